@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
+# and runs every test with CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh fpc-source-3.2.2
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DKYX_TESTS=ON -DKYX_SANITIZE=ON >/dev/null
+cmake --build build/test
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,168 @@
+#include "Platform/Rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace kyx;
+
+namespace {
+
+struct FormatCase {
+  const char16_t* Fmt;
+  std::vector<TVarRec> Args;
+  const char16_t* Expected;
+};
+
+QString Fmt(const FormatCase& c) { return Format(c.Fmt, c.Args.data(), int(c.Args.size())); }
+
+}  // namespace
+
+TEST(Format, Directives) {
+  const std::vector<FormatCase> cases = {
+      {u"%s\\%d.0", {QStringLiteral("Software\\Torvel Software\\Kyx"), 15}, u"Software\\Torvel Software\\Kyx\\15.0"},
+      {u"%d%%", {50}, u"50%"},
+      {u"%5d|%-5d|", {42, 42}, u"   42|42   |"},
+      {u"%.4d", {7}, u"0007"},
+      {u"%.4d", {-7}, u"-0007"},
+      {u"%x", {255}, u"FF"},
+      {u"%.4x", {255}, u"00FF"},
+      {u"%x", {-1}, u"FFFFFFFF"},
+      {u"%u", {-1}, u"4294967295"},
+      {u"%.2f", {3.14159}, u"3.14"},
+      {u"%f", {2.5}, u"2.50"},
+      {u"%n", {1234567.891}, u"1,234,567.89"},
+      {u"%.0n", {-1234.0}, u"-1,234"},
+      {u"%g", {1.5}, u"1.5"},
+      {u"%g", {100.0}, u"100"},
+      {u"%e", {1234.5}, u"1.23450000000000E+003"},
+      {u"%.3s", {QStringLiteral("abcdef")}, u"abc"},
+      {u"%1:s-%0:s-%s", {QStringLiteral("a"), QStringLiteral("b")}, u"b-a-b"},
+      {u"%*d", {4, 7}, u"   7"},
+      {u"#%d", {13}, u"#13"},
+      {u"no directives", {}, u"no directives"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fmt(c), QString::fromUtf16(c.Expected)) << QString::fromUtf16(c.Fmt).toStdString();
+}
+
+TEST(Format, ArgumentTextIsNeverReadAsDirectives) {
+  EXPECT_EQ(Format(u"[%s] %d", {QStringLiteral("%s%d%%"), 3}), QStringLiteral("[%s%d%%] 3"));
+}
+
+TEST(Format, BadDirectivesRaiseConvertError) {
+  const std::vector<FormatCase> bad = {
+      {u"%d", {QStringLiteral("x")}, u""},    // wrong kind
+      {u"%s", {5}, u""},                      // wrong kind
+      {u"%s %s", {QStringLiteral("a")}, u""}, // missing argument
+      {u"%", {}, u""},                        // dangling percent
+      {u"%q", {1}, u""},                      // unknown type
+      {u"%5:s", {QStringLiteral("a")}, u""},  // index out of range
+  };
+  for (const auto& c : bad) {
+    try {
+      Fmt(c);
+      ADD_FAILURE() << "no error for " << QString::fromUtf16(c.Fmt).toStdString();
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf16(c.Fmt)));
+    }
+  }
+}
+
+TEST(Exceptions, AssertionCarriesMessageFileAndLine) {
+  try {
+    KYX_ASSERT(1 + 1 == 3, "arithmetic broke");
+    FAIL();
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.AssertMessage(), QStringLiteral("arithmetic broke"));
+    EXPECT_TRUE(e.File().endsWith(QStringLiteral("SysUtilsTests.cpp")));
+    EXPECT_GT(e.Line(), 0);
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("arithmetic broke (")));
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral(", line %1)").arg(e.Line())));
+  }
+}
+
+TEST(Exceptions, WhatIsUtf8OfMessage) {
+  const Exception e(QStringLiteral("Grüße"));
+  EXPECT_STREQ(e.what(), "Grüße");
+  EXPECT_THROW(Abort(), EAbort);
+}
+
+TEST(Strings, CaseInsensitiveComparison) {
+  EXPECT_EQ(CompareText(u"abc", u"ABC"), 0);
+  EXPECT_LT(CompareText(u"abc", u"abd"), 0);
+  EXPECT_TRUE(SameText(u"Über", u"üBER"));
+  EXPECT_FALSE(SameText(u"abc", u"abcd"));
+  EXPECT_TRUE(SameTextAscii(u"BEGIN", u"begin"));
+  EXPECT_FALSE(SameTextAscii(u"Über", u"üBER"));  // only ASCII letters fold
+  EXPECT_NE(CompareStr(u"a", u"A"), 0);
+}
+
+TEST(Strings, TrimRemovesAllBlankCharacters) {
+  EXPECT_EQ(Trim(u"\t \x01 ab c\r\n"), QStringLiteral("ab c"));
+  EXPECT_EQ(TrimLeft(u"  x "), QStringLiteral("x "));
+  EXPECT_EQ(TrimRight(u"  x \t"), QStringLiteral("  x"));
+  EXPECT_EQ(Trim(u"   "), QString());
+}
+
+TEST(Strings, PosAndCopyAreOneBasedAndClamped) {
+  EXPECT_EQ(Pos(u"b", u"abcb"), 2);
+  EXPECT_EQ(Pos(u"b", u"abcb", 3), 4);
+  EXPECT_EQ(Pos(u"z", u"abc"), 0);
+  EXPECT_EQ(Pos(u"", u"abc"), 0);
+  EXPECT_EQ(Copy(u"abcdef", 2, 3), QStringLiteral("bcd"));
+  EXPECT_EQ(Copy(u"abcdef", 5, 100), QStringLiteral("ef"));
+  EXPECT_EQ(Copy(u"abc", 10, 1), QString());
+  EXPECT_EQ(Copy(u"abc", 0, 2), QStringLiteral("ab"));
+}
+
+TEST(Numbers, StrToIntForms) {
+  struct Case {
+    const char16_t* Text;
+    bool Ok;
+    int Value;
+  };
+  const Case cases[] = {
+      {u"42", true, 42},          {u"  -17", true, -17},         {u"+5", true, 5},
+      {u"$1F", true, 31},         {u"0x10", true, 16},           {u"$FFFFFFFF", true, -1},
+      {u"2147483647", true, 2147483647}, {u"2147483648", false, 0}, {u"-2147483648", true, INT32_MIN},
+      {u"", false, 0},            {u"12a", false, 0},            {u"1 ", false, 0},
+      {u"-", false, 0},           {u"$", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = -999;
+    EXPECT_EQ(TryStrToInt(c.Text, v), c.Ok) << QString::fromUtf16(c.Text).toStdString();
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << QString::fromUtf16(c.Text).toStdString();
+    }
+  }
+  EXPECT_EQ(StrToIntDef(u"x", 7), 7);
+  try {
+    StrToInt(u"2x");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'2x' is not a valid integer value"));
+  }
+  EXPECT_EQ(IntToHex(255, 4), QStringLiteral("00FF"));
+}
+
+TEST(TextBytes, AnsiIsUtf8WhenValidElseWindows1252) {
+  EXPECT_EQ(AnsiBytesToString(QByteArray("plain")), QStringLiteral("plain"));
+  EXPECT_EQ(AnsiBytesToString(QByteArray("Gr\xC3\xBC\xC3\x9F" "e")), QStringLiteral("Grüße"));
+  // 0xFC alone is not UTF-8: Windows-1252 u-umlaut; 0x80 is the euro sign there.
+  EXPECT_EQ(AnsiBytesToString(QByteArray("Gr\xFC\x80")), QString::fromUtf16(u"Grü\u20AC"));
+  const QByteArray withNul("a\0b", 3);
+  EXPECT_EQ(AnsiBytesToString(withNul).size(), 3);
+}
+
+TEST(FileNames, AcceptBothSeparators) {
+  EXPECT_EQ(ExtractFileName(QStringLiteral("C:\\src\\Unit1.pas")), QStringLiteral("Unit1.pas"));
+  EXPECT_EQ(ExtractFileName(QStringLiteral("/src/Unit1.pas")), QStringLiteral("Unit1.pas"));
+  EXPECT_EQ(ExtractFilePath(QStringLiteral("/src/Unit1.pas")), QStringLiteral("/src/"));
+  EXPECT_EQ(ExtractFileDir(QStringLiteral("/src/Unit1.pas")), QStringLiteral("/src"));
+  EXPECT_EQ(ExtractFileExt(QStringLiteral("/src.d/Unit1.pas")), QStringLiteral(".pas"));
+  EXPECT_EQ(ExtractFileExt(QStringLiteral("/src.d/Makefile")), QString());
+  EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/x.pas"), QStringLiteral(".dcu")), QStringLiteral("/a.b/x.dcu"));
+  EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/x"), QStringLiteral(".dcu")), QStringLiteral("/a.b/x.dcu"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/a")), QStringLiteral("/a/"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/a/")), QStringLiteral("/a/"));
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/a//")), QStringLiteral("/a"));
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/")), QStringLiteral("/"));
+}
