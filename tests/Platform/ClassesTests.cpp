@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace kyx;
 
 namespace {
@@ -221,4 +223,22 @@ TEST(ObjectList, ClearSurvivesItemsThatRemoveOthers) {
   l.Clear();
   EXPECT_EQ(freed, 3);
   EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(List, SortSurvivesAComparisonThatIsNotAnOrder) {
+  // A comparison that answers "less" both ways must never make the sort leave the range.
+  TList l;
+  std::vector<int> values(200);
+  for (int i = 0; i < 200; ++i) {
+    values[i] = (i * 37) % 200;
+    l.Add(&values[i]);
+  }
+  l.Sort([](void*, void*) { return -1; });
+  EXPECT_EQ(l.Count(), 200);
+  std::set<void*> seen;
+  for (int i = 0; i < l.Count(); ++i) seen.insert(l.Get(i));
+  EXPECT_EQ(seen.size(), 200u);  // a permutation: nothing lost or duplicated
+
+  l.Sort([](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
+  for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(*static_cast<int*>(l.Get(i)), i);
 }

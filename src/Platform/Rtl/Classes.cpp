@@ -1,5 +1,7 @@
 #include "Platform/Rtl/Classes.h"
 
+#include "Platform/Rtl/SafeSort.h"
+
 #include <algorithm>
 
 namespace kyx {
@@ -85,8 +87,7 @@ void TList::Move(int CurIndex, int NewIndex) {
 }
 
 void TList::Sort(TListSortCompare Compare) {
-  // A stable merge sort tolerates comparisons that are not strict weak orders.
-  std::stable_sort(FItems.begin(), FItems.end(), [Compare](void* a, void* b) { return Compare(a, b) < 0; });
+  SafeStableSort(FItems, [Compare](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
 void* TList::Get(int Index) const {
@@ -628,7 +629,7 @@ int TStringList::CompareStrings(const QString& S1, const QString& S2) const {
 void TStringList::SortRange(const std::function<bool(const TStringItem&, const TStringItem&)>& Less) {
   if (FList.size() < 2) return;
   Changing();
-  std::stable_sort(FList.begin(), FList.end(), Less);
+  SafeStableSort(FList, Less);
   Changed();
 }
 
@@ -641,7 +642,7 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   // Sort an index permutation so the callback sees the list as it stands.
   std::vector<int> order(FList.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Compare(*this, a, b) < 0; });
+  SafeStableSort(order, [&](int a, int b) { return Compare(*this, a, b) < 0; });
   Changing();
   std::vector<TStringItem> sorted;
   sorted.reserve(FList.size());
