@@ -24,6 +24,5 @@ function(kyx_add_test_folder folder)
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KYX_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()

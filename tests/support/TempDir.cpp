@@ -33,7 +33,7 @@ QByteArray TempDir::Read(const QString& Name) const {
 
 QString TestDataDir() {
   const QByteArray env = qgetenv("KYX_TEST_DATA");
-  return env.isEmpty() ? QStringLiteral("tests/data") : QString::fromUtf8(env);
+  return env.isEmpty() ? QStringLiteral(KYX_TEST_DATA_DIR) : QString::fromUtf8(env);
 }
 
 }  // namespace kyx::test

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/documents")).toUtf8());
   qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
   qputenv("KYX_REGISTRY_FILE", (root + QStringLiteral("/config/registry.kvreg")).toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);
 
   QCoreApplication app(argc, argv);

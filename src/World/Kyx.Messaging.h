@@ -1,0 +1,156 @@
+// Typed messages over the process-wide message manager: notifications and the dialog
+// requests through which code that must not depend on the user interface asks its questions.
+//
+// Every message class has class operations (Execute, SendMessage, Subscribe, Unsubscribe) that
+// act on that exact class: TErrorDialogMessage::Subscribe hears error requests only, and a
+// listener of TBaseDialogMessage hears none of its descendants' messages.
+//
+// Without a listener, a dialog request yields the default answer it was given, so console
+// programs and tests get the defaults and never block.
+#pragma once
+
+#include "Platform/Rtl/Messaging.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace kyx {
+
+// A message of the system, carrying one value.
+template <typename T>
+class TKyxMessage : public TMessage<T> {
+public:
+  using TMessage<T>::TMessage;
+  // The run-time's default message manager, the same object for the whole process.
+  static TMessageManager& Manager() { return TMessageManager::DefaultManager(); }
+};
+
+// The class operations of the message class Self, which derives from Base.
+// Declare a message class as: class TFoo : public TKyxMessageClass<TFoo, TBar> { ... };
+template <typename Self, typename Base>
+class TKyxMessageClass : public Base {
+public:
+  using Base::Base;
+  using TValueType = typename Base::TValueType;
+
+  // Creates a Self holding Value, sends it to all listeners of Self, then frees it.
+  static void Execute(TObject* Sender, const TValueType& Value) {
+    Base::Manager().SendMessage(Sender, std::unique_ptr<TMessageBase>(new Self(Value)));
+  }
+  // Sends a message and frees it afterwards (also when a listener raises).
+  static void SendMessage(TObject* Sender, std::unique_ptr<Self> AMessage) {
+    Base::Manager().SendMessage(Sender, std::unique_ptr<TMessageBase>(std::move(AMessage)));
+  }
+  // Sends a message that the caller keeps.
+  static void SendMessage(TObject* Sender, Self& AMessage) { Base::Manager().SendMessage(Sender, AMessage); }
+
+  // Registers a listener for messages of Self; returns the subscription number.
+  static int Subscribe(TMessageListener AListener) {
+    return Base::Manager().SubscribeToMessage(typeid(Self), std::move(AListener));
+  }
+  // Registers a method of an object; Unsubscribe with the same object and method removes it.
+  template <typename C>
+  static int Subscribe(C* Obj, void (C::*Method)(TObject* Sender, TMessageBase& M)) {
+    return Base::Manager().SubscribeToMessage(typeid(Self), Obj, Method);
+  }
+  // Removes a subscription; with Immediate False the manager may drop the entry after the
+  // running delivery, but the listener hears nothing more either way.
+  static void Unsubscribe(int Id, bool Immediate = false) {
+    Base::Manager().Unsubscribe(typeid(Self), Id, Immediate);
+  }
+  template <typename C>
+  static void Unsubscribe(C* Obj, void (C::*Method)(TObject* Sender, TMessageBase& M), bool Immediate = false) {
+    Base::Manager().Unsubscribe(typeid(Self), Obj, Method, Immediate);
+  }
+};
+
+// The set of known classes (from the loaded packages' type information) has changed.
+class TClassListChanged : public TKyxMessageClass<TClassListChanged, TKyxMessage<int>> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+  TClassListChanged() : TKyxMessageClass(0) {}
+  // Tells every listener, with no sender and the value 0.
+  static void Notify() { Execute(nullptr, 0); }
+};
+
+// A message whose value is the text to show.
+class TBaseDialogMessage : public TKyxMessageClass<TBaseDialogMessage, TKyxMessage<QString>> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+  const QString& MessageText() const { return Value(); }
+};
+
+// An error to report; no answer.
+class TErrorDialogMessage : public TKyxMessageClass<TErrorDialogMessage, TBaseDialogMessage> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+};
+
+// An information to show; no answer.
+class TInfoDialogMessage : public TKyxMessageClass<TInfoDialogMessage, TBaseDialogMessage> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+};
+
+// A question: the answer is preset to a default before sending and overwritten by whoever
+// answers.
+template <typename T>
+class TRequestDialogMessage : public TBaseDialogMessage {
+public:
+  using TBaseDialogMessage::TBaseDialogMessage;
+  const T& Answer() const { return FAnswer; }
+  void SetAnswer(const T& Value) { FAnswer = Value; }
+
+protected:
+  // Sends a Self with the text and the default answer synchronously and returns the answer
+  // it comes back with: ADefault when nobody listens. The message is freed in every case;
+  // an exception of a listener reaches the caller.
+  template <typename Self>
+  static T ExecuteRequest(TObject* Sender, const QString& AMessageText, const T& ADefault) {
+    Self message(AMessageText);
+    message.FAnswer = ADefault;
+    Manager().SendMessage(Sender, message);
+    return message.FAnswer;
+  }
+
+  T FAnswer{};
+};
+
+// A yes/no question.
+class TConfirmDialogMessage : public TKyxMessageClass<TConfirmDialogMessage, TRequestDialogMessage<bool>> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+  static bool Execute(TObject* Sender, const QString& AMessageText, bool ADefault) {
+    return ExecuteRequest<TConfirmDialogMessage>(Sender, AMessageText, ADefault);
+  }
+};
+
+// The answers of a yes/no/cancel question.
+enum class TYesNoCancel : uint8_t { Yes, No, Cancel };
+
+// A yes/no/cancel question; the default answer is Yes.
+class TConfirmCancelDialogMessage
+    : public TKyxMessageClass<TConfirmCancelDialogMessage, TRequestDialogMessage<TYesNoCancel>> {
+public:
+  using TKyxMessageClass::TKyxMessageClass;
+  static TYesNoCancel Execute(TObject* Sender, const QString& AMessageText) {
+    return ExecuteRequest<TConfirmCancelDialogMessage>(Sender, AMessageText, TYesNoCancel::Yes);
+  }
+};
+
+// Short forms of the dialog requests.
+class TMessageDlg final {
+public:
+  TMessageDlg() = delete;
+  // Reports an error.
+  static void Error(TObject* Sender, const QString& AMessageText) {
+    TErrorDialogMessage::Execute(Sender, AMessageText);
+  }
+  // Asks a yes/no/cancel question (Yes without a listener).
+  static TYesNoCancel ConfirmCancel(TObject* Sender, const QString& AMessageText) {
+    return TConfirmCancelDialogMessage::Execute(Sender, AMessageText);
+  }
+};
+
+}  // namespace kyx
