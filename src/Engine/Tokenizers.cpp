@@ -1,0 +1,1034 @@
+#include "Engine/Tokenizers.h"
+
+#include <QChar>
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kyx {
+
+std::atomic<bool> DefaultUseIdentEscape{false};
+std::atomic<bool> DelphiLanguageSupportsGenerics{false};
+
+namespace {
+
+// --- character classes ------------------------------------------------------------------
+
+enum : uint8_t { ccIdentStart = 1, ccIdentPart = 2, ccDigit = 4, ccHexDigit = 8 };
+
+constexpr std::array<uint8_t, 128> MakeCharTable() {
+  std::array<uint8_t, 128> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ccIdentStart | ccIdentPart;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ccIdentStart | ccIdentPart;
+  t['_'] = ccIdentStart | ccIdentPart;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ccIdentPart | ccDigit | ccHexDigit;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= ccHexDigit;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= ccHexDigit;
+  return t;
+}
+constexpr std::array<uint8_t, 128> CharTable = MakeCharTable();
+
+// Letters and digits of any script; a single 16-bit character (a surrogate is neither).
+inline bool IsUnicodeLetter(char16_t C) { return QChar::isLetter(char32_t(C)); }
+inline bool IsUnicodeLetterOrDigit(char16_t C) {
+  return QChar::isLetter(char32_t(C)) || QChar::isDigit(char32_t(C));
+}
+inline bool IsIdentStart(char16_t C) {
+  return C < 128 ? (CharTable[C] & ccIdentStart) != 0 : IsUnicodeLetter(C);
+}
+inline bool IsIdentPart(char16_t C) {
+  return C < 128 ? (CharTable[C] & ccIdentPart) != 0 : IsUnicodeLetterOrDigit(C);
+}
+inline bool IsAsciiDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
+inline bool IsHexDigit(char16_t C) { return C < 128 && (CharTable[C] & ccHexDigit) != 0; }
+
+const QString CrLf = QStringLiteral("\r\n");
+
+inline const char16_t* Chars(const QString& S) { return reinterpret_cast<const char16_t*>(S.constData()); }
+
+// Index of the first character at or after From that is a control character up to CR (a
+// line break among them), or N when there is none.
+int FindLowControl(const char16_t* Data, int From, int N) {
+  int i = From;
+#if defined(__SSE2__)
+  const __m128i thirteen = _mm_set1_epi16(13);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 8 <= N) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + i));
+    // v - 13 saturates to 0 exactly for the characters up to 13.
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), zero));
+    if (mask != 0) return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    i += 8;
+  }
+#endif
+  while (i < N && Data[i] > 13) ++i;
+  return i;
+}
+
+int ClampToInt(int64_t Value, int Low, int High) {
+  return static_cast<int>(std::clamp<int64_t>(Value, Low, High));
+}
+
+}  // namespace
+
+QString ToString(TTokenKind Kind) {
+  static const char* const Names[] = {"tkNone",   "tkIdent",  "tkComment", "tkDirective", "tkString",
+                                      "tkSymbol", "tkNumber", "tkKvTag",   "tkError"};
+  const unsigned i = Kind;
+  return i < std::size(Names) ? QString::fromLatin1(Names[i]) : QString::number(i);
+}
+
+// === TTokenizerLines =========================================================================
+
+TTokenizerLines::~TTokenizerLines() = default;
+
+void TTokenizerLines::CheckLineIndex(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+}
+
+void TTokenizerLines::CheckSize(qsizetype Size) const {
+  // Columns and offsets are 32-bit: a text beyond that cannot be addressed.
+  if (Size > INT_MAX - 16) throw EKvToolsException(QStringLiteral("Text too large for the tokenizer"));
+}
+
+QString TTokenizerLines::Get(int Index) const {
+  CheckLineIndex(Index);
+  const TLineRef& r = FRefs[Index];
+  if (r.Start < 0) return FOwned[r.Length];
+  if (r.Start == 0 && r.Length == FText.size()) return FText;
+  return FText.mid(r.Start, r.Length);
+}
+
+QStringView TTokenizerLines::Line(int Index, QString& Owner) const {
+  const TLineRef& r = FRefs[Index];
+  if (r.Start < 0) {
+    const QString& s = FOwned[r.Length];
+    if (Owner.constData() != s.constData()) Owner = s;
+    return QStringView(s);
+  }
+  if (Owner.constData() != FText.constData()) Owner = FText;
+  return QStringView(FText).mid(r.Start, r.Length);
+}
+
+int TTokenizerLines::LineLength(int Index) const {
+  const TLineRef& r = FRefs[Index];
+  return r.Start < 0 ? static_cast<int>(FOwned[r.Length].size()) : r.Length;
+}
+
+void TTokenizerLines::Put(int Index, const QString& S) {
+  CheckLineIndex(Index);
+  CheckSize(S.size());
+  TLineRef& r = FRefs[Index];
+  if (r.Start < 0) {
+    FOwned[r.Length] = S;
+  } else {
+    FOwned.push_back(S);
+    r = TLineRef{-1, static_cast<int>(FOwned.size() - 1)};
+  }
+}
+
+void TTokenizerLines::Insert(int Index, const QString& S) {
+  if (Index < 0 || Index > Count()) IndexError(Index);
+  CheckSize(S.size());
+  FOwned.push_back(S);
+  FRefs.insert(FRefs.begin() + Index, TLineRef{-1, static_cast<int>(FOwned.size() - 1)});
+}
+
+void TTokenizerLines::Delete(int Index) {
+  CheckLineIndex(Index);
+  const TLineRef r = FRefs[Index];
+  if (r.Start < 0) FOwned[r.Length] = QString();  // the slot stays; its text is released
+  FRefs.erase(FRefs.begin() + Index);
+}
+
+void TTokenizerLines::Clear() {
+  FText = QString();
+  FRefs.clear();
+  FOwned.clear();
+}
+
+void TTokenizerLines::SetTextShared(const QString& Value) {
+  CheckSize(Value.size());
+  Clear();
+  FText = Value;
+  const char16_t* d = Chars(Value);
+  const int n = static_cast<int>(Value.size());
+  FRefs.reserve(static_cast<size_t>(n / 32 + 1));
+  int start = 0;
+  for (int i = FindLowControl(d, 0, n); i < n; i = FindLowControl(d, i + 1, n)) {
+    const char16_t c = d[i];
+    if (c != u'\n' && c != u'\r') continue;
+    FRefs.push_back(TLineRef{start, i - start});
+    if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) FRefs.push_back(TLineRef{start, n - start});
+}
+
+void TTokenizerLines::SetText(QStringView Value) { SetTextShared(Value.toString()); }
+
+QString TTokenizerLines::Text() const {
+  const QString lb = LineBreak();
+  qsizetype total = 0;
+  for (int i = 0; i < Count(); ++i) total += LineLength(i) + lb.size();
+  QString result;
+  result.reserve(total);
+  QString owner;
+  for (int i = 0; i < Count(); ++i) {
+    result.append(Line(i, owner));
+    result.append(lb);
+  }
+  return result;
+}
+
+void TTokenizerLines::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TStrings*>(Source);
+  if (!src) {
+    TStrings::Assign(Source);
+    return;
+  }
+  if (src == this) return;
+  SetLineBreak(src->LineBreak());
+  SetDelimiter(src->Delimiter());
+  SetQuoteChar(src->QuoteChar());
+  SetNameValueSeparator(src->NameValueSeparator());
+  SetStrictDelimiter(src->StrictDelimiter());
+  if (const auto* lines = dynamic_cast<const TTokenizerLines*>(src)) {
+    FText = lines->FText;
+    FRefs = lines->FRefs;
+    FOwned = lines->FOwned;
+    return;
+  }
+  // The lines are laid end to end in one text: no line is split again, whatever it holds.
+  const int n = src->Count();
+  std::vector<QString> copies;
+  copies.reserve(static_cast<size_t>(n));
+  qsizetype total = 0;
+  for (int i = 0; i < n; ++i) {
+    copies.push_back(src->Get(i));
+    total += copies.back().size();
+  }
+  CheckSize(total);
+  Clear();
+  QString text;
+  text.reserve(total);
+  FRefs.reserve(static_cast<size_t>(n));
+  for (const QString& line : copies) {
+    FRefs.push_back(TLineRef{static_cast<int>(text.size()), static_cast<int>(line.size())});
+    text.append(line);
+  }
+  FText = text;
+}
+
+// === TKvBaseTokenizer ========================================================================
+
+TKvBaseTokenizer::TKvBaseTokenizer() : FLines(std::make_unique<TTokenizerLines>()) {}
+
+TKvBaseTokenizer::~TKvBaseTokenizer() = default;
+
+QString TKvBaseTokenizer::ViewToString(QStringView View, const QString& Owner) {
+  if (View.utf16() == Chars(Owner) && View.size() == Owner.size()) return Owner;
+  return View.toString();
+}
+
+void TKvBaseTokenizer::SetCurLineView(QStringView Line) {
+  FLineData = Line.utf16();
+  FLineLen = static_cast<int>(Line.size());
+  int p = 0;
+  while (p < FLineLen && FLineData[p] <= 32) ++p;
+  FCurPos = p + 1;
+}
+
+void TKvBaseTokenizer::Clear() {
+  FLines->Clear();
+  FLineNr = 0;
+  FCurLineOwner = QString();
+  SetCurLineView(QStringView());
+  FToken = QStringView();
+  FTokenKind = tkNone;
+  FTokenStartLine = 0;
+  FTokenStartPos = 1;
+  FTokenMarkPos = -1;
+}
+
+void TKvBaseTokenizer::LoadCode(const QString& Code) {
+  Clear();
+  FLines->SetTextShared(Code);
+}
+
+void TKvBaseTokenizer::LoadCode(const TStrings* Code) {
+  if (Code == FLines.get()) {
+    // Reloading its own lines keeps them.
+    TTokenizerLines copy;
+    copy.Assign(Code);
+    Clear();
+    FLines->Assign(&copy);
+    return;
+  }
+  Clear();
+  if (Code) FLines->Assign(Code);
+}
+
+void TKvBaseTokenizer::SetFilter(TTokens Value) {
+  FFilter = Value;
+  FLoopFilter = Value - tkNone - tkError;
+}
+
+QString TKvBaseTokenizer::CurLine() const { return ViewToString(CurLineView(), FCurLineOwner); }
+
+void TKvBaseTokenizer::SetCurLine(const QString& Value) {
+  FCurLineOwner = Value;
+  SetCurLineView(QStringView(FCurLineOwner));
+}
+
+void TKvBaseTokenizer::SetCurPos(int Value) { FCurPos = std::clamp(Value, 1, FLineLen + 1); }
+
+void TKvBaseTokenizer::SetTokenString(const QString& Value, TTokenKind Kind) {
+  FTokenOwner = Value;
+  FToken = QStringView(FTokenOwner);
+  FTokenKind = Kind;
+}
+
+void TKvBaseTokenizer::SkipBlanksOnLine() {
+  int p = FCurPos;
+  if (p > FLineLen) return;
+  const int start = p;
+  while (p <= FLineLen && FLineData[p - 1] <= 32) ++p;
+  if (FMarking && p > start) FMarkBuffer.append(QStringView(FLineData + (start - 1), p - start));
+  FCurPos = p;
+}
+
+bool TKvBaseTokenizer::ReadNextLine(bool EmitEmptyLines) {
+  for (;;) {
+    if (FLineNr < 0 || FLineNr >= FLines->Count()) return false;
+    const QStringView line = FLines->Line(FLineNr, FCurLineOwner);
+    SetCurLineView(line);
+    ++FLineNr;
+    if (FMarking) FMarkBuffer.append(CrLf);
+    if (FCurPos <= FLineLen) return true;
+    if (EmitEmptyLines && OnEmptyLine) OnEmptyLine(this);
+  }
+}
+
+TTokenKind TKvBaseTokenizer::ReadToken() {
+  FPrevToken = FToken;
+  FPrevTokenKind = FTokenKind;
+  ShareOwner(FPrevTokenOwner, FTokenOwner);
+  for (;;) {
+    FToken = QStringView();
+    FTokenKind = tkNone;
+    SkipBlanksOnLine();
+    if (FCurPos > FLineLen && !ReadNextLine(true)) {
+      FTokenStartLine = FLineNr;
+      FTokenStartPos = std::min(FCurPos, FLineLen + 1);
+      FTokenMarkPos = -1;
+      break;
+    }
+    FTokenStartLine = FLineNr;
+    FTokenStartPos = FCurPos;
+    FTokenMarkPos = FMarking ? FMarkBuffer.size() : -1;
+    InternalReadToken();
+    if (!FLoopFilter.Contains(FTokenKind)) break;
+  }
+  if (FTokenKind == tkError && !FUseErrorToken) throw ETokenError(QStringLiteral("Invalid token"));
+  if (FTokenKind == tkNone && FUseENoMoreTokens)
+    throw ENoMoreTokens(QStringLiteral("Tokenizer: No more tokens"));
+  return FTokenKind;
+}
+
+bool TKvBaseTokenizer::ReadSymbol(QStringView Symbol) {
+  return ReadToken() == tkSymbol && FToken == Symbol;
+}
+
+bool TKvBaseTokenizer::ReadIdentPath(QString& IdentPath) {
+  IdentPath.clear();
+  if (!ReadIdent()) return false;
+  IdentPath = Token();
+  while (ReadSymbol(u".")) {
+    IdentPath += QLatin1Char('.');
+    if (!ReadIdent()) return false;
+    IdentPath += FToken;
+  }
+  return true;
+}
+
+bool TKvBaseTokenizer::IsIdentToken(QStringView Ident) const {
+  return FTokenKind == tkIdent && SameTextAscii(FToken, Ident);
+}
+
+bool TKvBaseTokenizer::IsSymbolToken(QStringView Symbol) const {
+  return FTokenKind == tkSymbol && FToken == Symbol;
+}
+
+void TKvBaseTokenizer::SkipWhitespace() {
+  SkipBlanksOnLine();
+  if (FCurPos > FLineLen) ReadNextLine(true);
+}
+
+void TKvBaseTokenizer::ReplaceToken(const QString& AValue) {
+  // The token is replaced where it was read; one that began on another line cannot be.
+  if (FTokenStartLine != FLineNr)
+    throw EKvToolsException(QStringLiteral("Cannot replace a token that does not lie on the current line"));
+  QString line = CurLine();
+  const int tokenLen = static_cast<int>(FToken.size());
+  const int start = std::clamp(FTokenStartPos - 1, 0, static_cast<int>(line.size()));
+  const int count = std::clamp(tokenLen, 0, static_cast<int>(line.size()) - start);
+  line.replace(start, count, AValue);
+  // A line set through SetCurLine (LineNr 0) is not one of the list.
+  if (FLineNr >= 1 && FLineNr <= FLines->Count()) FLines->Put(FLineNr - 1, line);
+  const int pos = FCurPos;
+  FCurLineOwner = line;
+  FLineData = Chars(FCurLineOwner);
+  FLineLen = static_cast<int>(FCurLineOwner.size());
+  FCurPos = ClampToInt(int64_t(pos) + AValue.size() - tokenLen, 1, INT_MAX);
+  SetTokenString(AValue, FTokenKind);
+}
+
+void TKvBaseTokenizer::SetLinePos(int ALineNr, int APos, bool ASkipwhiteSpace) {
+  if (ALineNr < 0) throw EKvToolsException(QStringLiteral("Illegal Line number"));
+  FLineNr = 0;
+  // Reading starts over: nothing of the line that was current goes on being read.
+  FCurLineOwner = QString();
+  SetCurLineView(QStringView());
+  if (ALineNr > 0) {
+    // The lines before ALineNr are passed without being looked at.
+    if (ALineNr - 1 <= FLines->Count()) {
+      FLineNr = ALineNr - 1;
+      if (FMarking)
+        for (int i = 0; i < FLineNr; ++i) FMarkBuffer.append(CrLf);
+    } else {
+      FLineNr = FLines->Count();
+    }
+    if (!ReadNextLine(false)) {
+      FCurLineOwner = QString();
+      SetCurLineView(QStringView());
+      throw ENoMoreTokens(Format(u"Tokenizer: Unable to locate line %d", {ALineNr}));
+    }
+  }
+  SetCurPos(APos);
+  if (ASkipwhiteSpace) SkipWhitespace();
+}
+
+int TKvBaseTokenizer::GlobalStrPosition() const {
+  if (FLineNr < 2) return FCurPos;
+  const int64_t lb = FLines->LineBreak().size();
+  int64_t pos = FCurPos;
+  const int last = std::min(FLineNr - 1, FLines->Count());
+  for (int i = 0; i < last; ++i) pos += FLines->LineLength(i) + lb;
+  return ClampToInt(pos, INT_MIN, INT_MAX);
+}
+
+int TKvBaseTokenizer::FindLineEnd(int /*Start*/) const { return FLineLen + 1; }
+
+void TKvBaseTokenizer::Mark() {
+  FMarkBuffer.clear();
+  FMarking = true;
+  FTokenMarkPos = -1;
+}
+
+QString TKvBaseTokenizer::EndMark() {
+  if (!FMarking) throw EKvToolsException(QStringLiteral("Illegal use of Mark"));
+  FMarking = false;
+  QString result = std::move(FMarkBuffer);
+  FMarkBuffer = QString();
+  return result;
+}
+
+QString TKvBaseTokenizer::FormatEndMark(bool InclCurToken) {
+  const qsizetype tokenPos = FTokenMarkPos;
+  QString s = EndMark();
+  // The current token is cut off where it began in the buffer: its source text, whatever
+  // its token text holds (a comment read in cmIgnore mode holds only its delimiter).
+  if (!InclCurToken && tokenPos >= 0 && tokenPos <= s.size()) s.truncate(tokenPos);
+  QString result;
+  const QStringView all(s);
+  qsizetype i = 0;
+  const qsizetype n = all.size();
+  while (i <= n) {
+    qsizetype j = i;
+    while (j < n && all[j] != u'\r' && all[j] != u'\n') ++j;
+    qsizetype a = i, b = j;
+    while (a < b && all[a].unicode() <= 32) ++a;
+    while (b > a && all[b - 1].unicode() <= 32) --b;
+    if (b > a) {
+      if (!result.isEmpty()) result += QLatin1Char(' ');
+      result += all.mid(a, b - a);
+    }
+    i = j + 1;
+  }
+  return result;
+}
+
+void TKvBaseTokenizer::ReadDigits(const TAnsiCharSet& DigitChars) {
+  if (FCurPos <= FLineLen) ++FCurPos;
+  while (FCurPos <= FLineLen) {
+    const char16_t c = FLineData[FCurPos - 1];
+    if (c > 255 || !DigitChars.test(c)) break;
+    ++FCurPos;
+  }
+}
+
+void TKvBaseTokenizer::GetCommentData(TCommentKind CommentKind, int StartPos) {
+  FCommentData.CommentKind = CommentKind;
+  FCommentData.StartLine = FLineNr;
+  FCommentData.StartPos = StartPos;
+  bool lineComment = true;
+  const int before = std::min(StartPos - 1, FLineLen);
+  for (int i = 0; i < before; ++i) {
+    if (FLineData[i] > 32) {
+      lineComment = false;
+      break;
+    }
+  }
+  FCommentData.LineComment = lineComment;
+}
+
+// === TPascalTokenizer ========================================================================
+
+std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const QString& Code) {
+  return CreateTokenizer(std::unique_ptr<TPascalTokenizer>(new TPascalTokenizer()), Code);
+}
+
+std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALines) {
+  return CreateTokenizer(std::unique_ptr<TPascalTokenizer>(new TPascalTokenizer()), ALines);
+}
+
+void TPascalTokenizer::Initialize() {
+  TKvBaseTokenizer::Initialize();
+  FUseIdentEscape = DefaultUseIdentEscape.load(std::memory_order_relaxed);
+}
+
+void TPascalTokenizer::InternalReadToken() {
+  const int start = FCurPos;
+  const char16_t c = FLineData[start - 1];
+  if (c >= 128) {
+    if (IsUnicodeLetter(c)) {
+      ReadIdentToken(start);
+    } else {
+      FCurPos = start + 1;
+      SetTokenFromLine(start, start + 1, tkSymbol);
+      AppendMark(FToken);
+    }
+    return;
+  }
+  const uint8_t cls = CharTable[c];
+  if (cls & ccIdentStart) {
+    ReadIdentToken(start);
+    return;
+  }
+  if (cls & ccDigit) {
+    ReadNumberToken(start);
+    return;
+  }
+  const char16_t next = start < FLineLen ? FLineData[start] : u'\0';
+  int end = start + 1;
+  switch (c) {
+    case u'$':
+      ReadNumberToken(start);
+      return;
+    case u'#':
+    case u'\'':
+      ReadStrToken(start);
+      return;
+    case u'"':
+      if (FInAsmBlock) {
+        ReadAsmStrToken(start);
+        return;
+      }
+      break;
+    case u'{':
+      ReadCommentToken(start, ckBrace);
+      return;
+    case u'&':
+      if (FUseIdentEscape && start < FLineLen && IsIdentStart(next)) {
+        ReadIdentToken(start);
+        return;
+      }
+      break;
+    case u':':
+    case u'>':
+      if (next == u'=') ++end;
+      break;
+    case u'<':
+      if (next == u'=' || next == u'>') ++end;
+      break;
+    case u'.':
+      if (next == u'.') ++end;
+      break;
+    case u'(':
+      if (next == u'*') {
+        ReadCommentToken(start, ckParenthesis);
+        return;
+      }
+      break;
+    case u'/':
+      if (next == u'/') {
+        ReadLineCommentToken(start);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  FCurPos = end;
+  SetTokenFromLine(start, end, tkSymbol);
+  AppendMark(FToken);
+}
+
+void TPascalTokenizer::ReadIdentToken(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start;  // 0-based index of the second character
+  while (i < n) {
+    const char16_t c = d[i];
+    if (c < 128) {
+      if (!(CharTable[c] & ccIdentPart)) break;
+    } else if (!IsUnicodeLetterOrDigit(c)) {
+      break;
+    }
+    ++i;
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, tkIdent);
+  AppendMark(FToken);
+}
+
+void TPascalTokenizer::ReadNumberToken(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start - 1;
+  if (d[i] == u'$') {
+    ++i;
+    while (i < n && IsHexDigit(d[i])) ++i;
+    FNumberKind = nkHexInteger;
+  } else {
+    while (i < n && IsAsciiDigit(d[i])) ++i;
+    FNumberKind = nkInteger;
+    if (i + 1 < n && d[i] == u'.' && IsAsciiDigit(d[i + 1])) {
+      i += 2;
+      while (i < n && IsAsciiDigit(d[i])) ++i;
+      FNumberKind = nkReal;
+    }
+    if (i < n && (d[i] == u'E' || d[i] == u'e')) {
+      FNumberKind = nkReal;
+      ++i;
+      if (i < n && (d[i] == u'+' || d[i] == u'-')) ++i;
+      while (i < n && IsAsciiDigit(d[i])) ++i;
+    }
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, FExtractNumbers ? tkNumber : tkIdent);
+  AppendMark(FToken);
+}
+
+void TPascalTokenizer::ReadStrToken(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start - 1;
+  TTokenKind kind = tkString;
+  while (i < n) {
+    const char16_t c = d[i];
+    if (c == u'#') {
+      ++i;
+      if (i < n && d[i] == u'$') {
+        ++i;
+        while (i < n && IsHexDigit(d[i])) ++i;
+      } else {
+        while (i < n && IsAsciiDigit(d[i])) ++i;
+      }
+    } else if (c == u'\'') {
+      ++i;
+      for (;;) {
+        while (i < n && d[i] != u'\'') ++i;
+        if (i >= n) {
+          kind = tkError;  // the line ends inside the quoted part
+          break;
+        }
+        if (i + 1 < n && d[i + 1] == u'\'') {
+          i += 2;  // a doubled quote stands for one quote
+          continue;
+        }
+        ++i;
+        break;
+      }
+      if (kind == tkError) break;
+    } else {
+      break;
+    }
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, kind);
+  AppendMark(FToken);
+}
+
+void TPascalTokenizer::ReadAsmStrToken(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start;  // after the opening quote
+  while (i < n && d[i] != u'"') ++i;
+  TTokenKind kind = tkString;
+  if (i < n) {
+    ++i;
+  } else {
+    kind = tkError;
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, kind);
+  AppendMark(FToken);
+}
+
+namespace {
+
+// Finds the end of a comment on a line from column From: the column after the closing
+// delimiter, or Len + 1 when the line holds none.
+bool FindCommentEnd(const char16_t* Data, int Len, int From, TCommentKind Kind, int& End) {
+  if (From > Len) {
+    End = Len + 1;
+    return false;
+  }
+  const QStringView rest(Data + (From - 1), Len - From + 1);
+  if (Kind == ckBrace) {
+    const qsizetype k = rest.indexOf(QChar(u'}'));
+    if (k >= 0) {
+      End = From + static_cast<int>(k) + 1;
+      return true;
+    }
+  } else {
+    qsizetype k = 0;
+    for (;;) {
+      k = rest.indexOf(QChar(u'*'), k);
+      if (k < 0) break;
+      if (k + 1 < rest.size() && rest[k + 1] == u')') {
+        End = From + static_cast<int>(k) + 2;
+        return true;
+      }
+      ++k;
+    }
+  }
+  End = Len + 1;
+  return false;
+}
+
+}  // namespace
+
+void TPascalTokenizer::ReadCommentToken(int Start, TCommentKind Kind) {
+  const int openLen = Kind == ckBrace ? 1 : 2;
+  TTokenKind kind = tkComment;
+  if (FExtractCommentData) GetCommentData(Kind, Start);
+  int pos = Start + openLen;
+  if (pos <= FLineLen && FLineData[pos - 1] == u'$') {
+    ++pos;
+    kind = tkDirective;
+  }
+  const bool copyAll = kind == tkDirective || FCommentMode == cmCopy;
+  const bool copyFirstLine = copyAll || FCommentMode == cmSignature;
+  AppendMark(QStringView(FLineData + (Start - 1), pos - Start));
+
+  int end = 0;
+  const bool closedOnFirstLine = FindCommentEnd(FLineData, FLineLen, pos, Kind, end);
+  AppendMark(QStringView(FLineData + (pos - 1), end - pos));
+  // The token as far as it lies on this line; a view as long as the comment ends here or
+  // no further lines are copied.
+  SetTokenFromLine(Start, copyFirstLine ? end : Start + openLen, kind);
+  if (closedOnFirstLine) {
+    FCurPos = end;
+    return;
+  }
+
+  QString text;
+  if (copyAll) text = FToken.toString();
+  for (;;) {
+    const int before = LineNr();
+    if (!ReadNextLine(false)) {
+      FCurPos = INT_MAX;  // the text ends inside the comment
+      kind = tkError;
+      break;
+    }
+    FCurPos = 1;  // the whole line, its indentation included, belongs to the comment
+    const bool closed = FindCommentEnd(FLineData, FLineLen, 1, Kind, end);
+    AppendMark(QStringView(FLineData, end - 1));
+    if (copyAll) {
+      for (int i = before; i < LineNr(); ++i) text += CrLf;
+      text += QStringView(FLineData, end - 1);
+    }
+    if (closed) {
+      FCurPos = end;
+      break;
+    }
+  }
+  if (copyAll)
+    SetTokenString(text, kind);
+  else
+    SetTokenKind(kind);
+}
+
+void TPascalTokenizer::ReadLineCommentToken(int Start) {
+  if (FExtractCommentData) GetCommentData(ckSlash, Start);
+  AppendMark(QStringView(FLineData + (Start - 1), FLineLen - Start + 1));
+  SetTokenFromLine(Start, FCommentMode != cmIgnore ? FLineLen + 1 : Start + 2, tkComment);
+  FCurPos = FLineLen + 1;
+}
+
+// === TWhiteSpaceTokenizer ====================================================================
+
+std::unique_ptr<TWhiteSpaceTokenizer> TWhiteSpaceTokenizer::Create(const QString& Code) {
+  return CreateTokenizer(std::unique_ptr<TWhiteSpaceTokenizer>(new TWhiteSpaceTokenizer()), Code);
+}
+
+std::unique_ptr<TWhiteSpaceTokenizer> TWhiteSpaceTokenizer::Create(const TStrings* ALines) {
+  return CreateTokenizer(std::unique_ptr<TWhiteSpaceTokenizer>(new TWhiteSpaceTokenizer()), ALines);
+}
+
+void TWhiteSpaceTokenizer::Initialize() {
+  TPascalTokenizer::Initialize();
+  SetExtractNumbers(true);
+  SetUseErrorToken(true);
+  SetCommentMode(cmCopy);
+}
+
+namespace {
+
+// Two characters that read as one symbol or open a comment when they stand together.
+bool FormsPair(char16_t First, char16_t Second) {
+  switch (First) {
+    case u':': return Second == u'=';
+    case u'<': return Second == u'=' || Second == u'>';
+    case u'>': return Second == u'=';
+    case u'.': return Second == u'.';
+    case u'(': return Second == u'*';
+    case u'/': return Second == u'/';
+    default: return false;
+  }
+}
+
+bool IsWordKind(TTokenKind Kind) { return Kind == tkIdent || Kind == tkNumber; }
+
+// Whether two tokens written without a blank between them would read differently.
+bool NeedsBlank(TTokenKind PrevKind, QStringView Prev, TTokenKind Kind, QStringView Tok) {
+  if (Prev.isEmpty() || Tok.isEmpty()) return false;
+  if (IsWordKind(PrevKind) && IsWordKind(Kind)) return true;
+  if (PrevKind == tkString && Kind == tkString) return true;
+  if (PrevKind == tkComment || PrevKind == tkDirective) return false;
+  const char16_t last = Prev.back().unicode();
+  const char16_t first = Tok.front().unicode();
+  if (FormsPair(last, first)) return true;
+  const bool prevNumeric = IsWordKind(PrevKind) && IsAsciiDigit(Prev.front().unicode());
+  // 1 .5 must not become the number 1.5, nor 1E -3 the number 1E-3.
+  if (prevNumeric && Kind == tkSymbol && first == u'.') return true;
+  if (prevNumeric && (last == u'E' || last == u'e') && Kind == tkSymbol && (first == u'+' || first == u'-'))
+    return true;
+  // & begin must not become the escaped identifier &begin.
+  if (PrevKind == tkSymbol && Prev == u"&" && IsWordKind(Kind)) return true;
+  // #13 10 must not become the string #1310, nor #$D A the string #$DA.
+  if (PrevKind == tkString && last != u'\'' && IsWordKind(Kind)) return true;
+  return false;
+}
+
+}  // namespace
+
+QString TWhiteSpaceTokenizer::CompressWhiteSpace() {
+  QString result;
+  QString prevOwner;
+  QStringView prev;
+  TTokenKind prevKind = tkNone;
+  for (;;) {
+    const TTokenKind kind = ReadToken();
+    if (kind == tkNone || kind == tkError) break;
+    if (prevKind != tkNone) {
+      // A line comment ends only with its line: what follows goes onto a line of its own.
+      if (prevKind == tkComment && prev.startsWith(u"//"))
+        result += CrLf;
+      else if (NeedsBlank(prevKind, prev, kind, FToken))
+        result += QLatin1Char(' ');
+    }
+    result += FToken;
+    prev = FToken;
+    ShareOwner(prevOwner, FTokenOwner);
+    prevKind = kind;
+  }
+  return result;
+}
+
+QString TWhiteSpaceTokenizer::CompressWhiteSpace(const QString& Code) {
+  if (!ContainsWhiteSpace(Code)) return Code;
+  return Create(Code)->CompressWhiteSpace();
+}
+
+bool TWhiteSpaceTokenizer::ContainsWhiteSpace(QStringView Line) {
+  for (const QChar c : Line)
+    if (c.isSpace()) return true;
+  return false;
+}
+
+bool TWhiteSpaceTokenizer::IsEqualTo(TWhiteSpaceTokenizer& Target) {
+  bool same = false;
+  for (;;) {
+    const TTokenKind k1 = ReadToken();
+    const TTokenKind k2 = Target.ReadToken();
+    same = k1 == k2 && SameTextAscii(TokenView(), Target.TokenView());
+    if (!same || (k1 == tkNone && k2 == tkNone)) break;
+  }
+  return same;
+}
+
+bool TWhiteSpaceTokenizer::IsEqualTo(const QString& Code) { return IsEqualTo(*Create(Code)); }
+
+bool TWhiteSpaceTokenizer::IsEqual(const QString& Code1, const QString& Code2) {
+  return Create(Code1)->IsEqualTo(Code2);
+}
+
+// === TPlainTextTokenizer =====================================================================
+
+std::unique_ptr<TPlainTextTokenizer> TPlainTextTokenizer::Create(const QString& Code) {
+  return CreateTokenizer(std::unique_ptr<TPlainTextTokenizer>(new TPlainTextTokenizer()), Code);
+}
+
+std::unique_ptr<TPlainTextTokenizer> TPlainTextTokenizer::Create(const TStrings* ALines) {
+  return CreateTokenizer(std::unique_ptr<TPlainTextTokenizer>(new TPlainTextTokenizer()), ALines);
+}
+
+bool TPlainTextTokenizer::ReadPlainNumber(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start - 1;
+  const bool startsWithDot = d[i] == u'.';
+  if (startsWithDot) {
+    if (!(i + 1 < n && IsAsciiDigit(d[i + 1]))) return false;
+    ++i;
+    FNumberKind = nkReal;
+    FNumberBase = nbDouble;
+  } else {
+    FNumberKind = nkInteger;
+    FNumberBase = nbInteger;
+  }
+  TTokenKind kind = tkNumber;
+  while (i < n && IsAsciiDigit(d[i])) ++i;
+  if (!startsWithDot && i < n && d[i] == u'.') {
+    FNumberKind = nkReal;
+    FNumberBase = nbDouble;
+    ++i;
+    if (i < n && IsAsciiDigit(d[i])) {
+      while (i < n && IsAsciiDigit(d[i])) ++i;
+    } else {
+      kind = tkError;
+    }
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, kind);
+  return true;
+}
+
+void TPlainTextTokenizer::InternalReadToken() {
+  const int start = FCurPos;
+  const char16_t c = FLineData[start - 1];
+  if (FExtractNumbers && (c == u'.' || IsAsciiDigit(c)) && ReadPlainNumber(start)) {
+    AppendMark(FToken);
+    return;
+  }
+  if (c == u'_' || IsUnicodeLetterOrDigit(c)) {
+    int i = start;
+    while (i < FLineLen && IsIdentPart(FLineData[i])) ++i;
+    FCurPos = i + 1;
+    SetTokenFromLine(start, i + 1, tkIdent);
+  } else {
+    FCurPos = start + 1;
+    SetTokenFromLine(start, start + 1, tkSymbol);
+  }
+  AppendMark(FToken);
+}
+
+// === TTokenizerState =========================================================================
+
+TTokenizerState TTokenizerState::Create(const TPascalTokenizer& Source) {
+  TTokenizerState state;
+  state.Load(Source);
+  return state;
+}
+
+void TTokenizerState::Load(const TPascalTokenizer& Source) {
+  FCommentData = Source.FCommentData;
+  FCurLine = Source.CurLine();
+  FCurPos = Source.FCurPos;
+  FCurrentFileName = Source.FCurrentFileName;
+  FFilter = Source.FFilter;
+  FInAsmBlock = Source.FInAsmBlock;
+  FLineNr = Source.FLineNr;
+  FLoopFilter = Source.FLoopFilter;
+  FMarkBuffer = Source.FMarkBuffer;
+  FMarking = Source.FMarking;
+  FNumberBase = Source.FNumberBase;
+  FNumberKind = Source.FNumberKind;
+  FLines = Source.FLines->Text();
+  FPrevToken = Source.PrevToken();
+  FPrevTokenKind = Source.FPrevTokenKind;
+  FToken = Source.Token();
+  FTokenKind = Source.FTokenKind;
+  FTokenStartLine = Source.FTokenStartLine;
+  FTokenStartPos = Source.FTokenStartPos;
+  FTokenMarkPos = Source.FTokenMarkPos;
+}
+
+void TTokenizerState::Save(TPascalTokenizer& Target) const {
+  Target.FLines->SetTextShared(FLines);
+  Target.FCommentData = FCommentData;
+  Target.FCurLineOwner = FCurLine;
+  Target.FLineData = Chars(Target.FCurLineOwner);
+  Target.FLineLen = static_cast<int>(Target.FCurLineOwner.size());
+  Target.FCurPos = FCurPos;
+  Target.FCurrentFileName = FCurrentFileName;
+  Target.FFilter = FFilter;
+  Target.FInAsmBlock = FInAsmBlock;
+  Target.FLineNr = FLineNr;
+  Target.FLoopFilter = FLoopFilter;
+  Target.FMarkBuffer = FMarkBuffer;
+  Target.FMarking = FMarking;
+  Target.FNumberBase = FNumberBase;
+  Target.FNumberKind = FNumberKind;
+  Target.FPrevTokenOwner = FPrevToken;
+  Target.FPrevToken = QStringView(Target.FPrevTokenOwner);
+  Target.FPrevTokenKind = FPrevTokenKind;
+  Target.FTokenOwner = FToken;
+  Target.FToken = QStringView(Target.FTokenOwner);
+  Target.FTokenKind = FTokenKind;
+  Target.FTokenStartLine = FTokenStartLine;
+  Target.FTokenStartPos = FTokenStartPos;
+  Target.FTokenMarkPos = FTokenMarkPos;
+}
+
+// === free routines ===========================================================================
+
+bool StripPascalComment(QString& Comment) {
+  Comment = Trim(Comment);
+  if (Comment.startsWith(QLatin1Char('{'))) {
+    Comment.remove(0, 1);
+    if (Comment.isEmpty()) return false;
+    if (Comment.endsWith(QLatin1Char('}'))) Comment.chop(1);
+    return true;
+  }
+  if (Comment.startsWith(QLatin1String("(*"))) {
+    Comment.remove(0, 2);
+    if (Comment.size() < 2) return false;
+    if (Comment.endsWith(QLatin1String("*)"))) Comment.chop(2);
+    return true;
+  }
+  if (Comment.startsWith(QLatin1String("//"))) {
+    Comment.remove(0, 2);
+    return true;
+  }
+  return false;
+}
+
+// === TDefaultTokenizerContext ================================================================
+
+void TDefaultTokenizerContext::BadFormat() { Abort(); }
+
+bool TDefaultTokenizerContext::ResolveInclude(QString& /*FileName*/, QString& IncludeCode) {
+  IncludeCode.clear();
+  return false;
+}
+
+}  // namespace kyx
