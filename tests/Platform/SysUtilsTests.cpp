@@ -166,3 +166,23 @@ TEST(FileNames, AcceptBothSeparators) {
   EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/a//")), QStringLiteral("/a"));
   EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/")), QStringLiteral("/"));
 }
+
+namespace {
+QString GHookMsg;
+int GHookLine = 0;
+void RecordAssert(const QString& Msg, const QString&, int Line) {
+  GHookMsg = Msg;
+  GHookLine = Line;
+}
+void ThrowingHook(const QString&, const QString&, int) { throw 42; }
+}  // namespace
+
+TEST(Exceptions, AssertHookSeesFailureBeforeTheRaise) {
+  SetAssertErrorProc(RecordAssert);
+  EXPECT_THROW(KYX_ASSERT(false, "hooked"), EAssertionFailed);
+  EXPECT_EQ(GHookMsg, QStringLiteral("hooked"));
+  EXPECT_GT(GHookLine, 0);
+  SetAssertErrorProc(ThrowingHook);  // a hook that throws never replaces the assertion
+  EXPECT_THROW(KYX_ASSERT(false, "again"), EAssertionFailed);
+  SetAssertErrorProc(nullptr);
+}

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,20 @@ EAssertionFailed::EAssertionFailed(const QString& Msg, const char* File, int Lin
       FFile(QString::fromUtf8(File ? File : "")),
       FLine(Line) {}
 
-void AssertFailed(const QString& Msg, const char* File, int Line) { throw EAssertionFailed(Msg, File, Line); }
+static std::atomic<TAssertErrorProc> GAssertErrorProc{nullptr};
+
+void SetAssertErrorProc(TAssertErrorProc Proc) { GAssertErrorProc.store(Proc); }
+TAssertErrorProc AssertErrorProc() { return GAssertErrorProc.load(); }
+
+void AssertFailed(const QString& Msg, const char* File, int Line) {
+  if (TAssertErrorProc proc = GAssertErrorProc.load()) {
+    try {
+      proc(Msg, QString::fromUtf8(File ? File : ""), Line);
+    } catch (...) {
+    }
+  }
+  throw EAssertionFailed(Msg, File, Line);
+}
 
 void Abort() { throw EAbort(); }
 

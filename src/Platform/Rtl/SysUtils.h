@@ -62,6 +62,12 @@ private:
 };
 
 [[noreturn]] void AssertFailed(const QString& Msg, const char* File, int Line);
+
+// Called by AssertFailed before it raises, for example to send failed assertions to a log
+// destination. It must not throw (anything it throws is dropped). nullptr removes it.
+using TAssertErrorProc = void (*)(const QString& Msg, const QString& File, int Line);
+void SetAssertErrorProc(TAssertErrorProc Proc);
+TAssertErrorProc AssertErrorProc();
 [[noreturn]] void Abort();
 
 // Raises EAssertionFailed carrying message, file and line when Cond is false.
