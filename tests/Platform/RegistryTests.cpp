@@ -22,7 +22,7 @@ QStringList Names(const TStringList& L) { return L.ToStringList(); }
 class RegistryTest : public ::testing::Test {
 protected:
   QString FileName() const { return FDir.File(QStringLiteral("reg/registry.kvreg")); }
-  std::shared_ptr<TRegistryStore> NewStore() const { return CreateRegistryStore(FileName()); }
+  std::shared_ptr<TRegistryFileStore> NewStore() const { return CreateRegistryStore(FileName()); }
   TRegistry NewRegistry() const { return TRegistry(NewStore()); }
   QByteArray FileBytes() const {
     QFile f(FileName());

@@ -1,30 +1,7 @@
 // Test entry point: a QCoreApplication for queued calls and timers, and per-run private
-// user folders and registry store, so tests never touch the real ones.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+// user folders and registry store, so tests never touch the real ones. A test program that
+// needs another application object (widget tests) has a main of its own that calls
+// RunAllTests; this file is then not linked in.
+#include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  if (!home.isValid()) return 3;
-  const QString root = home.path();
-  for (const char* sub : {"config", "data", "cache", "documents", "runtime"})
-    QDir(root).mkpath(QString::fromLatin1(sub));
-  qputenv("HOME", root.toUtf8());
-  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
-  qputenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/documents")).toUtf8());
-  qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
-  qputenv("KYX_REGISTRY_FILE", (root + QStringLiteral("/config/registry.kvreg")).toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStandardPaths::setTestModeEnabled(true);
-
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kyx::test::RunAllTests(argc, argv); }

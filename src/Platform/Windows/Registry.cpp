@@ -261,9 +261,9 @@ struct TKeyTree {
 
 // --- the store ------------------------------------------------------------------------
 
-class TRegistryStore {
+class TRegistryFileStore {
 public:
-  explicit TRegistryStore(QString FileName) : FFileName(std::move(FileName)) {}
+  explicit TRegistryFileStore(QString FileName) : FFileName(std::move(FileName)) {}
 
   const QString& FileName() const { return FFileName; }
 
@@ -547,25 +547,25 @@ QString RegistryFileName() {
   return QDir::cleanPath(config + QStringLiteral("/Kyx/registry.kvreg"));
 }
 
-std::shared_ptr<TRegistryStore> DefaultRegistryStore() {
+std::shared_ptr<TRegistryFileStore> DefaultRegistryStore() {
   static std::mutex mutex;
-  static std::map<QString, std::shared_ptr<TRegistryStore>> stores;
+  static std::map<QString, std::shared_ptr<TRegistryFileStore>> stores;
   const QString fileName = RegistryFileName();
   std::lock_guard guard(mutex);
-  std::shared_ptr<TRegistryStore>& store = stores[fileName];
-  if (!store) store = std::make_shared<TRegistryStore>(fileName);
+  std::shared_ptr<TRegistryFileStore>& store = stores[fileName];
+  if (!store) store = std::make_shared<TRegistryFileStore>(fileName);
   return store;
 }
 
-std::shared_ptr<TRegistryStore> CreateRegistryStore(const QString& FileName) {
-  return std::make_shared<TRegistryStore>(QFileInfo(FileName).absoluteFilePath());
+std::shared_ptr<TRegistryFileStore> CreateRegistryStore(const QString& FileName) {
+  return std::make_shared<TRegistryFileStore>(QFileInfo(FileName).absoluteFilePath());
 }
 
 // --- TRegistry ------------------------------------------------------------------------
 
 TRegistry::TRegistry() : TRegistry(DefaultRegistryStore()) {}
 
-TRegistry::TRegistry(std::shared_ptr<TRegistryStore> Store) : FStore(std::move(Store)) {
+TRegistry::TRegistry(std::shared_ptr<TRegistryFileStore> Store) : FStore(std::move(Store)) {
   if (!FStore) FStore = DefaultRegistryStore();
 }
 

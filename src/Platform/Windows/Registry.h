@@ -56,17 +56,17 @@ enum TRegDataType : uint8_t { rdUnknown, rdString, rdExpandString, rdInteger, rd
 
 // The contents of one registry file, shared by every TRegistry that works on that file in
 // this process. Safe to use from several threads.
-class TRegistryStore;
+class TRegistryFileStore;
 // One value as the store keeps it (internal).
 struct TRegValueData;
 
 // The file the registry lives in, from KYX_REGISTRY_FILE or the default location.
 QString RegistryFileName();
 // The store of RegistryFileName(), one per file name and process.
-std::shared_ptr<TRegistryStore> DefaultRegistryStore();
+std::shared_ptr<TRegistryFileStore> DefaultRegistryStore();
 // A store of its own over FileName, not shared with any other: it behaves towards other
 // stores on the same file as another process would.
-std::shared_ptr<TRegistryStore> CreateRegistryStore(const QString& FileName);
+std::shared_ptr<TRegistryFileStore> CreateRegistryStore(const QString& FileName);
 
 // Access to the keys and values of one store through one open key at a time.
 // One object is used by one thread at a time.
@@ -74,7 +74,7 @@ class TRegistry : public TObject {
 public:
   // Works on DefaultRegistryStore(); RootKey is HKEY_CURRENT_USER and no key is open.
   TRegistry();
-  explicit TRegistry(std::shared_ptr<TRegistryStore> Store);
+  explicit TRegistry(std::shared_ptr<TRegistryFileStore> Store);
   ~TRegistry() override;
 
   TRegRootKey RootKey() const { return FRootKey; }
@@ -139,7 +139,7 @@ private:
   void WriteValue(const QString& Name, const TRegValueData& Value);
   TRegValueData ReadValue(const QString& Name);
 
-  std::shared_ptr<TRegistryStore> FStore;
+  std::shared_ptr<TRegistryFileStore> FStore;
   TRegRootKey FRootKey = HKEY_CURRENT_USER;
   bool FKeyOpen = false;
   bool FReadOnly = false;

@@ -1,0 +1,86 @@
+#include "World/AppExceptions.h"
+
+#include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
+#include "World/Kyx.Messaging.h"
+
+#include <mutex>
+
+namespace kyx {
+
+namespace {
+
+std::mutex& HandlerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+TExceptionEvent& CurrentHandler() {
+  static TExceptionEvent handler;
+  return handler;
+}
+
+}  // namespace
+
+QString ExceptionClassName(const std::exception& E) {
+  if (const auto* e = dynamic_cast<const Exception*>(&E)) return QString::fromLatin1(e->ClassName());
+  return QStringLiteral("std::exception");
+}
+
+QString ExceptionMessage(const std::exception& E) {
+  if (const auto* e = dynamic_cast<const Exception*>(&E)) return e->Message();
+  return QString::fromUtf8(E.what());
+}
+
+TExceptionEvent SetApplicationExceptionHandler(TExceptionEvent Handler) {
+  std::lock_guard<std::mutex> guard(HandlerLock());
+  TExceptionEvent previous = std::move(CurrentHandler());
+  CurrentHandler() = std::move(Handler);
+  return previous;
+}
+
+void DefaultHandleException(const std::exception& E) noexcept {
+  if (dynamic_cast<const EAbort*>(&E)) return;
+  try {
+    const QString message = ExceptionMessage(E);
+    OutputDebugStr(QStringLiteral("Exception %1: %2").arg(ExceptionClassName(E), message), 0);
+    TMessageDlg::Error(nullptr, message);
+  } catch (...) {
+    OutputDebugStr(QStringLiteral("The report of an exception failed"), 0);
+  }
+}
+
+void ApplicationHandleException(const std::exception& E) noexcept {
+  try {
+    TExceptionEvent handler;
+    {
+      std::lock_guard<std::mutex> guard(HandlerLock());
+      handler = CurrentHandler();
+    }
+    if (handler)
+      handler(E);
+    else
+      DefaultHandleException(E);
+  } catch (const std::exception& failure) {
+    OutputDebugStr(QStringLiteral("The exception handler raised %1: %2")
+                       .arg(ExceptionClassName(failure), ExceptionMessage(failure)),
+                   0);
+  } catch (...) {
+    OutputDebugStr(QStringLiteral("The exception handler raised an unknown exception"), 0);
+  }
+}
+
+void HandleCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ApplicationHandleException(e);
+  } catch (...) {
+    try {
+      ApplicationHandleException(Exception(QStringLiteral("Unknown exception")));
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace kyx

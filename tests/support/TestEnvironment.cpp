@@ -1,0 +1,33 @@
+#include "support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace kyx::test {
+
+int RunAllTests(int argc, char** argv, const TApplicationFactory& MakeApplication) {
+  QTemporaryDir home;
+  if (!home.isValid()) return 3;
+  const QString root = home.path();
+  for (const char* sub : {"config", "data", "cache", "documents", "runtime"})
+    QDir(root).mkpath(QString::fromLatin1(sub));
+  qputenv("HOME", root.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+  qputenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/documents")).toUtf8());
+  qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
+  qputenv("KYX_REGISTRY_FILE", (root + QStringLiteral("/config/registry.kvreg")).toUtf8());
+  QStandardPaths::setTestModeEnabled(true);
+
+  std::unique_ptr<QCoreApplication> app =
+      MakeApplication ? MakeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace kyx::test
