@@ -162,26 +162,26 @@ const TPropInfo* TObjectAccess::Items(int Index) const {
 QString TObjectAccess::Values(int Index) const {
   const TPropInfo* p = Items(Index);
   switch (p->Kind()) {
-    case tkMethod: return QString();
-    case tkInteger: return IntToStr(p->GetValue(FObj).toInt());
-    case tkChar:
-    case tkWChar: return QString(p->GetValue(FObj).value<QChar>());
-    case tkEnumeration: {
+    case TTypeKind::tkMethod: return QString();
+    case TTypeKind::tkInteger: return IntToStr(p->GetValue(FObj).toInt());
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar: return QString(p->GetValue(FObj).value<QChar>());
+    case TTypeKind::tkEnumeration: {
       const int ordinal = p->GetValue(FObj).toInt();
       const QString name = p->EnumType() ? p->EnumType()->NameOf(ordinal) : QString();
       return name.isEmpty() ? IntToStr(ordinal) : name;
     }
-    case tkFloat: return FloatToSettingsText(p->GetValue(FObj).toDouble());
-    case tkString:
-    case tkLString:
-    case tkWString:
-    case tkUString: return p->GetValue(FObj).toString();
-    case tkSet: {
+    case TTypeKind::tkFloat: return FloatToSettingsText(p->GetValue(FObj).toDouble());
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+    case TTypeKind::tkUString: return p->GetValue(FObj).toString();
+    case TTypeKind::tkSet: {
       const auto bits = static_cast<uint32_t>(p->GetValue(FObj).toULongLong());
       return p->EnumType() ? GetSetAsString(bits, *p->EnumType()) : QStringLiteral("[]");
     }
-    case tkInt64: return IntToStr(p->GetValue(FObj).toLongLong());
-    case tkClass: return QString::number(p->GetValue(FObj).value<quintptr>());
+    case TTypeKind::tkInt64: return IntToStr(p->GetValue(FObj).toLongLong());
+    case TTypeKind::tkClass: return QString::number(p->GetValue(FObj).value<quintptr>());
     default: break;
   }
   AssertFailed(Format(u"Cannot read property %s of kind %s", {p->Name(), TypeKindName(p->Kind())}), __FILE__,
@@ -191,37 +191,37 @@ QString TObjectAccess::Values(int Index) const {
 void TObjectAccess::SetValues(int Index, const QString& Value) {
   const TPropInfo* p = Items(Index);
   try {
-    if (!p->HasWriter() && p->HasReader() && p->Kind() != tkMethod && Values(Index) == Value) return;
+    if (!p->HasWriter() && p->HasReader() && p->Kind() != TTypeKind::tkMethod && Values(Index) == Value) return;
     QVariant v;
     switch (p->Kind()) {
-      case tkInteger: v = StrToInt(Value); break;
-      case tkChar:
-      case tkWChar: v = QVariant::fromValue(Value.isEmpty() ? QChar(0) : Value[0]); break;
-      case tkEnumeration: {
+      case TTypeKind::tkInteger: v = StrToInt(Value); break;
+      case TTypeKind::tkChar:
+      case TTypeKind::tkWChar: v = QVariant::fromValue(Value.isEmpty() ? QChar(0) : Value[0]); break;
+      case TTypeKind::tkEnumeration: {
         int ordinal;
         if (!p->EnumType() || !p->EnumType()->FindOrdinal(Trim(Value), ordinal)) return;
         v = ordinal;
         break;
       }
-      case tkFloat: {
+      case TTypeKind::tkFloat: {
         double d;
         if (!TryTextToFloat(Value, true, d))
           throw EConvertError(Format(u"'%s' is not a valid floating point value", {Value}));
         v = d;
         break;
       }
-      case tkString:
-      case tkLString:
-      case tkWString:
-      case tkUString: v = Value; break;
-      case tkSet:
+      case TTypeKind::tkString:
+      case TTypeKind::tkLString:
+      case TTypeKind::tkWString:
+      case TTypeKind::tkUString: v = Value; break;
+      case TTypeKind::tkSet:
         v = QVariant::fromValue(
             static_cast<quint64>(p->EnumType() ? GetStringAsSet(*p->EnumType(), Value) : 0));
         break;
-      case tkInt64: v = QVariant::fromValue(static_cast<qint64>(StrToInt64(Value))); break;
-      case tkClass: throw EObjectAccessError(QStringLiteral("An object reference cannot be set from text"));
-      case tkMethod: throw EObjectAccessError(QStringLiteral("Set tkMethod"));
-      case tkUnknown: throw EObjectAccessError(QStringLiteral("tkUnknown"));
+      case TTypeKind::tkInt64: v = QVariant::fromValue(static_cast<qint64>(StrToInt64(Value))); break;
+      case TTypeKind::tkClass: throw EObjectAccessError(QStringLiteral("An object reference cannot be set from text"));
+      case TTypeKind::tkMethod: throw EObjectAccessError(QStringLiteral("Set TTypeKind::tkMethod"));
+      case TTypeKind::tkUnknown: throw EObjectAccessError(QStringLiteral("TTypeKind::tkUnknown"));
       default: throw EObjectAccessError(QStringLiteral("Unsupported type kind"));
     }
     p->SetValue(FObj, v);
@@ -283,7 +283,7 @@ void CopyProperties(TPublishedRef Source, TPublishedRef Target, TTypeKinds Filte
     if (!Filter.Contains(p->Kind()) || !p->HasWriter()) continue;
     int d, s;
     if (!dst.FindProperty(p->Name(), d) || !src.FindProperty(p->Name(), s) || !src.IsReadProp(s)) continue;
-    if (p->Kind() == tkClass && src.TypeKinds(s) == tkClass) {
+    if (p->Kind() == TTypeKind::tkClass && src.TypeKinds(s) == TTypeKind::tkClass) {
       try {
         p->SetValue(Target, src.Items(s)->GetValue(Source));
       } catch (Exception& E) {

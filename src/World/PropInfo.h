@@ -15,7 +15,7 @@
 //   64-bit int    decimal
 //   class         the object's address in decimal (read only; CopyProperties copies the
 //                 reference itself)
-//   method        empty; writing raises EObjectAccessError "Set tkMethod"
+//   method        empty; writing raises EObjectAccessError "Set TTypeKind::tkMethod"
 // A failure while writing a value goes to DoError: the user is told through the message bus
 // (TErrorDialogMessage) and the property keeps its value.
 #pragma once
@@ -33,9 +33,9 @@ namespace kyx {
 KYX_EXCEPTION_CLASS(EObjectAccessError, Exception)
 
 // The property kinds listed unless a filter is given.
-inline constexpr TTypeKinds StandardPropFilter{tkInteger, tkChar,    tkEnumeration, tkFloat,
-                                               tkString,  tkSet,     tkWChar,       tkLString,
-                                               tkWString, tkInt64,   tkUString};
+inline constexpr TTypeKinds StandardPropFilter{TTypeKind::tkInteger, TTypeKind::tkChar,    TTypeKind::tkEnumeration, TTypeKind::tkFloat,
+                                               TTypeKind::tkString,  TTypeKind::tkSet,     TTypeKind::tkWChar,       TTypeKind::tkLString,
+                                               TTypeKind::tkWString, TTypeKind::tkInt64,   TTypeKind::tkUString};
 
 class TObjectAccess;
 // A handler for conversion errors in place of the default report.

@@ -250,7 +250,7 @@ TEST_F(PropInfoTest, ListsTheClassesOwnPropertiesOfTheStandardKindsSortedByName)
   // objectName (QObject's) and Lines (a string list) are not listed
   EXPECT_EQ(ListedNames(a), (QStringList{"Big", "Caption", "Count", "Enabled", "Hidden", "Mode", "Note", "Options",
                                         "Ratio", "Scope", "Scopes", "Separator", "Version"}));
-  TObjectAccess all(&s, TTypeKinds::Range(tkUnknown, tkMRecord));
+  TObjectAccess all(&s, TTypeKinds::Range(TTypeKind::tkUnknown, TTypeKind::tkMRecord));
   EXPECT_TRUE(ListedNames(all).contains(QStringLiteral("Lines")));
   EXPECT_FALSE(ListedNames(all).contains(QStringLiteral("objectName")));
 }
@@ -259,9 +259,9 @@ TEST_F(PropInfoTest, KindsOfQtPropertyTypes) {
   TSampleSettings s;
   TObjectAccess a(&s);
   const std::pair<const char*, TTypeKind> cases[] = {
-      {"Count", tkInteger}, {"Enabled", tkEnumeration}, {"Mode", tkEnumeration}, {"Options", tkSet},
-      {"Scope", tkEnumeration}, {"Scopes", tkSet}, {"Ratio", tkFloat}, {"Caption", tkUString},
-      {"Separator", tkWChar}, {"Big", tkInt64}};
+      {"Count", TTypeKind::tkInteger}, {"Enabled", TTypeKind::tkEnumeration}, {"Mode", TTypeKind::tkEnumeration}, {"Options", TTypeKind::tkSet},
+      {"Scope", TTypeKind::tkEnumeration}, {"Scopes", TTypeKind::tkSet}, {"Ratio", TTypeKind::tkFloat}, {"Caption", TTypeKind::tkUString},
+      {"Separator", TTypeKind::tkWChar}, {"Big", TTypeKind::tkInt64}};
   for (const auto& [name, kind] : cases) {
     int i;
     ASSERT_TRUE(a.FindProperty(QString::fromLatin1(name), i)) << name;
@@ -533,16 +533,16 @@ TEST_F(PropInfoTest, CopyPropertiesCopiesExactlyTheLikeNamedOnes) {
   EXPECT_EQ(dst.Version(), "1.0");      // read-only on the source, writable on the target
   EXPECT_EQ(dst.FLog, (QStringList{"Caption", "count", "Version"}));  // target's declaration order
   dst.FLog.clear();
-  CopyProperties(&src, &dst, TTypeKinds{tkInteger});
+  CopyProperties(&src, &dst, TTypeKinds{TTypeKind::tkInteger});
   EXPECT_EQ(dst.FLog, QStringList{"count"});
 }
 
 TEST_F(PropInfoTest, ObjectReferencesAreCopiedButNeverTakenFromText) {
   TNode target, source, other;
   source.SetLink(&other);
-  CopyProperties(&source, &target, StandardPropFilter + tkClass);
+  CopyProperties(&source, &target, StandardPropFilter + TTypeKind::tkClass);
   EXPECT_EQ(target.Link(), &other);
-  TObjectAccess a(&target, StandardPropFilter + tkClass);
+  TObjectAccess a(&target, StandardPropFilter + TTypeKind::tkClass);
   const QString text = Value(a, "Link");
   EXPECT_EQ(text, QString::number(reinterpret_cast<quintptr>(&other)));
   Set(a, "Link", QString::number(reinterpret_cast<quintptr>(&source)));

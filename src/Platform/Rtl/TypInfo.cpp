@@ -328,46 +328,46 @@ std::unique_ptr<TPropInfo> MakeMetaProp(const QMetaProperty& Prop) {
   };
   if (Prop.isEnumType()) {
     auto info = std::make_unique<TEnumInfo>(TEnumInfo::FromMetaEnum(Prop.enumerator()));
-    if (Prop.isFlagType()) return make(tkSet, TValueMode::Flags, nullptr, std::move(info));
-    return make(tkEnumeration, TValueMode::Integral, nullptr, std::move(info));
+    if (Prop.isFlagType()) return make(TTypeKind::tkSet, TValueMode::Flags, nullptr, std::move(info));
+    return make(TTypeKind::tkEnumeration, TValueMode::Integral, nullptr, std::move(info));
   }
   switch (type.id()) {
-    case QMetaType::Bool: return make(tkEnumeration, TValueMode::Bool, &TEnumInfo::Boolean());
+    case QMetaType::Bool: return make(TTypeKind::tkEnumeration, TValueMode::Bool, &TEnumInfo::Boolean());
     case QMetaType::Int:
     case QMetaType::Short:
-    case QMetaType::UShort: return make(tkInteger, TValueMode::Int);
-    case QMetaType::UInt: return make(tkInteger, TValueMode::UInt);
+    case QMetaType::UShort: return make(TTypeKind::tkInteger, TValueMode::Int);
+    case QMetaType::UInt: return make(TTypeKind::tkInteger, TValueMode::UInt);
     case QMetaType::Long:
-    case QMetaType::LongLong: return make(tkInt64, TValueMode::Int64);
+    case QMetaType::LongLong: return make(TTypeKind::tkInt64, TValueMode::Int64);
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return make(tkInt64, TValueMode::UInt64);
-    case QMetaType::Double: return make(tkFloat, TValueMode::Double);
-    case QMetaType::Float: return make(tkFloat, TValueMode::Float);
-    case QMetaType::QString: return make(tkUString, TValueMode::String);
-    case QMetaType::QChar: return make(tkWChar, TValueMode::WideChar);
+    case QMetaType::ULongLong: return make(TTypeKind::tkInt64, TValueMode::UInt64);
+    case QMetaType::Double: return make(TTypeKind::tkFloat, TValueMode::Double);
+    case QMetaType::Float: return make(TTypeKind::tkFloat, TValueMode::Float);
+    case QMetaType::QString: return make(TTypeKind::tkUString, TValueMode::String);
+    case QMetaType::QChar: return make(TTypeKind::tkWChar, TValueMode::WideChar);
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return make(tkChar, TValueMode::Char);
-    case QMetaType::QVariant: return make(tkVariant, TValueMode::Variant);
+    case QMetaType::UChar: return make(TTypeKind::tkChar, TValueMode::Char);
+    case QMetaType::QVariant: return make(TTypeKind::tkVariant, TValueMode::Variant);
     case QMetaType::QStringList:
-    case QMetaType::QByteArray: return make(tkDynArray, TValueMode::None);
+    case QMetaType::QByteArray: return make(TTypeKind::tkDynArray, TValueMode::None);
     default: break;
   }
-  if (type.flags() & QMetaType::PointerToQObject) return make(tkClass, TValueMode::QObjectPointer);
+  if (type.flags() & QMetaType::PointerToQObject) return make(TTypeKind::tkClass, TValueMode::QObjectPointer);
   if (FindRegisteredType(type, registered)) {
-    if (registered.ToBits) return make(tkSet, TValueMode::RegisteredSet, registered.Info);
-    return make(tkEnumeration, TValueMode::Integral, registered.Info);
+    if (registered.ToBits) return make(TTypeKind::tkSet, TValueMode::RegisteredSet, registered.Info);
+    return make(TTypeKind::tkEnumeration, TValueMode::Integral, registered.Info);
   }
   if (type.flags() & QMetaType::IsEnumeration) {
     const QMetaEnum scoped = ScopeEnumerator(type);
     if (scoped.isValid()) {
       auto info = std::make_unique<TEnumInfo>(TEnumInfo::FromMetaEnum(scoped));
-      if (scoped.isFlag()) return make(tkSet, TValueMode::Flags, nullptr, std::move(info));
-      return make(tkEnumeration, TValueMode::Integral, nullptr, std::move(info));
+      if (scoped.isFlag()) return make(TTypeKind::tkSet, TValueMode::Flags, nullptr, std::move(info));
+      return make(TTypeKind::tkEnumeration, TValueMode::Integral, nullptr, std::move(info));
     }
-    return make(tkUnknown, TValueMode::None);
+    return make(TTypeKind::tkUnknown, TValueMode::None);
   }
-  return make(tkRecord, TValueMode::None);
+  return make(TTypeKind::tkRecord, TValueMode::None);
 }
 
 std::recursive_mutex& ClassesMutex() {

@@ -45,7 +45,7 @@ class QObject;
 namespace kyx {
 
 // The kinds of property types, in the platform's order.
-enum TTypeKind : uint8_t {
+enum class TTypeKind : uint8_t {
   tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod,
   tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64,
   tkDynArray, tkUString, tkClassRef, tkPointer, tkProcedure, tkMRecord
@@ -56,7 +56,7 @@ using TTypeKinds = TSet<TTypeKind, 32>;
 // wrong type).
 KYX_EXCEPTION_CLASS(EPropertyError, Exception)
 
-// The identifier of a kind ("tkInteger").
+// The identifier of a kind ("TTypeKind::tkInteger").
 QString TypeKindName(TTypeKind Kind);
 
 // The members of an enumeration type, in ordinal order. Ordinals need not be contiguous.
@@ -248,49 +248,49 @@ template <typename V, typename = void>
 struct TPublishedValue;
 template <>
 struct TPublishedValue<int> {
-  static constexpr TTypeKind Kind = tkInteger;
+  static constexpr TTypeKind Kind = TTypeKind::tkInteger;
   static QVariant To(int V) { return V; }
   static int From(const QVariant& V) { return V.toInt(); }
 };
 template <>
 struct TPublishedValue<bool> {
-  static constexpr TTypeKind Kind = tkEnumeration;
+  static constexpr TTypeKind Kind = TTypeKind::tkEnumeration;
   static QVariant To(bool V) { return int(V); }
   static bool From(const QVariant& V) { return V.toInt() != 0; }
 };
 template <>
 struct TPublishedValue<double> {
-  static constexpr TTypeKind Kind = tkFloat;
+  static constexpr TTypeKind Kind = TTypeKind::tkFloat;
   static QVariant To(double V) { return V; }
   static double From(const QVariant& V) { return V.toDouble(); }
 };
 template <>
 struct TPublishedValue<QString> {
-  static constexpr TTypeKind Kind = tkUString;
+  static constexpr TTypeKind Kind = TTypeKind::tkUString;
   static QVariant To(const QString& V) { return V; }
   static QString From(const QVariant& V) { return V.toString(); }
 };
 template <>
 struct TPublishedValue<QChar> {
-  static constexpr TTypeKind Kind = tkWChar;
+  static constexpr TTypeKind Kind = TTypeKind::tkWChar;
   static QVariant To(QChar V) { return QVariant::fromValue(V); }
   static QChar From(const QVariant& V) { return V.value<QChar>(); }
 };
 template <typename I>
 struct TPublishedValue<I, std::enable_if_t<std::is_integral_v<I> && std::is_signed_v<I> && sizeof(I) == 8>> {
-  static constexpr TTypeKind Kind = tkInt64;
+  static constexpr TTypeKind Kind = TTypeKind::tkInt64;
   static QVariant To(I V) { return QVariant::fromValue(qint64(V)); }
   static I From(const QVariant& V) { return static_cast<I>(V.toLongLong()); }
 };
 template <typename E>
 struct TPublishedValue<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static constexpr TTypeKind Kind = tkEnumeration;
+  static constexpr TTypeKind Kind = TTypeKind::tkEnumeration;
   static QVariant To(E V) { return int(V); }
   static E From(const QVariant& V) { return static_cast<E>(V.toInt()); }
 };
 template <typename E, int N>
 struct TPublishedValue<TSet<E, N>> {
-  static constexpr TTypeKind Kind = tkSet;
+  static constexpr TTypeKind Kind = TTypeKind::tkSet;
   static QVariant To(const TSet<E, N>& V) { return QVariant::fromValue(quint64(V.ToBits())); }
   static TSet<E, N> From(const QVariant& V) { return TSet<E, N>::FromBits(V.toULongLong()); }
 };
