@@ -221,7 +221,7 @@ void TObjectAccess::SetValues(int Index, const QString& Value) {
       case TTypeKind::tkInt64: v = QVariant::fromValue(static_cast<qint64>(StrToInt64(Value))); break;
       case TTypeKind::tkClass: throw EObjectAccessError(QStringLiteral("An object reference cannot be set from text"));
       case TTypeKind::tkMethod: throw EObjectAccessError(QStringLiteral("Set TTypeKind::tkMethod"));
-      case TTypeKind::tkUnknown: throw EObjectAccessError(QStringLiteral("TTypeKind::tkUnknown"));
+      case TTypeKind::tkUnknown: throw EObjectAccessError(QStringLiteral("tkUnknown"));
       default: throw EObjectAccessError(QStringLiteral("Unsupported type kind"));
     }
     p->SetValue(FObj, v);

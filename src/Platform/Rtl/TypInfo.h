@@ -56,7 +56,7 @@ using TTypeKinds = TSet<TTypeKind, 32>;
 // wrong type).
 KYX_EXCEPTION_CLASS(EPropertyError, Exception)
 
-// The identifier of a kind ("TTypeKind::tkInteger").
+// The identifier of a kind ("tkInteger").
 QString TypeKindName(TTypeKind Kind);
 
 // The members of an enumeration type, in ordinal order. Ordinals need not be contiguous.
