@@ -30,6 +30,7 @@
 namespace kyx::corpus {
 
 std::unique_ptr<TCorpusMode> CreateTokenizeMode();
+std::unique_ptr<TCorpusMode> CreateUsesMode();
 
 namespace {
 
@@ -40,6 +41,7 @@ struct TModeEntry {
 };
 const TModeEntry Modes[] = {
     {"tokenize", CreateTokenizeMode},
+    {"uses", CreateUsesMode},
 };
 
 constexpr int ExitFailed = 1;

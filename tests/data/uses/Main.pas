@@ -1,0 +1,6 @@
+unit Main;
+interface
+{$I Incl\First.INC}
+uses A;
+implementation
+end.
