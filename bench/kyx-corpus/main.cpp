@@ -31,6 +31,7 @@ namespace kyx::corpus {
 
 std::unique_ptr<TCorpusMode> CreateTokenizeMode();
 std::unique_ptr<TCorpusMode> CreateUsesMode();
+std::unique_ptr<TCorpusMode> CreatePreprocessMode();
 
 namespace {
 
@@ -42,6 +43,7 @@ struct TModeEntry {
 const TModeEntry Modes[] = {
     {"tokenize", CreateTokenizeMode},
     {"uses", CreateUsesMode},
+    {"preprocess", CreatePreprocessMode},
 };
 
 constexpr int ExitFailed = 1;

@@ -16,6 +16,9 @@ KYX_EXCEPTION_CLASS(EReadError, EFilerError)
 // A module resource of that name does not exist.
 KYX_EXCEPTION_CLASS(EResNotFound, Exception)
 
+// An operation that is invalid for its operands (a malformed expression and the like).
+KYX_EXCEPTION_CLASS(EInvalidOpException, Exception)
+
 // A case statement met a value it does not handle.
 KYX_EXCEPTION_CLASS(EProgrammerNotFound, Exception)
 
