@@ -19,6 +19,9 @@ KYX_EXCEPTION_CLASS(EResNotFound, Exception)
 // An operation that is invalid for its operands (a malformed expression and the like).
 KYX_EXCEPTION_CLASS(EInvalidOpException, Exception)
 
+// A cast of an object to a class it is not.
+KYX_EXCEPTION_CLASS(EInvalidCast, Exception)
+
 // A case statement met a value it does not handle.
 KYX_EXCEPTION_CLASS(EProgrammerNotFound, Exception)
 

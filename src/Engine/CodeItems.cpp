@@ -1,0 +1,940 @@
+#include "Engine/CodeItems.h"
+
+#include "Engine/CodeItemModels.h"
+#include "Engine/CodeModelTypeInfo.h"
+#include "Engine/IdentValidators.h"
+#include "Engine/Kyx.StringWrapper.h"
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SafeSort.h"
+#include "World/ClassEx.h"
+#include "World/Dictionaries.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/PropInfo.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kyx {
+
+namespace {
+
+// Begin and end of one update bracket of a string list, also when the code between raises.
+class TStringsUpdate {
+public:
+  explicit TStringsUpdate(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
+  ~TStringsUpdate() { FStrings.EndUpdate(); }
+  TStringsUpdate(const TStringsUpdate&) = delete;
+  TStringsUpdate& operator=(const TStringsUpdate&) = delete;
+
+private:
+  TStrings& FStrings;
+};
+
+// A ParentRef chain longer than this has a cycle (items moved below an item that refers to
+// them); walking it would never end.
+constexpr int MaxParentRefDepth = 4096;
+
+// The next item of a ParentRef walk; a cycle is a broken invariant.
+const TCodeItem* NextParentRef(const TCodeItem* Item, int& Steps) {
+  KYX_ASSERT(++Steps <= MaxParentRefDepth, "The ParentRef chain of a code item has a cycle");
+  return Item->ParentRef();
+}
+
+// Line arithmetic as the source positions need it: moved without checks, wrapping instead of
+// overflowing.
+int32_t MoveLine(int32_t Value, int32_t NrLines, bool Down) {
+  const uint32_t v = static_cast<uint32_t>(Value);
+  const uint32_t n = static_cast<uint32_t>(NrLines);
+  return static_cast<int32_t>(Down ? v - n : v + n);
+}
+
+QString QuotedExistsMessage(const QString& Name) { return Format(u"\"%s\" already exists", {Name}); }
+
+}  // namespace
+
+// --- enumeration type information ----------------------------------------------------------
+
+namespace {
+
+TEnumInfo MakeEnumInfo(const char* TypeName, std::initializer_list<const char*> Members) {
+  QStringList names;
+  for (const char* m : Members) names.append(QString::fromLatin1(m));
+  return TEnumInfo(QString::fromLatin1(TypeName), names);
+}
+
+}  // namespace
+
+const TEnumInfo& DocKindTypeInfo() {
+  static const TEnumInfo info = MakeEnumInfo("TDocKind", {"dkDocumentation", "dkOneLiner"});
+  return info;
+}
+
+const TEnumInfo& DelphiLanguageModeTypeInfo() {
+  static const TEnumInfo info = MakeEnumInfo(
+      "TDelphiLanguageMode",
+      {"dlmDelphi7Win32", "dlmDelphi9Win32", "dlmDelphi10Win32", "dlmD2009Win32", "dlmD2010Win32",
+       "dlmDelphiXEWin32", "dlmDelphiXE2Win32", "dlmDelphiXE3Win32", "dlmDelphiXE4Win32", "dlmDelphiXE5Win32",
+       "dlmDelphiXE6Win32", "dlmDelphiXE7Win32", "dlmDelphiXE8Win32", "dlmDelphiXE9Win32", "dlmDelphi10_1Win32",
+       "dlmDelphi10_2Win32", "dlmDelphi10_3Win32", "dlmDelphi10_4Win32", "dlmDelphi11Win32", "dlmDelphi12Win32"});
+  return info;
+}
+
+const TEnumInfo& SourceMessageTypeTypeInfo() {
+  static const TEnumInfo info = MakeEnumInfo("TSourceMessageType", {"smtError", "smtWarning", "smtInfo"});
+  return info;
+}
+
+const TEnumInfo& ModuleSectionKindTypeInfo() {
+  static const TEnumInfo info = MakeEnumInfo(
+      "TModuleSectionKind", {"msInterface", "msImplementation", "msInitialization", "msFinalization", "msIncludeFile"});
+  return info;
+}
+
+const TEnumInfo& CodeSectionKindTypeInfo() {
+  static const TEnumInfo info =
+      MakeEnumInfo("TCodeSectionKind", {"cskUndefined", "cskVar", "cskClassVar", "cskConst", "cskResourceString",
+                                        "cskType", "cskLabel", "cskThreadVar", "cskClassThreadVar"});
+  return info;
+}
+
+// --- links ----------------------------------------------------------------------------------
+
+void TLinkTarget::ReleaseLinks() {
+  while (FLinks) {
+    TLinkBase* link = FLinks;
+    FLinks = link->FNext;
+    link->FTarget = nullptr;
+    link->FObject = nullptr;
+    link->FPrev = nullptr;
+    link->FNext = nullptr;
+  }
+}
+
+void TLinkBase::Link(TLinkTarget* Target, void* Object) {
+  if (Target == FTarget) return;
+  Unlink();
+  if (!Target) return;
+  FTarget = Target;
+  FObject = Object;
+  FPrev = nullptr;
+  FNext = Target->FLinks;
+  if (FNext) FNext->FPrev = this;
+  Target->FLinks = this;
+}
+
+void TLinkBase::Unlink() {
+  if (!FTarget) return;
+  if (FPrev)
+    FPrev->FNext = FNext;
+  else
+    FTarget->FLinks = FNext;
+  if (FNext) FNext->FPrev = FPrev;
+  FTarget = nullptr;
+  FObject = nullptr;
+  FPrev = nullptr;
+  FNext = nullptr;
+}
+
+// --- documentation blocks -------------------------------------------------------------------
+
+TDocItem::TDocItem() : FDocumentation(std::make_unique<TStringList>()) {}
+
+TDocItem::~TDocItem() { ReleaseLinks(); }
+
+void TDocItem::SetDocumentation(const TStrings& Value) {
+  if (&Value != FDocumentation.get()) FDocumentation->Assign(&Value);
+}
+
+// --- code items: construction and published properties ------------------------------------
+
+TCodeItem::TCodeItem() = default;
+
+TCodeItem::~TCodeItem() {
+  // Nothing may point at an item that is going away, not even while its children go.
+  ReleaseLinks();
+  // The whole subtree goes with the item; it is no longer below any ancestor, so nobody is
+  // told of the single removals.
+  if (FChildren) {
+    while (!FChildren->empty()) {
+      std::unique_ptr<TCodeItem> child = std::move(FChildren->back());
+      FChildren->pop_back();
+      child->FParent = nullptr;
+    }
+    FChildren.reset();
+  }
+}
+
+const TPublishedClass& TCodeItem::PublishedTable() {
+  static const std::unique_ptr<TPublishedClass> table = [] {
+    auto t = std::make_unique<TPublishedClass>(QStringLiteral("TCodeItem"), QStringLiteral("CodeItems"));
+    t->Add(PublishedProperty(QStringLiteral("BadFormat"), &TCodeItem::BadFormat, &TCodeItem::SetBadFormat));
+    t->Add(PublishedProperty(QStringLiteral("ChildCount"), &TCodeItem::ChildCount));
+    t->Add(PublishedProperty(QStringLiteral("Declaration"), &TCodeItem::Declaration));
+    t->Add(PublishedProperty(QStringLiteral("EndLineValue"), &TCodeItem::EndLineValue, &TCodeItem::SetEndLineValue));
+    t->Add(PublishedProperty(QStringLiteral("EndPos"), &TCodeItem::EndPos, &TCodeItem::SetEndPos));
+    t->Add(PublishedProperty(QStringLiteral("HeaderEndLineValue"), &TCodeItem::HeaderEndLineValue,
+                             &TCodeItem::SetHeaderEndLineValue));
+    t->Add(PublishedProperty(QStringLiteral("HeaderEndPos"), &TCodeItem::HeaderEndPos, &TCodeItem::SetHeaderEndPos));
+    t->Add(PublishedProperty(QStringLiteral("HintDirectives"), &TCodeItem::HintDirectives,
+                             &TCodeItem::SetHintDirectives, &HintDirectiveTypeInfo()));
+    t->Add(PublishedProperty(QStringLiteral("Indention"), &TCodeItem::Indention, &TCodeItem::SetIndention));
+    t->Add(PublishedProperty(QStringLiteral("IsPublic"), &TCodeItem::IsPublic, &TCodeItem::SetIsPublic));
+    t->Add(PublishedProperty(QStringLiteral("ItemStartPos"), &TCodeItem::ItemStartPos, &TCodeItem::SetItemStartPos));
+    t->Add(PublishedProperty(QStringLiteral("Kind"), &TCodeItem::Kind, &CodeItemKindTypeInfo()));
+    t->Add(PublishedProperty(QStringLiteral("LineNr"), &TCodeItem::LineNr, &TCodeItem::SetLineNr));
+    t->Add(PublishedProperty(QStringLiteral("Name"), &TCodeItem::Name, &TCodeItem::SetName));
+    t->Add(PublishedProperty(QStringLiteral("PrologLine"), &TCodeItem::PrologLine, &TCodeItem::SetPrologLine));
+    t->Add(PublishedProperty(QStringLiteral("TypeConstraints"), &TCodeItem::TypeConstraints,
+                             &TCodeItem::SetTypeConstraints));
+    t->Add(PublishedProperty(QStringLiteral("Visibility"), &TCodeItem::Visibility, &TCodeItem::SetVisibility,
+                             &VisibilityTypeInfo()));
+    return t;
+  }();
+  return *table;
+}
+
+// --- tree and ownership ---------------------------------------------------------------------
+
+void TCodeItem::CheckParentGiven(const TCodeItem* AParent) {
+  KYX_ASSERT(AParent != nullptr, "NewChild needs a parent; an item without parent is made by NewItem");
+}
+
+void TCodeItem::CheckRecursion(const TCodeItem* Child) const {
+  for (const TCodeItem* a = this; a; a = a->FParent)
+    if (a == Child) throw EKvToolsException(QStringLiteral("Recursion detected"));
+}
+
+void TCodeItem::CheckNewChild(const TCodeItem* Child) const {
+  KYX_ASSERT(Child != nullptr, "InsertChild of no item");
+  KYX_ASSERT(Child->FParent == nullptr, "An item of a tree is moved with InsertChild(item) or SetParent");
+  CheckRecursion(Child);
+}
+
+void TCodeItem::AttachChild(std::unique_ptr<TCodeItem> Child) {
+  TCodeItem* item = Child.get();
+  if (!FChildren) FChildren = std::make_unique<std::vector<std::unique_ptr<TCodeItem>>>();
+  FChildren->push_back(std::move(Child));
+  item->FParent = this;
+  for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeInserted(item);
+}
+
+void TCodeItem::InsertChild(TCodeItem* Child) {
+  KYX_ASSERT(Child != nullptr, "InsertChild of no item");
+  if (Child->FParent == this) return;
+  KYX_ASSERT(Child->FParent != nullptr, "An item without a parent is inserted by its owner (InsertChild of a unique_ptr)");
+  // Checked before the item leaves its former parent, so a refused move changes nothing.
+  CheckRecursion(Child);
+  AttachChild(Child->FParent->RemoveChild(Child));
+}
+
+std::unique_ptr<TCodeItem> TCodeItem::RemoveChild(TCodeItem* Child) {
+  KYX_ASSERT(Child != nullptr && Child->FParent == this && FChildren, "RemoveChild of an item that is no child");
+  for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeRemoving(Child);
+  std::unique_ptr<TCodeItem> owned;
+  auto& list = *FChildren;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i].get() == Child) {
+      owned = std::move(list[i]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  KYX_ASSERT(owned != nullptr, "A child is missing from its parent's list");
+  Child->FParent = nullptr;
+  if (list.empty()) FChildren.reset();
+  return owned;
+}
+
+std::unique_ptr<TCodeItem> TCodeItem::SetParent(TCodeItem* Value) {
+  if (Value == FParent) return nullptr;
+  if (!Value) return FParent->RemoveChild(this);
+  Value->InsertChild(this);
+  return nullptr;
+}
+
+void TCodeItem::MoveLast() {
+  if (!FParent) return;
+  auto& list = *FParent->FChildren;
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  if (it != list.end()) std::rotate(it, it + 1, list.end());
+}
+
+void TCodeItem::SortChildren(const TCodeItemCompare& Compare) {
+  const int n = ChildCount();
+  if (n < 2) return;
+  auto& list = *FChildren;
+  // The order is found first, so a compare routine that raises leaves the children as they were.
+  std::vector<size_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), size_t(0));
+  SafeStableSort(order, [&](size_t a, size_t b) { return Compare(list[a].get(), list[b].get()) < 0; });
+  std::vector<std::unique_ptr<TCodeItem>> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(std::move(list[i]));
+  list.swap(sorted);
+}
+
+TCodeItem* TCodeItem::Children(int Index) const {
+  if (Index < 0 || Index >= ChildCount()) TList::IndexError(Index);
+  return (*FChildren)[static_cast<size_t>(Index)].get();
+}
+
+TCodeItem* TCodeItem::Next() const {
+  if (!FParent) return nullptr;
+  const int i = FParent->IndexOfItem(this);
+  return i + 1 < FParent->ChildCount() ? FParent->Children(i + 1) : nullptr;
+}
+
+TCodeItem* TCodeItem::Previous() const {
+  if (!FParent) return nullptr;
+  const int i = FParent->IndexOfItem(this);
+  return i > 0 ? FParent->Children(i - 1) : nullptr;
+}
+
+int TCodeItem::IndexOfItem(const TCodeItem* X) const {
+  if (!FChildren) return -1;
+  for (size_t i = 0; i < FChildren->size(); ++i)
+    if ((*FChildren)[i].get() == X) return static_cast<int>(i);
+  return -1;
+}
+
+bool TCodeItem::Contains(const TCodeItem* Item) const {
+  for (const TCodeItem* a = Item; a; a = a->FParent)
+    if (a == this) return true;
+  return false;
+}
+
+TCodeItem* TCodeItem::ContainingClass() const {
+  int steps = 0;
+  for (const TCodeItem* p = NextParentRef(this, steps); p; p = NextParentRef(p, steps))
+    if (ClassKinds.Contains(p->Kind())) return const_cast<TCodeItem*>(p);
+  return nullptr;
+}
+
+TModuleItem* TCodeItem::GetParentModule() const {
+  int steps = 0;
+  for (const TCodeItem* p = this; p; p = NextParentRef(p, steps))
+    if (TModuleItem* module = p->AsModuleItem()) return module;
+  return nullptr;
+}
+
+QString TCodeItem::ModuleFileName() const {
+  int steps = 0;
+  for (const TCodeItem* p = this; p; p = NextParentRef(p, steps))
+    if (p->AsModuleItem()) return p->ModuleItemFileName();
+  return QString();
+}
+
+void TCodeItem::SetParentRef(TCodeItem* Value) {
+  int steps = 0;
+  for (const TCodeItem* p = Value; p; p = NextParentRef(p, steps))
+    KYX_ASSERT(p != this, "A ParentRef must not lead back to the item itself");
+  FParentRef.Set(Value);
+}
+
+QString TCodeItem::ParentRefName() const {
+  const TCodeItem* p = ParentRef();
+  return p ? p->Name() : QString();
+}
+
+QString TCodeItem::GetParentName() const { return FParent ? FParent->Name() : QString(); }
+
+// --- names and lookup -----------------------------------------------------------------------
+
+TSourceLanguage* TCodeItem::Language() const {
+  int steps = 0;
+  for (const TCodeItem* p = this; p; p = NextParentRef(p, steps))
+    if (p->FLanguage) return p->FLanguage;
+  KYX_ASSERT(DefaultLanguage != nullptr, "The code model is not started: there is no default language");
+  return DefaultLanguage;
+}
+
+TSourceLanguageKind TCodeItem::LanguageKind() const { return Language()->LanguageKind(); }
+
+bool TCodeItem::SameName(const QString& AName) const { return Language()->SameText(FName, AName); }
+
+int TCodeItem::CompareName(const TCodeItem* Item) const { return Language()->CompareText(FName, Item->FName); }
+
+int TCodeItem::CompareClassNamePath(const TCodeItem* Item) const {
+  return Language()->CompareText(ClassNamePath(), Item->ClassNamePath());
+}
+
+bool TCodeItem::FindChild(const QString& AName, TCodeItems Kinds, int& Index) const {
+  for (int i = 0; i < ChildCount(); ++i) {
+    const TCodeItem* c = Children(i);
+    if (Kinds.Contains(c->Kind()) && c->SameName(AName)) {
+      Index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TCodeItem::FindChildOnName(const QString& AName, int& Index) const {
+  if (ChildCount() == 0) return false;
+  const TSourceLanguage* language = Language();
+  for (int i = 0; i < ChildCount(); ++i) {
+    if (language->SameText(Children(i)->NamePath(), AName)) {
+      Index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCodeItem::GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const {
+  for (int i = 0; i < ChildCount(); ++i) {
+    TCodeItem* c = Children(i);
+    if (Kinds.Contains(c->Kind())) List.push_back(c);
+    if (Recurse && ContainerKinds.Contains(c->Kind())) c->GetItemsOnKind(List, Kinds, true);
+  }
+}
+
+void TCodeItem::GetItemsOnName(const QString& AName, TCodeItemList& List, TCodeItems Kinds, bool Recurse) const {
+  for (int i = 0; i < ChildCount(); ++i) {
+    TCodeItem* c = Children(i);
+    if (Kinds.Contains(c->Kind()) && c->SameName(AName)) List.push_back(c);
+    if (Recurse && ContainerKinds.Contains(c->Kind())) c->GetItemsOnName(AName, List, Kinds, true);
+  }
+}
+
+void TCodeItem::GetContainers(TCodeItemList& List, TCodeItems Kinds) const { GetItemsOnKind(List, Kinds, true); }
+
+namespace {
+
+// The name path of Item through the enclosing items of the kinds Through (walking ParentRef),
+// built from Name or from the reference type names.
+QString JoinedNamePath(const TCodeItem* Item, TCodeItems Through, bool RefTypeNames) {
+  QString path = RefTypeNames ? Item->RefTypeName() : Item->Name();
+  int steps = 0;
+  for (const TCodeItem* p = NextParentRef(Item, steps); p && Through.Contains(p->Kind()); p = NextParentRef(p, steps))
+    path = (RefTypeNames ? p->RefTypeName() : p->Name()) + u'.' + path;
+  return path;
+}
+
+const TCodeItems FullPathKinds = ClassKinds + TCodeItems{ckNameSpace, ckEnum};
+
+}  // namespace
+
+QString TCodeItem::ClassNamePath() const { return JoinedNamePath(this, ClassKinds, false); }
+
+QString TCodeItem::FullNamePath() const { return JoinedNamePath(this, FullPathKinds, false); }
+
+QString TCodeItem::FullRefTypeNamePath() const { return JoinedNamePath(this, FullPathKinds, true); }
+
+QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
+  if (ParamCount == 0) return BaseName;
+  return Format(u"%s<%s>", {BaseName, StringOfChar(u',', ParamCount - 1)});
+}
+
+void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
+  FRefTypeName = BuildRefTypeName(BaseName, ParamCount);
+}
+
+QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
+  int index;
+  if (!FindChildOnName(Template, index)) return Template;
+  QString base;
+  QString genericPart;
+  int paramCount = 0;
+  Language()->IdentValidator()->SplitGenericTypeParams(Template, base, paramCount, genericPart);
+  qsizetype digitsAt = base.size();
+  while (digitsAt > 0 && base[digitsAt - 1] >= u'0' && base[digitsAt - 1] <= u'9') --digitsAt;
+  if (digitsAt < base.size()) {
+    int number;
+    if (TryStrToInt(QStringView(base).mid(digitsAt), number)) base.truncate(digitsAt);
+  }
+  for (int64_t n = 1;; ++n) {
+    const QString candidate = base + IntToStr(n) + genericPart;
+    if (!FindChildOnName(candidate, index)) return candidate;
+  }
+}
+
+// --- lines and positions --------------------------------------------------------------------
+
+int TCodeItem::StartLine() const { return FPrologLine < 0 ? FLineNr : std::min(FPrologLine, FLineNr); }
+
+int TCodeItem::HeaderEndLine() const {
+  if (FHeaderEndLine == cVirtualHeaderEndLineValue) return -1;
+  return std::max(FHeaderEndLine, FLineNr);
+}
+
+int TCodeItem::GetEndLine() const { return std::max(FEndLine, HeaderEndLine()); }
+
+void TCodeItem::SetItemStartPos(int Value) {
+  FItemStartPos = Value;
+  FIndention = Value - 1;
+}
+
+void TCodeItem::SetDeclEndPos(int ALineNr, int APos) {
+  FHeaderEndLine = ALineNr;
+  FHeaderEndPos = APos;
+  FEndLine = ALineNr;
+  FEndPos = APos;
+}
+
+bool TCodeItem::ValidPositions() const { return FItemStartPos >= 1 && FHeaderEndPos >= 1 && FEndPos >= 1; }
+
+TCodeBlockInfo& TCodeItem::BlockInfo() {
+  if (!FBlockInfo) FBlockInfo = std::make_unique<TCodeBlockInfo>();
+  return *FBlockInfo;
+}
+
+void TCodeItem::ShiftLines(int Position, int NrLines, bool Down) {
+  auto shift = [&](int32_t& Value) {
+    if (Value >= Position) Value = MoveLine(Value, NrLines, Down);
+  };
+  shift(FLineNr);
+  shift(FPrologLine);
+  shift(FHeaderEndLine);
+  shift(FEndLine);
+  if (FBlockInfo) {
+    shift(FBlockInfo->StartLine);
+    shift(FBlockInfo->EndLine);
+  }
+}
+
+void TCodeItem::CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) {
+  if (this != RefItem) ShiftLines(InsPos, NrLines, false);
+  for (int i = 0; i < ChildCount(); ++i) Children(i)->CodeLinesInserted(RefItem, InsPos, NrLines);
+}
+
+void TCodeItem::CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) {
+  if (this != RefItem) ShiftLines(StartPos, NrLines, true);
+  for (int i = 0; i < ChildCount(); ++i) Children(i)->CodeLinesDeleted(RefItem, StartPos, NrLines);
+}
+
+TCodeItem* TCodeItem::ItemAtLine(int ALineNr) const {
+  if (FLineNr < 0 || ALineNr < StartLine() || ALineNr > GetEndLine()) return nullptr;
+  for (int i = 0; i < ChildCount(); ++i)
+    if (TCodeItem* found = Children(i)->ItemAtLine(ALineNr)) return found;
+  return const_cast<TCodeItem*>(this);
+}
+
+TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
+  if (FLineNr < 0 || ALineNr < StartLine() || ALineNr > GetEndLine()) return nullptr;
+  TCodeItem* self = const_cast<TCodeItem*>(this);
+  if (ChildCount() == 0) return self;
+  const int headLine = FBlockInfo ? FBlockInfo->StartLine : HeaderEndLine();
+  const int headColumn = FBlockInfo ? FBlockInfo->StartPos : FHeaderEndPos;
+  if (ALineNr < headLine || (ALineNr == headLine && AColumn < headColumn)) return self;
+  TCodeItemList answers;
+  for (int i = 0; i < ChildCount(); ++i)
+    if (TCodeItem* found = Children(i)->ItemAtLineColumn(ALineNr, AColumn)) answers.push_back(found);
+  if (answers.empty()) return self;
+  if (answers.size() == 1) return answers.front();
+  // Several declarations on one line: the last one that starts at or before the column.
+  for (size_t i = answers.size(); i-- > 0;)
+    if (answers[i]->ItemStartPos() - 1 <= AColumn) return answers[i];
+  return answers.front();
+}
+
+// --- declarations ---------------------------------------------------------------------------
+
+void TCodeItem::WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidth, int AWrapWidth) const {
+  const int first = AStrings.Count();
+  TStringWrapper wrapper(&AStrings, AIndention, AWrapWidth, ATabWidth);
+  wrapper.SetLanguage(LanguageKind());
+  TStringList lines;
+  lines.SetText(GetDeclaration());
+  wrapper.WrapStrings(lines);
+  // An item placed at column 1 or before has nothing to indent.
+  if (FIndention > 0 && AStrings.Count() > first) IndentStrings(AStrings, first, AStrings.Count() - 1, FIndention);
+}
+
+void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
+  KYX_ASSERT(Source != nullptr, "AssignDeclaration from no item");
+  if (Source == this) return;
+  FName = Source->FName;
+  FVisibility = Source->FVisibility;
+  FHintDirectives = Source->GetHintDirectives();
+  FDeprecatedInfo = Source->FDeprecatedInfo;
+  FLanguage = Source->FLanguage;
+  FAttributes = Source->FAttributes;
+  FTypeConstraints = Source->FTypeConstraints;
+  FRefTypeName = Source->FRefTypeName;
+}
+
+void TCodeItem::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TCodeItem*>(Source);
+  if (!source) {
+    TEditable::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  AssignDeclaration(source);
+  if (source->FBlockInfo)
+    BlockInfo() = *source->FBlockInfo;
+  else
+    ClearBlockInfo();
+  SetDocumentation(source->FDocumentation.get());
+  FEndLine = source->EndLine();
+  FEndPos = source->FEndPos;
+  FHeaderEndLine = source->HeaderEndLine();
+  FHeaderEndPos = source->FHeaderEndPos;
+  FIndention = source->FIndention;
+  FItemStartPos = source->FItemStartPos;
+  FLineNr = source->FLineNr;
+  FOneLiner = source->GetOneLiner();
+  FPrologLine = source->FPrologLine;
+  FUserOptions = source->FUserOptions;
+  FModelTag = source->FModelTag;
+}
+
+// --- documentation --------------------------------------------------------------------------
+
+TStringList& TCodeItem::Documentation() {
+  if (!FDocumentation) FDocumentation = std::make_unique<TStringList>();
+  return *FDocumentation;
+}
+
+bool TCodeItem::HasDocumentation() const { return FDocumentation && FDocumentation->Count() > 0; }
+
+void TCodeItem::SetDocumentation(const TStrings* Value) {
+  if (!Value || Value->Count() == 0) {
+    FDocumentation.reset();
+    return;
+  }
+  if (Value == FDocumentation.get()) return;
+  Documentation().Assign(Value);
+}
+
+void TCodeItem::AssignDocToStrings(TStrings& Strings) const {
+  TStringsUpdate update(Strings);
+  Strings.Clear();
+  if (HasDocumentation()) Strings.SetText(FDocumentation->Text());
+}
+
+void TCodeItem::ClearDocRefs() {
+  FDocRefs[dkDocumentation].Clear();
+  FDocRefs[dkOneLiner].Clear();
+}
+
+// --- state, options and checks --------------------------------------------------------------
+
+void TCodeItem::GetStateAttrs(TDictionary& State) const {
+  TObjectAccess access(TPublishedRef(static_cast<IPublished*>(const_cast<TCodeItem*>(this))));
+  for (int i = 0; i < access.Count(); ++i)
+    if (access.IsReadProp(i)) State.AddNameValue(access.Names(i), access.Values(i));
+  State.AddInteger(QStringLiteral("EndLine"), FEndLine);
+  State.AddInteger(QStringLiteral("HeaderEndLine"), FHeaderEndLine);
+}
+
+void TCodeItem::SetUserOptions(uint32_t Index, bool Value) {
+  if (Value)
+    FUserOptions |= Index;
+  else
+    FUserOptions &= ~Index;
+}
+
+bool TCodeItem::IsPublic() const { return FVisibility == scDefault || FVisibility >= scStrictProtected; }
+
+void TCodeItem::SetIsPublic(bool Value) { FVisibility = Value ? scPublic : Language()->PrivateVisibility(); }
+
+void TCodeItem::CheckNewName(const QString& OldName, const QString& NewName) const {
+  Language()->IdentValidator()->CheckValidSimpleIdent(NewName);
+  CheckDuplicates(OldName, NewName);
+}
+
+void TCodeItem::CheckDuplicates(const QString& OldName, const QString& NewName) const {
+  if (Language()->SameText(OldName, NewName)) return;
+  const TCodeItem* nameSpace = ParentRef();
+  if (!nameSpace) return;
+  int index;
+  if (nameSpace->FindChildOnName(NewName, index)) throw EKvToolsException(QuotedExistsMessage(NewName));
+}
+
+bool TCodeItem::IsNameAcceptedInNameSpace(const TCodeItem* NameSpace) const {
+  int index;
+  return !(NameSpace && NameSpace->FindChildOnName(FName, index));
+}
+
+void TCodeItem::Clear() {
+  while (ChildCount() > 0) DeleteChild(Last());
+  KYX_ASSERT(!FChildren, "A child list is left after Clear");
+}
+
+bool TCodeItem::IsProcDecl(const TCodeItem* Item) {
+  return Item && Item->IsProcDataItem() && (Item->IsPublic() || Item->HasForwardDirective());
+}
+
+bool TCodeItem::IsProcImpl(const TCodeItem* Item) {
+  return Item && Item->IsProcDataItem() && !(Item->IsPublic() || Item->HasForwardDirective());
+}
+
+void TCodeItem::LoadClasses(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language) {
+  if (TCodeItemModel* model = CodeItemModel()) model->LoadClasses(Strings, Kinds, Language);
+}
+
+void TCodeItem::LoadClassesBuffered(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language) {
+  TStringList buffer;
+  LoadClasses(buffer, Kinds, Language);
+  TStringsUpdate update(Strings);
+  Strings.Clear();
+  Strings.AddStrings(buffer);
+}
+
+void TCodeItem::SubtreeInserted(TCodeItem*) {}
+
+void TCodeItem::SubtreeRemoving(TCodeItem*) {}
+
+// --- tag comment items ----------------------------------------------------------------------
+
+TKvTagData::TKvTagData() { SetKind(ckKvTag); }
+
+// --- free routines --------------------------------------------------------------------------
+
+namespace {
+
+bool IsAsciiLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
+bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
+
+bool IsValidIdent(QStringView Ident, bool Extended) {
+  if (Ident.isEmpty()) return false;
+  auto isLetter = [Extended](QChar C) { return C == u'_' || IsAsciiLetter(C) || (Extended && C.isLetter()); };
+  if (!isLetter(Ident[0])) return false;
+  for (qsizetype i = 1; i < Ident.size(); ++i)
+    if (!isLetter(Ident[i]) && !IsAsciiDigit(Ident[i])) return false;
+  return true;
+}
+
+const QStringView ClassKindKeywords[] = {u"",       u"class",         u"interface",     u"record", u"object",
+                                         u"dispinterface", u"class helper", u"record helper", u"module"};
+
+const QStringView LanguageModeNames[DelphiLanguageModeCount] = {
+    u"Delphi 7 win32",       u"Delphi 2005 win32",    u"Delphi 2006 win32",    u"Delphi 2009 win32",
+    u"Delphi 2010 win32",    u"Delphi XE win32",      u"Delphi XE2 win32/64",  u"Delphi XE3 win32/64",
+    u"Delphi XE4 win32/64",  u"Delphi XE5 win32/64",  u"Delphi XE6 win32/64",  u"Delphi XE7 win32/64",
+    u"Delphi XE8 win32/64",  u"Delphi 10 Seattle",    u"Delphi 10.1 Berlin",   u"Delphi 10.2 Tokyo",
+    u"Delphi 10.3 Rio",      u"Delphi 10.4 Sydney",   u"Delphi 11 Alexandria", u"Delphi 12 Athens"};
+
+struct TDisplayNames {
+  QStringView Singular;
+  QStringView Plural;
+};
+
+// Display names of the item kinds; the class kinds take their keywords as singular.
+TDisplayNames KindDisplayNames(TCodeItemKind Kind) {
+  switch (Kind) {
+    case ckNone: return {u"none", u"none"};
+    case ckError: return {u"Error", u"Errors"};
+    case ckModule: return {u"Module", u"Modules"};
+    case ckUses: return {u"Uses clause", u"Uses clauses"};
+    case ckDelegate: return {u"Delegate", u"Delegates"};
+    case ckFunctionPointer: return {u"Function pointer", u"Function pointers"};
+    case ckMethodReference: return {u"Method reference", u"Method references"};
+    case ckNameSpace: return {u"Namespace", u"Namespaces"};
+    case ckEnum: return {u"Enumerate", u"Enumerates"};
+    case ckEnumValue: return {u"Enumerate value", u"Enumerate values"};
+    case ckUnhandledType: return {u"Other Type", u"Other Types"};
+    case ckProcedure: return {u"Procedure", u"Procedures"};
+    case ckClass: return {ClassKindKeywords[clClass], u"Classes"};
+    case ckInterface: return {ClassKindKeywords[clInterface], u"Interfaces"};
+    case ckRecord: return {ClassKindKeywords[clRecord], u"Records"};
+    case ckObject: return {ClassKindKeywords[clObject], u"Objects"};
+    case ckDispInterface: return {ClassKindKeywords[clDispInterface], u"dispinterfaces"};
+    case ckHelper: return {ClassKindKeywords[clHelper], u"Class Helpers"};
+    case ckRecordHelper: return {ClassKindKeywords[clRecordHelper], u"Record Helpers"};
+    case ckField: return {u"Field", u"Fields"};
+    case ckMethod:
+    case ckMethodImpl: return {u"Method", u"Methods"};
+    case ckProperty: return {u"Property", u"Properties"};
+    case ckEvent: return {u"Event", u"Events"};
+    case ckResClause: return {u"Method Resolution Clause", u"Method Resolution Clauses"};
+    case ckVariantSection: return {u"Record Variant Section", u"Record Variant Sections"};
+    default: return {u"Item", u"Items"};
+  }
+}
+
+void CheckDisplayLanguage(TSourceLanguageKind Language) {
+  KYX_ASSERT(Language == lanUndefined || Language == lanPascal, "Display names exist for the Pascal language only");
+}
+
+}  // namespace
+
+bool IsValidBasicIdent(QStringView Ident) { return IsValidIdent(Ident, false); }
+
+bool IsValidExtendedIdent(QStringView Ident) { return IsValidIdent(Ident, true); }
+
+QString SpaceHintDirsStr(THintDirectives Dirs, const QString& DeprecatedInfo, const QString& Separator) {
+  const QString text = HintDirectivesToString(Dirs, DeprecatedInfo, Separator);
+  return text.isEmpty() ? text : u' ' + text;
+}
+
+TClassKind CodeItemKindToClassKind(TCodeItemKind Kind) {
+  if (ClassKinds.Contains(Kind)) return static_cast<TClassKind>(clClass + (Kind - ckClass));
+  return Kind == ckModule ? clModule : clUndefined;
+}
+
+TCodeItemKind ClassKindToCodeItemKind(TClassKind Kind) {
+  if (Kind == clUndefined) return ckNone;
+  if (Kind == clModule) return ckModule;
+  KYX_ASSERT(Kind >= clClass && Kind <= clRecordHelper, "Class kind out of range");
+  return static_cast<TCodeItemKind>(ckClass + (Kind - clClass));
+}
+
+QString ClassKindStr(TClassKind Kind, TSourceLanguageKind) {
+  KYX_ASSERT(Kind <= clModule, "Class kind out of range");
+  return ClassKindKeywords[Kind].toString();
+}
+
+TClassKind StrToClassKind(const QString& Value, TSourceLanguageKind) {
+  for (int k = clClass; k <= clModule; ++k)
+    if (SameText(ClassKindKeywords[k], Value)) return static_cast<TClassKind>(k);
+  return clUndefined;
+}
+
+QString ModuleSectionStr(TModuleSectionKind Kind) {
+  switch (Kind) {
+    case msInterface: return QStringLiteral("interface");
+    case msImplementation: return QStringLiteral("implementation");
+    case msInitialization: return QStringLiteral("initialization");
+    case msFinalization: return QStringLiteral("finalization");
+    case msIncludeFile: return QStringLiteral("{$I %s}");
+  }
+  AssertFailed(QStringLiteral("Module section out of range"), __FILE__, __LINE__);
+}
+
+QString ClassDirectiveStr(TClassDirective Directive) {
+  switch (Directive) {
+    case cldAbstract: return QStringLiteral("abstract");
+    case cldPureAbstract: return QStringLiteral("pureabstract");
+    case cldSealed: return QStringLiteral("sealed");
+    case cldReintroduce: return QStringLiteral("new");
+    case cldUnsafe: return QStringLiteral("unsafe");
+    case cldPacked: return QStringLiteral("packed");
+    case cldStatic: return QStringLiteral("static");
+    case cldPartial: return QStringLiteral("partial");
+    case cldForward: return QStringLiteral("forward");
+  }
+  AssertFailed(QStringLiteral("Class directive out of range"), __FILE__, __LINE__);
+}
+
+QString PascalClassDirectiveStr(TClassDirectives Directives) {
+  if (Directives.Contains(cldAbstract)) return QStringLiteral("abstract");
+  if (Directives.Contains(cldSealed)) return QStringLiteral("sealed");
+  return QString();
+}
+
+QString FieldKindStr(TFieldKind Kind) {
+  switch (Kind) {
+    case fkInstance: return QStringLiteral("Instance Field");
+    case fkStatic: return QStringLiteral("Static Field");
+    case fkConst: return QStringLiteral("Constant");
+    case fkResourceString: return QStringLiteral("resourcestring");
+    case fkStaticThread: return QStringLiteral("Static Thread Field");
+  }
+  AssertFailed(QStringLiteral("Field kind out of range"), __FILE__, __LINE__);
+}
+
+TCodeSectionKind FieldKindToSectionKind(TFieldKind Kind) {
+  switch (Kind) {
+    case fkInstance: return cskVar;
+    case fkStatic: return cskClassVar;
+    case fkConst: return cskConst;
+    case fkResourceString: return cskResourceString;
+    case fkStaticThread: return cskClassThreadVar;
+  }
+  AssertFailed(QStringLiteral("Field kind out of range"), __FILE__, __LINE__);
+}
+
+QString CodeSectionKindStr(TCodeSectionKind Kind) {
+  switch (Kind) {
+    case cskUndefined: return QString();
+    case cskVar: return QStringLiteral("var");
+    case cskClassVar: return QStringLiteral("class var");
+    case cskConst: return QStringLiteral("const");
+    case cskResourceString: return QStringLiteral("resourcestring");
+    case cskType: return QStringLiteral("type");
+    case cskLabel: return QStringLiteral("label");
+    case cskThreadVar: return QStringLiteral("threadvar");
+    case cskClassThreadVar: return QStringLiteral("class threadvar");
+  }
+  AssertFailed(QStringLiteral("Code section kind out of range"), __FILE__, __LINE__);
+}
+
+QString ErrorTypeStr(TSourceMessageType Value) {
+  switch (Value) {
+    case smtError: return QStringLiteral("Error");
+    case smtWarning: return QStringLiteral("Warning");
+    case smtInfo: return QStringLiteral("Information");
+  }
+  AssertFailed(QStringLiteral("Message type out of range"), __FILE__, __LINE__);
+}
+
+QString DelphiLanguageModeAsStr(TDelphiLanguageMode Mode) {
+  KYX_ASSERT(Mode < DelphiLanguageModeCount, "Language mode out of range");
+  return LanguageModeNames[Mode].toString();
+}
+
+void LoadDelphiLanguageModes(TStrings& Strings) {
+  TStringsUpdate update(Strings);
+  Strings.Clear();
+  for (int m = dlmDelphiXE9Win32; m <= dlmDelphi12Win32; ++m)
+    Strings.Add(DelphiLanguageModeAsStr(static_cast<TDelphiLanguageMode>(m)));
+}
+
+QString CodeItemDisplayName(const TCodeItem* Item) {
+  KYX_ASSERT(Item != nullptr, "CodeItemDisplayName of no item");
+  return CodeItemDisplayName(Item->Kind(), Item->LanguageKind());
+}
+
+QString CodeItemDisplayName(TCodeItemKind Kind, TSourceLanguageKind Language) {
+  CheckDisplayLanguage(Language);
+  return KindDisplayNames(Kind).Singular.toString();
+}
+
+QString CodeItemDisplayNamePlural(TCodeItemKind Kind, TSourceLanguageKind Language) {
+  CheckDisplayLanguage(Language);
+  return KindDisplayNames(Kind).Plural.toString();
+}
+
+bool StrToPascalMethodKind(QStringView S, TMethodKind& MethodKind) {
+  if (S.size() < 6) return false;
+  QStringView keyword;
+  TMethodKind kind;
+  switch (S[0].toUpper().unicode()) {
+    case u'C': keyword = u"CONSTRUCTOR"; kind = mkConstructor; break;
+    case u'D': keyword = u"DESTRUCTOR"; kind = mkDestructor; break;
+    case u'F': keyword = u"FUNCTION"; kind = mkFunction; break;
+    case u'O': keyword = u"OPERATOR"; kind = mkOperator; break;
+    case u'P': keyword = u"PROCEDURE"; kind = mkProcedure; break;
+    default: return false;
+  }
+  if (!SameText(S, keyword)) return false;
+  MethodKind = kind;
+  return true;
+}
+
+void CheckMethodKinds() {
+  for (int k = mkConstructor; k <= mkOperator; ++k) {
+    const auto mk = static_cast<TMethodKind>(k);
+    TMethodKind back = mkMethod;
+    KYX_ASSERT_MSG(StrToPascalMethodKind(MethodKindStr(mk), back) && back == mk,
+                   Format(u"Method kind keyword \"%s\" does not convert back", {MethodKindStr(mk)}));
+  }
+}
+
+int MethodKindOrderValue(TMethodKind MK) {
+  if (MK == mkFunction || MK == mkMethod) return mkProcedure;
+  return MK;
+}
+
+TCodeItem* NormalizeBookmarkableItem(TCodeItem* Item) {
+  if (!Item || Item->LineNr() < 0) return nullptr;
+  while (Item->Parent() && !ContainerKinds.Contains(Item->Parent()->Kind())) Item = Item->Parent();
+  static const TCodeItems bookmarkable =
+      DelegateKinds + ClassKinds +
+      TCodeItems{ckEnum, ckProcedure, ckField, ckMethod, ckProperty, ckEvent, ckResClause, ckMethodImpl};
+  return bookmarkable.Contains(Item->Kind()) ? Item : nullptr;
+}
+
+void GetNormalizedContainerAndItem(TCodeItem*& Item, TCodeItem*& Container) {
+  Container = Item;
+  while (Container && !ContainerKinds.Contains(Container->Kind())) {
+    if (TCodeItem* declaration = Container->LinkedDeclaration()) Container = declaration;
+    Item = Container;
+    Container = Container->Parent();
+  }
+}
+
+}  // namespace kyx

@@ -1,0 +1,610 @@
+// The code item base: the node class of the code model's trees, the documentation blocks, tag
+// comment items, the links between items and the free routines of the code model.
+//
+// Ownership. A parent owns its children (a child list that exists only while there are
+// children). An item without a parent is owned by whoever made it: NewItem hands it out as a
+// std::unique_ptr, which may go on into a std::shared_ptr (a module's tree is held that way by
+// the module cache); NewChild makes an item and hands it to its parent at once. Nothing in
+// this base assumes who owns a root.
+//
+// Moving items. InsertChild(std::unique_ptr) hangs an item without a parent below another;
+// InsertChild(item) and SetParent move an item that is in a tree; RemoveChild and SetParent(nil)
+// take an item out and hand its ownership to the caller. An item never has two owners.
+//
+// Links. Every non-owning reference between objects of the model (ParentRef, the documentation
+// references, the region, declaration and implementation, property accessors ...) is a
+// TItemLink: it is cleared when the object it points at is freed, so a link never dangles.
+// Objects that links may point at derive from TLinkTarget.
+//
+// Lines of items count from 0; -1 means "not in the source". Columns count from 1.
+//
+// Construction is split: a constructor does only what needs no virtual call and no parent; the
+// factories NewItem and NewChild then give the item its parent's language, place it and call
+// Created, where a subclass does what depends on its language or its place.
+#pragma once
+
+#include "Common/KvEngineDefs.h"
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/TypInfo.h"
+#include "World/DataTyp.h"
+#include "World/Editable.h"
+
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace kyx {
+
+class TCodeItem;
+class TDictionary;
+class TModuleItem;
+class TSourceLanguage;
+class TSourceRegion;
+
+// --- enumerations of the code model ---------------------------------------------------------
+
+// The two documentation references of an item; the kind of a documentation block.
+enum TDocKind : uint8_t { dkDocumentation, dkOneLiner };
+
+// The Delphi dialect that the parser and the declaration writers follow. The current mode is
+// DelphiLanguageMode (SourceLanguages).
+enum TDelphiLanguageMode : uint8_t {
+  dlmDelphi7Win32,
+  dlmDelphi9Win32,
+  dlmDelphi10Win32,
+  dlmD2009Win32,
+  dlmD2010Win32,
+  dlmDelphiXEWin32,
+  dlmDelphiXE2Win32,
+  dlmDelphiXE3Win32,
+  dlmDelphiXE4Win32,
+  dlmDelphiXE5Win32,
+  dlmDelphiXE6Win32,
+  dlmDelphiXE7Win32,
+  dlmDelphiXE8Win32,
+  dlmDelphiXE9Win32,
+  dlmDelphi10_1Win32,
+  dlmDelphi10_2Win32,
+  dlmDelphi10_3Win32,
+  dlmDelphi10_4Win32,
+  dlmDelphi11Win32,
+  dlmDelphi12Win32,
+};
+inline constexpr int DelphiLanguageModeCount = dlmDelphi12Win32 + 1;
+
+// The severity of a parse message, most severe first.
+enum TSourceMessageType : uint8_t { smtError, smtWarning, smtInfo };
+
+// The sections of a module, and the marker of an include file.
+enum TModuleSectionKind : uint8_t { msInterface, msImplementation, msInitialization, msFinalization, msIncludeFile };
+
+// The declaration sections that a code section marker stands for.
+enum TCodeSectionKind : uint8_t {
+  cskUndefined,
+  cskVar,
+  cskClassVar,
+  cskConst,
+  cskResourceString,
+  cskType,
+  cskLabel,
+  cskThreadVar,
+  cskClassThreadVar,
+};
+
+// Type information of these enumerations (member names in ordinal order).
+const TEnumInfo& DocKindTypeInfo();
+const TEnumInfo& DelphiLanguageModeTypeInfo();
+const TEnumInfo& SourceMessageTypeTypeInfo();
+const TEnumInfo& ModuleSectionKindTypeInfo();
+const TEnumInfo& CodeSectionKindTypeInfo();
+
+// The extent of an item's code block.
+struct TCodeBlockInfo {
+  int32_t StartLine = 0;
+  int32_t StartPos = 0;
+  int32_t EndLine = 0;
+  int32_t EndPos = 0;
+};
+
+// A raw head end line that marks an item whose head end is virtual (hexadecimal FF000001).
+inline constexpr int32_t cVirtualHeaderEndLineValue = -16777215;
+
+// Bits of TCodeItem::UserOptions.
+inline constexpr uint32_t userOptionFavorite = 1;
+inline constexpr uint32_t userOptionBadFormat = 2;
+inline constexpr uint32_t userOptionIndentionAsSpaces = 8;
+
+// --- links ----------------------------------------------------------------------------------
+
+class TLinkBase;
+
+// An object that links may point at. Freeing it clears every link that points at it.
+class TLinkTarget {
+public:
+  TLinkTarget() = default;
+  TLinkTarget(const TLinkTarget&) = delete;
+  TLinkTarget& operator=(const TLinkTarget&) = delete;
+  ~TLinkTarget() { ReleaseLinks(); }
+
+  // Whether any link points at this object.
+  bool HasLinks() const { return FLinks != nullptr; }
+
+protected:
+  // Clears every link that points at this object. A class whose destructor must not leave
+  // links to a half-destroyed object calls it first.
+  void ReleaseLinks();
+
+private:
+  friend class TLinkBase;
+  TLinkBase* FLinks = nullptr;
+};
+
+// The untyped part of a link: a place in the target's list of links. Not thread-safe: links and
+// their targets belong to one tree, which one thread uses at a time.
+class TLinkBase {
+protected:
+  TLinkBase() = default;
+  TLinkBase(const TLinkBase&) = delete;
+  TLinkBase& operator=(const TLinkBase&) = delete;
+  ~TLinkBase() { Unlink(); }
+
+  // Points the link at Target (Object is the same object as the link's own type); nullptr
+  // clears the link.
+  void Link(TLinkTarget* Target, void* Object);
+  void Unlink();
+  // Points the link where Source points.
+  void LinkLike(const TLinkBase& Source) { Link(Source.FTarget, Source.FObject); }
+
+  void* FObject = nullptr;
+
+private:
+  friend class TLinkTarget;
+  TLinkTarget* FTarget = nullptr;
+  TLinkBase* FPrev = nullptr;
+  TLinkBase* FNext = nullptr;
+};
+
+// A non-owning reference to a T (which derives from TLinkTarget) that becomes nullptr when the
+// T is freed. Copying a link gives a second link to the same object. Reading it needs only a
+// declared T; setting it needs the full class of T.
+template <class T>
+class TItemLink : private TLinkBase {
+public:
+  TItemLink() = default;
+  TItemLink(const TItemLink& Source) : TLinkBase() { LinkLike(Source); }
+  TItemLink& operator=(const TItemLink& Source) {
+    if (this != &Source) LinkLike(Source);
+    return *this;
+  }
+  TItemLink& operator=(T* Value) {
+    Set(Value);
+    return *this;
+  }
+
+  T* Get() const { return static_cast<T*>(FObject); }
+  void Set(T* Value) {
+    if (Value)
+      Link(Value, Value);
+    else
+      Unlink();
+  }
+  void Clear() { Unlink(); }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return FObject != nullptr; }
+};
+
+// --- documentation blocks -------------------------------------------------------------------
+
+// One documentation comment block of a module; the module owns them, items refer to them.
+class TDocItem : public TObject, public TLinkTarget {
+public:
+  TDocItem();
+  ~TDocItem() override;
+
+  int BottomLine() const { return FBottomLine; }
+  void SetBottomLine(int Value) { FBottomLine = Value; }
+  TStringList& Documentation() const { return *FDocumentation; }
+  // Copies the lines.
+  void SetDocumentation(const TStrings& Value);
+  QPoint EndPos() const { return FEndPos; }
+  void SetEndPos(QPoint Value) { FEndPos = Value; }
+  TDocKind Kind() const { return FKind; }
+  void SetKind(TDocKind Value) { FKind = Value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  bool OnPos() const { return FOnPos; }
+  void SetOnPos(bool Value) { FOnPos = Value; }
+  QPoint StartPos() const { return FStartPos; }
+  void SetStartPos(QPoint Value) { FStartPos = Value; }
+  int TopLine() const { return FTopLine; }
+  void SetTopLine(int Value) { FTopLine = Value; }
+  bool Used() const { return FUsed; }
+  void SetUsed(bool Value) { FUsed = Value; }
+
+private:
+  int32_t FBottomLine = 0;
+  std::unique_ptr<TStringList> FDocumentation;
+  QPoint FEndPos;
+  TDocKind FKind = dkDocumentation;
+  bool FModified = false;
+  bool FOnPos = false;
+  QPoint FStartPos;
+  int32_t FTopLine = 0;
+  bool FUsed = false;
+};
+
+// --- code items -----------------------------------------------------------------------------
+
+using TCodeItemList = std::vector<TCodeItem*>;
+// A list-compare routine for items: below 0, 0 or above 0.
+using TCodeItemCompare = std::function<int(TCodeItem* Item1, TCodeItem* Item2)>;
+
+class TCodeItem : public TEditable, public IPublished, public TLinkTarget {
+public:
+  TCodeItem();
+  ~TCodeItem() override;
+  const char* ClassName() const override { return "TCodeItem"; }
+
+  // An item without a parent, owned by the caller.
+  template <class T, class... Args>
+  static std::unique_ptr<T> NewItem(Args&&... Arguments) {
+    static_assert(std::is_base_of_v<TCodeItem, T>, "code items only");
+    auto item = std::make_unique<T>(std::forward<Args>(Arguments)...);
+    static_cast<TCodeItem*>(item.get())->Created();
+    return item;
+  }
+  // An item appended as the last child of AParent (not nil), which owns it. The item takes
+  // AParent's own language when AParent has one.
+  template <class T, class... Args>
+  static T* NewChild(TCodeItem* AParent, Args&&... Arguments) {
+    static_assert(std::is_base_of_v<TCodeItem, T>, "code items only");
+    CheckParentGiven(AParent);
+    auto item = std::make_unique<T>(std::forward<Args>(Arguments)...);
+    static_cast<TCodeItem*>(item.get())->FLanguage = AParent->FLanguage;
+    T* result = AParent->InsertChild(std::move(item));
+    static_cast<TCodeItem*>(result)->Created();
+    return result;
+  }
+
+  // --- published properties ---
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+  static const TPublishedClass& PublishedTable();
+
+  // --- tree and ownership ---
+  // Appends an item that has no parent as the last child and takes it over. Child must not be
+  // this item or one of its ancestors: that raises EKvToolsException "Recursion detected", and
+  // Child stays with the caller.
+  template <class T>
+  T* InsertChild(std::unique_ptr<T>&& Child) {
+    static_assert(std::is_base_of_v<TCodeItem, T>, "code items only");
+    T* item = Child.get();
+    CheckNewChild(item);
+    Child.release();
+    AttachChild(std::unique_ptr<TCodeItem>(static_cast<TCodeItem*>(item)));
+    return item;
+  }
+  // Moves an item of a tree (it has a parent) to the end of this item's children, taking it
+  // out of its former parent first; nothing when this item is its parent already. Recursion
+  // raises "Recursion detected" and leaves both trees as they were.
+  void InsertChild(TCodeItem* Child);
+  // Takes Child (a child of this item) out of the children and hands its ownership over.
+  std::unique_ptr<TCodeItem> RemoveChild(TCodeItem* Child);
+  // Takes Child out and frees it.
+  void DeleteChild(TCodeItem* Child) { RemoveChild(Child).reset(); }
+  TCodeItem* Parent() const { return FParent; }
+  // Moves the item to another parent (see InsertChild). Value nil takes it out of its parent;
+  // the result then owns it. An item without a parent is placed through InsertChild of its
+  // owner instead (consistency assertion).
+  std::unique_ptr<TCodeItem> SetParent(TCodeItem* Value);
+  // Moves the item to the end of its parent's children.
+  void MoveLast();
+  // Sorts the children with Compare (stable); nothing for fewer than two children.
+  void SortChildren(const TCodeItemCompare& Compare);
+
+  int ChildCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
+  // Raises EListError for an index outside 0 .. ChildCount - 1.
+  TCodeItem* Children(int Index) const;
+  TCodeItem* First() const { return ChildCount() > 0 ? FChildren->front().get() : nullptr; }
+  TCodeItem* Last() const { return ChildCount() > 0 ? FChildren->back().get() : nullptr; }
+  TCodeItem* Next() const;
+  TCodeItem* Previous() const;
+  // The position in the parent; -1 for a root.
+  int Index() const { return FParent ? FParent->IndexOfItem(this) : -1; }
+  // -1 when X is not a child.
+  int IndexOfItem(const TCodeItem* X) const;
+  // True when Item is this item or lies below it.
+  bool Contains(const TCodeItem* Item) const;
+
+  // The nearest item of a class kind above the item's ParentRef, walking ParentRef.
+  TCodeItem* ContainingClass() const;
+  // The nearest module item, starting with this item, walking ParentRef; nullptr when none.
+  TModuleItem* GetParentModule() const;
+  QString ModuleFileName() const;
+
+  // FParentRef when set, else Parent.
+  TCodeItem* ParentRef() const { return FParentRef ? FParentRef.Get() : FParent; }
+  // Sets the logical parent. A value whose ParentRef chain leads back to this item would make
+  // the chain endless: that is a consistency assertion.
+  void SetParentRef(TCodeItem* Value);
+  QString ParentRefName() const;
+  virtual QString GetParentName() const;
+  QString ParentName() const { return GetParentName(); }
+
+  // --- names and lookup ---
+  // The item's own language, else that of ParentRef (recursively), else DefaultLanguage.
+  TSourceLanguage* Language() const;
+  // The language of the item itself; nullptr when the parent's applies.
+  TSourceLanguage* OwnLanguage() const { return FLanguage; }
+  void SetLanguage(TSourceLanguage* Value) { FLanguage = Value; }
+  TSourceLanguageKind LanguageKind() const;
+  bool SameName(const QString& AName) const;
+  virtual int CompareName(const TCodeItem* Item) const;
+  virtual int CompareClassNamePath(const TCodeItem* Item) const;
+  // The first child whose kind is in Kinds and whose Name is the same text as AName.
+  bool FindChild(const QString& AName, TCodeItems Kinds, int& Index) const;
+  // The first child whose NamePath is the same text as AName.
+  bool FindChildOnName(const QString& AName, int& Index) const;
+  void GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
+  void GetItemsOnName(const QString& AName, TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
+  void GetContainers(TCodeItemList& List, TCodeItems Kinds) const;
+  virtual QString NamePath() const { return FName; }
+  QString ClassNamePath() const;
+  QString FullNamePath() const;
+  QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName : FRefTypeName; }
+  void SetRefTypeName(const QString& Value) { FRefTypeName = Value; }
+  QString FullRefTypeNamePath() const;
+  // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
+  static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
+  void AssignRefTypeName(const QString& BaseName, int ParamCount);
+  // Template when no child has it as name path; else the first free name built from it.
+  QString ChildNameOnTemplate(const QString& Template) const;
+
+  // --- lines and positions ---
+  int LineNr() const { return FLineNr; }
+  void SetLineNr(int Value) { FLineNr = Value; }
+  int PrologLine() const { return FPrologLine; }
+  // A value below -1 stores -1.
+  void SetPrologLine(int Value) { FPrologLine = Value < -1 ? -1 : Value; }
+  int StartLine() const;
+  int HeaderEndLine() const;
+  void SetHeaderEndLine(int Value) { FHeaderEndLine = Value; }
+  int HeaderEndLineValue() const { return FHeaderEndLine; }
+  void SetHeaderEndLineValue(int Value) { FHeaderEndLine = Value; }
+  virtual int GetEndLine() const;
+  int EndLine() const { return GetEndLine(); }
+  void SetEndLine(int Value) { FEndLine = Value; }
+  int EndLineValue() const { return FEndLine; }
+  void SetEndLineValue(int Value) { FEndLine = Value; }
+  int EndPos() const { return FEndPos; }
+  void SetEndPos(int Value) { FEndPos = Value; }
+  int HeaderEndPos() const { return FHeaderEndPos; }
+  void SetHeaderEndPos(int Value) { FHeaderEndPos = Value; }
+  int ItemStartPos() const { return FItemStartPos; }
+  // Also sets Indention to Value - 1.
+  void SetItemStartPos(int Value);
+  int Indention() const { return FIndention; }
+  void SetIndention(int Value) { FIndention = Value; }
+  // Head end and end on the same line and column.
+  void SetDeclEndPos(int ALineNr, int APos);
+  bool HasProlog() const { return FPrologLine >= 0 && FPrologLine < FLineNr; }
+  virtual bool ValidPositions() const;
+  bool HasBlockInfo() const { return FBlockInfo != nullptr; }
+  // Made zeroed on first use.
+  TCodeBlockInfo& BlockInfo();
+  void ClearBlockInfo() { FBlockInfo.reset(); }
+  // Shift the lines at or after the position, of this item (unless it is RefItem) and of all
+  // items below it.
+  virtual void CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines);
+  virtual void CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines);
+  virtual TCodeItem* ItemAtLine(int ALineNr) const;
+  virtual TCodeItem* ItemAtLineColumn(int ALineNr, int AColumn) const;
+
+  // --- declarations and descriptions ---
+  virtual QString GetDeclaration() const { return FName; }
+  QString Declaration() const { return GetDeclaration(); }
+  virtual QString ListDescription() const { return GetDeclaration(); }
+  virtual QString GetOneLiner() const { return FOneLiner; }
+  QString OneLiner() const { return GetOneLiner(); }
+  void SetOneLiner(const QString& Value) { FOneLiner = Value; }
+  virtual THintDirectives GetHintDirectives() const { return FHintDirectives; }
+  THintDirectives HintDirectives() const { return GetHintDirectives(); }
+  void SetHintDirectives(THintDirectives Value) { FHintDirectives = Value; }
+  // Appends the declaration to AStrings, wrapped at AWrapWidth, then indents the appended lines
+  // by Indention.
+  virtual void WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidth, int AWrapWidth) const;
+  // Copies what makes up the declaration (name, visibility, hint directives, deprecation
+  // text, language, attributes, type constraints, reference type name).
+  virtual void AssignDeclaration(const TCodeItem* Source);
+  // For a code item Source: the declaration, then positions, documentation, one-liner, user
+  // options and model tag. Children, parent, ParentRef, kind, region and documentation
+  // references are not copied.
+  void Assign(const TPersistent* Source) override;
+
+  // --- documentation ---
+  // The lines, made empty on first access.
+  TStringList& Documentation();
+  bool HasDocumentation() const;
+  // Copies the lines; nil or empty lines free them instead.
+  void SetDocumentation(const TStrings* Value);
+  void ClearDocumentation() { FDocumentation.reset(); }
+  virtual void AssignDocToStrings(TStrings& Strings) const;
+  TDocItem* DocRefs(TDocKind Kind) const { return FDocRefs[Kind].Get(); }
+  void SetDocRefs(TDocKind Kind, TDocItem* Value) { FDocRefs[Kind].Set(Value); }
+  void ClearDocRefs();
+
+  // --- state, options and checks ---
+  virtual void GetStateAttrs(TDictionary& State) const;
+  // True when any bit of Index is set.
+  bool UserOptions(uint32_t Index) const { return (FUserOptions & Index) != 0; }
+  void SetUserOptions(uint32_t Index, bool Value);
+  uint32_t UserOptionBits() const { return FUserOptions; }
+  bool IsFavorite() const { return UserOptions(userOptionFavorite); }
+  void SetIsFavorite(bool Value) { SetUserOptions(userOptionFavorite, Value); }
+  bool BadFormat() const { return UserOptions(userOptionBadFormat); }
+  void SetBadFormat(bool Value) { SetUserOptions(userOptionBadFormat, Value); }
+  // scDefault or scStrictProtected and above. Writing True sets scPublic, False the language's
+  // private visibility.
+  bool IsPublic() const;
+  void SetIsPublic(bool Value);
+  virtual bool AllowsDefaultRename() const { return true; }
+  // The language's identifier validator checks NewName, then CheckDuplicates.
+  virtual void CheckNewName(const QString& OldName, const QString& NewName) const;
+  // Raises EKvToolsException "\"<NewName>\" already exists" when ParentRef has a child with
+  // that name path (nothing when the names are the same text or there is no ParentRef).
+  virtual void CheckDuplicates(const QString& OldName, const QString& NewName) const;
+  virtual bool IsNameAcceptedInNameSpace(const TCodeItem* NameSpace) const;
+  // Frees the children from the last to the first; subclasses extend it. Other fields stay.
+  // The destructor does not call it: a subclass frees its own members in its destructor.
+  virtual void Clear();
+  // For a global or nested routine (IsProcDataItem): a declaration is public or forward, an
+  // implementation is neither. False for nil and for every other item.
+  static bool IsProcDecl(const TCodeItem* Item);
+  static bool IsProcImpl(const TCodeItem* Item);
+  // The names of the known types of those kinds, through the registered code item model;
+  // nothing without one.
+  static void LoadClasses(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language);
+  // The same, loaded into a temporary list first, so that Strings changes only once.
+  static void LoadClassesBuffered(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language);
+
+  // --- plain fields ---
+  const QString& Attributes() const { return FAttributes; }
+  void SetAttributes(const QString& Value) { FAttributes = Value; }
+  // An object outside code may attach; the item never reads, copies or frees it.
+  TObject* COMWrapper() const { return FCOMWrapper; }
+  void SetCOMWrapper(TObject* Value) { FCOMWrapper = Value; }
+  const QString& DeprecatedInfo() const { return FDeprecatedInfo; }
+  void SetDeprecatedInfo(const QString& Value) { FDeprecatedInfo = Value; }
+  TCodeItemKind Kind() const { return FKind; }
+  int ModelTag() const { return FModelTag; }
+  void SetModelTag(int Value) { FModelTag = Value; }
+  const QString& Name() const { return FName; }
+  void SetName(const QString& Value) { FName = Value; }
+  const QString& TypeConstraints() const { return FTypeConstraints; }
+  void SetTypeConstraints(const QString& Value) { FTypeConstraints = Value; }
+  TVisibility Visibility() const { return FVisibility; }
+  void SetVisibility(TVisibility Value) { FVisibility = Value; }
+  TSourceRegion* Region() const { return FRegion.Get(); }
+  // A template, so that only the callers need the region class.
+  template <class TRegion = TSourceRegion>
+  void SetRegion(std::type_identity_t<TRegion>* Value) {
+    FRegion.Set(Value);
+  }
+
+  // --- what the base asks of the subclasses of other parts of the model ---
+  // The module item answers itself; every other item nil.
+  virtual TModuleItem* AsModuleItem() const { return nullptr; }
+  // The file name of the module item; empty for every other item.
+  virtual QString ModuleItemFileName() const { return QString(); }
+  // A routine implementation answers its separate declaration; every other item nil.
+  virtual TCodeItem* LinkedDeclaration() const { return nullptr; }
+  // A global or nested routine answers True.
+  virtual bool IsProcDataItem() const { return false; }
+  // A routine that carries the forward directive answers True.
+  virtual bool HasForwardDirective() const { return false; }
+
+protected:
+  void SetKind(TCodeItemKind Value) { FKind = Value; }
+  // Runs once after the factories made and placed the item: construction work that depends
+  // on the item's language or place.
+  virtual void Created() {}
+  // Tree changes, for whoever keeps an index of the items below it (the module's type index):
+  // SubtreeInserted is called on the new parent and every ancestor after Subtree (with all its
+  // descendants) was inserted; SubtreeRemoving on the parent and every ancestor before Subtree
+  // leaves them, moved away or about to be freed. Freeing an item frees its subtree without
+  // these calls: the subtree is no longer below anyone then.
+  virtual void SubtreeInserted(TCodeItem* Subtree);
+  virtual void SubtreeRemoving(TCodeItem* Subtree);
+
+private:
+  static void CheckParentGiven(const TCodeItem* AParent);
+  void CheckNewChild(const TCodeItem* Child) const;
+  void CheckRecursion(const TCodeItem* Child) const;
+  void AttachChild(std::unique_ptr<TCodeItem> Child);
+  // Moves the lines at or after Position by NrLines, up or down.
+  void ShiftLines(int Position, int NrLines, bool Down);
+
+  QString FAttributes;
+  std::unique_ptr<TCodeBlockInfo> FBlockInfo;
+  std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
+  TObject* FCOMWrapper = nullptr;
+  QString FDeprecatedInfo;
+  std::array<TItemLink<TDocItem>, 2> FDocRefs;
+  std::unique_ptr<TStringList> FDocumentation;
+  int32_t FEndLine = 0;
+  int32_t FEndPos = 0;
+  int32_t FHeaderEndLine = 0;
+  int32_t FHeaderEndPos = 0;
+  THintDirectives FHintDirectives;
+  int32_t FIndention = 0;
+  int32_t FItemStartPos = 0;
+  TCodeItemKind FKind = ckNone;
+  TSourceLanguage* FLanguage = nullptr;
+  int32_t FLineNr = -1;
+  int32_t FModelTag = 0;
+  QString FName;
+  QString FOneLiner;
+  TCodeItem* FParent = nullptr;
+  TItemLink<TCodeItem> FParentRef;
+  int32_t FPrologLine = -1;
+  QString FRefTypeName;
+  TItemLink<TSourceRegion> FRegion;
+  QString FTypeConstraints;
+  uint32_t FUserOptions = 0;
+  TVisibility FVisibility = scDefault;
+};
+
+// A tag comment kept in the tree.
+class TKvTagData : public TCodeItem {
+public:
+  TKvTagData();
+  const char* ClassName() const override { return "TKvTagData"; }
+};
+
+// --- free routines of the code model --------------------------------------------------------
+
+// Not empty, an ASCII letter or "_" first, then ASCII letters, digits or "_".
+bool IsValidBasicIdent(QStringView Ident);
+// The same, but a letter is any character of a Unicode letter category.
+bool IsValidExtendedIdent(QStringView Ident);
+// The hint directive text, with one blank in front when it is not empty.
+QString SpaceHintDirsStr(THintDirectives Dirs, const QString& DeprecatedInfo, const QString& Separator);
+TClassKind CodeItemKindToClassKind(TCodeItemKind Kind);
+TCodeItemKind ClassKindToCodeItemKind(TClassKind Kind);
+// The keyword of a class kind; the language does not change it.
+QString ClassKindStr(TClassKind Kind, TSourceLanguageKind Language = lanPascal);
+// The first class kind from clClass to clModule whose keyword equals Value ignoring case.
+TClassKind StrToClassKind(const QString& Value, TSourceLanguageKind Language = lanPascal);
+QString ModuleSectionStr(TModuleSectionKind Kind);
+QString ClassDirectiveStr(TClassDirective Directive);
+// "abstract", else "sealed", else empty.
+QString PascalClassDirectiveStr(TClassDirectives Directives);
+QString FieldKindStr(TFieldKind Kind);
+TCodeSectionKind FieldKindToSectionKind(TFieldKind Kind);
+// Empty for cskUndefined.
+QString CodeSectionKindStr(TCodeSectionKind Kind);
+QString ErrorTypeStr(TSourceMessageType Value);
+QString DelphiLanguageModeAsStr(TDelphiLanguageMode Mode);
+// The display names of dlmDelphiXE9Win32 to dlmDelphi12Win32, in one update bracket.
+void LoadDelphiLanguageModes(TStrings& Strings);
+QString CodeItemDisplayName(const TCodeItem* Item);
+QString CodeItemDisplayName(TCodeItemKind Kind, TSourceLanguageKind Language);
+QString CodeItemDisplayNamePlural(TCodeItemKind Kind, TSourceLanguageKind Language);
+// The method kind whose keyword equals S ignoring case (texts of at least 6 characters).
+bool StrToPascalMethodKind(QStringView S, TMethodKind& MethodKind);
+// Every method kind but mkMethod converts to its keyword and back (consistency assertion).
+void CheckMethodKinds();
+// Sort rank: mkFunction and mkMethod rank like mkProcedure; the others by ordinal.
+int MethodKindOrderValue(TMethodKind MK);
+// The item that a bookmark stands for: the outermost declaration below a container, when its
+// kind can be marked; nullptr otherwise.
+TCodeItem* NormalizeBookmarkableItem(TCodeItem* Item);
+// Container: the nearest container of Item; Item: the outermost item below it, taken at its
+// declaration.
+void GetNormalizedContainerAndItem(TCodeItem*& Item, TCodeItem*& Container);
+
+}  // namespace kyx
