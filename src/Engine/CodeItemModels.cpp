@@ -33,6 +33,13 @@ std::atomic<TCodeItemModel*> RegisteredModel{nullptr};
 
 TCodeItemModel* CodeItemModel() { return RegisteredModel.load(); }
 
+TCodeItemModel& ActiveCodeItemModel() {
+  // Holds no state, so one object serves every thread.
+  static TCodeItemModel nothingKnown;
+  TCodeItemModel* model = RegisteredModel.load();
+  return model ? *model : nothingKnown;
+}
+
 void SetCodeItemModel(std::unique_ptr<TCodeItemModel> Model) {
   // Registering the registered model again changes nothing (it must not get a second owner).
   if (Model && Model.get() == RegisteredModel.load()) {

@@ -42,6 +42,10 @@ public:
 
 // The registered model, or nullptr.
 TCodeItemModel* CodeItemModel();
+// The registered model or, when none is registered, a base model that knows nothing: callers
+// that only ask questions take this, so a missing model answers like the base class and nobody
+// calls through nil. The reference is good until the model is replaced or freed.
+TCodeItemModel& ActiveCodeItemModel();
 // Registers Model (nullptr: none), freeing the model registered before.
 void SetCodeItemModel(std::unique_ptr<TCodeItemModel> Model);
 // Frees the registered model, if any.

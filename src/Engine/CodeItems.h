@@ -45,6 +45,7 @@ class TDictionary;
 class TModuleItem;
 class TSourceLanguage;
 class TSourceRegion;
+class TTypeItem;
 
 // --- enumerations of the code model ---------------------------------------------------------
 
@@ -118,6 +119,17 @@ inline constexpr int32_t cVirtualHeaderEndLineValue = -16777215;
 inline constexpr uint32_t userOptionFavorite = 1;
 inline constexpr uint32_t userOptionBadFormat = 2;
 inline constexpr uint32_t userOptionIndentionAsSpaces = 8;
+
+// Editor-type numbers of the code items (TEditable::EditorType), which the editor factory
+// maps to editing dialogs.
+inline constexpr uint16_t etProcData = 20;
+inline constexpr uint16_t etClassItem = 21;
+inline constexpr uint16_t etFieldItem = 22;
+inline constexpr uint16_t etMethodItem = 23;
+inline constexpr uint16_t etPropertyItem = 24;
+inline constexpr uint16_t etResClauseItem = 25;
+inline constexpr uint16_t etModuleItem = 26;
+inline constexpr uint16_t etDelegateItem = 27;
 
 // --- links ----------------------------------------------------------------------------------
 
@@ -502,10 +514,15 @@ public:
   virtual QString ModuleItemFileName() const { return QString(); }
   // A routine implementation answers its separate declaration; every other item nil.
   virtual TCodeItem* LinkedDeclaration() const { return nullptr; }
+  // A routine declaration answers its separate implementation; every other item nil.
+  virtual TCodeItem* LinkedImplementation() const { return nullptr; }
   // A global or nested routine answers True.
   virtual bool IsProcDataItem() const { return false; }
   // A routine that carries the forward directive answers True.
   virtual bool HasForwardDirective() const { return false; }
+  // A type item (TTypeItem and its descendants) answers itself; every other item nil. A module
+  // keeps its type index by this answer (see ModuleItems): a type item needs to do nothing else.
+  virtual TTypeItem* AsTypeItem() const { return nullptr; }
 
 protected:
   void SetKind(TCodeItemKind Value) { FKind = Value; }

@@ -1,6 +1,7 @@
 #include "Engine/CodeItemModels.h"
 
 #include "Engine/CodeItems.h"
+#include "Engine/SourceLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,73 @@ TEST(CodeItemModel, TheRegisteredModelHasOneOwner) {
   FreeCodeItemModel();
   EXPECT_EQ(freedSecond, 1);
   EXPECT_EQ(CodeItemModel(), nullptr);
+}
+
+// Knows one class, TKnown, declared in Known.pas.
+class TOneClassModel : public TCodeItemModel {
+public:
+  void LoadClasses(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind) override {
+    if (Kinds.Contains(ckClass)) Strings.Add(QStringLiteral("TKnown"));
+  }
+  bool LocateModuleContainingClass(TSourceLanguageKind, const QString& ARefTypeName, bool JustFileName,
+                                   QString& ModuleName, TCodeItems) override {
+    if (ARefTypeName != u"TKnown") return false;
+    ModuleName = JustFileName ? QStringLiteral("Known.pas") : QStringLiteral("/src/Known.pas");
+    return true;
+  }
+};
+
+// What a caller of the model sees: the class names it loads and whether it locates TKnown.
+struct TAnswers {
+  QStringList Classes;
+  bool Located = false;
+  QString ModuleName;
+};
+
+TAnswers Ask() {
+  TAnswers answers;
+  TStringList names;
+  names.Add(QStringLiteral("stale"));
+  TCodeItem::LoadClassesBuffered(names, ClassKinds, lanPascal);
+  answers.Classes = names.ToStringList();
+  answers.ModuleName = QStringLiteral("none");
+  answers.Located = ActiveCodeItemModel().LocateModuleContainingClass(lanPascal, QStringLiteral("TKnown"), true,
+                                                                       answers.ModuleName, ClassKinds);
+  return answers;
+}
+
+TEST(CodeItemModel, NoModelAndTheBaseModelAnswerAlike) {
+  FreeCodeItemModel();
+  const TAnswers none = Ask();
+  EXPECT_EQ(none.Classes, QStringList());
+  EXPECT_FALSE(none.Located);
+  EXPECT_EQ(none.ModuleName, "none");
+  EXPECT_FALSE(ActiveCodeItemModel().IsModelDelegateType(QStringLiteral("TNotifyEvent")));
+
+  SetCodeItemModel(std::make_unique<TCodeItemModel>());
+  EXPECT_EQ(&ActiveCodeItemModel(), CodeItemModel());
+  const TAnswers base = Ask();
+  EXPECT_EQ(base.Classes, none.Classes);
+  EXPECT_EQ(base.Located, none.Located);
+  EXPECT_EQ(base.ModuleName, none.ModuleName);
+
+  SetCodeItemModel(std::make_unique<TOneClassModel>());
+  const TAnswers known = Ask();
+  EXPECT_EQ(known.Classes, QStringList{"TKnown"});
+  EXPECT_TRUE(known.Located);
+  EXPECT_EQ(known.ModuleName, "Known.pas");
+  FreeCodeItemModel();
+}
+
+TEST(CodeItemModel, TheSourceModelsShutdownFreesTheRegisteredModelOnce) {
+  int freed = 0;
+  InitializeSourceLanguages();
+  SetCodeItemModel(std::make_unique<TCountedModel>(freed));
+  FinalizeSourceLanguages();
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(CodeItemModel(), nullptr);
+  FreeCodeItemModel();
+  EXPECT_EQ(freed, 1);
 }
 
 }  // namespace

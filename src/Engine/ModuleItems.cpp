@@ -1,0 +1,415 @@
+#include "Engine/ModuleItems.h"
+
+#include "Engine/ParseMessages.h"
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
+
+#include <algorithm>
+
+namespace kyx {
+
+namespace {
+
+// Line arithmetic of source positions: moved without checks, wrapping instead of overflowing.
+int32_t MovedLine(int32_t Value, int32_t NrLines, bool Down) {
+  const uint32_t v = static_cast<uint32_t>(Value);
+  const uint32_t n = static_cast<uint32_t>(NrLines);
+  return static_cast<int32_t>(Down ? v - n : v + n);
+}
+
+void* AsCollectionItem(TDocItem* Item) { return static_cast<TObject*>(Item); }
+TDocItem* AsDocItem(void* Item) { return static_cast<TDocItem*>(static_cast<TObject*>(Item)); }
+
+}  // namespace
+
+QString TCodeSectionKindHelper::GetAsString(TCodeSectionKind Value) {
+  return CodeSectionKindTypeInfo().NameOf(Value);
+}
+
+// --- TSourceRegion --------------------------------------------------------------------------
+
+TSourceRegion::~TSourceRegion() {
+  // Nothing may point at a region that is going away, not even while its children go.
+  ReleaseLinks();
+  Clear();
+}
+
+TSourceRegion* TSourceRegion::Create(TSourceRegion* AParent) {
+  KYX_ASSERT(AParent != nullptr, "A new region needs its parent; a region without parent is owned by its maker");
+  return AParent->InsertChild(std::make_unique<TSourceRegion>());
+}
+
+TSourceRegion* TSourceRegion::InsertChild(std::unique_ptr<TSourceRegion>&& Child) {
+  KYX_ASSERT(Child != nullptr, "InsertChild of no region");
+  KYX_ASSERT(Child->FParent == nullptr, "A region is inserted only while it has no parent");
+  for (const TSourceRegion* a = this; a; a = a->FParent)
+    KYX_ASSERT(a != Child.get(), "A region cannot become a child of itself or of a region below it");
+  TSourceRegion* child = Child.get();
+  if (!FChildren) FChildren = std::make_unique<std::vector<std::unique_ptr<TSourceRegion>>>();
+  FChildren->push_back(std::move(Child));
+  child->FParent = this;
+  return child;
+}
+
+std::unique_ptr<TSourceRegion> TSourceRegion::RemoveChild(TSourceRegion* Child) {
+  KYX_ASSERT(Child != nullptr && Child->FParent == this && FChildren, "RemoveChild of a region that is no child");
+  std::unique_ptr<TSourceRegion> owned;
+  auto& list = *FChildren;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i].get() == Child) {
+      owned = std::move(list[i]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  KYX_ASSERT(owned != nullptr, "A region is missing from its parent's list");
+  Child->FParent = nullptr;
+  if (list.empty()) FChildren.reset();
+  return owned;
+}
+
+void TSourceRegion::Clear() {
+  while (Count() > 0) RemoveChild(Children(Count() - 1)).reset();
+}
+
+TSourceRegion* TSourceRegion::Children(int Index) const {
+  if (Index < 0 || Index >= Count()) TList::IndexError(Index);
+  return (*FChildren)[static_cast<size_t>(Index)].get();
+}
+
+void TSourceRegion::ShiftLines(int Position, int NrLines, bool Down) {
+  if (FLineNr >= Position) FLineNr = MovedLine(FLineNr, NrLines, Down);
+  if (FEndLine >= Position) FEndLine = MovedLine(FEndLine, NrLines, Down);
+  for (int i = 0; i < Count(); ++i) Children(i)->ShiftLines(Position, NrLines, Down);
+}
+
+void TSourceRegion::CodeLinesInserted(int InsPos, int NrLines) { ShiftLines(InsPos, NrLines, false); }
+
+void TSourceRegion::CodeLinesDeleted(int StartPos, int NrLines) { ShiftLines(StartPos, NrLines, true); }
+
+// --- TModuleItem: construction --------------------------------------------------------------
+
+TModuleItem::TModuleItem()
+    : FAnonymousMethods(std::make_unique<TIntList>()), FRegions(std::make_unique<TSourceRegion>()) {
+  SetKind(ckModule);
+  SetLineNr(0);
+  FDocs.SetOwnesItems(true);
+  FDocs.SetDuplicates(dupAccept);
+  ResetRegions();
+}
+
+TModuleItem::~TModuleItem() {
+  ReleaseLinks();
+  // The children go with the base class, after everything of the module; the index is emptied
+  // first, so nothing can read an entry of an item that is going.
+  FTypes.clear();
+  FTypeSet.clear();
+  FAnonymousMethods.reset();
+  FMetaData.reset();
+  FDocs.Clear();
+  FDesignInfo.reset();
+  FRegions.reset();
+}
+
+void TModuleItem::RestoreDefaults() {
+  SetBadFormat(false);
+  ClearDocumentation();
+  SetAttributes(QString());
+  SetDeprecatedInfo(QString());
+  SetName(QString());
+  SetOneLiner(QString());
+  SetEndLineValue(0);
+  SetEndPos(0);
+  SetHeaderEndLineValue(0);
+  SetHeaderEndPos(0);
+  SetHintDirectives(THintDirectives());
+  SetItemStartPos(0);
+  SetIndention(0);
+  SetLineNr(0);
+  SetPrologLine(-1);
+  SetVisibility(scPublic);
+  FModuleType = mtNone;
+  FImplLineNr = -1;
+  FIntfLineNr = -1;
+  FRegions->SetLineNr(0);
+  FRegions->SetEndLine(0);
+  FRegions->SetName(QString());
+}
+
+void TModuleItem::Clear() {
+  TCodeItem::Clear();
+  FFileName.clear();
+  FDesignInfo.reset();
+  FRegions->Clear();
+  FAnonymousMethods->Clear();
+  ResetRegions();
+  FMetaData.reset();
+  KYX_ASSERT(FTypes.empty(), "The type index of a cleared module is not empty");
+  KYX_ASSERT(ChildCount() == 0, "A cleared module still has children");
+  FTypes.clear();
+  FTypeSet.clear();
+}
+
+void TModuleItem::CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) {
+  TCodeItem::CodeLinesDeleted(RefItem, StartPos, NrLines);
+  if (FIntfLineNr != -1 && FIntfLineNr >= StartPos) FIntfLineNr = MovedLine(FIntfLineNr, NrLines, true);
+  if (FImplLineNr != -1 && FImplLineNr >= StartPos) FImplLineNr = MovedLine(FImplLineNr, NrLines, true);
+  FRegions->CodeLinesDeleted(StartPos, NrLines);
+  if (FDesignInfo) FDesignInfo->CodeLinesDeleted(StartPos, NrLines);
+}
+
+void TModuleItem::CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) {
+  TCodeItem::CodeLinesInserted(RefItem, InsPos, NrLines);
+  if (FIntfLineNr != -1 && FIntfLineNr >= InsPos) FIntfLineNr = MovedLine(FIntfLineNr, NrLines, false);
+  if (FImplLineNr != -1 && FImplLineNr >= InsPos) FImplLineNr = MovedLine(FImplLineNr, NrLines, false);
+  FRegions->CodeLinesInserted(InsPos, NrLines);
+  if (FDesignInfo) FDesignInfo->CodeLinesInserted(InsPos, NrLines);
+}
+
+TModuleSectionItem* TModuleItem::AddModuleSection(TModuleSectionKind Section) {
+  TModuleSectionItem* section = NewChild<TModuleSectionItem>(this);
+  section->SetSection(Section);
+  return section;
+}
+
+// --- documentation blocks and design information -------------------------------------------
+
+TDocItem* TModuleItem::AddDocItem(std::unique_ptr<TDocItem> DocItem) {
+  KYX_ASSERT(DocItem != nullptr, "AddDocItem of no documentation block");
+  TDocItem* doc = DocItem.get();
+  FDocs.Add(AsCollectionItem(doc));
+  DocItem.release();
+  return doc;
+}
+
+void TModuleItem::ClearDocs() { FDocs.Clear(); }
+
+TDocItem* TModuleItem::Docs(int Index) const { return AsDocItem(FDocs.Items(Index)); }
+
+void TModuleItem::SetDesignInfo(std::unique_ptr<TModuleDesignInfo> Value) {
+  if (Value && Value.get() == FDesignInfo.get()) {
+    // The current object again: it must not get a second owner.
+    Value.release();
+    return;
+  }
+  KYX_ASSERT(!Value || Value->Module() == this, "A design info belongs to the module it was made for");
+  FDesignInfo = std::move(Value);
+}
+
+// --- the type index -------------------------------------------------------------------------
+
+bool TModuleItem::IndexesBelow(const TCodeItem* Subtree) const {
+  if (Subtree->AsModuleItem()) return false;
+  for (const TCodeItem* p = Subtree->Parent(); p && p != this; p = p->Parent())
+    if (p->AsModuleItem()) return false;
+  return true;
+}
+
+void TModuleItem::IndexTypes(TCodeItem* Item) {
+  if (Item->AsTypeItem() && FTypeSet.insert(Item).second) FTypes.push_back(Item);
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    TCodeItem* child = Item->Children(i);
+    if (!child->AsModuleItem()) IndexTypes(child);
+  }
+}
+
+void TModuleItem::UnindexTypes(TCodeItem* Item) {
+  if (FTypeSet.erase(Item) > 0) {
+    // Items mostly leave in the reverse order of their coming (Clear frees the last child
+    // first), so the search starts at the end.
+    auto it = std::find(FTypes.rbegin(), FTypes.rend(), Item);
+    if (it != FTypes.rend()) FTypes.erase(std::next(it).base());
+  }
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    TCodeItem* child = Item->Children(i);
+    if (!child->AsModuleItem()) UnindexTypes(child);
+  }
+}
+
+void TModuleItem::SubtreeInserted(TCodeItem* Subtree) {
+  TCodeItem::SubtreeInserted(Subtree);
+  if (IndexesBelow(Subtree)) IndexTypes(Subtree);
+}
+
+void TModuleItem::SubtreeRemoving(TCodeItem* Subtree) {
+  TCodeItem::SubtreeRemoving(Subtree);
+  if (IndexesBelow(Subtree)) UnindexTypes(Subtree);
+}
+
+TCodeItem* TModuleItem::TypeItems(int Index) const {
+  if (Index < 0 || Index >= TypeCount()) TList::IndexError(Index);
+  return FTypes[static_cast<size_t>(Index)];
+}
+
+TTypeItem* TModuleItem::Types(int Index) const { return TypeItems(Index)->AsTypeItem(); }
+
+void TModuleItem::GetFilteredTypes(TCodeItemList& List, TCodeItems Kinds) const {
+  for (TCodeItem* item : FTypes)
+    if (Kinds.Contains(item->Kind())) List.push_back(item);
+}
+
+bool TModuleItem::FindTypeName(const QString& TypeName, TCodeItems Kinds, int& TypeIndex) const {
+  for (size_t i = 0; i < FTypes.size(); ++i) {
+    const TCodeItem* item = FTypes[i];
+    if (Kinds.Contains(item->Kind()) && item->SameName(TypeName)) {
+      TypeIndex = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TModuleItem::FindRefTypeName(const QString& RefTypeName, TCodeItems Kinds, int& TypeIndex) const {
+  const TSourceLanguage* language = Language();
+  for (size_t i = 0; i < FTypes.size(); ++i) {
+    const TCodeItem* item = FTypes[i];
+    if (Kinds.Contains(item->Kind()) && language->SameText(item->RefTypeName(), RefTypeName)) {
+      TypeIndex = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- items at positions ---------------------------------------------------------------------
+
+TCodeItem* TModuleItem::LineNrToItem(int LineNr) const {
+  TCodeItem* item = ItemAtLine(LineNr);
+  return item == this ? nullptr : item;
+}
+
+TCodeItem* TModuleItem::LineColumnToItem(int LineNr, int Column) const {
+  TCodeItem* item = ItemAtLineColumn(LineNr, Column);
+  return item == this ? nullptr : item;
+}
+
+void TModuleItem::GetContainerAndItem(int LineNr, int Column, TCodeItem*& Item, TCodeItem*& Container) const {
+  Item = LineColumnToItem(LineNr, Column);
+  if (!Item) Item = const_cast<TModuleItem*>(this);
+  GetNormalizedContainerAndItem(Item, Container);
+}
+
+// --- regions --------------------------------------------------------------------------------
+
+void TModuleItem::FindRegion(const TSourceRegion* Region, int StartLine, int EndLine, TSourceRegion*& Result) const {
+  if (StartLine < Region->LineNr() || Region->EndLine() < EndLine) return;
+  Result = const_cast<TSourceRegion*>(Region);
+  for (int i = 0; i < Region->Count(); ++i) FindRegion(Region->Children(i), StartLine, EndLine, Result);
+}
+
+TSourceRegion* TModuleItem::FindContainingRegion(const TCodeItem* Item) const {
+  KYX_ASSERT(Item != nullptr, "FindContainingRegion of no item");
+  TSourceRegion* result = FRegions.get();
+  FindRegion(FRegions.get(), Item->StartLine(), Item->EndLine(), result);
+  return result;
+}
+
+void TModuleItem::FindLineRegion(TSourceRegion* Region, int LineNumber, TSourceRegion*& Result) const {
+  if (LineNumber < Region->LineNr() || LineNumber > Region->EndLine()) return;
+  Result = Region;
+  for (int i = 0; i < Region->Count(); ++i) FindLineRegion(Region->Children(i), LineNumber, Result);
+}
+
+TSourceRegion* TModuleItem::LineNrToRegion(int LineNumber) const {
+  TSourceRegion* result = nullptr;
+  FindLineRegion(FRegions.get(), LineNumber, result);
+  return result;
+}
+
+bool TModuleItem::ItemInRegion(const TCodeItem* X) const {
+  KYX_ASSERT(X != nullptr, "ItemInRegion of no item");
+  if (X->LineNr() < 0) return false;
+  for (int i = 0; i < FRegions->Count(); ++i) {
+    const TSourceRegion* region = FRegions->Children(i);
+    if (X->EndLine() >= region->LineNr() && region->EndLine() >= X->LineNr()) return true;
+  }
+  return false;
+}
+
+bool TModuleItem::IsInRegion(const TCodeItem* X) const {
+  KYX_ASSERT(X != nullptr, "IsInRegion of no item");
+  if (FRegions->Count() == 0) return false;
+  if (ItemInRegion(X)) return true;
+  // A routine counts as in a region when its other half is.
+  if (const TCodeItem* implementation = X->LinkedImplementation()) return ItemInRegion(implementation);
+  if (const TCodeItem* declaration = X->LinkedDeclaration()) return ItemInRegion(declaration);
+  return false;
+}
+
+void TModuleItem::ResetRegions() {
+  if (!FRegions) return;
+  FRegions->SetStartEntity(this);
+  FRegions->SetEndEntity(this);
+  SetRegion(FRegions.get());
+}
+
+void TModuleItem::AssignContainingRegions(TCodeItem* Item) {
+  KYX_ASSERT(Item != nullptr, "AssignContainingRegions of no item");
+  Item->SetRegion(FindContainingRegion(Item));
+  for (int i = 0; i < Item->ChildCount(); ++i) AssignContainingRegions(Item->Children(i));
+}
+
+void TModuleItem::AssignRegionItems(TSourceRegion* Region) {
+  KYX_ASSERT(Region != nullptr, "AssignRegionItems of no region");
+  TCodeItem* start = LineNrToItem(Region->LineNr());
+  Region->SetStartEntity(start ? start : this);
+  TCodeItem* end = LineNrToItem(Region->EndLine());
+  Region->SetEndEntity(end ? end : this);
+  for (int i = 0; i < Region->Count(); ++i) AssignRegionItems(Region->Children(i));
+}
+
+void TModuleItem::RefreshRegionInfo() {
+  AssignContainingRegions(this);
+  AssignRegionItems(FRegions.get());
+}
+
+// --- sections and markers -------------------------------------------------------------------
+
+void TModuleSectionItem::SetSection(TModuleSectionKind Value) {
+  FSection = Value;
+  SetIsPublic(Value == msInterface);
+  SetName(ListDescription());
+}
+
+QString TModuleSectionItem::ListDescription() const { return ModuleSectionStr(FSection); }
+
+void TModuleSectionItem::AssignDeclaration(const TCodeItem* Source) {
+  TCodeItem::AssignDeclaration(Source);
+  if (const auto* source = dynamic_cast<const TModuleSectionItem*>(Source)) SetSection(source->FSection);
+}
+
+void TIncludeFileItem::Created() {
+  TModuleSectionItem::Created();
+  SetSection(msIncludeFile);
+}
+
+QString TIncludeFileItem::ListDescription() const {
+  return Format(ModuleSectionStr(msIncludeFile), {ExtractFileName(FFileName)});
+}
+
+TCodeItem* TIncludeFileItem::ItemAtLineColumn(int, int) const { return nullptr; }
+
+void TCodeSectionItem::SetSectionKind(TCodeSectionKind Value) {
+  FSectionKind = Value;
+  SetName(GetDeclaration());
+}
+
+QString TCodeSectionItem::GetDeclaration() const {
+  KYX_ASSERT(FSectionKind != cskUndefined, "A code section of undefined kind has no text");
+  return CodeSectionKindStr(FSectionKind);
+}
+
+void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
+  TCodeItem::AssignDeclaration(Source);
+  if (const auto* source = dynamic_cast<const TCodeSectionItem*>(Source)) SetSectionKind(source->FSectionKind);
+}
+
+void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {
+  TCodeItem::AssignDeclaration(Source);
+  if (const auto* source = dynamic_cast<const TUnhandledTypeItem*>(Source)) {
+    FTypeDef = source->FTypeDef;
+    FUnhandledTypeKind = source->FUnhandledTypeKind;
+  }
+}
+
+}  // namespace kyx

@@ -1,0 +1,202 @@
+#include "Engine/ParseMessages.h"
+
+#include "Engine/ModuleItems.h"
+#include "Engine/SourceLanguages.h"
+#include "World/Dictionaries.h"
+#include "World/KvStrUtils.h"
+
+#include <vector>
+
+namespace kyx {
+
+namespace {
+
+// The collection holds its items as TObject pointers (it frees them as such).
+void* AsCollectionItem(TMessageDetails* Msg) { return static_cast<TObject*>(Msg); }
+TMessageDetails* AsMessage(void* Item) { return static_cast<TMessageDetails*>(static_cast<TObject*>(Item)); }
+
+}  // namespace
+
+// --- TMessageDetails ------------------------------------------------------------------------
+
+TMessageDetails::TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn,
+                                 TSourceMessageType AMessageType)
+    : FColumn(AColumn), FLineNumber(ALineNumber), FMessage(AMessage), FMessageType(AMessageType) {}
+
+void TMessageDetails::Assign(const TMessageDetails& Source) {
+  FCategory = Source.FCategory;
+  FColumn = Source.FColumn;
+  FLineNumber = Source.FLineNumber;
+  FMessage = Source.FMessage;
+  FMessageType = Source.FMessageType;
+}
+
+// --- TMessagesItem --------------------------------------------------------------------------
+
+TMessagesItem::TMessagesItem() {
+  SetKind(ckError);
+  SetLineNr(0);
+  FMessages.SetOwnesItems(true);
+  // Every message is an object of its own: no duplicate search on adding.
+  FMessages.SetDuplicates(dupAccept);
+}
+
+TMessagesItem::~TMessagesItem() = default;
+
+TMessageDetails* TMessagesItem::AddMessage(const QString& Msg, int LineNr, int Column, TSourceMessageType MsgType) {
+  auto msg = std::make_unique<TMessageDetails>(Msg, LineNr, Column, MsgType);
+  FMessages.Add(AsCollectionItem(msg.get()));
+  return msg.release();
+}
+
+TMessageDetails* TMessagesItem::AddMessageLineFmt(const QString& Msg, int LineNr, int Column,
+                                                  TSourceMessageType MsgType) {
+  return AddMessage(Format(u"%s in line %d col %d", {Msg, LineNr, Column}), LineNr, Column, MsgType);
+}
+
+void TMessagesItem::ClearMessages() { FMessages.Clear(); }
+
+TMessageDetails* TMessagesItem::Messages(int Index) const { return AsMessage(FMessages.Items(Index)); }
+
+QString TMessagesItem::GetAsText() const {
+  QString text;
+  for (int i = 0; i < MsgCount(); ++i) {
+    text += Messages(i)->Message();
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+TSourceMessageType TMessagesItem::GetAccumulatedType() const {
+  TSourceMessageType result = smtInfo;
+  for (int i = 0; i < MsgCount(); ++i) {
+    const TSourceMessageType type = Messages(i)->MessageType();
+    if (type == smtError) return smtError;
+    if (type == smtWarning) result = smtWarning;
+  }
+  return result;
+}
+
+void TMessagesItem::SetCategory(const QString& Value) {
+  if (Value != FCategory) FCategory = Value;
+}
+
+void TMessagesItem::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TMessagesItem*>(Source);
+  if (!source) {
+    TCodeItem::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  ClearMessages();
+  for (int i = 0; i < source->MsgCount(); ++i) {
+    auto copy = std::make_unique<TMessageDetails>();
+    copy->Assign(*source->Messages(i));
+    FMessages.Add(AsCollectionItem(copy.release()));
+  }
+  FCategory = source->FCategory;
+}
+
+void TMessagesItem::GetStateAttrs(TDictionary& State) const {
+  TCodeItem::GetStateAttrs(State);
+  State.AddNameValue(QStringLiteral("Messages"), FormatLineBreaks(GetAsText()));
+}
+
+TMessagesItem* TMessagesItem::AssureChildCat(const QString& Cat) {
+  KYX_ASSERT(!Cat.isEmpty(), "A message category must not be empty");
+  for (int i = 0; i < ChildCount(); ++i) {
+    auto* child = dynamic_cast<TMessagesItem*>(Children(i));
+    if (child && SameText(child->FCategory, Cat)) return child;
+  }
+  TMessagesItem* child = NewChild<TMessagesItem>(this);
+  child->SetCategory(Cat);
+  return child;
+}
+
+int TMessagesItem::CountChildMessages(const TMessagesItem& Item) {
+  int count = 0;
+  for (int i = 0; i < Item.ChildCount(); ++i)
+    if (const auto* child = dynamic_cast<const TMessagesItem*>(Item.Children(i)))
+      count += child->MsgCount() + CountChildMessages(*child);
+  return count;
+}
+
+void TMessagesItem::TakeBackMessages(TMessagesItem& From, int& At) {
+  while (From.MsgCount() > 0) {
+    // The room is reserved: the insertion cannot fail, so the message never has two owners
+    // for longer than these two steps.
+    FMessages.Insert(At++, From.FMessages.Items(0));
+    From.FMessages.Remove(0);
+  }
+  for (int i = 0; i < From.ChildCount(); ++i)
+    if (auto* child = dynamic_cast<TMessagesItem*>(From.Children(i))) TakeBackMessages(*child, At);
+}
+
+void TMessagesItem::Categorize() {
+  // The messages of an earlier grouping come back first, ahead of those added since, so each
+  // category keeps its order and nothing is freed with the old category items.
+  FMessages.SetCapacity(MsgCount() + CountChildMessages(*this));
+  int at = 0;
+  for (int i = 0; i < ChildCount(); ++i)
+    if (auto* child = dynamic_cast<TMessagesItem*>(Children(i))) TakeBackMessages(*child, at);
+  Clear();
+
+  for (int i = MsgCount() - 1; i >= 0; --i) {
+    TMessageDetails* msg = Messages(i);
+    if (msg->Category().isEmpty()) continue;
+    TMessagesItem* child = AssureChildCat(msg->Category());
+    // Into the child first, then out of this item: a failure leaves the message here.
+    child->FMessages.Insert(0, AsCollectionItem(msg));
+    FMessages.Remove(i);
+  }
+  SortChildren(CompareMessageCategories);
+}
+
+int CompareMessageCategories(TCodeItem* Item1, TCodeItem* Item2) {
+  const auto* m1 = dynamic_cast<const TMessagesItem*>(Item1);
+  const auto* m2 = dynamic_cast<const TMessagesItem*>(Item2);
+  KYX_ASSERT(m1 && m2, "CompareMessageCategories compares messages items only");
+  return CompareTextAscii(m1->Category(), m2->Category());
+}
+
+// --- design info ----------------------------------------------------------------------------
+
+void TModuleDesignInfo::CheckModuleGiven(const TModuleItem* AModule) {
+  KYX_ASSERT(AModule != nullptr, "A design info needs its module");
+}
+
+template <class T>
+T* TModuleDesignInfo::HandToModule(std::unique_ptr<T> Info) {
+  T* result = Info.get();
+  TModuleItem* module = result->FModule;
+  module->SetDesignInfo(std::move(Info));
+  return result;
+}
+
+TModuleDesignInfo* TModuleDesignInfo::Create(TModuleItem* AModule) {
+  CheckModuleGiven(AModule);
+  return HandToModule(std::unique_ptr<TModuleDesignInfo>(new TModuleDesignInfo(AModule)));
+}
+
+void TModuleDesignInfo::CodeLinesDeleted(int, int) {}
+
+void TModuleDesignInfo::CodeLinesInserted(int, int) {}
+
+bool TModuleDesignInfo::IsDesignClass(const QString& AName) const { return GetLanguage()->SameText(AName, FDesignClass); }
+
+TSourceLanguage* TModuleDesignInfo::GetLanguage() const { return FModule->Language(); }
+
+TDFMModuleDesignInfo* TDFMModuleDesignInfo::Create(TModuleItem* AModule, int ALineNr) {
+  CheckModuleGiven(AModule);
+  return HandToModule(std::unique_ptr<TDFMModuleDesignInfo>(new TDFMModuleDesignInfo(AModule, ALineNr)));
+}
+
+void TDFMModuleDesignInfo::CodeLinesDeleted(int StartPos, int NrLines) {
+  if (FLineNr >= StartPos) FLineNr -= NrLines;
+}
+
+void TDFMModuleDesignInfo::CodeLinesInserted(int InsPos, int NrLines) {
+  if (FLineNr >= InsPos) FLineNr += NrLines;
+}
+
+}  // namespace kyx

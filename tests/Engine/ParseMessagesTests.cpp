@@ -1,0 +1,265 @@
+#include "Engine/ParseMessages.h"
+
+#include "CodeModelTestSupport.h"
+#include "Engine/ModuleItems.h"
+#include "World/Dictionaries.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kyx;
+using kyx::test::CodeModelTest;
+
+namespace {
+
+QString Q(const char* S) { return QString::fromUtf8(S); }
+
+// The texts of the item's own messages, each prefixed with its category when it has one.
+QStringList Texts(const TMessagesItem& Item) {
+  QStringList texts;
+  for (int i = 0; i < Item.MsgCount(); ++i) {
+    const TMessageDetails* msg = Item.Messages(i);
+    texts.append(msg->Category().isEmpty() ? msg->Message() : msg->Category() + u':' + msg->Message());
+  }
+  return texts;
+}
+
+TMessagesItem& Child(const TMessagesItem& Item, int Index) {
+  auto* child = dynamic_cast<TMessagesItem*>(Item.Children(Index));
+  EXPECT_NE(child, nullptr);
+  return *child;
+}
+
+class MessagesItemTest : public CodeModelTest {
+protected:
+  void SetUp() override {
+    CodeModelTest::SetUp();
+    Messages = TCodeItem::NewItem<TMessagesItem>();
+  }
+  void TearDown() override {
+    Messages.reset();
+    CodeModelTest::TearDown();
+  }
+  void Add(const char* Text, const char* Category = "", TSourceMessageType Type = smtInfo) {
+    Messages->AddMessage(Q(Text), 1, 1, Type)->SetCategory(Q(Category));
+  }
+  std::unique_ptr<TMessagesItem> Messages;
+};
+
+TEST_F(MessagesItemTest, MessagesKeepTheirValuesAndOrder) {
+  EXPECT_EQ(Messages->Kind(), ckError);
+  EXPECT_EQ(Messages->LineNr(), 0);
+  EXPECT_EQ(Messages->MsgCount(), 0);
+  EXPECT_EQ(Messages->AsText(), QString());
+
+  TMessageDetails* first = Messages->AddMessage(Q("Unexpected token \"end\""), 12, 3, smtError);
+  EXPECT_EQ(first->Category(), QString());
+  EXPECT_EQ(first->LineNumber(), 12);
+  EXPECT_EQ(first->Column(), 3);
+  EXPECT_EQ(first->MessageType(), smtError);
+  Messages->AddMessage(Q("Anonymous method"), 40, 0, smtInfo)->SetCategory(Q("Anonymous methods"));
+  ASSERT_EQ(Messages->MsgCount(), 2);
+  EXPECT_EQ(Messages->Messages(0), first);
+  EXPECT_EQ(Messages->Messages(1)->Category(), "Anonymous methods");
+  EXPECT_EQ(Messages->AsText(), "Unexpected token \"end\"\r\nAnonymous method\r\n");
+
+  TCodeItem::NewChild<TMessagesItem>(Messages.get());
+  Messages->ClearMessages();
+  EXPECT_EQ(Messages->MsgCount(), 0);
+  EXPECT_EQ(Messages->ChildCount(), 1);
+}
+
+TEST_F(MessagesItemTest, LineMessagesAreFilledInOnePass) {
+  struct TCase {
+    const char* Msg;
+    int Line, Column;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"Unmatched", 12, 3, "Unmatched in line 12 col 3"},
+      {"100% done", 1, 0, "100% done in line 1 col 0"},
+      {"Missing %s and %d", 7, 9, "Missing %s and %d in line 7 col 9"},
+      {"", 0, 0, " in line 0 col 0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Msg);
+    TMessageDetails* msg = Messages->AddMessageLineFmt(Q(c.Msg), c.Line, c.Column, smtWarning);
+    EXPECT_EQ(msg->Message(), Q(c.Text));
+    EXPECT_EQ(msg->LineNumber(), c.Line);
+    EXPECT_EQ(msg->Column(), c.Column);
+    EXPECT_EQ(msg->MessageType(), smtWarning);
+  }
+}
+
+TEST_F(MessagesItemTest, TheAccumulatedTypeIsTheMostSevereOwnMessage) {
+  struct TCase {
+    std::vector<TSourceMessageType> Types;
+    TSourceMessageType Expected;
+  };
+  const TCase cases[] = {
+      {{}, smtInfo},
+      {{smtInfo, smtWarning, smtInfo}, smtWarning},
+      {{smtWarning, smtError}, smtError},
+      {{smtError, smtInfo}, smtError},
+      {{smtInfo}, smtInfo},
+  };
+  for (const TCase& c : cases) {
+    Messages->ClearMessages();
+    for (TSourceMessageType t : c.Types) Messages->AddMessage(Q("m"), 1, 1, t);
+    EXPECT_EQ(Messages->GetAccumulatedType(), c.Expected) << c.Types.size();
+  }
+  // Category items are not looked at.
+  Messages->ClearMessages();
+  Messages->AssureChildCat(Q("X"))->AddMessage(Q("e"), 1, 1, smtError);
+  EXPECT_EQ(Messages->GetAccumulatedType(), smtInfo);
+}
+
+TEST_F(MessagesItemTest, CategoriesGroupMessagesInOrderAndSortByName) {
+  Add("A", "X");
+  Add("B");
+  Add("C", "x");
+  Add("D", "Y");
+  Messages->Categorize();
+
+  EXPECT_EQ(Texts(*Messages), QStringList{"B"});
+  ASSERT_EQ(Messages->ChildCount(), 2);
+  // The last message of a category is met first, so its spelling names the category.
+  EXPECT_EQ(Child(*Messages, 0).Category(), "x");
+  EXPECT_EQ(Texts(Child(*Messages, 0)), (QStringList{"X:A", "x:C"}));
+  EXPECT_EQ(Child(*Messages, 1).Category(), "Y");
+  EXPECT_EQ(Texts(Child(*Messages, 1)), QStringList{"Y:D"});
+  EXPECT_EQ(Child(*Messages, 0).Kind(), ckError);
+}
+
+TEST_F(MessagesItemTest, CategorizingAgainLosesNoMessage) {
+  Add("A", "To-do");
+  Add("B");
+  Add("C", "With");
+  Messages->Categorize();
+  // Added after the first grouping.
+  Add("D", "To-do");
+  Add("E");
+  Add("F", "Anonymous methods");
+  Messages->Categorize();
+  Messages->Categorize();
+
+  EXPECT_EQ(Texts(*Messages), (QStringList{"B", "E"}));
+  ASSERT_EQ(Messages->ChildCount(), 3);
+  EXPECT_EQ(Texts(Child(*Messages, 0)), QStringList{"Anonymous methods:F"});
+  EXPECT_EQ(Texts(Child(*Messages, 1)), (QStringList{"To-do:A", "To-do:D"}));
+  EXPECT_EQ(Texts(Child(*Messages, 2)), QStringList{"With:C"});
+}
+
+TEST_F(MessagesItemTest, CategoryItemsAreFoundWithoutRegardToCase) {
+  TMessagesItem* todo = Messages->AssureChildCat(Q("To-Do"));
+  EXPECT_EQ(todo->Parent(), Messages.get());
+  EXPECT_EQ(todo->Category(), "To-Do");
+  EXPECT_EQ(Messages->AssureChildCat(Q("TO-DO")), todo);
+  EXPECT_NE(Messages->AssureChildCat(Q("With")), todo);
+  EXPECT_EQ(Messages->ChildCount(), 2);
+  EXPECT_THROW(Messages->AssureChildCat(QString()), EAssertionFailed);
+
+  // Sorting compares the letters A to Z without regard to case.
+  EXPECT_LT(CompareMessageCategories(Messages->AssureChildCat(Q("alpha")), todo), 0);
+  EXPECT_EQ(CompareMessageCategories(todo, todo), 0);
+}
+
+TEST_F(MessagesItemTest, AssignCopiesTheOwnMessagesAndTheCategory) {
+  Add("A", "X", smtError);
+  Messages->AddMessage(Q("B"), 4, 2, smtWarning);
+  Messages->SetCategory(Q("Top"));
+  Messages->SetName(Q("Errors"));
+  Messages->AssureChildCat(Q("Z"))->AddMessage(Q("child"), 1, 1, smtInfo);
+
+  auto copy = TCodeItem::NewItem<TMessagesItem>();
+  copy->AddMessage(Q("old"), 1, 1, smtInfo);
+  copy->Assign(Messages.get());
+  EXPECT_EQ(Texts(*copy), (QStringList{"X:A", "B"}));
+  EXPECT_NE(copy->Messages(0), Messages->Messages(0));  // copies, not shared
+  EXPECT_EQ(copy->Messages(1)->LineNumber(), 4);
+  EXPECT_EQ(copy->Messages(1)->Column(), 2);
+  EXPECT_EQ(copy->Messages(1)->MessageType(), smtWarning);
+  EXPECT_EQ(copy->Messages(0)->MessageType(), smtError);
+  EXPECT_EQ(copy->Category(), "Top");
+  EXPECT_EQ(copy->ChildCount(), 0);
+  EXPECT_EQ(copy->Name(), QString());  // a messages source copies the messages only
+
+  copy->Assign(copy.get());
+  EXPECT_EQ(copy->MsgCount(), 2);
+
+  // Any other code item goes to the code item's Assign.
+  auto other = TCodeItem::NewItem<kyx::test::TTestItem>(ckField, Q("Other"));
+  other->SetLineNr(9);
+  copy->Assign(other.get());
+  EXPECT_EQ(copy->Name(), "Other");
+  EXPECT_EQ(copy->LineNr(), 9);
+  EXPECT_EQ(copy->MsgCount(), 2);
+}
+
+TEST_F(MessagesItemTest, TheStateHoldsTheMessagesOnOneLine) {
+  Messages->AddMessage(Q("first"), 1, 1, smtError);
+  Messages->AddMessage(Q("C:\\path"), 2, 1, smtError);
+  TDictionary state;
+  Messages->GetStateAttrs(state);
+  EXPECT_EQ(state.Values(Q("Messages")), Q("first\\NC:\\\\path\\N"));
+  EXPECT_EQ(state.Values(Q("Kind")), "ckError");
+}
+
+// --- design info ----------------------------------------------------------------------------
+
+TEST_F(CodeModelTest, ANewDesignInfoReplacesTheModulesFormerOne) {
+  auto module = TCodeItem::NewItem<TModuleItem>();
+  TModuleDesignInfo* plain = TModuleDesignInfo::Create(module.get());
+  EXPECT_EQ(module->DesignInfo(), plain);
+  EXPECT_EQ(plain->Module(), module.get());
+  EXPECT_EQ(plain->Language(), module->Language());
+
+  TDFMModuleDesignInfo* form = TDFMModuleDesignInfo::Create(module.get(), 4);
+  EXPECT_EQ(module->DesignInfo(), form);
+  EXPECT_EQ(form->LineNr(), 4);
+  form->SetDesignClass(Q("TMainForm"));
+  EXPECT_TRUE(form->IsDesignClass(Q("tmainform")));
+  EXPECT_FALSE(form->IsDesignClass(Q("TOtherForm")));
+
+  // Giving the module its own design info again changes nothing.
+  module->SetDesignInfo(std::unique_ptr<TModuleDesignInfo>(form));
+  EXPECT_EQ(module->DesignInfo(), form);
+  module->SetDesignInfo(nullptr);
+  EXPECT_EQ(module->DesignInfo(), nullptr);
+
+  EXPECT_THROW(TModuleDesignInfo::Create(nullptr), EAssertionFailed);
+  EXPECT_THROW(TDFMModuleDesignInfo::Create(nullptr, 1), EAssertionFailed);
+}
+
+TEST_F(CodeModelTest, TheFormDirectiveLineMovesWithEditsAtOrBeforeIt) {
+  struct TCase {
+    bool Insert;
+    int Position, NrLines, Expected;
+  };
+  const TCase cases[] = {
+      {true, 2, 3, 13}, {true, 10, 3, 13}, {true, 11, 3, 10},
+      {false, 2, 3, 7}, {false, 10, 3, 7}, {false, 11, 3, 10},
+  };
+  auto module = TCodeItem::NewItem<TModuleItem>();
+  for (const TCase& c : cases) {
+    TDFMModuleDesignInfo* form = TDFMModuleDesignInfo::Create(module.get(), 10);
+    if (c.Insert)
+      form->CodeLinesInserted(c.Position, c.NrLines);
+    else
+      form->CodeLinesDeleted(c.Position, c.NrLines);
+    EXPECT_EQ(form->LineNr(), c.Expected) << c.Insert << ' ' << c.Position;
+  }
+  // The plain design info has no line to move.
+  TModuleDesignInfo* plain = TModuleDesignInfo::Create(module.get());
+  plain->CodeLinesInserted(0, 5);
+  module->CodeLinesDeleted(nullptr, 0, 5);
+  EXPECT_EQ(module->DesignInfo(), plain);
+}
+
+TEST(CustomCodeItem, IsACustomItem) {
+  TCustomCodeItem item;
+  EXPECT_EQ(item.Kind(), ckCustom);
+}
+
+}  // namespace
