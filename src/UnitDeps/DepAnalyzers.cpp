@@ -1,0 +1,900 @@
+#include "UnitDeps/DepAnalyzers.h"
+
+#include "Engine/WordScanners.h"
+#include "Platform/Rtl/TypInfo.h"
+#include "ToolsApi/DelphiIDESearchPaths.h"
+#include "World/ClassEx.h"
+#include "World/ConfigStore.h"
+#include "World/FileUtil.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/KvStrUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kyx {
+
+static_assert(int(CompilerVersionCount) == int(HighBDSIDE) + 1,
+              "each compiler version belongs to the IDE version of the same ordinal");
+
+const TEnumInfo& CompilerVersionTypeInfo() {
+  static const TEnumInfo info(QStringLiteral("TCompilerVersion"),
+                              QStringList{QStringLiteral("dcmpDelphi10Win32"), QStringLiteral("dcmpDelphi10_1Win32"),
+                                          QStringLiteral("dcmpDelphi10_2Win32"), QStringLiteral("dcmpDelphi10_3Win32"),
+                                          QStringLiteral("dcmpDelphi10_4Win32"), QStringLiteral("dcmpDelphi11Win32"),
+                                          QStringLiteral("dcmpDelphi12Win32")});
+  return info;
+}
+
+namespace {
+
+// --- helpers ---------------------------------------------------------------------------------
+
+bool IsRegularFile(const QString& FileName) { return !FileName.isEmpty() && QFileInfo(FileName).isFile(); }
+
+// A file name without any folder part (and no drive): it can be looked up in a folder listing.
+bool IsPlainFileName(QStringView Name) {
+  for (const QChar c : Name)
+    if (c == u'/' || c == u'\\' || c == u':') return false;
+  return !Name.isEmpty() && Name != u"." && Name != u"..";
+}
+
+// Reads a text file decoded by its byte-order mark. Only a regular file is read: a name that
+// turns out to be a pipe or a device is refused without waiting on it. Raises
+// EFileStreamError when the file cannot be opened, EUnsupportedTextEncoding when its encoding
+// cannot be read.
+QString ReadSourceFile(const QString& FileName) {
+  QFile file;
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, QString::fromLocal8Bit(std::strerror(errno))}));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". Not a regular file", {FileName}));
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+    ::close(fd);
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file.errorString()}));
+  }
+#else
+  file.setFileName(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file.errorString()}));
+#endif
+  QString text;
+  LoadStringFromStream(file, text);
+  return text;
+}
+
+// Split at ";" (empty pieces kept), duplicates removed (without regard to case), trimmed,
+// empty entries dropped.
+void AssignSeparatedList(TStrings& List, const QString& Value) {
+  TStringList lines;
+  SplitSeparatedList(Value, CharSetOf(u";"), lines);
+  RemoveDuplicates(lines);
+  TrimAndRemoveEmptyLines(lines);
+  List.Assign(&lines);
+}
+
+QString SeparatedListText(const TStrings& List) { return BuildSeparatedList(List, u';'); }
+
+// The published properties of a compiler context as the project file stores them.
+class TCompilerContextProperties : public IPublished {
+public:
+  explicit TCompilerContextProperties(TCompilerContext* AContext) : FContext(AContext) {}
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+
+  static const TPublishedClass& PublishedTable() {
+    static const std::unique_ptr<TPublishedClass> table = [] {
+      using P = TCompilerContextProperties;
+      auto t = std::make_unique<TPublishedClass>(QStringLiteral("TCompilerContext"),
+                                                 QStringLiteral("Kyx.PascalPreprocessors"));
+      t->Add(PublishedProperty(QStringLiteral("CompilerSwitches"), &P::CompilerSwitches, &P::SetCompilerSwitches));
+      t->Add(PublishedProperty(QStringLiteral("CompilerVersion"), &P::CompilerVersion, &P::SetCompilerVersion,
+                               &CompilerVersionTypeInfo()));
+      t->Add(PublishedProperty(QStringLiteral("Defines"), &P::Defines, &P::SetDefines));
+      t->Add(PublishedProperty(QStringLiteral("IfExpressions"), &P::IfExpressions, &P::SetIfExpressions));
+      return t;
+    }();
+    return *table;
+  }
+
+  QString CompilerSwitches() const { return FContext->GetCompilerSwitches(); }
+  void SetCompilerSwitches(const QString& Value) { FContext->SetCompilerSwitches(Value); }
+  TCompilerVersion CompilerVersion() const { return FContext->CompilerVersion(); }
+  void SetCompilerVersion(TCompilerVersion Value) {
+    if (Value < CompilerVersionCount) FContext->SetCompilerVersion(Value);
+  }
+  QString Defines() const { return FContext->GetDefines(); }
+  void SetDefines(const QString& Value) { FContext->SetDefines(Value); }
+  QString IfExpressions() const { return FContext->GetIfExpressions(); }
+  void SetIfExpressions(const QString& Value) { FContext->SetIfExpressions(Value); }
+
+private:
+  TCompilerContext* FContext;
+};
+
+}  // namespace
+
+// --- folder listings -------------------------------------------------------------------------
+
+// The regular files of folders, each folder listed once: a scan looks hundreds of names up in
+// the same folders.
+class TSourceFolderCache {
+public:
+  // The regular file Name in Folder ("" for the current folder): the exact name, else the
+  // first name (in name order) that equals it without regard to case. Empty when none.
+  // FoldedName is Name.toCaseFolded().
+  QString Find(const QString& Folder, const QString& Name, const QString& FoldedName) {
+    auto it = FFolders.find(Folder);
+    if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
+    const TListing& listing = *it;
+    if (listing.Exact.contains(Name)) return listing.Path + Name;
+    const auto found = listing.Folded.constFind(FoldedName);
+    if (found == listing.Folded.constEnd()) return {};
+    return listing.Path + *found;
+  }
+
+private:
+  struct TListing {
+    QString Path;  // absolute, with a trailing delimiter
+    QSet<QString> Exact;
+    QHash<QString, QString> Folded;
+  };
+
+  static TListing ReadListing(const QString& Folder) {
+    TListing listing;
+    listing.Path = IncludeTrailingPathDelimiter(ExpandSourcePath(Folder, QString()));
+    const QStringList names = QDir(listing.Path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    listing.Exact.reserve(names.size());
+    listing.Folded.reserve(names.size());
+    for (const QString& name : names) {
+      listing.Exact.insert(name);
+      const QString folded = name.toCaseFolded();
+      if (!listing.Folded.contains(folded)) listing.Folded.insert(folded, name);
+    }
+    return listing;
+  }
+
+  QHash<QString, TListing> FFolders;
+};
+
+// --- TProjectContext -------------------------------------------------------------------------
+
+TProjectContext::TProjectContext()
+    : FCompilerContext(std::make_unique<TCompilerContext>()),
+      FExcludedDirectories(std::make_unique<TStringList>()),
+      FExcludedFiles(std::make_unique<TStringList>()),
+      FNamespacePrefixes(std::make_unique<TStringList>()),
+      FSearchPath(std::make_unique<TStringList>()),
+      FUnitAliases(std::make_unique<TDictionary>()) {
+  SetUnitAliases(cDefaultUnitAliases.toString());
+}
+
+TProjectContext::~TProjectContext() = default;
+
+const TPublishedClass& TProjectContext::PublishedTable() {
+  static const std::unique_ptr<TPublishedClass> table = [] {
+    using P = TProjectContext;
+    auto t = std::make_unique<TPublishedClass>(QStringLiteral("TProjectContext"), QStringLiteral("DepAnalyzers"));
+    t->Add(PublishedProperty(QStringLiteral("DefaultNamespace"), &P::DefaultNamespace, &P::SetDefaultNamespace));
+    t->Add(PublishedProperty(QStringLiteral("LDPFile"), &P::LDPFile, &P::SetLDPFile));
+    t->Add(PublishedProperty(QStringLiteral("NamespacePrefixes"), &P::NamespacePrefixes, &P::SetNamespacePrefixes));
+    t->Add(PublishedProperty(QStringLiteral("RootFile"), &P::RootFile, &P::SetRootFile));
+    t->Add(PublishedProperty(QStringLiteral("SearchPath"), &P::SearchPath, &P::SetSearchPath));
+    t->Add(PublishedProperty(QStringLiteral("UnitAliases"), &P::UnitAliases, &P::SetUnitAliases));
+    return t;
+  }();
+  return *table;
+}
+
+void TProjectContext::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TProjectContext*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  FExcludedDirectories->Assign(source->FExcludedDirectories.get());
+  FExcludedFiles->Assign(source->FExcludedFiles.get());
+  FNamespacePrefixes->Assign(source->FNamespacePrefixes.get());
+  FSearchPath->Assign(source->FSearchPath.get());
+  FUnitAliases->Assign(source->FUnitAliases.get());
+  FCompilerContext->Assign(source->FCompilerContext.get());
+  FDefaultNamespace = source->FDefaultNamespace;
+  FRootFile = source->FRootFile;
+  FRootPath = source->FRootPath;
+}
+
+void TProjectContext::Reset() {
+  FCompilerContext->Reset();
+  FDefaultNamespace.clear();
+  FExcludedDirectories->Clear();
+  FExcludedFiles->Clear();
+  FLDPFile.clear();
+  FNamespacePrefixes->Clear();
+  SetRootFile(QString());
+  FSearchPath->Clear();
+  SetUnitAliases(cDefaultUnitAliases.toString());
+}
+
+void TProjectContext::LoadFromFile(const QString& FileName) {
+  const std::unique_ptr<TConfigStore> store = TConfigStore::CreateFile(FileName);
+  store->ReadObject(static_cast<IPublished*>(this), SKeyProject.toString());
+  TCompilerContextProperties compiler(FCompilerContext.get());
+  store->ReadObject(&compiler, SKeyCompiler.toString());
+}
+
+void TProjectContext::SaveToFile(const QString& FileName) {
+  const std::unique_ptr<TConfigStore> store = TConfigStore::CreateFile(FileName);
+  store->WriteObject(static_cast<IPublished*>(this), SKeyProject.toString());
+  TCompilerContextProperties compiler(FCompilerContext.get());
+  store->WriteObject(&compiler, SKeyCompiler.toString());
+  store->Flush();
+}
+
+void TProjectContext::Normalize() {
+  // The path variables are those of the IDE that goes with the compiler version.
+  const auto ide = static_cast<TDelphiIDEVersion>(FCompilerContext->CompilerVersion());
+  TDelphiIDEPathBuilder builder(std::make_shared<TRegPathVariableResolver>(ide, QStringLiteral("Win32")));
+  builder.AddPaths(SearchPath(), FRootPath);
+  FSearchPath->Assign(builder.Directories());
+  for (int i = 0; i < FNamespacePrefixes->Count(); ++i)
+    if (!FNamespacePrefixes->Get(i).endsWith(u'.')) FNamespacePrefixes->Put(i, FNamespacePrefixes->Get(i) + u'.');
+  if (!FDefaultNamespace.isEmpty() && !FDefaultNamespace.endsWith(u'.')) FDefaultNamespace += u'.';
+}
+
+bool TProjectContext::LocateSourceFile(const QString& FileName, QString& FullName) const {
+  if (FileName.isEmpty()) return false;
+  QString found;
+  if (FFolderCache && IsPlainFileName(FileName)) {
+    const QString folded = FileName.toCaseFolded();
+    found = FFolderCache->Find(FRootPath, FileName, folded);
+    for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
+      found = FFolderCache->Find(FSearchPath->Get(i), FileName, folded);
+  } else {
+    found = FindIncludeFile(FileName, ToLocalPath(FRootPath));
+    for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
+      found = FindIncludeFile(FileName, ToLocalPath(FSearchPath->Get(i)));
+  }
+  if (found.isEmpty()) return false;
+  FullName = found;
+  return true;
+}
+
+bool TProjectContext::ResolveFileName(const QString& FileName, QString& FullName, QString& Prefix) const {
+  if (LocateSourceFile(FileName, FullName)) {
+    Prefix.clear();
+    return true;
+  }
+  for (int i = 0; i < FNamespacePrefixes->Count(); ++i) {
+    const QString prefix = FNamespacePrefixes->Get(i);
+    if (LocateSourceFile(prefix + FileName, FullName)) {
+      Prefix = prefix;
+      return true;
+    }
+  }
+  return false;
+}
+
+QString TProjectContext::NamespacePrefixes() const { return SeparatedListText(*FNamespacePrefixes); }
+void TProjectContext::SetNamespacePrefixes(const QString& Value) { AssignSeparatedList(*FNamespacePrefixes, Value); }
+
+void TProjectContext::SetRootFile(const QString& Value) {
+  FRootFile = Value;
+  FRootPath = ToLocalPath(ExtractFilePath(Value));
+}
+
+QString TProjectContext::SearchPath() const { return SeparatedListText(*FSearchPath); }
+void TProjectContext::SetSearchPath(const QString& Value) { AssignSeparatedList(*FSearchPath, Value); }
+
+QString TProjectContext::UnitAliases() const { return SeparatedListText(*FUnitAliases); }
+
+void TProjectContext::SetUnitAliases(const QString& Value) {
+  TStringList lines;
+  SplitSeparatedList(Value, CharSetOf(u";"), lines);
+  TrimAndRemoveEmptyLines(lines);
+  RemoveDuplicates(lines);
+  FUnitAliases->Assign(&lines);
+}
+
+QString TProjectContext::ExcludedDirectories() const { return SeparatedListText(*FExcludedDirectories); }
+void TProjectContext::SetExcludedDirectories(const QString& Value) { AssignSeparatedList(*FExcludedDirectories, Value); }
+QString TProjectContext::ExcludedFiles() const { return SeparatedListText(*FExcludedFiles); }
+void TProjectContext::SetExcludedFiles(const QString& Value) { AssignSeparatedList(*FExcludedFiles, Value); }
+
+QString TProjectContext::AliasOf(const QString& UnitName) const {
+  const QString name = Trim(UnitName);
+  for (int i = 0; i < FUnitAliases->Count(); ++i) {
+    const QString line = FUnitAliases->Get(i);
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    if (SameText(Trim(QStringView(line).left(eq)), name)) return Trim(QStringView(line).mid(eq + 1));
+  }
+  return {};
+}
+
+void TProjectContext::SetFolderCache(std::unique_ptr<TSourceFolderCache> Value) { FFolderCache = std::move(Value); }
+
+// --- TDependencyModule -----------------------------------------------------------------------
+
+TDependencyModule::TDependencyModule(const QString& AUnitName, const QString& AFileName)
+    : FErrors(std::make_unique<TStringList>()),
+      FFileName(AFileName),
+      FImpDep(std::make_unique<TUniqueStringList>(false)),
+      FIntfDep(std::make_unique<TUniqueStringList>(false)),
+      FUnitName(AUnitName) {}
+
+TDependencyModule::~TDependencyModule() = default;
+
+// --- TUnitDependencyList ---------------------------------------------------------------------
+
+TUnitDependencyList::TUnitDependencyList() {
+  SetOwnesItems(true);
+  SetDuplicates(dupError);
+  SetCanSort(true);
+  SetSorted(true);
+}
+
+TUnitDependencyList::~TUnitDependencyList() = default;
+
+int TUnitDependencyList::Compare(void* Key1, void* Key2) const {
+  return CompareText(*static_cast<const QString*>(Key1), *static_cast<const QString*>(Key2));
+}
+
+void* TUnitDependencyList::KeyOf(void* Item) const {
+  return const_cast<QString*>(&static_cast<TDependencyModule*>(Item)->ModuleIdent());
+}
+
+bool TUnitDependencyList::FindUnit(const QString& UnitName, int& Index) const {
+  return FindKey(const_cast<QString*>(&UnitName), Index);
+}
+
+// --- TUnitDependencyAnalyzer -----------------------------------------------------------------
+
+TUnitDependencyAnalyzer::TUnitDependencyAnalyzer()
+    : FProjectContext(std::make_unique<TProjectContext>()),
+      FUnits(std::make_unique<TUnitDependencyList>()),
+      FWorkContext(std::make_unique<TProjectContext>()) {}
+
+TUnitDependencyAnalyzer::~TUnitDependencyAnalyzer() = default;
+
+void TUnitDependencyAnalyzer::ClearResults() {
+  FAborted = false;
+  FCurModule = nullptr;
+  FNotFound = 0;
+  FErrors = 0;
+  FRoot = nullptr;
+  FUnscanned.clear();
+  FUnits->Clear();
+  FPrefixedUnits.clear();
+  FAliases.clear();
+  FCyclesAnalyzed = false;
+}
+
+void TUnitDependencyAnalyzer::DoScannedChange() {
+  if (OnScannedChange) OnScannedChange(this);
+}
+
+void TUnitDependencyAnalyzer::SetCycleProgress(int Value) {
+  FCycleProgress = Value;
+  DoScannedChange();
+}
+
+int TUnitDependencyAnalyzer::ScannedCount() const {
+  if (FState == asCycleExtracting) return FCycleProgress;
+  return UnitCount() - static_cast<int>(FUnscanned.size());
+}
+
+void TUnitDependencyAnalyzer::Refresh() {
+  if (IsBusy()) return;
+  FState = asAnalyzing;
+  try {
+    if (OnChanging) OnChanging(this);
+    ClearResults();
+    FWorkContext->Assign(FProjectContext.get());
+    FWorkContext->Normalize();
+    // One listing per folder for this scan; the next scan sees the folders anew.
+    FWorkContext->SetFolderCache(std::make_unique<TSourceFolderCache>());
+    const TDictionary& aliases = FWorkContext->UnitAliasList();
+    for (int i = 0; i < aliases.Count(); ++i) {
+      const QString line = aliases.Get(i);
+      const qsizetype eq = line.indexOf(u'=');
+      if (eq < 0) continue;
+      const QString name = Trim(QStringView(line).left(eq)).toCaseFolded();
+      const QString value = Trim(QStringView(line).mid(eq + 1));
+      if (!FAliases.contains(name)) FAliases.insert(name, value);  // the first line of a name counts
+    }
+    DoScannedChange();
+
+    const QString rootFile = FWorkContext->RootFile();
+    const QString rootName = JustFileName(rootFile);
+    FRoot = AddModule(rootName, rootFile.isEmpty() ? QString() : FindIncludeFile(rootFile, QString()));
+
+    while (!FUnscanned.empty() && !FAborted) {
+      TDependencyModule* module = FUnscanned.front();
+      FUnscanned.pop_front();
+      ScanDependencies(module);
+    }
+  } catch (...) {
+    // The results gathered so far stay.
+  }
+  FWorkContext->SetFolderCache(nullptr);
+  FCurModule = nullptr;
+  FErrors = 0;
+  for (int i = 0; i < UnitCount(); ++i)
+    if (Units(i)->HasErrors()) ++FErrors;
+  try {
+    DoScannedChange();
+  } catch (...) {
+    FState = asIdle;
+    throw;
+  }
+  FState = asIdle;
+  if (OnChanged) OnChanged(this);
+}
+
+void TUnitDependencyAnalyzer::Reset() {
+  if (IsBusy()) return;
+  if (OnChanging) OnChanging(this);
+  FProjectContext->Reset();
+  ClearResults();
+  DoScannedChange();
+  if (OnChanged) OnChanged(this);
+}
+
+bool TUnitDependencyAnalyzer::FindUnit(const QString& UnitName, int& Index) const {
+  return FUnits->FindUnit(UnitName, Index);
+}
+
+void TUnitDependencyAnalyzer::GetDependencies(const QString& UnitName, TStrings& IntfUses, TStrings& ImpUses) const {
+  IntfUses.BeginUpdate();
+  ImpUses.BeginUpdate();
+  try {
+    IntfUses.Clear();
+    ImpUses.Clear();
+    int index;
+    for (int i = 0; i < UnitCount(); ++i) {
+      const TDependencyModule* module = Units(i);
+      if (module->IntfDep()->Find(UnitName, index)) IntfUses.Add(module->ModuleIdent());
+      if (module->ImpDep()->Find(UnitName, index)) ImpUses.Add(module->ModuleIdent());
+    }
+  } catch (...) {
+    ImpUses.EndUpdate();
+    IntfUses.EndUpdate();
+    throw;
+  }
+  ImpUses.EndUpdate();
+  IntfUses.EndUpdate();
+}
+
+void TUnitDependencyAnalyzer::MarkModules(uint32_t Bits, bool Value) {
+  for (int i = 0; i < UnitCount(); ++i) Units(i)->SetUserMarked(Bits, Value);
+}
+
+void TUnitDependencyAnalyzer::AnalyzeCycleInformation() {
+  if (!IsIdle()) return;
+  FCyclesAnalyzed = true;
+  FState = asCycleExtracting;
+  FCycleProgress = 0;
+  try {
+    DoScannedChange();
+    TGlobalCycleFinder finder(this);
+    finder.FindCycles();
+    FCycleProgress = UnitCount();
+  } catch (...) {
+    FState = asIdle;
+    DoScannedChange();
+    throw;
+  }
+  FState = asIdle;
+  DoScannedChange();
+}
+
+void TUnitDependencyAnalyzer::CycleInfoNeeded() {
+  if (!FCyclesAnalyzed && IsIdle()) AnalyzeCycleInformation();
+}
+
+void TUnitDependencyAnalyzer::CheckFileNameCapitalization() {
+  for (int i = 0; i < UnitCount(); ++i) {
+    TDependencyModule* module = Units(i);
+    if (!module->FileNotFound()) module->SetFileName(GetFilePathCapitalization(module->FileName()));
+  }
+}
+
+TDependencyModule* TUnitDependencyAnalyzer::AddModule(const QString& UnitName, const QString& FileName) {
+  auto module = std::make_unique<TDependencyModule>(UnitName, FileName);
+  FUnits->Add(module.get());  // raises for a second module of the name; it is freed then
+  TDependencyModule* result = module.release();
+  if (result->FileNotFound())
+    ++FNotFound;
+  else
+    FUnscanned.push_back(result);
+  if (UnitCount() % 4 == 0) DoScannedChange();
+  return result;
+}
+
+QString TUnitDependencyAnalyzer::ReadModuleCode(const QString& FileName) {
+  TProvideCodeMessage message(FileName);
+  if (IsRegularFile(FileName)) message.Code = ReadSourceFile(FileName);
+  TProvideCodeMessage::SendMessage(this, message);
+  return message.Code;
+}
+
+void TUnitDependencyAnalyzer::ModuleError(const QString& Msg) {
+  if (FCurModule) FCurModule->Errors()->Add(Msg);
+}
+
+void TUnitDependencyAnalyzer::ReportScanError(TDependencyModule* Module, const QString& Msg) {
+  Module->Errors()->Add(Msg);
+  TErrorDialogMessage::Execute(this, Msg + u'\n' + Module->FileName());
+}
+
+bool TUnitDependencyAnalyzer::ResolveIncludeFile(QString& FileName, QString& IncludeCode) {
+  const QString written = FileName;
+  QString name = Trim(FileName);
+  if (ExtractFileExt(name).isEmpty()) name += QStringLiteral(".pas");
+  // Relative to the module's folder; a "\"-rooted or drive-rooted name is absolute here.
+  const QString folder = FCurModule ? ExtractFilePath(FCurModule->FileName()) : QString();
+  QString file = FindIncludeFile(name, folder);
+  if (file.isEmpty() && !FWorkContext->LocateSourceFile(name, file)) {
+    ModuleError(Format(u"Include file \"%s\" not found.", {written}));
+    return false;
+  }
+  try {
+    IncludeCode = ReadModuleCode(file);
+  } catch (const Exception& E) {
+    ModuleError(Format(u"Error reading include file %s: \"%s\"", {file, E.Message()}));
+    return false;
+  }
+  FileName = file;
+  return true;
+}
+
+QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const QString& InPath) {
+  int index;
+  if (!InPath.isEmpty()) {
+    // The path as a program or package writes it, taken from the root folder. A file that
+    // does not exist leaves the unit without source.
+    const QString file = FindIncludeFile(InPath, FWorkContext->RootPath());
+    if (FUnits->FindUnit(UnitName, index)) {
+      TDependencyModule* existing = Units(index);
+      if (!SameText(existing->FileName(), file))
+        existing->Errors()->Add(
+            Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath}));
+    } else {
+      AddModule(UnitName, file);
+    }
+    return UnitName;
+  }
+
+  QString name = UnitName;
+  const auto alias = FAliases.constFind(name.toCaseFolded());
+  if (alias != FAliases.constEnd() && !alias->isEmpty()) name = *alias;
+  const auto prefixed = FPrefixedUnits.constFind(name.toCaseFolded());
+  if (prefixed != FPrefixedUnits.constEnd()) name = *prefixed;
+  if (FUnits->FindUnit(name, index)) return name;
+
+  QString file;
+  QString prefix;
+  if (FWorkContext->ResolveFileName(name + QStringLiteral(".pas"), file, prefix)) {
+    if (!prefix.isEmpty()) {
+      FPrefixedUnits.insert(name.toCaseFolded(), prefix + name);
+      name = prefix + name;
+      if (FUnits->FindUnit(name, index)) return name;
+    }
+  } else {
+    file.clear();
+  }
+  AddModule(name, file);
+  return name;
+}
+
+namespace {
+
+// Reads the tokens of one module for the uses clauses. Directives that the preprocessor passes
+// on (those it does not handle itself) are skipped like comments.
+class TUsesScanner {
+public:
+  explicit TUsesScanner(TPascalPreprocessor& APreprocessor) : FPreprocessor(APreprocessor) {}
+
+  TTokenKind Next() {
+    TTokenKind kind;
+    do kind = FPreprocessor.ReadToken();
+    while (kind == tkDirective);
+    return kind;
+  }
+  bool IsIdent(QStringView Word) const { return FPreprocessor.Tokenizer()->IsIdentToken(Word); }
+  bool IsSymbol(QStringView Symbol) const { return FPreprocessor.Tokenizer()->IsSymbolToken(Symbol); }
+  QString Token() const { return FPreprocessor.Token(); }
+
+private:
+  TPascalPreprocessor& FPreprocessor;
+};
+
+}  // namespace
+
+void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
+  const QString fileName = Module->FileName();
+  if (!IsRegularFile(fileName)) return;
+  const QStringView clauseWord = SameText(ExtractFileExt(fileName), u".dpk") ? u"CONTAINS" : u"USES";
+  FCurModule = Module;
+  try {
+    const QString code = ReadModuleCode(fileName);
+    TPascalPreprocessor preprocessor;
+    TPreprocessedPascalTokenizer* tokenizer = preprocessor.Tokenizer();
+    tokenizer->SetFilter(TTokens{tkComment});
+    // Characters the tokenizer cannot read are tokens of their own, which the scan passes.
+    tokenizer->SetUseErrorToken(true);
+    preprocessor.SetContext(FWorkContext->CompilerContext());
+    preprocessor.SetOnResolveInclude([this](QString& FileName, QString& IncludeCode) {
+      return ResolveIncludeFile(FileName, IncludeCode);
+    });
+    preprocessor.SetOnConditionError([this](const QString& Msg) { ModuleError(Msg); });
+    preprocessor.LoadCode(code);
+    tokenizer->SetCurrentFileName(fileName);  // so that the module cannot include itself
+
+    TUsesScanner scanner(preprocessor);
+    TUniqueStringList* target = Module->IntfDep();
+    bool inInterface = true;
+    TTokenKind kind = scanner.Next();
+    while (kind != tkNone) {
+      if (kind != tkIdent) {
+        kind = scanner.Next();
+        continue;
+      }
+      if (inInterface && scanner.IsIdent(u"IMPLEMENTATION")) {
+        target = Module->ImpDep();
+        inInterface = false;
+        kind = scanner.Next();
+        // The implementation section's uses clause can only come first: without one, the
+        // rest of the unit names no unit.
+        if (!(kind == tkIdent && scanner.IsIdent(clauseWord))) break;
+        continue;
+      }
+      if (!scanner.IsIdent(clauseWord)) {
+        kind = scanner.Next();
+        continue;
+      }
+      // A clause: entries until ";", or until something that does not fit ends it quietly.
+      for (;;) {
+        kind = scanner.Next();
+        while (kind != tkIdent && kind != tkNone) kind = scanner.Next();
+        if (kind == tkNone) break;
+        QString unitName = scanner.Token();
+        kind = scanner.Next();
+        bool complete = true;
+        while (kind == tkSymbol && scanner.IsSymbol(u".")) {
+          kind = scanner.Next();
+          if (kind != tkIdent) {
+            complete = false;
+            break;
+          }
+          unitName += u'.' + scanner.Token();
+          kind = scanner.Next();
+        }
+        if (!complete) {
+          // An unfinished dotted name: look for the next name from here.
+          if (kind == tkNone) break;
+          continue;
+        }
+        QString inPath;
+        if (kind == tkIdent && scanner.IsIdent(u"IN")) {
+          kind = scanner.Next();
+          if (kind != tkString || !SourceStrToStr(scanner.Token(), inPath)) break;
+          kind = scanner.Next();
+        }
+        if (kind == tkIdent && scanner.IsIdent(u"AS")) {
+          if (scanner.Next() != tkIdent) break;
+          kind = scanner.Next();
+        }
+        target->Add(ResolveUsedUnit(unitName, inPath));
+        if (kind != tkSymbol || !scanner.IsSymbol(u",")) break;
+      }
+      if (!inInterface) break;  // the implementation's clause was the last one
+      kind = scanner.Next();
+    }
+  } catch (const Exception& E) {
+    ReportScanError(Module, E.Message());
+  } catch (const std::exception& E) {
+    ReportScanError(Module, QString::fromLocal8Bit(E.what()));
+  }
+  FCurModule = nullptr;
+}
+
+// --- cycle finders ---------------------------------------------------------------------------
+
+// The modules of an analyzer by index, each with the edges of its uses lists resolved.
+class TModuleGraph {
+public:
+  struct TEdge {
+    int Target;
+    bool IsPublic;
+  };
+
+  // ExtraRoot joins the graph when the analyzer does not hold it.
+  TModuleGraph(const TUnitDependencyAnalyzer& Analyzer, TDependencyModule* ExtraRoot) {
+    const int count = Analyzer.UnitCount();
+    FModules.reserve(count + 1);
+    for (int i = 0; i < count; ++i) FModules.push_back(Analyzer.Units(i));
+    FExtraIndex = -1;
+    if (ExtraRoot) {
+      int index;
+      if (!Analyzer.FindUnit(ExtraRoot->ModuleIdent(), index) || Analyzer.Units(index) != ExtraRoot) {
+        FExtraIndex = static_cast<int>(FModules.size());
+        FModules.push_back(ExtraRoot);
+      }
+    }
+    FEdges.resize(FModules.size());
+    for (size_t i = 0; i < FModules.size(); ++i) {
+      const TDependencyModule* module = FModules[i];
+      std::vector<TEdge>& edges = FEdges[i];
+      edges.reserve(module->IntfDep()->Count() + module->ImpDep()->Count());
+      AddEdges(Analyzer, *module->IntfDep(), true, edges);
+      AddEdges(Analyzer, *module->ImpDep(), false, edges);
+    }
+  }
+
+  int Count() const { return static_cast<int>(FModules.size()); }
+  TDependencyModule* Module(int Index) const { return FModules[Index]; }
+  const std::vector<TEdge>& Edges(int Index) const { return FEdges[Index]; }
+  // The index of a module of the analyzer or of the extra root; -1 for any other.
+  int IndexOf(const TUnitDependencyAnalyzer& Analyzer, TDependencyModule* Module) const {
+    if (FExtraIndex >= 0 && FModules[FExtraIndex] == Module) return FExtraIndex;
+    int index;
+    if (Analyzer.FindUnit(Module->ModuleIdent(), index) && FModules[index] == Module) return index;
+    return -1;
+  }
+
+private:
+  static void AddEdges(const TUnitDependencyAnalyzer& Analyzer, const TStrings& Names, bool IsPublic,
+                       std::vector<TEdge>& Edges) {
+    int index;
+    for (int i = 0; i < Names.Count(); ++i)
+      if (Analyzer.FindUnit(Names.Get(i), index)) Edges.push_back(TEdge{index, IsPublic});
+  }
+
+  std::vector<TDependencyModule*> FModules;
+  std::vector<std::vector<TEdge>> FEdges;
+  int FExtraIndex = -1;
+};
+
+TBaseCycleFinder::TBaseCycleFinder(TUnitDependencyAnalyzer* AAnalyzer, uint32_t ACycleMask)
+    : FAnalyzer(AAnalyzer), FCycleMask(ACycleMask) {}
+
+TBaseCycleFinder::~TBaseCycleFinder() = default;
+
+void TBaseCycleFinder::BuildGraph() { FGraph = std::make_unique<TModuleGraph>(*FAnalyzer, FRoot); }
+
+bool TBaseCycleFinder::CheckModule(TDependencyModule* Module, bool RootCounts) {
+  const bool answer = RootCounts && Module == FRoot;
+  if (Module->UserMarked(markHandled)) return answer;
+  Module->SetUserMarked(markHandled, true);
+  const int start = FGraph ? FGraph->IndexOf(*FAnalyzer, Module) : -1;
+  if (start < 0) {
+    // Outside the graph: no edges to follow.
+    if (answer) Module->SetUserMarked(FCycleMask, true);
+    return answer;
+  }
+
+  // The recursion of the search, kept on a stack of our own.
+  struct TFrame {
+    int Index;
+    size_t Next;
+    bool Answer;
+  };
+  std::vector<TFrame> stack;
+  stack.push_back(TFrame{start, 0, answer});
+  for (;;) {
+    TFrame& top = stack.back();
+    const std::vector<TModuleGraph::TEdge>& edges = FGraph->Edges(top.Index);
+    if (top.Next < edges.size()) {
+      const int child = edges[top.Next++].Target;
+      TDependencyModule* module = FGraph->Module(child);
+      const bool isRoot = module == FRoot;  // reaching the root always counts for a child
+      if (module->UserMarked(markHandled)) {
+        if (isRoot) top.Answer = true;
+        continue;
+      }
+      module->SetUserMarked(markHandled, true);
+      stack.push_back(TFrame{child, 0, isRoot});
+      continue;
+    }
+    const bool result = top.Answer;
+    if (result) FGraph->Module(top.Index)->SetUserMarked(FCycleMask, true);
+    stack.pop_back();
+    if (stack.empty()) return result;
+    if (result) stack.back().Answer = true;
+  }
+}
+
+TGlobalCycleFinder::TGlobalCycleFinder(TUnitDependencyAnalyzer* AAnalyzer)
+    : TBaseCycleFinder(AAnalyzer, markGlobalCyclic) {}
+
+void TGlobalCycleFinder::FindCycles() {
+  FRoot = nullptr;
+  BuildGraph();
+  FAnalyzer->MarkModules(FCycleMask, false);
+  for (int i = 0; i < FAnalyzer->UnitCount(); ++i) {
+    TDependencyModule* module = FAnalyzer->Units(i);
+    if (module->UserMarked(FCycleMask)) continue;
+    if (i % 10 == 0) FAnalyzer->SetCycleProgress(i);
+    FAnalyzer->MarkModules(markHandled, false);
+    FRoot = module;
+    CheckModule(module, false);
+  }
+}
+
+TModuleCycleFinder::TModuleCycleFinder(TUnitDependencyAnalyzer* AAnalyzer)
+    : TBaseCycleFinder(AAnalyzer, markLocalCyclic) {}
+
+void TModuleCycleFinder::FindCycles(TDependencyModule* ARoot) {
+  FRoot = ARoot;
+  FAnalyzer->MarkModules(markHandled | FCycleMask, false);
+  if (!FRoot) return;
+  FRoot->SetUserMarked(markHandled | FCycleMask, false);  // also when the analyzer does not hold it
+  BuildGraph();
+  CheckModule(FRoot, true);
+}
+
+TModuleCycleFinder2::TModuleCycleFinder2(TUnitDependencyAnalyzer* AAnalyzer) : FAnalyzer(AAnalyzer) {}
+
+TModuleCycleFinder2::~TModuleCycleFinder2() = default;
+
+void TModuleCycleFinder2::EmitCycle() {}
+
+void TModuleCycleFinder2::FindCycles(TDependencyModule* ARoot) {
+  FRoot = ARoot;
+  FScanCount = 0;
+  FAnalyzer->MarkModules(markHandled, false);
+  if (!FRoot) return;
+  FRoot->SetUserMarked(markHandled, false);
+  FGraph = std::make_unique<TModuleGraph>(*FAnalyzer, FRoot);
+  const int rootIndex = FGraph->IndexOf(*FAnalyzer, FRoot);
+  // The root twice and every other module at most once.
+  FScanPath.assign(static_cast<size_t>(FGraph->Count()) + 1, TModuleUsesItem{});
+  FScanPath[0] = TModuleUsesItem{FRoot, true};
+  FScanCount = 1;
+
+  struct TFrame {
+    int Index;
+    size_t Next;
+  };
+  std::vector<TFrame> stack;
+  stack.push_back(TFrame{rootIndex, 0});
+  while (!stack.empty()) {
+    TFrame& top = stack.back();
+    const std::vector<TModuleGraph::TEdge>& edges = FGraph->Edges(top.Index);
+    if (top.Next >= edges.size()) {
+      stack.pop_back();
+      if (!stack.empty()) --FScanCount;  // the module leaves the path; the root stays
+      continue;
+    }
+    const TModuleGraph::TEdge edge = edges[top.Next++];
+    TDependencyModule* module = FGraph->Module(edge.Target);
+    if (module->UserMarked(markHandled)) continue;
+    FScanPath[FScanCount++] = TModuleUsesItem{module, edge.IsPublic};
+    if (module == FRoot) {
+      EmitCycle();
+      --FScanCount;
+      continue;
+    }
+    module->SetUserMarked(markHandled, true);
+    stack.push_back(TFrame{edge.Target, 0});
+  }
+  FScanCount = 0;
+}
+
+}  // namespace kyx

@@ -1,0 +1,7 @@
+unit Shared;
+
+interface
+
+implementation
+
+end.

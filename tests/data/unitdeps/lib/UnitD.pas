@@ -1,0 +1,7 @@
+unit UnitD;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,9 @@
+unit UnitE;
+
+interface
+
+{$I notthere.inc}
+
+implementation
+
+end.

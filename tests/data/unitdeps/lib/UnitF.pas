@@ -1,0 +1,10 @@
+unit UnitF;
+
+interface
+
+uses
+  Forms {$I morelibs.inc};
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit PkgUnit1;
+
+interface
+
+uses
+  PkgUnit2;
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+unit PkgUnit2;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit UnitB;
+
+interface
+
+uses
+  UnitA;
+
+implementation
+
+end.
