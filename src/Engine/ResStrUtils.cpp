@@ -1,0 +1,907 @@
+#include "Engine/ResStrUtils.h"
+
+#include "Engine/IdentValidators.h"
+#include "Engine/ParsingLocks.h"
+#include "Engine/SourceLanguages.h"
+#include "World/ConfigStore.h"
+#include "World/KvPaths.h"
+#include "World/KvStrUtils.h"
+#include "World/Kyx.Messaging.h"
+#include "World/PropInfo.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace kyx {
+
+namespace {
+
+const QString SCharMapSection = QStringLiteral("ResStrWizardCharMap");
+const QString SSharedSettingsFile = QStringLiteral("SharedSettings.ini");
+const QString SInvalidStringConstant = QStringLiteral("Invalid string constant");
+const QString SEditCharMap = QStringLiteral(
+    "The Kyx resourcestring wizard allows defining\ra character map for special characters.\r"
+    "This map is stored in SharedSettings.ini\rDo you want to edit that file now?\r"
+    "After saving click \"Reload Char Map\".");
+
+// The settings version whose shared data folder holds the shared settings file.
+constexpr int SharedSettingsVersion = 15;
+
+// The default character map, in the order the file holds it.
+struct TDefaultMapping {
+  char16_t C;
+  const char16_t* Value;
+};
+constexpr TDefaultMapping DefaultCharMap[] = {
+    {u'À', u"A"}, {u'Á', u"A"}, {u'Â', u"A"}, {u'Ä', u"AE"}, {u'Å', u"A"}, {u'Æ', u"AE"}, {u'Ç', u"C"},
+    {u'È', u"E"}, {u'É', u"E"}, {u'Ê', u"E"}, {u'Ë', u"E"}, {u'Ì', u"I"}, {u'Í', u"I"}, {u'Î', u"I"},
+    {u'Ï', u"I"}, {u'Ñ', u"N"}, {u'Ò', u"O"}, {u'Ó', u"O"}, {u'Ô', u"O"}, {u'Õ', u"O"}, {u'Ö', u"OE"},
+    {u'Ø', u"O"}, {u'Ù', u"U"}, {u'Ú', u"U"}, {u'Û', u"U"}, {u'Ü', u"UE"}, {u'Ý', u"Y"}, {u'ß', u"ss"},
+    {u'à', u"a"}, {u'á', u"a"}, {u'â', u"a"}, {u'ã', u"a"}, {u'ä', u"ae"}, {u'å', u"a"}, {u'æ', u"ae"},
+    {u'ç', u"c"}, {u'è', u"e"}, {u'é', u"e"}, {u'ê', u"e"}, {u'ë', u"e"}, {u'ì', u"i"}, {u'í', u"i"},
+    {u'î', u"i"}, {u'ï', u"i"}, {u'ñ', u"n"}, {u'ò', u"o"}, {u'ó', u"o"}, {u'ô', u"o"}, {u'õ', u"o"},
+    {u'ö', u"oe"}, {u'ø', u"o"}, {u'ù', u"u"}, {u'ú', u"u"}, {u'û', u"u"}, {u'ü', u"ue"}, {u'ý', u"y"},
+    {u'ÿ', u"y"},
+};
+
+// The default filters: assertions and lines tagged "do not localize"; a GUID in braces.
+const QString SDefaultLineFilter =
+    QStringLiteral("assert| #skip strings in assertions\r\n//[\\s]*do\\snot\\slocalize # skip tagged lines");
+const QString SDefaultStringFilter =
+    QStringLiteral("\\{[\\da-f]{8}\\-[\\da-f]{4}\\-[\\da-f]{4}\\-[\\da-f]{4}\\-[\\da-f]{12}\\}");
+constexpr TRegExOptions DefaultRegExOptions{roIgnoreCase, roMultiLine, roIgnorePatternSpace, roNotEmpty};
+
+// The global options while the unit runs.
+std::unique_ptr<TResStrOptions>& OptionsInstance() {
+  static std::unique_ptr<TResStrOptions> instance;
+  return instance;
+}
+
+// The character map of the global options, or nullptr when the unit does not run (a filter
+// used on its own counts without a map).
+const TResStrOptions* OptionsOrNull() { return OptionsInstance().get(); }
+
+void RegisterResStrTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterEnumType<TSectionType>(&SectionTypeInfo());
+    RegisterEnumType<TResStrIdentifierCase>(&ResStrIdentifierCaseInfo());
+    RegisterEnumType<TIdentifierScope>(&IdentifierScopeInfo());
+  });
+}
+
+// --- literals --------------------------------------------------------------------------
+
+bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
+
+int HexDigitValue(QChar C) {
+  if (C >= u'0' && C <= u'9') return C.unicode() - u'0';
+  if (C >= u'a' && C <= u'f') return C.unicode() - u'a' + 10;
+  if (C >= u'A' && C <= u'F') return C.unicode() - u'A' + 10;
+  return -1;
+}
+
+void AppendCodePoint(QString& Out, uint32_t Code) {
+  if (Code > 0x10FFFF) Code = 0xFFFD;
+  if (QChar::requiresSurrogates(Code)) {
+    Out.append(QChar(QChar::highSurrogate(Code)));
+    Out.append(QChar(QChar::lowSurrogate(Code)));
+  } else {
+    Out.append(QChar(static_cast<char16_t>(Code)));
+  }
+}
+
+// The value of a Pascal literal: quoted parts with doubled quotes, and character codes
+// written as "#" with a decimal or "$" and a hexadecimal number, in any sequence. Text that
+// starts with neither a quote nor "#" is taken as it is. False when a quoted part is not
+// closed before the line ends; Value then holds what was decoded so far.
+bool LiteralToValue(QStringView Literal, QString& Value) {
+  const qsizetype n = Literal.size();
+  if (n == 0 || (Literal[0] != u'#' && Literal[0] != u'\'')) {
+    Value = Literal.toString();
+    return true;
+  }
+  QString out;
+  out.reserve(n);
+  bool ok = true;
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = Literal[i];
+    if (c == u'#') {
+      ++i;
+      uint32_t code = 0;
+      if (i < n && Literal[i] == u'$') {
+        ++i;
+        int digit;
+        while (i < n && (digit = HexDigitValue(Literal[i])) >= 0) {
+          // Saturates above the Unicode range; such a code gives the replacement character.
+          if (code <= 0x10FFFF) code = code * 16 + static_cast<uint32_t>(digit);
+          ++i;
+        }
+      } else {
+        while (i < n && IsAsciiDigit(Literal[i])) {
+          if (code <= 0x10FFFF) code = code * 10 + (Literal[i].unicode() - u'0');
+          ++i;
+        }
+      }
+      AppendCodePoint(out, code);
+    } else if (c == u'\'') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        const QChar q = Literal[i];
+        if (q == u'\r' || q == u'\n') break;
+        if (q == u'\'') {
+          if (i + 1 < n && Literal[i + 1] == u'\'') {
+            out.append(q);
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        out.append(q);
+        ++i;
+      }
+      if (!closed) {
+        ok = false;
+        break;
+      }
+    } else {
+      break;
+    }
+  }
+  Value = out;
+  return ok;
+}
+
+QString LiteralToValue(QStringView Literal) {
+  QString value;
+  if (!LiteralToValue(Literal, value)) throw EConvertError(SInvalidStringConstant);
+  return value;
+}
+
+// The upper-case letters that end a format specifier.
+bool IsFormatSpecifierEnd(QChar C) {
+  switch (C.unicode()) {
+    case u'D': case u'E': case u'F': case u'G': case u'M':
+    case u'N': case u'P': case u'S': case u'U': case u'X':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character map of the global options; empty when the unit does not run (a filter used
+// on its own counts without a map).
+std::shared_ptr<const std::vector<TCharMapping>> CurrentCharMap() {
+  if (const TResStrOptions* options = OptionsOrNull()) return options->CharMap();
+  return std::make_shared<const std::vector<TCharMapping>>();
+}
+
+// --- positions in a text -------------------------------------------------------------
+
+// Where the lines of a text begin, split as the tokenizer splits them (CR LF, CR or LF).
+class TLineStarts {
+public:
+  explicit TLineStarts(const QString& Text) {
+    FStarts.push_back(0);
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+      const QChar c = Text[i];
+      if (c != u'\r' && c != u'\n') continue;
+      if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ++i;
+      FStarts.push_back(i + 1);
+    }
+  }
+  // The 0-based offset in the text of a 1-based line and column.
+  qsizetype Offset(int LineNr, int Column) const {
+    const size_t line = static_cast<size_t>(std::max(LineNr, 1) - 1);
+    const qsizetype start = line < FStarts.size() ? FStarts[line] : FStarts.back();
+    return start + Column - 1;
+  }
+  // The 0-based offset where the line's text ends (its line break, or the end of the text).
+  qsizetype LineEnd(const QString& Text, int LineIndex) const {
+    const size_t next = static_cast<size_t>(LineIndex) + 1;
+    if (next >= FStarts.size()) return Text.size();
+    qsizetype end = FStarts[next] - 1;  // the break's last character
+    if (end > 0 && Text[end] == u'\n' && Text[end - 1] == u'\r') --end;
+    return end;
+  }
+  int LineCount() const { return static_cast<int>(FStarts.size()); }
+
+private:
+  std::vector<qsizetype> FStarts;
+};
+
+// A place found by the section locators: the line of a token and the position behind it.
+struct TTokenPlace {
+  int LineNr = 0;
+  int Behind = 0;  // 1-based position in the text of the character behind the token
+
+  static TTokenPlace Of(const TKvBaseTokenizer& Tokenizer, const TLineStarts& Lines) {
+    TTokenPlace place;
+    place.LineNr = Tokenizer.LineNr();
+    // Offset(LineNr, CurPos) counts the characters before the one behind the token.
+    place.Behind = static_cast<int>(Lines.Offset(Tokenizer.LineNr(), Tokenizer.CurPos()) + 1);
+    return place;
+  }
+  int Position(bool AsLineNumber) const { return AsLineNumber ? LineNr : Behind; }
+};
+
+void CheckSectionType(TSectionType SectionType) {
+  KYX_ASSERT(SectionType == stResourceString || SectionType == stConst,
+             "Only resourcestring and const sections can be located");
+}
+
+// The ignoring rule of the scan and the conversion: from "resourcestring" or "const" up to
+// the next "begin".
+class TIgnoreTracker {
+public:
+  void Identifier(QStringView Ident) {
+    if (FIgnoring) {
+      if (SameTextAscii(Ident, u"begin")) FIgnoring = false;
+    } else if (SameTextAscii(Ident, u"resourcestring") || SameTextAscii(Ident, u"const")) {
+      FIgnoring = true;
+    }
+  }
+  bool Ignoring() const { return FIgnoring; }
+
+private:
+  bool FIgnoring = false;
+};
+
+bool IsLiteralText(QStringView Token) { return !Token.isEmpty() && (Token[0] == u'\'' || Token[0] == u'#'); }
+
+bool IsValidIdentifier(const QString& Value) {
+  KYX_ASSERT(PascalLanguage, "The Pascal language is not initialised");
+  return PascalLanguage->IdentValidator()->IsValidSimpleIdent(Value);
+}
+
+}  // namespace
+
+// --- type information ----------------------------------------------------------------
+
+const TEnumInfo& SectionTypeInfo() {
+  static const TEnumInfo info(QStringLiteral("TSectionType"),
+                              {QStringLiteral("stResourceString"), QStringLiteral("stConst"),
+                               QStringLiteral("stUnlocalized"), QStringLiteral("stCustomMark")});
+  return info;
+}
+
+const TEnumInfo& ResStrIdentifierCaseInfo() {
+  static const TEnumInfo info(QStringLiteral("TResStrIdentifierCase"),
+                              {QStringLiteral("icMixedcase"), QStringLiteral("icUppercase"),
+                               QStringLiteral("icLowercase")});
+  return info;
+}
+
+const TEnumInfo& IdentifierScopeInfo() {
+  static const TEnumInfo info(QStringLiteral("TIdentifierScope"),
+                              {QStringLiteral("risModuleInterface"), QStringLiteral("risModuleImplementation"),
+                               QStringLiteral("risLocal"), QStringLiteral("risFile")});
+  return info;
+}
+
+// --- TStringScanFilter -----------------------------------------------------------------
+
+TStringScanFilter::TStringScanFilter()
+    : FRegExOptions(DefaultRegExOptions),
+      FLineFilter(SDefaultLineFilter),
+      FStringFilter(SDefaultStringFilter),
+      FLineRegEx(SDefaultLineFilter, DefaultRegExOptions),
+      FStringRegEx(SDefaultStringFilter, DefaultRegExOptions) {}
+
+TStringScanFilter::~TStringScanFilter() { OnScanFilterChange = nullptr; }
+
+void TStringScanFilter::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TStringScanFilter*>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetCaseSensitive(src->CaseSensitive());
+  SetLineFilter(src->LineFilter());
+  SetMinStringLength(src->MinStringLength());
+  SetStringFilter(src->StringFilter());
+  SetUseLineFilter(src->UseLineFilter());
+  SetUseStringFilter(src->UseStringFilter());
+}
+
+void TStringScanFilter::Changed() {
+  if (OnScanFilterChange) OnScanFilterChange(this);
+}
+
+bool TStringScanFilter::TryCompile(const QString& PropName, const QString& Pattern, TRegEx& Target) {
+  try {
+    TRegEx regEx(Pattern, FRegExOptions);
+    regEx.IsMatch(u"abc");
+    Target = std::move(regEx);
+    return true;
+  } catch (const Exception& E) {
+    TErrorDialogMessage::Execute(
+        this, Format(u"%s\r%s is not a valid value for %s", {E.Message(), Pattern, PropName}));
+    return false;
+  }
+}
+
+void TStringScanFilter::SetCaseSensitive(bool Value) {
+  if (Value == CaseSensitive()) return;
+  if (Value)
+    FRegExOptions.Exclude(roIgnoreCase);
+  else
+    FRegExOptions.Include(roIgnoreCase);
+  // Only the case rule changes, which leaves a valid expression valid.
+  FLineRegEx = TRegEx(FLineFilter, FRegExOptions);
+  FStringRegEx = TRegEx(FStringFilter, FRegExOptions);
+  Changed();
+}
+
+void TStringScanFilter::SetLineFilter(const QString& Value) {
+  if (Trim(Value).isEmpty() || Value == FLineFilter) return;
+  if (TryCompile(QStringLiteral("LineFilter"), Value, FLineRegEx)) FLineFilter = Value;
+  Changed();
+}
+
+void TStringScanFilter::SetMinStringLength(int Value) {
+  Value = std::clamp(Value, 1, 9);
+  if (Value == FMinStringLength) return;
+  FMinStringLength = Value;
+  Changed();
+}
+
+void TStringScanFilter::SetStringFilter(const QString& Value) {
+  if (Trim(Value).isEmpty() || Value == FStringFilter) return;
+  if (TryCompile(QStringLiteral("StringFilter"), Value, FStringRegEx)) FStringFilter = Value;
+  Changed();
+}
+
+void TStringScanFilter::SetUseLineFilter(bool Value) {
+  if (Value == FUseLineFilter) return;
+  FUseLineFilter = Value;
+  Changed();
+}
+
+void TStringScanFilter::SetUseStringFilter(bool Value) {
+  if (Value == FUseStringFilter) return;
+  FUseStringFilter = Value;
+  Changed();
+}
+
+bool TStringScanFilter::IsLineExcluded(QStringView Line) const { return FUseLineFilter && FLineRegEx.IsMatch(Line); }
+
+bool TStringScanFilter::IsStringExcluded(QStringView Literal) const {
+  if (StringIdentLength(Literal) < FMinStringLength) return true;
+  return FUseStringFilter && FStringRegEx.IsMatch(Literal);
+}
+
+int TStringScanFilter::StringIdentLength(QStringView Literal) const {
+  QString value;
+  LiteralToValue(Literal, value);
+  const auto charMap = CurrentCharMap();
+  int count = 0;
+  bool inFormat = false;
+  QString replacement;
+  for (const QChar c : value) {
+    if (inFormat) {
+      if (IsFormatSpecifierEnd(c)) inFormat = false;
+    } else if (IsLetterOrDigitCharacter(c) || TResStrOptions::CheckCharMap(*charMap, c, replacement)) {
+      ++count;
+    } else if (c == u'%') {
+      inFormat = true;
+    }
+  }
+  return count;
+}
+
+void TStringScanFilter::Lock() { EnterParsingLock(); }
+
+void TStringScanFilter::Unlock() { LeaveParsingLock(); }
+
+// --- TResStrOptions ------------------------------------------------------------------
+
+TResStrOptions::TResStrOptions()
+    : FCharMap(std::make_shared<const std::vector<TCharMapping>>()),
+      FIdentPrefix(QStringLiteral("S")),
+      FModuleConcatStr(QStringLiteral("_")),
+      FConstPrefix(FIdentPrefix),
+      FUnlocalizedComment(QStringLiteral(" // do not localize")),
+      FCustomMarkComment(QStringLiteral(" // TODO : check string")),
+      FScanFilter(std::make_unique<TStringScanFilter>()) {
+  RegisterResStrTypes();
+  InitializeSharedSettings();
+  ReloadCharMap();
+}
+
+TResStrOptions::~TResStrOptions() = default;
+
+void TResStrOptions::LoadFromRegistry(TRegistry& R) {
+  LoadInstanceFromRegistry(this, R);
+  TParsingLockGuard lock;
+  LoadInstanceFromRegistry(FScanFilter.get(), R);
+}
+
+void TResStrOptions::SaveToRegistry(TRegistry& R) {
+  SaveInstanceToRegistry(this, R);
+  SaveInstanceToRegistry(FScanFilter.get(), R);
+}
+
+QString TResStrOptions::SharedSettingsFileName() {
+  return IncludeTrailingPathDelimiter(GetCorvaneSharedDir(SharedSettingsVersion)) + SSharedSettingsFile;
+}
+
+void TResStrOptions::InitializeSharedSettings() {
+  // Without the file the map stays empty; the scan works all the same, so a file that
+  // cannot be written is reported and start-up goes on.
+  try {
+    TUtf8IniFile ini(SharedSettingsFileName());
+    ini.SetCaseSensitive(true);
+    TStringList keys;
+    ini.ReadSection(SCharMapSection, keys);
+    if (keys.Count() > 0) return;
+    for (const TDefaultMapping& m : DefaultCharMap)
+      ini.WriteString(SCharMapSection, QString(QChar(m.C)), QString::fromUtf16(m.Value));
+    ini.UpdateFile();
+  } catch (const Exception& E) {
+    TErrorDialogMessage::Execute(this, E.Message());
+  }
+}
+
+void TResStrOptions::ReloadCharMap() {
+  auto map = std::make_shared<std::vector<TCharMapping>>();
+  const QString fileName = SharedSettingsFileName();
+  if (FileExists(fileName)) {
+    TUtf8IniFile ini(fileName);
+    ini.SetCaseSensitive(true);
+    TStringList lines;
+    ini.ReadSectionValues(SCharMapSection, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+      const QString line = lines[i];
+      const qsizetype eq = line.indexOf(u'=');
+      if (eq != 1) continue;  // the key is exactly one character
+      const QString value = line.mid(eq + 1);
+      if (value.isEmpty()) continue;
+      map->push_back(TCharMapping{line[0], value});
+    }
+  }
+  std::lock_guard<std::mutex> guard(FCharMapLock);
+  FCharMap = std::move(map);
+}
+
+std::shared_ptr<const std::vector<TCharMapping>> TResStrOptions::CharMap() const {
+  std::lock_guard<std::mutex> guard(FCharMapLock);
+  return FCharMap;
+}
+
+void TResStrOptions::EditResStrCharMap() {
+  if (!TConfirmDialogMessage::Execute(this, SEditCharMap, false)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(SharedSettingsFileName()));
+}
+
+bool TResStrOptions::CheckCharMap(QChar C, QString& Replacement) const {
+  return CheckCharMap(*CharMap(), C, Replacement);
+}
+
+bool TResStrOptions::CheckCharMap(const std::vector<TCharMapping>& Map, QChar C, QString& Replacement) {
+  for (const TCharMapping& m : Map) {
+    if (m.C == C) {
+      if (m.Value.isEmpty()) return false;
+      Replacement = m.Value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TResStrOptions::SetIdentPrefix(const QString& Value) {
+  if (Value.isEmpty() || IsValidIdentifier(Value)) FIdentPrefix = Value;
+}
+
+void TResStrOptions::SetModuleConcatStr(const QString& Value) {
+  if (Value.isEmpty() || IsValidIdentifier(u'a' + Value)) FModuleConcatStr = Value;
+}
+
+void TResStrOptions::SetMaxIdentLength(int Value) { FMaxIdentLength = std::clamp(Value, 12, 512); }
+
+void TResStrOptions::SetConstPrefix(const QString& Value) {
+  if (Value.isEmpty() || IsValidIdentifier(Value)) FConstPrefix = Value;
+}
+
+TIdentifierScope TResStrOptions::DefaultStringScope() const {
+  return LimitToAvailableStringScopes(FDefaultStringScope);
+}
+
+void TResStrOptions::SetDefaultStringScope(TIdentifierScope Value) {
+  FDefaultStringScope = LimitToAvailableStringScopes(Value);
+}
+
+void TResStrOptions::SetScrollOffset(int Value) { FScrollOffset = std::clamp(Value, 0, 20); }
+
+void TResStrOptions::SetWordConcatStr(const QString& Value) {
+  if (Value.isEmpty() || IsValidIdentifier(u'a' + Value)) FWordConcatStr = Value;
+}
+
+void TResStrOptions::SetWrapWidth(int Value) { FWrapWidth = Value < 25 ? 24 : Value; }
+
+TResStrOptions& ResStrOptions() {
+  KYX_ASSERT(OptionsInstance(), "The resource-string options are not initialised");
+  return *OptionsInstance();
+}
+
+// --- TStringTokenData, TStringTokenList -------------------------------------------------
+
+TStringTokenData::TStringTokenData(const QString& AStringValue, int ALine, TSectionType AConversion)
+    : FConversion(AConversion), FLine(ALine), FStringValue(AStringValue) {}
+
+TStringTokenData::~TStringTokenData() = default;
+
+const TPublishedClass& TStringTokenData::PublishedClass() const {
+  static const std::unique_ptr<TPublishedClass> cls = [] {
+    auto c = std::make_unique<TPublishedClass>(QStringLiteral("TStringTokenData"), QStringLiteral("ResStrUtils"));
+    c->Add(PublishedProperty(QStringLiteral("Conversion"), &TStringTokenData::Conversion,
+                             &TStringTokenData::SetConversion, &SectionTypeInfo()));
+    c->Add(PublishedProperty(QStringLiteral("Identifier"), &TStringTokenData::Identifier,
+                             &TStringTokenData::SetIdentifier));
+    c->Add(PublishedProperty(QStringLiteral("Line"), &TStringTokenData::Line, &TStringTokenData::SetLine));
+    c->Add(PublishedProperty(QStringLiteral("Multiplicity"), &TStringTokenData::Multiplicity,
+                             &TStringTokenData::SetMultiplicity));
+    c->Add(PublishedProperty(QStringLiteral("StringValue"), &TStringTokenData::StringValue,
+                             &TStringTokenData::SetStringValue));
+    return c;
+  }();
+  return *cls;
+}
+
+void TStringTokenList::AddStringToken(const QString& Literal, int Line) {
+  int index;
+  if (FindStringToken(Literal, index)) {
+    TStringTokenData* item = Items(index);
+    item->SetMultiplicity(item->Multiplicity() + 1);
+    return;
+  }
+  Add(new TStringTokenData(Literal, Line, ResStrOptions().DefaultConversion()));
+}
+
+void TStringTokenList::AssignIdentifiers() {
+  // Identifiers of an earlier assignment do not count: every entry is made anew, unique
+  // among the entries before it.
+  for (int i = 0; i < Count(); ++i) Items(i)->SetIdentifier(QString());
+  for (int i = 0; i < Count(); ++i) {
+    TStringTokenData* item = Items(i);
+    const QString base = CreateResStr(item->StringValue(), item->Conversion() == stConst);
+    QString ident = base;
+    int index;
+    for (int n = 1; FindIdentifier(ident, index); ++n) ident = base + u'_' + QString::number(n);
+    item->SetIdentifier(ident);
+  }
+}
+
+bool TStringTokenList::FindStringToken(QStringView Literal, int& Index) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i)->StringValue() == Literal) {
+      Index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TStringTokenList::FindIdentifier(QStringView Identifier, int& Index) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (SameText(Items(i)->Identifier(), Identifier)) {
+      Index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+int TStringTokenList::TotalStringCount() const {
+  int total = 0;
+  for (int i = 0; i < Count(); ++i) total += Items(i)->Multiplicity();
+  return total;
+}
+
+// --- scan and conversion ------------------------------------------------------------
+
+QString CreateResStr(QStringView Literal, bool AsConst) {
+  const TResStrOptions& options = ResStrOptions();
+  QString value;
+  LiteralToValue(Literal, value);
+  QString result;
+  if (options.PrefixModuleName() && !options.ModulePrefix().isEmpty())
+    result = options.ModulePrefix() + options.ModuleConcatStr();
+  const auto charMap = options.CharMap();
+  bool inFormat = false;
+  bool newWord = true;
+  QString text;
+  for (const QChar c : value) {
+    if (inFormat) {
+      if (IsFormatSpecifierEnd(c.toUpper())) inFormat = false;
+      continue;
+    }
+    if (!TResStrOptions::CheckCharMap(*charMap, c, text)) {
+      if (IsLetterOrDigitCharacter(c)) {
+        text = c;
+      } else {
+        newWord = true;
+        if (c == u'%') inFormat = true;
+        continue;
+      }
+    }
+    if (newWord) {
+      text[0] = text[0].toUpper();
+      if (!result.isEmpty()) result += options.WordConcatStr();
+      newWord = false;
+    }
+    result += text;
+  }
+  result.truncate(options.MaxIdentLength());
+  switch (options.IdentCase()) {
+    case icUppercase: result = UpperCase(result); break;
+    case icLowercase: result = LowerCase(result); break;
+    case icMixedcase: break;
+  }
+  return (AsConst ? options.ConstPrefix() : options.IdentPrefix()) + result;
+}
+
+void CollectResStrings(TStringTokenList& List, const QString& Code) {
+  const TStringScanFilter& filter = ResStrOptions().ScanFilter();
+  auto tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetUseErrorToken(true);
+  TIgnoreTracker ignore;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind == tkIdent) {
+      ignore.Identifier(tokenizer->TokenView());
+      continue;
+    }
+    if (ignore.Ignoring()) continue;
+    if (kind == tkError) {
+      // A literal that is not closed before its line ends.
+      if (IsLiteralText(tokenizer->TokenView())) throw EConvertError(SInvalidStringConstant);
+      continue;
+    }
+    if (kind != tkString) continue;
+    const QString literal = tokenizer->Token();
+    if (LiteralToValue(literal).size() < filter.MinStringLength()) continue;
+    if (CreateResStr(literal, false).size() < 2) continue;
+    if (filter.IsLineExcluded(tokenizer->CurLineView())) continue;
+    if (filter.IsStringExcluded(literal)) continue;
+    List.AddStringToken(literal, tokenizer->LineNr() - 1);
+  }
+}
+
+uint8_t EditStringIdentTypes(TStringTokenList& List, TEditorInterface* EditorInterface) {
+  List.AssignIdentifiers();
+  TStringIdentTypesWrapper wrapper(&List, EditorInterface);
+  if (!wrapper.Edit()) Abort();
+  return wrapper.Result;
+}
+
+bool ConvertToResStrings(TStringTokenList& List, QString& Code, int& NrConverted, int& NrMarked) {
+  const TStringScanFilter& filter = ResStrOptions().ScanFilter();
+  const QString original = Code;
+  const TLineStarts lines(original);
+  std::set<int> customLines;
+  std::set<int> unlocalizedLines;
+  QString result;
+  result.reserve(original.size());
+  qsizetype copied = 0;  // the part of the original already taken over into the result
+  int converted = 0;
+
+  auto tokenizer = TPascalTokenizer::Create(original);
+  tokenizer->SetUseErrorToken(true);
+  TIgnoreTracker ignore;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind == tkIdent) {
+      ignore.Identifier(tokenizer->TokenView());
+      continue;
+    }
+    if (kind != tkString || ignore.Ignoring()) continue;
+    const QStringView literal = tokenizer->TokenView();
+    int index;
+    if (!List.FindStringToken(literal, index)) continue;
+    if (filter.IsLineExcluded(tokenizer->CurLineView()) || filter.IsStringExcluded(literal)) continue;
+    const TStringTokenData* item = List.Items(index);
+    const int line = tokenizer->LineNr() - 1;
+    switch (item->Conversion()) {
+      case stResourceString:
+      case stConst: {
+        // An entry without an identifier would leave a hole in the code: it stays as it is.
+        if (item->Identifier().isEmpty()) break;
+        const qsizetype start = lines.Offset(tokenizer->LineNr(), tokenizer->TokenStartPos());
+        result.append(QStringView(original).mid(copied, start - copied));
+        result.append(item->Identifier());
+        copied = start + literal.size();
+        ++converted;
+        break;
+      }
+      case stUnlocalized: unlocalizedLines.insert(line); break;
+      case stCustomMark: customLines.insert(line); break;
+    }
+  }
+  result.append(QStringView(original).mid(copied));
+
+  const int marked = static_cast<int>(customLines.size() + unlocalizedLines.size());
+  if (marked > 0) {
+    // Comments go at the line ends, last line first, so that the line ends found before
+    // stay valid; the line breaks themselves are kept.
+    const TLineStarts newLines(result);
+    std::set<int> markedLines(customLines);
+    markedLines.insert(unlocalizedLines.begin(), unlocalizedLines.end());
+    const TResStrOptions& options = ResStrOptions();
+    for (auto it = markedLines.rbegin(); it != markedLines.rend(); ++it) {
+      if (*it >= newLines.LineCount()) continue;
+      QString comment;
+      if (customLines.count(*it)) comment += options.CustomMarkComment();
+      if (unlocalizedLines.count(*it)) comment += options.UnlocalizedComment();
+      result.insert(newLines.LineEnd(result, *it), comment);
+    }
+  }
+  Code = result;
+  NrConverted += converted;
+  NrMarked += marked;
+  return converted > 0 || marked > 0;
+}
+
+// --- sections and scopes ---------------------------------------------------------------
+
+bool LocateIntfSectionPos(const QString& Code, bool& SectionFound, TSectionType SectionType, bool AsLineNumber,
+                          int& Position) {
+  CheckSectionType(SectionType);
+  SectionFound = false;
+  const TLineStarts lines(Code);
+  auto tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetUseErrorToken(true);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective, tkString, tkKvTag});
+  // Error tokens cannot be filtered; they are passed over here.
+  auto next = [&tokenizer] {
+    TTokenKind kind;
+    do kind = tokenizer->ReadToken();
+    while (kind == tkError);
+    return kind;
+  };
+
+  if (next() != tkIdent ||
+      !(SameTextAscii(tokenizer->TokenView(), u"unit") || SameTextAscii(tokenizer->TokenView(), u"namespace")))
+    return false;
+  TTokenKind kind;
+  do kind = next();
+  while (kind != tkNone && !(kind == tkIdent && SameTextAscii(tokenizer->TokenView(), u"interface")));
+  if (kind == tkNone) return false;
+  const TTokenPlace intfPlace = TTokenPlace::Of(*tokenizer, lines);
+
+  bool inUses = false;
+  bool haveUsesEnd = false;
+  TTokenPlace usesEnd;
+  const TReservedWord wanted = SectionResWords[SectionType];
+  for (kind = next(); kind != tkNone; kind = next()) {
+    if (kind == tkSymbol) {
+      if (inUses && tokenizer->TokenView() == u";") {
+        usesEnd = TTokenPlace::Of(*tokenizer, lines);
+        haveUsesEnd = true;
+        inUses = false;
+      }
+      continue;
+    }
+    TReservedWord word;
+    if (kind != tkIdent || !IsMainResWord(tokenizer->TokenView(), word)) continue;
+    if (word == rwUses) {
+      inUses = true;
+      continue;
+    }
+    if (word == wanted) {
+      SectionFound = true;
+      Position = TTokenPlace::Of(*tokenizer, lines).Position(AsLineNumber);
+      return true;
+    }
+    if (word == rwConst || word == rwResourceString) continue;
+    break;  // another declaration block: an existing section would come too late
+  }
+  Position = (haveUsesEnd ? usesEnd : intfPlace).Position(AsLineNumber);
+  return true;
+}
+
+int LocateSectionPos(const QString& Code, bool& SectionFound, TSectionType SectionType, bool AsLineNumber) {
+  CheckSectionType(SectionType);
+  SectionFound = false;
+  const TLineStarts lines(Code);
+  auto tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetUseErrorToken(true);
+
+  const QStringView wanted = StrSectionTypes[SectionType];
+  bool firstIdent = true;
+  bool codeStarted = false;
+  TTokenPlace codeStart;
+  bool inUses = false;
+  bool usesInCode = false;  // the open uses clause lies in the code part
+  bool haveLastUses = false;
+  TTokenPlace lastUsesEnd;
+  bool haveCodeUses = false;
+  TTokenPlace codeUsesEnd;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind == tkSymbol) {
+      if (inUses && tokenizer->TokenView() == u";") {
+        lastUsesEnd = TTokenPlace::Of(*tokenizer, lines);
+        haveLastUses = true;
+        if (usesInCode) {
+          codeUsesEnd = lastUsesEnd;
+          haveCodeUses = true;
+        }
+        inUses = false;
+      }
+      continue;
+    }
+    if (kind != tkIdent) continue;
+    const QStringView ident = tokenizer->TokenView();
+    // "program" and "library" open the code part only as the first word of the text; later
+    // "library" is a hint directive.
+    const bool opensCode = SameTextAscii(ident, u"implementation") ||
+                           (firstIdent && (SameTextAscii(ident, u"program") || SameTextAscii(ident, u"library")));
+    firstIdent = false;
+    if (opensCode) {
+      codeStarted = true;
+      codeStart = TTokenPlace::Of(*tokenizer, lines);
+      continue;
+    }
+    if (SameTextAscii(ident, u"uses")) {
+      inUses = true;
+      usesInCode = codeStarted;
+      continue;
+    }
+    if (!codeStarted) continue;
+    TMethodKind methodKind;
+    if (StrToPascalMethodKind(ident, methodKind)) break;
+    if (SameTextAscii(ident, wanted)) {
+      SectionFound = true;
+      return TTokenPlace::Of(*tokenizer, lines).Position(AsLineNumber);
+    }
+  }
+  if (codeStarted) return (haveCodeUses ? codeUsesEnd : codeStart).Position(AsLineNumber);
+  return haveLastUses ? lastUsesEnd.Position(AsLineNumber) : 0;
+}
+
+TIdentifierScope LimitToAvailableScopes(TIdentifierScope Scope, TIdentifierScopes Available) {
+  for (int s = Scope; s <= risFile; ++s)
+    if (Available.Contains(static_cast<TIdentifierScope>(s))) return static_cast<TIdentifierScope>(s);
+  return Scope;
+}
+
+TIdentifierScope LimitToAvailableStringScopes(TIdentifierScope Scope) {
+  return LimitToAvailableScopes(Scope, AllIdentifierScopes);
+}
+
+void InitResStrScopeData(TResStrScopeData& Data, TTokenKind TokenKind, const QString& Token,
+                         const QString& Identifier) {
+  Data = TResStrScopeData();
+  Data.TokenKind = TokenKind;
+  Data.Token = Token;
+  Data.Identifier = Identifier;
+  Data.FileName = ResStrOptions().DefaultStringFile();
+  Data.Scope = ResStrOptions().DefaultStringScope();
+}
+
+TCodeSectionKind SectionTypeToCodeSectionKind(TSectionType Value) {
+  switch (Value) {
+    case stConst: return cskConst;
+    case stResourceString: return cskResourceString;
+    default: break;
+  }
+  AssertFailed(QStringLiteral("Only resourcestring and const sections have a code section kind"), __FILE__, __LINE__);
+}
+
+// --- start-up -----------------------------------------------------------------------
+
+void InitializeResStrUtils() {
+  RegisterResStrTypes();
+  if (!OptionsInstance()) OptionsInstance() = std::make_unique<TResStrOptions>();
+}
+
+void FinalizeResStrUtils() { OptionsInstance().reset(); }
+
+}  // namespace kyx

@@ -1,0 +1,12 @@
+unit NoStrings;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  Inc(Counter);
+end;
+
+end.

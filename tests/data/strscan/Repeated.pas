@@ -1,0 +1,14 @@
+unit Repeated;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  Log('same text');
+  Log('same text');
+  Log('same text');
+end;
+
+end.
