@@ -1,0 +1,3 @@
+object MainFormWindow: TMainFormWindow
+  Caption = 'Orders'
+end

@@ -1,0 +1,225 @@
+// Runs the Qvt_UDA program itself: the reports of the sample project against the expected
+// files, the command-line errors and the exit codes. Every run has its own registry stand-in
+// and data folders.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QStringList& L, std::ostream* Os) { *Os << '[' << L.join(u'|').toStdString() << ']'; }
+
+using namespace kyx;
+
+namespace {
+
+struct TRunResult {
+  int ExitCode = -1;
+  QStringList Lines;  // standard output, one entry per line, without the two banner lines
+  QStringList Banner;
+  QString Errors;  // standard error
+};
+
+class QvtUdaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A copy of the sample project, so that the reports name files below the test's folder.
+    const QString source = QStringLiteral(KYX_SAMPLES_DIR "/deps");
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      QFile in(file);
+      ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+      FDir.Write(QStringLiteral("sample/") + QDir(source).relativeFilePath(file), in.readAll());
+    }
+    FSample = FDir.Path() + QStringLiteral("/sample");
+  }
+
+  QString Project() const { return FSample + QStringLiteral("/SampleApp.kvdep"); }
+
+  // An expected report of tests/data/qvt_uda with the sample's folder filled in.
+  QByteArray Expected(const QString& Name) const {
+    QFile file(test::TestDataDir() + QStringLiteral("/qvt_uda/") + Name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return file.readAll().replace("@SAMPLE@", FSample.toUtf8());
+  }
+
+  TRunResult Run(const QStringList& Args) const {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KYX_REGISTRY_FILE"), FDir.File(QStringLiteral("config/registry.kvreg")));
+    env.insert(QStringLiteral("HOME"), FDir.Path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.File(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), FDir.File(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), FDir.File(QStringLiteral("state")));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(FDir.Path());
+    process.start(QStringLiteral(KYX_QVT_UDA_EXE), Args);
+    TRunResult result;
+    if (!process.waitForFinished(120000)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "Qvt_UDA did not finish";
+      return result;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    result.ExitCode = process.exitCode();
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (out.endsWith(u'\n')) out.chop(1);
+    const QStringList lines = out.split(u'\n');
+    result.Banner = lines.mid(0, 2);
+    result.Lines = lines.mid(2);
+    result.Errors = QString::fromUtf8(process.readAllStandardError());
+    return result;
+  }
+
+  test::TempDir FDir;
+  QString FSample;
+};
+
+const QString SReportedSample = QStringLiteral("Reported: 8 modules - Not found: 2 modules");
+
+TEST_F(QvtUdaTest, PrintsTheBanner) {
+  const TRunResult r = Run({});
+  ASSERT_EQ(r.Banner.size(), 2);
+  EXPECT_TRUE(QRegularExpression(
+                  QStringLiteral("^Kyx Unit Dependency Analyzer Version \\d+\\.\\d+\\.\\d+ build \\d+( Pre-Release)?$"))
+                  .match(r.Banner[0])
+                  .hasMatch())
+      << r.Banner[0].toStdString();
+  EXPECT_EQ(r.Banner[1], QStringLiteral("Copyright (c) Torvel Software. All rights reserved."));
+}
+
+// Each report of the sample project, in full.
+TEST_F(QvtUdaTest, WritesTheReportsOfTheSampleProject) {
+  struct TCase {
+    const char* Type;
+    const char* Expected;
+  };
+  for (const TCase& c : {TCase{"-uses", "uses.txt"}, TCase{"-cycles", "cycles.txt"}, TCase{"-ldp", "ldp.xml"}}) {
+    SCOPED_TRACE(c.Type);
+    const QString out = FDir.File(QStringLiteral("reports/") + QString::fromUtf8(c.Expected));
+    const TRunResult r = Run({Project(), QString::fromUtf8(c.Type), out});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Lines, QStringList{SReportedSample});
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8(Expected(QString::fromUtf8(c.Expected))));
+  }
+}
+
+// An existing report is replaced; a relative output file is taken from the working folder.
+TEST_F(QvtUdaTest, ReplacesAnExistingReport) {
+  FDir.Write(QStringLiteral("uses.txt"), QByteArray(5000, 'x'));
+  const TRunResult r = Run({Project(), QStringLiteral("-USES"), QStringLiteral("uses.txt")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Lines, QStringList{SReportedSample});
+  EXPECT_EQ(FDir.Read(QStringLiteral("uses.txt")), Expected(QStringLiteral("uses.txt")));
+}
+
+TEST_F(QvtUdaTest, CommandLineErrors) {
+  const QString missing = FDir.File(QStringLiteral("nothing.kvdep"));
+  struct TCase {
+    QStringList Args;
+    QString Line;
+  };
+  const QString format3 =
+      QStringLiteral("Invalid command line parameters. Format: dependency_project_file report_type output_file");
+  const QList<TCase> cases = {
+      {{},
+       QStringLiteral("Invalid command line parameters. Format: dependency_project_file report_type [output_file]")},
+      {{Project()},
+       QStringLiteral("Invalid command line parameters. Format: dependency_project_file report_type [output_file]")},
+      {{missing, QStringLiteral("-uses"), QStringLiteral("out.txt")},
+       QStringLiteral("Dependency Project file not found: ") + missing},
+      {{FSample, QStringLiteral("-uses"), QStringLiteral("out.txt")},
+       QStringLiteral("Dependency Project file not found: ") + FSample},
+      {{Project(), QStringLiteral("-dsm"), QStringLiteral("out.txt")},
+       QStringLiteral("Invalid report type: -ldp or -uses or -cycles")},
+      {{Project(), QStringLiteral("uses"), QStringLiteral("out.txt")},
+       QStringLiteral("Invalid report type: -ldp or -uses or -cycles")},
+      {{Project(), QStringLiteral("-uses")}, format3},
+      {{Project(), QStringLiteral("-Cycles")}, format3},
+      {{Project(), QStringLiteral("-uses"), QStringLiteral("out.txt"), QStringLiteral("more")}, format3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.join(u' ').toStdString());
+    const TRunResult r = Run(c.Args);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Lines, QStringList{c.Line});
+  }
+  EXPECT_EQ(QDir(FDir.Path()).entryList({QStringLiteral("out.txt")}, QDir::Files), QStringList());
+}
+
+// Without an output file, -ldp writes to the project's stored LDI file (relative to the
+// project file); extra arguments after the third are ignored for -ldp.
+TEST_F(QvtUdaTest, LdpUsesTheProjectsStoredFile) {
+  QFile project(Project());
+  ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+  QByteArray text = project.readAll();
+  project.close();
+  text.replace("LDPFile=\r\n", "LDPFile=export/SampleApp.ldp\r\n");
+  FDir.Write(QStringLiteral("sample/SampleApp.kvdep"), text);
+  QDir().mkpath(FSample + QStringLiteral("/export"));
+  TRunResult r = Run({Project(), QStringLiteral("-LDP")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Lines, QStringList{SReportedSample});
+  EXPECT_EQ(FDir.Read(QStringLiteral("sample/export/SampleApp.ldp")), Expected(QStringLiteral("ldp.xml")));
+
+  r = Run({Project(), QStringLiteral("-ldp"), QStringLiteral("given.ldp"), QStringLiteral("ignored")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(FDir.Read(QStringLiteral("given.ldp")), Expected(QStringLiteral("ldp.xml")));
+}
+
+TEST_F(QvtUdaTest, LdpWithoutAStoredFileIsAnError) {
+  const TRunResult r = Run({Project(), QStringLiteral("-ldp")});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Lines, (QStringList{QStringLiteral("Error: No LDP output file defined in project ") + Project(),
+                                  QStringLiteral("Define output file at command line")}));
+}
+
+TEST_F(QvtUdaTest, AMissingRootFileReportsOneUnitNotFound) {
+  FDir.Write(QStringLiteral("gone.kvdep"), "[Project]\r\nRootFile=Gone.dpr\r\n");
+  const TRunResult r = Run({FDir.File(QStringLiteral("gone.kvdep")), QStringLiteral("-uses"), QStringLiteral("u.txt")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Lines, QStringList{QStringLiteral("Reported: 1 modules - Not found: 1 modules")});
+  EXPECT_EQ(FDir.Read(QStringLiteral("u.txt")), QByteArray("Gone\r\n"));
+}
+
+// A report that cannot be written is an error; an old file of that name stays as it was.
+TEST_F(QvtUdaTest, AnOutputFileThatCannotBeWrittenFails) {
+  QDir().mkpath(FDir.File(QStringLiteral("taken")));
+  TRunResult r = Run({Project(), QStringLiteral("-cycles"), QStringLiteral("taken")});
+  EXPECT_EQ(r.ExitCode, 2);
+  ASSERT_EQ(r.Lines.size(), 1);
+  EXPECT_TRUE(r.Lines[0].startsWith(QStringLiteral("Error: Cannot create file \""))) << r.Lines[0].toStdString();
+  EXPECT_TRUE(QFileInfo(FDir.File(QStringLiteral("taken"))).isDir());
+
+  r = Run({Project(), QStringLiteral("-uses"), FDir.Path() + QStringLiteral("/no-folder/u.txt")});
+  EXPECT_EQ(r.ExitCode, 2);
+  ASSERT_EQ(r.Lines.size(), 1);
+  EXPECT_TRUE(r.Lines[0].startsWith(QStringLiteral("Error: "))) << r.Lines[0].toStdString();
+}
+
+// A unit that cannot be read is reported on the error output; the report is still written.
+TEST_F(QvtUdaTest, ScanErrorsGoToTheErrorOutput) {
+  QFile::remove(FSample + QStringLiteral("/lib/Logging.pas"));
+  FDir.Write(QStringLiteral("sample/lib/Logging.pas"), QByteArray("\xFF\xFE\x00\x00u\x00\x00\x00", 8));
+  const TRunResult r = Run({Project(), QStringLiteral("-uses"), QStringLiteral("u.txt")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Lines, QStringList{SReportedSample});
+  EXPECT_TRUE(r.Errors.contains(FSample + QStringLiteral("/lib/Logging.pas"))) << r.Errors.toStdString();
+}
+
+}  // namespace
