@@ -1,5 +1,5 @@
-// MODE uses: the simple Pascal lexer over the whole text (every token, comments and blanks
-// included; no include files), then the uses-clause reader over the same text.
+// MODE uses: the uses-clause reader over the whole text, and the simple Pascal lexer that it
+// reads with over every token of it (comments and blanks included; no include files).
 //   tokens      tokens lexed
 //   clauses     uses clauses read (interface or program, and implementation)
 //   mismatches  files whose token texts put together differ from the text
@@ -13,6 +13,23 @@ namespace kyx::corpus {
 
 namespace {
 
+// Follows the tokens of one text.
+struct TCheck {
+  int64_t Tokens = 0;
+  int Expected = 0;  // where the next token has to start
+  bool Mismatch = false;
+  QString* Problem = nullptr;
+
+  // Kept out of the way of the check that runs for every token.
+  [[gnu::noinline, gnu::cold]] void Fail(const TmwBasePasLex& L) {
+    Mismatch = true;
+    *Problem = QStringLiteral("token %1 at index %2 does not continue the text at index %3")
+                   .arg(Tokens)
+                   .arg(L.TokenPos())
+                   .arg(Expected);
+  }
+};
+
 class TUsesMode final : public TCorpusMode {
 public:
   QString Name() const override { return QStringLiteral("uses"); }
@@ -22,41 +39,42 @@ public:
 
   void Process(const QString& /*FileName*/, const QString& Text, TCounters& Counters,
                QString& Problem) override {
-    // Each token must start where the one before it ended, and the last one must end at the
-    // end of the text: then the token texts put together are the text.
-    TmwBasePasLex Lexer;
-    Lexer.SetOrigin(Text);
-    const int Size = int(Text.size());
-    int64_t Tokens = 0;
-    int Expected = 0;
-    const QStringView Origin = Lexer.Origin();
-    bool Mismatch = Origin.data() != Text.constData() && Origin != QStringView(Text);
-    for (; Lexer.TokenID() != ptNull; Lexer.Next()) {
-      if (Lexer.TokenPos() != Expected || Lexer.TokenLen() <= 0) {
-        Mismatch = true;
-        Problem = QStringLiteral("token %1 at index %2 does not continue the text at index %3")
-                      .arg(Tokens)
-                      .arg(Lexer.TokenPos())
-                      .arg(Expected);
-        break;
+    // One pass: the reader's lexer shows every token it reads to a check, and after the
+    // reader has stopped the lexer goes on to the end of the text. Each token must start
+    // where the one before it ended, and the last one must end at the end of the text: then
+    // the token texts put together are the text.
+    TCheck Check;
+    Check.Problem = &Problem;
+    TmwPasLex Lexer;
+    Lexer.OnToken = [C = &Check](TmwBasePasLex* L) {
+      if (C->Mismatch || L->TokenID() == ptNull) return;
+      if (L->TokenPos() != C->Expected || L->TokenLen() <= 0) [[unlikely]] {
+        C->Fail(*L);
+        return;
       }
-      Expected = Lexer.RunPos();
-      ++Tokens;
-    }
-    if (!Mismatch && (Lexer.TokenPos() != Size || Expected != Size)) {
-      Mismatch = true;
-      Problem = QStringLiteral("tokens end at index %1 of %2").arg(Expected).arg(Size);
-    }
+      C->Expected = L->RunPos();
+      ++C->Tokens;
+    };
 
     TUsesInfoReader Reader;
-    Reader.LoadSource(Text);
+    Reader.LoadSource(Text, Lexer);
     int64_t Clauses = 0;
     for (const TUnitSection Section : {sInterface, sImplementation})
       if (Reader.GetTarget(Section)->Exists()) ++Clauses;
+    while (Lexer.TokenID() != ptNull && !Check.Mismatch) Lexer.Next();
 
-    Counters[QStringLiteral("tokens")] += Tokens;
+    const int Size = int(Text.size());
+    const QStringView Origin = Lexer.Origin();
+    if (!Check.Mismatch && Origin.data() != Text.constData() && Origin != QStringView(Text))
+      Check.Mismatch = true;
+    if (!Check.Mismatch && (Lexer.TokenPos() != Size || Check.Expected != Size)) {
+      Check.Mismatch = true;
+      Problem = QStringLiteral("tokens end at index %1 of %2").arg(Check.Expected).arg(Size);
+    }
+
+    Counters[QStringLiteral("tokens")] += Check.Tokens;
     Counters[QStringLiteral("clauses")] += Clauses;
-    Counters[QStringLiteral("mismatches")] += Mismatch ? 1 : 0;
+    Counters[QStringLiteral("mismatches")] += Check.Mismatch ? 1 : 0;
   }
 };
 

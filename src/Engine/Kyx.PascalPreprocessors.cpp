@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -82,7 +83,46 @@ int SizeSwitchValue(char16_t Switch, int Number) {
   }
 }
 
-bool IsRegularFile(const QString& Path) { return QFileInfo(Path).isFile(); }
+#ifdef Q_OS_UNIX
+// What changes when a file's contents change (or another file takes its name).
+struct TFileSignature {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  struct timespec Modified {};
+  struct timespec Changed {};
+  bool operator==(const TFileSignature& O) const {
+    return Device == O.Device && Inode == O.Inode && Size == O.Size && Modified.tv_sec == O.Modified.tv_sec &&
+           Modified.tv_nsec == O.Modified.tv_nsec && Changed.tv_sec == O.Changed.tv_sec &&
+           Changed.tv_nsec == O.Changed.tv_nsec;
+  }
+};
+
+TFileSignature FileSignature(const struct stat& St) {
+  TFileSignature signature;
+  signature.Device = St.st_dev;
+  signature.Inode = St.st_ino;
+  signature.Size = St.st_size;
+  signature.Modified = St.st_mtim;
+  signature.Changed = St.st_ctim;
+  return signature;
+}
+
+// Whether Path is a regular file (after symbolic links); its signature into Signature.
+bool IsRegularFile(const QString& Path, TFileSignature* Signature = nullptr) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(Path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (Signature) *Signature = FileSignature(st);
+  return true;
+}
+
+#else
+struct TFileSignature {};
+
+bool IsRegularFile(const QString& Path, TFileSignature* = nullptr) { return QFileInfo(Path).isFile(); }
+
+bool IsFolder(const QString& Path) { return QFileInfo(Path).isDir(); }
+#endif
 
 // The entries of a folder by their case-folded names, the first in name order for each.
 QHash<QString, QString> ReadFolderEntries(const QString& Folder) {
@@ -121,19 +161,26 @@ struct TCachedFolder {
   TFolderSignature Signature;
   QHash<QString, QString> Entries;
 };
+#else
+struct TFolderSignature {};
 #endif
 
 // The entry of Folder that is called Name without regard to case; empty when none is. Folder
 // listings are kept per thread while the folder stays unchanged: a unit that misses many
 // include files in a big folder lists it once.
-QString FindFolderEntry(const QString& Folder, const QString& Name) {
+// Signature, when given, is the folder's, taken just before.
+QString FindFolderEntry(const QString& Folder, const QString& Name,
+                        [[maybe_unused]] const TFolderSignature* Signature = nullptr) {
   const QString key = Name.toCaseFolded();
   QString entry;
 #ifdef Q_OS_UNIX
   constexpr int MaxCachedFolders = 64;
   thread_local QHash<QString, TCachedFolder> cache;
   TFolderSignature signature;
-  if (!GetFolderSignature(Folder, signature)) return QString();
+  if (Signature)
+    signature = *Signature;
+  else if (!GetFolderSignature(Folder, signature))
+    return QString();
   auto it = cache.find(Folder);
   if (it == cache.end() || !(it->Signature == signature)) {
     if (it == cache.end() && cache.size() >= MaxCachedFolders) cache.clear();
@@ -145,6 +192,12 @@ QString FindFolderEntry(const QString& Folder, const QString& Name) {
 #endif
   return SameText(entry, Name) ? entry : QString();
 }
+
+inline bool IsAsciiIdentStart(char16_t C) {
+  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_';
+}
+inline bool IsAsciiIdentPart(char16_t C) { return IsAsciiIdentStart(C) || (C >= u'0' && C <= u'9'); }
+inline char16_t AsciiUpper(char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; }
 
 // False when Text cannot begin with a switch (HandleSwitch), so that the common directives
 // ($IFDEF, $ENDIF, $I, ...) are not split into switch items first.
@@ -310,6 +363,11 @@ TPreprocessedPascalTokenizer::TPreprocessedPascalTokenizer()
 
 TPreprocessedPascalTokenizer::~TPreprocessedPascalTokenizer() = default;
 
+void TPreprocessedPascalTokenizer::Initialize() {
+  TPascalTokenizer::Initialize();
+  InlineRulesFor(typeid(TPreprocessedPascalTokenizer));
+}
+
 std::unique_ptr<TPreprocessedPascalTokenizer> TPreprocessedPascalTokenizer::Create() {
   return CreateTokenizer(std::unique_ptr<TPreprocessedPascalTokenizer>(new TPreprocessedPascalTokenizer()),
                          QString());
@@ -365,9 +423,80 @@ bool TPreprocessedPascalTokenizer::HandleDirective() {
     return false;
   }
   if (text.size() <= 1) return false;
-  const QString directive = text.toString();
-  if (CanBeSwitch(text) && HandleSwitchList(UpperCase(directive))) return false;
-  return HandleDirectiveTokens(directive);
+  if (CanBeSwitch(text) && HandleSwitchList(UpperCase(text))) return false;
+  bool consumed = false;
+  if (HandlePlainDirective(text, consumed)) return consumed;
+  return HandleDirectiveTokens(text.toString());
+}
+
+bool TPreprocessedPascalTokenizer::HandlePlainDirective(QStringView Text, bool& Consumed) {
+  Consumed = false;
+  if (Text.size() <= 2) return true;
+  const qsizetype n = Text.size();
+  // What the directive tokenizer would read as an identifier: an ASCII letter or "_", then
+  // ASCII letters, digits and "_"; in upper case. Anything else (a character of another
+  // script, a comment, an escape) is left to the tokenizer.
+  const auto readName = [&](qsizetype& I, char16_t* Upper, qsizetype Capacity) -> qsizetype {
+    while (I < n && Text[I].unicode() <= 32) ++I;
+    const qsizetype start = I;
+    if (I >= n || !IsAsciiIdentStart(Text[I].unicode())) return -1;
+    while (I < n && IsAsciiIdentPart(Text[I].unicode())) ++I;
+    if (I < n && Text[I].unicode() >= 128) return -1;
+    if (I - start > Capacity) return -1;
+    for (qsizetype k = start; k < I; ++k) Upper[k - start] = AsciiUpper(Text[k].unicode());
+    return I - start;
+  };
+  constexpr qsizetype Capacity = 64;
+  char16_t wordBuf[Capacity];
+  qsizetype i = 0;
+  const qsizetype wordLen = readName(i, wordBuf, Capacity);
+  if (wordLen < 0) return false;
+  const QStringView word(wordBuf, wordLen);
+
+  // The conditional directives count whether the code is active or not.
+  if (word == u"ENDIF") {
+    Consumed = HandleEndIf();
+    return true;
+  }
+  if (word == u"ELSE") {
+    Consumed = HandleElse();
+    return true;
+  }
+  if (word == u"IFEND") {
+    Consumed = HandleIfEnd();
+    return true;
+  }
+  const bool ifDef = word == u"IFDEF";
+  if (ifDef || word == u"IFNDEF") {
+    char16_t nameBuf[Capacity];
+    const qsizetype nameLen = readName(i, nameBuf, Capacity);
+    if (nameLen < 0) return false;
+    const bool defined = FContext->GetIsDefined(QStringView(nameBuf, nameLen));
+    PushCondition(ifDef ? defined : !defined, ifDef ? cckIfDef : cckIfNDef);
+    Consumed = true;
+    return true;
+  }
+  if (word == u"ELSEIF" || word == u"IF" || word == u"IFOPT") return false;
+  if (!FCurCondition) return true;
+
+  const bool define = word == u"DEFINE";
+  if (define || word == u"UNDEF") {
+    char16_t nameBuf[Capacity];
+    const qsizetype nameLen = readName(i, nameBuf, Capacity);
+    if (nameLen < 0) return false;
+    FContext->SetIsDefined(QStringView(nameBuf, nameLen).toString(), define);
+    Consumed = true;
+    return true;
+  }
+  if (word == u"INCLUDE" || word == u"I") {
+    // The file name as written: the rest of the directive after the word.
+    qsizetype start = 0;
+    while (start < n && Text[start].unicode() <= 32) ++start;
+    Consumed = IncludeFile(Text.mid(start + wordLen).toString());
+    return true;
+  }
+  QChar sw;
+  return !IsSwitchAlias(word, sw);  // a switch alias reads on with the tokenizer
 }
 
 bool TPreprocessedPascalTokenizer::HandleSwitchList(QStringView Text) {
@@ -718,7 +847,10 @@ void TPascalPreprocessor::LoadCode(const QString& ACode) {
 
 // === include files on disk ===================================================================
 
-QString FindIncludeFile(const QString& Name, const QString& Folder) {
+namespace {
+
+// FindIncludeFile, with the signature of the file found (Unix).
+QString FindIncludeFile(const QString& Name, const QString& Folder, TFileSignature* Signature) {
   QString name = Trim(Name);
   if (name.isEmpty()) return QString();
   name.replace(u'\\', u'/');
@@ -734,30 +866,100 @@ QString FindIncludeFile(const QString& Name, const QString& Folder) {
     path = QDir::current().filePath(name);
   else
     path = QDir(Folder).filePath(name);
-  path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  if (IsRegularFile(path)) return path;
+  path = QDir::cleanPath(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
+  if (IsRegularFile(path, Signature)) return path;
 
   // The deepest folder of the path that exists as written; from there each further part is
   // looked up as the folder spells it, without regard to case.
   QStringList tail;
   QString folder = path;
+  TFolderSignature folderSignature{};
+  bool haveSignature = false;
   do {
     const qsizetype slash = folder.lastIndexOf(u'/');
     if (slash < 0) return QString();
     tail.prepend(folder.mid(slash + 1));
     folder.truncate(slash);
-  } while (!folder.isEmpty() && !QFileInfo(folder).isDir());
+#ifdef Q_OS_UNIX
+    // The folder's signature tells that it exists, and saves its listing another look.
+    haveSignature = !folder.isEmpty() && GetFolderSignature(folder, folderSignature);
+  } while (!folder.isEmpty() && !haveSignature);
+#else
+  } while (!folder.isEmpty() && !IsFolder(folder));
+#endif
   for (const QString& part : tail) {
-    const QString entry = FindFolderEntry(folder.isEmpty() ? QStringLiteral("/") : folder, part);
+    const QString entry = FindFolderEntry(folder.isEmpty() ? QStringLiteral("/") : folder, part,
+                                          haveSignature ? &folderSignature : nullptr);
+    haveSignature = false;
     if (entry.isEmpty()) return QString();
     folder += u'/' + entry;
   }
-  return IsRegularFile(folder) ? folder : QString();
+  return IsRegularFile(folder, Signature) ? folder : QString();
+}
+
+#ifdef Q_OS_UNIX
+// The texts of include files read lately, by full name, with the signature of the file each
+// was read from; kept per thread. The units of a project mostly include the same few files.
+// A file counts as unchanged while device, inode, size and both time stamps (to the
+// nanosecond where the file system keeps them) stay the same.
+constexpr qsizetype MaxCachedIncludeChars = qsizetype(4) * 1024 * 1024;  // all texts together
+constexpr qsizetype MaxCachedIncludeSize = qsizetype(512) * 1024;        // one text
+
+struct TCachedInclude {
+  TFileSignature Signature;
+  QString Text;
+};
+
+struct TIncludeCache {
+  QHash<QString, TCachedInclude> Files;
+  qsizetype Chars = 0;
+
+  const QString* Find(const QString& Path, const TFileSignature& Signature) const {
+    const auto it = Files.constFind(Path);
+    return it != Files.cend() && it->Signature == Signature ? &it->Text : nullptr;
+  }
+
+  void Store(const QString& Path, const TFileSignature& Signature, const QString& Text) {
+    if (Text.size() > MaxCachedIncludeSize) return;
+    const auto old = Files.constFind(Path);
+    if (old != Files.cend()) {
+      Chars -= old->Text.size();
+      Files.erase(old);
+    }
+    if (Chars + Text.size() > MaxCachedIncludeChars) {
+      Files.clear();
+      Chars = 0;
+    }
+    Files.insert(Path, TCachedInclude{Signature, Text});
+    Chars += Text.size();
+  }
+};
+
+TIncludeCache& IncludeCache() {
+  thread_local TIncludeCache cache;
+  return cache;
+}
+#endif
+
+}  // namespace
+
+QString FindIncludeFile(const QString& Name, const QString& Folder) {
+  return FindIncludeFile(Name, Folder, nullptr);
 }
 
 bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Folder) {
-  const QString path = FindIncludeFile(FileName, Folder);
+  TFileSignature found{};
+  const QString path = FindIncludeFile(FileName, Folder, &found);
   if (path.isEmpty()) return false;
+#ifdef Q_OS_UNIX
+  // A file read before and unchanged since is not read again.
+  if (const QString* cached = IncludeCache().Find(path, found)) {
+    FileName = path;
+    IncludeCode = *cached;
+    return true;
+  }
+  TFileSignature read{};
+#endif
   QString text;
   try {
     QFile file;
@@ -771,6 +973,7 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
       ::close(fd);
       return false;
     }
+    read = FileSignature(st);
 #else
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -779,6 +982,9 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
   } catch (const Exception&) {
     return false;  // an encoding that cannot be read
   }
+#ifdef Q_OS_UNIX
+  IncludeCache().Store(path, read, text);
+#endif
   FileName = path;
   IncludeCode = text;
   return true;

@@ -212,6 +212,7 @@ public:
 
 protected:
   TPreprocessedPascalTokenizer();
+  void Initialize() override;
 
   // Handles the current directive token; True when it was consumed (not for the caller).
   bool HandleDirective();
@@ -250,6 +251,12 @@ protected:
   void DoIncludeLeave(const QString& FileName);
 
 private:
+  // The directives of the plainest form (a word, and for some a name), handled straight from
+  // Text (the directive without delimiters, as written) as HandleDirectiveTokens would
+  // handle them; False, with nothing done, for a directive that needs the general way.
+  // Consumed is HandleDirectiveTokens's result.
+  bool HandlePlainDirective(QStringView Text, bool& Consumed);
+
   // A suspended includer: its reading state, and its lines kept apart from the snapshot so
   // that they are shared rather than copied and split again.
   struct TSuspendedState {

@@ -654,38 +654,48 @@ void TmwBasePasLex::CallComment(int TextStart, int TextEnd) {
   if (FCommentState != csNo) [[unlikely]] {
     NewRun = FCommentState == csBor ? BorProc(P, R) : AnsiProc(P, R);
   } else {
-    switch (C < 128 ? FProcTable[C] : IsSurrogate(C) ? chUnknown : chIdent) {
-      case chIdent: NewRun = IdentProc(P, R); break;
-      case chSpace: NewRun = SpaceProc(P, R); break;
-      case chLineBreak: NewRun = LineBreakProc(P, R); break;
-      case chSingle:
-        FTokenID = SingleCharKind[C];
-        NewRun = R + 1;
-        break;
-      case chNull: NewRun = NullProc(P, R); break;
-      case chSymbol: NewRun = SymbolProc(P, R); break;
-      case chDoubleQuote: NewRun = DoubleQuoteProc(P, R); break;
-      case chAsciiChar: NewRun = AsciiCharProc(P, R); break;
-      case chInteger: NewRun = IntegerProc(P, R); break;
-      case chBinary: NewRun = BinaryProc(P, R); break;
-      case chAmpersand: NewRun = AmpersandProc(P, R); break;
-      case chString: NewRun = StringProc(P, R); break;
-      case chRoundOpen: NewRun = RoundOpenProc(P, R); break;
-      case chPoint: NewRun = PointProc(P, R); break;
-      case chSlash: NewRun = SlashProc(P, R); break;
-      case chNumber: NewRun = NumberProc(P, R); break;
-      case chColon: NewRun = ColonProc(P, R); break;
-      case chLower: NewRun = LowerProc(P, R); break;
-      case chGreater: NewRun = GreaterProc(P, R); break;
-      case chAddressOp: NewRun = AddressOpProc(P, R); break;
-      case chPointerSymbol: NewRun = PointerSymbolProc(P, R); break;
-      case chBraceOpen: NewRun = BraceOpenProc(P, R); break;
-      case chBraceClose: NewRun = BraceCloseProc(P, R); break;
-      case chUnknown: NewRun = UnknownProc(P, R); break;
-      default: __builtin_unreachable();  // every handler is listed
+    // The most frequent handlers are tested one by one before the jump table: these
+    // branches are predicted from the tokens before, which a jump through the table is not
+    // as well.
+    const TCharHandler Handler = C < 128 ? FProcTable[C] : IsSurrogate(C) ? chUnknown : chIdent;
+    if (Handler == chIdent) {
+      NewRun = IdentProc(P, R);
+    } else if (Handler == chSpace) {
+      NewRun = SpaceProc(P, R);
+    } else if (Handler == chLineBreak) {
+      NewRun = LineBreakProc(P, R);
+    } else if (Handler == chSingle) {
+      FTokenID = SingleCharKind[C];
+      NewRun = R + 1;
+    } else {
+      switch (Handler) {
+        case chNull: NewRun = NullProc(P, R); break;
+        case chSymbol: NewRun = SymbolProc(P, R); break;
+        case chDoubleQuote: NewRun = DoubleQuoteProc(P, R); break;
+        case chAsciiChar: NewRun = AsciiCharProc(P, R); break;
+        case chInteger: NewRun = IntegerProc(P, R); break;
+        case chBinary: NewRun = BinaryProc(P, R); break;
+        case chAmpersand: NewRun = AmpersandProc(P, R); break;
+        case chString: NewRun = StringProc(P, R); break;
+        case chRoundOpen: NewRun = RoundOpenProc(P, R); break;
+        case chPoint: NewRun = PointProc(P, R); break;
+        case chSlash: NewRun = SlashProc(P, R); break;
+        case chNumber: NewRun = NumberProc(P, R); break;
+        case chColon: NewRun = ColonProc(P, R); break;
+        case chLower: NewRun = LowerProc(P, R); break;
+        case chGreater: NewRun = GreaterProc(P, R); break;
+        case chAddressOp: NewRun = AddressOpProc(P, R); break;
+        case chPointerSymbol: NewRun = PointerSymbolProc(P, R); break;
+        case chBraceOpen: NewRun = BraceOpenProc(P, R); break;
+        case chBraceClose: NewRun = BraceCloseProc(P, R); break;
+        case chUnknown: NewRun = UnknownProc(P, R); break;
+        default: __builtin_unreachable();  // every other handler is listed
+      }
     }
   }
   FRun = NewRun;
+  if (OnToken) [[unlikely]]
+    OnToken(this);
 }
 
 void TmwBasePasLex::Next() { ReadToken(); }
@@ -697,9 +707,9 @@ void TmwBasePasLex::NextNoJunk() {
 }
 
 void TmwBasePasLex::NextNoSpace() {
-  // Blanks and line breaks outside comments are passed in one loop; the token after them is
-  // then read as Next would read it.
-  if (FCommentState == csNo && !FPendingInclude) {
+  // Blanks and line breaks outside comments are passed in one loop (unless OnToken wants to
+  // see them); the token after them is then read as Next would read it.
+  if (FCommentState == csNo && !FPendingInclude && !OnToken) {
     const char16_t* P = FBuf;
     int R = FRun;
     for (;;) {
@@ -734,6 +744,7 @@ void TmwBasePasLex::EndOfBuffer() {
     return;
   }
   FTokenID = ptNull;
+  if (OnToken) OnToken(this);
 }
 
 // A 0 inside the text is a blank like the other control characters.

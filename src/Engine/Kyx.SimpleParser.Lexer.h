@@ -45,6 +45,7 @@ struct TDefineRec {
 
 using TDirectiveEvent = std::function<void(TmwBasePasLex* Sender)>;
 using TCommentEvent = std::function<void(TObject* Sender, const QString& Text)>;
+using TTokenEvent = std::function<void(TmwBasePasLex* Sender)>;
 
 // Handlers of the keyword table: the candidate words of one hash value.
 struct TIdentCandidates;
@@ -150,6 +151,11 @@ public:
   TDirectiveEvent OnElseIfDirect;
   TDirectiveEvent OnUnDefDirect;
   TCommentEvent OnComment;
+  // Called with every token once it is read (ptNull included), whichever way of moving on
+  // read it: a caller can follow the whole token stream while another user of the lexer
+  // (a reader that skips blanks) drives it. While it is assigned, NextNoSpace reads blanks
+  // and line breaks as tokens too, so that none is passed unseen.
+  TTokenEvent OnToken;
 
 protected:
   void ResetBuffer(std::unique_ptr<TBufferRec> NewBuffer);

@@ -144,6 +144,11 @@ void TUsesInfoReader::EndDirective(const QString& Value) {
 }
 
 void TUsesInfoReader::LoadSource(const QString& Source) {
+  TmwPasLex Lexer;
+  LoadSource(Source, Lexer);
+}
+
+void TUsesInfoReader::LoadSource(const QString& Source, TmwPasLex& Lexer) {
   for (auto& Info : FUsesInfo) {
     Info->Clear();
     Info->SetPosition(0);
@@ -153,7 +158,6 @@ void TUsesInfoReader::LoadSource(const QString& Source) {
   FInDirectiveCnt = 0;
   FVerbatimDepth = 0;
 
-  TmwPasLex Lexer;
   Lexer.SetOrigin(Source);
   if (Lexer.IsSpace()) Lexer.NextNoSpace();
   bool InUses = false;

@@ -13,6 +13,8 @@
 
 namespace kyx {
 
+class TmwPasLex;
+
 enum TUnitSection : uint8_t { sImplementation, sInterface };
 
 // How a writer closes an entry: not the last of its list, the last one, or nothing to add.
@@ -105,6 +107,9 @@ public:
   ~TUsesInfoReader() override;
 
   void LoadSource(const QString& Source);
+  // Reads Source as LoadSource(Source) does, with Lexer as the caller set it up (its events,
+  // for example). Lexer is left on the token where reading stopped.
+  void LoadSource(const QString& Source, TmwPasLex& Lexer);
   TUsesInfo* GetTarget(TUnitSection Index) const;
 
   TUsesList* Current() const { return FCurrent; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,25 +51,6 @@ const QString CrLf = QStringLiteral("\r\n");
 
 inline const char16_t* Chars(const QString& S) { return reinterpret_cast<const char16_t*>(S.constData()); }
 
-// Index of the first character at or after From that is a control character up to CR (a
-// line break among them), or N when there is none.
-int FindLowControl(const char16_t* Data, int From, int N) {
-  int i = From;
-#if defined(__SSE2__)
-  const __m128i thirteen = _mm_set1_epi16(13);
-  const __m128i zero = _mm_setzero_si128();
-  while (i + 8 <= N) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + i));
-    // v - 13 saturates to 0 exactly for the characters up to 13.
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), zero));
-    if (mask != 0) return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    i += 8;
-  }
-#endif
-  while (i < N && Data[i] > 13) ++i;
-  return i;
-}
-
 int ClampToInt(int64_t Value, int Low, int High) {
   return static_cast<int>(std::clamp<int64_t>(Value, Low, High));
 }
@@ -101,17 +83,6 @@ QString TTokenizerLines::Get(int Index) const {
   if (r.Start < 0) return FOwned[r.Length];
   if (r.Start == 0 && r.Length == FText.size()) return FText;
   return FText.mid(r.Start, r.Length);
-}
-
-QStringView TTokenizerLines::Line(int Index, QString& Owner) const {
-  const TLineRef& r = FRefs[Index];
-  if (r.Start < 0) {
-    const QString& s = FOwned[r.Length];
-    if (Owner.constData() != s.constData()) Owner = s;
-    return QStringView(s);
-  }
-  if (Owner.constData() != FText.constData()) Owner = FText;
-  return QStringView(FText).mid(r.Start, r.Length);
 }
 
 int TTokenizerLines::LineLength(int Index) const {
@@ -158,14 +129,30 @@ void TTokenizerLines::SetTextShared(const QString& Value) {
   const char16_t* d = Chars(Value);
   const int n = static_cast<int>(Value.size());
   FRefs.reserve(static_cast<size_t>(n / 32 + 1));
-  int start = 0;
-  for (int i = FindLowControl(d, 0, n); i < n; i = FindLowControl(d, i + 1, n)) {
-    const char16_t c = d[i];
-    if (c != u'\n' && c != u'\r') continue;
-    FRefs.push_back(TLineRef{start, i - start});
-    if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
-    start = i + 1;
+  int start = 0;  // where the next line begins
+  // A line break at K ends the line from start; the LF of a CR LF is passed with its CR.
+  const auto lineBreak = [&](int K) {
+    if (K < start) return;  // the LF of a CR LF
+    FRefs.push_back(TLineRef{start, K - start});
+    start = d[K] == u'\r' && K + 1 < n && d[K + 1] == u'\n' ? K + 2 : K + 1;
+  };
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+    while (mask != 0) {
+      lineBreak(i + (__builtin_ctz(mask) >> 1));
+      mask &= mask - 1;  // each character sets two bits
+      mask &= mask - 1;
+    }
   }
+#endif
+  for (; i < n; ++i)
+    if (d[i] == u'\n' || d[i] == u'\r') lineBreak(i);
   if (start < n) FRefs.push_back(TLineRef{start, n - start});
 }
 
@@ -235,7 +222,8 @@ QString TKvBaseTokenizer::ViewToString(QStringView View, const QString& Owner) {
   return View.toString();
 }
 
-void TKvBaseTokenizer::SetCurLineView(QStringView Line) {
+// Runs for every line read: inlined into ReadNextLine.
+[[gnu::always_inline]] inline void TKvBaseTokenizer::SetCurLineView(QStringView Line) {
   FLineData = Line.utf16();
   FLineLen = static_cast<int>(Line.size());
   int p = 0;
@@ -293,12 +281,18 @@ void TKvBaseTokenizer::SetTokenString(const QString& Value, TTokenKind Kind) {
   FTokenKind = Kind;
 }
 
-void TKvBaseTokenizer::SkipBlanksOnLine() {
+// Runs for every token: inlined into the reading loop.
+[[gnu::always_inline]] inline void TKvBaseTokenizer::SkipBlanksOnLine() {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
   int p = FCurPos;
-  if (p > FLineLen) return;
+  if (p > n || d[p - 1] > 32) return;
   const int start = p;
-  while (p <= FLineLen && FLineData[p - 1] <= 32) ++p;
-  if (FMarking && p > start) FMarkBuffer.append(QStringView(FLineData + (start - 1), p - start));
+  do {
+    ++p;
+  } while (p <= n && d[p - 1] <= 32);
+  if (FMarking) [[unlikely]]
+    FMarkBuffer.append(QStringView(d + (start - 1), p - start));
   FCurPos = p;
 }
 
@@ -314,8 +308,16 @@ bool TKvBaseTokenizer::ReadNextLine(bool EmitEmptyLines) {
   }
 }
 
-TTokenKind TKvBaseTokenizer::ReadToken() {
-  FPrevToken = FToken;
+template <class TRead>
+[[gnu::always_inline]] inline TTokenKind TKvBaseTokenizer::ReadTokenLoop(TRead Read) {
+  // The token's two halves were stored one by one (SetTokenFromLine): copy them one by one.
+  // Copied as one 16-byte value they would be read with one wide load, which has to wait
+  // until both stores are done instead of taking their values on the way.
+  const char16_t* prevData = FToken.utf16();
+#if defined(__GNUC__)
+  asm("" : "+r"(prevData));  // keeps the compiler from joining the two loads
+#endif
+  FPrevToken = QStringView(prevData, FToken.size());
   FPrevTokenKind = FTokenKind;
   ShareOwner(FPrevTokenOwner, FTokenOwner);
   for (;;) {
@@ -331,13 +333,17 @@ TTokenKind TKvBaseTokenizer::ReadToken() {
     FTokenStartLine = FLineNr;
     FTokenStartPos = FCurPos;
     FTokenMarkPos = FMarking ? FMarkBuffer.size() : -1;
-    InternalReadToken();
+    Read();
     if (!FLoopFilter.Contains(FTokenKind)) break;
   }
   if (FTokenKind == tkError && !FUseErrorToken) throw ETokenError(QStringLiteral("Invalid token"));
   if (FTokenKind == tkNone && FUseENoMoreTokens)
     throw ENoMoreTokens(QStringLiteral("Tokenizer: No more tokens"));
   return FTokenKind;
+}
+
+TTokenKind TKvBaseTokenizer::ReadToken() {
+  return ReadTokenLoop([this] { InternalReadToken(); });
 }
 
 bool TKvBaseTokenizer::ReadSymbol(QStringView Symbol) {
@@ -497,12 +503,27 @@ std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALine
   return CreateTokenizer(std::unique_ptr<TPascalTokenizer>(new TPascalTokenizer()), ALines);
 }
 
-void TPascalTokenizer::Initialize() {
-  TKvBaseTokenizer::Initialize();
-  FUseIdentEscape = DefaultUseIdentEscape.load(std::memory_order_relaxed);
+// The identifier from column Start; inlined where most identifiers are read.
+[[gnu::always_inline]] inline void TPascalTokenizer::ReadIdentInline(int Start) {
+  const char16_t* d = FLineData;
+  const int n = FLineLen;
+  int i = Start;  // 0-based index of the second character
+  while (i < n) {
+    const char16_t c = d[i];
+    if (c < 128) {
+      if (!(CharTable[c] & ccIdentPart)) break;
+    } else if (!IsUnicodeLetterOrDigit(c)) {
+      break;
+    }
+    ++i;
+  }
+  FCurPos = i + 1;
+  SetTokenFromLine(Start, i + 1, tkIdent);
+  AppendMark(FToken);
 }
 
-void TPascalTokenizer::InternalReadToken() {
+// InternalReadToken, inlined into the reading loop of ReadToken.
+[[gnu::always_inline]] inline void TPascalTokenizer::ReadPascalToken() {
   const int start = FCurPos;
   const char16_t c = FLineData[start - 1];
   if (c >= 128) {
@@ -517,7 +538,7 @@ void TPascalTokenizer::InternalReadToken() {
   }
   const uint8_t cls = CharTable[c];
   if (cls & ccIdentStart) {
-    ReadIdentToken(start);
+    ReadIdentInline(start);
     return;
   }
   if (cls & ccDigit) {
@@ -579,23 +600,25 @@ void TPascalTokenizer::InternalReadToken() {
   AppendMark(FToken);
 }
 
-void TPascalTokenizer::ReadIdentToken(int Start) {
-  const char16_t* d = FLineData;
-  const int n = FLineLen;
-  int i = Start;  // 0-based index of the second character
-  while (i < n) {
-    const char16_t c = d[i];
-    if (c < 128) {
-      if (!(CharTable[c] & ccIdentPart)) break;
-    } else if (!IsUnicodeLetterOrDigit(c)) {
-      break;
-    }
-    ++i;
-  }
-  FCurPos = i + 1;
-  SetTokenFromLine(Start, i + 1, tkIdent);
-  AppendMark(FToken);
+void TPascalTokenizer::Initialize() {
+  TKvBaseTokenizer::Initialize();
+  FUseIdentEscape = DefaultUseIdentEscape.load(std::memory_order_relaxed);
+  InlineRulesFor(typeid(TPascalTokenizer));
 }
+
+void TPascalTokenizer::InlineRulesFor(const std::type_info& Class) {
+  if (typeid(*this) == Class) FInlineRules = true;
+}
+
+TTokenKind TPascalTokenizer::ReadToken() {
+  // The same loop as the inherited one; with these rules it needs no call per token.
+  if (FInlineRules) return ReadTokenLoop([this] { ReadPascalToken(); });
+  return TKvBaseTokenizer::ReadToken();
+}
+
+void TPascalTokenizer::InternalReadToken() { ReadPascalToken(); }
+
+void TPascalTokenizer::ReadIdentToken(int Start) { ReadIdentInline(Start); }
 
 void TPascalTokenizer::ReadNumberToken(int Start) {
   const char16_t* d = FLineData;
@@ -785,6 +808,7 @@ std::unique_ptr<TWhiteSpaceTokenizer> TWhiteSpaceTokenizer::Create(const TString
 
 void TWhiteSpaceTokenizer::Initialize() {
   TPascalTokenizer::Initialize();
+  InlineRulesFor(typeid(TWhiteSpaceTokenizer));
   SetExtractNumbers(true);
   SetUseErrorToken(true);
   SetCommentMode(cmCopy);

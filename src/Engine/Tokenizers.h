@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace kyx {
@@ -88,7 +89,16 @@ public:
   void SetTextShared(const QString& Value);
   // Line Index without a copy. Owner receives a reference to the characters' storage that
   // keeps the view valid whatever later happens to the list.
-  QStringView Line(int Index, QString& Owner) const;
+  QStringView Line(int Index, QString& Owner) const {
+    const TLineRef& r = FRefs[Index];
+    if (r.Start < 0) {
+      const QString& s = FOwned[r.Length];
+      if (Owner.constData() != s.constData()) Owner = s;
+      return QStringView(s);
+    }
+    if (Owner.constData() != FText.constData()) Owner = FText;
+    return QStringView(FText).mid(r.Start, r.Length);
+  }
   int LineLength(int Index) const;
 
 private:
@@ -264,7 +274,11 @@ protected:
 
 private:
   friend struct TTokenizerState;
+  friend class TPascalTokenizer;
 
+  // The reading loop of ReadToken with Read in place of InternalReadToken.
+  template <class TRead>
+  TTokenKind ReadTokenLoop(TRead Read);
   static QString ViewToString(QStringView View, const QString& Owner);
   void SetCurLineView(QStringView Line);
   void SkipBlanksOnLine();
@@ -292,6 +306,8 @@ public:
   static std::unique_ptr<TPascalTokenizer> Create(const QString& Code = QString());
   static std::unique_ptr<TPascalTokenizer> Create(const TStrings* ALines);
 
+  TTokenKind ReadToken() override;
+
   // Set by the parser while it reads an asm block: double-quoted strings exist only there.
   bool InAsmBlock() const { return FInAsmBlock; }
   void SetInAsmBlock(bool Value) { FInAsmBlock = Value; }
@@ -303,19 +319,27 @@ protected:
   TPascalTokenizer() = default;
   void Initialize() override;
   void InternalReadToken() override;
+  // ReadToken reads with these rules inlined (no call per token) when the object is exactly
+  // of class Class: a class that keeps this InternalReadToken names itself in its
+  // Initialize. Any other class is read through its own InternalReadToken.
+  void InlineRulesFor(const std::type_info& Class);
 
 private:
   friend struct TTokenizerState;
 
   void ReadIdentToken(int Start);
+  void ReadIdentInline(int Start);
   void ReadNumberToken(int Start);
   void ReadStrToken(int Start);
   void ReadAsmStrToken(int Start);
   void ReadCommentToken(int Start, TCommentKind Kind);
   void ReadLineCommentToken(int Start);
 
+  void ReadPascalToken();
+
   bool FInAsmBlock = false;
   bool FUseIdentEscape = false;
+  bool FInlineRules = false;
 };
 
 // Compares and compresses code regardless of white space. Numbers are extracted, error

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -252,7 +253,25 @@ INSTANTIATE_TEST_SUITE_P(
         TCodeCase{u"", u"{$IFDEF X} a {$ELSE} b {$ELSE} c {$ENDIF}", u"b"},
         TCodeCase{u"", u"a {$IFDEF X} {$R+} {$MESSAGE 'x'} {$ENDIF} b", u"a b"},
         TCodeCase{u"", u"a {$MESSAGE 'x'} {$R+} b", u"a {$MESSAGE 'x'} {$R+} b"},
-        TCodeCase{u"", u"{$IFDEF X}\r\n{$IFDEF\r\n Y}\r\n{$ENDIF}\r\n{$ENDIF} b", u"b"}));
+        TCodeCase{u"", u"{$IFDEF X}\r\n{$IFDEF\r\n Y}\r\n{$ENDIF}\r\n{$ENDIF} b", u"b"},
+        // The forms of the common directives, each read as the directive's tokens read.
+        TCodeCase{u"X", u"{$ IFDEF\tX  junk } a {$ENDIF (*x*)} b", u"a b"},
+        TCodeCase{u"X", u"{$IFDEF X.Y} a {$ELSE junk} b {$ENDIF}", u"a"},
+        TCodeCase{u"X", u"{$IFDEF X_1} a {$ENDIF} b", u"b"},
+        TCodeCase{u"X", u"{$IFDEF X\u00C4} a {$ENDIF} b", u"b"},
+        TCodeCase{u"X\u00C4", u"{$IFDEF X\u00C4} a {$ENDIF} b", u"a b"},
+        TCodeCase{u"\u00E4", u"{$IFDEF \u00E4} a {$ENDIF} b", u"a b"},
+        TCodeCase{u"X", u"{$IFNDEF X}{$ELSE} a {$IFEND} b", u"a b"},
+        TCodeCase{u"X", u"{$IFDEFX} a {$ENDIFX} b", u"{$IFDEFX} a {$ENDIFX} b"},
+        TCodeCase{u"", u"{$(*x*)ENDIF} a", u"{$(*x*)ENDIF} a"},
+        TCodeCase{u"", u"{$define x y}{$ifdef X} a {$endif}{$ifdef Y} b {$endif}", u"a"},
+        TCodeCase{u"", u"{$DEFINE X\u00C4}{$IFDEF X} a {$ENDIF}{$IFDEF x\u00C4} b {$ENDIF}", u"b"},
+        TCodeCase{u"", u"{$DEFINE}{$UNDEF} a", u"{$DEFINE} {$UNDEF} a"},
+        TCodeCase{u"X", u"{$UNDEF\r\n  X}{$IFDEF X} a {$ENDIF} b", u"b"},
+        TCodeCase{u"", u"{$DEFINE A234567890123456789012345678901234567890123456789012345678901234567890}"
+                       u"{$IFDEF a234567890123456789012345678901234567890123456789012345678901234567890} a {$ENDIF}",
+                  u"a"},
+        TCodeCase{u"", u"{$I} {$INCLUDE} {$Ix.inc} a", u"{$I} {$INCLUDE} {$Ix.inc} a"}));
 
 TEST_F(Preprocessor, SwitchesAreRecordedAndStillReturned) {
   EXPECT_EQ(Read(QStringLiteral("{$R+} {$IFOPT R+} a {$ENDIF} {$IFOPT R-} b {$ENDIF}")), QStringLiteral("{$R+} a"));
@@ -328,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, PreprocessorErrors,
     testing::Values(TErrorCase{u"{$IFDEF} a", u"{$IFDEF} a", "Bad IFDEF condition"},
                     TErrorCase{u"{$IFDEF 'X'} a", u"{$IFDEF 'X'} a", "Bad IFDEF condition"},
+                    TErrorCase{u"{$IFDEF (*X*) X} a", u"{$IFDEF (*X*) X} a", "Bad IFDEF condition"},
+                    TErrorCase{u"{$IFNDEF &X} a", u"{$IFNDEF &X} a", "Bad IFNDEF condition"},
                     TErrorCase{u"{$IFNDEF 1} a", u"{$IFNDEF 1} a", "Bad IFNDEF condition"},
                     TErrorCase{u"{$IFOPT} a {$ENDIF} b", u"b", "Bad IFOPT condition"},
                     TErrorCase{u"{$IFOPT R*} a {$ENDIF} b", u"b", "Bad IFOPT condition"},
@@ -635,6 +656,43 @@ TEST(IncludeFiles, AFolderListedOnceStillSeesNewFiles) {
   EXPECT_EQ(FindIncludeFile(QStringLiteral("B.INC"), dir.Path()), b);
   ASSERT_TRUE(QFile::remove(b));
   EXPECT_EQ(FindIncludeFile(QStringLiteral("B.INC"), dir.Path()), QString());
+}
+
+// Include files read before are not read again while they stay unchanged; a changed one is.
+TEST(IncludeFiles, AChangedIncludeFileIsReadAgain) {
+  test::TempDir dir;
+  const QString path = dir.Write(QStringLiteral("a.inc"), QByteArray("one"));
+  const auto load = [&dir] {
+    QString name = QStringLiteral("A.INC");
+    QString code;
+    return LoadIncludeFile(name, code, dir.Path()) ? code : QStringLiteral("(none)");
+  };
+  const auto setModified = [&path](const QDateTime& Time) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(Time, QFileDevice::FileModificationTime));
+  };
+  const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+  setModified(t0);
+  EXPECT_EQ(load(), QStringLiteral("one"));
+  EXPECT_EQ(load(), QStringLiteral("one"));
+
+  dir.Write(QStringLiteral("a.inc"), QByteArray("two"));  // the same size
+  setModified(t0.addSecs(1));
+  EXPECT_EQ(load(), QStringLiteral("two"));
+  dir.Write(QStringLiteral("a.inc"), QByteArray("three"));
+  setModified(t0.addSecs(1));
+  EXPECT_EQ(load(), QStringLiteral("three"));
+
+  // Another file under the name, and then something that is no regular file.
+  ASSERT_TRUE(QFile::remove(path));
+  dir.Write(QStringLiteral("b.inc"), QByteArray("other"));
+  ASSERT_TRUE(QFile::rename(dir.File(QStringLiteral("b.inc")), path));
+  EXPECT_EQ(load(), QStringLiteral("other"));
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(load(), QStringLiteral("(none)"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  EXPECT_EQ(load(), QStringLiteral("(none)"));
 }
 
 TEST(IncludeFiles, OnlyRegularFilesAreRead) {

@@ -157,6 +157,48 @@ TEST(SimpleParserLexer, TokensCoverTheWholeText) {
   }
 }
 
+// OnToken sees every token once, in order, whichever way of moving on reads it: also the
+// blanks NextNoSpace passes over and the tokens of an include file.
+class TOneInclude : public IIncludeHandler {
+public:
+  bool GetIncludeFileContent(const QString&, const QString& IncludeName, QString& Content,
+                             QString& FileName) override {
+    if (IncludeName != u"part.inc") return false;
+    Content = QStringLiteral("  b {c}\r\n");
+    FileName = QStringLiteral("part.inc");
+    return true;
+  }
+};
+
+TEST(SimpleParserLexer, OnTokenSeesEveryTokenOnce) {
+  const QString Text = QStringLiteral("unit  A;\r\n{ c } (* d *)\tuses X {$I part.inc}, Y;\n// e\r\nend.");
+  const auto Lexer = [] {
+    auto L = std::make_unique<TmwBasePasLex>();
+    L->SetIncludeHandler(std::make_shared<TOneInclude>());
+    return L;
+  };
+  // What Next reads, token by token.
+  const auto Plain = Lexer();
+  const std::vector<TTok> Expected = LexAll(*Plain, Text);
+
+  using TMove = void (TmwBasePasLex::*)();
+  for (const TMove Move : {&TmwBasePasLex::Next, &TmwBasePasLex::NextNoSpace, &TmwBasePasLex::NextNoJunk}) {
+    const auto L = Lexer();
+    std::vector<TTok> Seen;
+    int Ends = 0;
+    L->OnToken = [&](TmwBasePasLex* Sender) {
+      if (Sender->TokenID() == ptNull)
+        ++Ends;
+      else
+        Seen.push_back({Sender->TokenID(), Sender->Token()});
+    };
+    L->SetOrigin(Text);
+    for (int Guard = 0; L->TokenID() != ptNull && Guard < 1000; ++Guard) (L.get()->*Move)();
+    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(Ends, 1);
+  }
+}
+
 // --- keywords --------------------------------------------------------------------------
 
 struct TWordCase {

@@ -1,5 +1,7 @@
 #include "Engine/Kyx.UsesClause.Types.h"
 
+#include "Engine/Kyx.SimpleParser.Lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -104,6 +106,35 @@ TEST(UsesInfoReader, PositionsOfTheClauses) {
   EXPECT_FALSE(Reader.ImplUses()->Exists());
   EXPECT_EQ(Reader.ImplUses()->Position(), 0);
   EXPECT_EQ(Reader.ImplUses()->EndOfUses(), 0);
+}
+
+TEST(UsesInfoReader, ReadsWithTheLexerItIsGiven) {
+  const QString Source = QStringLiteral(
+      "unit U;\ninterface\nuses A, {$IFDEF X} B, {$ENDIF} C;\nimplementation\nuses D {x}; var V;");
+  TUsesInfoReader Own;
+  Own.LoadSource(Source);
+
+  TUsesInfoReader Reader;
+  TmwPasLex Lexer;
+  int Tokens = 0;
+  Lexer.OnToken = [&Tokens](TmwBasePasLex* Sender) {
+    if (Sender->TokenID() != ptNull) ++Tokens;
+  };
+  Reader.LoadSource(Source, Lexer);
+  for (const TUnitSection Section : {sInterface, sImplementation}) {
+    EXPECT_EQ(DumpList(Reader.GetTarget(Section)->UsesList()), DumpList(Own.GetTarget(Section)->UsesList()));
+    EXPECT_EQ(Reader.GetTarget(Section)->BegOfUses(), Own.GetTarget(Section)->BegOfUses());
+    EXPECT_EQ(Reader.GetTarget(Section)->EndOfUses(), Own.GetTarget(Section)->EndOfUses());
+  }
+  EXPECT_EQ(DumpList(Reader.ImplUses()->UsesList()), QStringLiteral("D {x}"));
+  // The lexer stands where reading stopped: on the semicolon of the implementation clause.
+  EXPECT_EQ(Lexer.TokenID(), ptSemiColon);
+  EXPECT_EQ(Lexer.RunPos(), Reader.ImplUses()->EndOfUses());
+  // Every token up to there went past OnToken, the blanks the reader skips included.
+  int Expected = 0;
+  TmwBasePasLex Count;
+  for (Count.SetOrigin(Source); Count.TokenPos() < Lexer.RunPos(); Count.Next()) ++Expected;
+  EXPECT_EQ(Tokens, Expected);
 }
 
 TEST(UsesInfoReader, SurvivesBrokenAndEmptyText) {

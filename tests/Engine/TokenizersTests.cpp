@@ -575,6 +575,37 @@ TEST(Tokenizers, ConstructionRunsTheMostDerivedInitialize) {
   EXPECT_FALSE(TPascalTokenizer::Create(QString())->UseIdentEscape());
 }
 
+// A Pascal tokenizer with rules of its own: every identifier comes out in upper case.
+class TUpperPascalTokenizer : public TPascalTokenizer {
+public:
+  static std::unique_ptr<TUpperPascalTokenizer> Create(const QString& Code) {
+    return CreateTokenizer(std::unique_ptr<TUpperPascalTokenizer>(new TUpperPascalTokenizer()), Code);
+  }
+
+protected:
+  void InternalReadToken() override {
+    TPascalTokenizer::InternalReadToken();
+    if (TokenKind() == tkIdent) SetTokenString(Token().toUpper(), tkIdent);
+  }
+};
+
+// A subclass of the Pascal rules: the same rules read through the inherited reading loop.
+class TPlainPascalSubclass : public TPascalTokenizer {
+public:
+  static std::unique_ptr<TPlainPascalSubclass> Create(const QString& Code) {
+    return CreateTokenizer(std::unique_ptr<TPlainPascalSubclass>(new TPlainPascalSubclass()), Code);
+  }
+};
+
+TEST(Tokenizers, SubclassesAreReadWithTheirOwnRules) {
+  const QString code = QStringLiteral("if a1 <> 'x' then {c} b := $1F;");
+  auto upper = TUpperPascalTokenizer::Create(code);
+  EXPECT_EQ(Tokens(*upper), (QStringList{"Ident:IF", "Ident:A1", "Symbol:<>", "String:'x'", "Ident:THEN",
+                                         "Comment:{", "Ident:B", "Symbol::=", "Ident:$1F", "Symbol:;"}));
+  auto plain = TPlainPascalSubclass::Create(code);
+  EXPECT_EQ(Tokens(*plain), Tokens(*Pascal(code)));
+}
+
 TEST(BaseTokenizer, SubclassServices) {
   auto t = TBinaryTokenizer::Create(QStringLiteral("0110 1x \u0131"));
   EXPECT_EQ(t->InitializeCalls, 1);
