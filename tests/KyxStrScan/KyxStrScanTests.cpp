@@ -2,13 +2,12 @@
 // for every test.
 #include "Common/RegUtils.h"
 #include "Platform/Windows/Registry.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <functional>
@@ -44,30 +43,8 @@ protected:
   }
 
   TRunResult Run(const QStringList& Args) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KYX_REGISTRY_FILE"), RegistryFile());
-    env.insert(QStringLiteral("HOME"), FDir.Path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.File(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), FDir.File(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), FDir.File(QStringLiteral("state")));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(FDir.Path());
-    process.start(QStringLiteral(KYX_STRSCAN_EXE), Args);
-    TRunResult result;
-    if (!process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished();
-      ADD_FAILURE() << "KyxStrScan did not finish";
-      return result;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    result.ExitCode = process.exitCode();
-    QString out = QString::fromUtf8(process.readAllStandardOutput());
-    if (out.endsWith(u'\n')) out.chop(1);
-    result.Lines = out.split(u'\n');
-    result.Errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    const test::TProgramOutput out = test::RunProgramIn(FDir, QStringLiteral(KYX_STRSCAN_EXE), Args);
+    return TRunResult{out.ExitCode, out.Lines, out.Errors};
   }
 
   // The lines after the two banner lines.

@@ -1,6 +1,7 @@
 // Runs the Qvt_UDA program itself: the reports of the sample project against the expected
 // files, the command-line errors and the exit codes. Every run has its own registry stand-in
 // and data folders.
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -55,31 +54,12 @@ class QvtUdaTest : public ::testing::Test {
   }
 
   TRunResult Run(const QStringList& Args) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KYX_REGISTRY_FILE"), FDir.File(QStringLiteral("config/registry.kvreg")));
-    env.insert(QStringLiteral("HOME"), FDir.Path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.File(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), FDir.File(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), FDir.File(QStringLiteral("state")));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(FDir.Path());
-    process.start(QStringLiteral(KYX_QVT_UDA_EXE), Args);
+    const test::TProgramOutput out = test::RunProgramIn(FDir, QStringLiteral(KYX_QVT_UDA_EXE), Args);
     TRunResult result;
-    if (!process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished();
-      ADD_FAILURE() << "Qvt_UDA did not finish";
-      return result;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    result.ExitCode = process.exitCode();
-    QString out = QString::fromUtf8(process.readAllStandardOutput());
-    if (out.endsWith(u'\n')) out.chop(1);
-    const QStringList lines = out.split(u'\n');
-    result.Banner = lines.mid(0, 2);
-    result.Lines = lines.mid(2);
-    result.Errors = QString::fromUtf8(process.readAllStandardError());
+    result.ExitCode = out.ExitCode;
+    result.Banner = out.Lines.mid(0, 2);
+    result.Lines = out.Lines.mid(2);
+    result.Errors = out.Errors;
     return result;
   }
 
