@@ -76,89 +76,11 @@ void RegisterResStrTypes() {
 
 // --- literals --------------------------------------------------------------------------
 
-bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
-
-int HexDigitValue(QChar C) {
-  if (C >= u'0' && C <= u'9') return C.unicode() - u'0';
-  if (C >= u'a' && C <= u'f') return C.unicode() - u'a' + 10;
-  if (C >= u'A' && C <= u'F') return C.unicode() - u'A' + 10;
-  return -1;
-}
-
-void AppendCodePoint(QString& Out, uint32_t Code) {
-  if (Code > 0x10FFFF) Code = 0xFFFD;
-  if (QChar::requiresSurrogates(Code)) {
-    Out.append(QChar(QChar::highSurrogate(Code)));
-    Out.append(QChar(QChar::lowSurrogate(Code)));
-  } else {
-    Out.append(QChar(static_cast<char16_t>(Code)));
-  }
-}
-
 // The value of a Pascal literal: quoted parts with doubled quotes, and character codes
 // written as "#" with a decimal or "$" and a hexadecimal number, in any sequence. Text that
 // starts with neither a quote nor "#" is taken as it is. False when a quoted part is not
 // closed before the line ends; Value then holds what was decoded so far.
-bool LiteralToValue(QStringView Literal, QString& Value) {
-  const qsizetype n = Literal.size();
-  if (n == 0 || (Literal[0] != u'#' && Literal[0] != u'\'')) {
-    Value = Literal.toString();
-    return true;
-  }
-  QString out;
-  out.reserve(n);
-  bool ok = true;
-  qsizetype i = 0;
-  while (i < n) {
-    const QChar c = Literal[i];
-    if (c == u'#') {
-      ++i;
-      uint32_t code = 0;
-      if (i < n && Literal[i] == u'$') {
-        ++i;
-        int digit;
-        while (i < n && (digit = HexDigitValue(Literal[i])) >= 0) {
-          // Saturates above the Unicode range; such a code gives the replacement character.
-          if (code <= 0x10FFFF) code = code * 16 + static_cast<uint32_t>(digit);
-          ++i;
-        }
-      } else {
-        while (i < n && IsAsciiDigit(Literal[i])) {
-          if (code <= 0x10FFFF) code = code * 10 + (Literal[i].unicode() - u'0');
-          ++i;
-        }
-      }
-      AppendCodePoint(out, code);
-    } else if (c == u'\'') {
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        const QChar q = Literal[i];
-        if (q == u'\r' || q == u'\n') break;
-        if (q == u'\'') {
-          if (i + 1 < n && Literal[i + 1] == u'\'') {
-            out.append(q);
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        out.append(q);
-        ++i;
-      }
-      if (!closed) {
-        ok = false;
-        break;
-      }
-    } else {
-      break;
-    }
-  }
-  Value = out;
-  return ok;
-}
+bool LiteralToValue(QStringView Literal, QString& Value) { return DecodeSourceLiteral(Literal, Value, true); }
 
 QString LiteralToValue(QStringView Literal) {
   QString value;

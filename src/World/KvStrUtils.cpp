@@ -20,6 +20,14 @@ inline bool IsBlank(QChar C) {
 const std::array<QStringView, 6> TrueBoolStrs = {u"1", u"True", u"Yes", u"Ja", u"T", u"-1"};
 const std::array<QStringView, 5> FalseBoolStrs = {u"0", u"False", u"No", u"Nee", u"F"};
 
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(QChar C) {
+  if (C >= u'0' && C <= u'9') return C.unicode() - u'0';
+  if (C >= u'a' && C <= u'f') return C.unicode() - u'a' + 10;
+  if (C >= u'A' && C <= u'F') return C.unicode() - u'A' + 10;
+  return -1;
+}
+
 // Appends the character of code point Code (a pair of code units above FFFF).
 void AppendCodePoint(QString& Out, uint32_t Code) {
   if (Code <= 0xFFFF)
@@ -55,7 +63,9 @@ bool StrToBool(QStringView Value) {
   throw EConvertError(Format(u"%s is not a valid Boolean value", {Value}));
 }
 
-bool SourceStrToStr(QStringView SrcStr, QString& Converted) {
+bool SourceStrToStr(QStringView SrcStr, QString& Converted) { return DecodeSourceLiteral(SrcStr, Converted, false); }
+
+bool DecodeSourceLiteral(QStringView SrcStr, QString& Converted, bool HexCodes) {
   const qsizetype n = SrcStr.size();
   if (n == 0 || (SrcStr[0] != u'#' && SrcStr[0] != Quote)) {
     Converted = SrcStr.toString();
@@ -70,10 +80,19 @@ bool SourceStrToStr(QStringView SrcStr, QString& Converted) {
     if (c == u'#') {
       ++i;
       uint32_t code = 0;
-      while (i < n && SrcStr[i] >= u'0' && SrcStr[i] <= u'9') {
-        // Saturate above the Unicode range; such a code gives the replacement character.
-        if (code <= 0x10FFFF) code = code * 10 + (SrcStr[i].unicode() - u'0');
+      // Codes saturate above the Unicode range; such a code gives the replacement character.
+      if (HexCodes && i < n && SrcStr[i] == u'$') {
         ++i;
+        int digit;
+        while (i < n && (digit = HexDigitValue(SrcStr[i])) >= 0) {
+          if (code <= 0x10FFFF) code = code * 16 + static_cast<uint32_t>(digit);
+          ++i;
+        }
+      } else {
+        while (i < n && SrcStr[i] >= u'0' && SrcStr[i] <= u'9') {
+          if (code <= 0x10FFFF) code = code * 10 + (SrcStr[i].unicode() - u'0');
+          ++i;
+        }
       }
       AppendCodePoint(out, code);
     } else if (c == Quote) {

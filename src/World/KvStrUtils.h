@@ -23,6 +23,9 @@ bool StrToBool(QStringView Value);
 bool SourceStrToStr(QStringView SrcStr, QString& Converted);
 // As above; an unclosed quote raises EConvertError "Invalid string constant".
 QString SourceStrToStr(QStringView SrcStr);
+// SourceStrToStr that, with HexCodes, also decodes hexadecimal character codes ("#$0D");
+// without it a "$" after "#" ends the literal.
+bool DecodeSourceLiteral(QStringView SrcStr, QString& Converted, bool HexCodes);
 // Encodes text as a Pascal string literal: control characters as #nn, quotes doubled.
 QString StrToSourceStr(QStringView Str);
 
