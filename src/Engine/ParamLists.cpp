@@ -24,17 +24,17 @@ const QStringView SRemoveFinalSemicolon = u"Remove illegal final \";\" from para
 
 // The Pascal specifier keyword that Ident spells (at least three characters, told by the
 // first letter, compared without regard to case), or false.
-bool IsPascalSpecifierKeyword(QStringView Ident, TParamSpecifier& Spec) {
+bool IsPascalSpecifierKeyword(QStringView Ident, TParamSpecifier& Specifier) {
   if (Ident.size() < 3) return false;
   switch (Ident.front().toUpper().unicode()) {
     case u'C':
-      Spec = psConst;
+      Specifier = psConst;
       return SameText(Ident, u"CONST");
     case u'O':
-      Spec = psOut;
+      Specifier = psOut;
       return SameText(Ident, u"OUT");
     case u'V':
-      Spec = psVar;
+      Specifier = psVar;
       return SameText(Ident, u"VAR");
     default:
       return false;
@@ -115,16 +115,16 @@ void TParamList::Clear() {
   FHasAttributes = false;
 }
 
-TParam* TParamList::AddParam(TParamSpecifier Spec, const QString& AName, const QString& ATypeName,
+TParam* TParamList::AddParam(TParamSpecifier Specifier, const QString& AName, const QString& ATypeName,
                              const QString& ADefaultValue) {
-  return InsertParam(Count(), Spec, AName, ATypeName, ADefaultValue);
+  return InsertParam(Count(), Specifier, AName, ATypeName, ADefaultValue);
 }
 
-TParam* TParamList::InsertParam(int Index, TParamSpecifier Spec, const QString& AName, const QString& ATypeName,
+TParam* TParamList::InsertParam(int Index, TParamSpecifier Specifier, const QString& AName, const QString& ATypeName,
                                 const QString& ADefaultValue) {
   if (Index < 0 || Index > Count()) IndexError(Index);
   std::unique_ptr<TParam> param = CreateParamL(FLanguage);
-  param->SetSpecifier(Spec);
+  param->SetSpecifier(Specifier);
   param->SetName(AName);
   param->SetTypeName(ATypeName);
   // Raises for an illegal default value before the parameter joins the list.

@@ -117,9 +117,9 @@ public:
   // A new parameter of the list's language at the end, or at Index (0 .. Count); the default
   // value goes through SetDefaultValue, so an illegal one raises EParamListError and nothing
   // is added. Returns the new parameter, owned by the list.
-  TParam* AddParam(TParamSpecifier Spec, const QString& AName, const QString& ATypeName,
+  TParam* AddParam(TParamSpecifier Specifier, const QString& AName, const QString& ATypeName,
                    const QString& ADefaultValue = QString());
-  TParam* InsertParam(int Index, TParamSpecifier Spec, const QString& AName, const QString& ATypeName,
+  TParam* InsertParam(int Index, TParamSpecifier Specifier, const QString& AName, const QString& ATypeName,
                       const QString& ADefaultValue = QString());
   // Inserts an existing parameter (Index 0 .. Count), which the list then owns.
   void Insert(int Index, std::unique_ptr<TParam> P);

@@ -251,13 +251,13 @@ TEST(ParamRoutines, EqualParamListsPassesParseErrorsOn) {
 
 TEST(ParamRoutines, SpecifierKeywords) {
   const struct {
-    TParamSpecifier Spec;
+    TParamSpecifier Specifier;
     const char16_t* Keyword;
   } cases[] = {{psValue, u""},   {psConst, u"const"},   {psVar, u"var"}, {psOut, u"out"},
                {psRef, u"ref"}, {psParams, u"params"}, {psThis, u"this"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ParamSpecifierStr(c.Spec), S(c.Keyword));
-    EXPECT_EQ(StrToParamSpecifier(S(c.Keyword)), c.Spec);
+    EXPECT_EQ(ParamSpecifierStr(c.Specifier), S(c.Keyword));
+    EXPECT_EQ(StrToParamSpecifier(S(c.Keyword)), c.Specifier);
   }
   // Exact comparison: other spellings give the value specifier.
   EXPECT_EQ(StrToParamSpecifier(u"Const"), psValue);
@@ -270,7 +270,7 @@ TEST(ParamRoutines, SpecifierKeywords) {
 
 TEST(Param, TextOfOneParameter) {
   const struct {
-    TParamSpecifier Spec;
+    TParamSpecifier Specifier;
     const char16_t* Name;
     const char16_t* Type;
     const char16_t* Default;
@@ -286,7 +286,7 @@ TEST(Param, TextOfOneParameter) {
   };
   for (const auto& c : cases) {
     TPascalParam p;
-    p.SetSpecifier(c.Spec);
+    p.SetSpecifier(c.Specifier);
     p.SetName(S(c.Name));
     p.SetTypeName(S(c.Type));
     p.SetDefaultValue(S(c.Default));
