@@ -3,11 +3,15 @@ function(kyx_add_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
+       "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h"
+       "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc")
+  if(NOT sources MATCHES "\\.cpp")
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
