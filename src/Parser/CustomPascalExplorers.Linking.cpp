@@ -1,0 +1,255 @@
+// The Pascal parser core after the grammar has read a whole module: class-level warnings,
+// the pairing of declarations with implementations (with stubs where a partner is missing),
+// and the design-info hook.
+#include "Parser/CustomPascalExplorers.h"
+
+#include "Engine/ParseMessages.h"
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kyx {
+
+namespace {
+
+// The class kinds whose method declarations are paired with implementations (records only in
+// the language modes that have record methods).
+constexpr TCodeItems LinkedClassKinds{ckClass, ckObject, ckHelper, ckRecordHelper};
+
+int CompareRefTypeNames(const TCodeItem* Item1, const TCodeItem* Item2) {
+  return CompareText(Item1->RefTypeName(), Item2->RefTypeName());
+}
+
+// Sorts by reference type name without regard to case: quicksort around the middle element.
+// Items with equal names keep no particular order.
+void CodeItemRefTypeNameQuickSort(TCodeItemList& List, int L, int R) {
+  while (L < R) {
+    int i = L;
+    int j = R;
+    const TCodeItem* pivot = List[static_cast<size_t>((L + R) / 2)];
+    do {
+      while (CompareRefTypeNames(List[static_cast<size_t>(i)], pivot) < 0) ++i;
+      while (CompareRefTypeNames(List[static_cast<size_t>(j)], pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(List[static_cast<size_t>(i)], List[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    // Recurse into the smaller part, loop over the larger one.
+    if (j - L < R - i) {
+      CodeItemRefTypeNameQuickSort(List, L, j);
+      L = i;
+    } else {
+      CodeItemRefTypeNameQuickSort(List, i, R);
+      R = j;
+    }
+  }
+}
+
+void SortByRefTypeName(TCodeItemList& List) {
+  if (List.size() > 1) CodeItemRefTypeNameQuickSort(List, 0, static_cast<int>(List.size()) - 1);
+}
+
+void Link(TProcItem* Decl, TProcItem* Impl) {
+  Decl->SetImpl(Impl);
+  Impl->SetDecl(Decl);
+}
+
+// Names compared without regard to case.
+struct TNoCaseLess {
+  bool operator()(const QString& S1, const QString& S2) const { return CompareText(S1, S2) < 0; }
+};
+
+// The top-level method implementations of Module whose reference class path is RefClass.
+TCodeItemList CollectMethodImpls(const TModuleItem* Module, const QString& RefClass) {
+  TCodeItemList result;
+  for (int i = 0; i < Module->ChildCount(); ++i) {
+    auto* impl = dynamic_cast<TMethodImplItem*>(Module->Children(i));
+    if (impl && impl->Kind() == ckMethodImpl && SameText(impl->RefBaseClass(), RefClass)) result.push_back(impl);
+  }
+  return result;
+}
+
+}  // namespace
+
+// --- class warnings -----------------------------------------------------------------------------
+
+void TCustomPascalModuleExplorer::EmitClassWarnings() {
+  for (int i = 0; i < FModule->ChildCount(); ++i) {
+    TCodeItem* item = FModule->Children(i);
+    if (!ClassKinds.Contains(item->Kind())) continue;
+    auto* cls = dynamic_cast<TClassItem*>(item);
+    if (!cls) continue;
+    const TClassItemWarnings warnings = cls->Warnings() * FClassWarningFilter;
+    if (warnings.Contains(cwAttribute))
+      FErrors->AddMessageLineFmt(Format(u"Ignored Attibute(s) in %s declaration", {cls->Name()}), cls->LineNr() + 1,
+                                 cls->ItemStartPos(), smtWarning);
+    if (warnings.Contains(cwIrregularMetaData) && !FDetailedMetaDataHints)
+      FErrors->AddMessage(Format(u"Irregular Comment or Attribute in %s", {cls->Name()}), cls->LineNr() + 1,
+                          cls->ItemStartPos(), smtInfo);
+  }
+}
+
+// --- linking ------------------------------------------------------------------------------------
+
+void TCustomPascalModuleExplorer::LinkClassMethods() {
+  if (FSkipImplementation) return;
+  std::set<QString, TNoCaseLess> classNames;
+  const bool recordMethods = DelphiLanguageMode.load() > dlmDelphi9Win32;
+
+  // Copied first: the stubs made while linking must not disturb the walk over the index.
+  TCodeItemList types;
+  for (int i = 0; i < FModule->TypeCount(); ++i) types.push_back(FModule->TypeItems(i));
+  for (TCodeItem* type : types) {
+    const TCodeItemKind kind = type->Kind();
+    if (!ClassKinds.Contains(kind)) continue;
+    const QString path = type->FullRefTypeNamePath();
+    classNames.insert(path);
+    if (!(LinkedClassKinds.Contains(kind) || (kind == ckRecord && recordMethods))) continue;
+    TCodeItemList decls;
+    for (int i = 0; i < type->ChildCount(); ++i) {
+      TCodeItem* child = type->Children(i);
+      if (child->Kind() == ckMethod && dynamic_cast<TProcItem*>(child)) decls.push_back(child);
+    }
+    TCodeItemList impls = CollectMethodImpls(FModule, path);
+    LinkProcsInNameSpace(type, decls, impls);
+  }
+
+  // Implementations of classes the module does not declare: one stub class each.
+  for (int i = 0; i < FModule->ChildCount(); ++i) {
+    auto* impl = dynamic_cast<TMethodImplItem*>(FModule->Children(i));
+    if (!impl || impl->Kind() != ckMethodImpl) continue;
+    if (classNames.count(impl->RefBaseClass()) != 0) continue;
+    auto* stub = TCodeItem::NewChild<TClassItem>(FModule);
+    stub->SetBadFormat(true);
+    stub->SetStub(true);
+    stub->SetName(impl->BaseClass());
+    stub->SetRefTypeName(impl->RefBaseClass());
+    FErrors->AddMessageLineFmt(Format(u"Class %s interface not found", {impl->RefBaseClass()}), impl->LineNr() + 1,
+                               impl->ItemStartPos(), smtWarning);
+    classNames.insert(impl->RefBaseClass());
+    TCodeItemList decls;
+    TCodeItemList impls = CollectMethodImpls(FModule, impl->RefBaseClass());
+    LinkProcsInNameSpace(stub, decls, impls);
+  }
+}
+
+void TCustomPascalModuleExplorer::LinkProcedures() {
+  if (FSkipImplementation) return;
+  const int implLine = FModule->ImplLineNr();
+  TCodeItemList decls;
+  TCodeItemList impls;
+  for (int i = 0; i < FModule->ChildCount(); ++i) {
+    TCodeItem* item = FModule->Children(i);
+    if (item->Kind() != ckProcedure) continue;
+    auto* proc = dynamic_cast<TProcItem*>(item);
+    if (!proc) continue;
+    const bool inInterface = proc->LineNr() < implLine;
+    if (inInterface || (proc->Directive(pdForward) && !proc->Directive(pdExternal)))
+      decls.push_back(proc);
+    else
+      impls.push_back(proc);
+    proc->SetIsPublic(inInterface);
+  }
+  LinkProcsInNameSpace(FModule, decls, impls);
+}
+
+void TCustomPascalModuleExplorer::LinkProcsInNameSpace(TCodeItem* Parent, TCodeItemList& NameSpaceDecls,
+                                                       TCodeItemList& NameSpaceImpls) {
+  auto* parentClass = dynamic_cast<TClassItem*>(Parent);
+
+  // Implementations without a declaration: a stub declaration in a class; in the module a
+  // routine may live in the implementation only, so nothing is made there.
+  const auto giveStubs = [&](const TCodeItemList& Impls) {
+    if (!parentClass) return;
+    for (TCodeItem* item : Impls) {
+      auto* impl = static_cast<TProcItem*>(item);
+      auto* stub = TCodeItem::NewChild<TMethodItem>(parentClass);
+      stub->AssignDeclaration(impl);
+      stub->SetStub(true);
+      Link(stub, impl);
+      if (!parentClass->Stub())
+        FErrors->AddMessageLineFmt(Format(u"%s.%s declaration not found", {parentClass->Name(), impl->Name()}),
+                                   impl->LineNr() + 1, impl->ItemStartPos(), smtWarning);
+    }
+  };
+
+  // Only routines take part.
+  const auto onlyRoutines = [](TCodeItemList& List) {
+    List.erase(std::remove_if(List.begin(), List.end(),
+                              [](TCodeItem* Item) { return dynamic_cast<TProcItem*>(Item) == nullptr; }),
+               List.end());
+  };
+  onlyRoutines(NameSpaceDecls);
+  onlyRoutines(NameSpaceImpls);
+  SortByRefTypeName(NameSpaceDecls);
+  SortByRefTypeName(NameSpaceImpls);
+
+  while (!NameSpaceImpls.empty()) {
+    if (NameSpaceDecls.empty()) {
+      giveStubs(NameSpaceImpls);
+      NameSpaceImpls.clear();
+      break;
+    }
+
+    // The group: the implementations with the greatest name.
+    const QString name = NameSpaceImpls.back()->RefTypeName();
+    size_t groupStart = NameSpaceImpls.size() - 1;
+    while (groupStart > 0 && SameText(NameSpaceImpls[groupStart - 1]->RefTypeName(), name)) --groupStart;
+    TCodeItemList group(NameSpaceImpls.begin() + static_cast<std::ptrdiff_t>(groupStart), NameSpaceImpls.end());
+    NameSpaceImpls.resize(groupStart);
+
+    // The declarations of that name are its candidates; those with greater names have no
+    // implementation and drop out.
+    TCodeItemList candidates;
+    while (!NameSpaceDecls.empty()) {
+      TCodeItem* decl = NameSpaceDecls.back();
+      const int cmp = CompareText(decl->RefTypeName(), name);
+      if (cmp < 0) break;
+      NameSpaceDecls.pop_back();
+      if (cmp == 0) candidates.insert(candidates.begin(), decl);
+    }
+
+    // Pairs by equal signature.
+    for (size_t c = candidates.size(); c-- > 0;) {
+      auto* decl = static_cast<TProcItem*>(candidates[c]);
+      const QString signature = decl->MethodSignature();
+      for (size_t g = group.size(); g-- > 0;) {
+        auto* impl = static_cast<TProcItem*>(group[g]);
+        if (SameText(impl->MethodSignature(), signature)) {
+          Link(decl, impl);
+          group.erase(group.begin() + static_cast<std::ptrdiff_t>(g));
+          candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(c));
+          break;
+        }
+      }
+    }
+
+    // One of each left: the same routine with its parameter list changed on one side.
+    if (candidates.size() == 1 && group.size() == 1) {
+      auto* decl = static_cast<TProcItem*>(candidates.front());
+      auto* impl = static_cast<TProcItem*>(group.front());
+      Link(decl, impl);
+      FErrors->AddMessageLineFmt(QStringLiteral("Associated method implementation with different parameter list"),
+                                 impl->LineNr() + 1, impl->ItemStartPos(), smtWarning);
+      group.clear();
+    }
+    giveStubs(group);
+  }
+  // Declarations left over have no implementation and stay unlinked.
+  NameSpaceDecls.clear();
+}
+
+// --- design info --------------------------------------------------------------------------------
+
+void ExtractDesignInfo(TModuleItem* Module) {
+  const TDesignInfoExtractorClass extractorClass = PascalDesignInfoExtractor.load();
+  if (!extractorClass || !Module) return;
+  std::unique_ptr<TDesignInfoExtractorBase> extractor = extractorClass();
+  if (extractor) extractor->ExtractDesignInfo(Module);
+}
+
+}  // namespace kyx

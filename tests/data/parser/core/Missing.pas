@@ -1,0 +1,8 @@
+unit Missing;
+interface
+type
+{$I NotThere.inc}
+  TAfter = class
+  end;
+implementation
+end.
