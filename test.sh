@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
-# and runs every test with CTest.
+# and runs every test with CTest; then builds the module cache tests with ThreadSanitizer into
+# build/tsan/ and runs them.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh fpc-source-3.2.2
@@ -10,3 +11,9 @@ cmake --build build/test
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+# The module cache's worker thread under ThreadSanitizer: a separate, lean build of the cache
+# tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
+cmake --build build/tsan --target kyx_tests_caches
+(cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" ../build/tsan/bin/kyx_tests_caches)

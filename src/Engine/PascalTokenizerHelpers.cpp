@@ -2,7 +2,6 @@
 
 #include "Engine/Kyx.ProjectStorage.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace kyx {
@@ -57,12 +56,19 @@ private:
 // Each line trimmed, the non-empty ones joined by single blanks.
 QString JoinTrimmedLines(const QString& Text) {
   QString result;
-  const QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  for (const QString& line : lines) {
-    const QString t = line.trimmed();
-    if (t.isEmpty()) continue;
-    if (!result.isEmpty()) result += QLatin1Char(' ');
-    result += t;
+  const QStringView text(Text);
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start <= n) {
+    qsizetype end = start;
+    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+    const QStringView line = text.mid(start, end - start).trimmed();
+    if (!line.isEmpty()) {
+      if (!result.isEmpty()) result += QLatin1Char(' ');
+      result += line;
+    }
+    if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n && text[end + 1] == QLatin1Char('\n')) ++end;
+    start = end + 1;
   }
   return result;
 }

@@ -8,6 +8,7 @@
 #include "Platform/Rtl/SysUtils.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace kyx {
@@ -58,19 +59,30 @@ void Link(TProcItem* Decl, TProcItem* Impl) {
   Impl->SetDecl(Decl);
 }
 
+
 // Names compared without regard to case.
 struct TNoCaseLess {
   bool operator()(const QString& S1, const QString& S2) const { return CompareText(S1, S2) < 0; }
 };
 
-// The top-level method implementations of Module whose reference class path is RefClass.
-TCodeItemList CollectMethodImpls(const TModuleItem* Module, const QString& RefClass) {
-  TCodeItemList result;
+// The top-level method implementations of Module, by reference class path (without regard to
+// case), each list in the module's order. Built once, so that linking stays linear in the
+// number of classes and implementations.
+using TImplsByClass = std::map<QString, TCodeItemList, TNoCaseLess>;
+
+TImplsByClass CollectMethodImpls(const TModuleItem* Module) {
+  TImplsByClass result;
   for (int i = 0; i < Module->ChildCount(); ++i) {
-    auto* impl = dynamic_cast<TMethodImplItem*>(Module->Children(i));
-    if (impl && impl->Kind() == ckMethodImpl && SameText(impl->RefBaseClass(), RefClass)) result.push_back(impl);
+    TCodeItem* item = Module->Children(i);
+    if (item->Kind() != ckMethodImpl) continue;
+    if (auto* impl = dynamic_cast<TMethodImplItem*>(item)) result[impl->RefBaseClass()].push_back(impl);
   }
   return result;
+}
+
+TCodeItemList ImplsOf(const TImplsByClass& Impls, const QString& RefClass) {
+  const auto it = Impls.find(RefClass);
+  return it == Impls.end() ? TCodeItemList() : it->second;
 }
 
 }  // namespace
@@ -98,6 +110,7 @@ void TCustomPascalModuleExplorer::EmitClassWarnings() {
 void TCustomPascalModuleExplorer::LinkClassMethods() {
   if (FSkipImplementation) return;
   std::set<QString, TNoCaseLess> classNames;
+  const TImplsByClass implsByClass = CollectMethodImpls(FModule);
   const bool recordMethods = DelphiLanguageMode.load() > dlmDelphi9Win32;
 
   // Copied first: the stubs made while linking must not disturb the walk over the index.
@@ -114,14 +127,15 @@ void TCustomPascalModuleExplorer::LinkClassMethods() {
       TCodeItem* child = type->Children(i);
       if (child->Kind() == ckMethod && dynamic_cast<TProcItem*>(child)) decls.push_back(child);
     }
-    TCodeItemList impls = CollectMethodImpls(FModule, path);
+    TCodeItemList impls = ImplsOf(implsByClass, path);
     LinkProcsInNameSpace(type, decls, impls);
   }
 
   // Implementations of classes the module does not declare: one stub class each.
   for (int i = 0; i < FModule->ChildCount(); ++i) {
+    if (FModule->Children(i)->Kind() != ckMethodImpl) continue;
     auto* impl = dynamic_cast<TMethodImplItem*>(FModule->Children(i));
-    if (!impl || impl->Kind() != ckMethodImpl) continue;
+    if (!impl) continue;
     if (classNames.count(impl->RefBaseClass()) != 0) continue;
     auto* stub = TCodeItem::NewChild<TClassItem>(FModule);
     stub->SetBadFormat(true);
@@ -132,7 +146,7 @@ void TCustomPascalModuleExplorer::LinkClassMethods() {
                                impl->ItemStartPos(), smtWarning);
     classNames.insert(impl->RefBaseClass());
     TCodeItemList decls;
-    TCodeItemList impls = CollectMethodImpls(FModule, impl->RefBaseClass());
+    TCodeItemList impls = ImplsOf(implsByClass, impl->RefBaseClass());
     LinkProcsInNameSpace(stub, decls, impls);
   }
 }

@@ -397,12 +397,13 @@ TTokenKind TCustomPascalModuleExplorer::ReadToken() {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   FPrevLine = tok->LineNr();
   FPrevPos = tok->CurPos();
+  // One string for the token being left, shared by the identifier stack and PrevToken.
+  FPrevToken = tok->Token();
   if (tok->TokenKind() == tkIdent) {
-    FIdentStack[1] = FIdentStack[0];
-    FIdentStack[0] = TIdentPos{tok->Token(), tok->LineNr(), FPrevPos, CurPrologLine()};
+    FIdentStack[1] = std::move(FIdentStack[0]);
+    FIdentStack[0] = TIdentPos{FPrevToken, tok->LineNr(), FPrevPos, CurPrologLine()};
     if (FAttributeLevel < 1) ResetPrologLines();
   }
-  FPrevToken = tok->Token();
 
   TTokenKind kind;
   for (;;) {

@@ -1,0 +1,342 @@
+// The module cache without its worker: entries and their states, the edit lock, observers,
+// delayed marking, code provision, immediate refresh and the idle swap.
+#include "Caches/ModuleCaches.h"
+#include "ModuleCacheTestSupport.h"
+
+#include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace {
+
+class ModuleCacheTest : public ModuleCacheFixture {
+protected:
+  void SetUp() override {
+    ModuleCacheFixture::SetUp();
+    StartCache(false, false);
+  }
+  // Handles the messages posted so far.
+  void Dispatch() { Cache->Handle()->DispatchPending(); }
+};
+
+// Records what observers hear.
+struct TRecorder {
+  TModuleObserver Observer;
+  QStringList Heard;
+  TRecorder() {
+    Observer.OnModuleStateChange = [this](TModuleInfo* Info) {
+      Heard.append(QStringLiteral("state %1 %2").arg(Info->ID()).arg(ToString(Info->State())));
+    };
+    Observer.OnModulesChange = [this](TOperation Operation, int ModuleID) {
+      Heard.append(QStringLiteral("%1 %2").arg(Operation == opInsert ? "insert" : "remove").arg(ModuleID));
+    };
+  }
+};
+
+TEST_F(ModuleCacheTest, StateChangesEmptyTheSnapshotAsTheStateRequiresAndAnnounceEachChangeOnce) {
+  struct TCase {
+    TModuleInfoState State;
+    bool KeepsCode;
+  };
+  const TCase cases[] = {
+      {msDelayModified, true}, {msCodeAssigned, true}, {msParsing, true},      {msModified, false},
+      {msReparsed, false},     {msSynchronized, false}, {msUnavailable, false},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToString(c.State).toStdString());
+    TModuleInfo* info = Texts->AddText(QStringLiteral("m%1.pas").arg(++n), QStringLiteral("x"));
+    info->SetState(msDelayModified);
+    Texts->AssignCode(info);  // msCodeAssigned with the text as snapshot
+    ASSERT_EQ(info->Code(), QStringLiteral("x"));
+    Dispatch();
+    TRecorder recorder;
+    info->SetState(c.State);
+    info->SetState(c.State);  // the same state again announces nothing
+    Dispatch();
+    EXPECT_EQ(info->Code().isEmpty(), !c.KeepsCode);
+    const QStringList expected =
+        c.State == msCodeAssigned ? QStringList{}
+                                  : QStringList{QStringLiteral("state %1 %2").arg(info->ID()).arg(ToString(c.State))};
+    EXPECT_EQ(recorder.Heard, expected);
+  }
+}
+
+TEST_F(ModuleCacheTest, AnEntryThatLeftTheCacheIsDestroyedForGoodButLivesForItsHolder) {
+  TModuleInfo* info = Texts->AddText(QStringLiteral("a.pas"), QStringLiteral("x"));
+  TRefHolder<TModuleInfo> holder(info);
+  EXPECT_TRUE(info->Alive());
+  Cache->Clear();
+  EXPECT_EQ(info->State(), msDestroyed);
+  EXPECT_FALSE(info->Alive());
+  EXPECT_EQ(info->Index(), -1);
+  info->SetState(msModified);
+  EXPECT_EQ(info->State(), msDestroyed);
+  EXPECT_EQ(TTestModuleInfo::Freed().load(), 0);
+  holder.Reset();
+  EXPECT_EQ(TTestModuleInfo::Freed().load(), 1);
+}
+
+TEST_F(ModuleCacheTest, TheEditLockBelongsToOneOwnerAndNests) {
+  TModuleInfo* info = Texts->AddText(QStringLiteral("a.pas"), QString());
+  TObject first;
+  TObject second;
+  info->Lock(&first);
+  EXPECT_THROW(info->Lock(&second), EAbort);
+  info->Lock(&first);
+  EXPECT_THROW(info->Unlock(&second), EAbort);
+  info->Unlock(&first);
+  EXPECT_TRUE(info->IsLocked());
+  info->Unlock(&first);
+  EXPECT_FALSE(info->IsLocked());
+
+  info->Lock(&first);
+  info->Lock(&first);
+  info->CancelLock(&second);
+  EXPECT_TRUE(info->IsLocked());
+  EXPECT_EQ(info->LockOwner(), &first);
+  info->CancelLock(&first);
+  EXPECT_FALSE(info->IsLocked());
+  EXPECT_EQ(info->LockOwner(), nullptr);
+  info->Lock(&second);
+  EXPECT_EQ(info->LockOwner(), &second);
+  info->Unlock(&second);
+
+  EXPECT_THROW(info->Lock(nullptr), EAssertionFailed);
+}
+
+TEST_F(ModuleCacheTest, ObserversHearListAndStateChangesInRegistrationOrderWhenEnabled) {
+  TRecorder one;
+  TRecorder two;
+  two.Observer.SetEnabled(false);
+  TModuleInfo* a = Texts->AddText(QStringLiteral("a.pas"), QString());
+  TModuleInfo* b = Texts->AddText(QStringLiteral("b.pas"), QString());
+  Cache->BringToFront(b);
+  EXPECT_EQ(Cache->Modules(0), b);
+  a->SetState(msUnavailable);
+  Cache->Clear();
+  Dispatch();
+  EXPECT_EQ(one.Heard, (QStringList{QStringLiteral("insert 1"), QStringLiteral("insert 2"), QStringLiteral("insert 2"),
+                                    QStringLiteral("remove 0")}))
+      << "the state message of a removed entry reaches nobody";
+  EXPECT_TRUE(two.Heard.isEmpty());
+}
+
+TEST_F(ModuleCacheTest, AnObserverMayUnregisterItselfAndOthersWhileItIsTold) {
+  auto first = std::make_unique<TModuleObserver>();
+  auto second = std::make_unique<TModuleObserver>();
+  int secondCalls = 0;
+  first->OnModulesChange = [&](TOperation, int) {
+    second.reset();
+    first.reset();
+  };
+  second->OnModulesChange = [&](TOperation, int) { ++secondCalls; };
+  Texts->AddText(QStringLiteral("a.pas"), QString());
+  Dispatch();
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(secondCalls, 0);
+  EXPECT_EQ(Cache->ObserverCount(), 0);
+}
+
+TEST_F(ModuleCacheTest, MarkingThreeTimesWithinTheDelayFetchesOnceAFullDelayAfterTheLastMark) {
+  uint32_t now = 10000;
+  SetTickCountSource([&] { return now; });
+  ModCacheReparseDelay = 1000;
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("one"));
+  ASSERT_EQ(Texts->FetchCount, 1);
+  for (uint32_t at : {10000u, 10400u, 10800u}) {
+    now = at;
+    info->MarkModified();
+    TimerPool()->Tick();
+  }
+  EXPECT_EQ(info->State(), msDelayModified);
+  now = 11500;  // a full delay after the first mark, not after the last
+  TimerPool()->Tick();
+  EXPECT_EQ(Texts->FetchCount, 1);
+  now = 11801;
+  TimerPool()->Tick();
+  EXPECT_EQ(Texts->FetchCount, 2);
+  EXPECT_EQ(info->State(), msCodeAssigned);
+  EXPECT_EQ(info->Timer(), nullptr);
+  now = 13000;
+  TimerPool()->Tick();
+  EXPECT_EQ(Texts->FetchCount, 2);
+}
+
+TEST_F(ModuleCacheTest, ImmediateRefreshBuildsTheTreeAndItsMessages) {
+  TModuleInfo* info = Texts->AddText(QStringLiteral("a.pas"), QStringLiteral("alpha\n!error bad thing\nbeta"));
+  TModuleItem* tree = Cache->RefreshedModuleFromInfo(info);
+  EXPECT_EQ(Cache->Thread(), nullptr) << "no worker without the CreateThread option";
+  EXPECT_EQ(info->State(), msSynchronized);
+  EXPECT_EQ(ItemNames(tree), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+  EXPECT_EQ(tree->FileName(), QStringLiteral("a.pas"));
+  ASSERT_EQ(info->Errors()->MsgCount(), 1);
+  EXPECT_EQ(info->Errors()->Messages(0)->Message(), QStringLiteral("bad thing"));
+  EXPECT_EQ(info->Errors()->Messages(0)->LineNumber(), 2);
+  EXPECT_EQ(Cache->RefreshedModuleFromInfo(info), tree) << "a synchronised entry is not parsed again";
+  EXPECT_EQ(Texts->FetchCount, 1);
+  EXPECT_EQ(Cache->RefreshedModuleFromInfo(nullptr), nullptr);
+}
+
+TEST_F(ModuleCacheTest, AnUnreadableEncodingGivesAnEmptyTreeWithItsMessage) {
+  Texts->UnreadableNames.append(QStringLiteral("u.pas"));
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("u.pas"), QStringLiteral("never read"));
+  EXPECT_EQ(info->Module()->ChildCount(), 0);
+  ASSERT_EQ(info->Errors()->MsgCount(), 1);
+  EXPECT_EQ(info->Errors()->Messages(0)->Message(), QStringLiteral("Unsupported text encoding"));
+  EXPECT_EQ(info->Errors()->Messages(0)->MessageType(), smtError);
+  EXPECT_EQ(info->Errors()->Messages(0)->LineNumber(), 0);
+  EXPECT_EQ(info->Errors()->Messages(0)->Column(), 0);
+}
+
+TEST_F(ModuleCacheTest, ALockedEntryKeepsItsTreeWhateverAsksForSynchronisation) {
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("old"));
+  TModuleItem* tree = info->Module();
+  TObject editor;
+  info->Lock(&editor);
+  Texts->SetText(QStringLiteral("a.pas"), QStringLiteral("new"));
+  info->SetState(msModified);
+  EXPECT_FALSE(info->ForceSynchronization());
+  EXPECT_EQ(Cache->RefreshedModuleFromInfo(info), tree);
+  Cache->ImmediateRefresh(info);
+  EXPECT_EQ(info->Module(), tree);
+  EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("old")});
+  info->Unlock(&editor);
+  EXPECT_TRUE(info->ForceSynchronization());
+  EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("new")});
+}
+
+TEST_F(ModuleCacheTest, AHeldTreeOutlivesTheSwapThatReplacesIt) {
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("old"));
+  std::shared_ptr<TModuleItem> held = info->ModulePtr();
+  TCodeItem* item = held->Children(0);
+  Texts->SetText(QStringLiteral("a.pas"), QStringLiteral("new"));
+  info->SetState(msModified);
+  Cache->ImmediateRefresh(info);
+  EXPECT_NE(info->Module(), held.get());
+  EXPECT_EQ(item->Name(), QStringLiteral("old"));  // still readable
+  std::weak_ptr<TModuleItem> old = held;
+  held.reset();
+  EXPECT_TRUE(old.expired());
+}
+
+TEST_F(ModuleCacheTest, ProvisionPassesEndOnceTheirSnapshotsReachTheBudget) {
+  const QString big(200000, QLatin1Char('a'));
+  const QString medium(100000, QLatin1Char('b'));
+  TModuleInfo* a = Texts->AddText(QStringLiteral("a.pas"), big);
+  TModuleInfo* b = Texts->AddText(QStringLiteral("b.pas"), medium);
+  TModuleInfo* c = Texts->AddText(QStringLiteral("c.pas"), QStringLiteral("small"));
+  TModuleInfo* d = Texts->AddText(QStringLiteral("d.pas"), QStringLiteral("small"));
+  TObject editor;
+  d->Lock(&editor);
+  Cache->ProvideCode();
+  EXPECT_EQ(a->State(), msCodeAssigned);
+  EXPECT_EQ(b->State(), msCodeAssigned);
+  EXPECT_EQ(c->State(), msModified);
+  EXPECT_EQ(b->Code().size(), medium.size());
+  Cache->ProvideCode();
+  EXPECT_EQ(c->State(), msCodeAssigned);
+  EXPECT_EQ(d->State(), msCodeAssigned) << "a locked entry gets its code too";
+  d->Unlock(&editor);
+}
+
+TEST_F(ModuleCacheTest, WithoutBackgroundParsingAProvisionPassAssignsNothing) {
+  DebugOptions().SetBkGndParsing(false);
+  TModuleInfo* a = Texts->AddText(QStringLiteral("a.pas"), QStringLiteral("x"));
+  Cache->ProvideCode();
+  EXPECT_EQ(a->State(), msModified);
+  EXPECT_EQ(Texts->FetchCount, 0);
+}
+
+// Gives an entry a reparsed tree as the worker would, and announces it.
+void FakeReparse(TModuleCache& Cache, TModuleInfo* Info, const QString& Name) {
+  Cache.Lock();
+  auto tree = TCodeItem::NewItem<TModuleItem>();
+  auto item = TCodeItem::NewItem<TCodeItem>();
+  item->SetName(Name);
+  tree->InsertChild(std::move(item));
+  Info->SetState(msParsing);
+  Info->SetReparsedModule(std::move(tree));
+  Info->ReparseErrors()->AddMessage(QStringLiteral("from the reparse"), 1, 1, smtWarning);
+  Info->SetState(msReparsed);
+  Cache.PostCacheMessage(WM_MODULEREPARSED, 0, Info->ID());
+  Cache.Unlock();
+}
+
+TEST_F(ModuleCacheTest, TheIdleSwapWaitsForTheEditLockAndTheMouseCapture) {
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("old"));
+  TObject editor;
+  info->Lock(&editor);
+  FakeReparse(*Cache, info, QStringLiteral("new"));
+  Dispatch();
+  EXPECT_TRUE(Cache->ModuleReparsed());
+  Cache->ApplicationIdle();
+  EXPECT_EQ(info->State(), msReparsed);
+  EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("old")});
+  EXPECT_TRUE(Cache->ModuleReparsed()) << "the next idle moment tries again";
+  info->Unlock(&editor);
+  Texts->MouseCaptured = true;
+  Cache->ApplicationIdle();
+  EXPECT_EQ(info->State(), msReparsed);
+  Texts->MouseCaptured = false;
+  Cache->ApplicationIdle();
+  EXPECT_EQ(info->State(), msSynchronized);
+  EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("new")});
+  ASSERT_EQ(info->Errors()->MsgCount(), 1);
+  EXPECT_EQ(info->Errors()->Messages(0)->Message(), QStringLiteral("from the reparse"));
+  EXPECT_EQ(info->ReparseErrors()->MsgCount(), 0);
+  EXPECT_EQ(info->ReparsedModule(), nullptr);
+  EXPECT_FALSE(Cache->ModuleReparsed());
+}
+
+TEST_F(ModuleCacheTest, MessagesReachTheCacheThroughTheEventLoop) {
+  TRecorder recorder;
+  Texts->AddText(QStringLiteral("a.pas"), QString());
+  EXPECT_TRUE(recorder.Heard.isEmpty()) << "announced later, not from inside the change";
+  ASSERT_TRUE(RunEventsUntil([&] { return !recorder.Heard.isEmpty(); }));
+  EXPECT_EQ(recorder.Heard, QStringList{QStringLiteral("insert 1")});
+}
+
+TEST_F(ModuleCacheTest, AnExceptionWhileHandlingAMessageGoesToTheApplicationHandler) {
+  QStringList handled;
+  const TExceptionEvent previous = SetApplicationExceptionHandler(
+      [&](const std::exception& E) { handled.append(ExceptionMessage(E)); });
+  TModuleObserver observer;
+  observer.OnModulesChange = [](TOperation, int) { throw Exception(QStringLiteral("observer failed")); };
+  Texts->AddText(QStringLiteral("a.pas"), QString());
+  Texts->AddText(QStringLiteral("b.pas"), QString());
+  Dispatch();
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(handled, (QStringList{QStringLiteral("observer failed"), QStringLiteral("observer failed")}));
+}
+
+TEST_F(ModuleCacheTest, ALanguageChangeMarksTheModulesOfThatLanguage) {
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("x"));
+  ASSERT_EQ(info->Module()->Language(), PascalLanguage);
+  PascalLanguage->Change();
+  EXPECT_EQ(info->State(), msDelayModified);
+}
+
+TEST(ModuleCacheSingletonTest, TheRegisteredClassMakesTheSingletonAndTheUnitFreesIt) {
+  DebugOptions().SetCreateThread(false);
+  TModuleCache::DefineModuleCacheClass([]() -> std::unique_ptr<TModuleCache> { return std::make_unique<TTextModuleCache>(); });
+  ASSERT_EQ(ModuleCacheIfExists(), nullptr);
+  TModuleCache* cache = ModuleCache();
+  EXPECT_STREQ(cache->ClassName(), "TTextModuleCache");
+  EXPECT_EQ(ModuleCache(), cache);
+  {
+    TModuleObserver observer;
+    EXPECT_EQ(cache->ObserverCount(), 1);
+  }
+  EXPECT_EQ(cache->ObserverCount(), 0);
+  FinalizeModuleCaches();
+  EXPECT_EQ(ModuleCacheIfExists(), nullptr);
+  TModuleCache::DefineModuleCacheClass(nullptr);
+  EXPECT_THROW(ModuleCache(), EAssertionFailed);
+  DebugOptions().SetCreateThread(true);
+}
+
+}  // namespace
+}  // namespace kyx::test
