@@ -4,7 +4,7 @@
 # build/tsan/ and runs them.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh fpc-source-3.2.2
+scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
       -DKYX_TESTS=ON -DKYX_SANITIZE=ON >/dev/null
 cmake --build build/test

@@ -32,6 +32,8 @@ namespace kyx::corpus {
 std::unique_ptr<TCorpusMode> CreateTokenizeMode();
 std::unique_ptr<TCorpusMode> CreateUsesMode();
 std::unique_ptr<TCorpusMode> CreatePreprocessMode();
+std::unique_ptr<TCorpusMode> CreateParseMode();
+QString DumpModule(const QString& FileName, const QString& Text);
 
 namespace {
 
@@ -44,6 +46,7 @@ const TModeEntry Modes[] = {
     {"tokenize", CreateTokenizeMode},
     {"uses", CreateUsesMode},
     {"preprocess", CreatePreprocessMode},
+    {"parse", CreateParseMode},
 };
 
 constexpr int ExitFailed = 1;
@@ -66,9 +69,11 @@ void PrintUsage(std::FILE* Out) {
   for (const TModeEntry& m : Modes) modes += (modes.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(m.Name);
   std::fprintf(Out,
                "usage: kyx-corpus MODE [--timeout S] PATH...\n"
+               "       kyx-corpus dump FILE\n"
                "  MODE     one of: %s\n"
                "  PATH     a file, or a folder searched recursively for .pas .pp .p .dpr .dpk .lpr .inc\n"
-               "  --timeout S  seconds one file may take (default 10)\n",
+               "  --timeout S  seconds one file may take (default 10)\n"
+               "  dump     prints the code item tree of FILE and its parse messages\n",
                qUtf8Printable(modes));
 }
 
@@ -206,6 +211,29 @@ private:
   TTotals FTotals;
 };
 
+// kyx-corpus dump FILE: the tree and the messages on stdout; exit 1 when the file cannot be
+// read or parsed.
+int Dump(int argc, char** argv) {
+  if (argc != 3) {
+    PrintUsage(stderr);
+    return ExitUsage;
+  }
+  const QString fileName = QString::fromLocal8Bit(argv[2]);
+  if (!QFileInfo(fileName).isFile()) {
+    std::fprintf(stderr, "kyx-corpus: %s: no such file\n", qUtf8Printable(fileName));
+    return ExitUsage;
+  }
+  try {
+    const QString text = LoadStringFromFile(fileName);
+    std::fputs(qUtf8Printable(DumpModule(fileName, text)), stdout);
+    std::fflush(stdout);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(fileName), e.what());
+    return ExitFailed;
+  }
+}
+
 int Main(int argc, char** argv) {
   if (argc >= 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
     PrintUsage(stdout);
@@ -216,6 +244,7 @@ int Main(int argc, char** argv) {
     return ExitUsage;
   }
   const QString modeName = QString::fromLocal8Bit(argv[1]);
+  if (modeName == QLatin1String("dump")) return Dump(argc, argv);
   std::unique_ptr<TCorpusMode> mode;
   for (const TModeEntry& m : Modes)
     if (modeName == QLatin1String(m.Name)) mode = m.Create();

@@ -653,6 +653,15 @@ void TPascalTokenizer::ReadStrToken(int Start) {
   const int n = FLineLen;
   int i = Start - 1;
   TTokenKind kind = tkString;
+  if (FMultiLineStrings && d[i] == u'\'' && i + 2 < n && d[i + 1] == u'\'' && d[i + 2] == u'\'') {
+    int q = i;
+    while (q < n && d[q] == u'\'') ++q;
+    const int quotes = q - i;
+    if (q == n && (quotes & 1) != 0) {
+      ReadMultiLineStrToken(Start, quotes);
+      return;
+    }
+  }
   while (i < n) {
     const char16_t c = d[i];
     if (c == u'#') {
@@ -686,6 +695,55 @@ void TPascalTokenizer::ReadStrToken(int Start) {
   FCurPos = i + 1;
   SetTokenFromLine(Start, i + 1, kind);
   AppendMark(FToken);
+}
+
+void TPascalTokenizer::ReadMultiLineStrToken(int Start, int Quotes) {
+  // The opening run ends the line: the token so far is the run itself.
+  AppendMark(QStringView(FLineData + (Start - 1), FLineLen - Start + 1));
+  QString text = QStringView(FLineData + (Start - 1), FLineLen - Start + 1).toString();
+  TTokenKind kind = tkString;
+  for (;;) {
+    const int before = LineNr();
+    if (!ReadNextLine(false)) {
+      FCurPos = INT_MAX;  // the text ends inside the string
+      kind = tkError;
+      break;
+    }
+    for (int i = before; i < LineNr(); ++i) text += CrLf;
+    const char16_t* d = FLineData;
+    const int n = FLineLen;
+    // The first run of exactly Quotes quotes on the line closes the string; only blanks and
+    // tabs may stand before it, anything else makes the string an error token.
+    int runEnd = -1;
+    bool blanksBefore = true;
+    for (int i = 0; i < n;) {
+      if (d[i] != u'\'') {
+        if (d[i] != u' ' && d[i] != u'\t') blanksBefore = false;
+        ++i;
+        continue;
+      }
+      int q = i;
+      while (q < n && d[q] == u'\'') ++q;
+      if (q - i == Quotes) {
+        runEnd = q;
+        break;
+      }
+      blanksBefore = false;
+      i = q;
+    }
+    if (runEnd >= 0) {
+      // The rest of the line is read on.
+      AppendMark(QStringView(d, runEnd));
+      text += QStringView(d, runEnd);
+      FCurPos = runEnd + 1;
+      if (!blanksBefore) kind = tkError;
+      break;
+    }
+    AppendMark(QStringView(d, n));
+    text += QStringView(d, n);
+    FCurPos = n + 1;
+  }
+  SetTokenString(text, kind);
 }
 
 void TPascalTokenizer::ReadAsmStrToken(int Start) {

@@ -314,6 +314,13 @@ public:
   // "&" followed by an identifier is one identifier token.
   bool UseIdentEscape() const { return FUseIdentEscape; }
   void SetUseIdentEscape(bool Value) { FUseIdentEscape = Value; }
+  // A line that ends in an odd run of three or more quotes opens a multi-line string, closed
+  // by the same run of quotes on a later line after nothing but blanks and tabs; the string is
+  // one token (its lines joined by CR LF). A closing run after other text, or the end of the
+  // text, makes it an error token. Off by default; the Delphi grammar switches it on in the
+  // language modes that have such strings.
+  bool MultiLineStrings() const { return FMultiLineStrings; }
+  void SetMultiLineStrings(bool Value) { FMultiLineStrings = Value; }
 
 protected:
   TPascalTokenizer() = default;
@@ -331,6 +338,8 @@ private:
   void ReadIdentInline(int Start);
   void ReadNumberToken(int Start);
   void ReadStrToken(int Start);
+  // The multi-line string opened at Start by Quotes quotes that end the line.
+  void ReadMultiLineStrToken(int Start, int Quotes);
   void ReadAsmStrToken(int Start);
   void ReadCommentToken(int Start, TCommentKind Kind);
   void ReadLineCommentToken(int Start);
@@ -339,6 +348,7 @@ private:
 
   bool FInAsmBlock = false;
   bool FUseIdentEscape = false;
+  bool FMultiLineStrings = false;
   bool FInlineRules = false;
 };
 

@@ -19,8 +19,10 @@ namespace {
 // The debug-log category of the parser's trace (bit 28).
 constexpr uint32_t ParserTraceCategory = 268435456u;
 
-// Reserved words that may stand inside a bracketed list opened by "(" or "[".
+// Reserved words that may stand inside a bracketed list opened by "(" or "[". "strict" is
+// one too: it only has a meaning before private and protected, and is a valid parameter name.
 constexpr TReservedWords ParamListWords{
+    rwStrict,
     rwVar,      rwConst,    rwObject,    rwProcedure, rwFunction, rwOperator,  rwPrivate,   rwProtected,
     rwPublic,   rwPublished, rwAutomated, rwForward,  rwExternal, rwOverload,  rwUnsafe,    rwRegister,
     rwPascal,   rwCdecl,    rwVarArgs,   rwStdcall,   rwExport,   rwSafecall,  rwFar,       rwVirtual,

@@ -242,6 +242,7 @@ TEST_F(CustomPascalExplorerTest, BracketedListRejectsMisplacedReservedWords) {
       {"(const A: Integer; var B; out C)", u'(', u')', false},
       {"(A: begin)", u'(', u')', true},
       {"(A: type)", u'(', u')', true},
+      {"(Strict: Boolean; const Name: string)", u'(', u')', false},
       {"[index, read, default]", u'[', u']', false},
       {"<T: class, record, constructor>", u'<', u'>', false},
       {"<T: begin>", u'<', u'>', true},

@@ -1,0 +1,208 @@
+// cachebench: loads every unit of a source tree into a file module cache and prints one line
+// with the time it took and the memory the cached trees hold.
+//
+//   cachebench [tree] [--worker]
+//
+// Without a tree it loads the Free Pascal run-time library (/usr/share/fpcsrc/3.2.2/rtl, package
+// fpc-source-3.2.2). Units are the files with the extensions .pas and .pp. By default every
+// unit is parsed at once on the main thread (ReferToModule); with --worker the units are handed
+// to the cache and its background parser builds the trees, which are swapped in when the event
+// loop is idle.
+//
+// Printed: files, source bytes, wall seconds, peak resident memory (VmHWM), the growth of the
+// resident memory from before the first unit to after the last (freed memory handed back to
+// the system first), that growth per cached unit and per source byte.
+#include "Caches/FileModuleCaches.h"
+#include "Caches/KnownModules.h"
+#include "Common/JarnexLog.h"
+#include "Engine/CodeItems.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/ModuleExplorers.h"
+#include "Engine/SourceLanguages.h"
+#include "Parser/PascalExplorers.h"
+#include "World/AppExceptions.h"
+#include "World/Timers.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kyx;
+
+namespace {
+
+// A value of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+qint64 StatusBytes(const char* Key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(Key) + ':';
+  // Files of /proc report no size: read to the end, then look at the lines.
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  for (const QByteArray& line : lines) {
+    if (!line.startsWith(prefix)) continue;
+    const QList<QByteArray> parts = line.mid(prefix.size()).simplified().split(' ');
+    return parts.isEmpty() ? 0 : parts[0].toLongLong() * 1024;
+  }
+  return 0;
+}
+
+// Bytes of heap memory in use.
+qint64 HeapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return static_cast<qint64>(mi.uordblks + mi.hblkhd);
+}
+
+// The items of a tree, the root included.
+qint64 CountNodes(const TCodeItem* Item) {
+  qint64 n = 1;
+  for (int i = 0; i < Item->ChildCount(); ++i) n += CountNodes(Item->Children(i));
+  return n;
+}
+
+// The resident size after freed heap memory went back to the system.
+qint64 SettledRSS() {
+  malloc_trim(0);
+  return StatusBytes("VmRSS");
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: cachebench [tree] [--worker]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QString tree = QStringLiteral("/usr/share/fpcsrc/3.2.2/rtl");
+  bool worker = false;
+  const QStringList args = app.arguments().mid(1);
+  for (const QString& arg : args) {
+    if (arg == QStringLiteral("--worker"))
+      worker = true;
+    else if (arg.startsWith(QStringLiteral("--")))
+      return Usage();
+    else
+      tree = arg;
+  }
+  if (!QFileInfo(tree).isDir()) {
+    std::fprintf(stderr, "cachebench: no source tree (install fpc-source-3.2.2 or name one): %s\n", qPrintable(tree));
+    return 1;
+  }
+
+  QStringList files;
+  qint64 sourceBytes = 0;
+  QDirIterator it(tree, {QStringLiteral("*.pas"), QStringLiteral("*.pp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    files << it.next();
+    sourceBytes += it.fileInfo().size();
+  }
+  files.sort();
+
+  // Errors of the parse are the cache's business; the console shows nothing of them.
+  SetApplicationExceptionHandler([](const std::exception&) {});
+  InitializeSourceLanguages();
+  InitializeModuleExplorers();
+  InitializePascalExplorers();
+  if (TModuleExplorerOptions* options = ExplorerRegistry->Options(lanPascal))
+    options->SetFileExtensions(options->FileExtensions() + QStringLiteral(";pp"));
+  InitializeTimers();
+  InitializeKnownModules();
+  DebugOptions().SetCreateThread(worker);
+  DebugOptions().SetAppEvents(worker);
+  DebugOptions().SetBkGndParsing(true);
+  DebugOptions().SetFileSyncCheck(false);
+
+  int cached = 0;
+  int unsynchronized = 0;
+  qint64 items = 0;  // top-level items of all trees
+  qint64 nodes = 0;  // all items of all trees
+  qint64 messages = 0;
+  qint64 heapBefore = 0;
+  qint64 heapAfter = 0;
+  qint64 messagesHeap = 0;
+  qint64 before = 0;
+  qint64 after = 0;
+  double seconds = 0;
+  {
+    std::unique_ptr<TModuleCache> cache = TModuleCache::CreateCache<TFileModuleCache>();
+    auto* files_cache = static_cast<TFileModuleCache*>(cache.get());
+    before = SettledRSS();
+    heapBefore = HeapInUse();
+    QElapsedTimer timer;
+    timer.start();
+    if (worker) {
+      for (const QString& file : files)
+        if (files_cache->ReferToModuleInfo(file)) ++cached;
+      // The loop runs until every entry is synchronised (or nothing moved for a minute).
+      QElapsedTimer idle;
+      idle.start();
+      int lastDone = -1;
+      for (;;) {
+        int done = 0;
+        files_cache->Lock();
+        for (int i = 0; i < files_cache->Count(); ++i)
+          if (files_cache->Modules(i)->State() == msSynchronized) ++done;
+        files_cache->Unlock();
+        if (done == files_cache->Count()) break;
+        if (done != lastDone) {
+          lastDone = done;
+          idle.restart();
+        } else if (idle.elapsed() > 60000) {
+          break;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+      }
+    } else {
+      for (const QString& file : files)
+        if (files_cache->ReferToModule(file)) ++cached;
+    }
+    seconds = timer.elapsed() / 1000.0;
+    for (int i = 0; i < files_cache->Count(); ++i) {
+      if (files_cache->Modules(i)->State() != msSynchronized) ++unsynchronized;
+      items += files_cache->Modules(i)->Module()->ChildCount();
+      nodes += CountNodes(files_cache->Modules(i)->Module());
+      messages += files_cache->Modules(i)->Errors()->MsgCount() + files_cache->Modules(i)->MetricsHints()->MsgCount();
+    }
+    after = SettledRSS();
+    heapAfter = HeapInUse();
+    // What the parse messages take of it.
+    for (int i = 0; i < files_cache->Count(); ++i) {
+      files_cache->Modules(i)->Errors()->ClearMessages();
+      files_cache->Modules(i)->MetricsHints()->ClearMessages();
+    }
+    messagesHeap = heapAfter - HeapInUse();
+  }
+  const qint64 peak = StatusBytes("VmHWM");
+  const qint64 growth = std::max<qint64>(0, after - before);
+
+  std::printf(
+      "cachebench: mode=%s files=%lld cached=%d unsynchronized=%d items=%lld nodes=%lld messages=%lld bytes=%lld "
+      "wall=%.3fs peak_rss=%.1fMiB rss_growth=%.1fMiB heap_growth=%.1fMiB messages_heap=%.1fMiB per_unit=%.0fB per_node=%.0fB "
+      "per_source_byte=%.2f\n",
+      worker ? "worker" : "immediate", static_cast<long long>(files.size()), cached, unsynchronized,
+      static_cast<long long>(items), static_cast<long long>(nodes), static_cast<long long>(messages),
+      static_cast<long long>(sourceBytes), seconds, peak / 1048576.0, growth / 1048576.0,
+      (heapAfter - heapBefore) / 1048576.0, messagesHeap / 1048576.0, cached ? static_cast<double>(growth) / cached : 0.0,
+      nodes ? static_cast<double>(heapAfter - heapBefore) / static_cast<double>(nodes) : 0.0,
+      sourceBytes ? static_cast<double>(growth) / static_cast<double>(sourceBytes) : 0.0);
+
+  FinalizeKnownModules();
+  FinalizeTimers();
+  FinalizePascalExplorers();
+  FinalizeModuleExplorers();
+  FinalizeSourceLanguages();
+  FreePreferences();
+  return unsynchronized == 0 ? 0 : 1;
+}

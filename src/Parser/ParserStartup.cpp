@@ -1,0 +1,24 @@
+#include "Parser/ParserStartup.h"
+
+#include "Engine/ModuleExplorers.h"
+#include "Engine/SourceLanguages.h"
+#include "Parser/DelphiExplorerOptions.h"
+#include "Parser/PascalExplorers.h"
+
+namespace kyx {
+
+void InitializeParser() {
+  InitializeSourceLanguages();
+  InitializeModuleExplorers();
+  InitializeDelphiExplorers();
+  InitializePascalExplorers();
+}
+
+void FinalizeParser() {
+  FinalizePascalExplorers();
+  FinalizeDelphiExplorers();
+  FinalizeModuleExplorers();
+  FinalizeSourceLanguages();
+}
+
+}  // namespace kyx
