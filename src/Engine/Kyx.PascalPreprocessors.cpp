@@ -902,8 +902,8 @@ QString FindIncludeFile(const QString& Name, const QString& Folder, TFileSignatu
 // was read from; kept per thread. The units of a project mostly include the same few files.
 // A file counts as unchanged while device, inode, size and both time stamps (to the
 // nanosecond where the file system keeps them) stay the same.
-constexpr qsizetype MaxCachedIncludeChars = qsizetype(4) * 1024 * 1024;  // all texts together
-constexpr qsizetype MaxCachedIncludeSize = qsizetype(512) * 1024;        // one text
+constexpr qsizetype MaxCachedIncludeChars = qsizetype(32) * 1024 * 1024;  // all texts together
+constexpr qsizetype MaxCachedIncludeSize = qsizetype(4) * 1024 * 1024;    // one text
 
 struct TCachedInclude {
   TFileSignature Signature;

@@ -165,7 +165,8 @@ public:
 
   void Refresh(TStrings* Code) { DoRefresh(Code, false); }
   void Refresh(const QString& Code) { DoRefresh(Code, false); }
-  void DoRefresh(const QString& Code, bool AsMethodDecl);
+  // The text as lines (a TStringList); an explorer that can read the text directly overrides it.
+  virtual void DoRefresh(const QString& Code, bool AsMethodDecl);
   void Clear();
   void Change();
   void LockChange() { ++FLockChangeCnt; }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace kyx {
 
@@ -19,39 +21,17 @@ namespace {
 // the language modes that have record methods).
 constexpr TCodeItems LinkedClassKinds{ckClass, ckObject, ckHelper, ckRecordHelper};
 
-int CompareRefTypeNames(const TCodeItem* Item1, const TCodeItem* Item2) {
-  return CompareText(Item1->RefTypeName(), Item2->RefTypeName());
-}
-
-// Sorts by reference type name without regard to case: quicksort around the middle element.
-// Items with equal names keep no particular order.
-void CodeItemRefTypeNameQuickSort(TCodeItemList& List, int L, int R) {
-  while (L < R) {
-    int i = L;
-    int j = R;
-    const TCodeItem* pivot = List[static_cast<size_t>((L + R) / 2)];
-    do {
-      while (CompareRefTypeNames(List[static_cast<size_t>(i)], pivot) < 0) ++i;
-      while (CompareRefTypeNames(List[static_cast<size_t>(j)], pivot) > 0) --j;
-      if (i <= j) {
-        std::swap(List[static_cast<size_t>(i)], List[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // Recurse into the smaller part, loop over the larger one.
-    if (j - L < R - i) {
-      CodeItemRefTypeNameQuickSort(List, L, j);
-      L = i;
-    } else {
-      CodeItemRefTypeNameQuickSort(List, i, R);
-      R = j;
-    }
-  }
-}
-
+// Sorts by reference type name without regard to case (the order of CompareText): each name
+// is case-folded once, then the folded keys are compared. Items with equal names keep no
+// particular order.
 void SortByRefTypeName(TCodeItemList& List) {
-  if (List.size() > 1) CodeItemRefTypeNameQuickSort(List, 0, static_cast<int>(List.size()) - 1);
+  if (List.size() < 2) return;
+  std::vector<std::pair<QString, TCodeItem*>> keyed;
+  keyed.reserve(List.size());
+  for (TCodeItem* item : List) keyed.emplace_back(item->RefTypeName().toCaseFolded(), item);
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& A, const auto& B) { return QStringView(A.first).compare(B.first) < 0; });
+  for (size_t i = 0; i < keyed.size(); ++i) List[i] = keyed[i].second;
 }
 
 void Link(TProcItem* Decl, TProcItem* Impl) {
@@ -173,6 +153,10 @@ void TCustomPascalModuleExplorer::LinkProcedures() {
 
 void TCustomPascalModuleExplorer::LinkProcsInNameSpace(TCodeItem* Parent, TCodeItemList& NameSpaceDecls,
                                                        TCodeItemList& NameSpaceImpls) {
+  if (NameSpaceImpls.empty()) {  // nothing to pair: the declarations stay unlinked
+    NameSpaceDecls.clear();
+    return;
+  }
   auto* parentClass = dynamic_cast<TClassItem*>(Parent);
 
   // Implementations without a declaration: a stub declaration in a class; in the module a

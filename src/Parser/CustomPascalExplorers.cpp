@@ -10,6 +10,7 @@
 #include "World/DebugLog.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace kyx {
@@ -135,11 +136,17 @@ void TCustomPascalModuleExplorer::ResetParseState() {
 
 void TCustomPascalModuleExplorer::DoRefresh(TStrings* Code, bool AsMethodDecl) {
   TChangeLockHold lock(this);
-  DoRefreshLocked(Code, AsMethodDecl);
+  DoRefreshLocked(Code, nullptr, AsMethodDecl);
   lock.Finish();
 }
 
-void TCustomPascalModuleExplorer::DoRefreshLocked(TStrings* Code, bool AsMethodDecl) {
+void TCustomPascalModuleExplorer::DoRefresh(const QString& Code, bool AsMethodDecl) {
+  TChangeLockHold lock(this);
+  DoRefreshLocked(nullptr, &Code, AsMethodDecl);
+  lock.Finish();
+}
+
+void TCustomPascalModuleExplorer::DoRefreshLocked(TStrings* Code, const QString* CodeText, bool AsMethodDecl) {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   struct TTokenizerCleanup {
     TPreprocessedPascalTokenizer* Tok;
@@ -158,13 +165,16 @@ void TCustomPascalModuleExplorer::DoRefreshLocked(TStrings* Code, bool AsMethodD
   FModule->SetLanguage(PascalLanguage);
 
   tok->ClearConditionState();
-  tok->LoadCode(Code);
+  if (Code || !CodeText)
+    tok->LoadCode(Code);
+  else
+    tok->LoadCode(*CodeText);
   if (!FModule->FileName().isEmpty())
     tok->SetCurrentFileName(QFileInfo(FModule->FileName()).absoluteFilePath());
   else
     tok->SetCurrentFileName(QString());
 
-  if (Code) {
+  if (Code || CodeText) {
     struct TParseStateCleanup {
       TCustomPascalModuleExplorer* Self;
       ~TParseStateCleanup() {
@@ -347,6 +357,8 @@ void TCustomPascalModuleExplorer::TokenizerEmptyLine() { FCommentLine = -1; }
 bool TCustomPascalModuleExplorer::InRoutineBody() const { return FInMethodBlock; }
 
 bool TCustomPascalModuleExplorer::CheckMetricsParent() {
+  // The null handler does nothing with the tokens: no call, no check.
+  if (!FMetricsHandler || FMetricsHandler->IsNull()) return false;
   const TPreprocessedPascalTokenizer* tok = GetTokenizer();
   const QString fileName = FModule ? FModule->FileName() : QString();
   if (auto* proc = dynamic_cast<TProcItem*>(FCurParent)) {
@@ -399,12 +411,17 @@ TTokenKind TCustomPascalModuleExplorer::ReadToken() {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   FPrevLine = tok->LineNr();
   FPrevPos = tok->CurPos();
-  // One string for the token being left, shared by the identifier stack and PrevToken.
-  FPrevToken = tok->Token();
   if (tok->TokenKind() == tkIdent) {
+    // One string for the identifier being left, shared by the identifier stack and PrevToken.
     FIdentStack[1] = std::move(FIdentStack[0]);
-    FIdentStack[0] = TIdentPos{FPrevToken, tok->LineNr(), FPrevPos, CurPrologLine()};
+    FIdentStack[0] = TIdentPos{tok->Token(), tok->LineNr(), FPrevPos, CurPrologLine()};
+    FPrevToken = FIdentStack[0].Ident;
     if (FAttributeLevel < 1) ResetPrologLines();
+  } else {
+    // Other tokens are copied into PrevToken's own buffer, which is kept from token to token.
+    const QStringView view = tok->TokenView();
+    FPrevToken.resize(view.size());
+    if (!view.isEmpty()) std::copy(view.begin(), view.end(), FPrevToken.begin());
   }
 
   TTokenKind kind;

@@ -97,6 +97,8 @@ public:
   using TModuleExplorer::DoRefresh;
   // The full parse. AsMethodDecl: the text is one method declaration as it stands in a class.
   void DoRefresh(TStrings* Code, bool AsMethodDecl) override;
+  // Loads the text into the tokenizer as it is, without splitting it into a list of lines.
+  void DoRefresh(const QString& Code, bool AsMethodDecl) override;
   // Re-parses the body of the routine implementation P inside the module P belongs to.
   void RefreshLocalCode(TProcItem* P, TStrings* Code);
   void RefreshProcImplementation(TProcItem* P, TStrings* Code, bool ExtractRegions, bool IncludeBody);
@@ -287,7 +289,8 @@ protected:
 
 private:
   // The refreshes while the change lock is held.
-  void DoRefreshLocked(TStrings* Code, bool AsMethodDecl);
+  // Code, or CodeText when Code is nil, is the text to parse; both nil: no text.
+  void DoRefreshLocked(TStrings* Code, const QString* CodeText, bool AsMethodDecl);
   void RefreshProcImplementationLocked(TProcItem* P, TStrings* Code, bool ExtractRegions, bool IncludeBody);
   // Resets the parse state shared by the full and the local refresh.
   void ResetParseState();
