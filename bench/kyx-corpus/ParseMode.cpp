@@ -19,7 +19,9 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -41,7 +43,11 @@ void StartEngine() {
 }
 
 int CountLines(const QString& Text) {
-  return static_cast<int>(Text.count(QLatin1Char('\n'))) + 1;
+  const auto* p = reinterpret_cast<const char16_t*>(Text.utf16());
+  const qsizetype n = Text.size();
+  qsizetype breaks = 0;
+  for (qsizetype i = 0; i < n; ++i) breaks += p[i] == u'\n';
+  return static_cast<int>(breaks) + 1;
 }
 
 // Checks a parsed tree. Items read from an include file carry lines of that file: the ones
@@ -93,14 +99,38 @@ private:
     QString name = Include->FileName();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString path = QFileInfo(name).isAbsolute() ? name : QDir(FModuleFolder).filePath(name);
-    const auto it = FIncludeLines.constFind(path);
-    if (it != FIncludeLines.constEnd()) return it.value();
+    return FileLineCount(path);
+  }
+
+  // Line counts of files, kept for the whole run while a file's size and time stay the same.
+  static int FileLineCount(const QString& Path) {
+    struct TEntry {
+      qint64 Size;
+      qint64 Time;
+      int Lines;
+    };
+    static QHash<QString, TEntry> counts;
+    const QFileInfo info(Path);
+    if (!info.isFile()) return -1;
+    const qint64 size = info.size();
+    const qint64 time = info.lastModified().toMSecsSinceEpoch();
+    const auto it = counts.constFind(Path);
+    if (it != counts.constEnd() && it->Size == size && it->Time == time) return it->Lines;
     int lines = -1;
-    try {
-      if (QFileInfo(path).isFile()) lines = CountLines(LoadStringFromFile(path));
-    } catch (const std::exception&) {
+    QFile file(Path);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = file.readAll();
+      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+      if (utf16) {
+        try {
+          lines = CountLines(LoadStringFromFile(Path));
+        } catch (const std::exception&) {
+        }
+      } else {
+        lines = static_cast<int>(bytes.count('\n')) + 1;  // line breaks are single bytes
+      }
     }
-    FIncludeLines.insert(path, lines);
+    counts.insert(Path, TEntry{size, time, lines});
     return lines;
   }
 
@@ -135,7 +165,6 @@ private:
   int FAnyFileLines = 0;
   TModuleItem* FModule = nullptr;
   int64_t FItemCount = 0;
-  QHash<QString, int> FIncludeLines;
   QString FProblem;
 };
 

@@ -310,38 +310,28 @@ QString TFileModuleCache::GetModuleCode(TModuleInfo* Info) {
   return code;
 }
 
+bool TFileModuleCache::WithModuleInfo(const QString& FileName, const std::function<bool(TModuleInfo*)>& Action) {
+  TLockScope lock(this);
+  TModuleInfo* info = GetModuleInfoOnName(FileName);
+  TTempInfo temp;  // a file the cache does not hold: a passing entry for the buffer hooks
+  if (!info) {
+    temp.reset(NewModuleInfo(FileName));
+    info = temp.get();
+  }
+  return Action(info);
+}
+
 void TFileModuleCache::GetFileCode(const QString& FileName, QString& Code) {
   QString buffered;
-  bool fromBuffer = false;
-  {
-    TLockScope lock(this);
-    TModuleInfo* info = GetModuleInfoOnName(FileName);
-    TTempInfo temp;
-    if (!info) {
-      temp.reset(NewModuleInfo(FileName));
-      info = temp.get();
-    }
-    fromBuffer = GetBufferedModuleCode(info, buffered);
-  }
-  if (fromBuffer)
+  if (WithModuleInfo(FileName, [&](TModuleInfo* Info) { return GetBufferedModuleCode(Info, buffered); }))
     Code = buffered;
   else
     LoadStringFromFile(FileName, Code);
 }
 
 void TFileModuleCache::SaveFileCode(const QString& FileName, const QString& Code) {
-  bool saved = false;
-  {
-    TLockScope lock(this);
-    TModuleInfo* info = GetModuleInfoOnName(FileName);
-    TTempInfo temp;
-    if (!info) {
-      temp.reset(NewModuleInfo(FileName));
-      info = temp.get();
-    }
-    saved = SaveBufferedModuleCode(info, Code);
-  }
-  if (!saved) SaveStringToFile(FileName, Code);
+  if (!WithModuleInfo(FileName, [&](TModuleInfo* Info) { return SaveBufferedModuleCode(Info, Code); }))
+    SaveStringToFile(FileName, Code);
 }
 
 // --- time stamps ---

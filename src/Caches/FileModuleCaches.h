@@ -20,6 +20,7 @@
 #include <QString>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kyx {
@@ -182,6 +183,10 @@ public:
   bool Terminated() const { return FTerminated; }
 
 private:
+  // Runs Action under the cache lock with the file's entry, or with a passing entry made for
+  // a file the cache does not hold; answers what Action answers.
+  bool WithModuleInfo(const QString& FileName, const std::function<bool(TModuleInfo*)>& Action);
+
   void StopFileCheck();
 
   int32_t FCurModuleID = 0;

@@ -914,51 +914,45 @@ TClassItem* TModuleCache::FindClassByRefTypeName(const QString& AName, TCodeItem
   return nullptr;
 }
 
-std::unique_ptr<TCodeItem> TModuleCache::FindDelegateCopy(const QString& Name, TSourceLanguageKind Language) {
+TCodeItem* TModuleCache::VisitTopLevelItems(TSourceLanguageKind Language,
+                                             const std::function<bool(TCodeItem*)>& Visit) {
   TCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleInfo* info = FModules->Items(i);
     if (!IsModuleOfLanguage(info, Language)) continue;
     TModuleItem* module = info->Module();
-    for (int c = 0; c < module->ChildCount(); ++c) {
-      TCodeItem* item = module->Children(c);
-      if (item->Kind() != ckDelegate || !SameText(item->Name(), Name)) continue;
-      std::unique_ptr<TDelegateItem> copy = TCodeItem::NewItem<TDelegateItem>();
-      copy->Assign(item);
-      return copy;
-    }
+    for (int c = 0; c < module->ChildCount(); ++c)
+      if (Visit(module->Children(c))) return module->Children(c);
   }
   return nullptr;
 }
 
+std::unique_ptr<TCodeItem> TModuleCache::FindDelegateCopy(const QString& Name, TSourceLanguageKind Language) {
+  TCacheLock lock(this);  // the item found is copied before anyone may swap its tree
+  TCodeItem* item = VisitTopLevelItems(
+      Language, [&](TCodeItem* Item) { return Item->Kind() == ckDelegate && SameText(Item->Name(), Name); });
+  if (!item) return nullptr;
+  std::unique_ptr<TDelegateItem> copy = TCodeItem::NewItem<TDelegateItem>();
+  copy->Assign(item);
+  return copy;
+}
+
 void TModuleCache::LoadDelegates(TStrings& Strings, TSourceLanguageKind Language) {
   std::unique_ptr<TStringList> names = CreateSortedStringList();
-  {
-    TCacheLock lock(this);
-    for (int i = 0; i < FModules->Count(); ++i) {
-      TModuleInfo* info = FModules->Items(i);
-      if (!IsModuleOfLanguage(info, Language)) continue;
-      TModuleItem* module = info->Module();
-      for (int c = 0; c < module->ChildCount(); ++c)
-        if (module->Children(c)->Kind() == ckDelegate) names->Add(module->Children(c)->Name());
-    }
-  }
+  VisitTopLevelItems(Language, [&](TCodeItem* Item) {
+    if (Item->Kind() == ckDelegate) names->Add(Item->Name());
+    return false;
+  });
   Strings.Assign(names.get());
 }
 
 void TModuleCache::LoadClassesInList(TStringList& ClassList, TCodeItems Kinds, TSourceLanguageKind Language) {
   KYX_ASSERT(ClassList.Sorted() && ClassList.Duplicates() == TDuplicates::dupIgnore,
              "LoadClassesInList needs a sorted list that ignores duplicates");
-  TCacheLock lock(this);
-  for (int i = 0; i < FModules->Count(); ++i) {
-    TModuleInfo* info = FModules->Items(i);
-    if (!IsModuleOfLanguage(info, Language)) continue;
-    TModuleItem* module = info->Module();
-    for (int c = 0; c < module->ChildCount(); ++c) {
-      TCodeItem* item = module->Children(c);
-      if (Kinds.Contains(item->Kind())) ClassList.AddObject(item->Name(), CodeItemKindAsObject(item->Kind()));
-    }
-  }
+  VisitTopLevelItems(Language, [&](TCodeItem* Item) {
+    if (Kinds.Contains(Item->Kind())) ClassList.AddObject(Item->Name(), CodeItemKindAsObject(Item->Kind()));
+    return false;
+  });
 }
 
 void TModuleCache::LoadClasses(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language) {

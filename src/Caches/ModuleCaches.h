@@ -511,6 +511,9 @@ private:
   void FreeWorkerLeftovers();
   // Whether the entry's tree is of the language.
   bool IsModuleOfLanguage(const TModuleInfo* Info, TSourceLanguageKind Language) const;
+  // Calls Visit for each top-level item of the cached modules of Language, in module order,
+  // until it answers True; returns that item (nil when none did). Under the cache lock.
+  TCodeItem* VisitTopLevelItems(TSourceLanguageKind Language, const std::function<bool(TCodeItem*)>& Visit);
 
   TRefCntCriticalSection* FCriticalSection;
   TRefCntEvent* FEvent;

@@ -367,7 +367,11 @@ bool TKvBaseTokenizer::IsIdentToken(QStringView Ident) const {
 }
 
 bool TKvBaseTokenizer::IsSymbolToken(QStringView Symbol) const {
-  return FTokenKind == tkSymbol && FToken == Symbol;
+  // Symbols are one to three characters: compared inline, without a library call.
+  if (FTokenKind != tkSymbol || FToken.size() != Symbol.size()) return false;
+  for (qsizetype i = 0; i < Symbol.size(); ++i)
+    if (FToken[i] != Symbol[i]) return false;
+  return true;
 }
 
 void TKvBaseTokenizer::SkipWhitespace() {

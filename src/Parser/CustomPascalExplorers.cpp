@@ -11,11 +11,23 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kyx {
 
 namespace {
+
+// Target becomes Text. The text is copied into Target's own buffer when Target holds it
+// alone, so a string kept from token to token needs no new memory for each token.
+void AssignText(QString& Target, QStringView Text) {
+  if (!Target.isDetached()) {
+    Target = Text.toString();
+    return;
+  }
+  Target.resize(Text.size());
+  if (!Text.isEmpty()) std::memcpy(Target.data(), Text.data(), size_t(Text.size()) * sizeof(QChar));
+}
 
 // The debug-log category of the parser's trace (bit 28).
 constexpr uint32_t ParserTraceCategory = 268435456u;
@@ -411,18 +423,18 @@ TTokenKind TCustomPascalModuleExplorer::ReadToken() {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   FPrevLine = tok->LineNr();
   FPrevPos = tok->CurPos();
+  const QStringView token = tok->TokenView();
   if (tok->TokenKind() == tkIdent) {
-    // One string for the identifier being left, shared by the identifier stack and PrevToken.
-    FIdentStack[1] = std::move(FIdentStack[0]);
-    FIdentStack[0] = TIdentPos{tok->Token(), tok->LineNr(), FPrevPos, CurPrologLine()};
-    FPrevToken = FIdentStack[0].Ident;
+    // The two entries swap places, so the new entry reuses the buffer of the oldest one.
+    std::swap(FIdentStack[0], FIdentStack[1]);
+    TIdentPos& entry = FIdentStack[0];
+    AssignText(entry.Ident, token);
+    entry.Line = tok->LineNr();
+    entry.Column = FPrevPos;
+    entry.PrologLine = CurPrologLine();
     if (FAttributeLevel < 1) ResetPrologLines();
-  } else {
-    // Other tokens are copied into PrevToken's own buffer, which is kept from token to token.
-    const QStringView view = tok->TokenView();
-    FPrevToken.resize(view.size());
-    if (!view.isEmpty()) std::copy(view.begin(), view.end(), FPrevToken.begin());
   }
+  AssignText(FPrevToken, token);
 
   TTokenKind kind;
   for (;;) {
@@ -457,12 +469,13 @@ TTokenKind TCustomPascalModuleExplorer::ReadToken() {
         break;
       case tkSymbol: {
         const QStringView symbol = tok->TokenView();
-        if (symbol == u";") FInlineConst = false;
+        const char16_t first = symbol.size() == 1 ? symbol[0].unicode() : u'\0';
+        if (first == u';') FInlineConst = false;
         if (FAcceptsAttributes) {
-          if (symbol == u"[") {
+          if (first == u'[') {
             ++FAttributeLevel;
             if (FAttributeLevel == 1 && FAttributeLine < 0) FAttributeLine = tok->LineNr() - 1;
-          } else if (symbol == u"]") {
+          } else if (first == u']') {
             if (FAttributeLevel >= 1) --FAttributeLevel;
           } else if (FAttributeLevel < 1) {
             ResetPrologLines();
