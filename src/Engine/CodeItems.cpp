@@ -547,10 +547,10 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   FName = Source->FName;
   FVisibility = Source->FVisibility;
   FHintDirectives = Source->GetHintDirectives();
-  FDeprecatedInfo = Source->FDeprecatedInfo;
+  SetDeprecatedInfo(Source->DeprecatedInfo());
   FLanguage = Source->FLanguage;
-  FAttributes = Source->FAttributes;
-  FTypeConstraints = Source->FTypeConstraints;
+  SetAttributes(Source->Attributes());
+  SetTypeConstraints(Source->TypeConstraints());
   FRefTypeName = Source->FRefTypeName;
 }
 
@@ -574,10 +574,10 @@ void TCodeItem::Assign(const TPersistent* Source) {
   FIndention = source->FIndention;
   FItemStartPos = source->FItemStartPos;
   FLineNr = source->FLineNr;
-  FOneLiner = source->GetOneLiner();
+  SetOneLiner(source->GetOneLiner());
   FPrologLine = source->FPrologLine;
   FUserOptions = source->FUserOptions;
-  FModelTag = source->FModelTag;
+  SetModelTag(source->ModelTag());
 }
 
 // --- documentation --------------------------------------------------------------------------
@@ -605,8 +605,49 @@ void TCodeItem::AssignDocToStrings(TStrings& Strings) const {
 }
 
 void TCodeItem::ClearDocRefs() {
-  FDocRefs[dkDocumentation].Clear();
-  FDocRefs[dkOneLiner].Clear();
+  if (!FExtras) return;
+  FExtras->DocRefs[dkDocumentation].Clear();
+  FExtras->DocRefs[dkOneLiner].Clear();
+}
+
+void TCodeItem::SetDocRefs(TDocKind Kind, TDocItem* Value) {
+  if (Value || FExtras) Extras().DocRefs[Kind].Set(Value);
+}
+
+// --- fields kept apart ----------------------------------------------------------------------
+
+TCodeItem::TExtras& TCodeItem::Extras() {
+  if (!FExtras) FExtras = std::make_unique<TExtras>();
+  return *FExtras;
+}
+
+const QString& TCodeItem::EmptyText() {
+  static const QString empty;
+  return empty;
+}
+
+void TCodeItem::SetOneLiner(const QString& Value) {
+  if (!Value.isEmpty() || FExtras) Extras().OneLiner = Value;
+}
+
+void TCodeItem::SetAttributes(const QString& Value) {
+  if (!Value.isEmpty() || FExtras) Extras().Attributes = Value;
+}
+
+void TCodeItem::SetCOMWrapper(TObject* Value) {
+  if (Value || FExtras) Extras().COMWrapper = Value;
+}
+
+void TCodeItem::SetDeprecatedInfo(const QString& Value) {
+  if (!Value.isEmpty() || FExtras) Extras().DeprecatedInfo = Value;
+}
+
+void TCodeItem::SetModelTag(int Value) {
+  if (Value != 0 || FExtras) Extras().ModelTag = Value;
+}
+
+void TCodeItem::SetTypeConstraints(const QString& Value) {
+  if (!Value.isEmpty() || FExtras) Extras().TypeConstraints = Value;
 }
 
 // --- state, options and checks --------------------------------------------------------------

@@ -420,9 +420,9 @@ public:
   virtual QString GetDeclaration() const { return FName; }
   QString Declaration() const { return GetDeclaration(); }
   virtual QString ListDescription() const { return GetDeclaration(); }
-  virtual QString GetOneLiner() const { return FOneLiner; }
+  virtual QString GetOneLiner() const { return FExtras ? FExtras->OneLiner : QString(); }
   QString OneLiner() const { return GetOneLiner(); }
-  void SetOneLiner(const QString& Value) { FOneLiner = Value; }
+  void SetOneLiner(const QString& Value);
   virtual THintDirectives GetHintDirectives() const { return FHintDirectives; }
   THintDirectives HintDirectives() const { return GetHintDirectives(); }
   void SetHintDirectives(THintDirectives Value) { FHintDirectives = Value; }
@@ -445,8 +445,8 @@ public:
   void SetDocumentation(const TStrings* Value);
   void ClearDocumentation() { FDocumentation.reset(); }
   virtual void AssignDocToStrings(TStrings& Strings) const;
-  TDocItem* DocRefs(TDocKind Kind) const { return FDocRefs[Kind].Get(); }
-  void SetDocRefs(TDocKind Kind, TDocItem* Value) { FDocRefs[Kind].Set(Value); }
+  TDocItem* DocRefs(TDocKind Kind) const { return FExtras ? FExtras->DocRefs[Kind].Get() : nullptr; }
+  void SetDocRefs(TDocKind Kind, TDocItem* Value);
   void ClearDocRefs();
 
   // --- state, options and checks ---
@@ -484,20 +484,20 @@ public:
   static void LoadClassesBuffered(TStrings& Strings, TCodeItems Kinds, TSourceLanguageKind Language);
 
   // --- plain fields ---
-  const QString& Attributes() const { return FAttributes; }
-  void SetAttributes(const QString& Value) { FAttributes = Value; }
+  const QString& Attributes() const { return FExtras ? FExtras->Attributes : EmptyText(); }
+  void SetAttributes(const QString& Value);
   // An object outside code may attach; the item never reads, copies or frees it.
-  TObject* COMWrapper() const { return FCOMWrapper; }
-  void SetCOMWrapper(TObject* Value) { FCOMWrapper = Value; }
-  const QString& DeprecatedInfo() const { return FDeprecatedInfo; }
-  void SetDeprecatedInfo(const QString& Value) { FDeprecatedInfo = Value; }
+  TObject* COMWrapper() const { return FExtras ? FExtras->COMWrapper : nullptr; }
+  void SetCOMWrapper(TObject* Value);
+  const QString& DeprecatedInfo() const { return FExtras ? FExtras->DeprecatedInfo : EmptyText(); }
+  void SetDeprecatedInfo(const QString& Value);
   TCodeItemKind Kind() const { return FKind; }
-  int ModelTag() const { return FModelTag; }
-  void SetModelTag(int Value) { FModelTag = Value; }
+  int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
+  void SetModelTag(int Value);
   const QString& Name() const { return FName; }
   void SetName(const QString& Value) { FName = Value; }
-  const QString& TypeConstraints() const { return FTypeConstraints; }
-  void SetTypeConstraints(const QString& Value) { FTypeConstraints = Value; }
+  const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
+  void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
   void SetVisibility(TVisibility Value) { FVisibility = Value; }
   TSourceRegion* Region() const { return FRegion.Get(); }
@@ -538,6 +538,21 @@ protected:
   virtual void SubtreeRemoving(TCodeItem* Subtree);
 
 private:
+  // The fields most items leave empty, kept apart so that an item without them is small: a
+  // unit's tree holds hundreds of thousands of items.
+  struct TExtras {
+    QString Attributes;
+    TObject* COMWrapper = nullptr;
+    QString DeprecatedInfo;
+    std::array<TItemLink<TDocItem>, 2> DocRefs;
+    int32_t ModelTag = 0;
+    QString OneLiner;
+    QString TypeConstraints;
+  };
+  // The extras, made on first use.
+  TExtras& Extras();
+  static const QString& EmptyText();
+
   static void CheckParentGiven(const TCodeItem* AParent);
   void CheckNewChild(const TCodeItem* Child) const;
   void CheckRecursion(const TCodeItem* Child) const;
@@ -545,13 +560,10 @@ private:
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
 
-  QString FAttributes;
   std::unique_ptr<TCodeBlockInfo> FBlockInfo;
   std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
-  TObject* FCOMWrapper = nullptr;
-  QString FDeprecatedInfo;
-  std::array<TItemLink<TDocItem>, 2> FDocRefs;
   std::unique_ptr<TStringList> FDocumentation;
+  std::unique_ptr<TExtras> FExtras;
   int32_t FEndLine = 0;
   int32_t FEndPos = 0;
   int32_t FHeaderEndLine = 0;
@@ -562,15 +574,12 @@ private:
   TCodeItemKind FKind = ckNone;
   TSourceLanguage* FLanguage = nullptr;
   int32_t FLineNr = -1;
-  int32_t FModelTag = 0;
   QString FName;
-  QString FOneLiner;
   TCodeItem* FParent = nullptr;
   TItemLink<TCodeItem> FParentRef;
   int32_t FPrologLine = -1;
   QString FRefTypeName;
   TItemLink<TSourceRegion> FRegion;
-  QString FTypeConstraints;
   uint32_t FUserOptions = 0;
   TVisibility FVisibility = scDefault;
 };

@@ -547,7 +547,13 @@ void TCustomPascalModuleExplorer::BadFormat(const QString& Msg) {
 }
 
 void TCustomPascalModuleExplorer::EmitWarning(const QString& Msg) {
-  FErrors->AddMessageLineFmt(Msg, FPrevLine - 1, FPrevPos, smtWarning);
+  // At the token the tokenizer stands on (a directive it is resolving, a comment inside a
+  // list): message lines count from 1, as the tokenizer's.
+  const TPreprocessedPascalTokenizer* tok = GetTokenizer();
+  if (tok)
+    FErrors->AddMessageLineFmt(Msg, tok->LineNr(), tok->TokenStartPos(), smtWarning);
+  else
+    FErrors->AddMessageLineFmt(Msg, FPrevLine, FPrevPos, smtWarning);
 }
 
 // --- state --------------------------------------------------------------------------------------

@@ -281,6 +281,7 @@ TEST_F(ParserTrackingTest, MissingIncludeIsReportedOnceAndParseGoesOn) {
   const auto warnings = FExplorer->MessagesStartingWith(QStringLiteral("Include file not found: NotThere.inc"));
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0]->MessageType(), smtWarning);
+  EXPECT_EQ(warnings[0]->LineNumber(), 4);  // the line of the directive
   EXPECT_NE(Find(Module(), "TAfter"), nullptr);
 }
 
