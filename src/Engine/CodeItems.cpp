@@ -328,7 +328,7 @@ void TCodeItem::SetParentRef(TCodeItem* Value) {
   int steps = 0;
   for (const TCodeItem* p = Value; p; p = NextParentRef(p, steps))
     KYX_ASSERT(p != this, "A ParentRef must not lead back to the item itself");
-  FParentRef.Set(Value);
+  if (Value || FExtras) Extras().ParentRef.Set(Value);
 }
 
 QString TCodeItem::ParentRefName() const {

@@ -338,8 +338,11 @@ public:
   TModuleItem* GetParentModule() const;
   QString ModuleFileName() const;
 
-  // FParentRef when set, else Parent.
-  TCodeItem* ParentRef() const { return FParentRef ? FParentRef.Get() : FParent; }
+  // The logical parent when one is set, else Parent.
+  TCodeItem* ParentRef() const {
+    TCodeItem* ref = FExtras ? FExtras->ParentRef.Get() : nullptr;
+    return ref ? ref : FParent;
+  }
   // Sets the logical parent. A value whose ParentRef chain leads back to this item would make
   // the chain endless: that is a consistency assertion.
   void SetParentRef(TCodeItem* Value);
@@ -500,11 +503,11 @@ public:
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
   void SetVisibility(TVisibility Value) { FVisibility = Value; }
-  TSourceRegion* Region() const { return FRegion.Get(); }
+  TSourceRegion* Region() const { return FExtras ? FExtras->Region.Get() : nullptr; }
   // A template, so that only the callers need the region class.
   template <class TRegion = TSourceRegion>
   void SetRegion(std::type_identity_t<TRegion>* Value) {
-    FRegion.Set(Value);
+    if (Value || FExtras) Extras().Region.Set(Value);
   }
 
   // --- what the base asks of the subclasses of other parts of the model ---
@@ -547,6 +550,8 @@ private:
     std::array<TItemLink<TDocItem>, 2> DocRefs;
     int32_t ModelTag = 0;
     QString OneLiner;
+    TItemLink<TCodeItem> ParentRef;
+    TItemLink<TSourceRegion> Region;
     QString TypeConstraints;
   };
   // The extras, made on first use.
@@ -576,10 +581,8 @@ private:
   int32_t FLineNr = -1;
   QString FName;
   TCodeItem* FParent = nullptr;
-  TItemLink<TCodeItem> FParentRef;
   int32_t FPrologLine = -1;
   QString FRefTypeName;
-  TItemLink<TSourceRegion> FRegion;
   uint32_t FUserOptions = 0;
   TVisibility FVisibility = scDefault;
 };

@@ -404,6 +404,12 @@ void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
   if (const auto* source = dynamic_cast<const TCodeSectionItem*>(Source)) SetSectionKind(source->FSectionKind);
 }
 
+void TUnhandledTypeItem::SetTypeDef(const QString& Value) {
+  FTypeDef = Value;
+  // The text is built piece by piece and then kept with the tree: no room to spare.
+  if (FTypeDef.capacity() - FTypeDef.size() > 16) FTypeDef.squeeze();
+}
+
 void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {
   TCodeItem::AssignDeclaration(Source);
   if (const auto* source = dynamic_cast<const TUnhandledTypeItem*>(Source)) {

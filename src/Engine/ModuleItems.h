@@ -297,7 +297,7 @@ public:
   const char* ClassName() const override { return "TUnhandledTypeItem"; }
 
   const QString& TypeDef() const { return FTypeDef; }
-  void SetTypeDef(const QString& Value) { FTypeDef = Value; }
+  void SetTypeDef(const QString& Value);
   TUnhandledTypeKind UnhandledTypeKind() const { return FUnhandledTypeKind; }
   void SetUnhandledTypeKind(TUnhandledTypeKind Value) { FUnhandledTypeKind = Value; }
 

@@ -55,13 +55,29 @@ TDataType TMemberItem::DataType() const { return StrToDataTypeL(LanguageKind(), 
 
 void TMemberItem::SetDataType(TDataType Value) { SetDataName(DataTypeStrL(LanguageKind(), Value)); }
 
-void TMemberItem::SetPropRef(TPropertyItem* Value) { FPropRef.Set(Value); }
+TMemberItem::TAccess& TMemberItem::Access() {
+  if (!FAccess) FAccess = std::make_unique<TAccess>();
+  return *FAccess;
+}
+
+const QString& TMemberItem::DispID() const {
+  static const QString none;
+  return FAccess ? FAccess->DispID : none;
+}
+
+void TMemberItem::SetDispID(const QString& Value) {
+  if (!Value.isEmpty() || FAccess) Access().DispID = Value;
+}
+
+void TMemberItem::SetPropRef(TPropertyItem* Value) {
+  if (Value || FAccess) Access().PropRef.Set(Value);
+}
 
 void TMemberItem::AssignDeclaration(const TCodeItem* Source) {
   TCodeItem::AssignDeclaration(Source);
   if (const auto* member = dynamic_cast<const TMemberItem*>(Source); member && member != this) {
     SetDataName(member->GetDataName());
-    FDispID = member->FDispID;
+    SetDispID(member->DispID());
   }
 }
 

@@ -58,12 +58,12 @@ public:
   // The data type of DataName in the item's language; writing stores that type's name.
   TDataType DataType() const;
   void SetDataType(TDataType Value);
-  const QString& DispID() const { return FDispID; }
-  void SetDispID(const QString& Value) { FDispID = Value; }
+  const QString& DispID() const;
+  void SetDispID(const QString& Value);
   // The property for which this member is an accessor or state field.
-  TPropertyItem* PropRef() const { return FPropRef.Get(); }
+  TPropertyItem* PropRef() const { return FAccess ? FAccess->PropRef.Get() : nullptr; }
   void SetPropRef(TPropertyItem* Value);
-  bool IsAccessMember() const { return static_cast<bool>(FPropRef); }
+  bool IsAccessMember() const { return PropRef() != nullptr; }
 
   // The base behaviour, then DataName and DispID from a member Source.
   void AssignDeclaration(const TCodeItem* Source) override;
@@ -71,9 +71,15 @@ public:
   void GetStateAttrs(TDictionary& State) const override;
 
 private:
+  // What few members have, made on first use.
+  struct TAccess {
+    QString DispID;
+    TItemLink<TPropertyItem> PropRef;
+  };
+  TAccess& Access();
+
+  std::unique_ptr<TAccess> FAccess;
   QString FDataName;
-  QString FDispID;
-  TItemLink<TPropertyItem> FPropRef;
 };
 
 // A routine: parameters as text, calling convention, directives, body lines, and the link

@@ -264,6 +264,8 @@ QString Format(QStringView Fmt, const TVarRec* Args, int ArgCount) {
     }
     out += s;
   }
+  // Formatted texts are often kept (messages by the thousand): no room to spare.
+  if (out.capacity() - out.size() > 16) out.squeeze();
   return out;
 }
 
