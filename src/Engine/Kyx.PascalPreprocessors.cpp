@@ -819,7 +819,19 @@ bool TPreprocessedPascalTokenizer::EvaluateBooleanFactor(const QString& Factor) 
 }
 
 void TPreprocessedPascalTokenizer::ConditionError(const QString& Msg) {
-  const QString text = Format(u"%s at line %d; column %d\r\n%s", {Msg, LineNr(), TokenStartPos(), CurLine()});
+  const QStringView line = CurLineView();
+  QString quoted;
+  if (line.size() <= MaxMessageLineLength) {
+    quoted = line.toString();
+  } else {
+    const qsizetype column = std::clamp<qsizetype>(TokenStartPos() - 1, 0, line.size());
+    const qsizetype start = std::clamp<qsizetype>(column - MaxMessageLineLength / 4, 0, line.size() - MaxMessageLineLength);
+    const qsizetype end = start + MaxMessageLineLength;
+    if (start > 0) quoted += u"...";
+    quoted += line.mid(start, MaxMessageLineLength);
+    if (end < line.size()) quoted += u"...";
+  }
+  const QString text = Format(u"%s at line %d; column %d\r\n%s", {Msg, LineNr(), TokenStartPos(), quoted});
   if (!OnConditionError) throw ECompilationConditionError(text);
   OnConditionError(text);
 }

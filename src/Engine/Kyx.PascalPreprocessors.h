@@ -245,8 +245,12 @@ protected:
   bool EvaluateIfExpression();
   bool EvaluateBooleanFactor(const QString& Factor);
   // Reports "Msg at line L; column C" with the current line's text: to OnConditionError when
-  // assigned, else raised as ECompilationConditionError.
+  // assigned, else raised as ECompilationConditionError. Of a line longer than
+  // MaxMessageLineLength only that many characters around the directive are quoted, cut ends
+  // marked "...": a long line with many bad directives must not make every message carry all
+  // of it.
   void ConditionError(const QString& Msg);
+  static constexpr qsizetype MaxMessageLineLength = 256;
   void DoIncludeEnter(const QString& FileName);
   void DoIncludeLeave(const QString& FileName);
 

@@ -326,6 +326,27 @@ TEST_F(Preprocessor, ConditionErrorsCarryThePlaceAndTheLine) {
   EXPECT_EQ(Errors, QStringList{QStringLiteral("Unmatched ELSE at line 3; column 1\r\n{$ELSE} c")});
 }
 
+TEST_F(Preprocessor, ConditionErrorsQuoteOnlyAPieceOfALongLine) {
+  // A one-line text with thousands of stray directives: each message quotes the part of the
+  // line around its own directive, so the messages grow with their number, not its square.
+  const QString line = QStringLiteral("x := 1; ") + QStringLiteral("{$ENDIF}").repeated(3000) + QStringLiteral(" y");
+  Read(line);
+  ASSERT_EQ(Errors.size(), 3000);
+  for (const int i : {0, 1500, 2999}) {
+    const QString& msg = Errors[i];
+    const int column = 9 + 8 * i;
+    const QString head = QStringLiteral("Unmatched conditional define at line 1; column %1\r\n").arg(column);
+    ASSERT_TRUE(msg.startsWith(head)) << msg.left(80).toStdString();
+    const QString quoted = msg.mid(head.size());
+    EXPECT_LE(quoted.size(), 256 + 6);
+    EXPECT_EQ(quoted.startsWith(QStringLiteral("...")), i > 0);
+    EXPECT_EQ(quoted.endsWith(QStringLiteral("...")), i < 2999);
+    EXPECT_TRUE(quoted.contains(QStringLiteral("{$ENDIF}{$ENDIF}")));
+  }
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("\r\nx := 1; {$ENDIF}{$ENDIF}")));
+  EXPECT_TRUE(Errors[2999].endsWith(QStringLiteral("{$ENDIF} y")));
+}
+
 struct TErrorCase {
   const char16_t* Code;
   const char16_t* Tokens;
