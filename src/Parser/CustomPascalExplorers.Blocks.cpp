@@ -52,6 +52,12 @@ private:
 
 // --- item builders ------------------------------------------------------------------------------
 
+void TCustomPascalModuleExplorer::CheckNestingDepth(const TCodeItem* Parent) {
+  int depth = 0;
+  for (const TCodeItem* p = Parent; p; p = p->Parent())
+    if (++depth > MaxNestingDepth) BadFormat();
+}
+
 TClassItem* TCustomPascalModuleExplorer::AddClassItem(TClassKind Kind, const TIdentPos& Ident) {
   TSourceLanguage* language = FModule->Language();
   const bool nestedTypes = language && language->SupportsNestedTypes();
@@ -63,6 +69,7 @@ TClassItem* TCustomPascalModuleExplorer::AddClassItem(TClassKind Kind, const TId
   }
 
   TCodeItem* parent = FCurParent ? FCurParent : FModule;
+  CheckNestingDepth(parent);
   auto* cls = TCodeItem::NewChild<TClassItem>(parent);
   cls->SetClassKind(Kind);
   cls->SetName(Ident.Ident);
@@ -173,6 +180,7 @@ TProcData* TCustomPascalModuleExplorer::ReadProc(TMethodKind MK, const QString& 
   if (kind == tkNone || (kind != tkIdent && kind != tkSymbol)) BadFormat();
 
   TCodeItem* parent = FCurParent ? FCurParent : FModule;
+  CheckNestingDepth(parent);
   auto* proc = TCodeItem::NewChild<TProcData>(parent);
   proc->SetPrologLine(PrologLn);
   // Whatever happens to the header, the routine ends where the reader stopped, and a routine
@@ -223,6 +231,7 @@ TMethodImplItem* TCustomPascalModuleExplorer::ReadMethodImpl(const TMethodDeclar
   if (IdentPath.size() < 2) BadFormat();
 
   TCodeItem* parent = FCurParent ? FCurParent : FModule;
+  CheckNestingDepth(parent);
   auto* impl = TCodeItem::NewChild<TMethodImplItem>(parent);
   impl->SetPrologLine(Data.PrologLine);
   impl->SetIsClassMethod(Data.IsClassMethod);

@@ -144,6 +144,13 @@ public:
   int GetImplLineNr() const;
   int GetIntfLineNr() const;
 
+  // How deep declarations may nest (classes in classes, routines in routines, records in
+  // records). Real code stays far below; deeper input is malformed, and the tree and everything
+  // that walks it stays shallow.
+  static constexpr int MaxNestingDepth = 100;
+  // BadFormat when an item under Parent would lie deeper than MaxNestingDepth.
+  void CheckNestingDepth(const TCodeItem* Parent);
+
   // --- block, region and include tracking (Tracking.cpp)
   void PushMatchItem(TCodeItem* Item);
   void PushMatchWord(TReservedWord RW);

@@ -573,7 +573,8 @@ void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem) {
   }
 }
 
-void TDelphiModuleExplorer::SkipAnonymousRecord() {
+void TDelphiModuleExplorer::SkipAnonymousRecord(int Depth) {
+  if (Depth >= MaxNestingDepth) BadFormat();
   TPreprocessedPascalTokenizer* tokenizer = Tokenizer();
   bool haveToken = false;
   for (;;) {
@@ -585,7 +586,7 @@ void TDelphiModuleExplorer::SkipAnonymousRecord() {
     if (word == rwEnd) break;
     if (word == rwCase || word == rwPacked) continue;
     if (word == rwRecord) {
-      SkipAnonymousRecord();
+      SkipAnonymousRecord(Depth + 1);
       continue;
     }
     if (word == rwProcedure || word == rwFunction) {

@@ -106,8 +106,9 @@ public:
   void ReadEnumType();
   void ReadUnhandledType();
   void ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem);
-  // Current token: "record" of a record type inside another declaration.
-  void SkipAnonymousRecord();
+  // Current token: "record" of a record type inside another declaration; Depth counts the
+  // records it lies in (at most MaxNestingDepth).
+  void SkipAnonymousRecord(int Depth = 0);
 
   // --- members and routine headers
   void ReadVisSpec(TReservedWord Trigger);

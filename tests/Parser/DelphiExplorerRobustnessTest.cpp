@@ -215,6 +215,63 @@ TEST_F(DelphiExplorerRobustnessTest, RandomTokenSoupParsesToItsEnd) {
   }
 }
 
+// --- nesting depth -------------------------------------------------------------------------------
+
+// The number of levels of the tree below Root (a lone root is 1).
+int TreeDepth(const TCodeItem* Root) {
+  int deepest = 0;
+  for (int i = 0; i < Root->ChildCount(); ++i) deepest = std::max(deepest, TreeDepth(Root->Children(i)));
+  return deepest + 1;
+}
+
+struct TNestingCase {
+  const char* Name;
+  const char* Interface;       // Open and Close repeated Levels times, then Tail, in the interface
+  const char* Implementation;  // the same in the implementation
+  const char* Open;
+  const char* Inner;  // what the innermost level holds
+  const char* Close;
+};
+
+// Declarations nested far deeper than any real code: one "Unexpected token", a tree that stays
+// shallow, and the declaration after them still read. Within the bound, nesting is kept as
+// written.
+TEST_F(DelphiExplorerRobustnessTest, DeclarationsNestedTooDeeplyEndInOneMessage) {
+  const TNestingCase cases[] = {
+      {"classes", "type\n  TOuter = class\n", "", "type TInner = class\n", "var F: Integer;\n", "end;\n"},
+      {"records", "type\n  TOuter = record\n", "", "type TInner = record\n", "var F: Integer;\n", "end;\n"},
+      {"anonymous records", "type\n  TOuter = record\n  A: ", "", "record B: ", "Integer;\n", "end;\n"},
+      {"routines", "", "procedure Outer;\n", "procedure Inner;\n", "", "begin end;\n"},
+  };
+  const int bound = TCustomPascalModuleExplorer::MaxNestingDepth;
+  for (const TNestingCase& c : cases) {
+    for (const int levels : {5, 3 * bound}) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(levels));
+      const QString open = QString::fromLatin1(c.Open).repeated(levels);
+      const QString close = QString::fromLatin1(c.Close).repeated(levels);
+      const bool inInterface = *c.Interface != 0;
+      const QString nested = QString::fromLatin1(inInterface ? c.Interface : c.Implementation) + open +
+                             QString::fromLatin1(c.Inner) + close +
+                             (inInterface ? QStringLiteral("end;\n") : QStringLiteral("begin end;\n"));
+      const QString code = QStringLiteral("unit Deep;\ninterface\n") + (inInterface ? nested : QString()) +
+                           QStringLiteral("type\n  TAfter = class\n  end;\nimplementation\n") +
+                           (inInterface ? QString() : nested) + QStringLiteral("procedure After;\nbegin end;\nend.\n");
+      Parse(code);
+      ASSERT_NE(Module(), nullptr);
+      EXPECT_LE(TreeDepth(Module()), bound + 3);
+      EXPECT_NE(Find<TClassItem>(QStringLiteral("TAfter")), nullptr);
+      EXPECT_NE(Find<TProcItem>(QStringLiteral("After")), nullptr);
+      const QStringList errors = Messages(smtError);
+      if (levels < bound) {
+        EXPECT_EQ(errors.size(), 0) << AllMessages();
+      } else {
+        ASSERT_GE(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Unexpected token"))) << AllMessages();
+      }
+    }
+  }
+}
+
 // A grammar whose variant-part reader fails without reading anything and hands "case" back:
 // the loop must not take the same token back for ever.
 class THandingBackExplorer : public TDelphiModuleExplorer {
