@@ -176,7 +176,7 @@ public:
   // The base, then the begin line (as BeginLine computes it) and the Impl and Decl links.
   void Assign(const TPersistent* Source) override;
   // The member behaviour, then calling convention, directives, method kind, parameters,
-  // external specification and the pure-asm flag from a routine Source.
+  // external clause and the pure-asm flag from a routine Source.
   void AssignDeclaration(const TCodeItem* Source) override;
 
   // --- documentation and hints fall back to the implementation ---

@@ -74,7 +74,7 @@ public:
 
 protected:
   // Item is a field named like the property's state field, of the property's type, and the
-  // property has neither an array specification nor an index.
+  // property has neither array parameters nor an index.
   bool IsStateField(const TCodeItem* Item) const;
   // M's result type is the property's type (and M takes "Index: Integer" for an indexed
   // property); for a multicast event the setter test.

@@ -60,7 +60,7 @@ public:
   void InternalRefresh(bool& Aborted) override {
     Aborted = false;
     CaughtErrors = 0;
-    PropertySpecs.clear();
+    PropertyValues.clear();
     for (;;) {
       const TTokenKind kind = Next();
       if (kind == tkNone) return;
@@ -124,8 +124,8 @@ public:
   }
 
   std::map<QString, std::function<void()>> Probes;
-  // "Property.word=specification" for every property specifier read.
-  QStringList PropertySpecs;
+  // "Property.word=value" for every property specifier read.
+  QStringList PropertyValues;
   int CaughtErrors = 0;
 
   QStringList MessageTexts() const {
@@ -318,16 +318,16 @@ private:
       if (tok->TokenKind() == tkNone || CurIs(u";")) return;
       if (tok->TokenKind() != tkIdent) BadFormat();
       const QString word = tok->Token().toLower();
-      QString spec;
+      QString value;
       if (word == QLatin1String("read") || word == QLatin1String("write"))
-        spec = ReadPropAccessor();
+        value = ReadPropAccessor();
       else if (word == QLatin1String("index") || word == QLatin1String("default") || word == QLatin1String("dispid"))
-        spec = ReadIntConstExpr(PropertyExprEnd);
+        value = ReadIntConstExpr(PropertyExprEnd);
       else if (word == QLatin1String("implements"))
-        spec = ReadTypeRefList(u';', MemberStart);
+        value = ReadTypeRefList(u';', MemberStart);
       else
         BadFormat();
-      PropertySpecs << name + QLatin1Char('.') + word + QLatin1Char('=') + spec;
+      PropertyValues << name + QLatin1Char('.') + word + QLatin1Char('=') + value;
     }
   }
 
@@ -866,7 +866,7 @@ TEST_F(ParserBlocksTest, PropertySpecifiersReadAccessorsExpressionsAndTypeLists)
                        "  end;\n"
                        "implementation\n"
                        "end.\n"));
-  EXPECT_EQ(Ex->PropertySpecs, (QStringList{
+  EXPECT_EQ(Ex->PropertyValues, (QStringList{
                                    QStringLiteral("Value.read=FData[0].Value"),
                                    QStringLiteral("Value.write=SetValue"),
                                    QStringLiteral("Cell.read=FCells[I, J].Text"),
