@@ -14,18 +14,6 @@ namespace kyx {
 
 namespace {
 
-// Begin and end of one update bracket of a string list, also when the code between raises.
-class TStringsUpdate {
-public:
-  explicit TStringsUpdate(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
-  ~TStringsUpdate() { FStrings.EndUpdate(); }
-  TStringsUpdate(const TStringsUpdate&) = delete;
-  TStringsUpdate& operator=(const TStringsUpdate&) = delete;
-
-private:
-  TStrings& FStrings;
-};
-
 QString JoinedNames(const TStrings& Strings) {
   QString result;
   for (int i = 0; i < Strings.Count(); ++i) {

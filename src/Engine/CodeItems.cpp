@@ -18,18 +18,6 @@ namespace kyx {
 
 namespace {
 
-// Begin and end of one update bracket of a string list, also when the code between raises.
-class TStringsUpdate {
-public:
-  explicit TStringsUpdate(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
-  ~TStringsUpdate() { FStrings.EndUpdate(); }
-  TStringsUpdate(const TStringsUpdate&) = delete;
-  TStringsUpdate& operator=(const TStringsUpdate&) = delete;
-
-private:
-  TStrings& FStrings;
-};
-
 // A ParentRef chain longer than this has a cycle (items moved below an item that refers to
 // them); walking it would never end.
 constexpr int MaxParentRefDepth = 4096;
@@ -230,18 +218,10 @@ void TCodeItem::InsertChild(TCodeItem* Child) {
 std::unique_ptr<TCodeItem> TCodeItem::RemoveChild(TCodeItem* Child) {
   KYX_ASSERT(Child != nullptr && Child->FParent == this && FChildren, "RemoveChild of an item that is no child");
   for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeRemoving(Child);
-  std::unique_ptr<TCodeItem> owned;
-  auto& list = *FChildren;
-  for (size_t i = list.size(); i-- > 0;) {
-    if (list[i].get() == Child) {
-      owned = std::move(list[i]);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
+  std::unique_ptr<TCodeItem> owned = ExtractOwned(*FChildren, Child);
   KYX_ASSERT(owned != nullptr, "A child is missing from its parent's list");
   Child->FParent = nullptr;
-  if (list.empty()) FChildren.reset();
+  if (FChildren->empty()) FChildren.reset();
   return owned;
 }
 

@@ -131,6 +131,22 @@ inline constexpr uint16_t etResClauseItem = 25;
 inline constexpr uint16_t etModuleItem = 26;
 inline constexpr uint16_t etDelegateItem = 27;
 
+// --- owned child lists ----------------------------------------------------------------------
+
+// Takes Child out of List, searching from the back, and hands it over; nullptr when List does
+// not hold it.
+template <class T>
+std::unique_ptr<T> ExtractOwned(std::vector<std::unique_ptr<T>>& List, const T* Child) {
+  for (size_t i = List.size(); i-- > 0;) {
+    if (List[i].get() == Child) {
+      std::unique_ptr<T> owned = std::move(List[i]);
+      List.erase(List.begin() + static_cast<std::ptrdiff_t>(i));
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
 // --- links ----------------------------------------------------------------------------------
 
 class TLinkBase;
@@ -528,6 +544,8 @@ public:
   virtual TTypeItem* AsTypeItem() const { return nullptr; }
 
 protected:
+  // An empty text to hand out by reference for a field that is not there.
+  static const QString& EmptyText();
   void SetKind(TCodeItemKind Value) { FKind = Value; }
   // Runs once after the factories made and placed the item: construction work that depends
   // on the item's language or place.
@@ -556,7 +574,6 @@ private:
   };
   // The extras, made on first use.
   TExtras& Extras();
-  static const QString& EmptyText();
 
   static void CheckParentGiven(const TCodeItem* AParent);
   void CheckNewChild(const TCodeItem* Child) const;

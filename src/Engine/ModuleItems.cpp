@@ -53,18 +53,10 @@ TSourceRegion* TSourceRegion::InsertChild(std::unique_ptr<TSourceRegion>&& Child
 
 std::unique_ptr<TSourceRegion> TSourceRegion::RemoveChild(TSourceRegion* Child) {
   KYX_ASSERT(Child != nullptr && Child->FParent == this && FChildren, "RemoveChild of a region that is no child");
-  std::unique_ptr<TSourceRegion> owned;
-  auto& list = *FChildren;
-  for (size_t i = list.size(); i-- > 0;) {
-    if (list[i].get() == Child) {
-      owned = std::move(list[i]);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
+  std::unique_ptr<TSourceRegion> owned = ExtractOwned(*FChildren, Child);
   KYX_ASSERT(owned != nullptr, "A region is missing from its parent's list");
   Child->FParent = nullptr;
-  if (list.empty()) FChildren.reset();
+  if (FChildren->empty()) FChildren.reset();
   return owned;
 }
 

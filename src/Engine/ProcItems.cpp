@@ -60,10 +60,7 @@ TMemberItem::TAccess& TMemberItem::Access() {
   return *FAccess;
 }
 
-const QString& TMemberItem::DispID() const {
-  static const QString none;
-  return FAccess ? FAccess->DispID : none;
-}
+const QString& TMemberItem::DispID() const { return FAccess ? FAccess->DispID : EmptyText(); }
 
 void TMemberItem::SetDispID(const QString& Value) {
   if (!Value.isEmpty() || FAccess) Access().DispID = Value;

@@ -20,18 +20,6 @@ inline bool IsBlankLine(QStringView S) {
   return std::all_of(S.begin(), S.end(), [](QChar c) { return c.unicode() < 33; });
 }
 
-// Ends a batch of changes of a string list also when an exception leaves it.
-class TUpdateScope {
-public:
-  explicit TUpdateScope(TStrings& AStrings) : FStrings(AStrings) { FStrings.BeginUpdate(); }
-  ~TUpdateScope() { FStrings.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-  TStrings& FStrings;
-};
-
 // The index range [First, Last] clamped into the list.
 inline void ClampRange(const TStrings& Lines, int& First, int& Last) {
   if (First < 0) First = 0;
@@ -156,7 +144,7 @@ void TIStringList::LoadFromImplicitUtf8File(const QString& FileName) {
 }
 
 void TIStringList::RemoveEmptyLines() {
-  TUpdateScope scope(*FList);
+  TStringsUpdate scope(*FList);
   for (int i = FList->Count() - 1; i >= 0; --i)
     if (IsBlankLine(FList->Get(i))) FList->Delete(i);
 }
@@ -224,7 +212,7 @@ void IndentStrings(TStrings& Lines, int FirstLine, int LastLine, int IndentCnt) 
   if (IndentCnt == 0) return;
   ClampRange(Lines, FirstLine, LastLine);
   const QString indent(IndentCnt, QChar(u' '));
-  TUpdateScope scope(Lines);
+  TStringsUpdate scope(Lines);
   for (int i = FirstLine; i <= LastLine; ++i) {
     const QString s = Lines.Get(i);
     if (!s.isEmpty()) Lines.Put(i, indent + s);
@@ -239,7 +227,7 @@ void UnIndentStrings(TStrings& Lines, int FirstLine, int LastLine, int IndentCnt
   if (IndentCnt < 0) IndentError();
   if (IndentCnt == 0) return;
   ClampRange(Lines, FirstLine, LastLine);
-  TUpdateScope scope(Lines);
+  TStringsUpdate scope(Lines);
   for (int i = FirstLine; i <= LastLine; ++i) {
     const QString expanded = ExpandLeadingTabs(Lines.Get(i), TabWidth);
     int tabs, lead;
@@ -294,7 +282,7 @@ QString OptimalFillString(const QString& Value, int TabWidth, bool UseTabs) {
 }
 
 void OptimalFillStrings(TStrings& Strings, int TabWidth, bool UseTabs) {
-  TUpdateScope scope(Strings);
+  TStringsUpdate scope(Strings);
   for (int i = 0; i < Strings.Count(); ++i) {
     const QString s = Strings.Get(i);
     const QString filled = OptimalFillString(s, TabWidth, UseTabs);
@@ -305,13 +293,13 @@ void OptimalFillStrings(TStrings& Strings, int TabWidth, bool UseTabs) {
 // --- trimming -------------------------------------------------------------------------
 
 void TrimEmptyLines(TStrings& Strings) {
-  TUpdateScope scope(Strings);
+  TStringsUpdate scope(Strings);
   while (Strings.Count() > 0 && IsBlankLine(Strings.Get(0))) Strings.Delete(0);
   while (Strings.Count() > 0 && IsBlankLine(Strings.Get(Strings.Count() - 1))) Strings.Delete(Strings.Count() - 1);
 }
 
 void TrimRightStrings(TStrings& Strings) {
-  TUpdateScope scope(Strings);
+  TStringsUpdate scope(Strings);
   for (int i = 0; i < Strings.Count(); ++i) {
     const QString s = Strings.Get(i);
     const QString t = TrimRight(s);
@@ -320,7 +308,7 @@ void TrimRightStrings(TStrings& Strings) {
 }
 
 void TrimAndRemoveEmptyLines(TStrings& Strings) {
-  TUpdateScope scope(Strings);
+  TStringsUpdate scope(Strings);
   for (int i = Strings.Count() - 1; i >= 0; --i) {
     const QString s = Strings.Get(i);
     const QString t = Trim(s);
@@ -344,7 +332,7 @@ void RemoveDuplicates(TStrings& Strings) {
   for (int i = 0; i < n; ++i)
     if (!seen.emplace(Strings.Get(i), i).second) repeats.push_back(i);
   if (repeats.empty()) return;
-  TUpdateScope scope(Strings);
+  TStringsUpdate scope(Strings);
   for (auto it = repeats.rbegin(); it != repeats.rend(); ++it) Strings.Delete(*it);
 }
 

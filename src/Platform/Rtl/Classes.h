@@ -187,6 +187,18 @@ private:
   QString FLineBreak = QStringLiteral("\r\n");
 };
 
+// One BeginUpdate/EndUpdate bracket of a string list that ends also when an exception leaves it.
+class TStringsUpdate {
+public:
+  explicit TStringsUpdate(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
+  ~TStringsUpdate() { FStrings.EndUpdate(); }
+  TStringsUpdate(const TStringsUpdate&) = delete;
+  TStringsUpdate& operator=(const TStringsUpdate&) = delete;
+
+private:
+  TStrings& FStrings;
+};
+
 // The concrete string list: optional sorting with a duplicates policy, case sensitivity,
 // objects per line (optionally owned), change events.
 class TStringList : public TStrings {
