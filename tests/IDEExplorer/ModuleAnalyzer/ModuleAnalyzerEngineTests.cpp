@@ -112,9 +112,8 @@ TEST_F(ModuleAnalyzerEngine, FixtureProjectEndToEnd) {
   EXPECT_EQ(engine.SearchPath(),
             (QStringList{FDir.Path() + u'/', QDir::cleanPath(FDir.Path() + QStringLiteral("/../nowhere")) + u'/',
                          FDir.Path() + QStringLiteral("/lib/")}));
-  EXPECT_TRUE(progress.contains(QStringLiteral("Extracting module 1 from map file")));
-  EXPECT_TRUE(progress.contains(QStringLiteral("Locating module 1 (System)")));
-  EXPECT_TRUE(progress.contains(QStringLiteral("Locating module 1 (System)")));
+  EXPECT_EQ(progress, (QStringList{QStringLiteral("Extracting module 1 from map file"),
+                                   QStringLiteral("Locating module 1 (System)")}));
 
   engine.CloseProject();
   EXPECT_EQ(engine.ProjectState(), psNone);
