@@ -11,7 +11,8 @@
 // a file is found under its exact name, else without regard to case within its folder.
 //
 // Messages to the user go through the message bus (TErrorDialogMessage); progress texts go to
-// OnProgress. The engine never processes pending events. Main thread only.
+// OnProgress. The engine never processes pending events. Main thread only. The analysis
+// parses the project source: the program starts the parser first (InitializeParser).
 #pragma once
 
 #include "IDEExplorer/ModuleAnalyzer/Kyx.ModuleAnalyzer.Context.h"
