@@ -1,0 +1,19 @@
+unit MainForm;
+
+interface
+
+uses
+  Forms;
+
+type
+  TMainWindow = class(TForm)
+  end;
+
+var
+  MainWindow: TMainWindow;
+
+implementation
+
+{$R *.dfm}
+
+end.
