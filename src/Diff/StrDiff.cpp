@@ -1,6 +1,7 @@
 #include "Diff/StrDiff.h"
 
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
 
 #include <QChar>
 #include <QHashFunctions>
@@ -13,89 +14,119 @@ namespace kyx {
 
 namespace {
 
-// The comparison key of a line under the flags of one Compute: the line without the blanks
-// (characters up to #32) that the flags ignore, and case-folded when case is ignored. Folding
-// maps each UTF-16 unit as SameText compares them (simple case folding, a low surrogate folded
-// with its high surrogate), so two keys are equal exactly when SameText finds the trimmed
-// lines the same.
-class TLineKeyMaker {
+// Numbers the lines of one Compute so that two lines get the same number exactly when they
+// compare equal: the walk then compares integers. A line's key is the line without the blanks
+// (characters up to #32) that the flags ignore, compared with SameText when case is ignored,
+// else exactly. Keys are hashed once per line, with case folded unit by unit as SameText folds
+// (simple case folding, a low surrogate folded together with its high surrogate), so lines
+// that SameText finds the same always hash alike; lines with equal hashes are then compared
+// for real. The number of a line is the index of the first line with its key (right lines
+// counted after the left ones). Nothing is copied but the folded line being hashed.
+class TLineNumbering {
 public:
-  TLineKeyMaker(bool IgnoreCase, bool IgnoreLeadBlanks, bool IgnoreTrailBlanks)
-      : FIgnoreCase(IgnoreCase), FIgnoreLeadBlanks(IgnoreLeadBlanks), FIgnoreTrailBlanks(IgnoreTrailBlanks) {}
+  TLineNumbering(const TStringList& Left, const TStringList& Right, bool IgnoreCase, bool IgnoreLeadBlanks,
+                 bool IgnoreTrailBlanks)
+      : FLeft(Left), FRight(Right), FIgnoreCase(IgnoreCase), FIgnoreLeadBlanks(IgnoreLeadBlanks),
+        FIgnoreTrailBlanks(IgnoreTrailBlanks) {}
 
-  // The key of Line; a view into Line or into this object's buffer, valid until the next call.
-  QStringView KeyOf(QStringView Line) {
+  void Number(std::vector<uint32_t>& LeftKeys, std::vector<uint32_t>& RightKeys) {
+    const size_t nL = size_t(FLeft.Count()), nR = size_t(FRight.Count());
+    size_t size = 1024;
+    while (size < 2 * (nL + nR) && size < 65536) size *= 2;
+    Resize(size);
+    LeftKeys.resize(nL);
+    RightKeys.resize(nR);
+    for (size_t i = 0; i < nL; ++i) LeftKeys[i] = NumberOf(FLeft.Get(int(i)), uint32_t(i));
+    for (size_t j = 0; j < nR; ++j) RightKeys[j] = NumberOf(FRight.Get(int(j)), uint32_t(nL + j));
+  }
+
+private:
+  struct TSlot {
+    uint32_t Hash;
+    uint32_t Line;  // the first line with this key, plus 1; 0 for a free slot
+  };
+
+  QStringView Trimmed(QStringView Line) const {
     if (FIgnoreTrailBlanks)
       while (!Line.isEmpty() && Line.back().unicode() <= 32) Line.chop(1);
     if (FIgnoreLeadBlanks)
       while (!Line.isEmpty() && Line.front().unicode() <= 32) Line = Line.sliced(1);
-    if (!FIgnoreCase) return Line;
-    FFolded.resize(size_t(Line.size()));
-    char16_t last = 0;
-    for (qsizetype i = 0; i < Line.size(); ++i) {
-      const char16_t c = Line[i].unicode();
-      char16_t f;
-      if (c < 0x80)
-        f = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-      else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
-        f = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c)));
-      else if (QChar::isSurrogate(c))
-        f = c;
-      else
-        f = char16_t(QChar::toCaseFolded(char32_t(c)));
-      FFolded[size_t(i)] = f;
-      last = c;
-    }
-    return QStringView(FFolded.data(), Line.size());
+    return Line;
   }
 
-private:
+  uint32_t HashOf(QStringView Key) {
+    if (FIgnoreCase) {
+      FFolded.resize(size_t(Key.size()));
+      char16_t last = 0;
+      for (qsizetype i = 0; i < Key.size(); ++i) {
+        const char16_t c = Key[i].unicode();
+        char16_t f;
+        if (c < 0x80)
+          f = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
+          f = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c)));
+        else if (QChar::isSurrogate(c))
+          f = c;
+        else
+          f = char16_t(QChar::toCaseFolded(char32_t(c)));
+        FFolded[size_t(i)] = f;
+        last = c;
+      }
+      Key = QStringView(FFolded.data(), Key.size());
+    }
+    const size_t h = qHashBits(Key.utf16(), size_t(Key.size()) * sizeof(char16_t), 0);
+    return uint32_t(uint64_t(h) ^ (uint64_t(h) >> 32));
+  }
+
+  size_t SlotOf(uint32_t Hash) const { return size_t((Hash * 0x9E3779B9u) >> FShift); }
+
+  QString LineAt(uint32_t Line) const {
+    const uint32_t nL = uint32_t(FLeft.Count());
+    return Line < nL ? FLeft.Get(int(Line)) : FRight.Get(int(Line - nL));
+  }
+
+  uint32_t NumberOf(const QString& Line, uint32_t LineIndex) {
+    const QStringView key = Trimmed(Line);
+    const uint32_t hash = HashOf(key);
+    size_t slot = SlotOf(hash);
+    for (;; slot = (slot + 1) & FMask) {
+      const TSlot s = FSlots[slot];
+      if (s.Line == 0) break;
+      if (s.Hash != hash) continue;
+      const QString first = LineAt(s.Line - 1);
+      const QStringView firstKey = Trimmed(first);
+      if (key == firstKey || (FIgnoreCase && SameText(key, firstKey))) return s.Line - 1;
+    }
+    FSlots[slot] = {hash, LineIndex + 1};
+    if (++FUsed * 2 > FSlots.size()) Resize(FSlots.size() * 2);
+    return LineIndex;
+  }
+
+  // A table of Size slots (a power of two) with the keys found so far.
+  void Resize(size_t Size) {
+    std::vector<TSlot> old(Size);
+    old.swap(FSlots);
+    FMask = Size - 1;
+    FShift = 32;
+    for (size_t n = Size; n > 1; n /= 2) --FShift;
+    for (const TSlot& s : old)
+      if (s.Line != 0) {
+        size_t slot = SlotOf(s.Hash);
+        while (FSlots[slot].Line != 0) slot = (slot + 1) & FMask;
+        FSlots[slot] = s;
+      }
+  }
+
+  const TStringList& FLeft;
+  const TStringList& FRight;
   bool FIgnoreCase;
   bool FIgnoreLeadBlanks;
   bool FIgnoreTrailBlanks;
   std::vector<char16_t> FFolded;
-};
-
-// Numbers the distinct keys of one Compute: two lines compare equal exactly when their keys
-// got the same number, so the walk compares integers. Open addressing over a table at most
-// half full; every distinct key is copied once into one character buffer.
-class TLineKeyTable {
-public:
-  explicit TLineKeyTable(size_t MaxKeys) {
-    size_t size = 16;
-    while (size < MaxKeys * 2) size *= 2;
-    FSlots.assign(size, 0);
-    FMask = size - 1;
-    FEntries.reserve(MaxKeys);
-  }
-
-  uint32_t Intern(QStringView Key) {
-    const size_t hash = qHashBits(Key.utf16(), size_t(Key.size()) * sizeof(char16_t), 0);
-    for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
-      const uint32_t id = FSlots[slot];
-      if (id == 0) {
-        FEntries.push_back({hash, FChars.size(), size_t(Key.size())});
-        FChars.insert(FChars.end(), Key.utf16(), Key.utf16() + Key.size());
-        FSlots[slot] = uint32_t(FEntries.size());
-        return uint32_t(FEntries.size());
-      }
-      const TEntry& e = FEntries[id - 1];
-      if (e.Hash == hash && e.Length == size_t(Key.size()) &&
-          std::equal(Key.utf16(), Key.utf16() + Key.size(), FChars.begin() + std::ptrdiff_t(e.Offset)))
-        return id;
-    }
-  }
-
-private:
-  struct TEntry {
-    size_t Hash;
-    size_t Offset;
-    size_t Length;
-  };
-  std::vector<char16_t> FChars;
-  std::vector<TEntry> FEntries;
-  std::vector<uint32_t> FSlots;  // key number, 0 for a free slot
+  std::vector<TSlot> FSlots;
+  size_t FUsed = 0;
   size_t FMask = 0;
+  int FShift = 32;
 };
 
 void AppendLine(TStringList& Result, const QString& S, TDiffLineKind Kind) {
@@ -150,14 +181,9 @@ void TStringsDifference::Compute() {
   const int nL = left.Count();
   const int nR = right.Count();
 
-  // Each line is trimmed and folded once; the walk below compares key numbers.
-  std::vector<uint32_t> keyL(static_cast<size_t>(nL)), keyR(static_cast<size_t>(nR));
-  {
-    TLineKeyMaker maker(FIgnoreCase, FIgnoreLeadBlanks, FIgnoreTrailBlanks);
-    TLineKeyTable table(size_t(nL) + size_t(nR));
-    for (int i = 0; i < nL; ++i) keyL[size_t(i)] = table.Intern(maker.KeyOf(left.Get(i)));
-    for (int j = 0; j < nR; ++j) keyR[size_t(j)] = table.Intern(maker.KeyOf(right.Get(j)));
-  }
+  // Each line is trimmed and hashed once; the walk below compares line numbers.
+  std::vector<uint32_t> keyL, keyR;
+  TLineNumbering(left, right, FIgnoreCase, FIgnoreLeadBlanks, FIgnoreTrailBlanks).Number(keyL, keyR);
 
   const int equalWindow = FEqualWindow;
   const int64_t resyncWindow = FResyncWindow;
@@ -188,6 +214,9 @@ void TStringsDifference::Compute() {
   TStringsUpdate rightUpdate(rightResult);
   leftResult.Clear();
   rightResult.Clear();
+  // The outputs are at most as long as both inputs together.
+  leftResult.SetCapacity(nL + nR);
+  rightResult.SetCapacity(nL + nR);
   const QString filler;
   int i = 0, j = 0;
   while (i < nL && j < nR) {
