@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace kyx {
@@ -74,7 +75,7 @@ private:
       }
       Key = QStringView(FFolded.data(), Key.size());
     }
-    const size_t h = qHashBits(Key.utf16(), size_t(Key.size()) * sizeof(char16_t), 0);
+    const size_t h = qHashBits(Key.utf16(), size_t(Key.size()) * sizeof(char16_t), FSeed);
     return uint32_t(uint64_t(h) ^ (uint64_t(h) >> 32));
   }
 
@@ -122,6 +123,8 @@ private:
   bool FIgnoreCase;
   bool FIgnoreLeadBlanks;
   bool FIgnoreTrailBlanks;
+  // Per process, so that no text can be made to collide on purpose.
+  const size_t FSeed = QHashSeed::globalSeed();
   std::vector<char16_t> FFolded;
   std::vector<TSlot> FSlots;
   size_t FUsed = 0;
@@ -215,8 +218,9 @@ void TStringsDifference::Compute() {
   leftResult.Clear();
   rightResult.Clear();
   // The outputs are at most as long as both inputs together.
-  leftResult.SetCapacity(nL + nR);
-  rightResult.SetCapacity(nL + nR);
+  const int capacity = int(std::min<int64_t>(int64_t(nL) + nR, INT_MAX));
+  leftResult.SetCapacity(capacity);
+  rightResult.SetCapacity(capacity);
   const QString filler;
   int i = 0, j = 0;
   while (i < nL && j < nR) {

@@ -22,7 +22,7 @@ struct TWalk {
   const TStringsDifferenceSettings& S;
   const QStringList& L;
   const QStringList& R;
-  TLiteralAlignment Out;
+  TAlignment Out;
 
   bool RunsMatch(int i, int j, int n) {
     if (L.size() - i < n || R.size() - j < n) return false;
@@ -85,7 +85,7 @@ struct TWalk {
 
 }  // namespace
 
-TLiteralAlignment AlignLiterally(const TStringsDifferenceSettings& Settings, const QStringList& Left,
+TAlignment AlignLiterally(const TStringsDifferenceSettings& Settings, const QStringList& Left,
                                  const QStringList& Right) {
   TWalk walk{Settings, Left, Right, {}};
   walk.Run();

@@ -17,7 +17,8 @@ struct TAlignedLine {
   TDiffLineKind Kind;
 };
 
-struct TLiteralAlignment {
+// Two aligned outputs and how many line comparisons made them.
+struct TAlignment {
   std::vector<TAlignedLine> Left, Right;
   int64_t Comparisons = 0;
 };
@@ -26,7 +27,7 @@ struct TLiteralAlignment {
 bool LinesCompareEqual(const TStringsDifferenceSettings& Settings, QString A, QString B);
 
 // Aligns Left and Right with the windows and flags of Settings (windows already in range).
-TLiteralAlignment AlignLiterally(const TStringsDifferenceSettings& Settings, const QStringList& Left,
+TAlignment AlignLiterally(const TStringsDifferenceSettings& Settings, const QStringList& Left,
                                  const QStringList& Right);
 
 }  // namespace kyx::test

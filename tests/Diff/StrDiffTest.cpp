@@ -33,6 +33,16 @@ std::vector<TAlignedLine> Output(const TStringList& Result) {
   return lines;
 }
 
+// The engine's alignment of two texts, in the model's form.
+test::TAlignment AlignWithEngine(const TStringsDifferenceSettings& Settings, const QStringList& Left,
+                                        const QStringList& Right) {
+  TStringsDifference diff;
+  diff.SetSettings(Settings);
+  SetInputs(diff, Left, Right);
+  diff.Compute();
+  return {Output(diff.LeftResult()), Output(diff.RightResult()), diff.LineComparisons()};
+}
+
 std::string Describe(const std::vector<TAlignedLine>& Lines) {
   std::string s;
   for (const TAlignedLine& l : Lines) s += "[" + l.Text.toStdString() + "|" + std::to_string(int(l.Kind)) + "]";
@@ -273,12 +283,9 @@ TEST(StringsDifference, AlignsTheCasesOfTheTable) {
   };
   for (const AlignmentCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TStringsDifference diff;
-    diff.SetSettings(c.Settings);
-    SetInputs(diff, c.Left, c.Right);
-    diff.Compute();
-    EXPECT_EQ(Describe(Output(diff.LeftResult())), Describe(c.LeftOut));
-    EXPECT_EQ(Describe(Output(diff.RightResult())), Describe(c.RightOut));
+    const test::TAlignment aligned = AlignWithEngine(c.Settings, c.Left, c.Right);
+    EXPECT_EQ(Describe(aligned.Left), Describe(c.LeftOut));
+    EXPECT_EQ(Describe(aligned.Right), Describe(c.RightOut));
   }
 }
 
@@ -326,10 +333,11 @@ TStringsDifferenceSettings RandomSettings(std::mt19937& Random) {
           flag(Random) == 1, flag(Random) == 1, flag(Random) == 1};
 }
 
-QStringList Texts(const std::vector<TAlignedLine>& Lines, bool KeepFillers = false) {
+// The texts of the lines that are not fillers.
+QStringList Texts(const std::vector<TAlignedLine>& Lines) {
   QStringList texts;
   for (const TAlignedLine& l : Lines)
-    if (KeepFillers || l.Kind != lkFiller) texts << l.Text;
+    if (l.Kind != lkFiller) texts << l.Text;
   return texts;
 }
 
@@ -339,11 +347,9 @@ TEST(StringsDifference, RandomInputsKeepTheInvariantsOfTheAlignment) {
     const TStringsDifferenceSettings settings = RandomSettings(random);
     const QStringList left = RandomLines(random, 24), right = RandomLines(random, 24);
     SCOPED_TRACE(testing::Message() << "round " << round);
-    TStringsDifference diff;
-    diff.SetSettings(settings);
-    SetInputs(diff, left, right);
-    diff.Compute();
-    const std::vector<TAlignedLine> lo = Output(diff.LeftResult()), ro = Output(diff.RightResult());
+    const test::TAlignment aligned = AlignWithEngine(settings, left, right);
+    const std::vector<TAlignedLine>& lo = aligned.Left;
+    const std::vector<TAlignedLine>& ro = aligned.Right;
     ASSERT_EQ(lo.size(), ro.size());
     ASSERT_EQ(Texts(lo), left);
     ASSERT_EQ(Texts(ro), right);
@@ -365,14 +371,11 @@ TEST(StringsDifference, RandomInputsAlignAsTheLiteralStepsDo) {
     const TStringsDifferenceSettings settings = RandomSettings(random);
     const QStringList left = RandomLines(random, 30), right = RandomLines(random, 30);
     SCOPED_TRACE(testing::Message() << "round " << round);
-    TStringsDifference diff;
-    diff.SetSettings(settings);
-    SetInputs(diff, left, right);
-    diff.Compute();
-    const test::TLiteralAlignment model = test::AlignLiterally(settings, left, right);
-    ASSERT_EQ(Describe(Output(diff.LeftResult())), Describe(model.Left));
-    ASSERT_EQ(Describe(Output(diff.RightResult())), Describe(model.Right));
-    ASSERT_EQ(diff.LineComparisons(), model.Comparisons);
+    const test::TAlignment aligned = AlignWithEngine(settings, left, right);
+    const test::TAlignment model = test::AlignLiterally(settings, left, right);
+    ASSERT_EQ(Describe(aligned.Left), Describe(model.Left));
+    ASSERT_EQ(Describe(aligned.Right), Describe(model.Right));
+    ASSERT_EQ(aligned.Comparisons, model.Comparisons);
   }
 }
 
