@@ -379,5 +379,47 @@ TEST(StringsDifference, RandomInputsAlignAsTheLiteralStepsDo) {
   }
 }
 
+// A text and a copy with scattered changes, inserted and deleted lines, so that long equal runs
+// stand between the differences.
+void RandomEditedPair(std::mt19937& Random, int MaxCount, QStringList& Left, QStringList& Right) {
+  Left = RandomLines(Random, MaxCount);
+  Right.clear();
+  std::uniform_int_distribution<int> edit(0, 24);
+  for (const QString& line : Left) {
+    switch (edit(Random)) {
+      case 0:
+        Right << line + "x";
+        break;
+      case 1:
+        Right << "new" << line;
+        break;
+      case 2:
+        break;
+      default:
+        Right << line;
+    }
+  }
+}
+
+// Edited texts with windows up to 40 and 120 lines: long equal runs, resynchronisation points
+// near and beyond the window.
+TEST(StringsDifference, EditedTextsWithLargeWindowsAlignAsTheLiteralStepsDo) {
+  std::mt19937 random(1000);
+  for (int round = 0; round < 400; ++round) {
+    TStringsDifferenceSettings settings = RandomSettings(random);
+    settings.EqualWindow = std::uniform_int_distribution<int>(1, 40)(random);
+    settings.ResyncWindow = std::uniform_int_distribution<int>(2, 120)(random);
+    QStringList left, right;
+    RandomEditedPair(random, 300, left, right);
+    if (round % 2 == 1) std::swap(left, right);
+    SCOPED_TRACE(testing::Message() << "round " << round << " E=" << settings.EqualWindow << " R=" << settings.ResyncWindow);
+    const test::TAlignment aligned = AlignWithEngine(settings, left, right);
+    const test::TAlignment model = test::AlignLiterally(settings, left, right);
+    ASSERT_EQ(Describe(aligned.Left), Describe(model.Left));
+    ASSERT_EQ(Describe(aligned.Right), Describe(model.Right));
+    ASSERT_EQ(aligned.Comparisons, model.Comparisons);
+  }
+}
+
 }  // namespace
 }  // namespace kyx
