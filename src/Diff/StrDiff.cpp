@@ -21,8 +21,8 @@ namespace {
 // else exactly. Keys are hashed once per line, with case folded unit by unit as SameText folds
 // (simple case folding, a low surrogate folded together with its high surrogate), so lines
 // that SameText finds the same always hash alike; lines with equal hashes are then compared
-// for real. The number of a line is the index of the first line with its key (right lines
-// counted after the left ones). Nothing is copied but the folded line being hashed.
+// for real. Keys are numbered 0, 1, 2 ... in the order of their first lines (left lines before
+// right ones). Nothing is copied but the folded line being hashed.
 class TLineNumbering {
 public:
   TLineNumbering(const TStringList& Left, const TStringList& Right, bool IgnoreCase, bool IgnoreLeadBlanks,
@@ -30,7 +30,8 @@ public:
       : FLeft(Left), FRight(Right), FIgnoreCase(IgnoreCase), FIgnoreLeadBlanks(IgnoreLeadBlanks),
         FIgnoreTrailBlanks(IgnoreTrailBlanks) {}
 
-  void Number(std::vector<uint32_t>& LeftKeys, std::vector<uint32_t>& RightKeys) {
+  // Numbers the lines of both sides; returns how many different keys there are.
+  uint32_t Number(std::vector<uint32_t>& LeftKeys, std::vector<uint32_t>& RightKeys) {
     const size_t nL = size_t(FLeft.Count()), nR = size_t(FRight.Count());
     size_t size = 1024;
     while (size < 2 * (nL + nR) && size < 65536) size *= 2;
@@ -39,12 +40,14 @@ public:
     RightKeys.resize(nR);
     for (size_t i = 0; i < nL; ++i) LeftKeys[i] = NumberOf(FLeft.Get(int(i)), uint32_t(i));
     for (size_t j = 0; j < nR; ++j) RightKeys[j] = NumberOf(FRight.Get(int(j)), uint32_t(nL + j));
+    return FKeys;
   }
 
 private:
   struct TSlot {
     uint32_t Hash;
     uint32_t Line;  // the first line with this key, plus 1; 0 for a free slot
+    uint32_t Key;   // the key's number
   };
 
   QStringView Trimmed(QStringView Line) const {
@@ -96,11 +99,12 @@ private:
       if (s.Hash != hash) continue;
       const QString first = LineAt(s.Line - 1);
       const QStringView firstKey = Trimmed(first);
-      if (key == firstKey || (FIgnoreCase && SameText(key, firstKey))) return s.Line - 1;
+      if (key == firstKey || (FIgnoreCase && SameText(key, firstKey))) return s.Key;
     }
-    FSlots[slot] = {hash, LineIndex + 1};
-    if (++FUsed * 2 > FSlots.size()) Resize(FSlots.size() * 2);
-    return LineIndex;
+    const uint32_t number = FKeys++;
+    FSlots[slot] = {hash, LineIndex + 1, number};
+    if (size_t(FKeys) * 2 > FSlots.size()) Resize(FSlots.size() * 2);
+    return number;
   }
 
   // A table of Size slots (a power of two) with the keys found so far.
@@ -127,14 +131,44 @@ private:
   const size_t FSeed = QHashSeed::globalSeed();
   std::vector<char16_t> FFolded;
   std::vector<TSlot> FSlots;
-  size_t FUsed = 0;
+  uint32_t FKeys = 0;
   size_t FMask = 0;
   int FShift = 32;
+};
+
+// The positions of each key's lines on one side, in order: the candidates of a lookahead over
+// a large window, without visiting the lines whose first line cannot match.
+class TKeyPositions {
+public:
+  TKeyPositions(const std::vector<uint32_t>& Keys, uint32_t KeyCount) : FStart(size_t(KeyCount) + 1, 0) {
+    for (uint32_t key : Keys) ++FStart[key + 1];
+    for (size_t k = 1; k < FStart.size(); ++k) FStart[k] += FStart[k - 1];
+    FPositions.resize(Keys.size());
+    for (size_t p = 0; p < Keys.size(); ++p) FPositions[FStart[Keys[p]]++] = uint32_t(p);
+    // Each start has moved to the next key's start: move them back.
+    for (size_t k = FStart.size() - 1; k > 0; --k) FStart[k] = FStart[k - 1];
+    FStart[0] = 0;
+  }
+
+  // The positions of Key's lines after From, in order.
+  std::pair<const uint32_t*, const uint32_t*> After(uint32_t Key, int From) const {
+    const uint32_t* first = FPositions.data() + FStart[Key];
+    const uint32_t* last = FPositions.data() + FStart[Key + 1];
+    return {std::upper_bound(first, last, uint32_t(From)), last};
+  }
+
+private:
+  std::vector<uint32_t> FStart;  // by key: the index of its first position
+  std::vector<uint32_t> FPositions;
 };
 
 void AppendLine(TStringList& Result, const QString& S, TDiffLineKind Kind) {
   Result.AddObject(S, DiffLineKindAsObject(Kind));
 }
+
+// Lookaheads over windows up to this size try every candidate: indexing the lines by key costs
+// more than it saves there.
+constexpr int64_t IndexedResyncWindow = 100;
 
 }  // namespace
 
@@ -184,15 +218,22 @@ void TStringsDifference::Compute() {
   const int nL = left.Count();
   const int nR = right.Count();
 
-  // Each line is trimmed and hashed once; the walk below compares line numbers.
+  // Each line is trimmed and hashed once; the walk below compares key numbers.
   std::vector<uint32_t> keyL, keyR;
-  TLineNumbering(left, right, FIgnoreCase, FIgnoreLeadBlanks, FIgnoreTrailBlanks).Number(keyL, keyR);
+  const uint32_t keyCount =
+      TLineNumbering(left, right, FIgnoreCase, FIgnoreLeadBlanks, FIgnoreTrailBlanks).Number(keyL, keyR);
 
   const int equalWindow = FEqualWindow;
   const int64_t resyncWindow = FResyncWindow;
+  // Over large windows the lookaheads visit only the candidates whose first line matches.
+  std::unique_ptr<TKeyPositions> positionsL, positionsR;
+  if (resyncWindow > IndexedResyncWindow) {
+    positionsL = std::make_unique<TKeyPositions>(keyL, keyCount);
+    positionsR = std::make_unique<TKeyPositions>(keyR, keyCount);
+  }
   int64_t comparisons = 0;
   // True when n lines from Left[i] and n lines from Right[j] are all equal; False when fewer
-  // than n lines remain on either side.
+  // than n lines remain on either side. Counts the comparisons of the lines checked.
   auto runsMatch = [&](int i, int j, int n) {
     if (nL - i < n || nR - j < n) return false;
     for (int k = 0; k < n; ++k) {
@@ -201,13 +242,27 @@ void TStringsDifference::Compute() {
     }
     return true;
   };
-  // The first d in From + 1 .. From + ResyncWindow at which a run of EqualWindow lines matches,
-  // or -1. Candidates too near the end of their side cannot match and are not tried (the run
-  // check would refuse them without comparing), which also keeps d within int.
-  auto lookAhead = [&](int From, int Count, auto&& Matches) {
+  // The first d in From + 1 .. From + ResyncWindow at which a run of EqualWindow lines matches
+  // (Matches(d)), or -1; the first line of a candidate must have the key First. Candidates too
+  // near the end of their side cannot match and are not tried (the run check would refuse them
+  // without comparing), which also keeps d within int. With Positions, only the candidates
+  // whose first line has the key are checked; each of the others is counted as the one
+  // comparison that would have found its first line different.
+  auto lookAhead = [&](int From, int Count, const TKeyPositions* Positions, uint32_t First, auto&& Matches) {
     const int64_t last = std::min<int64_t>(int64_t(From) + resyncWindow, int64_t(Count) - equalWindow);
-    for (int64_t d = int64_t(From) + 1; d <= last; ++d)
-      if (Matches(int(d))) return int(d);
+    if (!Positions) {
+      for (int64_t d = int64_t(From) + 1; d <= last; ++d)
+        if (Matches(int(d))) return int(d);
+      return -1;
+    }
+    int64_t unchecked = int64_t(From) + 1;  // the first candidate not yet counted
+    const auto [begin, end] = Positions->After(First, From);
+    for (const uint32_t* p = begin; p != end && int64_t(*p) <= last; ++p) {
+      comparisons += int64_t(*p) - unchecked;
+      unchecked = int64_t(*p) + 1;
+      if (Matches(int(*p))) return int(*p);
+    }
+    if (last >= unchecked) comparisons += last - unchecked + 1;
     return -1;
   };
 
@@ -231,7 +286,9 @@ void TStringsDifference::Compute() {
       ++j;
       continue;
     }
-    int d = nL - i >= equalWindow ? lookAhead(j, nR, [&](int dR) { return runsMatch(i, dR, equalWindow); }) : -1;
+    int d = nL - i >= equalWindow ? lookAhead(j, nR, positionsR.get(), keyL[size_t(i)],
+                                              [&](int dR) { return runsMatch(i, dR, equalWindow); })
+                                  : -1;
     if (d >= 0) {
       for (int k = j; k < d; ++k) {
         AppendLine(leftResult, filler, lkFiller);
@@ -240,7 +297,9 @@ void TStringsDifference::Compute() {
       j = d;
       continue;
     }
-    d = nR - j >= equalWindow ? lookAhead(i, nL, [&](int dL) { return runsMatch(dL, j, equalWindow); }) : -1;
+    d = nR - j >= equalWindow ? lookAhead(i, nL, positionsL.get(), keyR[size_t(j)],
+                                          [&](int dL) { return runsMatch(dL, j, equalWindow); })
+                              : -1;
     if (d >= 0) {
       for (int k = i; k < d; ++k) {
         AppendLine(leftResult, left.Get(k), lkDeleted);

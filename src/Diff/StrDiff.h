@@ -69,7 +69,10 @@ public:
 
   // Builds the outputs from the inputs.
   void Compute();
-  // How many line comparisons the last Compute made.
+  // How many line comparisons the last Compute made, counted as the plain walk makes them:
+  // each lookahead candidate checked line by line from its first line to the first difference.
+  // (Over large windows the candidates whose first line differs are skipped, but still count
+  // as the one comparison that rules them out.)
   int64_t LineComparisons() const { return FLineComparisons; }
 
   void GetSettings(TStringsDifferenceSettings& Settings) const;

@@ -401,14 +401,14 @@ void RandomEditedPair(std::mt19937& Random, int MaxCount, QStringList& Left, QSt
   }
 }
 
-// Edited texts with windows up to 40 and 120 lines: long equal runs, resynchronisation points
+// Edited texts with windows up to 40 and 200 lines: long equal runs, resynchronisation points
 // near and beyond the window.
 TEST(StringsDifference, EditedTextsWithLargeWindowsAlignAsTheLiteralStepsDo) {
   std::mt19937 random(1000);
   for (int round = 0; round < 400; ++round) {
     TStringsDifferenceSettings settings = RandomSettings(random);
     settings.EqualWindow = std::uniform_int_distribution<int>(1, 40)(random);
-    settings.ResyncWindow = std::uniform_int_distribution<int>(2, 120)(random);
+    settings.ResyncWindow = std::uniform_int_distribution<int>(2, 200)(random);
     QStringList left, right;
     RandomEditedPair(random, 300, left, right);
     if (round % 2 == 1) std::swap(left, right);
