@@ -63,7 +63,7 @@ public:
 
   // Depth 0: OnEditingChange (Editing already True), then the list's BeginUpdate; if either
   // raises, the depth goes back to 0. Both flags are ignored. Returns Strings.
-  TStrings* BeginEdit(bool AllowReadOnly = false, bool Generic = false) override;
+  TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
   void CancelEdit() override;
   void DeleteLines(int StartPos, int Count) override;
   void EndEdit() override;
