@@ -56,14 +56,10 @@ struct TSyncFixture {
 TEST(EditSynchronizerTest, InsertFragmentPutsTheLinesInOrderBeforeTheLine) {
   struct TCase {
     int InsPos;
-    QStringList Expected;
+    const char16_t* Golden;
   };
   const QStringList fragment{u"X1"_qs, u"X2"_qs, u"X3"_qs};
-  const TCase cases[] = {
-      {2, {u"A"_qs, u"B"_qs, u"X1"_qs, u"X2"_qs, u"X3"_qs, u"C"_qs, u"D"_qs, u"E"_qs}},
-      {0, {u"X1"_qs, u"X2"_qs, u"X3"_qs, u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}},
-      {5, {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"X1"_qs, u"X2"_qs, u"X3"_qs}},
-  };
+  const TCase cases[] = {{2, u"at_2"}, {0, u"at_0"}, {5, u"at_5"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.InsPos);
     TStringList buffer;
@@ -73,7 +69,7 @@ TEST(EditSynchronizerTest, InsertFragmentPutsTheLinesInOrderBeforeTheLine) {
     frag.AddStrings(fragment);
     TEditBatch batch(sync);
     sync.InsertFragment(c.InsPos, frag);
-    EXPECT_TRUE(SameLines(c.Expected, buffer));
+    EXPECT_TRUE(SameLines(ReadExpected(u"channel/five_lines.txt"_qs, QString::fromUtf16(c.Golden)).Lines, buffer));
     EXPECT_TRUE(SameLines(fragment, frag));  // the fragment is not changed
   }
 }

@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "Editing/EditorInterfaces.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "support/TempDir.h"
 
@@ -53,6 +54,13 @@ TFixture ReadFixture(const QString& RelativePath) {
   return ParseFixture(QString::fromUtf8(file.readAll()));
 }
 
+TFixture ReadExpected(const QString& FixturePath, const QString& CaseName) {
+  const qsizetype slash = FixturePath.lastIndexOf(u'/');
+  const qsizetype dot = FixturePath.lastIndexOf(u'.');
+  const QString stem = dot > slash ? FixturePath.left(dot) : FixturePath;
+  return ReadFixture(stem + u'.' + CaseName + QStringLiteral(".pas"));
+}
+
 void LoadLines(const TFixture& Fixture, TStrings& Buffer) {
   Buffer.Clear();
   Buffer.AddStrings(Fixture.Lines);
@@ -83,6 +91,35 @@ void ApplyMarks(const TFixture& Fixture, TTextEditorInterface& Editor) {
 
 ::testing::AssertionResult SameLines(const QStringList& Expected, const TStrings& Actual) {
   return SameLines(Expected, Actual.ToStringList());
+}
+
+}  // namespace kyx::test
+
+namespace kyx::test {
+
+namespace {
+
+std::string PositionText(int Line, int Column) { return std::to_string(Line) + ":" + std::to_string(Column); }
+
+std::string RectText(const TRect& R) { return PositionText(R.Top, R.Left) + "-" + PositionText(R.Bottom, R.Right); }
+
+}  // namespace
+
+::testing::AssertionResult SameGolden(const TFixture& Expected, const TStrings& Buffer, TEditorInterface& Editor) {
+  ::testing::AssertionResult lines = SameLines(Expected.Lines, Buffer);
+  if (!lines || (!Expected.Cursor && !Expected.Selection)) return lines;
+  int line, column;
+  const bool hasCursor = Editor.GetCursorPos(line, column);
+  if (Expected.Cursor && (!hasCursor || line != Expected.Cursor->Y || column != Expected.Cursor->X))
+    return ::testing::AssertionFailure() << "cursor expected at " << PositionText(Expected.Cursor->Y, Expected.Cursor->X)
+                                         << ", is " << (hasCursor ? PositionText(line, column) : std::string("none"));
+  TRect selection;
+  const bool hasSelection = Editor.GetSelRect(selection);
+  if (Expected.Selection.has_value() != hasSelection || (hasSelection && !(selection == *Expected.Selection)))
+    return ::testing::AssertionFailure() << "selection expected "
+                                         << (Expected.Selection ? RectText(*Expected.Selection) : std::string("none"))
+                                         << ", is " << (hasSelection ? RectText(selection) : std::string("none"));
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace kyx::test

@@ -17,6 +17,7 @@
 #include <optional>
 
 namespace kyx {
+class TEditorInterface;
 class TTextEditorInterface;
 }
 
@@ -40,6 +41,9 @@ struct TFixture {
 TFixture ParseFixture(const QString& Text);
 // ParseFixture of a UTF-8 file below tests/data/editing ("channel/five_lines.txt").
 TFixture ReadFixture(const QString& RelativePath);
+// The expected text of a case of a fixture: "<fixture>.<case>.pas" beside it, the fixture's
+// own extension replaced ("channel/five_lines.txt", "at_2": "channel/five_lines.at_2.pas").
+TFixture ReadExpected(const QString& FixturePath, const QString& CaseName);
 // Replaces the buffer's lines by the fixture's.
 void LoadLines(const TFixture& Fixture, TStrings& Buffer);
 // Gives the editor the fixture's selection and cursor (none when the fixture has none).
@@ -49,5 +53,8 @@ void ApplyMarks(const TFixture& Fixture, TTextEditorInterface& Editor);
 // that differs (0-based) with both texts, or the line counts.
 ::testing::AssertionResult SameLines(const QStringList& Expected, const TStrings& Actual);
 ::testing::AssertionResult SameLines(const QStringList& Expected, const QStringList& Actual);
+// SameLines with the expected text's lines; when the expected text holds marks, the editor's
+// cursor and selection must match them too (no selection mark: no selection).
+::testing::AssertionResult SameGolden(const TFixture& Expected, const TStrings& Buffer, TEditorInterface& Editor);
 
 }  // namespace kyx::test

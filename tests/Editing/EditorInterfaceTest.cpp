@@ -64,6 +64,27 @@ TEST(FixtureReaderTest, SameLinesNamesTheFirstDifference) {
   EXPECT_FALSE(SameLines({u"a"_qs}, QStringList{u"a "_qs}));  // exact, blanks count
 }
 
+TEST(FixtureReaderTest, GoldenTextsCompareMarksWhenTheyHoldThem) {
+  TStringList buffer;
+  LoadLines(ReadFixture(u"channel/five_lines.txt"_qs), buffer);
+  TTextEditorInterface editor(&buffer);
+  const TFixture expected = ReadExpected(u"channel/five_lines.txt"_qs, u"select_ab"_qs);
+  ASSERT_TRUE(expected.Selection);
+  EXPECT_FALSE(SameGolden(expected, buffer, editor));  // no selection yet
+  editor.SetSelRect(TRect{0, 0, 1, 1});
+  EXPECT_TRUE(SameGolden(expected, buffer, editor));
+  editor.SetCursor(0, 0);  // the expected cursor stands at the selection's end
+  const auto moved = SameGolden(expected, buffer, editor);
+  EXPECT_FALSE(moved);
+  EXPECT_NE(std::string(moved.message()).find("cursor expected at 1:1, is 0:0"), std::string::npos);
+  // An expected text without marks compares the lines only.
+  TFixture plain;
+  plain.Lines = expected.Lines;
+  EXPECT_TRUE(SameGolden(plain, buffer, editor));
+  plain.Lines[4] = u"e"_qs;
+  EXPECT_FALSE(SameGolden(plain, buffer, editor));
+}
+
 // --- base bodies -------------------------------------------------------------------------
 
 // The abstract editor with every base body.
@@ -279,6 +300,12 @@ TEST(TextEditorInterfaceTest, SelTextIsTheIdentifierAtTheCursorWithoutASelection
   EXPECT_EQ(v.Editor.GetSelText(), u"FooBar"_qs);
   v.Editor.SetCursorPos(1, 0);
   EXPECT_TRUE(v.Editor.GetSelText().isEmpty());
+}
+
+TEST(TextEditorInterfaceTest, SelTextOfASelectionOnTheFixtureLine) {
+  TTextView v(ReadFixture(u"channel/sel_text.pas"_qs));
+  ASSERT_TRUE(v.Editor.SetSelRect(TRect{2, 8, 10, 8}));
+  EXPECT_EQ(v.Editor.GetSelText(), u"X := Foo"_qs);
 }
 
 TEST(TextEditorInterfaceTest, SelTextIsExactlyTheSelection) {
