@@ -4,6 +4,7 @@
 #include "Editing/FocusServices.h"
 #include "World/KvStrUtils.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -22,6 +23,9 @@ namespace {
 
 // Horizontal room the caret takes.
 constexpr int cCaretWidth = 2;
+// Where the view's first line is looked up: just inside the view, since a line's top edge is
+// also the bottom edge of the line above it.
+constexpr QPoint cFirstVisiblePoint(1, 1);
 
 }  // namespace
 
@@ -76,11 +80,15 @@ void TTextControlOf<QPlainTextEdit>::ScrollLines(int Delta) {
   bar->setValue(bar->value() + Delta);
 }
 
-// The rich edit's scroll bar counts pixels.
+// The rich edit's scroll bar counts pixels: the line Delta lines below the first visible one
+// is brought to the top.
 template <>
 void TTextControlOf<QTextEdit>::ScrollLines(int Delta) {
-  QScrollBar* bar = FEdit->verticalScrollBar();
-  bar->setValue(bar->value() + Delta * QFontMetrics(FEdit->font()).lineSpacing());
+  QTextDocument* doc = FEdit->document();
+  const int first = FEdit->cursorForPosition(cFirstVisiblePoint).blockNumber();
+  const int target = std::clamp(first + Delta, 0, doc->blockCount() - 1);
+  const QRectF bounds = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(target));
+  FEdit->verticalScrollBar()->setValue(static_cast<int>(bounds.top()));
 }
 
 QString LineBreaksAsCrLf(QString Text) {
@@ -145,7 +153,7 @@ void TMemoEditorInterface::ScrollBy(int Delta) {
 }
 
 int TMemoEditorInterface::FirstVisibleLine() const {
-  return FControl->Widget() ? FControl->CursorForPosition(QPoint(0, 0)).blockNumber() : 0;
+  return FControl->Widget() ? FControl->CursorForPosition(cFirstVisiblePoint).blockNumber() : 0;
 }
 
 void TMemoEditorInterface::CopySelection() {

@@ -243,10 +243,10 @@ TEST_P(MemoEditorInterfaceTest, AControlThatIsGoneAnswersNothing) {
   EXPECT_FALSE(v.Editor->IsEditorFocused());
 }
 
-TEST(MemoScrollTest, SetScrollPosPutsTheTopLineFirst) {
+TEST_P(MemoEditorInterfaceTest, SetScrollPosPutsTheTopLineFirst) {
   QStringList lines;
   for (int i = 0; i < 100; ++i) lines << QStringLiteral("line %1").arg(i);
-  TView v(false, lines.join(u'\n'));
+  TView v(GetParam(), lines.join(u'\n'));
   v.Window.resize(300, 200);
   v.Window.show();
   QApplication::processEvents();
