@@ -77,6 +77,10 @@ void TStringsSynchronizer::CancelEdit() {
 
 void TStringsSynchronizer::DeleteLines(int StartPos, int Count) {
   KYX_ASSERT(GetEditing(), "DeleteLines outside an edit batch");
+  if (Count <= 0) return;
+  // A range reaching outside the buffer raises the list's index error before anything is
+  // deleted, so a bad call never leaves the buffer half edited.
+  (void)FStrings->Get(StartPos < 0 ? StartPos : StartPos + Count - 1);
   for (int i = 0; i < Count; ++i) FStrings->Delete(StartPos);
 }
 

@@ -65,6 +65,7 @@ public:
   // raises, the depth goes back to 0. Both flags are ignored. Returns Strings.
   TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
   void CancelEdit() override;
+  // A range outside the buffer raises the list's index error and deletes nothing.
   void DeleteLines(int StartPos, int Count) override;
   void EndEdit() override;
   TStrings* GetEditBuffer() override { return FStrings; }

@@ -131,6 +131,16 @@ TEST(EditSynchronizerTest, DeleteLinesDeletesWholeLines) {
   }
 }
 
+TEST(EditSynchronizerTest, DeleteLinesReachingOutsideTheBufferDeletesNothing) {
+  for (const auto& [start, count] : {std::pair{3, 5}, std::pair{-1, 2}, std::pair{5, 1}}) {
+    SCOPED_TRACE(start * 10 + count);
+    TSyncFixture f;
+    TEditBatch batch(f.Sync);
+    EXPECT_THROW(f.Sync.DeleteLines(start, count), EStringListError);
+    EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings));
+  }
+}
+
 TEST(EditSynchronizerTest, ReplaceCodeSplitsTheTextAtEveryKindOfBreak) {
   TSyncFixture f;
   TEditBatch batch(f.Sync);
