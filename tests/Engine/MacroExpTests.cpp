@@ -302,6 +302,36 @@ TEST(MacroExpTest, TagsAreValidated) {
   }
 }
 
+TEST(MacroExpTest, ArbitraryLinesEndInOutputOrAnExpansionError) {
+  // Lines made of tag pieces, names, brackets, quotes and commas in a fixed pseudo-random
+  // order: every line is expanded or fails with the expansion error, nothing else.
+  const QStringList pieces{u"<!"_qs, u"!>"_qs, u"("_qs, u")"_qs, u"["_qs, u"]"_qs, u"'"_qs, u","_qs,
+                           u" "_qs,  u"m"_qs,  u"x"_qs, u"a"_qs, u"\t"_qs, u"<"_qs, u"!"_qs};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t Limit) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % Limit;
+  };
+  int expanded = 0, failed = 0;
+  for (int n = 0; n < 3000; ++n) {
+    TRoot r;
+    r.WithParams(u"m"_qs, {u"a"_qs, u"b"_qs}, u"<!a!>-<!b!>"_qs);
+    r.Phrase(u"x"_qs, u"X\nY"_qs);
+    r.Phrase(u"a"_qs, u"<!x!>"_qs);
+    QString line;
+    const uint32_t length = 1 + next(24);
+    for (uint32_t i = 0; i < length; ++i) line += pieces[static_cast<int>(next(pieces.size()))];
+    try {
+      r.Run(line);
+      ++expanded;
+    } catch (const EMacroExpansionError&) {
+      ++failed;
+    }
+  }
+  EXPECT_GT(expanded, 0);
+  EXPECT_GT(failed, 0);
+}
+
 // --- macros ------------------------------------------------------------------------------
 
 TEST(MacroExpTest, ADuplicateNameIsRefusedAndTheNewMacroDestroyed) {
