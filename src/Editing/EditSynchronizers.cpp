@@ -1,0 +1,135 @@
+#include "Editing/EditSynchronizers.h"
+
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
+
+#include <exception>
+
+namespace kyx {
+
+// --- TEditSynchronizer ---------------------------------------------------------------------
+
+bool TEditSynchronizer::CanUndoLastOperation() { return false; }
+
+void TEditSynchronizer::CheckLineBreaks() {}
+
+void TEditSynchronizer::ClearUndoState() {}
+
+bool TEditSynchronizer::ForceSynchronization() { return true; }
+
+void TEditSynchronizer::UndoLastOperation() { Abort(); }
+
+void TEditSynchronizer::CheckLineText(const QString& Text) {
+  KYX_ASSERT(!Text.contains(u'\r') && !Text.contains(u'\n'), "A buffer line holds a line break");
+}
+
+// --- TStringsSynchronizer ------------------------------------------------------------------
+
+TStringsSynchronizer::TStringsSynchronizer(TStrings* AStrings) : FStrings(AStrings) {
+  KYX_ASSERT(FStrings != nullptr, "A strings synchroniser needs strings");
+}
+
+TStringsSynchronizer::~TStringsSynchronizer() {
+  try {
+    TStringsSynchronizer::CancelEdit();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+void TStringsSynchronizer::EditingChange() {
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+TStrings* TStringsSynchronizer::BeginEdit(bool /*AllowReadOnly*/, bool /*Generic*/) {
+  if (++FEditCount == 1) {
+    try {
+      EditingChange();
+      FStrings->BeginUpdate();
+    } catch (...) {
+      FEditCount = 0;
+      throw;
+    }
+  }
+  return FStrings;
+}
+
+void TStringsSynchronizer::CloseBatch() {
+  try {
+    FStrings->EndUpdate();
+  } catch (...) {
+    EditingChange();
+    throw;
+  }
+  EditingChange();
+}
+
+void TStringsSynchronizer::EndEdit() {
+  if (FEditCount < 1) return;
+  if (--FEditCount == 0) CloseBatch();
+}
+
+void TStringsSynchronizer::CancelEdit() {
+  if (FEditCount <= 0) return;
+  FEditCount = 0;
+  CloseBatch();
+}
+
+void TStringsSynchronizer::DeleteLines(int StartPos, int Count) {
+  KYX_ASSERT(GetEditing(), "DeleteLines outside an edit batch");
+  if (Count <= 0) return;
+  // A range reaching outside the buffer raises the list's index error before anything is
+  // deleted, so a bad call never leaves the buffer half edited.
+  (void)FStrings->Get(StartPos < 0 ? StartPos : StartPos + Count - 1);
+  for (int i = 0; i < Count; ++i) FStrings->Delete(StartPos);
+}
+
+void TStringsSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) {
+  KYX_ASSERT(GetEditing(), "InsertFragment outside an edit batch");
+  const int n = Fragment.Count();
+  for (int i = 0; i < n; ++i) CheckLineText(Fragment.Get(i));
+  // Last to first at the same place, so the lines end up in their order.
+  for (int i = n - 1; i >= 0; --i) FStrings->Insert(InsPos, Fragment.Get(i));
+}
+
+void TStringsSynchronizer::InsertText(int Line, int Column, const QString& Text) {
+  CheckLineText(Text);
+  if (Line >= FStrings->Count()) {
+    FStrings->Add(Text);
+    return;
+  }
+  if (Line < 0) return;
+  QString s = FStrings->Get(Line);
+  if (Column > s.size())
+    s += Text;
+  else
+    s.insert(Column < 0 ? 0 : Column, Text);
+  FStrings->Put(Line, s);
+}
+
+void TStringsSynchronizer::ReplaceCode(const QString& Text) {
+  KYX_ASSERT(GetEditing(), "ReplaceCode outside an edit batch");
+  FStrings->SetText(Text);
+}
+
+// --- TEditBatch ----------------------------------------------------------------------------
+
+TEditBatch::TEditBatch(TEditSynchronizer& Synchronizer, bool AllowReadOnly, bool Generic)
+    : FSynchronizer(Synchronizer),
+      FBuffer(Synchronizer.BeginEdit(AllowReadOnly, Generic)),
+      FUncaught(std::uncaught_exceptions()) {}
+
+TEditBatch::~TEditBatch() noexcept(false) {
+  if (std::uncaught_exceptions() <= FUncaught) {
+    FSynchronizer.EndEdit();
+    return;
+  }
+  // Another exception is on its way: this one must not replace it.
+  try {
+    FSynchronizer.EndEdit();
+  } catch (const std::exception& E) {
+    OutputDebugStr(QStringLiteral("EndEdit failed while unwinding: ") + ExceptionMessage(E), 0);
+  }
+}
+
+}  // namespace kyx

@@ -1,0 +1,112 @@
+// The one channel through which the editing engine changes source text: a nestable batch of
+// line edits on one text buffer.
+//
+// Lines are 0-based; a line's text never holds its line break. A column given to InsertText
+// is the number of characters that stay in front of the inserted text. Only the outermost
+// BeginEdit/EndEdit pair opens and commits a batch; nested pairs move the depth only.
+#pragma once
+
+#include "Platform/Rtl/Classes.h"
+
+#include <QString>
+
+namespace kyx {
+
+class TEditSynchronizer : public TObject {
+public:
+  // Opens one nesting level and returns the edit buffer; only the call that finds no batch
+  // open opens the batch. AllowReadOnly: the caller accepts a read-only buffer and needs no
+  // undo snapshot. Generic: the buffer need not be a recognised source module. A failure
+  // leaves the synchroniser idle (depth 0) and propagates.
+  virtual TStrings* BeginEdit(bool AllowReadOnly, bool Generic) = 0;
+  // Abandons the batch at any depth; edits already made stay. Nothing when idle.
+  virtual void CancelEdit() = 0;
+  // True when the state before the last batch can be restored. Base: False.
+  virtual bool CanUndoLastOperation();
+  // Normalises the buffer's line breaks. Base: nothing.
+  virtual void CheckLineBreaks();
+  // Drops the kept undo state. Base: nothing.
+  virtual void ClearUndoState();
+  // Deletes Count whole lines from StartPos. Requires an open batch.
+  virtual void DeleteLines(int StartPos, int Count) = 0;
+  // Closes one level; at depth 0 the batch is finished. Nothing when idle.
+  virtual void EndEdit() = 0;
+  // Brings the parsed model in step with the buffer; True when it is. Base: True.
+  virtual bool ForceSynchronization();
+  // The line buffer: one and the same list for the synchroniser's whole life.
+  virtual TStrings* GetEditBuffer() = 0;
+  virtual bool GetEditing() = 0;
+  // Inserts all lines of Fragment, in order, before line InsPos (the line count appends).
+  // Requires an open batch; the fragment is not changed.
+  virtual void InsertFragment(int InsPos, const TStrings& Fragment) = 0;
+  // Inserts one line of text (no line break) into line Line after Column characters.
+  virtual void InsertText(int Line, int Column, const QString& Text) = 0;
+  // Replaces the whole text of the buffer. Requires an open batch.
+  virtual void ReplaceCode(const QString& Text) = 0;
+  // Restores the buffer to its state before the last batch. Base: the silent abort.
+  virtual void UndoLastOperation();
+
+  TStrings* EditBuffer() { return GetEditBuffer(); }
+  bool Editing() { return GetEditing(); }
+
+  // A buffer line never holds a line break: a line of text with CR or LF fails an assertion.
+  static void CheckLineText(const QString& Text);
+};
+
+// A synchroniser working directly on a string list that it does not own.
+class TStringsSynchronizer : public TEditSynchronizer {
+public:
+  explicit TStringsSynchronizer(TStrings* AStrings);
+  // Cancels an open batch (ending the list's update bracket and raising OnEditingChange);
+  // what that raises is handed to the application's exception handler.
+  ~TStringsSynchronizer() override;
+
+  // Depth 0: OnEditingChange (Editing already True), then the list's BeginUpdate; if either
+  // raises, the depth goes back to 0. Both flags are ignored. Returns Strings.
+  TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
+  void CancelEdit() override;
+  // A range outside the buffer raises the list's index error and deletes nothing.
+  void DeleteLines(int StartPos, int Count) override;
+  void EndEdit() override;
+  TStrings* GetEditBuffer() override { return FStrings; }
+  bool GetEditing() override { return FEditCount > 0; }
+  void InsertFragment(int InsPos, const TStrings& Fragment) override;
+  // Line at or beyond the count: a new last line; Line < 0: nothing; a Column beyond the
+  // line's length appends, a negative one counts as 0. Needs no open batch.
+  void InsertText(int Line, int Column, const QString& Text) override;
+  void ReplaceCode(const QString& Text) override;
+
+  TStrings* Strings() const { return FStrings; }
+  int EditCount() const { return FEditCount; }
+
+  // Raised whenever Editing flips.
+  TNotifyEvent OnEditingChange;
+
+private:
+  void EditingChange();
+  // Ends the list's update bracket, then raises OnEditingChange also when that fails.
+  void CloseBatch();
+
+  int FEditCount = 0;
+  TStrings* FStrings;
+};
+
+// One BeginEdit/EndEdit pair: the batch level opened by the constructor is closed by the
+// destructor. An EndEdit that raises while another exception unwinds is logged, not thrown.
+class TEditBatch {
+public:
+  explicit TEditBatch(TEditSynchronizer& Synchronizer, bool AllowReadOnly = false, bool Generic = false);
+  ~TEditBatch() noexcept(false);
+  TEditBatch(const TEditBatch&) = delete;
+  TEditBatch& operator=(const TEditBatch&) = delete;
+
+  // The edit buffer BeginEdit returned.
+  TStrings* Buffer() const { return FBuffer; }
+
+private:
+  TEditSynchronizer& FSynchronizer;
+  TStrings* FBuffer;
+  int FUncaught;
+};
+
+}  // namespace kyx
