@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -202,13 +203,39 @@ TEST_F(DirectoryScannerTree, NothingToWalk) {
   }
 }
 
-TEST_F(DirectoryScannerTree, UnreadableFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+// A folder the walker may not list: the root reports nothing, a sub-folder is reported but
+// yields nothing, and the walk goes on. The superuser may list any folder, so under it the
+// walk runs in a child process that has given up its rights.
+TEST_F(DirectoryScannerTree, UnreadableFolders) {
   Dir.Write(QStringLiteral("tree/locked/x.pas"), "x");
   const QByteArray locked = QFile::encodeName(Root + "/locked");
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
-  TDirectoryScanner scanner;
-  scanner.SetIncludeSubDirs(false);
-  EXPECT_EQ(WalkFrom(scanner, Root + "/locked"), QStringList());
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path()).constData(), 0755), 0);
+  const auto walk = [this] {
+    TDirectoryScanner scanner;
+    scanner.SetExtFilter(QStringLiteral(".pas"));
+    const QStringList inLocked = WalkFrom(scanner, Root + "/locked");
+    TDirectoryScanner top;
+    top.SetExtFilter(QStringLiteral(".pas"));
+    top.OnSkipSubDir = [](const QString& Path, int, bool& Skip) { Skip = Path.contains(u"sub"); };
+    const QStringList inTree = WalkFrom(top, Root);
+    return inLocked.isEmpty() &&
+           inTree == QStringList{"F link.pas 420", "D locked 11", "D sub 10", "D sublink 410", "F Unit1.PAS 20"};
+  };
+  bool ok = false;
+  if (::geteuid() != 0) {
+    ok = walk();
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+      ::_exit(dropped && walk() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
   ::chmod(locked.constData(), 0755);
+  EXPECT_TRUE(ok);
 }
