@@ -239,3 +239,21 @@ TEST_F(DirectoryScannerTree, UnreadableFolders) {
   ::chmod(locked.constData(), 0755);
   EXPECT_TRUE(ok);
 }
+
+// Two folders linking to each other: each is entered once through the other's link, and the
+// walk ends.
+TEST(DirectoryScanner, MutualLinksEnd) {
+  TempDir dir;
+  dir.Write(QStringLiteral("a/x.pas"), "x");
+  dir.Write(QStringLiteral("b/y.pas"), "y");
+  MakeLink(QStringLiteral("../b"), dir.Path() + "/a/toB");
+  MakeLink(QStringLiteral("../a"), dir.Path() + "/b/toA");
+  TDirectoryScanner scanner;
+  QStringList events;
+  const int rootLength = dir.Path().size() + 1;
+  scanner.OnEmitDir = [&](const QString& Path, int, bool&) { events << "D " + Path.mid(rootLength); };
+  scanner.OnEmitFile = [&](const QString& Path, int, bool&) { events << "F " + Path.mid(rootLength); };
+  scanner.ScanDirectory(dir.Path());
+  EXPECT_EQ(events, (QStringList{"D a", "D a/toB", "D a/toB/toA", "F a/toB/y.pas", "F a/x.pas", "D b", "D b/toA",
+                                 "D b/toA/toB", "F b/toA/x.pas", "F b/y.pas"}));
+}
