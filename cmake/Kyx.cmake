@@ -15,8 +15,9 @@ function(kyx_add_library name folder)
 endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
+# LABELS: CTest labels of all its tests (e.g. corpus).
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -26,7 +27,12 @@ function(kyx_add_test_folder folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE kyx_test_support ${ARG_DEPS})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  set(properties)
+  if(ARG_LABELS)
+    set(properties PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    ${properties})
 endfunction()
