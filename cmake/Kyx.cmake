@@ -1,10 +1,42 @@
-# One static library per source folder: every .cpp below the folder is part of it.
+# The layering table. Every library and program of the product is declared once, here and in
+# src/CMakeLists.txt and programs/: its name, its folder, the libraries it uses (DEPS) and
+# whether its code must stay free of Qt Widgets (NO_WIDGETS). The same declaration links the
+# target and feeds the layering test, which checks every include against it, so the two
+# cannot drift. A file may include headers of its own library and of every library its DEPS
+# reach, nothing else.
+define_property(GLOBAL PROPERTY KYX_LAYERS
+  BRIEF_DOCS "Libraries and programs with their folders and dependencies"
+  FULL_DOCS "One entry per declared library or program: name|folder|deps|widgets")
+
+function(kyx_record_layer name folder widgets)
+  set(deps)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^kyx_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  list(JOIN deps "," deps)
+  set_property(GLOBAL APPEND PROPERTY KYX_LAYERS "${name}|${folder}|${deps}|${widgets}")
+endfunction()
+
+# One static library per source folder: every .cpp below the folder is part of it, except
+# below the sub-folders named in EXCLUDE (libraries of their own).
+# A library whose folder holds no source yet is only declared (it takes its place in the
+# layering) and not created.
 function(kyx_add_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WIDGETS" "" "DEPS;EXCLUDE" ${ARGN})
+  if(ARG_NO_WIDGETS)
+    kyx_record_layer(${name} "src/${folder}" nowidgets ${ARG_DEPS})
+  else()
+    kyx_record_layer(${name} "src/${folder}" widgets ${ARG_DEPS})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h"
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/")
+  endforeach()
   if(NOT sources MATCHES "\\.cpp")
     return()
   endif()
@@ -12,6 +44,40 @@ function(kyx_add_library name folder)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# A program: an executable from the .cpp files of its folder (relative to the calling
+# CMakeLists.txt; "." for its own folder), declared in the layering table like a library.
+function(kyx_add_program name folder)
+  cmake_parse_arguments(ARG "NO_WIDGETS" "" "DEPS" ${ARGN})
+  if(folder STREQUAL ".")
+    set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  else()
+    set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+  endif()
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${dir}")
+  if(ARG_NO_WIDGETS)
+    kyx_record_layer(${name} "${relative}" nowidgets ${ARG_DEPS})
+  else()
+    kyx_record_layer(${name} "${relative}" widgets ${ARG_DEPS})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${dir}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# Writes the layering table for the layering test: one line per entry, fields separated by
+# tabs: name, folder (relative to the source tree), dependencies (comma-separated), and
+# "widgets" or "nowidgets".
+function(kyx_write_layering_table file)
+  get_property(layers GLOBAL PROPERTY KYX_LAYERS)
+  set(text "")
+  foreach(layer IN LISTS layers)
+    string(REPLACE "|" "\t" line "${layer}")
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
 endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.

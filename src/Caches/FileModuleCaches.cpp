@@ -33,17 +33,6 @@ const QString SCountValue = QStringLiteral("Count");
 
 void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
 
-// Holds the cache lock.
-class TLockScope {
-public:
-  explicit TLockScope(TModuleCache* ACache) : FCache(ACache) { FCache->Lock(); }
-  ~TLockScope() { FCache->Unlock(); }
-  TLockScope(const TLockScope&) = delete;
-  TLockScope& operator=(const TLockScope&) = delete;
-
-private:
-  TModuleCache* FCache;
-};
 
 // Releases the one reference on an entry that nobody else took (a temporary entry).
 struct TReleaseInfo {
@@ -188,7 +177,7 @@ void TFileModuleCache::Terminate() {
 }
 
 void TFileModuleCache::NewModel() {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleCache::NewModel();
   FCurModuleID = 0;
   InsertDefaultFiles();
@@ -220,7 +209,7 @@ TKyxModuleInfo* TFileModuleCache::NewModuleInfo(const QString& AModuleName) {
 }
 
 TModuleInfo* TFileModuleCache::ReferToModuleInfo(const QString& ModuleName) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleInfo* info = GetModuleInfoOnName(ModuleName);
   if (!info && IsCachedModuleFile(ModuleName)) info = AddModuleInfo(NewModuleInfo(ModuleName));
   if (info) CheckTimeStamp(info);
@@ -228,19 +217,19 @@ TModuleInfo* TFileModuleCache::ReferToModuleInfo(const QString& ModuleName) {
 }
 
 TModuleItem* TFileModuleCache::ReferToModule(const QString& ModuleName) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleInfo* info = ReferToModuleInfo(ModuleName);
   return info ? RefreshedModuleFromInfo(info) : nullptr;
 }
 
 TModuleItem* TFileModuleCache::ReferToModule(int AID) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleInfo* info = GetModuleInfo(AID);
   return info ? RefreshedModuleFromInfo(info) : nullptr;
 }
 
 void TFileModuleCache::FilesToModuleInfos(const TStrings& Files) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < Files.Count(); ++i) ReferToModuleInfo(Files.Get(i));
 }
 
@@ -311,7 +300,7 @@ QString TFileModuleCache::GetModuleCode(TModuleInfo* Info) {
 }
 
 bool TFileModuleCache::WithModuleInfo(const QString& FileName, const std::function<bool(TModuleInfo*)>& Action) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleInfo* info = GetModuleInfoOnName(FileName);
   TTempInfo temp;  // a file the cache does not hold: a passing entry for the buffer hooks
   if (!info) {
@@ -356,7 +345,7 @@ void TFileModuleCache::CheckTimeStamp(TModuleInfo* Info) {
 }
 
 void TFileModuleCache::ApplicationActivate(TObject*) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < Count(); ++i) CheckTimeStamp(Modules(i));
 }
 
@@ -364,7 +353,7 @@ void TFileModuleCache::FileCheckTimerTick() {
   if (FTerminated || !FFileCheckTimer || !DebugOptions().FileSyncCheck()) return;
   int index = FFileCheckIndex;
   {
-    TLockScope lock(this);
+    TModuleCacheLock lock(this);
     index = std::min(index, Count() - 1);
     if (index >= 0) CheckTimeStamp(Modules(index));
   }
@@ -438,7 +427,7 @@ bool TFileModuleCache::ExcludeModule(const QString& ModuleID) {
 // --- type queries ---
 
 void TFileModuleCache::LoadClassesInList(TStringList& ClassList, TCodeItems Kinds, TSourceLanguageKind Language) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleCache::LoadClassesInList(ClassList, Kinds, Language);
   if (KnownModulesCache) KnownModulesCache->LoadClasses(Language, Kinds, ClassList);
 }
@@ -446,7 +435,7 @@ void TFileModuleCache::LoadClassesInList(TStringList& ClassList, TCodeItems Kind
 void TFileModuleCache::GetModulesContainingType(TSourceLanguageKind Language, const QString& RefTypeName,
                                                 TCodeItems Kinds, TClassAspect Aspect, bool JustFileNames,
                                                 TTypeLocationList& Locations) {
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   TModuleCache::GetModulesContainingType(Language, RefTypeName, Kinds, Aspect, JustFileNames, Locations);
   if (KnownModulesCache) KnownModulesCache->GetClassLocations(Language, RefTypeName, Kinds, Aspect, Locations);
 }
@@ -455,7 +444,7 @@ bool TFileModuleCache::LocateModuleContainingClass(TSourceLanguageKind Language,
                                                    TCodeItems Kinds, QString& ModuleName, bool JustFileName) {
   TSourceLanguage* language = TSourceLanguage::Instance(Language);
   const QString resolved = language ? language->ResolveRefTypeName(RefTypeName) : RefTypeName;
-  TLockScope lock(this);
+  TModuleCacheLock lock(this);
   if (TModuleCache::LocateModuleContainingClass(Language, resolved, Kinds, ModuleName, JustFileName)) return true;
   if (!KnownModulesCache) return false;
   QString known;
@@ -480,7 +469,7 @@ void TFileModuleCache::CommitKnownModules() {
   if (!KnownModulesCache) return;
   {
     // The worker has been asked to stop; should it still run, the lock keeps it off the trees.
-    TLockScope lock(this);
+    TModuleCacheLock lock(this);
     for (int i = 0; i < Count(); ++i) {
       TModuleInfo* info = Modules(i);
       const QString name = info->ModuleName();

@@ -14,10 +14,9 @@
 #include "World/Timers.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 
@@ -42,21 +41,11 @@ thread_local bool InRefreshThread = false;
 
 void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
 
-// Holds the cache lock, as Lock/Unlock do.
-class TCacheLock {
-public:
-  explicit TCacheLock(TModuleCache* ACache) : FCache(ACache) {
-    if (FCache) FCache->Lock();
-  }
-  ~TCacheLock() {
-    if (FCache) FCache->Unlock();
-  }
-  TCacheLock(const TCacheLock&) = delete;
-  TCacheLock& operator=(const TCacheLock&) = delete;
+std::atomic<TMouseCaptureQuery> MouseCaptureQuery{nullptr};
 
-private:
-  TModuleCache* FCache;
-};
+// Failures of the worker logged so far are remembered up to this many; then the memory starts
+// afresh (a failure may then be logged once more).
+constexpr qsizetype MaxReportedFailures = 1000;
 
 // Holds a counted critical section entered directly (the worker's way, not counted by the
 // cache's lock counter).
@@ -152,7 +141,7 @@ QString TModuleInfo::GetModuleName() const { return QString(); }
 
 void TModuleInfo::SetModuleName(const QString& Value) {
   // The worker reads the name (CreateExplorer) inside the cache lock.
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   FModule->SetFileName(Value);
 }
 
@@ -185,7 +174,7 @@ void TModuleInfo::FreeTimer() {
 
 void TModuleInfo::Lock(TObject* Sender) {
   KYX_ASSERT(Sender != nullptr, "Module lock without an owner");
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   if (FLockCnt > 0 && FLockOwner != Sender) Abort();
   ++FLockCnt;
   FLockOwner = Sender;
@@ -193,7 +182,7 @@ void TModuleInfo::Lock(TObject* Sender) {
 
 void TModuleInfo::Unlock(TObject* Sender) {
   if (Sender == nullptr || Sender != FLockOwner) Abort();
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   if (--FLockCnt <= 0) {
     FLockCnt = 0;
     FLockOwner = nullptr;
@@ -201,7 +190,7 @@ void TModuleInfo::Unlock(TObject* Sender) {
 }
 
 void TModuleInfo::CancelLock(TObject* Sender) {
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   if (Sender != nullptr && Sender == FLockOwner) {
     FLockCnt = 0;
     FLockOwner = nullptr;
@@ -213,19 +202,19 @@ bool TModuleInfo::IsLocked() const { return FLockCnt > 0; }
 bool TModuleInfo::ForceSynchronization() {
   TModuleCache* cache = FCache;
   if (!cache) return false;
-  TCacheLock lock(cache);
+  TModuleCacheLock lock(cache);
   if (!IsLocked() && FState < msSynchronized) cache->ImmediateRefresh(this);
   return FState == msSynchronized;
 }
 
 bool TModuleInfo::IsSynchronized() const {
   if (!FCache) return false;
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   return FState == msSynchronized;
 }
 
 bool TModuleInfo::AssignReparsedModule() {
-  TCacheLock lock(FCache);
+  TModuleCacheLock lock(FCache);
   if (IsLocked()) return false;
   if (FState != msReparsed || !FReparsedModule) return true;
   std::shared_ptr<TModuleItem> tree(FReparsedModule.release());
@@ -419,7 +408,11 @@ void TModuleRefreshThread::Execute() {
     try {
       RunPass();
     } catch (...) {
-      // The pass is abandoned; the next one starts afresh.
+      // The pass is abandoned; the next one starts afresh, once the worker is woken or the
+      // idle delay has passed, so a failure that repeats never keeps the worker busy.
+      if (Terminated()) break;
+      ReportFailedPass();
+      FEvent->WaitFor(IdleSleepDelay);
     }
   }
   {
@@ -429,8 +422,19 @@ void TModuleRefreshThread::Execute() {
   FEndCondition.notify_all();
 }
 
+void TModuleRefreshThread::ReportFailedPass() {
+  const QString cause = CurrentExceptionText();
+  const QString module = FPassModule.isEmpty() ? QStringLiteral("(no module)") : FPassModule;
+  const QString key = module + QLatin1Char('\n') + cause;
+  if (FReportedFailures.contains(key)) return;
+  if (FReportedFailures.size() >= MaxReportedFailures) FReportedFailures.clear();
+  FReportedFailures.insert(key);
+  OutputDebugStr(QStringLiteral("Module cache: re-parsing %1 failed: %2").arg(module, cause), 0);
+}
+
 void TModuleRefreshThread::RunPass() {
   FModuleInfo = nullptr;
+  FPassModule.clear();
   FCode.clear();
   bool needCode = false;
   bool lockedCode = false;
@@ -452,6 +456,7 @@ void TModuleRefreshThread::RunPass() {
         info->AddRef();
         FCode = QString(info->FCode.constData(), info->FCode.size());  // a private copy
         moduleName = info->ModuleName();
+        FPassModule = moduleName;
         info->SetState(msParsing);
         try {
           explorer = FCache->CreateExplorer(info);
@@ -599,7 +604,7 @@ void TModuleCache::GetFileCode(const QString& FileName, QString& Code) { LoadStr
 QString TModuleCache::GetModuleCode(TModuleInfo*) { return QString(); }
 
 TModuleItem* TModuleCache::ReferToModule(int AID) {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   TModuleInfo* info = GetModuleInfo(AID);
   return info ? info->Module() : nullptr;
 }
@@ -610,7 +615,7 @@ TModuleInfo* TModuleCache::ReferToModuleInfo(const QString&) { return nullptr; }
 
 TModuleInfo* TModuleCache::ReferToModuleInfo(int AID) {
   if (AID == 0) return nullptr;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   return GetModuleInfo(AID);
 }
 
@@ -650,14 +655,14 @@ TModuleInfoList& TModuleCache::LockList() {
 }
 
 TModuleInfo* TModuleCache::AddModuleInfo(TModuleInfo* Info) {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   FModules->Add(Info);
   PostCacheMessage(WM_MODULELISTCHANGE, opInsert, Info->ID());
   return Info;
 }
 
 void TModuleCache::BringToFront(TModuleInfo* Info) {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   const int i = FModules->IndexOf(Info);
   if (i < 0) return;
   FModules->Move(i, 0);
@@ -665,7 +670,7 @@ void TModuleCache::BringToFront(TModuleInfo* Info) {
 }
 
 void TModuleCache::Clear() {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   FModules->Clear();
   PostCacheMessage(WM_MODULELISTCHANGE, opRemove, 0);
 }
@@ -684,7 +689,7 @@ TModuleInfo* TModuleCache::GetModuleInfoOnName(const QString& AModuleName) const
 
 TModuleItem* TModuleCache::RefreshedModuleFromInfo(TModuleInfo* Info) {
   if (!Info) return nullptr;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   if (Info->State() < msSynchronized) ImmediateRefresh(Info);
   return Info->Module();
 }
@@ -695,20 +700,20 @@ std::unique_ptr<TStringList> TModuleCache::CreateSortedStringList() {
 
 void TModuleCache::MarkDelayModified(TModuleInfo* Info) {
   if (!Info) return;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   Info->MarkDelayModified();
 }
 
 void TModuleCache::TimerTick(TModuleInfo* Info) {
   Info->FreeTimer();
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   if (Info->State() != msDelayModified) return;
   Info->SetState(msModified);
   AssignCode(Info);
 }
 
 void TModuleCache::AssignCode(TModuleInfo* Info) {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   const QString code = GetModuleCode(Info);
   Info->FCode = code;
   Info->SetState(msCodeAssigned);
@@ -716,7 +721,7 @@ void TModuleCache::AssignCode(TModuleInfo* Info) {
 }
 
 void TModuleCache::MarkModulesModified() {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) FModules->Items(i)->MarkModified();
 }
 
@@ -724,7 +729,7 @@ void TModuleCache::LanguageChange(TObject* Sender) {
   auto* observer = dynamic_cast<TLanguageObserver*>(Sender);
   TSourceLanguage* language = observer ? observer->Language() : nullptr;
   if (!language) return;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleInfo* info = FModules->Items(i);
     if (info->Module()->Language() == language) info->MarkModified();
@@ -773,7 +778,7 @@ void TModuleCache::WndProc(const TCacheMessage& Msg) {
 void TModuleCache::DispatchStateChange(int ModuleID) {
   bool wake = false;
   {
-    TCacheLock lock(this);
+    TModuleCacheLock lock(this);
     TModuleInfo* info = GetModuleInfo(ModuleID);
     if (!info) return;
     wake = info->State() == msModified || info->State() == msCodeAssigned;
@@ -789,7 +794,7 @@ void TModuleCache::DispatchStateChange(int ModuleID) {
 
 void TModuleCache::DispatchModulesChange(TOperation Operation, int ModuleID) {
   {
-    TCacheLock lock(this);
+    TModuleCacheLock lock(this);
     const std::vector<TModuleObserver*> observers = FObservers;
     for (TModuleObserver* observer : observers) {
       if (std::find(FObservers.begin(), FObservers.end(), observer) == FObservers.end()) continue;
@@ -800,7 +805,7 @@ void TModuleCache::DispatchModulesChange(TOperation Operation, int ModuleID) {
 }
 
 void TModuleCache::ProvideCode() {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   Trace(QStringLiteral("Entered Provide loop"));
   FProviding = true;
   struct TProvidingScope {
@@ -818,16 +823,18 @@ void TModuleCache::ProvideCode() {
   Trace(QStringLiteral("Exit Provide loop"));
 }
 
+void SetMouseCaptureQuery(TMouseCaptureQuery Query) { MouseCaptureQuery.store(Query); }
+
 bool TModuleCache::IsMouseCaptured() const {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  return QWidget::mouseGrabber() != nullptr;
+  const TMouseCaptureQuery query = MouseCaptureQuery.load();
+  return query && query();
 }
 
 void TModuleCache::ApplicationIdle() {
   try {
     if (!FModuleReparsed || IsMouseCaptured()) return;
     FModuleReparsed = false;
-    TCacheLock lock(this);
+    TModuleCacheLock lock(this);
     for (int i = 0; i < FModules->Count(); ++i) {
       TModuleInfo* info = FModules->Items(i);
       if (info->State() == msReparsed && !info->AssignReparsedModule()) FModuleReparsed = true;
@@ -839,7 +846,7 @@ void TModuleCache::ApplicationIdle() {
 
 void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   if (!Info) return;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   // The tree of a module that is being edited stays as it is: its editor's line bookkeeping
   // refers to it.
   if (Info->IsLocked()) return;
@@ -902,7 +909,7 @@ bool TModuleCache::IsModuleOfLanguage(const TModuleInfo* Info, TSourceLanguageKi
 TClassItem* TModuleCache::FindClassByRefTypeName(const QString& AName, TCodeItems Kinds) {
   const TCodeItems kinds = Kinds * ClassKinds;
   if (kinds.IsEmpty()) return nullptr;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleItem* module = FModules->Items(i)->Module();
     for (int c = 0; c < module->ChildCount(); ++c) {
@@ -916,7 +923,7 @@ TClassItem* TModuleCache::FindClassByRefTypeName(const QString& AName, TCodeItem
 
 TCodeItem* TModuleCache::VisitTopLevelItems(TSourceLanguageKind Language,
                                              const std::function<bool(TCodeItem*)>& Visit) {
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleInfo* info = FModules->Items(i);
     if (!IsModuleOfLanguage(info, Language)) continue;
@@ -928,7 +935,7 @@ TCodeItem* TModuleCache::VisitTopLevelItems(TSourceLanguageKind Language,
 }
 
 std::unique_ptr<TCodeItem> TModuleCache::FindDelegateCopy(const QString& Name, TSourceLanguageKind Language) {
-  TCacheLock lock(this);  // the item found is copied before anyone may swap its tree
+  TModuleCacheLock lock(this);  // the item found is copied before anyone may swap its tree
   TCodeItem* item = VisitTopLevelItems(
       Language, [&](TCodeItem* Item) { return Item->Kind() == ckDelegate && SameText(Item->Name(), Name); });
   if (!item) return nullptr;
@@ -965,7 +972,7 @@ bool TModuleCache::LocateModuleContainingClass(TSourceLanguageKind Language, con
                                                TCodeItems Kinds, QString& ModuleName, bool JustFileName) {
   TSourceLanguage* language = TSourceLanguage::Instance(Language);
   const QString resolved = language ? language->ResolveRefTypeName(RefTypeName) : RefTypeName;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleInfo* info = FModules->Items(i);
     if (!IsModuleOfLanguage(info, Language)) continue;
@@ -982,7 +989,7 @@ void TModuleCache::GetModulesContainingType(TSourceLanguageKind Language, const 
                                             TCodeItems Kinds, TClassAspect Aspect, bool /*JustFileNames*/,
                                             TTypeLocationList& Locations) {
   const TCodeItems kinds = Kinds * ClassKinds;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   for (int i = 0; i < FModules->Count(); ++i) {
     TModuleInfo* info = FModules->Items(i);
     if (!IsModuleOfLanguage(info, Language)) continue;
@@ -1007,7 +1014,7 @@ void TModuleCache::GetModulesContainingType(TSourceLanguageKind Language, const 
 
 void TModuleCache::FindInheritedMethods(TClassItem* C, TMethodItem* M, TCodeItem* Transporter) {
   if (!C || !M || !Transporter) return;
-  TCacheLock lock(this);
+  TModuleCacheLock lock(this);
   // Synchronising an ancestor's module may replace the tree that C and M (and each ancestor
   // met on the way) belong to: those trees are kept alive until the search returns.
   std::vector<std::shared_ptr<TModuleItem>> keepAlive;

@@ -26,6 +26,7 @@
 #include "World/DataTyp.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -94,6 +95,11 @@ inline constexpr int ProvideCodeBudget = 250000;
 
 // The re-parse delay given to new delay timers (ms).
 extern std::atomic<int32_t> ModCacheReparseDelay;
+
+// Whether a window holds the mouse capture (the user drags): a re-parsed tree is not swapped
+// in meanwhile. The forms layer installs the answer; without one (no GUI) the answer is never.
+using TMouseCaptureQuery = bool (*)();
+void SetMouseCaptureQuery(TMouseCaptureQuery Query);
 // The debug-log category of the cache's traces.
 extern std::atomic<uint32_t> ModuleCacheTraceCat;
 
@@ -370,12 +376,17 @@ private:
   void Execute();
   void RunPass();
   void RefreshModule(std::unique_ptr<TModuleExplorer> Explorer);
+  // Logs the exception being handled once per module and cause.
+  void ReportFailedPass();
 
   TModuleCache* FCache;
   QString FCode;
   TRefCntCriticalSection* FCriticalSection;
   TRefCntEvent* FEvent;
   TModuleInfo* FModuleInfo = nullptr;
+  // The module of the running pass and the failures already logged (worker thread only).
+  QString FPassModule;
+  QSet<QString> FReportedFailures;
   std::atomic<bool> FTerminated{false};
   std::mutex FEndMutex;
   std::condition_variable FEndCondition;
@@ -491,7 +502,8 @@ protected:
   void DispatchModulesChange(TOperation Operation, int ModuleID);
   void LanguageChange(TObject* Sender);
   void TimerTick(TModuleInfo* Info);
-  // Whether a window holds the mouse capture (a drag or another captured mouse operation).
+  // Whether a window holds the mouse capture (a drag or another captured mouse operation):
+  // the installed mouse capture query.
   virtual bool IsMouseCaptured() const;
   // How long the stop request waits for the worker (TerminateWaitDelay).
   virtual int TerminateWaitMS() const { return TerminateWaitDelay; }
@@ -530,6 +542,22 @@ private:
   // What the worker handed back for the main thread to free; guarded by the cache lock.
   std::vector<TModuleInfo*> FReleasedInfos;
   std::vector<std::unique_ptr<TObject>> FReleasedObjects;
+};
+
+// Holds a cache's lock for a scope, as Lock/Unlock do; holds nothing for no cache.
+class TModuleCacheLock {
+public:
+  explicit TModuleCacheLock(TModuleCache* ACache) : FCache(ACache) {
+    if (FCache) FCache->Lock();
+  }
+  ~TModuleCacheLock() {
+    if (FCache) FCache->Unlock();
+  }
+  TModuleCacheLock(const TModuleCacheLock&) = delete;
+  TModuleCacheLock& operator=(const TModuleCacheLock&) = delete;
+
+private:
+  TModuleCache* FCache;
 };
 
 // The singleton, made on first call through the registered class (asserted to exist).

@@ -96,6 +96,7 @@ void TCodeSiteLogger::SendException(const std::exception& E) noexcept {
     }
     SendError(ExceptionClassName(E) + QStringLiteral(": ") + ExceptionMessage(E));
   } catch (...) {
+    // A log destination: nothing may leave it and there is nowhere else to report.
   }
 }
 

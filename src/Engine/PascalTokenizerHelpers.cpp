@@ -22,6 +22,8 @@ public:
     try {
       FContext->SetTokenFilter(FSaved);
     } catch (...) {
+      // Nothing may leave a destructor; the exception that ends the scope is the one the
+      // caller gets.
     }
   }
   TTokenFilterGuard(const TTokenFilterGuard&) = delete;
@@ -30,27 +32,6 @@ public:
 private:
   ITokenizerContext* FContext;
   TTokens FSaved;
-};
-
-// Ends a mark that an operation started when the operation is left by an exception.
-class TMarkGuard {
-public:
-  explicit TMarkGuard(TKvBaseTokenizer* ATokenizer) : FTokenizer(ATokenizer) {}
-  ~TMarkGuard() {
-    if (FActive && FTokenizer->Marking()) {
-      try {
-        FTokenizer->EndMark();
-      } catch (...) {
-      }
-    }
-  }
-  void Release() { FActive = false; }
-  TMarkGuard(const TMarkGuard&) = delete;
-  TMarkGuard& operator=(const TMarkGuard&) = delete;
-
-private:
-  TKvBaseTokenizer* FTokenizer;
-  bool FActive = true;
 };
 
 // Each line trimmed, the non-empty ones joined by single blanks.
@@ -345,11 +326,9 @@ int TPascalTokenizerHelper::ReadFormalTypeParameterList(TGenericParamList* Param
     QString attributes;
     ReadToken();
     while (CurIsSymbol(u"[")) {
-      TMarkGuard markGuard(FTokenizer.get());
-      FTokenizer->Mark();
+      TMarkGuard markGuard(FTokenizer.get(), true);
       SkipAttribute(1);
-      const QString text = FTokenizer->FormatEndMark(false);
-      markGuard.Release();
+      const QString text = markGuard.Finish();
       attributes += QLatin1Char('[') + text + QStringLiteral("] ");
       ReadToken();
     }

@@ -1117,4 +1117,25 @@ bool TDefaultTokenizerContext::ResolveInclude(QString& /*FileName*/, QString& In
   return false;
 }
 
+// --- TMarkGuard ---------------------------------------------------------------------------------
+
+TMarkGuard::TMarkGuard(TKvBaseTokenizer* ATokenizer, bool Start) : FTokenizer(ATokenizer) {
+  if (Start) FTokenizer->Mark();
+}
+
+TMarkGuard::~TMarkGuard() {
+  if (!FActive || !FTokenizer->Marking()) return;
+  try {
+    FTokenizer->EndMark();
+  } catch (...) {
+    // Nothing may leave a destructor, and the exception that ends the scope is the one that
+    // is reported: this clean-up stays silent.
+  }
+}
+
+QString TMarkGuard::Finish() {
+  FActive = false;
+  return FTokenizer->FormatEndMark(false);
+}
+
 }  // namespace kyx

@@ -299,6 +299,27 @@ private:
   bool FUseErrorToken = false;
 };
 
+// Ends a mark (a text capture) when the scope that holds it is left by an exception, so that
+// the next capture can start. Start: whether the guard begins the mark itself.
+class TMarkGuard {
+public:
+  explicit TMarkGuard(TKvBaseTokenizer* ATokenizer, bool Start = false);
+  // Silent: the exception that leaves the scope is the one the caller gets.
+  ~TMarkGuard();
+  TMarkGuard(const TMarkGuard&) = delete;
+  TMarkGuard& operator=(const TMarkGuard&) = delete;
+
+  // The scope ends the mark itself (or never began one): the guard has nothing more to do.
+  void Release() { FActive = false; }
+  // Ends the mark: the captured text without the current token, each line trimmed, joined
+  // by blanks.
+  QString Finish();
+
+private:
+  TKvBaseTokenizer* FTokenizer;
+  bool FActive = true;
+};
+
 // --- the Pascal rules ---------------------------------------------------------------------
 
 class TPascalTokenizer : public TKvBaseTokenizer {

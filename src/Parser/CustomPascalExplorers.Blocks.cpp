@@ -21,32 +21,6 @@ bool IsSymbol(const TKvBaseTokenizer* Tok, QStringView Symbol) {
   return Tok->TokenKind() == tkSymbol && Tok->TokenView() == Symbol;
 }
 
-// Ends a text capture that a reader started when the reader is left by an exception, so the
-// next capture can start.
-class TMarkScope {
-public:
-  explicit TMarkScope(TKvBaseTokenizer* ATokenizer) : FTokenizer(ATokenizer) { FTokenizer->Mark(); }
-  ~TMarkScope() {
-    if (FActive && FTokenizer->Marking()) {
-      try {
-        FTokenizer->EndMark();
-      } catch (...) {
-      }
-    }
-  }
-  TMarkScope(const TMarkScope&) = delete;
-  TMarkScope& operator=(const TMarkScope&) = delete;
-
-  // The captured text without the current token, each line trimmed, joined by blanks.
-  QString Finish() {
-    FActive = false;
-    return FTokenizer->FormatEndMark(false);
-  }
-
-private:
-  TKvBaseTokenizer* FTokenizer;
-  bool FActive = true;
-};
 
 }  // namespace
 
@@ -271,7 +245,7 @@ TMethodImplItem* TCustomPascalModuleExplorer::ReadMethodImpl(const TMethodDeclar
 
 QString TCustomPascalModuleExplorer::ReadIntConstExpr(TReservedWords TerminateAt) {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
-  TMarkScope mark(tok);
+  TMarkGuard mark(tok, true);
   bool first = true;
   for (;;) {
     const TTokenKind kind = ReadToken();
@@ -289,7 +263,7 @@ QString TCustomPascalModuleExplorer::ReadIntConstExpr(TReservedWords TerminateAt
 
 QString TCustomPascalModuleExplorer::ReadStrConstExpr(TReservedWords TerminateAt) {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
-  TMarkScope mark(tok);
+  TMarkGuard mark(tok, true);
   for (;;) {
     const TTokenKind kind = ReadToken();
     if (kind == tkNone) break;

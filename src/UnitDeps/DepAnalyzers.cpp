@@ -4,7 +4,9 @@
 #include "Platform/Rtl/TypInfo.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "World/ClassEx.h"
+#include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
+#include "World/DebugLog.h"
 #include "World/FileUtil.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/KvStrUtils.h"
@@ -428,8 +430,11 @@ void TUnitDependencyAnalyzer::Refresh() {
       FUnscanned.pop_front();
       ScanDependencies(module);
     }
+  } catch (const EAbort&) {
+    // The silent abort: the results gathered so far stay.
   } catch (...) {
-    // The results gathered so far stay.
+    // The analysis ends early and the results gathered so far stay; the cause is logged.
+    OutputDebugStr(QStringLiteral("The unit dependency analysis ended early: ") + CurrentExceptionText(), 0);
   }
   FWorkContext->SetFolderCache(nullptr);
   FCurModule = nullptr;

@@ -79,7 +79,23 @@ void HandleCurrentException() noexcept {
     try {
       ApplicationHandleException(Exception(QStringLiteral("Unknown exception")));
     } catch (...) {
+      // This is the last handler: nothing may leave it and there is nowhere else to report.
     }
+  }
+}
+
+QString CurrentExceptionText() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& E) {
+      return ExceptionClassName(E) + QStringLiteral(": ") + ExceptionMessage(E);
+    } catch (...) {
+      return QStringLiteral("Unknown exception");
+    }
+  } catch (...) {
+    // Building the text failed (memory exhausted): the empty text, which needs no memory.
+    return QString();
   }
 }
 

@@ -27,6 +27,10 @@ void HandleCurrentException() noexcept;
 // The default handling described above.
 void DefaultHandleException(const std::exception& E) noexcept;
 
+// Inside a catch block: "<class>: <message>" of the exception being handled, "Unknown
+// exception" for one of another type. Never raises.
+QString CurrentExceptionText() noexcept;
+
 // The class name of an exception for logs: Exception::ClassName, else "std::exception".
 QString ExceptionClassName(const std::exception& E);
 // Its message: Exception::Message, else what().

@@ -1,6 +1,8 @@
 #include "World/BufTextF.h"
 
 #include "Platform/Rtl/RtlExceptions.h"
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 
@@ -66,8 +68,10 @@ TBufTextFile::~TBufTextFile() {
     try {
       TErrorDialogMessage::Execute(nullptr, QString::fromUtf8(E.what()));
     } catch (...) {
+      OutputDebugStr(QStringLiteral("Closing a text file failed: ") + QString::fromUtf8(E.what()), 0);
     }
   } catch (...) {
+    OutputDebugStr(QStringLiteral("Closing a text file failed: ") + CurrentExceptionText(), 0);
   }
 }
 
@@ -218,6 +222,7 @@ void TBufTextFile::Close() {
     try {
       CloseFile();
     } catch (...) {
+      // The failure of the flush is the one the caller gets.
     }
     throw;
   }

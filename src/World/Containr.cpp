@@ -1,5 +1,8 @@
 #include "World/Containr.h"
 
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
+
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +78,7 @@ TKyxCollection::~TKyxCollection() {
     try {
       Clear();
     } catch (...) {
+      OutputDebugStr(QStringLiteral("Freeing an item of a collection failed: ") + CurrentExceptionText(), 0);
     }
   }
 }

@@ -32,6 +32,7 @@ void DebuggerOutput(const QString& Msg) noexcept {
   try {
     qCDebug(lcDebugOutput).noquote() << Msg;
   } catch (...) {
+    // The logger itself: nothing may leave it and there is nowhere else to report.
   }
 }
 

@@ -1,5 +1,7 @@
 #include "World/Editable.h"
 
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
 
 #include <cxxabi.h>
@@ -98,6 +100,7 @@ TEditorFactory::~TEditorFactory() {
   try {
     TErrorDialogMessage::Execute(nullptr, TakeRegisteredEditors());
   } catch (...) {
+    OutputDebugStr(QStringLiteral("The report of editors left registered failed: ") + CurrentExceptionText(), 0);
   }
 }
 

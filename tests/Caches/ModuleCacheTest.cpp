@@ -277,10 +277,11 @@ TEST_F(ModuleCacheTest, TheIdleSwapWaitsForTheEditLockAndTheMouseCapture) {
   EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("old")});
   EXPECT_TRUE(Cache->ModuleReparsed()) << "the next idle moment tries again";
   info->Unlock(&editor);
-  Texts->MouseCaptured = true;
+  // The answer comes from the query the forms layer installs.
+  SetMouseCaptureQuery([] { return true; });
   Cache->ApplicationIdle();
   EXPECT_EQ(info->State(), msReparsed);
-  Texts->MouseCaptured = false;
+  SetMouseCaptureQuery([] { return false; });
   Cache->ApplicationIdle();
   EXPECT_EQ(info->State(), msSynchronized);
   EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("new")});

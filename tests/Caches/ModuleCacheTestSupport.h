@@ -220,25 +220,18 @@ public:
     return FTexts.value(Info->ModuleName().toLower());
   }
   TModuleInfo* ReferToModuleInfo(const QString& ModuleName) override {
-    TCacheLockHolder lock(this);
+    TModuleCacheLock lock(this);
     return GetModuleInfoOnName(ModuleName);
   }
   using TModuleCache::ReferToModuleInfo;
-  bool IsMouseCaptured() const override { return MouseCaptured; }
   int TerminateWaitMS() const override { return StopWaitMS; }
 
   int FetchCount = 0;
   QStringList FetchedNames;
   QStringList UnreadableNames;
-  bool MouseCaptured = false;
   int StopWaitMS = TerminateWaitDelay;
 
 private:
-  struct TCacheLockHolder {
-    explicit TCacheLockHolder(TModuleCache* C) : Cache(C) { Cache->Lock(); }
-    ~TCacheLockHolder() { Cache->Unlock(); }
-    TModuleCache* Cache;
-  };
   QMap<QString, QString> FTexts;
   int32_t FLastID = 0;
 };
@@ -300,6 +293,7 @@ protected:
   void TearDown() override {
     ParseGate().Release();
     Cache.reset();
+    SetMouseCaptureQuery(nullptr);
     ModCacheReparseDelay = FSavedDelay;
     DebugOptions().SetCreateThread(true);
     DebugOptions().SetAppEvents(true);

@@ -2,11 +2,13 @@
 // swapped in when the event loop is idle; stopping the cache while a parse runs.
 #include "Caches/ModuleCaches.h"
 #include "ModuleCacheTestSupport.h"
+#include "World/DebugLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace kyx::test {
@@ -177,6 +179,39 @@ TEST_F(RefreshThreadTest, AParseThatFailsLeavesTheEntryParsingAndTheWorkerGoesOn
   bad->MarkModified();
   ASSERT_TRUE(WaitForState(bad, msSynchronized));
   EXPECT_EQ(ItemNames(bad->Module()), QStringList{QStringLiteral("mended")});
+}
+
+TEST_F(RefreshThreadTest, APassThatKeepsFailingIsLoggedOncePerModuleAndCauseAndLeavesTheWorkerIdle) {
+  std::mutex mutex;
+  QStringList failures;
+  SetDebugLogHook([&](const QString& Msg) {
+    if (!Msg.contains(QLatin1String("re-parsing"))) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    failures.append(Msg);
+  });
+  auto logged = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return failures;
+  };
+  TModuleInfo* info = Texts->AddText(QStringLiteral("a.pas"), QStringLiteral("old tree"));
+  ASSERT_TRUE(WaitForState(info, msSynchronized));
+  const int before = ParseGate().Parses.load();
+
+  Texts->SetText(QStringLiteral("a.pas"), QStringLiteral("@throw"));
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    info->MarkModified();
+    ASSERT_TRUE(RunEventsUntil([&] { return ParseGate().Parses.load() == before + attempt && info->State() == msParsing; }))
+        << "attempt " << attempt;
+  }
+  TModuleInfo* other = Texts->AddText(QStringLiteral("b.pas"), QStringLiteral("@throw"));
+  ASSERT_TRUE(RunEventsUntil([&] { return ParseGate().Parses.load() == before + 4 && other->State() == msParsing; }));
+  RunEventsFor(20);
+
+  EXPECT_EQ(ParseGate().Parses.load(), before + 4) << "a failed pass is not retried on its own";
+  EXPECT_EQ(logged(), (QStringList{QStringLiteral("Module cache: re-parsing a.pas failed: Exception: explorer failure"),
+                                   QStringLiteral("Module cache: re-parsing b.pas failed: Exception: explorer failure")}));
+  EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("old tree")}) << "the old tree is still served";
+  SetDebugLogHook({});
 }
 
 TEST_F(RefreshThreadTest, ManyModulesEditedTogetherAllEndSynchronised) {

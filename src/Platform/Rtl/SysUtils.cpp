@@ -23,6 +23,7 @@ const char* Exception::what() const noexcept {
     if (FWhat.isEmpty()) FWhat = FMessage.toUtf8();
     return FWhat.constData();
   } catch (...) {
+    // what() may not raise: without memory for the text, the class's name stands in.
     return "Exception";
   }
 }
@@ -48,6 +49,8 @@ void AssertFailed(const QString& Msg, const char* File, int Line) {
     try {
       proc(Msg, QString::fromUtf8(File ? File : ""), Line);
     } catch (...) {
+      // The assertion itself is raised next, and the run-time layer has no log of its own:
+      // a failing hook must not replace it.
     }
   }
   throw EAssertionFailed(Msg, File, Line);
