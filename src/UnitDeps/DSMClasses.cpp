@@ -18,7 +18,11 @@ void RemoveEdge(std::vector<TDependency*>& List, TDependency* Edge) {
 }
 
 void AppendEdge(std::vector<TDependency*>& List, TDependency* Edge) {
+#ifndef NDEBUG
+  // A list holds an edge exactly while the edge names its node, so this holds by construction;
+  // the search costs a pass over the list, so only checked builds make it.
   KYX_ASSERT(std::find(List.begin(), List.end(), Edge) == List.end(), "Dependency is already in the list");
+#endif
   List.push_back(Edge);
 }
 
@@ -98,70 +102,63 @@ void TDependency::Invert() {
 
 TStructureGraph::TStructureGraph() = default;
 
-TStructureGraph::~TStructureGraph() {
-  // The edges leave the nodes' lists from the back, then the nodes go.
-  while (!FDependencies.empty()) FDependencies.pop_back();
-  while (!FNodes.empty()) FNodes.pop_back();
+TStructureGraph::~TStructureGraph() { FreeAll(); }
+
+void TStructureGraph::FreeAll() {
+  FNameIndex.clear();  // its keys are the nodes' names
+  FNameIndexValid = true;
+  for (TDependency& edge : FDependencyStore) {
+    edge.FSource = nullptr;
+    edge.FTarget = nullptr;
+  }
+  for (TNode& node : FNodeStore) {
+    node.FDependencies.clear();
+    node.FDependents.clear();
+  }
+  FNodes.clear();
+  FDependencyStore.clear();
+  FNodeStore.clear();
 }
 
 TNode* TStructureGraph::AddNode(const QString& Name) {
-  FNodes.push_back(std::make_unique<TNode>(Name));
-  if (FNameIndexValid) {
-    const QString key = Name.toCaseFolded();
-    if (!FNameIndex.contains(key)) FNameIndex.insert(key, Count() - 1);  // the first node keeps it
-  }
-  return FNodes.back().get();
+  TNode* node = &FNodeStore.emplace_back(Name);
+  FNodes.push_back(node);
+  if (FNameIndexValid) FNameIndex.emplace(node->Name(), Count() - 1);  // the first node keeps it
+  return node;
 }
 
-const QHash<QString, int>& TStructureGraph::NameIndex() const {
+const TUnitNameMap<int>& TStructureGraph::NameIndex() const {
   if (!FNameIndexValid) {
     FNameIndex.clear();
-    FNameIndex.reserve(Count());
-    for (int i = Count() - 1; i >= 0; --i)  // from the back: the first node of a name wins
-      FNameIndex.insert(FNodes[static_cast<size_t>(i)]->Name().toCaseFolded(), i);
+    FNameIndex.reserve(FNodes.size());
+    for (int i = 0; i < Count(); ++i) FNameIndex.emplace(FNodes[static_cast<size_t>(i)]->Name(), i);
     FNameIndexValid = true;
   }
   return FNameIndex;
 }
 
 bool TStructureGraph::FindNodeName(const QString& Name, int& Index) const {
-  const QHash<QString, int>& index = NameIndex();
-  const auto it = index.constFind(Name.toCaseFolded());
-  if (it != index.constEnd() && SameText(FNodes[static_cast<size_t>(*it)]->Name(), Name)) {
-    Index = *it;
-    return true;
-  }
-  // Folded keys and the comparison without regard to case differ only for rare characters.
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(FNodes[static_cast<size_t>(i)]->Name(), Name)) {
-      Index = i;
-      return true;
-    }
-  Index = -1;
-  return false;
+  const TUnitNameMap<int>& index = NameIndex();
+  const auto it = index.find(Name);
+  Index = it != index.end() ? it->second : -1;
+  return Index >= 0;
 }
 
 TDependency* TStructureGraph::AddNamedDependency(TNode* Source, const QString& TargetName, bool IsPublic) {
   int index;
   if (!FindNodeName(TargetName, index)) return nullptr;
-  FDependencies.push_back(std::make_unique<TDependency>(Source, IsPublic, Nodes(index)));
-  return FDependencies.back().get();
+  return &FDependencyStore.emplace_back(Source, IsPublic, Nodes(index));
 }
 
 void TStructureGraph::MarkNodes(int MarkIndex, bool Value) {
-  for (const auto& node : FNodes) node->SetMarked(MarkIndex, Value);
+  for (TNode* node : FNodes) node->SetMarked(MarkIndex, Value);
 }
 
 void TStructureGraph::UnmarkNodes() {
-  for (const auto& node : FNodes) node->ClearMarks();
+  for (TNode* node : FNodes) node->ClearMarks();
 }
 
-void TStructureGraph::Clear() {
-  while (!FNodes.empty()) FNodes.pop_back();
-  while (!FDependencies.empty()) FDependencies.pop_back();
-  FNameIndex.clear();
-  FNameIndexValid = true;
-}
+void TStructureGraph::Clear() { FreeAll(); }
 
 void TStructureGraph::Reduce() {
   BreakCycles();
@@ -189,9 +186,9 @@ void TStructureGraph::BreakCycles() {
     for (int i = 0; i < Node->DependencyCount(); ++i) edges.push_back(Node->Dependencies(i));
     stack.push_back(TFrame{Node, begin, begin, edges.size()});
   };
-  for (const auto& start : FNodes) {
+  for (TNode* start : FNodes) {
     if (start->Marked(0)) continue;
-    enter(start.get());
+    enter(start);
     while (!stack.empty()) {
       TFrame& top = stack.back();
       if (top.Next == top.End) {
@@ -215,7 +212,7 @@ void TStructureGraph::BreakCycles() {
 
 void TStructureGraph::CalculateReverseLevels() {
   const int n = Count();
-  for (const auto& node : FNodes) KYX_ASSERT(node->Level() == 0, "Levels are already calculated");
+  for (const TNode* node : FNodes) KYX_ASSERT(node->Level() == 0, "Levels are already calculated");
   MarkNodes(0, false);
   // Depth-first topological search: a node follows every node it uses.
   std::vector<TNode*> sorted;
@@ -225,10 +222,10 @@ void TStructureGraph::CalculateReverseLevels() {
     int Next;
   };
   std::vector<TFrame> stack;
-  for (const auto& start : FNodes) {
+  for (TNode* start : FNodes) {
     if (start->Marked(0)) continue;
     start->SetMarked(0, true);
-    stack.push_back(TFrame{start.get(), 0});
+    stack.push_back(TFrame{start, 0});
     while (!stack.empty()) {
       TFrame& top = stack.back();
       if (top.Next < top.Node->DependencyCount()) {
@@ -257,14 +254,13 @@ void TStructureGraph::CalculateReverseLevels() {
     }
     node->SetLevel(1 + highest);
   }
-  std::stable_sort(FNodes.begin(), FNodes.end(),
-                   [](const std::unique_ptr<TNode>& A, const std::unique_ptr<TNode>& B) { return A->Level() < B->Level(); });
+  std::stable_sort(FNodes.begin(), FNodes.end(), byLevel);
   InvalidateNameIndex();
 }
 
 void TStructureGraph::RestoreInverted() {
-  for (const auto& edge : FDependencies)
-    if (edge->Inverted()) edge->Invert();
+  for (TDependency& edge : FDependencyStore)
+    if (edge.Inverted()) edge.Invert();
 }
 
 }  // namespace kyx

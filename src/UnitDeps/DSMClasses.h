@@ -7,10 +7,10 @@
 #pragma once
 
 #include "Platform/Rtl/Classes.h"
+#include "UnitDeps/UnitNameMaps.h"
 
-#include <QHash>
 #include <QString>
-#include <memory>
+#include <deque>
 #include <vector>
 
 namespace kyx {
@@ -51,6 +51,7 @@ public:
 
 private:
   friend class TDependency;
+  friend class TStructureGraph;
 
   std::vector<TDependency*> FDependencies;
   std::vector<TDependency*> FDependents;
@@ -90,6 +91,8 @@ public:
   void SetTarget(TNode* Value);
 
 private:
+  friend class TStructureGraph;
+
   bool FEnabled = true;
   bool FInverted = false;
   bool FIsPublic;
@@ -106,9 +109,10 @@ public:
   ~TStructureGraph() override;
 
   int Count() const { return static_cast<int>(FNodes.size()); }
-  TNode* Nodes(int Index) const { return FNodes.at(static_cast<size_t>(Index)).get(); }
-  int DependencyCount() const { return static_cast<int>(FDependencies.size()); }
-  TDependency* Dependencies(int Index) const { return FDependencies.at(static_cast<size_t>(Index)).get(); }
+  TNode* Nodes(int Index) const { return FNodes.at(static_cast<size_t>(Index)); }
+  int DependencyCount() const { return static_cast<int>(FDependencyStore.size()); }
+  TDependency* Dependencies(int Index) { return &FDependencyStore.at(static_cast<size_t>(Index)); }
+  const TDependency* Dependencies(int Index) const { return &FDependencyStore.at(static_cast<size_t>(Index)); }
 
   // Appends a node of that name and returns it.
   TNode* AddNode(const QString& Name);
@@ -140,12 +144,19 @@ public:
 
 private:
   void InvalidateNameIndex() { FNameIndexValid = false; }
-  const QHash<QString, int>& NameIndex() const;
+  const TUnitNameMap<int>& NameIndex() const;
+  // Frees everything at once: nodes and edges let go of each other first, so none has to
+  // leave the others' lists one by one.
+  void FreeAll();
 
-  std::vector<std::unique_ptr<TDependency>> FDependencies;
-  std::vector<std::unique_ptr<TNode>> FNodes;
-  // Case-folded name -> index of the first node of that name; rebuilt after the list moves.
-  mutable QHash<QString, int> FNameIndex;
+  // The edges in creation order and the nodes, owned (a deque keeps their addresses).
+  std::deque<TDependency> FDependencyStore;
+  std::deque<TNode> FNodeStore;
+  // The nodes in list order.
+  std::vector<TNode*> FNodes;
+  // Name (a view of the node's own) -> index of the first node of that name; rebuilt after
+  // the list moves.
+  mutable TUnitNameMap<int> FNameIndex;
   mutable bool FNameIndexValid = true;
 };
 

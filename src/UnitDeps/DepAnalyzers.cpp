@@ -1,8 +1,11 @@
 #include "UnitDeps/DepAnalyzers.h"
 
+#include "UnitDeps/UnitNameMaps.h"
+
 #include "Engine/WordScanners.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
+#include "UnitDeps/UnitNameMaps.h"
 #include "World/ClassEx.h"
 #include "World/ConfigStore.h"
 #include "World/FileUtil.h"
@@ -737,13 +740,17 @@ public:
         FModules.push_back(ExtraRoot);
       }
     }
+    // The analyzer's modules by name, as FindUnit finds them, without a search per use.
+    TUnitNameMap<int> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) names.emplace(FModules[i]->ModuleIdent(), i);
     FEdges.resize(FModules.size());
     for (size_t i = 0; i < FModules.size(); ++i) {
       const TDependencyModule* module = FModules[i];
       std::vector<TEdge>& edges = FEdges[i];
       edges.reserve(module->IntfDep()->Count() + module->ImpDep()->Count());
-      AddEdges(Analyzer, *module->IntfDep(), true, edges);
-      AddEdges(Analyzer, *module->ImpDep(), false, edges);
+      AddEdges(names, *module->IntfDep(), true, edges);
+      AddEdges(names, *module->ImpDep(), false, edges);
     }
   }
 
@@ -759,11 +766,11 @@ public:
   }
 
 private:
-  static void AddEdges(const TUnitDependencyAnalyzer& Analyzer, const TStrings& Names, bool IsPublic,
-                       std::vector<TEdge>& Edges) {
-    int index;
-    for (int i = 0; i < Names.Count(); ++i)
-      if (Analyzer.FindUnit(Names.Get(i), index)) Edges.push_back(TEdge{index, IsPublic});
+  static void AddEdges(const TUnitNameMap<int>& Modules, const TStrings& Names, bool IsPublic, std::vector<TEdge>& Edges) {
+    for (int i = 0; i < Names.Count(); ++i) {
+      const auto it = Modules.find(Names.Get(i));
+      if (it != Modules.end()) Edges.push_back(TEdge{it->second, IsPublic});
+    }
   }
 
   std::vector<TDependencyModule*> FModules;

@@ -144,16 +144,32 @@ TUnitDetailsBuilder::TUnitDetailsBuilder(TUnitDependencyAnalyzer* AAnalyzer, TDe
 
 TUnitDetailsBuilder::~TUnitDetailsBuilder() = default;
 
-int TUnitDetailsBuilder::IndirectReferencedCount() const {
-  return FHandled.isEmpty() ? 0 : static_cast<int>(FHandled.size()) - 1;
-}
+int TUnitDetailsBuilder::IndirectReferencedCount() const { return FHandledCount > 0 ? FHandledCount - 1 : 0; }
 
 bool TUnitDetailsBuilder::IsModuleDisplayed(const TDependencyModule*) const { return true; }
 
 void TUnitDetailsBuilder::HandleRoot(TDetailsNode* Root, TDependencyModule* Module) {
+  const TUnitDependencyAnalyzer& analyzer = *Analyzer();
+  FModules.clear();
+  FModules.reserve(static_cast<size_t>(analyzer.UnitCount()));
+  for (int i = 0; i < analyzer.UnitCount(); ++i) FModules.emplace(analyzer.Units(i)->ModuleIdent(), i);
   FHandled.clear();
-  FHandled.insert(Module->ModuleIdent().toCaseFolded(), Root);
-  AddChildren(Root);
+  FHandled.emplace(Module->ModuleIdent(), Root);
+  try {
+    AddChildren(Root);
+  } catch (...) {
+    FHandled.clear();
+    FModules.clear();
+    throw;
+  }
+  FHandledCount = static_cast<int>(FHandled.size());
+  FHandled.clear();
+  FModules.clear();
+}
+
+int TUnitDetailsBuilder::ModuleIndex(QStringView UnitName) const {
+  const auto it = FModules.find(UnitName);
+  return it != FModules.end() ? it->second : -1;
 }
 
 void TUnitDetailsBuilder::AddChildren(TDetailsNode* Node) {
@@ -181,18 +197,14 @@ void TUnitDetailsBuilder::AddChildren(TDetailsNode* Node) {
 }
 
 void TUnitDetailsBuilder::AddUnit(TDetailsNode* Parent, bool IsPublic, const QString& UnitName) {
-  int index;
-  if (!Analyzer()->FindUnit(UnitName, index)) return;
+  const int index = ModuleIndex(UnitName);
+  if (index < 0) return;
   TDependencyModule* module = Analyzer()->Units(index);
   if (!IsModuleDisplayed(module)) return;
   TDetailsNode* node = Parent->AddChild(UnitName, Image(IsPublic ? diPublicUse : diPrivateUse));
   node->SetModule(module);
-  const QString key = UnitName.toCaseFolded();
-  const auto handled = FHandled.constFind(key);
-  if (handled != FHandled.constEnd())
-    node->SetLinkTarget(*handled);
-  else
-    FHandled.insert(key, node);
+  const auto handled = FHandled.emplace(module->ModuleIdent(), node);
+  if (!handled.second) node->SetLinkTarget(handled.first->second);
 }
 
 // --- TUsesBuilder ----------------------------------------------------------------------------
@@ -222,36 +234,48 @@ TDependenciesBuilder::TDependenciesBuilder(TUnitDependencyAnalyzer* AAnalyzer, T
 TDependenciesBuilder::~TDependenciesBuilder() = default;
 
 void TDependenciesBuilder::HandleRoot(TDetailsNode* Root, TDependencyModule* Module) {
-  // One pass over all uses lists answers GetDependencies for every module of the tree; asking
-  // the analyzer per node would scan every unit once per node.
-  const TUnitDependencyAnalyzer& analyzer = *Analyzer();
-  FUsers.assign(static_cast<size_t>(analyzer.UnitCount()), TUsers{});
-  int index;
-  for (int i = 0; i < analyzer.UnitCount(); ++i) {
-    const TDependencyModule* user = analyzer.Units(i);
-    for (int k = 0; k < user->IntfDep()->Count(); ++k)
-      if (analyzer.FindUnit(user->IntfDep()->Get(k), index)) FUsers[static_cast<size_t>(index)].Public.push_back(i);
-    for (int k = 0; k < user->ImpDep()->Count(); ++k)
-      if (analyzer.FindUnit(user->ImpDep()->Get(k), index)) FUsers[static_cast<size_t>(index)].Private.push_back(i);
+  FUsersBuilt = false;
+  try {
+    TUnitDetailsBuilder::HandleRoot(Root, Module);
+  } catch (...) {
+    FUsers.clear();
+    throw;
   }
-  TUnitDetailsBuilder::HandleRoot(Root, Module);
   FUsers.clear();
 }
 
 void TDependenciesBuilder::AddModuleChildren(TDetailsNode* Node, TDependencyModule* Module) {
-  int index;
-  if (Analyzer()->FindUnit(Module->ModuleIdent(), index) && Analyzer()->Units(index) == Module) {
-    const TUsers& users = FUsers[static_cast<size_t>(index)];
-    for (const int user : users.Public) AddUnit(Node, true, Analyzer()->Units(user)->ModuleIdent());
-    for (const int user : users.Private) AddUnit(Node, false, Analyzer()->Units(user)->ModuleIdent());
+  const TUnitDependencyAnalyzer& analyzer = *Analyzer();
+  const int index = ModuleIndex(Module->ModuleIdent());
+  if (index < 0 || analyzer.Units(index) != Module) {
+    // A module the analyzer does not hold.
+    TStringList intf;
+    TStringList imp;
+    analyzer.GetDependencies(Module->ModuleIdent(), intf, imp);
+    for (int i = 0; i < intf.Count(); ++i) AddUnit(Node, true, intf.Get(i));
+    for (int i = 0; i < imp.Count(); ++i) AddUnit(Node, false, imp.Get(i));
     return;
   }
-  // A module the analyzer does not hold.
-  TStringList intf;
-  TStringList imp;
-  Analyzer()->GetDependencies(Module->ModuleIdent(), intf, imp);
-  for (int i = 0; i < intf.Count(); ++i) AddUnit(Node, true, intf.Get(i));
-  for (int i = 0; i < imp.Count(); ++i) AddUnit(Node, false, imp.Get(i));
+  if (!FUsersBuilt) {
+    // One pass over all uses lists answers GetDependencies for every module of the tree;
+    // asking the analyzer per node would scan every unit once per node.
+    FUsers.assign(static_cast<size_t>(analyzer.UnitCount()), TUsers{});
+    for (int i = 0; i < analyzer.UnitCount(); ++i) {
+      const TDependencyModule* user = analyzer.Units(i);
+      for (int k = 0; k < user->IntfDep()->Count(); ++k) {
+        const int used = ModuleIndex(user->IntfDep()->Get(k));
+        if (used >= 0) FUsers[static_cast<size_t>(used)].Public.push_back(i);
+      }
+      for (int k = 0; k < user->ImpDep()->Count(); ++k) {
+        const int used = ModuleIndex(user->ImpDep()->Get(k));
+        if (used >= 0) FUsers[static_cast<size_t>(used)].Private.push_back(i);
+      }
+    }
+    FUsersBuilt = true;
+  }
+  const TUsers& users = FUsers[static_cast<size_t>(index)];
+  for (const int user : users.Public) AddUnit(Node, true, analyzer.Units(user)->ModuleIdent());
+  for (const int user : users.Private) AddUnit(Node, false, analyzer.Units(user)->ModuleIdent());
 }
 
 void TDependenciesBuilder::UpdateHeaderCaptions() {

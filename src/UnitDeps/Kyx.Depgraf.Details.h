@@ -8,8 +8,8 @@
 
 #include "Platform/Rtl/Classes.h"
 #include "UnitDeps/DepAnalyzers.h"
+#include "UnitDeps/UnitNameMaps.h"
 
-#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -188,14 +188,19 @@ protected:
   // A child of Parent for UnitName, unless no module has that name or it is not displayed; a
   // link when the unit is shown already.
   void AddUnit(TDetailsNode* Parent, bool IsPublic, const QString& UnitName);
+  // The analyzer's index of the module of that name, -1 for none (while the root is handled).
+  int ModuleIndex(QStringView UnitName) const;
 
 private:
   // The children of Node and, with indirect units, theirs in turn (depth first, in child
   // order), with a stack of our own.
   void AddChildren(TDetailsNode* Node);
 
-  // Unit name (case-folded) -> the first node showing it.
-  QHash<QString, TDetailsNode*> FHandled;
+  // While the root is handled: unit name -> the first node showing it (the key is a view of
+  // the module's name), and the analyzer's modules by name.
+  TUnitNameMap<TDetailsNode*> FHandled;
+  TUnitNameMap<int> FModules;
+  int FHandledCount = 0;
   bool FShowIndirectUnits;
 };
 
@@ -230,12 +235,14 @@ protected:
   void AddModuleChildren(TDetailsNode* Node, TDependencyModule* Module) override;
 
 private:
-  // The users of every module by its index, public then private, built once per rebuild.
+  // The users of every module by its index, public then private, built on first use in a
+  // rebuild.
   struct TUsers {
     std::vector<int> Public;
     std::vector<int> Private;
   };
   std::vector<TUsers> FUsers;
+  bool FUsersBuilt = false;
 };
 
 // The cycle paths through the unit, each a chain of nested nodes below the root:
