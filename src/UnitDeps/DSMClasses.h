@@ -105,7 +105,7 @@ private:
 class TStructureGraph : public TObject {
 public:
   TStructureGraph();
-  // Frees the edges first, then the nodes.
+  // Frees the edges and the nodes (as Clear).
   ~TStructureGraph() override;
 
   int Count() const { return static_cast<int>(FNodes.size()); }
@@ -126,7 +126,7 @@ public:
   void MarkNodes(int MarkIndex, bool Value);
   // Clears both marks on all nodes.
   void UnmarkNodes();
-  // Frees all nodes, then all edges.
+  // Frees all nodes and all edges; none is left pointing at another.
   void Clear();
 
   // BreakCycles, UnmarkNodes, CalculateReverseLevels and RestoreInverted: afterwards the node

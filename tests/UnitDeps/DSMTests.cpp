@@ -128,6 +128,34 @@ TEST(StructureGraph, NamedDependenciesFindTheFirstNodeWithoutRegardToCase) {
   EXPECT_EQ(moved.Nodes(index), used);
 }
 
+// Names match exactly when SameText says they do, beyond ASCII too.
+TEST(StructureGraph, NodeNamesMatchAsSameTextCompares) {
+  TStructureGraph g;
+  g.AddNode(QStringLiteral("\u00dcbersicht"));  // Übersicht
+  g.AddNode(QStringLiteral("Stra\u00dfe"));      // Straße
+  g.AddNode(QString::fromUtf16(u"Unit\U00010400"));  // a letter outside the basic plane
+  struct TCase {
+    QString Name;
+    int Index;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("\u00fcBERSICHT"), 0},
+      {QStringLiteral("STRASSE"), -1},  // not the same text
+      {QStringLiteral("stra\u00dfe"), 1},
+      {QString::fromUtf16(u"UNIT\U00010428"), 2},  // its lower case
+      {QStringLiteral("Unit"), -1},
+  };
+  for (const TCase& c : cases) {
+    int index = -2;
+    int linear = -1;
+    for (int i = 0; i < g.Count() && linear < 0; ++i)
+      if (SameText(g.Nodes(i)->Name(), c.Name)) linear = i;
+    EXPECT_EQ(g.FindNodeName(c.Name, index), c.Index >= 0) << c.Name.toStdString();
+    EXPECT_EQ(index, c.Index) << c.Name.toStdString();
+    EXPECT_EQ(linear, c.Index) << c.Name.toStdString();
+  }
+}
+
 TEST(StructureGraph, BrokenInvariantsAreAssertionFailures) {
   TNode a(QStringLiteral("A"));
   EXPECT_THROW(TDependency(&a, true, nullptr), EAssertionFailed);
