@@ -17,7 +17,10 @@ struct TUnitNameHash {
 };
 
 struct TUnitNameEqual {
-  bool operator()(QStringView A, QStringView B) const noexcept { return SameText(A, B); }
+  bool operator()(QStringView A, QStringView B) const noexcept {
+    // Most names are spelled as the unit declares itself: the exact match is the cheap case.
+    return A.size() == B.size() && (A == B || SameText(A, B));
+  }
 };
 
 template <class T>
