@@ -144,7 +144,9 @@ TUnitDetailsBuilder::TUnitDetailsBuilder(TUnitDependencyAnalyzer* AAnalyzer, TDe
 
 TUnitDetailsBuilder::~TUnitDetailsBuilder() = default;
 
-int TUnitDetailsBuilder::IndirectReferencedCount() const { return FHandledCount > 0 ? FHandledCount - 1 : 0; }
+int TUnitDetailsBuilder::IndirectReferencedCount() const {
+  return Module() && FHandledCount > 0 ? FHandledCount - 1 : 0;  // the count of the last tree with a root
+}
 
 bool TUnitDetailsBuilder::IsModuleDisplayed(const TDependencyModule*) const { return true; }
 

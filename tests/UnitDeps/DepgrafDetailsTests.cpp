@@ -126,6 +126,9 @@ TEST_F(DetailsFixture, UsesTreeOptions) {
   direct.RebuildDetails(M("Beta"));
   EXPECT_EQ(TreeText(FTree), QStringLiteral("Common pub\nGamma pub\nAlpha priv"));
   EXPECT_EQ(direct.Caption(), QStringLiteral(" Directly using 3 units"));
+  direct.RebuildDetails(nullptr);
+  EXPECT_EQ(FTree.Count(), 0);
+  EXPECT_EQ(direct.Caption(), QStringLiteral(" Directly using 0 units"));
 
   TUsesBuilder foundOnly(FAnalyzer, &FTree, Options(true, true));
   foundOnly.RebuildDetails(M("Main"));
@@ -157,6 +160,9 @@ TEST_F(DetailsFixture, UsedByTree) {
                                             "  Alpha priv -> Alpha"));
   EXPECT_EQ(indirect.Caption(), QStringLiteral(" Used by: direct 2; total 3"));
   EXPECT_EQ(indirect.IndirectReferencedCount(), 3);
+  indirect.RebuildDetails(nullptr);
+  EXPECT_EQ(FTree.Count(), 0);
+  EXPECT_EQ(indirect.Caption(), QStringLiteral(" Used by: direct 0; total 0"));
 
   TDependenciesBuilder direct(FAnalyzer, &FTree, Options(false));
   direct.RebuildDetails(M("Alpha"));
