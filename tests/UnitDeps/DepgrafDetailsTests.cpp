@@ -81,6 +81,17 @@ protected:
 
 TUnitDependencyAnalyzer* DetailsFixture::FAnalyzer = nullptr;
 
+// The uses tree of Main with indirect units: Common in full under Alpha and as a link under Beta.
+const QString MainUsesTree = QStringLiteral(
+    "Alpha pub\n"
+    "  Common pub\n"
+    "  Beta priv -> Beta\n"
+    "Beta pub\n"
+    "  Common pub -> Alpha/Common\n"
+    "  Gamma pub\n"
+    "  Alpha priv -> Alpha\n"
+    "Missing pub");
+
 TEST_F(DetailsFixture, ProjectIsAsDescribed) {
   EXPECT_EQ(test::UnitNames(*FAnalyzer), (QStringList{"Alpha", "Beta", "Common", "Gamma", "Main", "Missing"}));
   EXPECT_TRUE(M("Missing")->FileNotFound());
@@ -98,14 +109,7 @@ TEST_F(DetailsFixture, UsesTreeShowsAUnitFullyOnceAndLinksElsewhere) {
   EXPECT_EQ(root->Text(), M("Main")->ModuleIdent() + QStringLiteral(" in ") + M("Main")->FileName());
   EXPECT_EQ(root->ImageIndex(), 10);
   EXPECT_EQ(root->Module(), M("Main"));
-  EXPECT_EQ(TreeText(FTree), QStringLiteral("Alpha pub\n"
-                                            "  Common pub\n"
-                                            "  Beta priv -> Beta\n"
-                                            "Beta pub\n"
-                                            "  Common pub -> Alpha/Common\n"
-                                            "  Gamma pub\n"
-                                            "  Alpha priv -> Alpha\n"
-                                            "Missing pub"));
+  EXPECT_EQ(TreeText(FTree), MainUsesTree);
   EXPECT_EQ(builder.Caption(), QStringLiteral(" Directly using 3 units"));
   EXPECT_EQ(builder.TopLevelNodeCount(), 3);
   EXPECT_EQ(builder.IndirectReferencedCount(), 5);
@@ -132,13 +136,7 @@ TEST_F(DetailsFixture, UsesTreeOptions) {
 
   TUsesBuilder foundOnly(FAnalyzer, &FTree, Options(true, true));
   foundOnly.RebuildDetails(M("Main"));
-  EXPECT_EQ(TreeText(FTree), QStringLiteral("Alpha pub\n"
-                                            "  Common pub\n"
-                                            "  Beta priv -> Beta\n"
-                                            "Beta pub\n"
-                                            "  Common pub -> Alpha/Common\n"
-                                            "  Gamma pub\n"
-                                            "  Alpha priv -> Alpha"));
+  EXPECT_EQ(TreeText(FTree), MainUsesTree.left(MainUsesTree.lastIndexOf(u'\n')));  // without Missing
   EXPECT_EQ(foundOnly.Caption(), QStringLiteral(" Directly using 2 units"));
 
   // A unit without source is not expanded either.
