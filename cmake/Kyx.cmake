@@ -81,7 +81,8 @@ function(kyx_write_layering_table file)
 endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
-# LABELS: CTest labels of all its tests (e.g. corpus).
+# Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
+# label corpus and a longer time limit. LABELS: labels of all the folder's tests.
 function(kyx_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -93,12 +94,18 @@ function(kyx_add_test_folder folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE kyx_test_support ${ARG_DEPS})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
-  set(properties)
-  if(ARG_LABELS)
-    set(properties PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
+  set(labels ${ARG_LABELS})
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
-    ${properties})
+    TEST_FILTER "-*Corpus*.*"
+    TEST_LIST ${exe}_TESTS
+    PROPERTIES LABELS "${labels}")
+  list(APPEND labels corpus)
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60
+    TEST_FILTER "*Corpus*.*"
+    TEST_LIST ${exe}_CORPUS_TESTS
+    PROPERTIES LABELS "${labels}" TIMEOUT 1800)
 endfunction()

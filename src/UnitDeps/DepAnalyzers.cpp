@@ -1,8 +1,11 @@
 #include "UnitDeps/DepAnalyzers.h"
 
+#include "UnitDeps/UnitNameMaps.h"
+
 #include "Engine/WordScanners.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
+#include "UnitDeps/UnitNameMaps.h"
 #include "World/ClassEx.h"
 #include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
@@ -742,13 +745,17 @@ public:
         FModules.push_back(ExtraRoot);
       }
     }
+    // The analyzer's modules by name, as FindUnit finds them, without a search per use.
+    TUnitNameMap<int> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) names.emplace(FModules[i]->ModuleIdent(), i);
     FEdges.resize(FModules.size());
     for (size_t i = 0; i < FModules.size(); ++i) {
       const TDependencyModule* module = FModules[i];
       std::vector<TEdge>& edges = FEdges[i];
       edges.reserve(module->IntfDep()->Count() + module->ImpDep()->Count());
-      AddEdges(Analyzer, *module->IntfDep(), true, edges);
-      AddEdges(Analyzer, *module->ImpDep(), false, edges);
+      AddEdges(names, *module->IntfDep(), true, edges);
+      AddEdges(names, *module->ImpDep(), false, edges);
     }
   }
 
@@ -764,11 +771,11 @@ public:
   }
 
 private:
-  static void AddEdges(const TUnitDependencyAnalyzer& Analyzer, const TStrings& Names, bool IsPublic,
-                       std::vector<TEdge>& Edges) {
-    int index;
-    for (int i = 0; i < Names.Count(); ++i)
-      if (Analyzer.FindUnit(Names.Get(i), index)) Edges.push_back(TEdge{index, IsPublic});
+  static void AddEdges(const TUnitNameMap<int>& Modules, const TStrings& Names, bool IsPublic, std::vector<TEdge>& Edges) {
+    for (int i = 0; i < Names.Count(); ++i) {
+      const auto it = Modules.find(Names.Get(i));
+      if (it != Modules.end()) Edges.push_back(TEdge{it->second, IsPublic});
+    }
   }
 
   std::vector<TDependencyModule*> FModules;
@@ -851,7 +858,51 @@ void TModuleCycleFinder::FindCycles(TDependencyModule* ARoot) {
   if (!FRoot) return;
   FRoot->SetUserMarked(markHandled | FCycleMask, false);  // also when the analyzer does not hold it
   BuildGraph();
-  CheckModule(FRoot, true);
+  // A module shares a cycle with the root when the root reaches it and it reaches the root: the
+  // modules reached forward from the root, then, over the reversed uses among them, those that
+  // lead back to it. (Following uses only until a module is met a second time, as CheckModule
+  // does, would miss a module whose way back runs through one explored from another branch.)
+  const TModuleGraph& graph = *Graph();
+  const int root = graph.IndexOf(*FAnalyzer, FRoot);
+  const int count = graph.Count();
+  std::vector<char> reached(count, 0);
+  std::vector<int> order;  // the modules reached, root first
+  reached[root] = 1;
+  order.push_back(root);
+  for (size_t i = 0; i < order.size(); ++i)
+    for (const TModuleGraph::TEdge& edge : graph.Edges(order[i]))
+      if (!reached[edge.Target]) {
+        reached[edge.Target] = 1;
+        order.push_back(edge.Target);
+      }
+  // The reversed uses among the reached modules, as one array per module (counting sort).
+  std::vector<int> start(count + 1, 0);
+  for (const int user : order)
+    for (const TModuleGraph::TEdge& edge : graph.Edges(user)) ++start[edge.Target + 1];
+  for (int i = 0; i < count; ++i) start[i + 1] += start[i];
+  std::vector<int> users(start[count]);
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const int user : order)
+    for (const TModuleGraph::TEdge& edge : graph.Edges(user)) users[fill[edge.Target]++] = user;
+  std::vector<char> back(count, 0);
+  std::vector<int> pending{root};
+  back[root] = 1;
+  while (!pending.empty()) {
+    const int used = pending.back();
+    pending.pop_back();
+    for (int k = start[used]; k < start[used + 1]; ++k) {
+      const int user = users[k];
+      if (!back[user]) {
+        back[user] = 1;
+        pending.push_back(user);
+      }
+    }
+  }
+  for (const int index : order) {
+    TDependencyModule* module = graph.Module(index);
+    module->SetUserMarked(markHandled, true);
+    if (back[index]) module->SetUserMarked(FCycleMask, true);
+  }
 }
 
 TModuleCycleFinder2::TModuleCycleFinder2(TUnitDependencyAnalyzer* AAnalyzer) : FAnalyzer(AAnalyzer) {}

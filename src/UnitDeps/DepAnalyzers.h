@@ -318,6 +318,8 @@ protected:
   // Resolves the edges of the analyzer's modules (and of FRoot when the analyzer does not
   // hold it); a search does this once before it checks modules.
   void BuildGraph();
+  // The graph of the last BuildGraph.
+  const TModuleGraph* Graph() const { return FGraph.get(); }
 
   TUnitDependencyAnalyzer* FAnalyzer;
   uint32_t FCycleMask;
@@ -334,8 +336,9 @@ public:
   void FindCycles();
 };
 
-// Marks the modules that share a cycle with one root with markLocalCyclic; the root itself is
-// always marked.
+// Marks the modules that share a cycle with one root (its strongly connected component) with
+// markLocalCyclic, and the modules the root reaches with markHandled; the root itself is always
+// marked. Linear in the modules and uses reached.
 class TModuleCycleFinder : public TBaseCycleFinder {
 public:
   explicit TModuleCycleFinder(TUnitDependencyAnalyzer* AAnalyzer);

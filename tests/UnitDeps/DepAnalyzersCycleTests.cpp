@@ -8,25 +8,7 @@
 namespace kyx {
 namespace {
 
-using test::ModuleOf;
-
-// An analyzer whose modules the test adds itself, with the names each one uses.
-class TGraphAnalyzer : public TUnitDependencyAnalyzer {
-public:
-  TDependencyModule* Add(const QString& Name, const QStringList& Intf = {}, const QStringList& Imp = {}) {
-    TDependencyModule* module = AddModule(Name, QString());
-    for (const QString& name : Intf) module->IntfDep()->Add(name);
-    for (const QString& name : Imp) module->ImpDep()->Add(name);
-    return module;
-  }
-  TDependencyModule* M(const char* Name) const { return ModuleOf(*this, QString::fromUtf8(Name)); }
-  QStringList Marked(uint32_t Bits) const {
-    QStringList names;
-    for (int i = 0; i < UnitCount(); ++i)
-      if (Units(i)->UserMarked(Bits)) names << Units(i)->ModuleIdent();
-    return names;
-  }
-};
+using test::TGraphAnalyzer;
 
 // Writes each path as "A>B>A", a private use marked "~" before the module it reaches.
 class TPathRecorder : public TModuleCycleFinder2 {
@@ -90,6 +72,29 @@ TEST(ModuleCycleFinder, MarksTheUnitsThatShareACycleWithTheRoot) {
   finder.FindCycles(nullptr);
   EXPECT_TRUE(a.Marked(markLocalCyclic | markHandled).isEmpty());
   EXPECT_EQ(a.Marked(markGlobalCyclic).size(), a.UnitCount());  // other marks stay
+}
+
+// C's only way back to R runs through A, which the search meets first from R directly.
+TEST(ModuleCycleFinder, MarksUnitsWhoseWayBackRunsThroughABranchExploredBefore) {
+  TGraphAnalyzer a;
+  a.Add(QStringLiteral("R"), {"A", "C"});
+  a.Add(QStringLiteral("A"), {"B"});
+  a.Add(QStringLiteral("B"), {}, {"R"});
+  a.Add(QStringLiteral("C"), {}, {"A"});
+  a.Add(QStringLiteral("D"), {"R"});  // uses the group, R does not reach it
+  a.Add(QStringLiteral("E"));         // R reaches it, it does not lead back
+  a.M("A")->IntfDep()->Add(QStringLiteral("E"));
+  TModuleCycleFinder finder(&a);
+  finder.FindCycles(a.M("R"));
+  EXPECT_EQ(a.Marked(markLocalCyclic), (QStringList{"A", "B", "C", "R"}));
+  EXPECT_EQ(a.Marked(markHandled), (QStringList{"A", "B", "C", "E", "R"}));  // what R reaches
+  // From any member the same group.
+  for (const char* root : {"A", "B", "C"}) {
+    finder.FindCycles(a.M(root));
+    EXPECT_EQ(a.Marked(markLocalCyclic), (QStringList{"A", "B", "C", "R"})) << root;
+  }
+  finder.FindCycles(a.M("D"));
+  EXPECT_EQ(a.Marked(markLocalCyclic), (QStringList{"D"}));
 }
 
 TEST(ModuleCycleFinder2, EmitsOnePathForEachEdgeIntoTheRootOnFirstVisits) {

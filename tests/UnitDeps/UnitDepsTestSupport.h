@@ -26,4 +26,22 @@ inline QStringList UnitNames(const TUnitDependencyAnalyzer& Analyzer) {
   return names;
 }
 
+// An analyzer whose modules the test adds itself, with the names each one uses.
+class TGraphAnalyzer : public TUnitDependencyAnalyzer {
+public:
+  TDependencyModule* Add(const QString& Name, const QStringList& Intf = {}, const QStringList& Imp = {}) {
+    TDependencyModule* module = AddModule(Name, QString());
+    for (const QString& name : Intf) module->IntfDep()->Add(name);
+    for (const QString& name : Imp) module->ImpDep()->Add(name);
+    return module;
+  }
+  TDependencyModule* M(const char* Name) const { return ModuleOf(*this, QString::fromUtf8(Name)); }
+  QStringList Marked(uint32_t Bits) const {
+    QStringList names;
+    for (int i = 0; i < UnitCount(); ++i)
+      if (Units(i)->UserMarked(Bits)) names << Units(i)->ModuleIdent();
+    return names;
+  }
+};
+
 }  // namespace kyx::test

@@ -1,0 +1,25 @@
+#include "UnitDeps/UnitNameMaps.h"
+
+#include <QChar>
+
+namespace kyx {
+
+size_t TUnitNameHash::operator()(QStringView Name) const noexcept {
+  // FNV-1a over the folded code points.
+  size_t hash = 14695981039346656037ull;
+  const qsizetype size = Name.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    char32_t c = Name[i].unicode();
+    if (c < 0x80) {
+      if (c >= u'A' && c <= u'Z') c += 32;
+    } else {
+      if (QChar::isHighSurrogate(c) && i + 1 < size && Name[i + 1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(static_cast<char16_t>(c), Name[++i].unicode());
+      c = QChar::toCaseFolded(c);
+    }
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace kyx

@@ -1,0 +1,13 @@
+unit Alpha;
+
+interface
+
+uses
+  Common;
+
+implementation
+
+uses
+  Beta;
+
+end.

@@ -1,0 +1,13 @@
+unit Beta;
+
+interface
+
+uses
+  Gamma, Common;
+
+implementation
+
+uses
+  Alpha;
+
+end.

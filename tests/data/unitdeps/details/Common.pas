@@ -1,0 +1,7 @@
+unit Common;
+
+interface
+
+implementation
+
+end.

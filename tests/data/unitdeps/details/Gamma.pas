@@ -1,0 +1,9 @@
+unit Gamma;
+
+interface
+
+{$I nothere.inc}
+
+implementation
+
+end.

@@ -1,0 +1,7 @@
+program Main;
+
+uses
+  Alpha, Beta, Missing;
+
+begin
+end.
