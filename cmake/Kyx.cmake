@@ -26,7 +26,15 @@ function(kyx_add_test_folder folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE kyx_test_support ${ARG_DEPS})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  # Suites named "...Corpus" walk large source trees: they carry the label corpus and a
+  # longer time limit.
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_FILTER "-*Corpus.*"
+    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_FILTER "*Corpus.*"
+    PROPERTIES LABELS corpus TIMEOUT 1800
     DISCOVERY_TIMEOUT 60)
 endfunction()

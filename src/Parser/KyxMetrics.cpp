@@ -13,6 +13,7 @@
 #include "Platform/Windows/Registry.h"
 #include "World/PropInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -269,6 +270,44 @@ TMessageDetails* TKyxMetricsHandler::AddHint(TKyxMetric Metric, const QString& T
   return hint;
 }
 
+bool TKyxMetricsHandler::InIncludedItem(const TCodeItem* Item) {
+  for (const TCodeItem* parent = Item ? Item->Parent() : nullptr; parent; parent = parent->Parent())
+    if (dynamic_cast<const TIncludeFileItem*>(parent)) return true;
+  return false;
+}
+
+void TKyxMetricsHandler::StartModuleChecks(const TKvBaseTokenizer* Tokenizer) {
+  FModuleLines = Tokenizer ? Tokenizer->Lines() : nullptr;
+  FIncludedFiles = ContainsIncludedFile(FExplorer->Module());
+}
+
+bool TKyxMetricsHandler::ContainsIncludedFile(const TCodeItem* Item) {
+  if (dynamic_cast<const TIncludeFileItem*>(Item)) return true;
+  for (int i = 0; i < Item->ChildCount(); ++i)
+    if (ContainsIncludedFile(Item->Children(i))) return true;
+  return false;
+}
+
+bool TKyxMetricsHandler::LineShows(int LineIndex, QStringView Word) const {
+  if (!FIncludedFiles) return true;
+  if (!FModuleLines || LineIndex < 0 || LineIndex >= FModuleLines->Count() || Word.isEmpty()) return false;
+  return FModuleLines->Get(LineIndex).contains(Word, Qt::CaseInsensitive);
+}
+
+bool TKyxMetricsHandler::DeclaredOnItsLine(const TCodeItem* Item) const {
+  if (!FIncludedFiles) return true;
+  // A section keyword stands for itself ("strict private": its last word); any other item by
+  // the first identifier of its name ("TList<T>", "A, B" and "TA.M" give "TList", "A", "TA").
+  const QString name = Item->Name();
+  if (Item->Kind() == ckVisibility || Item->Kind() == ckCodeSection || name.isEmpty()) {
+    const QString declaration = Item->Declaration();
+    return LineShows(Item->LineNr(), QStringView(declaration).mid(declaration.lastIndexOf(u' ') + 1));
+  }
+  qsizetype end = 0;
+  while (end < name.size() && (name[end] == u'&' || name[end] == u'_' || name[end].isLetterOrNumber())) ++end;
+  return LineShows(Item->LineNr(), QStringView(name).left(end));
+}
+
 bool TKyxMetricsHandler::InIncludedFile(const TKvBaseTokenizer* Tokenizer) {
   const auto* preprocessed = dynamic_cast<const TPreprocessedPascalTokenizer*>(Tokenizer);
   return preprocessed && preprocessed->IncludeDepth() > 0;
@@ -309,15 +348,19 @@ void TKyxMetricsHandler::CommentToken(TKvBaseTokenizer* Tokenizer) {
 void TKyxMetricsHandler::ModuleReparsed(TKvBaseTokenizer* Tokenizer) {
   const TModuleItem* module = FExplorer ? FExplorer->Module() : nullptr;
   if (!module) return;
+  StartModuleChecks(Tokenizer);
   const TKyxMetricsOptions& o = *FOptions;
   if (o.Enabled(mtLongMethods) || o.Enabled(mtLongParams) || o.Enabled(mtNestedProcs) ||
       o.Enabled(mtWrappedDeclaration))
     CheckRoutines(module);
   if (o.Enabled(mtLongLines)) CheckLongLines(Tokenizer);
   AddEntityLocations();
+  FModuleLines = nullptr;
 }
 
 void TKyxMetricsHandler::CheckRoutines(const TCodeItem* Item) {
+  // The declarations of an included file carry that file's lines.
+  if (dynamic_cast<const TIncludeFileItem*>(Item)) return;
   CheckRoutine(Item);
   if (FOptions->Enabled(mtWrappedDeclaration)) CheckWrapped(Item);
   for (int i = 0; i < Item->ChildCount(); ++i) CheckRoutines(Item->Children(i));
@@ -327,6 +370,7 @@ void TKyxMetricsHandler::CheckRoutine(const TCodeItem* Item) {
   const auto* proc = dynamic_cast<const TProcItem*>(Item);
   if (!proc || proc->Decl()) return;
   const TProcItem* measured = proc->Impl() ? proc->Impl() : proc;
+  if ((measured != proc && InIncludedItem(measured)) || !DeclaredOnItsLine(measured)) return;
   const int line = measured->LineNr() + 1;
   const int column = measured->Indention();
   const TKyxMetricsOptions& o = *FOptions;
@@ -360,7 +404,7 @@ void TKyxMetricsHandler::CheckRoutine(const TCodeItem* Item) {
 
 void TKyxMetricsHandler::CheckWrapped(const TCodeItem* Item) {
   if (NotWrappedKinds.Contains(Item->Kind()) || Item->LineNr() < 0) return;
-  if (Item->HeaderEndLine() <= Item->LineNr()) return;
+  if (Item->HeaderEndLine() <= Item->LineNr() || !DeclaredOnItsLine(Item)) return;
   AddHint(mtWrappedDeclaration,
           Format(u"Wrapped: %s %s", {CodeItemDisplayName(Item->Kind(), Item->LanguageKind()), Item->Name()}),
           Item->LineNr() + 1, Item->Indention());
@@ -450,6 +494,7 @@ void TKyxPascalMetricsHandler::MethodStringToken(TCodeItem* Method, TKvBaseToken
 
 void TKyxPascalMetricsHandler::ModuleReparsed(TKvBaseTokenizer* Tokenizer) {
   if (FExplorer && FExplorer->Module()) {
+    StartModuleChecks(Tokenizer);
     if (FOptions->Enabled(mtClassInterface)) CheckClassSections();
     if (FOptions->Enabled(mtAnonymousMethods)) CheckAnonymousMethods();
   }
@@ -460,13 +505,13 @@ void TKyxPascalMetricsHandler::CheckClassSections() {
   const TModuleItem* module = FExplorer->Module();
   for (int t = 0; t < module->TypeCount(); ++t) {
     const TCodeItem* type = module->TypeItems(t);
-    if (!type || !ClassKinds.Contains(type->Kind())) continue;
+    if (!type || !ClassKinds.Contains(type->Kind()) || InIncludedItem(type)) continue;
     TCodeItemKind next = ckNone;  // the kind of the member that follows
     for (int i = type->ChildCount() - 1; i >= 0; --i) {
       const TCodeItem* member = type->Children(i);
       switch (member->Kind()) {
         case ckVisibility:
-          if (next == ckNone)
+          if (next == ckNone && DeclaredOnItsLine(member))
             AddHint(mtClassInterface, Format(u"void %s visibility", {member->Declaration()}), member->LineNr() + 1,
                     member->Indention());
           next = ckNone;
@@ -475,7 +520,7 @@ void TKyxPascalMetricsHandler::CheckClassSections() {
           const auto* section = dynamic_cast<const TCodeSectionItem*>(member);
           const bool empty = section && section->SectionKind() == cskType ? !NestedTypeKinds.Contains(next)
                                                                            : next != ckField;
-          if (empty)
+          if (empty && DeclaredOnItsLine(member))
             AddHint(mtClassInterface, Format(u"void %s section", {member->Declaration()}), member->LineNr() + 1,
                     member->Indention());
           else
@@ -492,8 +537,11 @@ void TKyxPascalMetricsHandler::CheckClassSections() {
 
 void TKyxPascalMetricsHandler::CheckAnonymousMethods() {
   const TIntList& lines = FExplorer->Module()->AnonymousMethods();
-  for (int i = 0; i < lines.Count(); ++i)
-    AddHint(mtAnonymousMethods, QStringLiteral("Anonymous method"), lines[i], 0);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const int line = lines[i];
+    if (LineShows(line - 1, u"procedure") || LineShows(line - 1, u"function"))
+      AddHint(mtAnonymousMethods, QStringLiteral("Anonymous method"), line, 0);
+  }
 }
 
 // --- registration --------------------------------------------------------------------------

@@ -187,15 +187,31 @@ protected:
   TMessageDetails* AddHint(TKyxMetric Metric, const QString& Text, int LineNr, int Column);
   // True while the tokenizer reads an included file: positions there are not the module's.
   static bool InIncludedFile(const TKvBaseTokenizer* Tokenizer);
+  // True when Item lies below the marker of an included file (it carries that file's lines).
+  static bool InIncludedItem(const TCodeItem* Item);
+  // The start of the checks at the end of a parse: the module's lines, and whether any file
+  // was included.
+  void StartModuleChecks(const TKvBaseTokenizer* Tokenizer);
+  // Declarations read from an included file carry that file's lines, and the grammar does not
+  // hang all of them below the file's marker. So in a module that includes files, a hint at
+  // an item's line is given only where that line of the module's text shows the item (its
+  // name's first identifier, or its section keyword); LineShows is the test for one word at a
+  // 0-based line. Without included files both answer True.
+  bool DeclaredOnItsLine(const TCodeItem* Item) const;
+  bool LineShows(int LineIndex, QStringView Word) const;
 
   std::unique_ptr<TKyxMetricsOptions> FOptions;
 
 private:
+  static bool ContainsIncludedFile(const TCodeItem* Item);
   void CheckRoutines(const TCodeItem* Item);
   void CheckRoutine(const TCodeItem* Item);
   void CheckWrapped(const TCodeItem* Item);
   void CheckLongLines(const TKvBaseTokenizer* Tokenizer);
   void AddEntityLocations();
+
+  const TStrings* FModuleLines = nullptr;  // while the checks at the end of a parse run
+  bool FIncludedFiles = false;
 };
 
 // The Pascal checks on top: with statements, magic numbers and hard-coded strings in routine

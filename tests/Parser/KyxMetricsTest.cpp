@@ -503,6 +503,25 @@ TEST_F(KyxMetricsTest, CommentsAndTokensOfIncludedFilesGiveNoHints) {
   EXPECT_EQ(Hints(), THints{"TODO|7|3|TODO: own (P)"}) << AllMessages();
 }
 
+TEST_F(KyxMetricsTest, DeclarationsOfIncludedFilesGiveNoHintsAtTheModulesLines) {
+  TempDir dir;
+  // The type section of the included file continues at the unit's level, with that file's
+  // lines: line 3 of the unit is "type" and line 5 "  // own", nothing of the file.
+  dir.Write(Q("decls.inc"), "type\n  TRec = record\n    A: Integer;\n  private\n  end;\n"
+                            "function Wrapped(A: Integer;\n  B: Integer): Integer;\n");
+  const QString unit = dir.Write(Q("U.pas"), "unit U;\ninterface\n{$I decls.inc}\nprocedure Own(A,\n"
+                                             "  B: Integer);\nimplementation\nprocedure Own(A,\n  B: Integer);\n"
+                                             "begin\nend;\nend.\n");
+  EnableOnly(mtWrappedDeclaration);
+  EditOptions([](TKyxMetricsOptions& O) { O.SetDisabledMetrics(O.DisabledMetrics() - mtClassInterface); });
+  Explorer = TDelphiModuleExplorer::Create();
+  Explorer->Module()->SetFileName(unit);
+  Explorer->Refresh(ReadText(unit));
+  ASSERT_NE(Find<TClassItem>(Q("TRec")), nullptr) << AllMessages();
+  EXPECT_EQ(Hints(), (THints{"Wrapped declarations|4|0|Wrapped: Procedure Own",
+                             "Wrapped declarations|7|0|Wrapped: Procedure Own"}));
+}
+
 TEST_F(KyxMetricsTest, ProgramsWithoutTheLiveMetricsKeepTheNullHandler) {
   Parse(UnitWithImplementation(Q("procedure P;\nbegin\n  X := 5;\nend;")));
   EXPECT_FALSE(Explorer->MetricsHandler()->IsNull());
