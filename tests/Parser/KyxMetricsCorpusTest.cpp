@@ -1,7 +1,7 @@
 // Live metrics over a real source tree: every unit of the Free Pascal run-time library parsed
 // with the metrics handler installed (and every metric enabled). Free Pascal's own dialect
 // gives parse errors, but no unit may raise, and every hint must be one of the handler's
-// categories and lie on a line of the unit it was given for.
+// categories and lie on a line of the unit it was given for, and none may be given twice.
 #include "KyxMetricsTestSupport.h"
 
 #include "World/ClassEx.h"
@@ -64,11 +64,17 @@ TEST_F(KyxMetricsCorpus, EveryRtlUnitGivesSoundHints) {
     }
     const TMessagesItem* hints = Explorer->MetricsHandler()->MetricsHints();
     hintCount += hints->MsgCount();
+    // No token or item is reported twice (two anonymous methods on one line give two equal
+    // hints by design).
+    QSet<QString> seen;
     for (int i = 0; i < hints->MsgCount(); ++i) {
       const TMessageDetails* h = hints->Messages(i);
+      const QString key = QStringLiteral("%1|%2|%3|%4").arg(h->Category()).arg(h->LineNumber()).arg(h->Column()).arg(h->Message());
+      const bool repeated = seen.contains(key) && h->Category() != KyxMetricCategory(mtAnonymousMethods);
+      seen.insert(key);
       const bool sound = categories.contains(h->Category()) && h->LineNumber() >= 1 && h->LineNumber() <= lines;
-      if (!sound) {
-        ADD_FAILURE() << "hint " << h->Category().toStdString() << "|" << h->LineNumber() << "|"
+      if (!sound || repeated) {
+        ADD_FAILURE() << (repeated ? "repeated hint " : "hint ") << h->Category().toStdString() << "|" << h->LineNumber() << "|"
                       << h->Message().toStdString() << " in a file of " << lines << " lines";
         if (++failures > 20) break;
       }
