@@ -309,8 +309,12 @@ bool TKyxMetricsHandler::DeclaredOnItsLine(const TCodeItem* Item) const {
 }
 
 bool TKyxMetricsHandler::InIncludedFile(const TKvBaseTokenizer* Tokenizer) {
-  const auto* preprocessed = dynamic_cast<const TPreprocessedPascalTokenizer*>(Tokenizer);
-  return preprocessed && preprocessed->IncludeDepth() > 0;
+  // The tokenizer of a parse stays the same from PrepareReparse on: its class is asked once.
+  if (Tokenizer != FTokenizer) {
+    FTokenizer = Tokenizer;
+    FPreprocessed = dynamic_cast<const TPreprocessedPascalTokenizer*>(Tokenizer);
+  }
+  return FPreprocessed && FPreprocessed->IncludeDepth() > 0;
 }
 
 void TKyxMetricsHandler::PrepareReparse(TKvBaseTokenizer* Tokenizer) {
@@ -413,9 +417,10 @@ void TKyxMetricsHandler::CheckWrapped(const TCodeItem* Item) {
 void TKyxMetricsHandler::CheckLongLines(const TKvBaseTokenizer* Tokenizer) {
   const TStrings* lines = Tokenizer ? Tokenizer->Lines() : nullptr;
   if (!lines) return;
+  const auto* tokenizerLines = dynamic_cast<const TTokenizerLines*>(lines);
   const int limit = FOptions->LongLine();
   for (int i = 0; i < lines->Count(); ++i) {
-    const int length = static_cast<int>(lines->Get(i).size());
+    const int length = tokenizerLines ? tokenizerLines->LineLength(i) : static_cast<int>(lines->Get(i).size());
     if (length > limit) AddHint(mtLongLines, Format(u"%d columns", {length}), i + 1, length);
   }
 }

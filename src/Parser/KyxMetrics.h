@@ -32,6 +32,7 @@ namespace kyx {
 class TCodeItem;
 class TMessageDetails;
 class TRegistry;
+class TPreprocessedPascalTokenizer;
 class TStringScanFilter;
 
 // --- the metrics --------------------------------------------------------------------------
@@ -186,7 +187,7 @@ protected:
   // Appends an information hint of the metric's category. LineNr counts from 1.
   TMessageDetails* AddHint(TKyxMetric Metric, const QString& Text, int LineNr, int Column);
   // True while the tokenizer reads an included file: positions there are not the module's.
-  static bool InIncludedFile(const TKvBaseTokenizer* Tokenizer);
+  bool InIncludedFile(const TKvBaseTokenizer* Tokenizer);
   // True when Item lies below the marker of an included file (it carries that file's lines).
   static bool InIncludedItem(const TCodeItem* Item);
   // The start of the checks at the end of a parse: the module's lines, and whether any file
@@ -212,6 +213,8 @@ private:
 
   const TStrings* FModuleLines = nullptr;  // while the checks at the end of a parse run
   bool FIncludedFiles = false;
+  const TKvBaseTokenizer* FTokenizer = nullptr;  // the last tokenizer asked about
+  const TPreprocessedPascalTokenizer* FPreprocessed = nullptr;  // the same, when it preprocesses
 };
 
 // The Pascal checks on top: with statements, magic numbers and hard-coded strings in routine
