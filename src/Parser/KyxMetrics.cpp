@@ -22,10 +22,16 @@ namespace kyx {
 namespace {
 
 // The hint category of each metric, in ordinal order.
-constexpr std::array<QStringView, 12> MetricCategories = {
-    u"Long methods",   u"Long param lists",   u"Many nested procedures", u"Long lines",
-    u"Magic numbers",  u"Hard coded strings", u"TODO",                   u"Wrapped declarations",
-    u"Void class sections", u"",              u"with statements",        u"Anonymous methods"};
+const std::array<QString, 12>& MetricCategories() {
+  static const std::array<QString, 12> categories = {
+      QStringLiteral("Long methods"),   QStringLiteral("Long param lists"),
+      QStringLiteral("Many nested procedures"), QStringLiteral("Long lines"),
+      QStringLiteral("Magic numbers"),  QStringLiteral("Hard coded strings"),
+      QStringLiteral("TODO"),           QStringLiteral("Wrapped declarations"),
+      QStringLiteral("Void class sections"), QString(),
+      QStringLiteral("with statements"), QStringLiteral("Anonymous methods")};
+  return categories;
+}
 
 // The one options object; made and freed under the parsing lock, read by parses under it.
 std::unique_ptr<TKyxLiveMetricsOptions>& OptionsInstance() {
@@ -90,7 +96,7 @@ const TEnumInfo& KyxMetricTypeInfo() {
 }
 
 QString KyxMetricCategory(TKyxMetric Metric) {
-  return Metric < MetricCategories.size() ? MetricCategories[Metric].toString() : QString();
+  return Metric < MetricCategories().size() ? MetricCategories()[Metric] : QString();
 }
 
 // --- TKyxMetricsOptions ----------------------------------------------------------------------

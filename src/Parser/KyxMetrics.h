@@ -126,7 +126,8 @@ public:
   int UpdateCount() const { return FUpdateCnt.load(); }
 
   // The published properties from and to R's open key, one value each; loading runs between
-  // BeginUpdate and EndUpdate.
+  // BeginUpdate and EndUpdate. Saving reads them on the main thread, the only one that writes
+  // them, so it needs no lock.
   void LoadFromRegistry(TRegistry& R);
   void SaveToRegistry(TRegistry& R);
 
