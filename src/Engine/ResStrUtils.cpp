@@ -455,6 +455,8 @@ TResStrOptions& ResStrOptions() {
   return *OptionsInstance();
 }
 
+TResStrOptions* ResStrOptionsOrNil() { return OptionsInstance().get(); }
+
 // --- TStringTokenData, TStringTokenList -------------------------------------------------
 
 TStringTokenData::TStringTokenData(const QString& AStringValue, int ALine, TSectionType AConversion)

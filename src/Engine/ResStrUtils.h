@@ -277,6 +277,8 @@ private:
 // The global options while the unit runs (between InitializeResStrUtils and
 // FinalizeResStrUtils); an assertion fails outside that time.
 TResStrOptions& ResStrOptions();
+// The same, or nullptr outside that time (for code that also runs without the options).
+TResStrOptions* ResStrOptionsOrNil();
 
 // --- collected literals ---------------------------------------------------------------
 
