@@ -1,6 +1,7 @@
 #include "World/AppExceptions.h"
 
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/Forms.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
 
@@ -82,5 +83,9 @@ void HandleCurrentException() noexcept {
     }
   }
 }
+
+void InitializeAppExceptions() { SetHandleExceptionHook(&HandleCurrentException); }
+
+void FinalizeAppExceptions() { SetHandleExceptionHook(nullptr); }
 
 }  // namespace kyx
