@@ -36,7 +36,8 @@ const T* ClassRefOf() {
   return &classRef;
 }
 
-// Declares a class object's name and base: Self derives from Base (a TClassRef chain).
+// Declares a class object's name and base: Self derives from Base (a TClassRef chain). What
+// follows the macro is private until an access specifier says otherwise.
 #define KYX_CLASS_REF(Self, Base)                                                          \
 public:                                                                                    \
   QString ClassName() const override { return QStringLiteral(#Self); }                    \

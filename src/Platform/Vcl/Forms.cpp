@@ -1,5 +1,6 @@
 #include "Platform/Vcl/Forms.h"
 
+#include "Platform/Rtl/SharedProcs.h"
 #include "Platform/Rtl/SysUtils.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <mutex>
 
 namespace kyx {
 
@@ -108,37 +108,22 @@ TApplication& Application() {
 
 namespace {
 
-std::mutex& BeepLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-TMessageBeepProc& BeepProc() {
-  static TMessageBeepProc proc;
+TSharedProc<TMessageBeepProc>& BeepProc() {
+  static TSharedProc<TMessageBeepProc> proc;
   return proc;
 }
 
 }  // namespace
 
 void MessageBeep(unsigned Type) {
-  TMessageBeepProc proc;
-  {
-    std::lock_guard<std::mutex> guard(BeepLock());
-    proc = BeepProc();
-  }
-  if (proc) {
+  if (const TMessageBeepProc proc = BeepProc().Get()) {
     proc(Type);
     return;
   }
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
-TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc) {
-  std::lock_guard<std::mutex> guard(BeepLock());
-  TMessageBeepProc previous = std::move(BeepProc());
-  BeepProc() = std::move(Proc);
-  return previous;
-}
+TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc) { return BeepProc().Set(std::move(Proc)); }
 
 // --- guarded handlers -----------------------------------------------------------------------
 

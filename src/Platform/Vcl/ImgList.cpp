@@ -201,7 +201,8 @@ class TPlaceholderEngine final : public QIconEngine {
 public:
   explicit TPlaceholderEngine(QString Name) : FName(std::move(Name)), FInitials(TPlaceholderImages::Initials(FName)) {
     const uint32_t h = StableHash(FName);
-    FColor = QColor::fromHsv(int(h % 360), 140 + int(h >> 9) % 60, 150 + int(h >> 17) % 50);
+    // An even lightness for every hue, so that the white initials always read.
+    FColor = QColor::fromHsl(int(h % 360), 130 + int(h >> 9) % 50, 92 + int(h >> 17) % 24);
   }
   void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State) override {
     const qreal side = std::min(Rect.width(), Rect.height());
@@ -218,10 +219,11 @@ public:
     Painter->setPen(QPen(fill.darker(150), std::max<qreal>(1.0, side / 24.0)));
     Painter->setBrush(fill);
     const qreal inset = std::max<qreal>(0.5, side / 32.0);
-    Painter->drawRoundedRect(tile.adjusted(inset, inset, -inset, -inset), side / 5.0, side / 5.0);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    Painter->drawRoundedRect(tile.adjusted(inset, inset, -inset, -inset), side / 6.0, side / 6.0);
+    // Two letters in a narrow face, as large as the tile allows, so that they read at 16 px.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setBold(true);
-    font.setPixelSize(std::max(5, int(side * (FInitials.size() > 1 ? 0.46 : 0.6))));
+    font.setPixelSize(std::max(5, int(side * (FInitials.size() > 1 ? 0.52 : 0.62) + 0.5)));
     font.setStyleStrategy(QFont::PreferAntialias);
     Painter->setFont(font);
     Painter->setPen(text);

@@ -1,5 +1,7 @@
 #include "Platform/Windows/ShellApi.h"
 
+#include "Platform/Rtl/SharedProcs.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,19 +11,12 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <mutex>
-
 namespace kyx {
 
 namespace {
 
-std::mutex& ProcLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-TShellOpenProc& CurrentProc() {
-  static TShellOpenProc proc;
+TSharedProc<TShellOpenProc>& CurrentProc() {
+  static TSharedProc<TShellOpenProc> proc;
   return proc;
 }
 
@@ -60,19 +55,12 @@ int DefaultShellOpen(const QString& Target) {
 }
 
 int ShellOpen(const QString& Target) {
-  TShellOpenProc proc;
-  {
-    std::lock_guard<std::mutex> guard(ProcLock());
-    proc = CurrentProc();
-  }
+  const TShellOpenProc proc = CurrentProc().Get();
   return proc ? proc(Target) : DefaultShellOpen(Target);
 }
 
 TShellOpenProc SetShellOpenProc(TShellOpenProc Proc) {
-  std::lock_guard<std::mutex> guard(ProcLock());
-  TShellOpenProc previous = std::move(CurrentProc());
-  CurrentProc() = std::move(Proc);
-  return previous;
+  return CurrentProc().Set(std::move(Proc));
 }
 
 }  // namespace kyx
