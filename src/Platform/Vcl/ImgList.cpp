@@ -201,8 +201,11 @@ class TPlaceholderEngine final : public QIconEngine {
 public:
   explicit TPlaceholderEngine(QString Name) : FName(std::move(Name)), FInitials(TPlaceholderImages::Initials(FName)) {
     const uint32_t h = StableHash(FName);
-    // An even lightness for every hue, so that the white initials always read.
-    FColor = QColor::fromHsl(int(h % 360), 130 + int(h >> 9) % 50, 92 + int(h >> 17) % 24);
+    // An even lightness for every hue, so that the white initials always read; yellows and
+    // greens look lighter at the same lightness and get a darker one.
+    const int hue = int(h % 360);
+    const int lightness = 92 + int(h >> 17) % 24 - (hue >= 35 && hue <= 150 ? 18 : 0);
+    FColor = QColor::fromHsl(hue, 130 + int(h >> 9) % 50, lightness);
   }
   void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State) override {
     const qreal side = std::min(Rect.width(), Rect.height());
