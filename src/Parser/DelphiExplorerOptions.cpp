@@ -8,8 +8,8 @@
 #include "World/AppExceptions.h"
 #include "World/ClassEx.h"
 #include "World/FileUtil.h"
-#include "World/KvPaths.h"
 #include "World/Kyx.Exceptions.h"
+#include "World/KvPaths.h"
 
 #include <QFile>
 #include <QSaveFile>
