@@ -3,14 +3,12 @@
 #include "Engine/IdentValidators.h"
 #include "Engine/ParsingLocks.h"
 #include "Engine/SourceLanguages.h"
+#include "Platform/Windows/ShellApi.h"
 #include "World/ConfigStore.h"
 #include "World/KvPaths.h"
 #include "World/KvStrUtils.h"
 #include "World/Kyx.Messaging.h"
 #include "World/PropInfo.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <algorithm>
 #include <mutex>
@@ -402,7 +400,7 @@ std::shared_ptr<const std::vector<TCharMapping>> TResStrOptions::CharMap() const
 
 void TResStrOptions::EditResStrCharMap() {
   if (!TConfirmDialogMessage::Execute(this, SEditCharMap, false)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(SharedSettingsFileName()));
+  ShellOpen(SharedSettingsFileName());
 }
 
 bool TResStrOptions::CheckCharMap(QChar C, QString& Replacement) const {

@@ -4,6 +4,7 @@
 #include "Engine/ParsingLocks.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Windows/ShellApi.h"
 #include "World/AppExceptions.h"
 #include "World/ClassEx.h"
 #include "World/FileUtil.h"
@@ -11,7 +12,6 @@
 #include "World/KvPaths.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
 
 // The unit's resources live in a static library, so they are registered explicitly; the
@@ -43,12 +43,6 @@ std::unique_ptr<TTokenizerSynchronizer>& SynchronizerOwner() {
   static std::unique_ptr<TTokenizerSynchronizer> owner;
   return owner;
 }
-
-bool DefaultShellOpenFile(const QString& FileName) {
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {FileName});
-}
-
-std::atomic<TShellOpenFileProc> GShellOpenFile{&DefaultShellOpenFile};
 
 bool IsBlankText(const QString& Value) {
   for (const QChar c : Value)
@@ -353,7 +347,8 @@ void EditGlobalDelegates() {
   const QString fileName = GlobalDelegatesFileName();
   if (!FileExists(fileName))
     throw EKvToolsException(QStringLiteral("Global Delegate Definition file not found:\r\n") + fileName);
-  if (!GShellOpenFile.load()(fileName)) throw EKvToolsException(ShellExecuteErrorMsg(31));
+  const int code = ShellOpen(fileName);
+  if (code <= 32) throw EKvToolsException(ShellExecuteErrorMsg(code));
 }
 
 bool IsGlobalDelegate(const QString& TypeName) {
@@ -367,10 +362,6 @@ QStringList GlobalDelegateNames() {
   if (GlobalDelegatesList())
     for (int i = 0; i < GlobalDelegatesList()->Count(); ++i) names.append(GlobalDelegatesList()->Strings(i));
   return names;
-}
-
-TShellOpenFileProc SetShellOpenFileProc(TShellOpenFileProc Proc) {
-  return GShellOpenFile.exchange(Proc ? Proc : &DefaultShellOpenFile);
 }
 
 // --- start-up and shutdown -----------------------------------------------------------------------------

@@ -157,20 +157,14 @@ void InitGlobalDelegates();
 // the first "=" of each line, trimmed, kept when it is a valid delegate type name. Failures go
 // to the application's exception handler and leave the names empty.
 void LoadGlobalDelegates();
-// Opens the file with the desktop's default application. Raises EKvToolsException "Global
-// Delegate Definition file not found:\r\n<file>" when it is missing, and the "no application
-// associated" message when nothing could be started.
+// Opens the file with the desktop's default application (ShellOpen). Raises
+// EKvToolsException "Global Delegate Definition file not found:\r\n<file>" when it is missing,
+// and the shell's message (ShellExecuteErrorMsg) when it could not be opened.
 void EditGlobalDelegates();
 // Whether TypeName is one of the global delegate names, without regard to case.
 bool IsGlobalDelegate(const QString& TypeName);
 // A copy of the global delegate names, in file order.
 QStringList GlobalDelegateNames();
-
-// How a file is handed to the desktop: True when an application was started. The default
-// starts "xdg-open" with the file name as its one argument (no shell involved).
-using TShellOpenFileProc = bool (*)(const QString& FileName);
-// Installs Proc (nullptr: the default) and returns the one it replaces.
-TShellOpenFileProc SetShellOpenFileProc(TShellOpenFileProc Proc);
 
 // --- start-up and shutdown ---------------------------------------------------------------------
 

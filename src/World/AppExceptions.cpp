@@ -1,22 +1,17 @@
 #include "World/AppExceptions.h"
 
+#include "Platform/Rtl/SharedProcs.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/Forms.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
-
-#include <mutex>
 
 namespace kyx {
 
 namespace {
 
-std::mutex& HandlerLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-TExceptionEvent& CurrentHandler() {
-  static TExceptionEvent handler;
+TSharedProc<TExceptionEvent>& CurrentHandler() {
+  static TSharedProc<TExceptionEvent> handler;
   return handler;
 }
 
@@ -33,10 +28,7 @@ QString ExceptionMessage(const std::exception& E) {
 }
 
 TExceptionEvent SetApplicationExceptionHandler(TExceptionEvent Handler) {
-  std::lock_guard<std::mutex> guard(HandlerLock());
-  TExceptionEvent previous = std::move(CurrentHandler());
-  CurrentHandler() = std::move(Handler);
-  return previous;
+  return CurrentHandler().Set(std::move(Handler));
 }
 
 void DefaultHandleException(const std::exception& E) noexcept {
@@ -52,11 +44,7 @@ void DefaultHandleException(const std::exception& E) noexcept {
 
 void ApplicationHandleException(const std::exception& E) noexcept {
   try {
-    TExceptionEvent handler;
-    {
-      std::lock_guard<std::mutex> guard(HandlerLock());
-      handler = CurrentHandler();
-    }
+    const TExceptionEvent handler = CurrentHandler().Get();
     if (handler)
       handler(E);
     else
@@ -98,5 +86,8 @@ QString CurrentExceptionText() noexcept {
     return QString();
   }
 }
+void InitializeAppExceptions() { SetHandleExceptionHook(&HandleCurrentException); }
+
+void FinalizeAppExceptions() { SetHandleExceptionHook(nullptr); }
 
 }  // namespace kyx

@@ -8,9 +8,13 @@
 // (the log destination of CodeSiteInit does so) may pass exceptions on to the one before it.
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <concepts>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace kyx {
 
@@ -30,6 +34,52 @@ void DefaultHandleException(const std::exception& E) noexcept;
 // Inside a catch block: "<class>: <message>" of the exception being handled, "Unknown
 // exception" for one of another type. Never raises.
 QString CurrentExceptionText() noexcept;
+// --- the guard of slots, event overrides, timer ticks and queued calls -------------------
+// No exception crosses the event loop: each body runs through the guard, which hands what it
+// raises to ApplicationHandleException (EAbort stays silent, the rest is reported once).
+
+// Runs Body now.
+template <typename F>
+void GuardedCall(F&& Body) noexcept {
+  try {
+    std::forward<F>(Body)();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+// Queues a guarded call of Body on Context's thread; dropped when Context is destroyed first.
+template <typename F>
+void QueueGuardedCall(QObject* Context, F&& Body) {
+  QMetaObject::invokeMethod(
+      Context, [body = std::forward<F>(Body)]() mutable { GuardedCall(body); }, Qt::QueuedConnection);
+}
+
+// A slot for connect(): calls Body with the signal's arguments through the guard. Takes only
+// the arguments Body accepts, so Qt passes a signal's leading arguments as for any functor.
+template <typename F>
+class TGuardedSlot {
+public:
+  explicit TGuardedSlot(F Body) : FBody(std::move(Body)) {}
+  template <typename... Args>
+    requires std::invocable<F&, Args...>
+  void operator()(Args&&... A) const {
+    GuardedCall([&] { FBody(std::forward<Args>(A)...); });
+  }
+
+private:
+  mutable F FBody;
+};
+
+template <typename F>
+TGuardedSlot<F> GuardedSlot(F Body) {
+  return TGuardedSlot<F>(std::move(Body));
+}
+
+// Start-up: makes the Platform stand-ins (an action's OnExecute run from a Qt signal) hand
+// their exceptions to this handler. Shutdown takes the hook away again.
+void InitializeAppExceptions();
+void FinalizeAppExceptions();
 
 // The class name of an exception for logs: Exception::ClassName, else "std::exception".
 QString ExceptionClassName(const std::exception& E);

@@ -1,5 +1,6 @@
 #include "World/DataTyp.h"
 
+#include "Platform/Windows/ShellApi.h"
 #include "World/ClassEx.h"
 #include "World/ConfigStore.h"
 #include "World/KvPaths.h"
@@ -8,12 +9,9 @@
 #include "World/Kyx.HistoryManager.h"
 #include "World/Kyx.Messaging.h"
 
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <memory>
 
@@ -162,9 +160,7 @@ bool HungarianTypeLookupEx(TSourceLanguageKind Language, QString& VarName, QStri
 
 void EditHungarianTypeLookup() {
   const QString fileName = HungarianTypesFileName();
-  // Only a GUI application has a desktop to open the file with.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+  ShellOpen(fileName);  // the question below says what to do when it does not open
   if (TConfirmDialogMessage::Execute(nullptr, SEditHungarian.toString(), true)) LoadHungarianLooksups(fileName);
 }
 

@@ -1,38 +1,20 @@
 #include "World/Kyx.Utilities.h"
 
 #include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
-#include <exception>
 
 namespace kyx {
-
-namespace {
-
-// Runs a postponed call; nothing it raises leaves the event loop's hands.
-void RunGuarded(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const EAbort&) {
-    // the silent abort
-  } catch (const Exception& E) {
-    qWarning("Postponed call failed: %s: %s", E.ClassName(), qUtf8Printable(E.Message()));
-  } catch (const std::exception& E) {
-    qWarning("Postponed call failed: %s", E.what());
-  } catch (...) {
-    qWarning("Postponed call failed with an unknown exception");
-  }
-}
-
-}  // namespace
 
 void Utils::Postpone(int ADelayMS, std::function<void()> AProc) {
   QCoreApplication* app = QCoreApplication::instance();
   KYX_ASSERT(app != nullptr, "Postpone needs the application object");
   if (!AProc) return;
-  auto call = [Proc = std::move(AProc)] { RunGuarded(Proc); };
+  // What the call raises goes to the application's handler, never into the event loop.
+  auto call = [Proc = std::move(AProc)] { GuardedCall(Proc); };
   if (ADelayMS <= 0) {
     QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
     return;

@@ -15,7 +15,7 @@ public:
   // Runs AProc later on the main thread: with ADelayMS 0 after the current event has been
   // handled (also when called on the main thread), otherwise after about ADelayMS
   // milliseconds. Whatever AProc captures must stay alive until it has run. An exception
-  // from AProc is reported and goes no further.
+  // from AProc goes to the application's handler (AppExceptions.h) and no further.
   static void Postpone(int ADelayMS, std::function<void()> AProc);
 };
 

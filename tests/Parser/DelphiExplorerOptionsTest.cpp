@@ -5,6 +5,7 @@
 #include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/PropInfo.h"
+#include "support/ShellOpenRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -430,19 +431,8 @@ TEST_F(DelphiExplorerOptionsTest, LoadingOutsideTheUnitsLifetimeIsReportedNotACr
   EXPECT_TRUE(GlobalDelegateNames().isEmpty());
 }
 
-QStringList GOpened;
-bool RecordOpen(const QString& FileName) {
-  GOpened << FileName;
-  return true;
-}
-bool FailOpen(const QString& FileName) {
-  GOpened << FileName;
-  return false;
-}
-
 TEST_F(DelphiExplorerOptionsTest, EditingOpensTheFileOrSaysItIsMissing) {
-  GOpened.clear();
-  const TShellOpenFileProc before = SetShellOpenFileProc(&RecordOpen);
+  TShellOpenRecorder shell;
   const QString fileName = GlobalDelegatesFileName();
   try {
     EditGlobalDelegates();
@@ -450,15 +440,19 @@ TEST_F(DelphiExplorerOptionsTest, EditingOpensTheFileOrSaysItIsMissing) {
   } catch (const EKvToolsException& E) {
     EXPECT_EQ(E.Message(), Q("Global Delegate Definition file not found:\r\n") + fileName);
   }
-  EXPECT_TRUE(GOpened.isEmpty());
+  EXPECT_TRUE(shell.Targets().isEmpty());
 
   InitGlobalDelegates();
   EXPECT_NO_THROW(EditGlobalDelegates());
-  EXPECT_EQ(GOpened, QStringList{fileName});
+  EXPECT_EQ(shell.Targets(), QStringList{fileName});
 
-  SetShellOpenFileProc(&FailOpen);
-  EXPECT_THROW(EditGlobalDelegates(), EKvToolsException);
-  EXPECT_EQ(SetShellOpenFileProc(before), &FailOpen);
+  shell.SetAnswer(SE_ERR_NOASSOC);
+  try {
+    EditGlobalDelegates();
+    ADD_FAILURE() << "a file nothing opens must raise";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), Q("There is no application associated with the given filename extension."));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "World/FormStates.h"
 
+#include "Platform/Windows/ShellApi.h"
 #include "World/DataTyp.h"
 #include "World/Kyx.Messaging.h"
 
@@ -408,6 +409,8 @@ TEST_F(FormStatesTest, TheOneStore) {
 
 TEST(HungarianEditTest, OpensTheFileOnTheDesktopAndReloadsWhenConfirmed) {
   InitHungarianLooksups();
+  // The desktop's own path: the default shell service hands the file to QDesktopServices.
+  const TShellOpenProc testShell = SetShellOpenProc({});
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
   {
@@ -417,6 +420,7 @@ TEST(HungarianEditTest, OpensTheFileOnTheDesktopAndReloadsWhenConfirmed) {
   }
   EditHungarianTypeLookup();  // nobody answers: reloads
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  SetShellOpenProc(testShell);
   ASSERT_EQ(catcher.FUrls.size(), 1);
   EXPECT_EQ(catcher.FUrls[0], QUrl::fromLocalFile(HungarianTypesFileName()));
   QString type;

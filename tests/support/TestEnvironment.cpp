@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include "Platform/Windows/ShellApi.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,9 @@ int RunAllTests(int argc, char** argv, const TApplicationFactory& MakeApplicatio
   qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
   qputenv("KYX_REGISTRY_FILE", (root + QStringLiteral("/config/registry.kvreg")).toUtf8());
   QStandardPaths::setTestModeEnabled(true);
+  // No test opens a document on the desktop: the shell answers "nothing opens it" unless a
+  // test installs its own fake (ShellOpenRecorder.h) or calls DefaultShellOpen itself.
+  SetShellOpenProc([](const QString&) { return SE_ERR_NOASSOC; });
 
   std::unique_ptr<QCoreApplication> app =
       MakeApplication ? MakeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);

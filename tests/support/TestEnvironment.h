@@ -12,8 +12,9 @@ namespace kyx::test {
 using TApplicationFactory = std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)>;
 
 // Points HOME, XDG_* and KYX_REGISTRY_FILE at a temporary folder, enables QStandardPaths'
-// test mode, creates the application with MakeApplication (a QCoreApplication when it is
-// empty), runs all tests and returns their result.
+// test mode, makes the shell-open service answer 31 (nothing opens it), creates the
+// application with MakeApplication (a QCoreApplication when it is empty), runs all tests and
+// returns their result.
 int RunAllTests(int argc, char** argv, const TApplicationFactory& MakeApplication = {});
 
 }  // namespace kyx::test

@@ -1,6 +1,7 @@
 // Vocabulary of the modal message dialog: dialog kinds, buttons and modal results, and the
-// shape of the function that shows such a dialog. The dialog itself belongs to the user
-// interface, which supplies a TMessageDlgFunc; code below it only passes requests on.
+// shape of the function that shows such a dialog. Code below the user interface only passes
+// requests on; the user interface supplies a TMessageDlgFunc, for which the VCL-like message
+// dialog below is at hand (the widgets are declared only, so this header stays a value header).
 #pragma once
 
 #include "Platform/Rtl/Sets.h"
@@ -8,6 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+class QDialog;
+class QWidget;
 
 namespace kyx {
 
@@ -29,11 +33,38 @@ inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrClose = 8;
+inline constexpr TModalResult mrHelp = 9;
+inline constexpr TModalResult mrTryAgain = 10;
+inline constexpr TModalResult mrContinue = 11;
+inline constexpr TModalResult mrAll = 12;
+inline constexpr TModalResult mrNoToAll = 13;
+inline constexpr TModalResult mrYesToAll = 14;
 
 // Shows a modal message box with the text, kind and buttons, DefaultButton focused, and
 // returns how it was closed (mrCancel when it was closed without a button).
 using TMessageDlgFunc = std::function<TModalResult(const QString& Msg, TMsgDlgType DlgType,
                                                    TMsgDlgButtons Buttons, int HelpCtx,
                                                    TMsgDlgBtn DefaultButton)>;
+
+// --- the VCL-like message dialog -----------------------------------------------------------
+
+// The object names of the dialog's buttons, by button: "Yes", "No", "OK", "Cancel", "Abort",
+// "Retry", "Ignore", "All", "NoToAll", "YesToAll", "Help", "Close".
+QString MsgDlgButtonName(TMsgDlgBtn Button);
+// The modal result a button closes the dialog with (mrNone for mbHelp, which does not close it).
+TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);
+
+// A new message dialog (not shown; the caller owns it): the kind's icon and caption ("Warning",
+// "Error", "Information", "Confirmation"; the application's name for mtCustom), the message,
+// and the buttons of Buttons in the VCL's order, centred below, each named by MsgDlgButtonName
+// and closing the dialog with its modal result. The default button is OK, else Yes, else Retry;
+// Escape and the window's close box answer the result of Cancel, else No, else OK (mrCancel
+// when the dialog has none of them).
+QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                             QWidget* Parent = nullptr);
+// Shows such a dialog modally, DefaultButton as its default button when it is one of Buttons,
+// and answers its modal result. A TMessageDlgFunc (HelpCtx is not used: there is no help file).
+TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                        TMsgDlgBtn DefaultButton);
 
 }  // namespace kyx

@@ -1,0 +1,129 @@
+#include "Platform/Vcl/ActnList.h"
+
+#include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/ImgList.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kyx {
+
+// --- action -------------------------------------------------------------------------------
+
+TCustomAction::TCustomAction(TActionList* ActionList) : QAction(nullptr) {
+  connect(this, &QAction::triggered, this, [this] { Execute(); });
+  SetActionList(ActionList);
+}
+
+TCustomAction::~TCustomAction() {
+  if (FActionList) FActionList->RemoveAction(this);
+}
+
+void TCustomAction::SetActionList(TActionList* Value) {
+  if (Value == FActionList) return;
+  if (FActionList) FActionList->RemoveAction(this);
+  FActionList = Value;
+  setParent(Value);
+  if (Value) Value->AddAction(this);
+  UpdateImage();
+}
+
+void TCustomAction::SetHint(const QString& Value) {
+  FHint = Value;
+  setToolTip(Value);
+}
+
+void TCustomAction::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  UpdateImage();
+}
+
+void TCustomAction::UpdateImage() {
+  TCustomImageList* images = FActionList ? FActionList->Images() : nullptr;
+  setIcon(images && FImageIndex >= 0 ? images->Icon(FImageIndex) : QIcon());
+}
+
+void TCustomAction::SetChecked(bool Value) {
+  if (Value && !isCheckable()) setCheckable(true);
+  setChecked(Value);
+  if (!Value || FGroupIndex <= 0 || !FActionList) return;
+  for (int i = 0; i < FActionList->ActionCount(); ++i) {
+    TCustomAction* other = FActionList->Actions(i);
+    if (other != this && other->FGroupIndex == FGroupIndex) other->setChecked(false);
+  }
+}
+
+void TCustomAction::SetShortCut(TShortCut Value) {
+  FShortCut = Value;
+  setShortcut(ShortCutToKeySequence(Value));
+}
+
+bool TCustomAction::Execute() {
+  if (!OnExecute) return false;
+  // The handler may free the action: keep what the call needs.
+  const TNotifyEvent handler = OnExecute;
+  TObject* sender = this;
+  CallGuarded([&handler, sender] { handler(sender); });
+  return true;
+}
+
+// --- action list --------------------------------------------------------------------------
+
+namespace {
+
+QWidget* OwnerWidget(QObject* Owner) {
+  for (QObject* o = Owner; o; o = o->parent())
+    if (auto* w = qobject_cast<QWidget*>(o)) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+TActionList::TActionList(QObject* AOwner)
+    : QObject(AOwner), FWidget(OwnerWidget(AOwner)), FImageChangeLink(std::make_unique<TChangeLink>()) {
+  FImageChangeLink->OnChange = [this](TObject*) { ImagesChanged(); };
+}
+
+TActionList::~TActionList() {
+  // The actions are QObject children: they go with the list, after it forgot them.
+  for (TCustomAction* action : FActions) action->FActionList = nullptr;
+  FActions.clear();
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+}
+
+void TActionList::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  FImages = Value;
+  if (Value) Value->RegisterChanges(FImageChangeLink.get());
+  ImagesChanged();
+}
+
+void TActionList::ImagesChanged() {
+  for (TCustomAction* action : FActions) action->UpdateImage();
+}
+
+bool TActionList::IsShortCut(TShortCut ShortCut) {
+  if (ShortCut == 0) return false;
+  // The first action with the shortcut decides, as in the VCL: a disabled one takes no key.
+  for (TCustomAction* action : FActions)
+    if (action->ShortCut() == ShortCut) return action->isEnabled() && action->Execute();
+  return false;
+}
+
+void TActionList::AddAction(TCustomAction* Action) {
+  if (std::find(FActions.begin(), FActions.end(), Action) != FActions.end()) return;
+  FActions.push_back(Action);
+  Action->setShortcutContext(Qt::WindowShortcut);
+  if (FWidget) FWidget->addAction(Action);
+}
+
+void TActionList::RemoveAction(TCustomAction* Action) {
+  const auto it = std::find(FActions.begin(), FActions.end(), Action);
+  if (it == FActions.end()) return;
+  FActions.erase(it);
+  if (FWidget) FWidget->removeAction(Action);
+}
+
+}  // namespace kyx

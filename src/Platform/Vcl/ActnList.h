@@ -1,0 +1,124 @@
+// Actions and action lists.
+//
+// A TCustomAction is a QAction plus what the VCL's action carries: ImageIndex, Hint (the
+// tool tip; "@header|details" for a two-part hint), Tag, GroupIndex, StatusAction, ShortCut
+// (the VCL number) and OnExecute. A TActionList owns its actions (they are its QObject
+// children) and adds each to its widget, the first widget among the list's owner and the
+// owner's parents, with a window shortcut context: the shortcut of an action in a frame's list
+// works while the focus is anywhere in the frame's window, never while another window is
+// active.
+#pragma once
+
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Vcl/Menus.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace kyx {
+
+class TActionList;
+class TChangeLink;
+class TCustomImageList;
+
+// How a customisable tool bar treats the action (saUnused: its button is hidden).
+enum TStatusAction : uint8_t {
+  saNone, saTrivial, saDefault, saRequiredEmpty, saRequired, saValid, saInvalid, saWaiting, saWarning, saUnused
+};
+
+class TCustomAction : public QAction, public TObject {
+  Q_OBJECT
+public:
+  // An action of ActionList (nullptr: an action without a list, child of nothing).
+  explicit TCustomAction(TActionList* ActionList = nullptr);
+  ~TCustomAction() override;
+
+  TActionList* ActionList() const { return FActionList; }
+  // Moves the action to another list (nullptr: none); the list becomes its QObject parent.
+  void SetActionList(TActionList* Value);
+
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& Value) { setText(Value); }
+  // The VCL hint, shown as the tool tip.
+  QString Hint() const { return FHint; }
+  void SetHint(const QString& Value);
+  int ImageIndex() const { return FImageIndex; }
+  // Takes the icon of image Value from the list's images (none for -1 or without images).
+  void SetImageIndex(int Value);
+  bool Checked() const { return isChecked(); }
+  // Checking an action of a group (GroupIndex above 0) unchecks the others of its list's group.
+  void SetChecked(bool Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value) { FGroupIndex = Value; }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  TStatusAction StatusAction() const { return FStatusAction; }
+  void SetStatusAction(TStatusAction Value) { FStatusAction = Value; }
+  intptr_t Tag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
+  QString Category() const { return FCategory; }
+  void SetCategory(const QString& Value) { FCategory = Value; }
+
+  // Runs OnExecute with the action as sender (exceptions go to the application's handler);
+  // False when there is none.
+  virtual bool Execute();
+  TNotifyEvent OnExecute;
+
+  // Takes the icon of its image again (after the list's images changed).
+  void UpdateImage();
+
+private:
+  friend class TActionList;
+  QPointer<TActionList> FActionList;
+  QString FHint;
+  QString FCategory;
+  int FImageIndex = -1;
+  int FGroupIndex = 0;
+  TShortCut FShortCut = 0;
+  TStatusAction FStatusAction = saNone;
+  intptr_t FTag = 0;
+};
+
+// The VCL's action class.
+class TAction : public TCustomAction {
+  Q_OBJECT
+public:
+  using TCustomAction::TCustomAction;
+};
+
+class TActionList : public QObject, public TObject {
+  Q_OBJECT
+public:
+  // A list owned by AOwner (a form, frame or other component).
+  explicit TActionList(QObject* AOwner);
+  ~TActionList() override;
+
+  int ActionCount() const { return int(FActions.size()); }
+  TCustomAction* Actions(int Index) const { return FActions.at(size_t(Index)); }
+
+  // The images of the actions (not owned); the actions take their icons from it.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+
+  // The widget the actions are added to; nullptr when the owner has none.
+  QWidget* Widget() const { return FWidget; }
+
+  // Runs the first enabled action whose shortcut is ShortCut; False when there is none.
+  bool IsShortCut(TShortCut ShortCut);
+
+private:
+  friend class TCustomAction;
+  void AddAction(TCustomAction* Action);
+  void RemoveAction(TCustomAction* Action);
+  void ImagesChanged();
+
+  std::vector<TCustomAction*> FActions;
+  QPointer<QWidget> FWidget;
+  QPointer<TCustomImageList> FImages;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+};
+
+}  // namespace kyx

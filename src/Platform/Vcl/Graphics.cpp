@@ -1,0 +1,26 @@
+#include "Platform/Vcl/Graphics.h"
+
+#include "Platform/Vcl/Themes.h"
+
+#include <QColor>
+
+namespace kyx {
+
+TColor ColorToRGB(TColor Color, const TCustomStyleServices* Style) {
+  if (!IsSystemColor(Color)) return Color;
+  return (Style ? Style : CurrentStyleServices())->GetSystemColor(Color);
+}
+
+QColor ColorToQColor(TColor Color, const TCustomStyleServices* Style) {
+  if (Color == clNone || Color == clDefault) return {};
+  const TColor rgb = ColorToRGB(Color, Style);
+  if (rgb == clNone || rgb == clDefault) return {};
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor QColorToColor(const QColor& Color) {
+  if (!Color.isValid()) return clNone;
+  return RGB(Color.red(), Color.green(), Color.blue());
+}
+
+}  // namespace kyx

@@ -1,0 +1,327 @@
+#include "Platform/Vcl/Themes.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <array>
+#include <atomic>
+
+namespace kyx {
+
+namespace {
+
+// The Windows colour index of a system colour.
+int SystemIndex(TColor Color) { return static_cast<int>(uint32_t(Color) & 0xFF); }
+
+constexpr TColor Rgb(uint32_t WebRgb) {  // #RRGGBB as written in Themes.h
+  return RGB(int(WebRgb >> 16 & 0xFF), int(WebRgb >> 8 & 0xFF), int(WebRgb & 0xFF));
+}
+
+// The system colours of a desktop without a GUI application (Windows' default scheme),
+// by Windows colour index; index 25 is not used.
+constexpr std::array<uint32_t, 31> KDefaultSystemColors = {
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000,
+    0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000,
+    0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF,
+    0xF0F0F0};
+
+// The IDE style's system colours, by Windows colour index.
+constexpr std::array<uint32_t, 31> KIDESystemColors = {
+    0x3B3E44,  // scroll bar
+    0x17181A,  // desktop
+    0x2F5D8C,  // active caption
+    0x3B3E44,  // inactive caption
+    0x2B2D31,  // menu
+    0x1F2023,  // window
+    0x4A4E56,  // window frame
+    0xE3E3E6,  // menu text
+    0xE3E3E6,  // window text
+    0xFFFFFF,  // caption text
+    0x4A4E56,  // active border
+    0x2B2D31,  // inactive border
+    0x17181A,  // application work space
+    0x2F5D8C,  // highlight
+    0xFFFFFF,  // highlight text
+    0x2B2D31,  // button face
+    0x1A1B1E,  // button shadow
+    0x80838A,  // grey text
+    0xE3E3E6,  // button text
+    0xB0B3B8,  // inactive caption text
+    0x4A4E56,  // button highlight
+    0x101114,  // 3-D dark shadow
+    0x3B3E44,  // 3-D light
+    0xF0F0F2,  // info text
+    0x3A3D43,  // info background
+    0x000000,  // (not used)
+    0x6CB0F5,  // hot light
+    0x3D6A99,  // gradient of the active caption
+    0x4A4E56,  // gradient of the inactive caption
+    0x2F5D8C,  // menu highlight
+    0x2B2D31,  // menu bar
+};
+
+TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
+
+// The system colour that stands for an element colour in the system style, and the text
+// colour kind of a font element: what both styles share.
+TColor SystemColorOfStyleColor(TStyleColor Color) {
+  switch (Color) {
+    case scBorder: return clWindowFrame;
+    case scComboBox:
+    case scEdit:
+    case scGrid:
+    case scListBox:
+    case scListView:
+    case scTreeView:
+    case scWindow: return clWindow;
+    case scHintGradientBase:
+    case scHintGradientEnd: return clInfoBk;
+    case scButtonHot: return cl3DLight;
+    default: return clBtnFace;
+  }
+}
+
+enum TFontKind { fkNormal, fkWindow, fkDisabled, fkSelected, fkHot, fkCaption, fkCaptionInactive };
+
+TFontKind FontKindOf(TStyleFont Font) {
+  switch (Font) {
+    case sfButtonTextDisabled: case sfCheckBoxTextDisabled: case sfComboBoxItemDisabled:
+    case sfEditBoxTextDisabled: case sfGroupBoxTextDisabled: case sfHeaderSectionTextDisabled:
+    case sfListItemTextDisabled: case sfMenuItemTextDisabled: case sfPanelTextDisabled:
+    case sfPopupMenuItemTextDisabled: case sfRadioButtonTextDisabled: case sfStatusPanelTextDisabled:
+    case sfTabTextActiveDisabled: case sfTabTextInactiveDisabled: case sfTextLabelDisabled:
+    case sfToolItemTextDisabled: case sfTreeItemTextDisabled: case sfWindowTextDisabled:
+      return fkDisabled;
+    case sfCategoryButtonsCategorySelected: case sfCategoryButtonsSelected: case sfComboBoxItemSelected:
+    case sfEditBoxTextSelected: case sfGridItemSelected: case sfListItemTextSelected:
+    case sfMenuItemTextSelected: case sfPopupMenuItemTextSelected: case sfToolItemTextSelected:
+    case sfTreeItemTextSelected: case sfMenuItemTextHot: case sfPopupMenuItemTextHot:
+      return fkSelected;
+    case sfCategoryPanelGroupHeaderHot: case sfCategoryButtonsHot: case sfHeaderSectionTextHot:
+    case sfTabTextActiveHot: case sfTabTextInactiveHot: case sfTextLabelHot: case sfToolItemTextHot:
+      return fkHot;
+    case sfCaptionTextNormal: case sfSmCaptionTextNormal: return fkCaption;
+    case sfCaptionTextInactive: case sfSmCaptionTextInactive: return fkCaptionInactive;
+    case sfComboBoxItemNormal: case sfComboBoxItemFocused: case sfComboBoxItemHot:
+    case sfEditBoxTextNormal: case sfEditBoxTextFocused: case sfEditBoxTextHot: case sfGridItemNormal:
+    case sfListItemTextNormal: case sfListItemTextFocused: case sfListItemTextHot:
+    case sfTreeItemTextNormal: case sfTreeItemTextFocused: case sfTreeItemTextHot:
+    case sfWindowTextNormal:
+      return fkWindow;
+    default: return fkNormal;
+  }
+}
+
+TColor SystemColorOfFont(TStyleFont Font) {
+  switch (FontKindOf(Font)) {
+    case fkWindow: return clWindowText;
+    case fkDisabled: return clGrayText;
+    case fkSelected: return clHighlightText;
+    case fkCaption: return clCaptionText;
+    case fkCaptionInactive: return clInactiveCaptionText;
+    default: return clBtnText;
+  }
+}
+
+// Sets a colour role in every colour group of a palette.
+void SetRole(QPalette& P, QPalette::ColorRole Role, const QColor& C) {
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) P.setColor(g, Role, C);
+}
+
+class TSystemStyleServices final : public TCustomStyleServices {
+public:
+  QString Name() const override { return QStringLiteral("Windows"); }
+  bool Enabled() const override { return false; }
+  bool IsSystemStyle() const override { return true; }
+  // Element colours are the system colours that stand for them, left for painting to resolve.
+  TColor GetStyleColor(TStyleColor Color) const override { return SystemColorOfStyleColor(Color); }
+  TColor GetStyleFontColor(TStyleFont Font) const override { return SystemColorOfFont(Font); }
+  TColor GetSystemColor(TColor Color) const override {
+    if (!IsSystemColor(Color)) return Color;
+    const int index = SystemIndex(Color);
+    if (index >= int(KDefaultSystemColors.size())) return clBlack;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return Rgb(KDefaultSystemColors[index]);
+    const QPalette p = QGuiApplication::palette();
+    const auto role = [&p](QPalette::ColorRole Role) { return FromQColor(p.color(QPalette::Active, Role)); };
+    switch (index) {
+      case 0: return role(QPalette::Button);                                   // scroll bar
+      case 1: case 12: return role(QPalette::Dark);                            // desktop, work space
+      case 2: case 13: case 27: case 29: return role(QPalette::Highlight);    // captions, selection
+      case 3: case 28: return FromQColor(p.color(QPalette::Inactive, QPalette::Highlight));
+      case 4: case 30: return role(QPalette::Window);                         // menu, menu bar
+      case 5: return role(QPalette::Base);
+      case 6: return role(QPalette::Shadow);
+      case 7: return role(QPalette::WindowText);
+      case 8: return role(QPalette::Text);
+      case 9: case 14: return role(QPalette::HighlightedText);
+      case 10: case 11: case 15: return role(QPalette::Button);
+      case 16: return role(QPalette::Dark);
+      case 17: return FromQColor(p.color(QPalette::Disabled, QPalette::Text));
+      case 18: return role(QPalette::ButtonText);
+      case 19: return FromQColor(p.color(QPalette::Inactive, QPalette::HighlightedText));
+      case 20: return role(QPalette::Light);
+      case 21: return role(QPalette::Shadow);
+      case 22: return role(QPalette::Midlight);
+      case 23: return role(QPalette::ToolTipText);
+      case 24: return role(QPalette::ToolTipBase);
+      case 26: return role(QPalette::Link);
+      default: return clBlack;
+    }
+  }
+  bool GetElementColor(TThemedElement, TElementColor, TColor&) const override { return false; }
+  QPalette Palette() const override {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::palette();
+    QPalette p;
+    const auto color = [this](TColor C) { return ColorToQColor(C, this); };
+    SetRole(p, QPalette::Window, color(clBtnFace));
+    SetRole(p, QPalette::WindowText, color(clWindowText));
+    SetRole(p, QPalette::Base, color(clWindow));
+    SetRole(p, QPalette::Text, color(clWindowText));
+    SetRole(p, QPalette::Button, color(clBtnFace));
+    SetRole(p, QPalette::ButtonText, color(clBtnText));
+    SetRole(p, QPalette::Highlight, color(clHighlight));
+    SetRole(p, QPalette::HighlightedText, color(clHighlightText));
+    return p;
+  }
+};
+
+class TIDEStyleServices final : public TCustomStyleServices {
+public:
+  QString Name() const override { return QStringLiteral("Kyx Dark"); }
+  bool Enabled() const override { return true; }
+  bool IsSystemStyle() const override { return false; }
+  TColor GetStyleColor(TStyleColor Color) const override {
+    switch (Color) {
+      case scBorder: return Rgb(0x4A4E56);
+      case scButtonHot: return Rgb(0x3D6A99);
+      case scButtonPressed: return Rgb(0x2A4E75);
+      case scButtonNormal:
+      case scButtonFocused: return Rgb(0x383B41);
+      case scButtonDisabled: return Rgb(0x2B2D31);
+      case scSplitter: return Rgb(0x3B3E44);
+      case scHintGradientBase: return Rgb(0x3A3D43);
+      case scHintGradientEnd: return Rgb(0x33363B);
+      case scCategoryButtonsGradientBase:
+      case scGenericGradientBase:
+      case scToolBarGradientBase: return Rgb(0x34373C);
+      case scCategoryButtonsGradientEnd:
+      case scGenericGradientEnd:
+      case scToolBarGradientEnd: return Rgb(0x2B2D31);
+      default: return GetSystemColor(SystemColorOfStyleColor(Color));
+    }
+  }
+  TColor GetStyleFontColor(TStyleFont Font) const override {
+    if (FontKindOf(Font) == fkHot) return Rgb(0xFFFFFF);
+    return GetSystemColor(SystemColorOfFont(Font));
+  }
+  TColor GetSystemColor(TColor Color) const override {
+    if (!IsSystemColor(Color)) return Color;
+    const int index = SystemIndex(Color);
+    return index < int(KIDESystemColors.size()) ? Rgb(KIDESystemColors[index]) : clBlack;
+  }
+  bool GetElementColor(TThemedElement Element, TElementColor Which, TColor& Color) const override {
+    TColor c = clNone;
+    switch (Element) {
+      case tePanelBackground:
+        if (Which == ecFillColor) c = GetStyleColor(scPanel);
+        else if (Which == ecTextColor) c = GetStyleFontColor(sfPanelTextNormal);
+        else if (Which == ecBorderColor) c = GetStyleColor(scBorder);
+        break;
+      case tePanelBevel:
+        if (Which == ecEdgeHighLightColor || Which == ecEdgeLightColor) c = GetSystemColor(clBtnHighlight);
+        else if (Which == ecEdgeShadowColor) c = GetSystemColor(clBtnShadow);
+        else if (Which == ecEdgeDkShadowColor) c = GetSystemColor(cl3DDkShadow);
+        else if (Which == ecEdgeFillColor) c = GetStyleColor(scPanel);
+        break;
+      case teHintNormal:
+        if (Which == ecGradientColor1) c = GetStyleColor(scHintGradientBase);
+        else if (Which == ecGradientColor2) c = GetStyleColor(scHintGradientEnd);
+        else if (Which == ecTextColor) c = GetSystemColor(clInfoText);
+        else if (Which == ecBorderColor) c = GetStyleColor(scBorder);
+        break;
+      case teCategoryPanelGroup:
+        if (Which == ecGradientColor1) c = GetStyleColor(scCategoryButtonsGradientBase);
+        else if (Which == ecGradientColor2) c = GetStyleColor(scCategoryButtonsGradientEnd);
+        else if (Which == ecFillColor) c = GetStyleColor(scCategoryPanelGroup);
+        else if (Which == ecTextColor) c = GetStyleFontColor(sfCategoryPanelGroupHeaderNormal);
+        break;
+      case tePushButtonNormal:
+      case tePushButtonHot:
+      case tePushButtonPressed:
+      case tePushButtonDisabled: {
+        static constexpr TStyleColor fills[] = {scButtonNormal, scButtonHot, scButtonPressed, scButtonDisabled};
+        static constexpr TStyleFont texts[] = {sfButtonTextNormal, sfButtonTextHot, sfButtonTextPressed,
+                                               sfButtonTextDisabled};
+        const int state = Element - tePushButtonNormal;
+        if (Which == ecFillColor) c = GetStyleColor(fills[state]);
+        else if (Which == ecTextColor) c = GetStyleFontColor(texts[state]);
+        else if (Which == ecBorderColor) c = GetStyleColor(scBorder);
+        break;
+      }
+    }
+    if (c == clNone) return false;
+    Color = c;
+    return true;
+  }
+  QPalette Palette() const override {
+    QPalette p;
+    const auto color = [this](TColor C) { return ColorToQColor(C, this); };
+    SetRole(p, QPalette::Window, color(clBtnFace));
+    SetRole(p, QPalette::WindowText, color(clWindowText));
+    SetRole(p, QPalette::Base, color(clWindow));
+    SetRole(p, QPalette::AlternateBase, color(clBtnFace));
+    SetRole(p, QPalette::Text, color(clWindowText));
+    SetRole(p, QPalette::Button, color(clBtnFace));
+    SetRole(p, QPalette::ButtonText, color(clBtnText));
+    SetRole(p, QPalette::BrightText, QColor(Qt::white));
+    SetRole(p, QPalette::Light, color(clBtnHighlight));
+    SetRole(p, QPalette::Midlight, color(cl3DLight));
+    SetRole(p, QPalette::Mid, color(GetStyleColor(scSplitter)));
+    SetRole(p, QPalette::Dark, color(clBtnShadow));
+    SetRole(p, QPalette::Shadow, color(cl3DDkShadow));
+    SetRole(p, QPalette::Highlight, color(clHighlight));
+    SetRole(p, QPalette::HighlightedText, color(clHighlightText));
+    SetRole(p, QPalette::ToolTipBase, color(clInfoBk));
+    SetRole(p, QPalette::ToolTipText, color(clInfoText));
+    SetRole(p, QPalette::Link, color(clHotLight));
+    SetRole(p, QPalette::LinkVisited, color(clHotLight));
+    SetRole(p, QPalette::PlaceholderText, color(clGrayText));
+    const QColor grey = color(clGrayText);
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(QPalette::Disabled, r, grey);
+    p.setColor(QPalette::Disabled, QPalette::Base, color(clBtnFace));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, color(clInactiveCaption));
+    return p;
+  }
+};
+
+std::atomic<const TCustomStyleServices*>& CurrentStyle() {
+  static std::atomic<const TCustomStyleServices*> current{nullptr};
+  return current;
+}
+
+}  // namespace
+
+const TCustomStyleServices* StyleServices() {
+  static const TSystemStyleServices style;
+  return &style;
+}
+
+const TCustomStyleServices* IDEStyleServices() {
+  static const TIDEStyleServices style;
+  return &style;
+}
+
+const TCustomStyleServices* CurrentStyleServices() {
+  const TCustomStyleServices* style = CurrentStyle().load();
+  return style ? style : StyleServices();
+}
+
+const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* Style) {
+  const TCustomStyleServices* previous = CurrentStyle().exchange(Style);
+  return previous ? previous : StyleServices();
+}
+
+}  // namespace kyx

@@ -1,0 +1,117 @@
+// Style services: the colours that themed painting uses.
+//
+// Two styles exist. The system style (StyleServices()) reads the application's QPalette and
+// answers Enabled False, so themed code takes its classic paths and the Qt style draws. The
+// IDE style stand-in (IDEStyleServices()) is a dark theme that answers Enabled True; it
+// stands in for the style the IDE hands to a themed add-in.
+//
+// IDE style colours ($RRGGBB as written on the web, not TColor order):
+//   window, edit, list and tree background  #1F2023   text                     #E3E3E6
+//   button face, panel, menu, dialog        #2B2D31   button text              #E3E3E6
+//   3-D light                               #3B3E44   button highlight         #4A4E56
+//   button shadow                           #1A1B1E   3-D dark shadow          #101114
+//   selection (highlight)                   #2F5D8C   selected text            #FFFFFF
+//   disabled text                           #80838A   link (hot light)         #6CB0F5
+//   hint background                         #3A3D43   hint text                #F0F0F2
+//   active caption                          #2F5D8C   inactive caption         #3B3E44
+//   caption text                            #FFFFFF   inactive caption text    #B0B3B8
+//   scroll bar                              #3B3E44   desktop, app work space  #17181A
+//   window frame, active border             #4A4E56   inactive border          #2B2D31
+//   splitter                                #3B3E44   hot button               #3D6A99
+//   pressed button                          #2A4E75   normal button            #383B41
+//   border                                  #4A4E56   disabled controls        #2B2D31
+#pragma once
+
+#include "Platform/Vcl/Graphics.h"
+
+#include <QString>
+#include <cstdint>
+
+class QPalette;
+
+namespace kyx {
+
+// Colours of the style's elements.
+enum TStyleColor : uint8_t {
+  scBorder, scButtonDisabled, scButtonFocused, scButtonHot, scButtonNormal, scButtonPressed,
+  scCategoryButtons, scCategoryButtonsGradientBase, scCategoryButtonsGradientEnd,
+  scCategoryPanelGroup, scComboBox, scComboBoxDisabled, scEdit, scEditDisabled, scGrid,
+  scGenericBackground, scGenericGradientBase, scGenericGradientEnd, scHintGradientBase,
+  scHintGradientEnd, scListBox, scListBoxDisabled, scListView, scPanel, scPanelDisabled,
+  scSplitter, scToolBarGradientBase, scToolBarGradientEnd, scTreeView, scWindow
+};
+
+// Text colours of the style's elements.
+enum TStyleFont : uint8_t {
+  sfButtonTextDisabled, sfButtonTextFocused, sfButtonTextHot, sfButtonTextNormal, sfButtonTextPressed,
+  sfCaptionTextInactive, sfCaptionTextNormal, sfCategoryPanelGroupHeaderHot,
+  sfCategoryPanelGroupHeaderNormal, sfCategoryButtonsCategoryNormal, sfCategoryButtonsCategorySelected,
+  sfCategoryButtonsHot, sfCategoryButtonsNormal, sfCategoryButtonsSelected, sfCheckBoxTextDisabled,
+  sfCheckBoxTextFocused, sfCheckBoxTextHot, sfCheckBoxTextNormal, sfCheckBoxTextPressed,
+  sfComboBoxItemDisabled, sfComboBoxItemFocused, sfComboBoxItemHot, sfComboBoxItemNormal,
+  sfComboBoxItemSelected, sfEditBoxTextDisabled, sfEditBoxTextFocused, sfEditBoxTextHot,
+  sfEditBoxTextNormal, sfEditBoxTextSelected, sfGridItemFixedHot, sfGridItemFixedNormal,
+  sfGridItemFixedPressed, sfGridItemNormal, sfGridItemSelected, sfGroupBoxTextDisabled,
+  sfGroupBoxTextNormal, sfHeaderSectionTextDisabled, sfHeaderSectionTextHot, sfHeaderSectionTextNormal,
+  sfHeaderSectionTextPressed, sfListItemTextDisabled, sfListItemTextFocused, sfListItemTextHot,
+  sfListItemTextNormal, sfListItemTextSelected, sfMenuItemTextDisabled, sfMenuItemTextHot,
+  sfMenuItemTextNormal, sfMenuItemTextSelected, sfPanelTextDisabled, sfPanelTextNormal,
+  sfPopupMenuItemTextDisabled, sfPopupMenuItemTextHot, sfPopupMenuItemTextNormal,
+  sfPopupMenuItemTextSelected, sfRadioButtonTextDisabled, sfRadioButtonTextFocused,
+  sfRadioButtonTextHot, sfRadioButtonTextNormal, sfRadioButtonTextPressed, sfSmCaptionTextInactive,
+  sfSmCaptionTextNormal, sfStatusPanelTextDisabled, sfStatusPanelTextNormal, sfTabTextActiveDisabled,
+  sfTabTextActiveHot, sfTabTextActiveNormal, sfTabTextInactiveDisabled, sfTabTextInactiveHot,
+  sfTabTextInactiveNormal, sfTextLabelDisabled, sfTextLabelFocused, sfTextLabelHot, sfTextLabelNormal,
+  sfToolItemTextDisabled, sfToolItemTextHot, sfToolItemTextNormal, sfToolItemTextSelected,
+  sfTreeItemTextDisabled, sfTreeItemTextFocused, sfTreeItemTextHot, sfTreeItemTextNormal,
+  sfTreeItemTextSelected, sfWindowTextDisabled, sfWindowTextNormal
+};
+
+// The themed elements whose colours painting code asks for.
+enum TThemedElement : uint8_t {
+  tePanelBackground,        // a panel's client area
+  tePanelBevel,             // a panel's bevel
+  teHintNormal,             // the hint window's body
+  teCategoryPanelGroup,     // a category panel group and its panels
+  tePushButtonNormal, tePushButtonHot, tePushButtonPressed, tePushButtonDisabled
+};
+
+// Which colour of an element.
+enum TElementColor : uint8_t {
+  ecBorderColor, ecFillColor, ecTextColor, ecEdgeLightColor, ecEdgeHighLightColor, ecEdgeShadowColor,
+  ecEdgeDkShadowColor, ecEdgeFillColor, ecTransparentColor, ecGradientColor1, ecGradientColor2,
+  ecGlyphColor
+};
+
+class TCustomStyleServices {
+public:
+  virtual ~TCustomStyleServices() = default;
+  // The style's name: "Windows" for the system style, as the VCL calls it.
+  virtual QString Name() const = 0;
+  // Whether themed painting follows this style (False for the system style).
+  virtual bool Enabled() const = 0;
+  virtual bool IsSystemStyle() const = 0;
+  // The colour of an element ($00BBGGRR).
+  virtual TColor GetStyleColor(TStyleColor Color) const = 0;
+  // The text colour of an element ($00BBGGRR).
+  virtual TColor GetStyleFontColor(TStyleFont Font) const = 0;
+  // The style's value of a system colour ($00BBGGRR); any other value comes back unchanged.
+  virtual TColor GetSystemColor(TColor Color) const = 0;
+  // The colour Which of Element; False (Color untouched) when the style defines none.
+  virtual bool GetElementColor(TThemedElement Element, TElementColor Which, TColor& Color) const = 0;
+  // The widget palette that draws in this style.
+  virtual QPalette Palette() const = 0;
+};
+
+// The system style: the application's palette, Enabled False. One object per process.
+const TCustomStyleServices* StyleServices();
+// The IDE style stand-in: the dark theme listed above, Enabled True. One object per process.
+const TCustomStyleServices* IDEStyleServices();
+
+// The style services that resolve system colours (ColorToRGB, ColorToQColor): the system
+// style until the program installs another. SetCurrentStyleServices(nullptr) goes back to
+// the system style; the previous one is returned.
+const TCustomStyleServices* CurrentStyleServices();
+const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* Style);
+
+}  // namespace kyx

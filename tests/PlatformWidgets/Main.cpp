@@ -1,0 +1,12 @@
+// Entry point of the widget tests: a QApplication, on the offscreen platform unless
+// QT_QPA_PLATFORM names another.
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return kyx::test::RunAllTests(argc, argv, [](int& Argc, char** Argv) -> std::unique_ptr<QCoreApplication> {
+    return std::make_unique<QApplication>(Argc, Argv);
+  });
+}

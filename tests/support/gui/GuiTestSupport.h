@@ -1,0 +1,34 @@
+// Support of the widget test programs: screenshots and the test routine of modal windows.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QPixmap;
+class QWidget;
+
+namespace kyx::test {
+
+// The folder screenshots go to: KYX_SCREENSHOT_DIR when set, else build/test/screenshots
+// of the build the test program belongs to. Created when missing.
+QString ScreenshotDir();
+
+// Writes Widget, as it is drawn now, to "<Name>.png" in ScreenshotDir() and returns the file
+// name. A widget that is not visible yet is shown (and laid out) first. Name is the class or
+// routine shown, a dash and the state: "TScopeFilter-vertical". A failure to write fails the
+// test and returns "".
+QString SaveScreenshot(QWidget* Widget, const QString& Name);
+// The same for a picture the test drew itself.
+QString SaveScreenshot(const QPixmap& Picture, const QString& Name);
+
+// Runs Show, which opens a modal window and returns when it is closed (exec(), a message
+// box function), and drives that window: once it is the active modal widget, it is grabbed
+// as "<ScreenshotName>.png" (when a name is given) and handed to Drive, which should close it
+// (accept(), reject(), a click on a button). A window that Drive leaves open is closed. When
+// no modal window appears within TimeoutMs, the test fails and every window open then is
+// closed, so that no test hangs; the same when Show returns without having shown one.
+// Returns whether Drive ran.
+bool RunModal(const std::function<void()>& Show, const std::function<void(QWidget* Dialog)>& Drive,
+              const QString& ScreenshotName = {}, int TimeoutMs = 5000);
+
+}  // namespace kyx::test
