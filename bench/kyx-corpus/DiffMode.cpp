@@ -82,8 +82,8 @@ public:
 
   void Process(const QString& FileName, const QString& Text, TCounters& Counters, QString& Problem) override {
     StartDiffEngine();
-    if (!FAnalyzer) FAnalyzer = std::make_unique<TDiffAnalyzer>();
-    TDiffAnalyzer& analyzer = *FAnalyzer;
+    // A fresh analyzer for each file, so that no file's result depends on the one before.
+    TDiffAnalyzer analyzer;
     SetSide(analyzer.LeftModule(), analyzer.LeftSource(), FileName, Text);
     SetSide(analyzer.RightModule(), analyzer.RightSource(), FileName, Text);
     analyzer.Analyze();
@@ -107,9 +107,6 @@ public:
     analyzer.Analyze();
     WriteAllParts(analyzer);
   }
-
-private:
-  std::unique_ptr<TDiffAnalyzer> FAnalyzer;
 };
 
 QString PartLine(const TDiffPart* Part, int Level) {
