@@ -209,22 +209,15 @@ void BenchStructured(const char* Name, const QString& Left, const QString& Right
   int parts = 0;
   TStringsDifference diff;
   diff.SetSettings(BenchSettings[1]);
-  const auto select = [&](const TDiffPart* Part) {
+  const auto start = std::chrono::steady_clock::now();
+  ForEachDiffPart(analyzer, [&](const TDiffPart* Part) {
     ++parts;
     diff.Left().Clear();
     diff.Right().Clear();
     Part->WriteLeft(diff.Left());
     Part->WriteRight(diff.Right());
     diff.Compute();
-  };
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < analyzer.ClassCount(); ++i) {
-    const TDiffClass* cls = analyzer.Classes(i);
-    select(cls);
-    for (int m = 0; m < cls->Members().Count(); ++m) select(cls->Members().Parts(m));
-  }
-  for (int i = 0; i < analyzer.DelegateCount(); ++i) select(analyzer.Delegates(i));
-  for (int i = 0; i < analyzer.ProcCount(); ++i) select(analyzer.Procs(i));
+  });
   const double selectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("diffbench structured pair=%s parts=%d analyze_best_ms=%.3f analyze_median_ms=%.3f select_all_ms=%.3f "
               "peak_rss_mb=%.1f\n",

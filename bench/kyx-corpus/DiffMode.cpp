@@ -44,28 +44,10 @@ void SetSide(TModuleItem* Module, TStringList& Source, const QString& FileName, 
   Source.SetText(Text);
 }
 
-int64_t CountParts(const TCustomDiffAnalyzer& Analyzer) {
-  int64_t parts = Analyzer.DelegateCount() + Analyzer.ProcCount();
-  for (int i = 0; i < Analyzer.ClassCount(); ++i) parts += 1 + Analyzer.Classes(i)->Members().Count();
-  return parts;
-}
-
-// Every part of the last analysis, members included.
-template <class TVisit>
-void ForEachPart(const TCustomDiffAnalyzer& Analyzer, const TVisit& Visit) {
-  for (int i = 0; i < Analyzer.ClassCount(); ++i) {
-    const TDiffClass* cls = Analyzer.Classes(i);
-    Visit(cls);
-    for (int m = 0; m < cls->Members().Count(); ++m) Visit(cls->Members().Parts(m));
-  }
-  for (int i = 0; i < Analyzer.DelegateCount(); ++i) Visit(Analyzer.Delegates(i));
-  for (int i = 0; i < Analyzer.ProcCount(); ++i) Visit(Analyzer.Procs(i));
-}
-
 // What the viewer does when each part is selected: both sides written out.
 int64_t WriteAllParts(const TCustomDiffAnalyzer& Analyzer) {
   int64_t lines = 0;
-  ForEachPart(Analyzer, [&](const TDiffPart* Part) {
+  ForEachDiffPart(Analyzer, [&](const TDiffPart* Part) {
     TStringList left, right;
     Part->WriteLeft(left);
     Part->WriteRight(right);
@@ -87,14 +69,16 @@ public:
     SetSide(analyzer.LeftModule(), analyzer.LeftSource(), FileName, Text);
     SetSide(analyzer.RightModule(), analyzer.RightSource(), FileName, Text);
     analyzer.Analyze();
-    Counters[QStringLiteral("parts")] += CountParts(analyzer);
+    int64_t parts = 0;
     int64_t changed = 0;
     QString first;
-    ForEachPart(analyzer, [&](const TDiffPart* Part) {
+    ForEachDiffPart(analyzer, [&](const TDiffPart* Part) {
+      ++parts;
       if (Part->Status() == dsIdentical) return;
       if (changed++ == 0)
         first = QStringLiteral("%1 %2").arg(Part->Caption(), DiffStatusTypeInfo().NameOf(Part->Status()));
     });
+    Counters[QStringLiteral("parts")] += parts;
     WriteAllParts(analyzer);
     if (changed > 0 || !analyzer.RestIdentical()) {
       Counters[QStringLiteral("selfdiffs")] += 1;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -128,6 +129,34 @@ public:
 private:
   TDiffModuleExplorer() = default;
 };
+
+// Pairs the routines of kind Kind among the direct children of two items by name and
+// parameter signature (the implementations of earlier declarations left out); Add gets each
+// pair, either side possibly nil.
+void MatchRoutines(const TCodeItem* LeftParent, const TCodeItem* RightParent, TCodeItemKind Kind,
+                   TSourceLanguageKind Language, const TMethodMatchErrorEvent& OnError,
+                   const std::function<void(TCodeItem* Left, TCodeItem* Right)>& Add) {
+  TMethodMatcher matcher;
+  matcher.SetLanguage(Language);
+  for (const TCodeItem* parent : {LeftParent, RightParent}) {
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      auto* routine = dynamic_cast<TProcItem*>(parent->Children(i));
+      if (!routine || routine->Kind() != Kind || routine->Decl()) continue;
+      if (parent == LeftParent)
+        matcher.AddKeyLeft(CreateProcKey(routine));
+      else
+        matcher.AddKeyRight(CreateProcKey(routine));
+    }
+  }
+  matcher.OnError = OnError;
+  TMethodMatchList matches;
+  matcher.MatchMethods(matches);
+  for (int i = 0; i < matches.Count(); ++i) {
+    const TMethodMatch& match = matches.Matches(i);
+    KYX_ASSERT(match.Left || match.Right, "A routine pair without a routine");
+    Add(match.Left, match.Right);
+  }
+}
 
 }  // namespace
 
@@ -428,6 +457,16 @@ TCodeItem* TDiffBookMark::Find(TModuleItem* Module) const {
 
 // === TCustomDiffAnalyzer =====================================================================
 
+void ForEachDiffPart(const TCustomDiffAnalyzer& Analyzer, const std::function<void(const TDiffPart* Part)>& Visit) {
+  for (int i = 0; i < Analyzer.ClassCount(); ++i) {
+    const TDiffClass* cls = Analyzer.Classes(i);
+    Visit(cls);
+    for (int m = 0; m < cls->Members().Count(); ++m) Visit(cls->Members().Parts(m));
+  }
+  for (int i = 0; i < Analyzer.DelegateCount(); ++i) Visit(Analyzer.Delegates(i));
+  for (int i = 0; i < Analyzer.ProcCount(); ++i) Visit(Analyzer.Procs(i));
+}
+
 TCustomDiffAnalyzer::TCustomDiffAnalyzer()
     : FLeftMark(std::make_unique<TDiffBookMark>()),
       FRightMark(std::make_unique<TDiffBookMark>()),
@@ -616,29 +655,10 @@ void TCustomDiffAnalyzer::PairMembers(TDiffClass& Part) {
 }
 
 void TCustomDiffAnalyzer::PairMethods(TDiffClass& Part) {
-  TMethodMatcher matcher;
-  matcher.SetLanguage(Part.Language()->LanguageKind());
-  const auto addKeys = [&matcher](const TCodeItem* Item, bool Left) {
-    for (int i = 0; i < Item->ChildCount(); ++i) {
-      auto* method = dynamic_cast<TProcItem*>(Item->Children(i));
-      if (!method || method->Kind() != ckMethod) continue;
-      if (Left)
-        matcher.AddKeyLeft(CreateProcKey(method));
-      else
-        matcher.AddKeyRight(CreateProcKey(method));
-    }
-  };
-  addKeys(Part.Left(), true);
-  addKeys(Part.Right(), false);
   FCurClassName = Part.Caption();
-  matcher.OnError = [this](const QString& Msg, const QString& Name) { MethodMatchError(Msg, Name); };
-  TMethodMatchList matches;
-  matcher.MatchMethods(matches);
-  for (int i = 0; i < matches.Count(); ++i) {
-    const TMethodMatch& match = matches.Matches(i);
-    KYX_ASSERT(match.Left || match.Right, "A method pair without a method");
-    AddMemberPart(Part, match.Left, match.Right);
-  }
+  MatchRoutines(Part.Left(), Part.Right(), ckMethod, Part.Language()->LanguageKind(),
+                [this](const QString& Msg, const QString& Name) { MethodMatchError(Msg, Name); },
+                [this, &Part](TCodeItem* Left, TCodeItem* Right) { AddMemberPart(Part, Left, Right); });
 }
 
 void TCustomDiffAnalyzer::PairDelegates() {
@@ -660,29 +680,10 @@ void TCustomDiffAnalyzer::AddProcPart(TCodeItem* Left, TCodeItem* Right) {
 }
 
 void TCustomDiffAnalyzer::PairProcs() {
-  TMethodMatcher matcher;
-  matcher.SetLanguage(LeftModule()->LanguageKind());
-  const auto addKeys = [&matcher](const TModuleItem* Module, bool Left) {
-    for (int i = 0; i < Module->ChildCount(); ++i) {
-      auto* proc = dynamic_cast<TProcItem*>(Module->Children(i));
-      if (!proc || proc->Kind() != ckProcedure || proc->Decl()) continue;
-      if (Left)
-        matcher.AddKeyLeft(CreateProcKey(proc));
-      else
-        matcher.AddKeyRight(CreateProcKey(proc));
-    }
-  };
-  addKeys(LeftModule(), true);
-  addKeys(RightModule(), false);
   FCurClassName.clear();
-  matcher.OnError = [this](const QString& Msg, const QString& Name) { ProcMatchError(Msg, Name); };
-  TMethodMatchList matches;
-  matcher.MatchMethods(matches);
-  for (int i = 0; i < matches.Count(); ++i) {
-    const TMethodMatch& match = matches.Matches(i);
-    KYX_ASSERT(match.Left || match.Right, "A routine pair without a routine");
-    AddProcPart(match.Left, match.Right);
-  }
+  MatchRoutines(LeftModule(), RightModule(), ckProcedure, LeftModule()->LanguageKind(),
+                [this](const QString& Msg, const QString& Name) { ProcMatchError(Msg, Name); },
+                [this](TCodeItem* Left, TCodeItem* Right) { AddProcPart(Left, Right); });
 }
 
 void TCustomDiffAnalyzer::SetMarkerLine(TStrings& Text, int Line, const QString& Marker) {

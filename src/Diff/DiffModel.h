@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kyx {
@@ -327,5 +328,9 @@ private:
   TCodeItems FClassKinds = DiffClassKinds;
   QString FMarkerPrefix;
 };
+
+// Visits every part of the last analysis: each class part followed by its members, then the
+// procedural types, then the routines.
+void ForEachDiffPart(const TCustomDiffAnalyzer& Analyzer, const std::function<void(const TDiffPart* Part)>& Visit);
 
 }  // namespace kyx

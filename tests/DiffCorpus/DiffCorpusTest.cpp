@@ -89,16 +89,6 @@ protected:
     Analyzer.Analyze();
   }
 
-  // Every part, members included.
-  template <class TVisit>
-  static void ForEachPart(const TDiffAnalyzer& Analyzer, const TVisit& Visit) {
-    for (int i = 0; i < Analyzer.ClassCount(); ++i) {
-      Visit(Analyzer.Classes(i));
-      for (int m = 0; m < Analyzer.Classes(i)->Members().Count(); ++m) Visit(Analyzer.Classes(i)->Members().Parts(m));
-    }
-    for (int i = 0; i < Analyzer.DelegateCount(); ++i) Visit(Analyzer.Delegates(i));
-    for (int i = 0; i < Analyzer.ProcCount(); ++i) Visit(Analyzer.Procs(i));
-  }
 };
 
 TEST_F(DiffCorpusAnalyzer, DomUnitAgainstItsLazarusForkPairsTheClasses) {
@@ -124,7 +114,7 @@ TEST_F(DiffCorpusAnalyzer, DomUnitAgainstItsLazarusForkPairsTheClasses) {
   EXPECT_TRUE(analyzer.LeftText().IndexOf("[+]CLASS INTERFACE TDOMNode") >= 0);
   EXPECT_TRUE(analyzer.RightText().IndexOf("[+]CLASS IMPLEMENTATION TDOMNode") >= 0);
   // Every present side writes at least its visibility and declaration.
-  ForEachPart(analyzer, [](const TDiffPart* Part) {
+  ForEachDiffPart(analyzer, [](const TDiffPart* Part) {
     TStringList lines;
     Part->WriteLeft(lines);
     EXPECT_EQ(lines.Count() >= 2, Part->Left() != nullptr) << Part->Caption().toStdString();
@@ -135,7 +125,7 @@ TEST_F(DiffCorpusAnalyzer, DomUnitAgainstItsLazarusForkPairsTheClasses) {
 
   Load(analyzer, left, left);
   int parts = 0;
-  ForEachPart(analyzer, [&parts](const TDiffPart* Part) {
+  ForEachDiffPart(analyzer, [&parts](const TDiffPart* Part) {
     ++parts;
     EXPECT_EQ(Part->Status(), dsIdentical) << Part->Caption().toStdString();
   });
