@@ -39,8 +39,17 @@ void TModuleCodeCleaner::KeepItem(const TCodeItem* Item, bool FromStartLine) {
 }
 
 void TModuleCodeCleaner::Purge() {
-  for (int i = FStrings.Count() - 1; i >= 0; --i)
-    if (LineMark(FStrings, i) == -1) FStrings.Delete(i);
+  // One pass: the lines after the first removed one are taken off the end and the kept ones
+  // added back, so a large text with many removed declarations is not shifted line by line.
+  int first = 0;
+  while (first < FStrings.Count() && LineMark(FStrings, first) != -1) ++first;
+  if (first == FStrings.Count()) return;
+  TStringList kept;
+  for (int i = first; i < FStrings.Count(); ++i)
+    if (LineMark(FStrings, i) != -1) kept.AddObject(FStrings.Get(i), FStrings.Objects(i));
+  TStringsUpdate update(FStrings);
+  while (FStrings.Count() > first) FStrings.Delete(FStrings.Count() - 1);
+  FStrings.AddStrings(kept);
 }
 
 }  // namespace kyx
