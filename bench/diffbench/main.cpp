@@ -22,9 +22,23 @@
 // "git diff --no-index --histogram" for the same two files, when those programs are present.
 // --save DIR keeps the generated texts of pairs B and C in DIR (else a temporary folder), so that
 // they can be given to "diffbench LEFT RIGHT".
+//
+// Pairs A and B also go through the structured pipeline, one line each:
+//   diffbench structured pair=%s parts=%d analyze_best_ms=%.3f analyze_median_ms=%.3f
+//             select_all_ms=%.3f peak_rss_mb=%.1f
+// analyze: parsing both units, pairing, reducing both texts and comparing them (TDiffAnalyzer);
+// select_all: for every part, both sides written and aligned by the line difference engine with
+// the viewer's settings, as the viewer does when a part is selected; peak_rss_mb: the process's
+// peak resident memory so far (VmHWM).
+#include "Diff/DiffAnalyzers.h"
 #include "Diff/StrDiff.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/SourceLanguages.h"
+#include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/ClassEx.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,6 +175,54 @@ void BenchPair(const char* Name, const QString& Left, const QString& Right, int 
                 qUtf8Printable(Ratio(f.NonEqual, histogram)));
     std::fflush(stdout);
   }
+}
+
+// The peak resident memory of the process in MB (VmHWM of /proc/self/status); 0 when unknown.
+double PeakRssMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+// The structured pipeline on one pair: the analysis, then every part selected once.
+void BenchStructured(const char* Name, const QString& Left, const QString& Right, int Runs) {
+  static const bool started = [] {
+    InitializeParser();
+    DelphiLanguageMode.store(dlmDelphi12Win32);
+    return true;
+  }();
+  (void)started;
+  TDiffAnalyzer analyzer;
+  analyzer.LeftModule()->SetFileName(QFileInfo(Left).absoluteFilePath());
+  analyzer.RightModule()->SetFileName(QFileInfo(Right).absoluteFilePath());
+  std::vector<double> ms;
+  for (int r = 0; r < Runs; ++r) {
+    LoadStringsFromFile(analyzer.LeftSource(), Left);
+    LoadStringsFromFile(analyzer.RightSource(), Right);
+    const auto start = std::chrono::steady_clock::now();
+    analyzer.Analyze();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  int parts = 0;
+  TStringsDifference diff;
+  diff.SetSettings(BenchSettings[1]);
+  const auto start = std::chrono::steady_clock::now();
+  ForEachDiffPart(analyzer, [&](const TDiffPart* Part) {
+    ++parts;
+    diff.Left().Clear();
+    diff.Right().Clear();
+    Part->WriteLeft(diff.Left());
+    Part->WriteRight(diff.Right());
+    diff.Compute();
+  });
+  const double selectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("diffbench structured pair=%s parts=%d analyze_best_ms=%.3f analyze_median_ms=%.3f select_all_ms=%.3f "
+              "peak_rss_mb=%.1f\n",
+              Name, parts, ms.front(), ms[ms.size() / 2], selectMs, PeakRssMb());
+  std::fflush(stdout);
 }
 
 // A small deterministic generator (the same numbers on every platform and build).
@@ -308,8 +370,10 @@ int BenchPairs(int Runs, const QString& SaveDir) {
   const QString domRight = FindInstalled(QStringLiteral("/usr/lib/lazarus"), QStringLiteral("components/lazutils/laz2_dom.pas"));
   if (domLeft.isEmpty() || domRight.isEmpty())
     std::printf("diffbench pair=A skipped: the Free Pascal or Lazarus sources are not installed\n");
-  else
+  else {
     BenchPair("A", domLeft, domRight, Runs);
+    BenchStructured("A", domLeft, domRight, Runs);
+  }
 
   const QString tree = FindInstalled(QStringLiteral("/usr/lib/lazarus"), QStringLiteral("components/virtualtreeview/laz.virtualtrees.pas"));
   if (tree.isEmpty()) {
@@ -320,8 +384,10 @@ int BenchPairs(int Runs, const QString& SaveDir) {
     const QString mutated = generated.filePath(QStringLiteral("laz.virtualtrees.mutated.pas"));
     if (!WriteLines(mutated, MutateUnit(original.ToStringList())))
       std::printf("diffbench pair=B skipped: cannot write %s\n", qUtf8Printable(mutated));
-    else
+    else {
       BenchPair("B", tree, mutated, Runs);
+      BenchStructured("B", tree, mutated, Runs);
+    }
   }
 
   QStringList left, right;

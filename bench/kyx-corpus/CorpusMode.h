@@ -18,6 +18,8 @@ public:
   virtual QString Name() const = 0;
   // Counters printed between "bytes=N" and "failed=N", in order (for example tokens, errors).
   virtual QStringList CounterNames() const = 0;
+  // Whether the summary ends with the MBps figure.
+  virtual bool ShowsRate() const { return true; }
   // Processes one file. Text is the file as the system reads source files. Adds to Counters;
   // sets Problem to a line for stderr (without the file name) when the file has a problem
   // worth reporting. An exception escaping here counts the file as failed.

@@ -33,7 +33,9 @@ std::unique_ptr<TCorpusMode> CreateTokenizeMode();
 std::unique_ptr<TCorpusMode> CreateUsesMode();
 std::unique_ptr<TCorpusMode> CreatePreprocessMode();
 std::unique_ptr<TCorpusMode> CreateParseMode();
+std::unique_ptr<TCorpusMode> CreateDiffMode();
 QString DumpModule(const QString& FileName, const QString& Text);
+int DiffDumpMain(int argc, char** argv);
 
 namespace {
 
@@ -47,6 +49,7 @@ const TModeEntry Modes[] = {
     {"uses", CreateUsesMode},
     {"preprocess", CreatePreprocessMode},
     {"parse", CreateParseMode},
+    {"diff", CreateDiffMode},
 };
 
 constexpr int ExitFailed = 1;
@@ -70,10 +73,12 @@ void PrintUsage(std::FILE* Out) {
   std::fprintf(Out,
                "usage: kyx-corpus MODE [--timeout S] PATH...\n"
                "       kyx-corpus dump FILE\n"
+               "       kyx-corpus diffdump LEFT RIGHT\n"
                "  MODE     one of: %s\n"
                "  PATH     a file, or a folder searched recursively for .pas .pp .p .dpr .dpk .lpr .inc\n"
                "  --timeout S  seconds one file may take (default 10)\n"
-               "  dump     prints the code item tree of FILE and its parse messages\n",
+               "  dump     prints the code item tree of FILE and its parse messages\n"
+               "  diffdump prints the structured difference analysis of LEFT against RIGHT\n",
                qUtf8Printable(modes));
 }
 
@@ -188,11 +193,11 @@ private:
       line += QStringLiteral(" %1=%2").arg(name).arg(it == Totals.Counters.end() ? 0 : it->second);
     }
     const double mbps = Totals.Seconds > 0 ? double(Totals.Bytes) / 1e6 / Totals.Seconds : 0.0;
-    line += QStringLiteral(" failed=%1 timeouts=%2 seconds=%3 MBps=%4")
+    line += QStringLiteral(" failed=%1 timeouts=%2 seconds=%3")
                 .arg(Totals.Failed)
                 .arg(Timeouts)
-                .arg(Totals.Seconds, 0, 'f', 3)
-                .arg(mbps, 0, 'f', 1);
+                .arg(Totals.Seconds, 0, 'f', 3);
+    if (FMode.ShowsRate()) line += QStringLiteral(" MBps=%1").arg(mbps, 0, 'f', 1);
     std::fprintf(stdout, "%s\n", qUtf8Printable(line));
     std::fflush(stdout);
   }
@@ -245,6 +250,7 @@ int Main(int argc, char** argv) {
   }
   const QString modeName = QString::fromLocal8Bit(argv[1]);
   if (modeName == QLatin1String("dump")) return Dump(argc, argv);
+  if (modeName == QLatin1String("diffdump")) return DiffDumpMain(argc, argv);
   std::unique_ptr<TCorpusMode> mode;
   for (const TModeEntry& m : Modes)
     if (modeName == QLatin1String(m.Name)) mode = m.Create();

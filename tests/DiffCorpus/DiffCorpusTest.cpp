@@ -1,7 +1,13 @@
 // The line difference engine on a real pair of sources: the XML DOM unit of the Free Pascal
 // sources against its fork in the Lazarus utilities. The expected counts are those of a plain
 // step-by-step model of the alignment (bench/diffbench/linemodel.py) on the same files.
+// The structured analyzer on the same pair, and on the unit against itself.
+#include "Diff/DiffAnalyzers.h"
 #include "Diff/StrDiff.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/SourceLanguages.h"
+#include "Parser/ParserStartup.h"
 
 #include "Platform/Rtl/Classes.h"
 #include "World/ClassEx.h"
@@ -62,6 +68,69 @@ TEST(DiffCorpus, DomUnitAgainstItsLazarusForkAlignsAsTheModelDoes) {
     EXPECT_EQ(NonEqualLines(diff), run.NonEqual);
     EXPECT_EQ(diff.LineComparisons(), run.Comparisons);
   }
+}
+
+class DiffCorpusAnalyzer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DelphiLanguageMode.store(dlmDelphi12Win32);
+    InitializeParser();
+  }
+  void TearDown() override {
+    FinalizeParser();
+    FreePreferences();
+  }
+
+  static void Load(TDiffAnalyzer& Analyzer, const QString& Left, const QString& Right) {
+    Analyzer.LeftModule()->SetFileName(Left);
+    Analyzer.RightModule()->SetFileName(Right);
+    LoadStringsFromFile(Analyzer.LeftSource(), Left);
+    LoadStringsFromFile(Analyzer.RightSource(), Right);
+    Analyzer.Analyze();
+  }
+
+};
+
+TEST_F(DiffCorpusAnalyzer, DomUnitAgainstItsLazarusForkPairsTheClasses) {
+  const QString left = FindInstalled("/usr/share/fpcsrc", "packages/fcl-xml/src/dom.pp");
+  const QString right = FindInstalled("/usr/lib/lazarus", "components/lazutils/laz2_dom.pas");
+  if (left.isEmpty() || right.isEmpty()) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
+
+  TDiffAnalyzer analyzer;
+  Load(analyzer, left, right);
+  QStringList leftOnly, rightOnly;
+  const TDiffClass* node = nullptr;
+  for (int i = 0; i < analyzer.ClassCount(); ++i) {
+    const TDiffClass* part = analyzer.Classes(i);
+    if (part->Status() == dsLeftOnly) leftOnly << part->Caption();
+    if (part->Status() == dsRightOnly) rightOnly << part->Caption();
+    if (part->Caption() == "TDOMNode") node = part;
+  }
+  EXPECT_EQ(leftOnly, QStringList{"TDOMNode_TopLevel"});
+  EXPECT_EQ(rightOnly, (QStringList{"TDOMAttrDef", "TDOMNodeAllChildEnumerator", "TDOMNodeEnumerator"}));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->Status(), dsChanged);
+  EXPECT_FALSE(analyzer.RestIdentical());
+  EXPECT_TRUE(analyzer.LeftText().IndexOf("[+]CLASS INTERFACE TDOMNode") >= 0);
+  EXPECT_TRUE(analyzer.RightText().IndexOf("[+]CLASS IMPLEMENTATION TDOMNode") >= 0);
+  // Every present side writes at least its visibility and declaration.
+  ForEachDiffPart(analyzer, [](const TDiffPart* Part) {
+    TStringList lines;
+    Part->WriteLeft(lines);
+    EXPECT_EQ(lines.Count() >= 2, Part->Left() != nullptr) << Part->Caption().toStdString();
+    lines.Clear();
+    Part->WriteRight(lines);
+    EXPECT_EQ(lines.Count() >= 2, Part->Right() != nullptr) << Part->Caption().toStdString();
+  });
+
+  Load(analyzer, left, left);
+  int parts = 0;
+  ForEachDiffPart(analyzer, [&parts](const TDiffPart* Part) {
+    ++parts;
+    EXPECT_EQ(Part->Status(), dsIdentical) << Part->Caption().toStdString();
+  });
+  EXPECT_GT(parts, 400);
+  EXPECT_TRUE(analyzer.RestIdentical());
 }
 
 }  // namespace
