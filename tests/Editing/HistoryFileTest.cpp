@@ -151,12 +151,13 @@ TEST_F(HistoryFileTest, ReadingWhatTheFileHolds) {
     QStringList names;
     for (int i = 0; i < KyxHistoryManager().Count(); ++i) names << KyxHistoryManager().Items(i)->Name();
     EXPECT_EQ(names, c.Names);
-    if (c.Error.isEmpty())
+    if (c.Error.isEmpty()) {
       EXPECT_TRUE(HandledErrors.isEmpty()) << HandledErrors.join(u'|').toStdString();
-    else if (c.Error == u"*")
+    } else if (c.Error == u"*") {
       EXPECT_EQ(HandledErrors.size(), 1);
-    else
+    } else {
       EXPECT_EQ(HandledErrors, QStringList{c.Error.contains(QStringLiteral("%1")) ? c.Error.arg(fileName) : c.Error});
+    }
   }
   // The unknown kind and the other language of the last good case.
   ResetKyxHistories();
