@@ -338,6 +338,22 @@ TEST_F(NavigationLogTest, TheBufferIsWrittenAtSixtyLines) {
   QFile::remove(fileName);
 }
 
+TEST_F(NavigationLogTest, ShutdownFreesTheLoggerBeforeTheOptionsItsLastLineReads) {
+  const QString fileName = KvProductLocalAppDataPath() + QStringLiteral("shutdown-test.log");
+  QFile::remove(fileName);
+  NavigationLogger().SetLogFileName(fileName);
+  NavigationLogger().LogLine(QStringLiteral("last"));
+  FinalizeKyxHistories();
+  EXPECT_EQ(LogLines(fileName), (QStringList{"<time> last", "<time> ##########Kyx::NavigationLogger stopped"}));
+  EXPECT_THROW(KyxHistoryOptions(), Exception) << "all gone";
+  EXPECT_THROW(KyxHistoryManager(), Exception);
+  InitializeKyxHistories();
+  EXPECT_EQ(KyxHistoryManager().Count(), 0);
+  EXPECT_EQ(KyxFavoritesStore().Count(), 0);
+  EXPECT_FALSE(KyxHistoryOptions().LogNavigation()) << "fresh defaults";
+  QFile::remove(fileName);
+}
+
 TEST_F(NavigationLogTest, SwitchedOffNothingIsLogged) {
   KyxHistoryOptions().SetLogNavigation(false);
   TNavigationLogger logger;

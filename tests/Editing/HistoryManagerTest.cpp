@@ -412,21 +412,28 @@ TEST_F(HistoryManagerTest, RelocationWhileTheWorkerReparsesTheSameModule) {
   ModCacheReparseDelay = 0;
   TTextModuleCache& cache = Cache(true);
   QStringList lines = FixtureLines();
+  // Routines enough that a parse takes a while, so re-locations meet the worker at work.
+  const int end = static_cast<int>(lines.lastIndexOf(QStringLiteral("end.")));
+  for (int i = 0; i < 400; ++i)
+    lines.insert(end, QStringLiteral("procedure Filler%1(A: Integer; const B: string);\nvar X: Integer;\nbegin\n  X := A;\nend;\n").arg(i));
   TModuleInfo* info = cache.AddParsed(ModuleName, lines.join(u'\n'));
   TKyxHistoryItem item(ModuleName, FindMember(info->Module(), "TShape", ckMethod, "Draw"));
   const int line = item.LineNumber();
   std::shared_ptr<TModuleItem> first = info->ModulePtr();
+  int duringParse = 0;
   for (int round = 1; round <= 5; ++round) {
     lines.insert(0, QString());
     cache.SetText(ModuleName, lines.join(u'\n'));
     info->MarkModified();
     const bool swapped = RunEventsUntil([&] {
+      if (info->State() == msParsing) ++duringParse;
       item.Update();  // under the cache lock, while the worker may be parsing
       return info->State() == msSynchronized && item.Valid() && item.LineNumber() == line + round;
     });
     ASSERT_TRUE(swapped) << "round " << round;
   }
   EXPECT_NE(info->ModulePtr(), first);
+  RecordProperty("RelocationsDuringAParse", duringParse);
   ModCacheReparseDelay = 5000;
 }
 
