@@ -33,17 +33,7 @@ const QString SCountValue = QStringLiteral("Count");
 
 void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
 
-// Holds the cache lock.
-class TLockScope {
-public:
-  explicit TLockScope(TModuleCache* ACache) : FCache(ACache) { FCache->Lock(); }
-  ~TLockScope() { FCache->Unlock(); }
-  TLockScope(const TLockScope&) = delete;
-  TLockScope& operator=(const TLockScope&) = delete;
-
-private:
-  TModuleCache* FCache;
-};
+using TLockScope = TModuleCacheLockScope;
 
 // Releases the one reference on an entry that nobody else took (a temporary entry).
 struct TReleaseInfo {

@@ -532,6 +532,18 @@ private:
   std::vector<std::unique_ptr<TObject>> FReleasedObjects;
 };
 
+// Holds a cache's lock for a scope.
+class TModuleCacheLockScope {
+public:
+  explicit TModuleCacheLockScope(TModuleCache* ACache) : FCache(ACache) { FCache->Lock(); }
+  ~TModuleCacheLockScope() { FCache->Unlock(); }
+  TModuleCacheLockScope(const TModuleCacheLockScope&) = delete;
+  TModuleCacheLockScope& operator=(const TModuleCacheLockScope&) = delete;
+
+private:
+  TModuleCache* FCache;
+};
+
 // The singleton, made on first call through the registered class (asserted to exist).
 TModuleCache* ModuleCache();
 // The singleton when one exists, else nil; makes nothing.

@@ -77,18 +77,6 @@ QString ItemParamSignature(TCodeItem* Item) {
   return list ? list->Signature() : QString();
 }
 
-// The module cache's lock for a scope.
-class TCacheLockScope {
-public:
-  explicit TCacheLockScope(TModuleCache* Cache) : FCache(Cache) { FCache->Lock(); }
-  ~TCacheLockScope() { FCache->Unlock(); }
-  TCacheLockScope(const TCacheLockScope&) = delete;
-  TCacheLockScope& operator=(const TCacheLockScope&) = delete;
-
-private:
-  TModuleCache* FCache;
-};
-
 // The hourglass while a long operation runs; nothing without a GUI.
 class TWaitCursorScope {
 public:
@@ -363,7 +351,7 @@ void TKyxHistoryItem::Update() {
   FValid = false;
   TModuleCache* cache = ModuleCacheIfExists();
   if (!cache) return;
-  TCacheLockScope lock(cache);
+  TModuleCacheLockScope lock(cache);
   TModuleInfo* info = cache->GetModuleInfoOnName(FFileName);
   if (!info) return;
   // The tree stays alive while the bookmark is located in it, whatever the cache swaps in.
@@ -956,25 +944,20 @@ void TNavigationLogger::FlushBuffer() {
 
 // --- singletons -------------------------------------------------------------------------------
 
-TKyxHistoryOptions& KyxHistoryOptions() {
-  KYX_ASSERT(GHistoryOptions != nullptr, "The history options are not created");
-  return *GHistoryOptions;
+namespace {
+
+template <class T>
+T& Existing(const std::unique_ptr<T>& Instance, const char* What) {
+  KYX_ASSERT_MSG(Instance != nullptr, QString::fromLatin1(What));
+  return *Instance;
 }
 
-TNavigationLogger& NavigationLogger() {
-  KYX_ASSERT(GNavigationLogger != nullptr, "The navigation logger is not created");
-  return *GNavigationLogger;
-}
+}  // namespace
 
-TKyxHistoryManager& KyxHistoryManager() {
-  KYX_ASSERT(GHistoryManager != nullptr, "The history manager is not created");
-  return *GHistoryManager;
-}
-
-TKyxFavoritesStore& KyxFavoritesStore() {
-  KYX_ASSERT(GFavoritesStore != nullptr, "The favorites store is not created");
-  return *GFavoritesStore;
-}
+TKyxHistoryOptions& KyxHistoryOptions() { return Existing(GHistoryOptions, "The history options are not created"); }
+TNavigationLogger& NavigationLogger() { return Existing(GNavigationLogger, "The navigation logger is not created"); }
+TKyxHistoryManager& KyxHistoryManager() { return Existing(GHistoryManager, "The history manager is not created"); }
+TKyxFavoritesStore& KyxFavoritesStore() { return Existing(GFavoritesStore, "The favorites store is not created"); }
 
 void InitializeKyxHistories() {
   if (!GHistoryOptions) GHistoryOptions = std::make_unique<TKyxHistoryOptions>();

@@ -189,13 +189,18 @@ TEST_F(BookmarkTest, AnItemThatCannotBeBookmarkedCapturesNothing) {
   EXPECT_THROW(bookmark.CaptureCodeItem(nullptr), Exception);
 }
 
+// A bookmark made by hand, as one read from a file.
+void SetBookmark(TKyxCodeItemBookMark& Bookmark, const QString& Name, TCodeItemKind Kind, const QString& Container) {
+  Bookmark.SetName(Name);
+  Bookmark.SetKind(Kind);
+  Bookmark.SetContainer(Container);
+  Bookmark.SetLineNumber(0);  // the unit's line: no item
+}
+
 TEST_F(BookmarkTest, ATildeBookmarkFindsDestructorsOnly) {
   TModuleItem* module = Parse(FixtureLines().join(u'\n'));
   TKyxCodeItemBookMark bookmark;
-  bookmark.SetName(QStringLiteral("~Destroy"));
-  bookmark.SetKind(ckMethod);
-  bookmark.SetContainer(QStringLiteral("TOwner"));
-  bookmark.SetLineNumber(0);
+  SetBookmark(bookmark, QStringLiteral("~Destroy"), ckMethod, QStringLiteral("TOwner"));
   TCodeItem* found = bookmark.LocateCodeItem(module);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(static_cast<TProcItem*>(found)->MethodKind(), mkDestructor);
@@ -203,28 +208,21 @@ TEST_F(BookmarkTest, ATildeBookmarkFindsDestructorsOnly) {
 
   // Without "~" the first of the two is found.
   TKyxCodeItemBookMark plain;
-  plain.SetName(QStringLiteral("Destroy"));
-  plain.SetKind(ckMethod);
-  plain.SetContainer(QStringLiteral("TOwner"));
+  SetBookmark(plain, QStringLiteral("Destroy"), ckMethod, QStringLiteral("TOwner"));
   TCodeItem* first = plain.LocateCodeItem(module);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(static_cast<TProcItem*>(first)->MethodKind(), mkProcedure);
 
-  // A class whose only Destroy is no destructor.
+  // A constructor is no destructor.
   TKyxCodeItemBookMark none;
-  none.SetName(QStringLiteral("~Create"));
-  none.SetKind(ckMethod);
-  none.SetContainer(QStringLiteral("TShape"));
-  none.SetLineNumber(0);
+  SetBookmark(none, QStringLiteral("~Create"), ckMethod, QStringLiteral("TShape"));
   EXPECT_EQ(none.LocateCodeItem(module), nullptr);
 }
 
 TEST_F(BookmarkTest, AMethodImplementationBookmarkGivesTheImplementationOfAFoundDeclaration) {
   TModuleItem* module = Parse(FixtureLines().join(u'\n'));
   TKyxCodeItemBookMark bookmark;
-  bookmark.SetName(QStringLiteral("Draw"));
-  bookmark.SetKind(ckMethodImpl);
-  bookmark.SetContainer(QStringLiteral("TShape"));
+  SetBookmark(bookmark, QStringLiteral("Draw"), ckMethodImpl, QStringLiteral("TShape"));
   TCodeItem* found = bookmark.LocateCodeItem(module);
   EXPECT_EQ(found, FindImpl(module, "TShape", "Draw"));
   EXPECT_EQ(bookmark.Kind(), ckMethodImpl);
