@@ -753,13 +753,7 @@ void TKyxFavoritesStore::CaptureModuleFavorites(const QString& FileName, TModule
   Trace(QStringLiteral("Capturing Module Favorites: ") + FileName);
   TModuleFavorites* entry = AssureModuleFavorites(FileName);
   entry->Clear();
-  if (Module) {
-    if (Module->IsFavorite() && IsFavoriteKind(Module->Kind())) {
-      auto favorite = std::make_unique<TKyxFavoriteItem>();
-      if (favorite->CaptureCodeItem(Module)) entry->Add(std::move(favorite));
-    }
-    CollectFavorites(Module, *entry);
-  }
+  if (Module) CollectFavorites(Module, *entry);
   entry->SetTimeStamp(QDateTime::currentDateTime());
 }
 
