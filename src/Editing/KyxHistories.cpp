@@ -539,6 +539,22 @@ void TKyxHistoryManager::ValidateHistory(TObject*) {
   }
 }
 
+namespace {
+
+// Menu handlers reach the manager that lives when the entry is clicked, so a menu kept
+// beyond a reset of the history never calls into a freed manager.
+void OnHistoryItemClick(TObject* Sender) {
+  if (GHistoryManager) GHistoryManager->HistoryItemClick(Sender);
+}
+void OnClearHistoryClick(TObject* Sender) {
+  if (GHistoryManager) GHistoryManager->ClearHistoryClick(Sender);
+}
+void OnValidateHistoryClick(TObject* Sender) {
+  if (GHistoryManager) GHistoryManager->ValidateHistory(Sender);
+}
+
+}  // namespace
+
 void TKyxHistoryManager::RebuildMenu(THistoryBuilder& Builder, TCodeItem* Container, const QString& FileName,
                                      bool ContainerFilter) {
   const TKyxHistoryOptions& options = KyxHistoryOptions();
@@ -560,7 +576,6 @@ void TKyxHistoryManager::RebuildMenu(THistoryBuilder& Builder, TCodeItem* Contai
   TraceFmt(u"Rebuilding navigation history from %d items", {Count()});
   Builder.Clear();
   int listed = 0;
-  const auto manager = this;
   for (int i = Count() - 1; i >= 0 && listed < options.DropDownCount(); --i) {
     const TKyxHistoryItem* item = FItems[static_cast<size_t>(i)].get();
     if (ContainerFilter &&
@@ -575,19 +590,19 @@ void TKyxHistoryManager::RebuildMenu(THistoryBuilder& Builder, TCodeItem* Contai
       caption = Format(u"&%s %s", {QString(prefix), caption});
     }
     Builder.AddItem(caption, i, CodeItemModelImageIndex(item->Kind()),
-                    [manager](TObject* Sender) { manager->HistoryItemClick(Sender); });
+                    OnHistoryItemClick);
     ++listed;
   }
   if (listed > 0) {
     Builder.AddSeparator();
     if (!ContainerFilter)
       Builder.AddItem(QStringLiteral("Clear history"), 0, -1,
-                      [manager](TObject* Sender) { manager->ClearHistoryClick(Sender); });
+                      OnClearHistoryClick);
     else
       Builder.AddItem(QStringLiteral("Clear class history"), filterName, language, FileName);
     if (!options.AutoValidate())
       Builder.AddItem(QStringLiteral("Validate history"), 0, -1,
-                      [manager](TObject* Sender) { manager->ValidateHistory(Sender); });
+                      OnValidateHistoryClick);
   } else {
     Builder.AddItem(QStringLiteral("no history available yet"), 0, -1, TNotifyEvent());
   }

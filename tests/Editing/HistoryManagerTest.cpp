@@ -353,6 +353,21 @@ TEST_F(HistoryManagerTest, TheMenuListsTheNewestFirstWithAccelerators) {
   EXPECT_EQ(History().Count(), 0);
 }
 
+TEST_F(HistoryManagerTest, AMenuKeptBeyondAResetClicksIntoTheNewHistory) {
+  KyxHistoryOptions().SetAutoValidate(false);
+  History().AddHistoryItem(MakeItem(ModuleName, QStringLiteral("Old")));
+  TRecordingBuilder builder;
+  History().RebuildMenu(builder, nullptr, ModuleName, false);
+  ResetKyxHistories();
+  std::vector<QString> shown;
+  KyxHistoryManager().OnNavigate = [&](TKyxHistoryItem* Item) { shown.push_back(Item->Name()); };
+  builder.Click(0);  // no entry 0 any more: nothing happens
+  EXPECT_TRUE(shown.empty());
+  KyxHistoryManager().AddHistoryItem(MakeItem(ModuleName, QStringLiteral("New")));
+  builder.Click(0);
+  EXPECT_EQ(shown, std::vector<QString>{"New"});
+}
+
 TEST_F(HistoryManagerTest, AcceleratorsStopAfterZ) {
   KyxHistoryOptions().SetAutoValidate(false);
   KyxHistoryOptions().SetDropDownCount(40);
