@@ -105,6 +105,22 @@ TCodeItemKind KindOfName(const QString& Name) {
 
 QString KindName(TCodeItemKind Kind) { return CodeItemKindTypeInfo().NameOf(Kind); }
 
+// The attributes "name", "container", "signature" and "params" that both files give a
+// bookmark (an empty value is not written, a missing one reads as empty).
+void WriteBookmarkNames(TDictionary& Attributes, const TKyxCodeItemBookMark& Bookmark) {
+  Attributes.AddValue(QStringLiteral("name"), Bookmark.Name());
+  Attributes.AddValue(QStringLiteral("container"), Bookmark.Container());
+  Attributes.AddValue(QStringLiteral("signature"), Bookmark.ParamSignature());
+  Attributes.AddValue(QStringLiteral("params"), Bookmark.CallParams());
+}
+
+void ReadBookmarkNames(const TDictionary& Attributes, TKyxCodeItemBookMark& Bookmark) {
+  Bookmark.SetName(Attributes.Values(QStringLiteral("name")));
+  Bookmark.SetContainer(Attributes.Values(QStringLiteral("container")));
+  Bookmark.SetParamSignature(Attributes.Values(QStringLiteral("signature")));
+  Bookmark.SetCallParams(Attributes.Values(QStringLiteral("params")));
+}
+
 std::unique_ptr<TKyxHistoryOptions> GHistoryOptions;
 std::unique_ptr<TNavigationLogger> GNavigationLogger;
 std::unique_ptr<TKyxHistoryManager> GHistoryManager;
@@ -626,10 +642,7 @@ void TKyxHistoryManager::SaveHistory() {
     TDictionary& attributes = element->Attributes();
     attributes.AddValue(QStringLiteral("filename"), item->FileName());
     attributes.AddValue(QStringLiteral("language"), SourceLanguageName(item->Language()));
-    attributes.AddValue(QStringLiteral("name"), item->Name());
-    attributes.AddValue(QStringLiteral("container"), item->Container());
-    attributes.AddValue(QStringLiteral("signature"), item->ParamSignature());
-    attributes.AddValue(QStringLiteral("params"), item->CallParams());
+    WriteBookmarkNames(attributes, *item);
     attributes.AddInteger(QStringLiteral("line"), item->LineNumber());
     attributes.AddInteger(QStringLiteral("column"), item->Column());
     attributes.AddInteger(QStringLiteral("topline"), item->TopLine());
@@ -659,10 +672,7 @@ void TKyxHistoryManager::LoadHistory() {
       item->SetLanguage(SameText(attributes.Values(QStringLiteral("language")), QStringLiteral("Object Pascal"))
                             ? lanPascal
                             : lanUndefined);
-      item->SetName(attributes.Values(QStringLiteral("name")));
-      item->SetContainer(attributes.Values(QStringLiteral("container")));
-      item->SetParamSignature(attributes.Values(QStringLiteral("signature")));
-      item->SetCallParams(attributes.Values(QStringLiteral("params")));
+      ReadBookmarkNames(attributes, *item);
       item->SetLineNumber(attributes.GetAsInteger(QStringLiteral("line")));
       item->SetColumn(attributes.GetAsInteger(QStringLiteral("column")));
       item->SetTopLine(attributes.GetAsInteger(QStringLiteral("topline")));
@@ -840,10 +850,7 @@ void TKyxFavoritesStore::SaveFavorites() {
       const TKyxFavoriteItem* favorite = entry->Items(j);
       auto* element = new TXMLElement(module, QStringLiteral("favorite"));
       TDictionary& attributes = element->Attributes();
-      attributes.AddValue(QStringLiteral("name"), favorite->Name());
-      attributes.AddValue(QStringLiteral("container"), favorite->Container());
-      attributes.AddValue(QStringLiteral("signature"), favorite->ParamSignature());
-      attributes.AddValue(QStringLiteral("params"), favorite->CallParams());
+      WriteBookmarkNames(attributes, *favorite);
       attributes.AddInteger(QStringLiteral("line"), favorite->LineNumber());
       attributes.AddValue(QStringLiteral("type"), KindName(favorite->Kind()));
     }
@@ -894,10 +901,7 @@ void TKyxFavoritesStore::LoadFavorites() {
         if (!child->IsNamedElement(QStringLiteral("favorite"))) continue;
         const TDictionary& attributes = child->Attributes();
         auto favorite = std::make_unique<TKyxFavoriteItem>();
-        favorite->SetName(attributes.Values(QStringLiteral("name")));
-        favorite->SetContainer(attributes.Values(QStringLiteral("container")));
-        favorite->SetParamSignature(attributes.Values(QStringLiteral("signature")));
-        favorite->SetCallParams(attributes.Values(QStringLiteral("params")));
+        ReadBookmarkNames(attributes, *favorite);
         favorite->SetLineNumber(attributes.GetAsInteger(QStringLiteral("line")));
         favorite->SetKind(KindOfName(attributes.Values(QStringLiteral("type"))));
         TraceFmt(u"Favorite %s", {favorite->Caption()});
