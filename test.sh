@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
-# and runs every test with CTest; then builds the module cache tests with ThreadSanitizer into
-# build/tsan/ and runs them.
+# and runs every test with CTest; then builds the module cache tests and the editing tests with
+# ThreadSanitizer into build/tsan/ and runs the cache tests and the history's re-location test.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
