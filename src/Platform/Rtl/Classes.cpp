@@ -87,7 +87,11 @@ void TList::Move(int CurIndex, int NewIndex) {
 }
 
 void TList::Sort(TListSortCompare Compare) {
-  SafeStableSort(FItems, [Compare](void* a, void* b) { return Compare(a, b) < 0; });
+  SortWith(Compare);
+}
+
+void TList::SortWith(const std::function<int(void*, void*)>& Compare) {
+  SafeStableSort(FItems, [&Compare](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
 void* TList::Get(int Index) const {
