@@ -241,6 +241,21 @@ void FillCacheItem(TCacheItem& Item, TCodeItem* X, TSourceLanguageKind /*Languag
 
 namespace {
 
+// The kinds whose rows differ only in image and order.
+struct TKindRow {
+  TCodeItemKind Kind;
+  int KindImage;
+  TMemberKindOrder KindOrder;
+};
+constexpr TKindRow KindRows[] = {
+    {ckUses, KYXIMG_USES, mkoUsing},
+    {ckDelegate, KYXIMG_DELEGATE, mkoDelegate},
+    {ckFunctionPointer, KYXIMG_FUNCTION_POINTER, mkoDelegate},
+    {ckMethodReference, KYXIMG_FUNCTION_POINTER, mkoDelegate},
+    {ckUnhandledType, KYXIMG_CUSTOM_TYPE, mkoEnum},
+    {ckResClause, KYXIMG_MEMBER_RESOLUTION_CLAUSE, mkoResClause},
+};
+
 void FillMethodRow(TCacheItem& Item, const TMethodItem* M) {
   Item.KindImage = KYXIMG_MEMBER_METHOD;
   Item.KindOrder = MethodKindOrder(M);
@@ -326,21 +341,16 @@ void FillPascalCacheItem(TCacheItem& Item, TCodeItem* X) {
       break;
     }
     case ckUses:
-      Item.KindImage = KYXIMG_USES;
-      Item.KindOrder = mkoUsing;
-      break;
     case ckDelegate:
-      Item.KindImage = KYXIMG_DELEGATE;
-      Item.KindOrder = mkoDelegate;
-      break;
     case ckFunctionPointer:
     case ckMethodReference:
-      Item.KindImage = KYXIMG_FUNCTION_POINTER;
-      Item.KindOrder = mkoDelegate;
-      break;
     case ckUnhandledType:
-      Item.KindOrder = mkoEnum;
-      Item.KindImage = KYXIMG_CUSTOM_TYPE;
+    case ckResClause:
+      for (const TKindRow& row : KindRows)
+        if (row.Kind == kind) {
+          Item.KindImage = row.KindImage;
+          Item.KindOrder = row.KindOrder;
+        }
       break;
     case ckProcedure: {
       const auto* proc = dynamic_cast<const TProcData*>(X);
@@ -372,10 +382,6 @@ void FillPascalCacheItem(TCacheItem& Item, TCodeItem* X) {
     case ckProperty:
     case ckEvent:
       if (const auto* property = dynamic_cast<const TPropertyItem*>(X)) FillPropertyRow(Item, property);
-      break;
-    case ckResClause:
-      Item.KindOrder = mkoResClause;
-      Item.KindImage = KYXIMG_MEMBER_RESOLUTION_CLAUSE;
       break;
     case ckVariantSection:
       Item.VisIndex = KYXIMG_VISIBILITY_DEFAULT;
@@ -624,6 +630,16 @@ void AnalyzeLinksFor(TClassItem* C, TDetailsSortOptions Options) {
   if (Options.Contains(dsoGroupAccess) || Options.Contains(dsoAccessLast)) C->AssurePropLinksAnalyzed();
 }
 
+// Whether the items, put in line order, are in the order the member sort gives them.
+// Implementations sort by the visibilities of their declarations.
+bool InSchemeOrder(TList& Items, TMemberOrder Mode, TDetailsSortOptions Options, bool Implementations) {
+  Items.Sort(CodeItemLineNrSort);
+  TList sorted = Items;
+  if (Implementations) AssignDeclarationVisibilities(sorted);
+  SortMemberList(sorted, Mode, Options, false);
+  return FirstDifferentItem(Items, sorted) == nullptr;
+}
+
 }  // namespace
 
 bool TPascalSortingHintsExtractor::IsInterfaceSorted(TClassItem* C, const TPascalSortingOptions& Options) const {
@@ -634,10 +650,7 @@ bool TPascalSortingHintsExtractor::IsInterfaceSorted(TClassItem* C, const TPasca
     TCodeItem* child = C->Children(i);
     if (MemberKinds.Contains(child->Kind()) && child->LineNr() > 0) inLines.Add(child);
   }
-  inLines.Sort(CodeItemLineNrSort);
-  TList sorted = inLines;
-  SortMemberList(sorted, Options.ClassIntfSortMode(), sortOptions, false);
-  return FirstDifferentItem(inLines, sorted) == nullptr;
+  return InSchemeOrder(inLines, Options.ClassIntfSortMode(), sortOptions, false);
 }
 
 bool TPascalSortingHintsExtractor::IsImplementationSorted(TClassItem* C, const TPascalSortingOptions& Options) const {
@@ -649,11 +662,7 @@ bool TPascalSortingHintsExtractor::IsImplementationSorted(TClassItem* C, const T
     if (method && method->Kind() == ckMethod && method->Impl() && method->Impl()->LineNr() != -1)
       inLines.Add(method->Impl());
   }
-  inLines.Sort(CodeItemLineNrSort);
-  TList sorted = inLines;
-  AssignDeclarationVisibilities(sorted);
-  SortMemberList(sorted, Options.ClassImplSortMode(), sortOptions, false);
-  return FirstDifferentItem(inLines, sorted) == nullptr;
+  return InSchemeOrder(inLines, Options.ClassImplSortMode(), sortOptions, true);
 }
 
 }  // namespace kyx

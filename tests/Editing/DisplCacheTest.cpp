@@ -460,6 +460,16 @@ TEST_F(DisplayCacheTest, FavoritesComeFirstWhileFavoritesToTop) {
   EXPECT_EQ(RowNames(cache).last(), u"Value"_qs);
 }
 
+TEST_F(DisplayCacheTest, RowOfNoItemIsRefused) {
+  TDisplayCache cache;
+  EXPECT_THROW(cache.AddItem(nullptr), Exception);
+  EXPECT_THROW(cache.InsertItem(0, nullptr), Exception);
+  // A bad position is refused and the new row freed (the leak checker watches).
+  EXPECT_THROW(cache.InsertItem(1, M(u"Alpha"_qs)), Exception);
+  EXPECT_EQ(cache.Count(), 0);
+  EXPECT_EQ(cache.InsertItem(0, M(u"Alpha"_qs))->Item, M(u"Alpha"_qs));
+}
+
 TEST_F(DisplayCacheTest, ReversedVisibilityPutsPublicFirst) {
   TDisplayCache cache;
   cache.SetSortMode(moVisibility);
