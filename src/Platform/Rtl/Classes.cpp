@@ -87,7 +87,7 @@ void TList::Move(int CurIndex, int NewIndex) {
 }
 
 void TList::Sort(TListSortCompare Compare) {
-  SortWith(Compare);
+  SafeStableSort(FItems, [Compare](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
 void TList::SortWith(const std::function<int(void*, void*)>& Compare) {

@@ -75,7 +75,7 @@ public:
 
 private:
   void CheckIndex(int Index) const;
-  // The stable sort of both Sort forms.
+  // The stable sort of comparison objects.
   void SortWith(const std::function<int(void*, void*)>& Compare);
   std::vector<void*> FItems;
 };
