@@ -402,6 +402,34 @@ TEST_F(DisplayCacheTest, AccessRowsWithoutTheirPropertyRowStayInPlace) {
   EXPECT_TRUE(cache.Rows(1)->Nested);
 }
 
+TEST_F(DisplayCacheTest, RowsLeftParkedAreLoggedAndAppended) {
+  // An accessor of a property that is itself parked under another property: its property row
+  // is gone while the rows go back.
+  auto* outer = TCodeItem::NewChild<TPropertyItem>(Members);
+  outer->SetName(u"Outer"_qs);
+  auto* inner = TCodeItem::NewChild<TPropertyItem>(Members);
+  inner->SetName(u"Inner"_qs);
+  inner->SetPropRef(outer);
+  auto* accessor = static_cast<TMemberItem*>(M(u"Alpha"_qs));
+  accessor->SetPropRef(inner);
+  TDebugLogCapture log;
+  TDisplayCache cache;
+  cache.SetSortMode(moName);
+  cache.SetSortOptions({dsoGroupAccess});
+  cache.AddItem(outer);
+  cache.AddItem(inner);
+  cache.AddItem(M(u"Create"_qs));
+  cache.AddItem(accessor);
+  cache.Sort();
+  EXPECT_EQ(RowNames(cache), (QStringList{u"Create"_qs, u"Outer"_qs, u"Inner"_qs, u"Alpha"_qs}));
+  EXPECT_TRUE(log.Contains(u"left parked"_qs));
+  // Nothing stays parked: the next sort starts clean.
+  log.Lines.clear();
+  cache.Sort();
+  EXPECT_FALSE(log.Contains(u"still parked"_qs));
+  EXPECT_EQ(cache.Count(), 4);
+}
+
 TEST_F(DisplayCacheTest, AccessLastAndMessageHandlersLastSetRowKindOrders) {
   Members->AnalyzePropLinks();
   TDisplayCache cache;
