@@ -242,3 +242,22 @@ TEST(List, SortSurvivesAComparisonThatIsNotAnOrder) {
   l.Sort([](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
   for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(*static_cast<int*>(l.Get(i)), i);
 }
+
+TEST(List, SortWithAComparisonObjectUsesItsOwnParameters) {
+  std::vector<int> values{3, 1, 2, 1};
+  TList l;
+  for (int& v : values) l.Add(&v);
+  const auto contents = [&] {
+    std::vector<int> result;
+    for (int i = 0; i < l.Count(); ++i) result.push_back(*static_cast<int*>(l.Get(i)));
+    return result;
+  };
+  for (int direction : {1, -1}) {
+    l.Sort([direction](void* a, void* b) { return direction * (*static_cast<int*>(a) - *static_cast<int*>(b)); });
+    EXPECT_EQ(contents(), direction > 0 ? (std::vector<int>{1, 1, 2, 3}) : (std::vector<int>{3, 2, 1, 1}));
+  }
+  // Stable: the two equal values keep their order.
+  l.Sort([](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
+  EXPECT_EQ(l.Get(0), &values[1]);
+  EXPECT_EQ(l.Get(1), &values[3]);
+}

@@ -90,6 +90,10 @@ void TList::Sort(TListSortCompare Compare) {
   SafeStableSort(FItems, [Compare](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
+void TList::SortWith(const std::function<int(void*, void*)>& Compare) {
+  SafeStableSort(FItems, [&Compare](void* a, void* b) { return Compare(a, b) < 0; });
+}
+
 void* TList::Get(int Index) const {
   CheckIndex(Index);
   return FItems[Index];

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace kyx {
@@ -51,6 +52,13 @@ public:
   void Exchange(int Index1, int Index2);
   void Move(int CurIndex, int NewIndex);
   void Sort(TListSortCompare Compare);
+  // Sorts with a comparison object (a lambda with captures, a functor): the parameters of the
+  // sort travel with it instead of in shared variables, so sorts may nest.
+  template <typename F>
+    requires(!std::is_convertible_v<F, TListSortCompare> && std::is_invocable_r_v<int, F&, void*, void*>)
+  void Sort(F&& Compare) {
+    SortWith([&Compare](void* Item1, void* Item2) { return static_cast<int>(Compare(Item1, Item2)); });
+  }
   void* Get(int Index) const;
   void Put(int Index, void* Item);
   void* First() const { return Get(0); }
@@ -67,6 +75,8 @@ public:
 
 private:
   void CheckIndex(int Index) const;
+  // The stable sort of comparison objects.
+  void SortWith(const std::function<int(void*, void*)>& Compare);
   std::vector<void*> FItems;
 };
 
