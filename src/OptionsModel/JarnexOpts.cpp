@@ -44,18 +44,19 @@ TPublishedRef FileModuleCacheRef() {
   return nullptr;
 }
 
-// Lock and UnLock of an options object around a scope, also when it is left by an exception.
-template <typename T>
-class TLockGuard {
-public:
-  explicit TLockGuard(T& Options) : FOptions(Options) { FOptions.Lock(); }
-  ~TLockGuard() { FOptions.UnLock(); }
-  TLockGuard(const TLockGuard&) = delete;
-  TLockGuard& operator=(const TLockGuard&) = delete;
-
-private:
-  T& FOptions;
-};
+// Runs Action between Options.Lock and Options.UnLock; the UnLock (which may notify observers)
+// also follows an exception, which then goes on.
+template <typename T, typename F>
+void WhileLocked(T& Options, F&& Action) {
+  Options.Lock();
+  try {
+    Action();
+  } catch (...) {
+    Options.UnLock();
+    throw;
+  }
+  Options.UnLock();
+}
 
 TEnumInfo MakeEnumInfo(const char* TypeName, std::initializer_list<const char*> Names) {
   QStringList list;
@@ -266,8 +267,7 @@ void TJarnexOptions::HideToolbar(TKyxToolbar Toolbar) { SetHiddenToolbars(FHidde
 void TJarnexOptions::ShowToolbar(TKyxToolbar Toolbar) { SetHiddenToolbars(FHiddenToolbars - Toolbar); }
 
 void TJarnexOptions::LoadFromRegistry(TRegistry& R) {
-  TLockGuard<TJarnexOptions> lock(*this);
-  LoadInstanceFromRegistry(static_cast<IPublished*>(this), R);
+  WhileLocked(*this, [&] { LoadInstanceFromRegistry(static_cast<IPublished*>(this), R); });
 }
 
 void TJarnexOptions::SaveToRegistry(TRegistry& R) { SaveInstanceToRegistry(static_cast<IPublished*>(this), R); }
@@ -468,14 +468,15 @@ TKyxDocProfile& TKyxDocumentationOptions::Profiles(TSourceLanguageKind Language)
 void TKyxDocumentationOptions::SetWrapWidth(int Value) { FWrapWidth = std::clamp(Value, 20, 1024); }
 
 void TKyxDocumentationOptions::LoadFromRegistry(TRegistry& R) {
-  TLockGuard<TKyxDocumentationOptions> lock(*this);
-  LoadInstanceFromRegistry(static_cast<IPublished*>(this), R);
-  const QString path = R.CurrentPath();
-  R.CloseKey();
-  if (R.OpenKeyReadOnly(path + SProfileKey.arg(SPascalProfileName))) {
-    LoadInstanceFromRegistry(static_cast<IPublished*>(&Profiles(lanPascal)), R);
+  WhileLocked(*this, [&] {
+    LoadInstanceFromRegistry(static_cast<IPublished*>(this), R);
+    const QString path = R.CurrentPath();
     R.CloseKey();
-  }
+    if (R.OpenKeyReadOnly(path + SProfileKey.arg(SPascalProfileName))) {
+      LoadInstanceFromRegistry(static_cast<IPublished*>(&Profiles(lanPascal)), R);
+      R.CloseKey();
+    }
+  });
 }
 
 void TKyxDocumentationOptions::SaveToRegistry(TRegistry& R) {

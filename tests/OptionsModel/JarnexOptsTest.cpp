@@ -8,6 +8,8 @@
 #include "Engine/CodeItems.h"
 #include "Engine/ProcItems.h"
 #include "Platform/Windows/Registry.h"
+#include "World/Kyx.Messaging.h"
+#include "World/MessageRecorder.h"
 #include "World/PropInfo.h"
 #include "support/TempDir.h"
 
@@ -569,6 +571,23 @@ TEST_F(JarnexOptsTest, ClampedOptionsClampWhatTheRegistryHolds) {
   EXPECT_EQ(JarnexOptions()->ClassesDisplayOptions(), TContentsDisplayOptions{cdShowType});
   // Options missing from the key keep their values.
   EXPECT_EQ(JarnexOptions()->FontSize(), 10);
+}
+
+TEST_F(JarnexOptsTest, ARegistryValueThatDoesNotConvertIsReportedAndTheRestLoads) {
+  TMessageRecorder<TErrorDialogMessage> errors;
+  TRecorder rec;
+  {
+    TRegistry r(Store);
+    ASSERT_TRUE(r.OpenKey(Q("\\Software\\Kyx\\Explorer"), true));
+    r.WriteString(Q("FontSize"), Q("large"));
+    r.WriteString(Q("Layout"), Q("2"));
+    JarnexOptions()->LoadFromRegistry(r);
+  }
+  EXPECT_EQ(JarnexOptions()->FontSize(), 10);
+  EXPECT_EQ(JarnexOptions()->Layout(), 2);
+  EXPECT_EQ(errors.Texts().size(), 1);
+  EXPECT_EQ(rec.Heard, QStringList{Q("[mcLayout]")});
+  EXPECT_FALSE(JarnexOptions()->Locked());
 }
 
 TEST_F(JarnexOptsTest, DocumentationOptionsRoundTripWithThePascalProfileInItsSubkey) {
