@@ -590,6 +590,22 @@ TEST_F(JarnexOptsTest, ARegistryValueThatDoesNotConvertIsReportedAndTheRestLoads
   EXPECT_FALSE(JarnexOptions()->Locked());
 }
 
+TEST_F(JarnexOptsTest, ALoadLeftByAnExceptionStillUnlocksAndAnnouncesWhatChanged) {
+  // A listener of the error report that raises ends the load at the bad value.
+  const int id = TErrorDialogMessage::Subscribe([](TObject*, TMessageBase&) { throw EAbort(QStringLiteral("stop")); });
+  TRecorder rec;
+  {
+    TRegistry r(Store);
+    ASSERT_TRUE(r.OpenKey(Q("\\Software\\Kyx\\Explorer"), true));
+    r.WriteString(Q("Layout"), Q("2"));
+    r.WriteString(Q("ModifiedSyncDelay"), Q("slow"));
+    EXPECT_THROW(JarnexOptions()->LoadFromRegistry(r), EAbort);
+  }
+  TErrorDialogMessage::Unsubscribe(id, true);
+  EXPECT_FALSE(JarnexOptions()->Locked());
+  EXPECT_EQ(rec.Heard, QStringList{Q("[mcLayout]")});
+}
+
 TEST_F(JarnexOptsTest, DocumentationOptionsRoundTripWithThePascalProfileInItsSubkey) {
   TKyxDocumentationOptions* d = KyxDocOptions();
   d->SetWrapWidth(72);
