@@ -156,7 +156,12 @@ TSourceIndexerThread::TSourceIndexerThread(const TSourceIndexerScanOptions& Opti
 
 TSourceIndexerThread::~TSourceIndexerThread() {
   requestInterruption();
+  Join();
+}
+
+void TSourceIndexerThread::Join() {
   wait();
+  const std::lock_guard lock(FDoneLock);
 }
 
 void TSourceIndexerThread::SetProgressReceiver(QObject* Receiver, TProgressEvent Handler) {
@@ -165,6 +170,7 @@ void TSourceIndexerThread::SetProgressReceiver(QObject* Receiver, TProgressEvent
 }
 
 void TSourceIndexerThread::run() {
+  const std::lock_guard done(FDoneLock);
   try {
     Execute();
   } catch (...) {
@@ -436,7 +442,7 @@ void TSourceIndexerEngine::ThreadTerminated(TSourceIndexerThread* Thread) {
   bool aborted = true;
   QString fatalError;
   if (FThread && FThread.get() == Thread) {
-    FThread->wait();
+    FThread->Join();
     // Terminated by the abort command (the thread's own flag reads False once it has ended).
     aborted = FScanStatus == ssAborting;
     FIndex = FThread->TakeIndex();

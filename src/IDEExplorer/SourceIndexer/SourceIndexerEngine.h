@@ -117,6 +117,9 @@ public:
   // Interrupts and joins the worker.
   ~TSourceIndexerThread() override;
 
+  // Waits until the worker has ended; afterwards everything it wrote may be read.
+  void Join();
+
   // Called on the main thread (through a queued call to Receiver) with the latest progress;
   // notifications not yet delivered are merged into one. Set before start.
   void SetProgressReceiver(QObject* Receiver, TProgressEvent Handler);
@@ -166,6 +169,9 @@ private:
   int FProgressFileIndex = 0;
   QString FProgressFileName;
   bool FProgressPending = false;  // under FProgressLock
+  // Taken by the worker as its last step and by Join: the hand-over of the worker's results
+  // in a form that thread checkers see too.
+  std::mutex FDoneLock;
 };
 
 // The matching lines of one file of an index query; the text comes from the host services.
