@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,19 +53,31 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
   struct stat st {};
   if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) RaiseReadError(FileName, QStringLiteral("not a regular file"));
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(st.st_size));
-  char buffer[65536];
+  // The buffers are kept per thread: a scan reads thousands of files one after the other.
+  thread_local std::vector<char> bytes;
+  bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t size = 0;
   for (;;) {
-    const ssize_t n = ::read(file.Fd, buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(file.Fd, bytes.data() + size, bytes.size() - size);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    bytes.append(buffer, static_cast<qsizetype>(n));
+    size += static_cast<size_t>(n);
   }
-  Code = DecodeTextFileBytes(bytes);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t ascii = 0;
+  while (ascii < size && data[ascii] < 0x80) ++ascii;
+  if (ascii == size) {
+    // Pure ASCII, the common case: widened into the caller's string, reusing its memory.
+    Code.resize(static_cast<qsizetype>(size));
+    char16_t* out = reinterpret_cast<char16_t*>(Code.data());
+    for (size_t i = 0; i < size; ++i) out[i] = data[i];
+    return;
+  }
+  Code = DecodeTextFileBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(size)));
 }
 
 std::shared_ptr<ISourceIndexerServices> IndexerServices() {

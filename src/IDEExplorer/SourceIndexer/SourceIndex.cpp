@@ -197,7 +197,7 @@ std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName
 // === TSourceIndexBuilder ====================================================================
 
 TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
-  FSlots.assign(1u << 16, -1);
+  FSlots.assign(1u << 16, 0);
 }
 
 TSourceIndexBuilder::~TSourceIndexBuilder() = default;
@@ -235,10 +235,12 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
   const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   const size_t mask = FSlots.size() - 1;
   size_t slot = Hash & mask;
+  // The slot holds the hash too, so that other words are passed without touching their text.
   for (;; slot = (slot + 1) & mask) {
-    const int32_t id = FSlots[slot];
-    if (id < 0) break;
-    if (FHashes[static_cast<size_t>(id)] != Hash) continue;
+    const uint64_t entry = FSlots[slot];
+    if (entry == 0) break;
+    if (static_cast<uint32_t>(entry >> 32) != Hash) continue;
+    const auto id = static_cast<int32_t>(static_cast<uint32_t>(entry) - 1);
     const uint32_t start = keyStarts[static_cast<size_t>(id)];
     const uint32_t length = keyStarts[static_cast<size_t>(id) + 1] - start;
     if (length == static_cast<uint32_t>(Key.size()) &&
@@ -254,18 +256,20 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
   }
   FHashes.push_back(Hash);
   FLastFile.push_back(-1);
-  FSlots[slot] = id;
+  FSlots[slot] = (uint64_t(Hash) << 32) | (static_cast<uint32_t>(id) + 1);
   if (FHashes.size() * 2 > FSlots.size()) Grow();
   return id;
 }
 
 void TSourceIndexBuilder::Grow() {
-  FSlots.assign(FSlots.size() * 2, -1);
+  std::vector<uint64_t> old(FSlots.size() * 2, 0);
+  old.swap(FSlots);
   const size_t mask = FSlots.size() - 1;
-  for (size_t id = 0; id < FHashes.size(); ++id) {
-    size_t slot = FHashes[id] & mask;
-    while (FSlots[slot] >= 0) slot = (slot + 1) & mask;
-    FSlots[slot] = static_cast<int32_t>(id);
+  for (const uint64_t entry : old) {
+    if (entry == 0) continue;
+    size_t slot = static_cast<uint32_t>(entry >> 32) & mask;
+    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+    FSlots[slot] = entry;
   }
 }
 
@@ -333,7 +337,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FLastFile = {};
   FFileStarts = {0};
   FFiles = {};
-  FSlots.assign(1u << 16, -1);
+  FSlots.assign(1u << 16, 0);
   return index;
 }
 

@@ -102,7 +102,7 @@ private:
   std::vector<uint32_t> FKeyStarts{0};
   std::vector<uint32_t> FHashes;     // per word
   std::vector<int32_t> FLastFile;    // per word: the last file it was recorded for
-  std::vector<int32_t> FSlots;       // open addressing: word ids, -1 empty
+  std::vector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
   std::vector<uint32_t> FOccurrences;       // word ids, file after file
   std::vector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences
   std::vector<QString> FFiles;

@@ -268,10 +268,10 @@ void TSourceIndexerThread::BuildIndex(const QString& FileName, bool& Cancel) {
   const int fileIndex = FBuilder->AddFile(FileName);
   if (fileIndex % ProgressStep == 0) DoProgress(fileIndex, FileName);
   try {
-    QString code;
-    FServices->GetFileCode(FileName, code);
+    // The text's string is kept from file to file, so that a host can reuse its memory.
+    FServices->GetFileCode(FileName, FCode);
     const std::unique_ptr<TKvBaseTokenizer> tokenizer =
-        CreateIdentifierSearchTokenizer(FScanOptions->LanguageMode(), code);
+        CreateIdentifierSearchTokenizer(FScanOptions->LanguageMode(), FCode);
     for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
       if (kind == tkIdent || kind == tkNumber) FBuilder->AddWord(tokenizer->TokenView());
   } catch (const Exception& e) {

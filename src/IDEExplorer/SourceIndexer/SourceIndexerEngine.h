@@ -158,6 +158,7 @@ private:
   QStringList FProjectFiles;
   QStringList FScanErrors;
   QString FFatalError;
+  QString FCode;  // the text of the file being indexed
   std::unique_ptr<TSourceIndexerScanOptions> FScanOptions;
   std::shared_ptr<ISourceIndexerServices> FServices;
   std::unique_ptr<TSourceIndexBuilder> FBuilder;

@@ -12,9 +12,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -72,6 +75,9 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
     QThread::msleep(5);
   }
   ASSERT_EQ(engine.ScanStatus(), ssReady);
+  std::printf("scan: %s\n", qPrintable(engine.MessageText()));
+  QElapsedTimer phase;
+  phase.start();
   const TSourceIndex& index = engine.Index();
   EXPECT_TRUE(engine.ScanErrors().isEmpty()) << engine.ScanErrors().join('\n').toStdString();
   ASSERT_GT(index.FileCount(), 1000);
@@ -96,6 +102,7 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
       if (kind == tkIdent || kind == tkNumber) brute.Add(tokenizer->TokenView(), file);
   }
   ASSERT_EQ(static_cast<int>(brute.Spellings.size()), index.WordCount());
+  std::printf("brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
 
   std::mt19937 random(55);
   std::uniform_int_distribution<size_t> pick(0, brute.Spellings.size() - 1);
@@ -114,13 +121,19 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
       const std::set<int32_t> got(files.begin(), files.end());
       ASSERT_EQ(got.size(), files.size()) << "a file listed twice";
       ASSERT_EQ(got, brute.Query(text, mode));
-      // The entries, and a few of them expanded.
+      // The entries; the first few of ordinary size expanded (the multi-megabyte generated
+      // tables would make this test as slow as a second scan).
       const auto entries = engine.Search(text, mode);
       ASSERT_EQ(entries.size(), files.size());
-      for (size_t i = 0; i < entries.size() && i < 3; ++i)
+      int expanded = 0;
+      for (size_t i = 0; i < entries.size() && expanded < 3; ++i) {
+        if (QFileInfo(entries[i]->FileName()).size() > 256 * 1024) continue;
+        ++expanded;
         EXPECT_GT(entries[i]->Count(), 0) << entries[i]->FileName().toStdString();
+      }
     }
   }
+  std::printf("queries: %lld ms\n", static_cast<long long>(phase.restart()));
 }
 
 }  // namespace
