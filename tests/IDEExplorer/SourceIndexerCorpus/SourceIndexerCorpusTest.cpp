@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -47,18 +48,19 @@ struct TBruteForce {
     if (Files[id].empty() || Files[id].back() != File) Files[id].push_back(File);
   }
 
-  std::set<int32_t> Query(QStringView S, TIdentifierMatchMode Mode) const {
-    std::set<int32_t> result;
+  // The files of the words matching in each mode: [exact, starts with, contains, ends with].
+  // Exact looks the folded word up; the other modes try every word.
+  std::array<std::set<int32_t>, 4> Query(const QString& Exact, const QString& Start, const QString& Contained,
+                                         const QString& End) const {
+    std::array<std::set<int32_t>, 4> result;
+    const auto exact = ByKey.find(Exact.toCaseFolded());
+    if (exact != ByKey.end()) result[iimExact].insert(Files[exact.value()].begin(), Files[exact.value()].end());
     for (size_t i = 0; i < Spellings.size(); ++i) {
       int offset = 0;
-      bool match = false;
-      switch (Mode) {
-        case iimExact: match = IdentMatchesExact(Spellings[i], S, false); break;
-        case iimStartsWidth: match = IdentMatchesStart(Spellings[i], S, false); break;
-        case iimContains: match = IdentMatchesContains(Spellings[i], S, false, offset); break;
-        case iimEndsWith: match = IdentMatchesEnd(Spellings[i], S, false); break;
-      }
-      if (match) result.insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesStart(Spellings[i], Start, false)) result[iimStartsWidth].insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesContains(Spellings[i], Contained, false, offset))
+        result[iimContains].insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesEnd(Spellings[i], End, false)) result[iimEndsWith].insert(Files[i].begin(), Files[i].end());
     }
     return result;
   }
@@ -75,7 +77,7 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
     QThread::msleep(5);
   }
   ASSERT_EQ(engine.ScanStatus(), ssReady);
-  std::printf("scan: %s\n", qPrintable(engine.MessageText()));
+  std::fprintf(stderr, "scan: %s\n", qPrintable(engine.MessageText()));
   QElapsedTimer phase;
   phase.start();
   const TSourceIndex& index = engine.Index();
@@ -102,29 +104,28 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
       if (kind == tkIdent || kind == tkNumber) brute.Add(tokenizer->TokenView(), file);
   }
   ASSERT_EQ(static_cast<int>(brute.Spellings.size()), index.WordCount());
-  std::printf("brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
+  std::fprintf(stderr, "brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
 
   std::mt19937 random(55);
   std::uniform_int_distribution<size_t> pick(0, brute.Spellings.size() - 1);
   for (int n = 0; n < 500; ++n) {
     const QString word = brute.Spellings[pick(random)];
     const qsizetype part = std::min<qsizetype>(3, word.size());
-    const std::pair<QString, TIdentifierMatchMode> queries[] = {
-        {word, iimExact},
-        {word.left(std::max<qsizetype>(1, word.size() / 2)), iimStartsWidth},
-        {word.mid((word.size() - part) / 2, part), iimContains},
-        {word.right(part), iimEndsWith},
-    };
-    for (const auto& [text, mode] : queries) {
+    const QString texts[4] = {word, word.left(std::max<qsizetype>(1, word.size() / 2)),
+                              word.mid((word.size() - part) / 2, part), word.right(part)};
+    const std::array<std::set<int32_t>, 4> expected = brute.Query(texts[0], texts[1], texts[2], texts[3]);
+    for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith}) {
+      const QString& text = texts[mode];
       SCOPED_TRACE(text.toStdString() + " mode " + std::to_string(mode));
-      const std::vector<int32_t> files = index.QueryFiles(text, mode);
-      const std::set<int32_t> got(files.begin(), files.end());
-      ASSERT_EQ(got.size(), files.size()) << "a file listed twice";
-      ASSERT_EQ(got, brute.Query(text, mode));
-      // The entries; the first few of ordinary size expanded (the multi-megabyte generated
-      // tables would make this test as slow as a second scan).
       const auto entries = engine.Search(text, mode);
-      ASSERT_EQ(entries.size(), files.size());
+      std::set<QString> names;
+      for (const auto& entry : entries) names.insert(entry->FileName());
+      ASSERT_EQ(names.size(), entries.size()) << "a file listed twice";
+      std::set<QString> expectedNames;
+      for (const int32_t file : expected[mode]) expectedNames.insert(index.FileName(file));
+      ASSERT_EQ(names, expectedNames);
+      // The first few entries of ordinary size expanded (the multi-megabyte generated tables
+      // would make this test as slow as a second scan).
       int expanded = 0;
       for (size_t i = 0; i < entries.size() && expanded < 3; ++i) {
         if (QFileInfo(entries[i]->FileName()).size() > 256 * 1024) continue;
@@ -133,7 +134,7 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
       }
     }
   }
-  std::printf("queries: %lld ms\n", static_cast<long long>(phase.restart()));
+  std::fprintf(stderr, "queries: %lld ms\n", static_cast<long long>(phase.restart()));
 }
 
 }  // namespace
