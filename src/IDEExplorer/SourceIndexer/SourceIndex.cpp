@@ -94,8 +94,8 @@ QStringView TSourceIndex::Word(int Index) const {
   return QStringView(FChars.data() + start, static_cast<qsizetype>(stop - start));
 }
 
-std::vector<int32_t> TSourceIndex::WordFiles(int Index) const {
-  std::vector<int32_t> result;
+template <typename F>
+void TSourceIndex::ForEachFile(int Index, F&& Visit) const {
   const uint8_t* p = FPostings.data() + FPostingStarts[static_cast<size_t>(Index)];
   const uint8_t* e = FPostings.data() + FPostingStarts[static_cast<size_t>(Index) + 1];
   int32_t file = -1;
@@ -103,8 +103,13 @@ std::vector<int32_t> TSourceIndex::WordFiles(int Index) const {
     uint32_t delta = 0;
     p = GetVarInt(p, delta);
     file += static_cast<int32_t>(delta) + 1;
-    result.push_back(file);
+    Visit(file);
   }
+}
+
+std::vector<int32_t> TSourceIndex::WordFiles(int Index) const {
+  std::vector<int32_t> result;
+  ForEachFile(Index, [&](int32_t File) { result.push_back(File); });
   return result;
 }
 
@@ -176,11 +181,11 @@ std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMod
   if (words.size() == 1) return WordFiles(words.front());
   std::vector<bool> seen(FFiles.size(), false);
   for (const int word : words)
-    for (const int32_t file : WordFiles(word))
-      if (!seen[static_cast<size_t>(file)]) {
-        seen[static_cast<size_t>(file)] = true;
-        result.push_back(file);
-      }
+    ForEachFile(word, [&](int32_t File) {
+      if (seen[static_cast<size_t>(File)]) return;
+      seen[static_cast<size_t>(File)] = true;
+      result.push_back(File);
+    });
   return result;
 }
 

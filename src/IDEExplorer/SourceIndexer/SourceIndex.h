@@ -58,6 +58,9 @@ public:
 private:
   friend class TSourceIndexBuilder;
   int CompareWord(int Index, QStringView S) const;
+  // Calls Visit with each file index of the word, ascending.
+  template <typename F>
+  void ForEachFile(int Index, F&& Visit) const;
 
   bool FCaseSensitive;
   std::vector<char16_t> FChars;            // the words, one after the other
