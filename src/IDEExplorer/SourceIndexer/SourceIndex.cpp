@@ -44,24 +44,36 @@ const uint8_t* GetVarInt(const uint8_t* P, uint32_t& Value) {
 
 // --- case folding --------------------------------------------------------------------------
 
-// Appends Word with every code point simply case-folded: the form in which two words are the
-// same under CompareText and by whose code units CompareText orders them.
-void AppendFolded(QStringView Word, std::vector<char16_t>& Out) {
+char16_t* WriteCodePoint(char16_t* O, char32_t C) {
+  if (QChar::requiresSurrogates(C)) {
+    *O++ = QChar::highSurrogate(C);
+    *O++ = QChar::lowSurrogate(C);
+  } else {
+    *O++ = static_cast<char16_t>(C);
+  }
+  return O;
+}
+
+// Writes Word with every code point simply case-folded to Out (room for 2 units per unit of
+// Word) and returns the units written: the form in which two words are the same under
+// CompareText and by whose code units CompareText orders them.
+size_t FoldInto(QStringView Word, char16_t* Out) {
   const char16_t* p = Word.utf16();
   const qsizetype n = Word.size();
+  char16_t* o = Out;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = p[i];
     if (c < 0x80) {
-      Out.push_back((c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c);
+      *o++ = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
       const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, p[i + 1]));
-      Out.push_back(QChar::highSurrogate(folded));
-      Out.push_back(QChar::lowSurrogate(folded));
+      o = WriteCodePoint(o, folded);
       ++i;
     } else {
-      Out.push_back(static_cast<char16_t>(QChar::toCaseFolded(char32_t(c))));
+      o = WriteCodePoint(o, QChar::toCaseFolded(char32_t(c)));
     }
   }
+  return static_cast<size_t>(o - Out);
 }
 
 uint32_t HashChars(const char16_t* P, size_t N) {
@@ -223,9 +235,9 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
   if (Word.isEmpty() || FFiles.empty()) return;
   QStringView key = Word;
   if (!FCaseSensitive) {
-    FKeyBuffer.clear();
-    AppendFolded(Word, FKeyBuffer);
-    key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FKeyBuffer.size()));
+    const auto room = static_cast<size_t>(Word.size()) * 2;
+    if (FKeyBuffer.size() < room) FKeyBuffer.resize(room);
+    key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FoldInto(Word, FKeyBuffer.data())));
   }
   const int32_t word = FindOrAddWord(key, Word, HashChars(key.utf16(), static_cast<size_t>(key.size())));
   const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
