@@ -291,7 +291,9 @@ void TSourceIndexerThread::DoProgress(int FileIndex, const QString& FileName) {
     if (FProgressPending) return;  // the notification on its way shows the latest values
     FProgressPending = true;
   }
-  QMetaObject::invokeMethod(FProgressReceiver, [this] { DeliverProgress(); }, Qt::QueuedConnection);
+  // Queued by name: only the poke crosses in Qt's event queue; the values cross under
+  // FProgressLock, in a form that thread checkers see too.
+  QMetaObject::invokeMethod(FProgressReceiver, "ProgressNotified", Qt::QueuedConnection);
 }
 
 void TSourceIndexerThread::DeliverProgress() {
@@ -299,6 +301,7 @@ void TSourceIndexerThread::DeliverProgress() {
   QString fileName;
   {
     std::lock_guard lock(FProgressLock);
+    if (!FProgressPending) return;  // a late notification of an earlier scan
     FProgressPending = false;
     fileIndex = FProgressFileIndex;
     fileName = FProgressFileName;
@@ -419,6 +422,10 @@ void TSourceIndexerEngine::StartScan(bool ByTimer) {
       SetScanStatus(ssAborted);
     if (!ByTimer) throw;
   }
+}
+
+void TSourceIndexerEngine::ProgressNotified() {
+  if (FThread) FThread->DeliverProgress();
 }
 
 void TSourceIndexerEngine::ShowProgress(int FileIndex, int FileCount, const QString& FileName) {

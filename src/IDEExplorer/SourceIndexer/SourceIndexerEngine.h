@@ -120,9 +120,11 @@ public:
   // Waits until the worker has ended; afterwards everything it wrote may be read.
   void Join();
 
-  // Called on the main thread (through a queued call to Receiver) with the latest progress;
-  // notifications not yet delivered are merged into one. Set before start.
+  // Progress: the worker queues a call of Receiver's invokable "ProgressNotified" (no data
+  // travels with it), which answers with DeliverProgress on the main thread; Handler then gets
+  // the latest progress. Notifications not yet delivered are merged into one. Set before start.
   void SetProgressReceiver(QObject* Receiver, TProgressEvent Handler);
+  void DeliverProgress();
 
   // After the thread has finished, to be taken by the main thread.
   std::unique_ptr<TSourceIndex> TakeIndex() { return std::move(FIndex); }
@@ -148,7 +150,6 @@ private:
   void CountFiles(const QString& FileName, bool& Cancel);
   void BuildIndex(const QString& FileName, bool& Cancel);
   void DoProgress(int FileIndex, const QString& FileName);
-  void DeliverProgress();
 
   QStringList FDirList;
   QStringList FExcludedList;
@@ -243,6 +244,8 @@ public:
   std::function<bool()> DebuggerPresent = IsDebuggerAttached;
 
 private:
+  // The worker's progress notification (queued by name, see TSourceIndexerThread).
+  Q_INVOKABLE void ProgressNotified();
   void StartScan(bool ByTimer);
   void SetScanStatus(TScanStatus Value);
   void SetMessageText(const QString& Value);
