@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
-# and runs every test with CTest; then builds the module cache tests and the editing tests with
-# ThreadSanitizer into build/tsan/ and runs the cache tests and the history's re-location test.
+# and runs every test with CTest; then builds the threaded tests (module cache, editing, source
+# indexer) with ThreadSanitizer into build/tsan/ and runs the cache tests, the history's
+# re-location test and the source indexer's tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
@@ -15,8 +16,11 @@ ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
 # tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
-cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing
+cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" ../build/tsan/bin/kyx_tests_caches)
 # History entries re-located while the cache's worker re-parses the same module.
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
    ../build/tsan/bin/kyx_tests_editing --gtest_filter='*WhileTheWorkerReparses*')
+# The source indexer's scan worker.
+(cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+   ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer)

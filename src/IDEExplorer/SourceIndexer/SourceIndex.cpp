@@ -1,0 +1,361 @@
+#include "IDEExplorer/SourceIndexer/SourceIndex.h"
+
+#include "Platform/Rtl/SysUtils.h"
+
+#include <QChar>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace kyx {
+
+namespace {
+
+// --- varints -------------------------------------------------------------------------------
+
+int VarIntSize(uint32_t Value) {
+  int n = 1;
+  while (Value >= 0x80) {
+    Value >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+uint8_t* PutVarInt(uint8_t* P, uint32_t Value) {
+  while (Value >= 0x80) {
+    *P++ = static_cast<uint8_t>(Value | 0x80);
+    Value >>= 7;
+  }
+  *P++ = static_cast<uint8_t>(Value);
+  return P;
+}
+
+const uint8_t* GetVarInt(const uint8_t* P, uint32_t& Value) {
+  uint32_t result = 0;
+  int shift = 0;
+  while (*P & 0x80) {
+    result |= uint32_t(*P++ & 0x7F) << shift;
+    shift += 7;
+  }
+  Value = result | (uint32_t(*P++) << shift);
+  return P;
+}
+
+// --- case folding --------------------------------------------------------------------------
+
+char16_t* WriteCodePoint(char16_t* O, char32_t C) {
+  if (QChar::requiresSurrogates(C)) {
+    *O++ = QChar::highSurrogate(C);
+    *O++ = QChar::lowSurrogate(C);
+  } else {
+    *O++ = static_cast<char16_t>(C);
+  }
+  return O;
+}
+
+// Writes Word with every code point simply case-folded to Out (room for 2 units per unit of
+// Word) and returns the units written: the form in which two words are the same under
+// CompareText and by whose code units CompareText orders them.
+size_t FoldInto(QStringView Word, char16_t* Out) {
+  const char16_t* p = Word.utf16();
+  const qsizetype n = Word.size();
+  char16_t* o = Out;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c < 0x80) {
+      *o++ = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+      const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, p[i + 1]));
+      o = WriteCodePoint(o, folded);
+      ++i;
+    } else {
+      o = WriteCodePoint(o, QChar::toCaseFolded(char32_t(c)));
+    }
+  }
+  return static_cast<size_t>(o - Out);
+}
+
+uint32_t HashChars(const char16_t* P, size_t N) {
+  uint32_t h = 2166136261u;  // FNV-1a over the code units
+  for (size_t i = 0; i < N; ++i) {
+    h ^= P[i];
+    h *= 16777619u;
+  }
+  return h;
+}
+
+int CompareUnits(const char16_t* A, size_t NA, const char16_t* B, size_t NB) {
+  const size_t n = std::min(NA, NB);
+  for (size_t i = 0; i < n; ++i)
+    if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+  return NA == NB ? 0 : (NA < NB ? -1 : 1);
+}
+
+}  // namespace
+
+// === TSourceIndex ===========================================================================
+
+TSourceIndex::TSourceIndex(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {}
+
+TSourceIndex::~TSourceIndex() = default;
+
+QStringView TSourceIndex::Word(int Index) const {
+  const uint32_t start = FWordStarts[static_cast<size_t>(Index)];
+  const uint32_t stop = FWordStarts[static_cast<size_t>(Index) + 1];
+  return QStringView(FChars.data() + start, static_cast<qsizetype>(stop - start));
+}
+
+template <typename F>
+void TSourceIndex::ForEachFile(int Index, F&& Visit) const {
+  const uint8_t* p = FPostings.data() + FPostingStarts[static_cast<size_t>(Index)];
+  const uint8_t* e = FPostings.data() + FPostingStarts[static_cast<size_t>(Index) + 1];
+  int32_t file = -1;
+  while (p < e) {
+    uint32_t delta = 0;
+    p = GetVarInt(p, delta);
+    file += static_cast<int32_t>(delta) + 1;
+    Visit(file);
+  }
+}
+
+std::vector<int32_t> TSourceIndex::WordFiles(int Index) const {
+  std::vector<int32_t> result;
+  ForEachFile(Index, [&](int32_t File) { result.push_back(File); });
+  return result;
+}
+
+int TSourceIndex::WordFileCount(int Index) const {
+  const uint8_t* p = FPostings.data() + FPostingStarts[static_cast<size_t>(Index)];
+  const uint8_t* e = FPostings.data() + FPostingStarts[static_cast<size_t>(Index) + 1];
+  int count = 0;
+  for (; p < e; ++p)
+    if ((*p & 0x80) == 0) ++count;
+  return count;
+}
+
+size_t TSourceIndex::ByteSize() const {
+  size_t files = FFiles.capacity() * sizeof(QString);
+  for (const QString& name : FFiles) files += static_cast<size_t>(name.capacity()) * sizeof(char16_t);
+  return FChars.capacity() * sizeof(char16_t) + FWordStarts.capacity() * sizeof(uint32_t) +
+         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files;
+}
+
+int TSourceIndex::CompareWord(int Index, QStringView S) const {
+  return FCaseSensitive ? CompareStr(Word(Index), S) : CompareText(Word(Index), S);
+}
+
+bool TSourceIndex::Find(QStringView S, int& Index) const {
+  int lo = 0;
+  int hi = WordCount();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (CompareWord(mid, S) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  Index = lo;
+  return lo < WordCount() && CompareWord(lo, S) == 0;
+}
+
+std::vector<int> TSourceIndex::MatchingWords(QStringView S, TIdentifierMatchMode Mode) const {
+  std::vector<int> result;
+  if (S.isEmpty()) return result;
+  const int count = WordCount();
+  int index = 0;
+  switch (Mode) {
+    case iimExact:
+      if (Find(S, index)) result.push_back(index);
+      break;
+    case iimStartsWidth:
+      // The words starting with S form one run from where S is or would be.
+      Find(S, index);
+      for (; index < count && IdentMatchesStart(Word(index), S, FCaseSensitive); ++index) result.push_back(index);
+      break;
+    case iimContains:
+      for (int i = 0; i < count; ++i) {
+        int offset = 0;
+        if (IdentMatchesContains(Word(i), S, FCaseSensitive, offset)) result.push_back(i);
+      }
+      break;
+    case iimEndsWith:
+      for (int i = 0; i < count; ++i)
+        if (IdentMatchesEnd(Word(i), S, FCaseSensitive)) result.push_back(i);
+      break;
+  }
+  return result;
+}
+
+std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMode Mode) const {
+  std::vector<int32_t> result;
+  const std::vector<int> words = MatchingWords(S, Mode);
+  if (words.size() == 1) return WordFiles(words.front());
+  std::vector<bool> seen(FFiles.size(), false);
+  for (const int word : words)
+    ForEachFile(word, [&](int32_t File) {
+      if (seen[static_cast<size_t>(File)]) return;
+      seen[static_cast<size_t>(File)] = true;
+      result.push_back(File);
+    });
+  return result;
+}
+
+std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName) const {
+  std::vector<QString> result;
+  for (int i = WordCount() - 1; i >= 0; --i) {
+    if (WordFileCount(i) != 1) continue;
+    const QString& file = FFiles[static_cast<size_t>(WordFiles(i).front())];
+    if (SameText(file, FileName)) result.push_back(Word(i).toString() + QStringLiteral("  in  ") + file);
+  }
+  return result;
+}
+
+// === TSourceIndexBuilder ====================================================================
+
+TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
+  FSlots.assign(1u << 16, 0);
+}
+
+TSourceIndexBuilder::~TSourceIndexBuilder() = default;
+
+int TSourceIndexBuilder::AddFile(const QString& FileName) {
+  FFiles.push_back(FileName);
+  FFileStarts.push_back(static_cast<uint32_t>(FOccurrences.size()));
+  return static_cast<int>(FFiles.size()) - 1;
+}
+
+void TSourceIndexBuilder::DropCurrentFileWords() {
+  if (FFiles.empty()) return;
+  FOccurrences.resize(FFileStarts[FFiles.size() - 1]);
+  FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+}
+
+void TSourceIndexBuilder::AddWord(QStringView Word) {
+  if (Word.isEmpty() || FFiles.empty()) return;
+  QStringView key = Word;
+  if (!FCaseSensitive) {
+    const auto room = static_cast<size_t>(Word.size()) * 2;
+    if (FKeyBuffer.size() < room) FKeyBuffer.resize(room);
+    key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FoldInto(Word, FKeyBuffer.data())));
+  }
+  const int32_t word = FindOrAddWord(key, Word, HashChars(key.utf16(), static_cast<size_t>(key.size())));
+  const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
+  if (FLastFile[static_cast<size_t>(word)] == file) return;
+  FLastFile[static_cast<size_t>(word)] = file;
+  FOccurrences.push_back(static_cast<uint32_t>(word));
+  FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+}
+
+int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash) {
+  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = Hash & mask;
+  // The slot holds the hash too, so that other words are passed without touching their text.
+  for (;; slot = (slot + 1) & mask) {
+    const uint64_t entry = FSlots[slot];
+    if (entry == 0) break;
+    if (static_cast<uint32_t>(entry >> 32) != Hash) continue;
+    const auto id = static_cast<int32_t>(static_cast<uint32_t>(entry) - 1);
+    const uint32_t start = keyStarts[static_cast<size_t>(id)];
+    const uint32_t length = keyStarts[static_cast<size_t>(id) + 1] - start;
+    if (length == static_cast<uint32_t>(Key.size()) &&
+        std::memcmp(keyChars.data() + start, Key.utf16(), length * sizeof(char16_t)) == 0)
+      return id;
+  }
+  const auto id = static_cast<int32_t>(FHashes.size());
+  FChars.insert(FChars.end(), Word.utf16(), Word.utf16() + Word.size());
+  FStarts.push_back(static_cast<uint32_t>(FChars.size()));
+  if (!FCaseSensitive) {
+    FKeyChars.insert(FKeyChars.end(), Key.utf16(), Key.utf16() + Key.size());
+    FKeyStarts.push_back(static_cast<uint32_t>(FKeyChars.size()));
+  }
+  FHashes.push_back(Hash);
+  FLastFile.push_back(-1);
+  FSlots[slot] = (uint64_t(Hash) << 32) | (static_cast<uint32_t>(id) + 1);
+  if (FHashes.size() * 2 > FSlots.size()) Grow();
+  return id;
+}
+
+void TSourceIndexBuilder::Grow() {
+  std::vector<uint64_t> old(FSlots.size() * 2, 0);
+  old.swap(FSlots);
+  const size_t mask = FSlots.size() - 1;
+  for (const uint64_t entry : old) {
+    if (entry == 0) continue;
+    size_t slot = static_cast<uint32_t>(entry >> 32) & mask;
+    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+    FSlots[slot] = entry;
+  }
+}
+
+std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+  auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
+  const size_t words = FHashes.size();
+  FSlots = {};
+  FHashes = {};
+
+  // Bytes of each word's file list, counted in file order (the deltas are known then).
+  std::vector<uint32_t> bytes(words, 0);
+  std::fill(FLastFile.begin(), FLastFile.end(), -1);
+  for (size_t file = 0; file < FFiles.size(); ++file)
+    for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      const uint32_t word = FOccurrences[i];
+      bytes[word] += VarIntSize(static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
+      FLastFile[word] = static_cast<int32_t>(file);
+    }
+
+  // The list order: by the folded keys (the order of CompareText) or by the words themselves.
+  std::vector<uint32_t> order;
+  order.reserve(words);
+  for (size_t id = 0; id < words; ++id)
+    if (bytes[id] > 0) order.push_back(static_cast<uint32_t>(id));
+  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
+                        keyStarts[b + 1] - keyStarts[b]) < 0;
+  });
+  FKeyChars = {};
+  FKeyStarts = {};
+
+  // Words and file list offsets in list order; Cursor: where each word's next byte goes.
+  std::vector<uint32_t> cursor(words, 0);
+  index->FChars.reserve(FChars.size());
+  index->FWordStarts.reserve(order.size() + 1);
+  index->FPostingStarts.reserve(order.size() + 1);
+  uint32_t offset = 0;
+  for (const uint32_t id : order) {
+    index->FChars.insert(index->FChars.end(), FChars.begin() + FStarts[id], FChars.begin() + FStarts[id + 1]);
+    index->FWordStarts.push_back(static_cast<uint32_t>(index->FChars.size()));
+    cursor[id] = offset;
+    offset += bytes[id];
+    index->FPostingStarts.push_back(offset);
+  }
+  FChars = {};
+  FStarts = {};
+  bytes = {};
+
+  index->FPostings.resize(offset);
+  std::fill(FLastFile.begin(), FLastFile.end(), -1);
+  for (size_t file = 0; file < FFiles.size(); ++file)
+    for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      const uint32_t word = FOccurrences[i];
+      uint8_t* p = index->FPostings.data() + cursor[word];
+      const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
+      cursor[word] += static_cast<uint32_t>(e - p);
+      FLastFile[word] = static_cast<int32_t>(file);
+    }
+  index->FPostingCount = FOccurrences.size();
+  index->FFiles = std::move(FFiles);
+
+  FOccurrences = {};
+  FLastFile = {};
+  FFileStarts = {0};
+  FFiles = {};
+  FSlots.assign(1u << 16, 0);
+  return index;
+}
+
+}  // namespace kyx

@@ -1,0 +1,115 @@
+// The source indexer's inverted index: the sorted distinct words of a set of files, each with
+// the ascending indexes of the files it occurs in, and the queries over it.
+//
+// The index is built once by TSourceIndexBuilder (on the scan's worker thread) and is read-only
+// afterwards; it is handed whole to the main thread. Words are kept in one character pool and
+// the file lists as delta-coded varints, so the index stays small beside the sources.
+#pragma once
+
+#include "Engine/IdentifierSearchMatches.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kyx {
+
+class TSourceIndex {
+public:
+  // An empty index.
+  explicit TSourceIndex(bool CaseSensitive = false);
+  ~TSourceIndex();
+
+  // Words that differ only in case are distinct entries. The word list is sorted by CompareStr
+  // when set, else by CompareText.
+  bool CaseSensitive() const { return FCaseSensitive; }
+  int WordCount() const { return static_cast<int>(FWordStarts.size()) - 1; }
+  QStringView Word(int Index) const;
+  int FileCount() const { return static_cast<int>(FFiles.size()); }
+  const QString& FileName(int Index) const { return FFiles[static_cast<size_t>(Index)]; }
+  const std::vector<QString>& Files() const { return FFiles; }
+  // The file indexes of a word, ascending, without repeats.
+  std::vector<int32_t> WordFiles(int Index) const;
+  // How many files hold the word.
+  int WordFileCount(int Index) const;
+  // The (word, file) pairs of the whole index.
+  size_t PostingCount() const { return FPostingCount; }
+  // The bytes held by the index's containers (characters, offsets, file lists, file names).
+  size_t ByteSize() const;
+
+  // Binary search by the list's order: True when S is a word; Index is its position or the
+  // position where it would be.
+  bool Find(QStringView S, int& Index) const;
+  // The positions of the words that match S in Mode, in word-list order, by the match rules of
+  // the identifier search (exact and starts with by binary search, contains and ends with over
+  // the whole list). An empty S matches nothing.
+  std::vector<int> MatchingWords(QStringView S, TIdentifierMatchMode Mode) const;
+  // The files of the matching words: for each matching word in list order and each of its files
+  // in ascending order, the file the first time it comes up.
+  std::vector<int32_t> QueryFiles(QStringView S, TIdentifierMatchMode Mode) const;
+
+  // Lines "%s  in  %s" (word, file name) of every word held by exactly one file, that file
+  // being FileName (compared ignoring case), in descending word order.
+  std::vector<QString> SingleOccurrenceLines(const QString& FileName) const;
+
+private:
+  friend class TSourceIndexBuilder;
+  int CompareWord(int Index, QStringView S) const;
+  // Calls Visit with each file index of the word, ascending.
+  template <typename F>
+  void ForEachFile(int Index, F&& Visit) const;
+
+  bool FCaseSensitive;
+  std::vector<char16_t> FChars;            // the words, one after the other
+  std::vector<uint32_t> FWordStarts{0};    // WordCount + 1 offsets into FChars
+  std::vector<uint8_t> FPostings;          // per word: file indexes as varint deltas
+  std::vector<uint32_t> FPostingStarts{0}; // WordCount + 1 offsets into FPostings
+  std::vector<QString> FFiles;
+  size_t FPostingCount = 0;
+};
+
+// Builds an index file by file: AddFile, then AddWord for each word of that file.
+class TSourceIndexBuilder {
+public:
+  explicit TSourceIndexBuilder(bool CaseSensitive);
+  ~TSourceIndexBuilder();
+  TSourceIndexBuilder(const TSourceIndexBuilder&) = delete;
+  TSourceIndexBuilder& operator=(const TSourceIndexBuilder&) = delete;
+
+  // Appends a file and makes it the current one; returns its file index.
+  int AddFile(const QString& FileName);
+  // Records that Word occurs in the current file. A word already known keeps its first
+  // spelling (without case sensitivity: the spelling first met).
+  void AddWord(QStringView Word);
+  // Forgets the words recorded for the current file since its AddFile (its file stays in the
+  // list): a file that failed half way adds none of its words.
+  void DropCurrentFileWords();
+  int FileCount() const { return static_cast<int>(FFiles.size()); }
+  int WordCount() const { return static_cast<int>(FHashes.size()); }
+
+  // Sorts the words and packs the file lists into the finished index; the builder is empty
+  // afterwards.
+  std::unique_ptr<TSourceIndex> Finish();
+
+private:
+  int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
+  void Grow();
+
+  bool FCaseSensitive;
+  std::vector<char16_t> FChars;      // spellings, in order of first occurrence
+  std::vector<uint32_t> FStarts{0};
+  std::vector<char16_t> FKeyChars;   // the folded keys (without case sensitivity only)
+  std::vector<uint32_t> FKeyStarts{0};
+  std::vector<uint32_t> FHashes;     // per word
+  std::vector<int32_t> FLastFile;    // per word: the last file it was recorded for
+  std::vector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
+  std::vector<uint32_t> FOccurrences;       // word ids, file after file
+  std::vector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences
+  std::vector<QString> FFiles;
+  std::vector<char16_t> FKeyBuffer;
+};
+
+}  // namespace kyx

@@ -1,0 +1,78 @@
+// What the source indexer needs from its host (the IDE or a stand-alone program): file texts,
+// the IDE's folder lists, the project's files and the editor. A null object answers when no
+// host has installed its own, so the indexer runs the same way in a program.
+#pragma once
+
+#include "Platform/Rtl/Sets.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace kyx {
+
+class TStrings;
+
+enum TSourceIndexerHostType : uint8_t { siNullHost, siStandAlone, siBorlandIDE, siVisualStudioIDE };
+
+enum TIndexerIDEPath : uint8_t { iipProject, iipAllProjects, iipLibrary, iipBrowsingPath };
+using TIndexerIDEPaths = TSet<TIndexerIDEPath, 4>;
+
+enum TIndexerProjectFiles : uint8_t { ipfNone, ipfActiveProject, ipfProjectGroup };
+
+// The host services, in slot order. GetFileCode is also called on the source indexer's
+// worker thread; every other operation on the main thread only.
+class ISourceIndexerServices {
+public:
+  virtual ~ISourceIndexerServices();
+
+  virtual bool Available() = 0;
+  virtual bool FileExists(const QString& FileName) = 0;
+  // Whether the editor took the focus.
+  virtual bool FocusEditor() = 0;
+  virtual void ForceVisible() = 0;
+  virtual QString GetCurModuleName() = 0;
+  // The text of a file: the unsaved editor text when the host has it open, else the file read
+  // from disk. Raises when the file cannot be read.
+  virtual void GetFileCode(const QString& FileName, QString& Code) = 0;
+  // Adds the folders of the chosen IDE folder lists to List.
+  virtual void GetIDEPaths(TIndexerIDEPaths Paths, TStrings& List) = 0;
+  // Adds the files of the active project or the project group to List.
+  virtual void GetProjectFiles(TStrings& List, TIndexerProjectFiles ProjectFiles) = 0;
+  virtual TSourceIndexerHostType HostType() = 0;
+  virtual void ShowFile(const QString& FileName) = 0;
+  // Line and Column are zero-based.
+  virtual void ShowFilePos(const QString& FileName, int Line, int Column) = 0;
+  virtual QString WordAtCursor() = 0;
+};
+
+// The host services of a program without IDE: files come from disk, everything else is empty
+// or does nothing.
+class TNullIndexerServices : public ISourceIndexerServices {
+public:
+  bool Available() override { return false; }
+  // Whether a file (not a folder) of that name exists on disk.
+  bool FileExists(const QString& FileName) override;
+  bool FocusEditor() override { return false; }
+  void ForceVisible() override {}
+  QString GetCurModuleName() override { return {}; }
+  // Reads a regular file (a link to one included) and decodes it as a text file: byte-order
+  // mark, else UTF-8 when valid, else Windows-1252. Anything else (a folder, a FIFO, a device,
+  // a missing or unreadable file) raises EInOutError without opening it, so that a special
+  // file can never block the reader.
+  void GetFileCode(const QString& FileName, QString& Code) override;
+  void GetIDEPaths(TIndexerIDEPaths, TStrings&) override {}
+  void GetProjectFiles(TStrings&, TIndexerProjectFiles) override {}
+  TSourceIndexerHostType HostType() override { return siNullHost; }
+  void ShowFile(const QString&) override {}
+  void ShowFilePos(const QString&, int, int) override {}
+  QString WordAtCursor() override { return {}; }
+};
+
+// The installed host services. Reading while none is installed creates and keeps a null
+// object; installing nullptr removes the installed one. Main thread only: a scan takes its own
+// reference at its start.
+std::shared_ptr<ISourceIndexerServices> IndexerServices();
+void SetIndexerServices(std::shared_ptr<ISourceIndexerServices> Value);
+
+}  // namespace kyx

@@ -1,0 +1,164 @@
+// The inverted index on its own: word entries, file lists and the four query modes.
+#include "IDEExplorer/SourceIndexer/SourceIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace kyx {
+namespace {
+
+// An index of files given as lists of words.
+std::unique_ptr<TSourceIndex> BuildIndex(const std::vector<QStringList>& Files, bool CaseSensitive) {
+  TSourceIndexBuilder builder(CaseSensitive);
+  int n = 0;
+  for (const QStringList& words : Files) {
+    builder.AddFile(QStringLiteral("/src/f%1.pas").arg(n++));
+    for (const QString& word : words) builder.AddWord(word);
+  }
+  return builder.Finish();
+}
+
+QStringList Words(const TSourceIndex& Index, const std::vector<int>& Positions) {
+  QStringList result;
+  for (const int i : Positions) result.append(Index.Word(i).toString());
+  return result;
+}
+
+QStringList AllWords(const TSourceIndex& Index) {
+  QStringList result;
+  for (int i = 0; i < Index.WordCount(); ++i) result.append(Index.Word(i).toString());
+  return result;
+}
+
+TEST(SourceIndex, WordInFiveFilesThreeTimesEachHasFivePostings) {
+  std::vector<QStringList> files;
+  for (int i = 0; i < 5; ++i) files.push_back({"Alpha", "x", "Alpha", "y", "Alpha"});
+  files.push_back({"other"});
+  const auto index = BuildIndex(files, false);
+  int at = -1;
+  ASSERT_TRUE(index->Find(u"Alpha", at));
+  EXPECT_EQ(index->WordFiles(at), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(index->WordFileCount(at), 5);
+}
+
+TEST(SourceIndex, CaseInsensitiveSharesFirstSpellingCaseSensitiveKeepsBoth) {
+  const std::vector<QStringList> files{{"Foo", "bar"}, {"FOO"}, {"foo", "BAR"}};
+  const auto shared = BuildIndex(files, false);
+  EXPECT_EQ(AllWords(*shared), (QStringList{"bar", "Foo"}));
+  int at = -1;
+  ASSERT_TRUE(shared->Find(u"fOO", at));
+  EXPECT_EQ(shared->WordFiles(at), (std::vector<int32_t>{0, 1, 2}));
+
+  const auto distinct = BuildIndex(files, true);
+  EXPECT_EQ(AllWords(*distinct), (QStringList{"BAR", "FOO", "Foo", "bar", "foo"}));
+  EXPECT_FALSE(distinct->Find(u"fOO", at));
+  ASSERT_TRUE(distinct->Find(u"FOO", at));
+  EXPECT_EQ(distinct->WordFiles(at), (std::vector<int32_t>{1}));
+}
+
+TEST(SourceIndex, QueryModes) {
+  // One word per file, so the files show which words matched.
+  const std::vector<QStringList> files{{"Get"}, {"GetA"}, {"Getter"}, {"Set"}, {"target"}, {"GET_x"}};
+  const auto index = BuildIndex(files, false);
+  struct Case {
+    const char16_t* Text;
+    TIdentifierMatchMode Mode;
+    QStringList Expected;
+  };
+  const Case cases[] = {
+      {u"Get", iimExact, {"Get"}},
+      {u"get", iimExact, {"Get"}},
+      {u"Ge", iimExact, {}},
+      {u"Get", iimStartsWidth, {"Get", "GET_x", "GetA", "Getter"}},
+      {u"getT", iimStartsWidth, {"Getter"}},
+      {u"Zz", iimStartsWidth, {}},
+      {u"et", iimContains, {"Get", "GET_x", "GetA", "Getter", "Set", "target"}},
+      {u"ET", iimContains, {"Get", "GET_x", "GetA", "Getter", "Set", "target"}},
+      {u"et", iimEndsWith, {"Get", "Set", "target"}},
+      {u"", iimContains, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString() + " mode " + std::to_string(c.Mode));
+    EXPECT_EQ(Words(*index, index->MatchingWords(c.Text, c.Mode)), c.Expected);
+  }
+}
+
+TEST(SourceIndex, CaseSensitiveQueries) {
+  const auto index = BuildIndex({{"Get"}, {"get"}, {"GetA"}, {"xGET"}}, true);
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"Get", iimStartsWidth)), (QStringList{"Get", "GetA"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"get", iimExact)), (QStringList{"get"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"GE", iimContains)), (QStringList{"xGET"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"ET", iimEndsWith)), (QStringList{"xGET"}));
+}
+
+TEST(SourceIndex, QueryFilesListEachFileOnceInWordThenFileOrder) {
+  // GetB (file 2, 0) sorts after GetA (file 1): file 1 comes first, then 2, then 0.
+  const auto index = BuildIndex({{"GetB"}, {"GetA"}, {"GetB", "GetA"}}, false);
+  EXPECT_EQ(index->QueryFiles(u"Get", iimStartsWidth), (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_TRUE(index->QueryFiles(u"Put", iimStartsWidth).empty());
+}
+
+TEST(SourceIndex, FileListsSurviveLargeGapsAndManyFiles) {
+  // File indexes above 127 and 16383 need longer codes; gaps of every size in between.
+  TSourceIndexBuilder builder(false);
+  std::vector<int32_t> expected;
+  for (int file = 0; file < 20000; ++file) {
+    builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+    if (file % 3 == 0 || file == 128 || file == 16384 || file == 19999) {
+      builder.AddWord(u"common");
+      expected.push_back(file);
+    }
+  }
+  const auto index = builder.Finish();
+  int at = -1;
+  ASSERT_TRUE(index->Find(u"COMMON", at));
+  EXPECT_EQ(index->WordFiles(at), expected);
+  EXPECT_EQ(index->WordFileCount(at), static_cast<int>(expected.size()));
+  EXPECT_EQ(index->FileCount(), 20000);
+}
+
+TEST(SourceIndex, ManyWordsStaySortedAndFindable) {
+  // Enough words to grow the hash table several times.
+  TSourceIndexBuilder builder(false);
+  builder.AddFile(u"/a.pas"_qs);
+  for (int i = 0; i < 100000; ++i) builder.AddWord(QStringLiteral("W%1x").arg(i * 7919 % 100000));
+  const auto index = builder.Finish();
+  ASSERT_EQ(index->WordCount(), 100000);
+  for (int i = 1; i < index->WordCount(); ++i) ASSERT_LT(CompareText(index->Word(i - 1), index->Word(i)), 0) << i;
+  int at = -1;
+  EXPECT_TRUE(index->Find(u"w4242X", at));
+  EXPECT_EQ(index->Word(at), u"W4242x");
+}
+
+TEST(SourceIndex, NonAsciiWordsFoldLikeCompareText) {
+  const auto index = BuildIndex({{QStringLiteral("Stra\u00DFe"), QStringLiteral("\u00C4pfel")}, {QStringLiteral("\u00E4PFEL")}},
+                                false);
+  int at = -1;
+  ASSERT_TRUE(index->Find(QStringLiteral("\u00E4pfel"), at));
+  EXPECT_EQ(index->WordFiles(at), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(index->WordCount(), 2);
+}
+
+TEST(SourceIndex, DroppedFileKeepsItsPlaceButNoWords) {
+  TSourceIndexBuilder builder(false);
+  builder.AddFile(u"/a.pas"_qs);
+  builder.AddWord(u"Kept");
+  builder.AddFile(u"/b.pas"_qs);
+  builder.AddWord(u"Kept");
+  builder.AddWord(u"OnlyInB");
+  builder.DropCurrentFileWords();
+  const auto index = builder.Finish();
+  EXPECT_EQ(AllWords(*index), (QStringList{"Kept"}));
+  EXPECT_EQ(index->FileCount(), 2);
+  EXPECT_EQ(index->WordFiles(0), (std::vector<int32_t>{0}));
+}
+
+TEST(SourceIndex, SingleOccurrenceLinesOfOneFileInDescendingOrder) {
+  auto index = BuildIndex({{"alpha", "beta", "shared", "zeta"}, {"shared", "other"}}, false);
+  const std::vector<QString> lines = index->SingleOccurrenceLines(u"/SRC/F0.PAS"_qs);
+  EXPECT_EQ(lines, (std::vector<QString>{"zeta  in  /src/f0.pas", "beta  in  /src/f0.pas", "alpha  in  /src/f0.pas"}));
+}
+
+}  // namespace
+}  // namespace kyx

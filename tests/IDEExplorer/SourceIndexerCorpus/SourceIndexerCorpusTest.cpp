@@ -1,0 +1,141 @@
+// The source indexer over the Free Pascal sources: for random words and every query mode the
+// files listed are exactly those a brute-force scan of every file finds with the same
+// tokenizer, and every listed file expands to at least one matching line.
+#include "IDEExplorer/SourceIndexer/SourceIndexerEngine.h"
+
+#include "Engine/Tokenizers.h"
+#include "Platform/Rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <set>
+
+namespace kyx {
+namespace {
+
+const QString CorpusRoot = QStringLiteral("/usr/share/fpcsrc/3.2.2");
+
+// Every distinct word (folded) of the corpus with its first spelling and its files.
+struct TBruteForce {
+  std::vector<QString> Spellings;
+  std::vector<std::vector<int32_t>> Files;
+  QHash<QString, int> ByKey;
+
+  void Add(QStringView Word, int32_t File) {
+    const QString key = Word.toString().toCaseFolded();
+    auto it = ByKey.find(key);
+    int id = 0;
+    if (it == ByKey.end()) {
+      id = static_cast<int>(Spellings.size());
+      ByKey.insert(key, id);
+      Spellings.push_back(Word.toString());
+      Files.emplace_back();
+    } else {
+      id = it.value();
+    }
+    if (Files[id].empty() || Files[id].back() != File) Files[id].push_back(File);
+  }
+
+  // The files of the words matching in each mode: [exact, starts with, contains, ends with].
+  // Exact looks the folded word up; the other modes try every word.
+  std::array<std::set<int32_t>, 4> Query(const QString& Exact, const QString& Start, const QString& Contained,
+                                         const QString& End) const {
+    std::array<std::set<int32_t>, 4> result;
+    const auto exact = ByKey.find(Exact.toCaseFolded());
+    if (exact != ByKey.end()) result[iimExact].insert(Files[exact.value()].begin(), Files[exact.value()].end());
+    for (size_t i = 0; i < Spellings.size(); ++i) {
+      int offset = 0;
+      if (IdentMatchesStart(Spellings[i], Start, false)) result[iimStartsWidth].insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesContains(Spellings[i], Contained, false, offset))
+        result[iimContains].insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesEnd(Spellings[i], End, false)) result[iimEndsWith].insert(Files[i].begin(), Files[i].end());
+    }
+    return result;
+  }
+};
+
+TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
+  if (!QDir(CorpusRoot).exists()) GTEST_SKIP() << "Free Pascal sources not installed";
+  TSourceIndexerEngine engine;
+  engine.ScanOptions().SetSearchPath(CorpusRoot);
+  engine.Refresh();
+  QDeadlineTimer deadline(1800 * 1000);
+  while (engine.Refreshing() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  ASSERT_EQ(engine.ScanStatus(), ssReady);
+  std::fprintf(stderr, "scan: %s\n", qPrintable(engine.MessageText()));
+  QElapsedTimer phase;
+  phase.start();
+  const TSourceIndex& index = engine.Index();
+  EXPECT_TRUE(engine.ScanErrors().isEmpty()) << engine.ScanErrors().join('\n').toStdString();
+  ASSERT_GT(index.FileCount(), 1000);
+
+  // Every indexed file, found by a walk of our own.
+  std::set<QString> indexed(index.Files().begin(), index.Files().end());
+  QDirIterator walk(CorpusRoot, QDir::Files, QDirIterator::Subdirectories);
+  while (walk.hasNext()) {
+    const QString file = walk.next();
+    if (engine.ScanOptions().IsFileScanned(file)) {
+      EXPECT_TRUE(indexed.count(file)) << file.toStdString();
+    }
+  }
+
+  TBruteForce brute;
+  TNullIndexerServices disk;
+  for (int32_t file = 0; file < index.FileCount(); ++file) {
+    QString code;
+    disk.GetFileCode(index.FileName(file), code);
+    const auto tokenizer = CreateIdentifierSearchTokenizer(lanUndefined, code);
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+      if (kind == tkIdent || kind == tkNumber) brute.Add(tokenizer->TokenView(), file);
+  }
+  ASSERT_EQ(static_cast<int>(brute.Spellings.size()), index.WordCount());
+  std::fprintf(stderr, "brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
+
+  std::mt19937 random(55);
+  std::uniform_int_distribution<size_t> pick(0, brute.Spellings.size() - 1);
+  for (int n = 0; n < 500; ++n) {
+    const QString word = brute.Spellings[pick(random)];
+    const qsizetype part = std::min<qsizetype>(3, word.size());
+    const QString texts[4] = {word, word.left(std::max<qsizetype>(1, word.size() / 2)),
+                              word.mid((word.size() - part) / 2, part), word.right(part)};
+    const std::array<std::set<int32_t>, 4> expected = brute.Query(texts[0], texts[1], texts[2], texts[3]);
+    for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith}) {
+      const QString& text = texts[mode];
+      SCOPED_TRACE(text.toStdString() + " mode " + std::to_string(mode));
+      const auto entries = engine.Search(text, mode);
+      std::set<QString> names;
+      for (const auto& entry : entries) names.insert(entry->FileName());
+      ASSERT_EQ(names.size(), entries.size()) << "a file listed twice";
+      std::set<QString> expectedNames;
+      for (const int32_t file : expected[mode]) expectedNames.insert(index.FileName(file));
+      ASSERT_EQ(names, expectedNames);
+      // The first few entries of ordinary size expanded (the multi-megabyte generated tables
+      // would make this test as slow as a second scan).
+      int expanded = 0;
+      for (size_t i = 0; i < entries.size() && expanded < 3; ++i) {
+        if (QFileInfo(entries[i]->FileName()).size() > 256 * 1024) continue;
+        ++expanded;
+        EXPECT_GT(entries[i]->Count(), 0) << entries[i]->FileName().toStdString();
+      }
+    }
+  }
+  std::fprintf(stderr, "queries: %lld ms\n", static_cast<long long>(phase.restart()));
+}
+
+}  // namespace
+}  // namespace kyx

@@ -1,0 +1,71 @@
+// The source indexer's host services: the installed object and the null host's file reading.
+#include "ToolsApi/SourceIndexerServices.h"
+
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace kyx {
+namespace {
+
+using test::TempDir;
+
+TEST(SourceIndexerServices, NullObjectUntilOneIsInstalled) {
+  SetIndexerServices(nullptr);
+  const auto first = IndexerServices();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->HostType(), siNullHost);
+  EXPECT_EQ(IndexerServices(), first);  // kept
+  auto own = std::make_shared<TNullIndexerServices>();
+  SetIndexerServices(own);
+  EXPECT_EQ(IndexerServices(), own);
+  SetIndexerServices(nullptr);
+  EXPECT_NE(IndexerServices(), own);
+  EXPECT_EQ(IndexerServices()->HostType(), siNullHost);
+}
+
+TEST(SourceIndexerServices, NullHostAnswers) {
+  TempDir dir;
+  const QString file = dir.Write("a.pas", "x");
+  TNullIndexerServices host;
+  EXPECT_FALSE(host.Available());
+  EXPECT_FALSE(host.FocusEditor());
+  EXPECT_TRUE(host.GetCurModuleName().isEmpty());
+  EXPECT_TRUE(host.WordAtCursor().isEmpty());
+  EXPECT_TRUE(host.FileExists(file));
+  EXPECT_FALSE(host.FileExists(dir.Path()));
+  EXPECT_FALSE(host.FileExists(dir.Path() + "/missing.pas"));
+  TStringList list;
+  host.GetIDEPaths(TIndexerIDEPaths{iipLibrary}, list);
+  host.GetProjectFiles(list, ipfProjectGroup);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(SourceIndexerServices, NullHostReadsRegularFilesOnly) {
+  TempDir dir;
+  TNullIndexerServices host;
+  QString code;
+  host.GetFileCode(dir.Write("utf8.pas", "\xEF\xBB\xBFunit \xC3\x84;"), code);
+  EXPECT_EQ(code, QStringLiteral("unit \u00C4;"));
+  host.GetFileCode(dir.Write("ansi.pas", "x := '\xE9';"), code);
+  EXPECT_EQ(code, QStringLiteral("x := '\u00E9';"));
+  ASSERT_TRUE(QFile::link(dir.Path() + "/utf8.pas", dir.Path() + "/link.pas"));
+  host.GetFileCode(dir.Path() + "/link.pas", code);
+  EXPECT_EQ(code, QStringLiteral("unit \u00C4;"));
+
+  // A FIFO would block a plain read for ever; it is refused at once, like a folder or a
+  // missing file.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.Path() + "/pipe.pas").constData(), 0600), 0);
+  for (const QString& name : {dir.Path() + "/pipe.pas", dir.Path(), dir.Path() + "/missing.pas"}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_THROW(host.GetFileCode(name, code), EInOutError);
+  }
+}
+
+}  // namespace
+}  // namespace kyx
