@@ -84,25 +84,6 @@ TIdentifierSearchOptions::TIdentifierSearchOptions() { RegisterIdentifierSearchT
 
 TIdentifierSearchOptions::~TIdentifierSearchOptions() = default;
 
-void TIdentifierSearchOptions::Assign(const TPersistent* Source) {
-  if (const auto* source = dynamic_cast<const TIdentifierSearchOptions*>(Source)) {
-    FAutoHideTime = source->FAutoHideTime;
-    FAutoPositionWindow = source->FAutoPositionWindow;
-    FCaseSensitive = source->FCaseSensitive;
-    FContextSize = source->FContextSize;
-    FFeedbackAnchor = source->FFeedbackAnchor;
-    FFeedbackOpacity = source->FFeedbackOpacity;
-    FFeedbackStyle = source->FFeedbackStyle;
-    FHintEOFColor = source->FHintEOFColor;
-    FInitialBookmark = source->FInitialBookmark;
-    FPlainText = source->FPlainText;
-    FSpeakerBeep = source->FSpeakerBeep;
-    FWindowEOFColor = source->FWindowEOFColor;
-    return;
-  }
-  TPersistent::Assign(Source);
-}
-
 void TIdentifierSearchOptions::SetAutoHideTime(int Value) {
   FAutoHideTime = std::clamp(Value, MinAutoHideTime, MaxAutoHideTime);
 }

@@ -73,7 +73,6 @@ public:
   TIdentifierSearchOptions();
   ~TIdentifierSearchOptions() override;
   const char* ClassName() const override { return "TIdentifierSearchOptions"; }
-  void Assign(const TPersistent* Source) override;
 
   // Delay in ms before the feedback windows hide; kept within 500..100000.
   int AutoHideTime() const { return FAutoHideTime; }

@@ -155,6 +155,17 @@ TEST_F(IdentifierSearcherTest, StateTableRowByRowOnOneBuffer) {
   EXPECT_EQ((TPoint{column, line}), (TPoint{2, 12}));
 }
 
+TEST_F(IdentifierSearcherTest, AStepMovesTheCursorScrollsAndSelectsTheMatch) {
+  LoadSearchFixture();
+  Editor.SetCursor(8, 11);
+  Press(true);
+  // Scrolling comes before selecting: it places the cursor, which would drop the selection.
+  EXPECT_EQ(Editor.Events(), (QStringList{u"DropBookmark 8 10 7"_qs, u"SetCursorPos 10 2"_qs,
+                                          u"SetScrollPos 7 10 2"_qs, u"SetSelRect 10 2 10 5"_qs}));
+  EXPECT_EQ(Editor.TopLine(), 7);
+  EXPECT_EQ(Editor.GetSelText(), u"Foo");
+}
+
 TEST_F(IdentifierSearcherTest, OneOccurrenceForwardBeepsWrapsAndBeepsAgain) {
   LoadSearchFixture();
   Editor.SetCursor(4, 15);  // on Lone
@@ -264,6 +275,15 @@ TEST_F(IdentifierSearcherTest, CursorBehindTheIdentifierAndTwoBehind) {
   Press(false);
   EXPECT_EQ(Match, 2);
   EXPECT_EQ(Selection(), std::optional<TRect>(Sel(10, 2)));
+}
+
+TEST_F(IdentifierSearcherTest, LettersBeyondAsciiAreFoundAndStepped) {
+  Load(ParseFixture(QStringLiteral(u"x := Größe_2;\nif Größe_2 > 0 then")));
+  Editor.SetCursor(0, 7);
+  Press(true);
+  EXPECT_EQ(LastSearchedIdent(), QStringLiteral(u"Größe_2"));
+  EXPECT_EQ(Match, 1);
+  EXPECT_EQ(Selection(), std::optional<TRect>(Sel(1, 3, 7)));
 }
 
 TEST_F(IdentifierSearcherTest, CursorBeyondTheEndOfTheLineTakesTheLineLength) {
