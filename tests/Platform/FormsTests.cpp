@@ -32,6 +32,21 @@ TEST(Forms, MessageBeepGoesThroughTheHook) {
   EXPECT_EQ(beeps, 2);
 }
 
+TEST(Forms, ToneBeepGoesThroughItsOwnHook) {
+  QStringList tones;
+  int beeps = 0;
+  const TMessageBeepProc beepBefore = SetMessageBeepProc([&](unsigned) { ++beeps; });
+  const TToneBeepProc before = SetToneBeepProc(
+      [&](unsigned Frequency, unsigned Duration) { tones << QStringLiteral("%1/%2").arg(Frequency).arg(Duration); });
+  ToneBeep(440, 140);
+  EXPECT_EQ(tones, QStringList{QStringLiteral("440/140")});
+  EXPECT_EQ(beeps, 0);
+  SetToneBeepProc(before);
+  SetMessageBeepProc(beepBefore);
+  ToneBeep(440, 140);  // the default: nothing without a GUI application, and no crash
+  EXPECT_EQ(tones.size(), 1);
+}
+
 TEST(Forms, NoCursorChangesWithoutAGuiApplication) {
   EXPECT_EQ(Screen().Cursor(), crDefault);
   {

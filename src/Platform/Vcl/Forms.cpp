@@ -125,6 +125,25 @@ void MessageBeep(unsigned Type) {
 
 TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc) { return BeepProc().Set(std::move(Proc)); }
 
+namespace {
+
+TSharedProc<TToneBeepProc>& ToneProc() {
+  static TSharedProc<TToneBeepProc> proc;
+  return proc;
+}
+
+}  // namespace
+
+void ToneBeep(unsigned Frequency, unsigned Duration) {
+  if (const TToneBeepProc proc = ToneProc().Get()) {
+    proc(Frequency, Duration);
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+TToneBeepProc SetToneBeepProc(TToneBeepProc Proc) { return ToneProc().Set(std::move(Proc)); }
+
 // --- guarded handlers -----------------------------------------------------------------------
 
 namespace {

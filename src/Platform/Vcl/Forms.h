@@ -118,6 +118,12 @@ using TMessageBeepProc = std::function<void(unsigned Type)>;
 void MessageBeep(unsigned Type = 0);
 // Installs Proc (an empty function: the default) and returns the one it replaces.
 TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc);
+// A tone of Frequency Hz for Duration ms. The default plays the message beep's sound (a GUI
+// program plays it as its beep; nothing without a GUI application).
+using TToneBeepProc = std::function<void(unsigned Frequency, unsigned Duration)>;
+void ToneBeep(unsigned Frequency, unsigned Duration);
+// Installs Proc (an empty function: the default) and returns the one it replaces.
+TToneBeepProc SetToneBeepProc(TToneBeepProc Proc);
 
 // --- exceptions of handlers run from Qt signals -----------------------------------------
 
