@@ -17,10 +17,6 @@ namespace {
 
 constexpr int KEdge = 8;  // the check box's left edge, and the gaps of the right-aligned buttons
 
-QPushButton* ButtonOf(const QDialog* Dialog, TMsgDlgBtn Button) {
-  return Dialog->findChild<QPushButton*>(MsgDlgButtonName(Button), Qt::FindDirectChildrenOnly);
-}
-
 }  // namespace
 
 QDialog* CreateCondMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, bool Cond,
@@ -34,7 +30,7 @@ QDialog* CreateCondMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDl
   std::unique_ptr<QDialog> dialog(CreateMessageDialog(Msg, DlgType, Buttons + spares, Parent));
   QPushButton* spareRow = nullptr;
   spares.ForEach([&](TMsgDlgBtn B) {
-    QPushButton* spare = ButtonOf(dialog.get(), B);
+    QPushButton* spare = MessageDialogButton(dialog.get(), B);
     spare->setDefault(false);
     spare->hide();
     spareRow = spare;
@@ -53,14 +49,14 @@ QDialog* CreateCondMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDl
   // The requested buttons stand right-aligned; the dialog widens when they would reach the box.
   int width = dialog->width();
   int buttonsWidth = 0;
-  Buttons.ForEach([&](TMsgDlgBtn B) { buttonsWidth += ButtonOf(dialog.get(), B)->width() + KEdge; });
+  Buttons.ForEach([&](TMsgDlgBtn B) { buttonsWidth += MessageDialogButton(dialog.get(), B)->width() + KEdge; });
   width = std::max(width, KEdge + boxWidth + KEdge + buttonsWidth);
   dialog->setFixedWidth(width);
   int x = width;
   QPushButton* leftmost = nullptr;
   for (int b = mbClose; b >= mbYes; --b) {
     if (!Buttons.Contains(TMsgDlgBtn(b))) continue;
-    QPushButton* push = ButtonOf(dialog.get(), TMsgDlgBtn(b));
+    QPushButton* push = MessageDialogButton(dialog.get(), TMsgDlgBtn(b));
     push->move(x - push->width() - KEdge, push->y());
     x = push->x();
     leftmost = push;

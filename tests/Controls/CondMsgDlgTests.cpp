@@ -83,6 +83,14 @@ TEST(CondMessageDlg, Layout) {
     }
   }
 
+  // A spare that would be the default button leaves that to a requested one.
+  auto noOkYes = Shown(CreateCondMessageDialog(msg, mtWarning, TMsgDlgButtons::Range(mbNo, mbClose) - mbOK, false, {}, {}));
+  EXPECT_FALSE(Button(noOkYes.get(), mbOK)->isVisible());
+  EXPECT_FALSE(Button(noOkYes.get(), mbOK)->isDefault());
+  EXPECT_TRUE(Button(noOkYes.get(), mbRetry)->isDefault());
+  QTest::keyClick(noOkYes.get(), Qt::Key_Escape);
+  EXPECT_EQ(noOkYes->result(), mrCancel) << "Escape: the visible Cancel";
+
   auto yesNo = Shown(CreateCondMessageDialog(msg, mtConfirmation, {mbYes, mbNo}, false, {}, {}));
   EXPECT_EQ(yesNo->width(), fourButtons->width()) << "as wide as a message dialog with four buttons";
   EXPECT_EQ(yesNo->windowTitle(), QStringLiteral("Confirm"));

@@ -37,10 +37,6 @@ constexpr int KButtonGap = 8;       // between buttons
 constexpr int KMinButtonWidth = 75;
 constexpr int KMinButtonHeight = 25;
 
-QPushButton* ButtonOf(const QDialog* Dialog, TMsgDlgBtn Button) {
-  return Dialog->findChild<QPushButton*>(MsgDlgButtonName(Button), Qt::FindDirectChildrenOnly);
-}
-
 // The message form has no layout: its parts are placed once when it is built, so a caller may
 // move or hide buttons afterwards. Escape and the close box answer the result of the visible
 // Cancel, else No, else OK button (mrCancel without any of them).
@@ -49,7 +45,7 @@ public:
   using QDialog::QDialog;
   void reject() override {
     for (TMsgDlgBtn button : {mbCancel, mbNo, mbOK}) {
-      QPushButton* push = ButtonOf(this, button);
+      QPushButton* push = MessageDialogButton(this, button);
       if (push && !push->isHidden()) {
         done(MsgDlgButtonResult(button));
         return;
@@ -125,12 +121,16 @@ QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgBut
     x += buttonSize.width() + KButtonGap;
   }
   form->setFixedSize(clientWidth, rowTop + buttonSize.height() + KMargin);
-  if (QPushButton* chosen = ButtonOf(form, defaultButton)) chosen->setFocus();
+  if (QPushButton* chosen = MessageDialogButton(form, defaultButton)) chosen->setFocus();
   return dialog.release();
 }
 
+QPushButton* MessageDialogButton(const QDialog* Dialog, TMsgDlgBtn Button) {
+  return Dialog->findChild<QPushButton*>(MsgDlgButtonName(Button), Qt::FindDirectChildrenOnly);
+}
+
 void SetMessageDialogDefault(QDialog* Dialog, TMsgDlgBtn DefaultButton) {
-  QPushButton* chosen = ButtonOf(Dialog, DefaultButton);
+  QPushButton* chosen = MessageDialogButton(Dialog, DefaultButton);
   if (!chosen) return;
   const auto buttons = Dialog->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
   for (QPushButton* push : buttons) push->setDefault(push == chosen);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace kyx {
@@ -64,6 +65,8 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);
 // result of the visible Cancel, else No, else OK button (mrCancel when none of them is shown).
 QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                              QWidget* Parent = nullptr);
+// The dialog's button for Button (found by its name), or nullptr when it has none.
+QPushButton* MessageDialogButton(const QDialog* Dialog, TMsgDlgBtn Button);
 // Makes DefaultButton the dialog's default button and gives it the focus; nothing when the
 // dialog has no such button.
 void SetMessageDialogDefault(QDialog* Dialog, TMsgDlgBtn DefaultButton);
