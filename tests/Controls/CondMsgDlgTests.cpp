@@ -194,7 +194,8 @@ TEST(CondMessageDlg, FmtFillsPlaceholdersOnce) {
       [&](QWidget* D) {
         shown = MessageOf(D);
         QTest::mouseClick(Button(D, mbYes), Qt::LeftButton);
-      }));
+      },
+      QStringLiteral("CondMessageDlg-Fmt")));
   EXPECT_EQ(shown, QStringLiteral("Property access method Get%d still contains code.\rDelete method 2?"));
   EXPECT_EQ(answer, mrYes);
   EXPECT_FALSE(cond);

@@ -175,6 +175,15 @@ TEST(MessageDialog, MessageDlgAnswersTheButtonsResult) {
       QStringLiteral("MessageDlg-Confirmation-YesNoCancel")));
   EXPECT_EQ(answer, mrCancel);
 
+  // Enter answers the requested default button, which has the focus.
+  EXPECT_TRUE(RunModal(
+      [&] { answer = MessageDlg(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo, mbCancel}, 0, mbNo); },
+      [](QWidget* Dialog) {
+        EXPECT_EQ(QApplication::focusWidget(), Button(Dialog, "No"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      }));
+  EXPECT_EQ(answer, mrNo);
+
   EXPECT_TRUE(RunModal(
       [&] {
         answer = MessageDlg(QStringLiteral("The file \"Shapes.pas\" was changed on disk.\nReload it and lose your edits?"),
