@@ -10,15 +10,22 @@ namespace {
 std::unique_ptr<TDialogMessagingHandler> GDialogHandler;
 }
 
-TDialogMessagingHandler::TDialogMessagingHandler(TMessageDlgFunc AMessageDlg)
-    : FMessageDlg(std::move(AMessageDlg)) {
+TDialogMessagingHandler::TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
+                                                 TChoiceMenuFunc AChoiceMenu)
+    : FMessageDlg(std::move(AMessageDlg)),
+      FCondMessageDlg(std::move(ACondMessageDlg)),
+      FChoiceMenu(std::move(AChoiceMenu)) {
   TErrorDialogMessage::Subscribe(this, &TDialogMessagingHandler::ErrorMessage);
   TInfoDialogMessage::Subscribe(this, &TDialogMessagingHandler::InfoMessage);
   TConfirmDialogMessage::Subscribe(this, &TDialogMessagingHandler::ConfirmMessage);
   TConfirmCancelDialogMessage::Subscribe(this, &TDialogMessagingHandler::ConfirmCancelMessage);
+  TQuestionDialogMessage::Subscribe(this, &TDialogMessagingHandler::QuestionMessage);
+  TOptionChoiceDialogMessage::Subscribe(this, &TDialogMessagingHandler::OptionChoiceMessage);
 }
 
 TDialogMessagingHandler::~TDialogMessagingHandler() {
+  TOptionChoiceDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::OptionChoiceMessage, false);
+  TQuestionDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::QuestionMessage, false);
   TConfirmCancelDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::ConfirmCancelMessage, false);
   TConfirmDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::ConfirmMessage, false);
   TInfoDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::InfoMessage, false);
@@ -65,9 +72,36 @@ void TDialogMessagingHandler::ConfirmCancelMessage(TObject*, TMessageBase& M) {
   }
 }
 
-void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg) {
+void TDialogMessagingHandler::QuestionMessage(TObject*, TMessageBase& M) {
+  auto& request = static_cast<TQuestionDialogMessage&>(M);
+  const TQuestion& question = request.Question();
+  if (!question.CheckCaption.isEmpty()) {
+    if (!FCondMessageDlg) return;
+    bool checked = question.Checked;
+    const TModalResult result = FCondMessageDlg(request.MessageText(), question.DlgType, question.Buttons, checked,
+                                                QString(), question.CheckCaption);
+    request.SetAnswer({result, checked});
+  } else {
+    if (!FMessageDlg) return;
+    const TModalResult result = FMessageDlg(request.MessageText(), question.DlgType, question.Buttons, 0,
+                                            question.EffectiveDefaultButton());
+    request.SetAnswer({result, question.Checked});
+  }
+}
+
+void TDialogMessagingHandler::OptionChoiceMessage(TObject*, TMessageBase& M) {
+  if (!FChoiceMenu) return;
+  auto& request = static_cast<TOptionChoiceDialogMessage&>(M);
+  int option = 0;
+  const bool chosen = FChoiceMenu(request.Choices(), option);
+  request.SetAnswer({chosen, chosen ? option : 0});
+}
+
+void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
+                                      TChoiceMenuFunc AChoiceMenu) {
   GDialogHandler.reset();
-  GDialogHandler = std::make_unique<TDialogMessagingHandler>(std::move(AMessageDlg));
+  GDialogHandler = std::make_unique<TDialogMessagingHandler>(std::move(AMessageDlg), std::move(ACondMessageDlg),
+                                                             std::move(AChoiceMenu));
 }
 
 void FinalizeDialogMessagingHandler() { GDialogHandler.reset(); }

@@ -1,7 +1,8 @@
-// The one object that answers the dialog requests of Kyx.Messaging with modal message boxes.
-// It shows nothing itself: the user interface hands it the function that shows a message box
-// (a TMessageDlgFunc) and creates it at start-up. Without a handler every request keeps its
-// default answer.
+// The one object that answers the dialog requests of Kyx.Messaging with modal message boxes
+// and menus. It shows nothing itself: the user interface hands it the functions that show a
+// message box, a message box with a check box and a menu of choices, and creates it at
+// start-up. Without a handler, or without the function a request needs, every request keeps
+// its default answer.
 #pragma once
 
 #include "Platform/Vcl/Dialogs.h"
@@ -9,10 +10,22 @@
 
 namespace kyx {
 
+// Shows a modal message box with a check box captioned CheckMsg and preset from Cond, and
+// answers how it was closed, leaving the box's final state in Cond; a non-empty FormCaption
+// replaces the box's caption.
+using TCondMessageDlgFunc = std::function<TModalResult(const QString& Msg, TMsgDlgType DlgType,
+                                                       TMsgDlgButtons Buttons, bool& Cond,
+                                                       const QString& FormCaption, const QString& CheckMsg)>;
+// Offers the choices as a menu; answers whether one was chosen and sets Option to its value.
+using TChoiceMenuFunc = std::function<bool(const TDialogChoices& Choices, int& Option)>;
+
 class TDialogMessagingHandler {
 public:
-  // Subscribes the four answer methods: error, information, confirm, confirm-cancel.
-  explicit TDialogMessagingHandler(TMessageDlgFunc AMessageDlg);
+  // Subscribes the answer methods: error, information, confirm, confirm-cancel, question and
+  // option choice. A question with a check-box caption goes to ACondMessageDlg, one without to
+  // AMessageDlg with the question's default button; an option choice goes to AChoiceMenu.
+  explicit TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
+                                   TChoiceMenuFunc AChoiceMenu = {});
   TDialogMessagingHandler(const TDialogMessagingHandler&) = delete;
   TDialogMessagingHandler& operator=(const TDialogMessagingHandler&) = delete;
   // Unsubscribes them in the reverse order.
@@ -23,13 +36,18 @@ private:
   void InfoMessage(TObject* Sender, TMessageBase& M);
   void ConfirmMessage(TObject* Sender, TMessageBase& M);
   void ConfirmCancelMessage(TObject* Sender, TMessageBase& M);
+  void QuestionMessage(TObject* Sender, TMessageBase& M);
+  void OptionChoiceMessage(TObject* Sender, TMessageBase& M);
 
   TMessageDlgFunc FMessageDlg;
+  TCondMessageDlgFunc FCondMessageDlg;
+  TChoiceMenuFunc FChoiceMenu;
 };
 
 // Start-up and shutdown of the unit: the user interface creates the one handler with its
-// message box function, and frees it at shutdown. Creating it again replaces the old one.
-void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg);
+// dialog functions, and frees it at shutdown. Creating it again replaces the old one.
+void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
+                                      TChoiceMenuFunc AChoiceMenu = {});
 void FinalizeDialogMessagingHandler();
 // The handler while it exists, else nullptr.
 TDialogMessagingHandler* DialogMessagingHandler();

@@ -10,10 +10,13 @@
 #pragma once
 
 #include "Platform/Rtl/Messaging.h"
+#include "Platform/Vcl/Dialogs.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kyx {
 
@@ -137,6 +140,72 @@ public:
   static TYesNoCancel Execute(TObject* Sender, const QString& AMessageText) {
     return ExecuteRequest<TConfirmCancelDialogMessage>(Sender, AMessageText, TYesNoCancel::Yes);
   }
+};
+
+// The caption of the check box with which the user turns a question off.
+inline QString DontAskAgainCaption() { return QStringLiteral("Don't ask me again"); }
+
+// What a question shows besides its text: the kind, the buttons, the button that is the
+// default (none: OK when offered, else Yes, else the first), and a check box with its caption
+// and state (an empty caption: no check box).
+struct TQuestion {
+  TMsgDlgType DlgType = mtConfirmation;
+  TMsgDlgButtons Buttons{mbOK};
+  std::optional<TMsgDlgBtn> DefaultButton;
+  QString CheckCaption;
+  bool Checked = false;
+
+  // The default button as named or chosen above; mbOK for an empty Buttons.
+  TMsgDlgBtn EffectiveDefaultButton() const;
+};
+
+// The answer to a question: how its dialog was closed, and the check box's final state.
+struct TQuestionAnswer {
+  TModalResult ModalResult = mrNone;
+  bool Checked = false;
+};
+
+// A question with buttons and, optionally, a check box that stops it. Without a listener the
+// answer is the default button's result and the check box comes back as it was sent.
+class TQuestionDialogMessage
+    : public TKyxMessageClass<TQuestionDialogMessage, TRequestDialogMessage<TQuestionAnswer>> {
+public:
+  TQuestionDialogMessage(const QString& AMessageText, const TQuestion& AQuestion)
+      : TKyxMessageClass(AMessageText), FQuestion(AQuestion) {}
+  const TQuestion& Question() const { return FQuestion; }
+  static TQuestionAnswer Execute(TObject* Sender, const QString& AMessageText, const TQuestion& AQuestion);
+
+private:
+  TQuestion FQuestion;
+};
+
+// One entry of an option choice: the value answered when it is chosen, its caption, and
+// whether it can be chosen.
+struct TDialogChoice {
+  int Option = 0;
+  QString Caption;
+  bool Enabled = true;
+};
+using TDialogChoices = std::vector<TDialogChoice>;
+
+// The answer to an option choice: whether an entry was chosen, and its value (0 when none).
+struct TChoiceAnswer {
+  bool Chosen = false;
+  int Option = 0;
+};
+
+// A choice among options, offered as a menu at the mouse position. Without a listener the
+// first enabled entry is chosen (nothing, when none is enabled).
+class TOptionChoiceDialogMessage
+    : public TKyxMessageClass<TOptionChoiceDialogMessage, TRequestDialogMessage<TChoiceAnswer>> {
+public:
+  TOptionChoiceDialogMessage(const QString& AMessageText, TDialogChoices AChoices)
+      : TKyxMessageClass(AMessageText), FChoices(std::move(AChoices)) {}
+  const TDialogChoices& Choices() const { return FChoices; }
+  static TChoiceAnswer Execute(TObject* Sender, const TDialogChoices& AChoices);
+
+private:
+  TDialogChoices FChoices;
 };
 
 // Short forms of the dialog requests.

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,7 +51,7 @@ TEST(MessageDialog, LayoutDefaultAndCancel) {
       CreateMessageDialog(QStringLiteral("Save changes?"), mtConfirmation, {mbYes, mbNo, mbCancel, mbHelp}));
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Confirmation"));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Confirm"));
   EXPECT_EQ(ButtonsLeftToRight(dialog.get()), (QStringList{"Yes", "No", "Cancel", "Help"}));
   EXPECT_TRUE(Button(dialog.get(), "Yes")->isDefault());
   EXPECT_EQ(Button(dialog.get(), "No")->text(), QStringLiteral("&No"));
@@ -79,6 +83,83 @@ TEST(MessageDialog, LayoutDefaultAndCancel) {
   }
 }
 
+TEST(MessageDialog, CaptionAndIconPerType) {
+  struct Case {
+    TMsgDlgType Type;
+    const char* Caption;
+    QStyle::StandardPixmap Icon;  // ignored for mtCustom, which has none
+  };
+  const Case cases[] = {{mtWarning, "Warning", QStyle::SP_MessageBoxWarning},
+                        {mtError, "Error", QStyle::SP_MessageBoxCritical},
+                        {mtInformation, "Information", QStyle::SP_MessageBoxInformation},
+                        {mtConfirmation, "Confirm", QStyle::SP_MessageBoxQuestion},
+                        {mtCustom, nullptr, QStyle::SP_CustomBase}};
+  for (const Case& c : cases) {
+    std::unique_ptr<QDialog> d(CreateMessageDialog(QStringLiteral("Text"), c.Type, {mbOK}));
+    EXPECT_EQ(d->windowTitle(), c.Caption ? QString::fromLatin1(c.Caption) : QApplication::applicationName());
+    auto* image = d->findChild<QLabel*>(QStringLiteral("Image"));
+    if (c.Type == mtCustom) {
+      EXPECT_EQ(image, nullptr) << "a custom dialog has no icon";
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << c.Caption;
+    const int size = d->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, d.get());
+    const QImage expected = d->style()->standardIcon(c.Icon, nullptr, d.get()).pixmap(size, size).toImage();
+    EXPECT_EQ(image->pixmap().toImage(), expected) << c.Caption << ": the style's standard icon of the type";
+  }
+}
+
+TEST(MessageDialog, EveryButtonInOrderWithCaptionAndResult) {
+  const TMsgDlgButtons all = TMsgDlgButtons::Range(mbYes, mbClose);
+  const char* captions[] = {"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "N&o to All",
+                            "Yes to &All", "&Help", "&Close"};
+  std::unique_ptr<QDialog> dialog(CreateMessageDialog(QStringLiteral("All of them"), mtCustom, all));
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QStringList expectedOrder;
+  for (int b = mbYes; b <= mbClose; ++b) expectedOrder << MsgDlgButtonName(TMsgDlgBtn(b));
+  EXPECT_EQ(ButtonsLeftToRight(dialog.get()), expectedOrder);
+  for (int b = mbYes; b <= mbClose; ++b) {
+    QPushButton* push = dialog->findChild<QPushButton*>(MsgDlgButtonName(TMsgDlgBtn(b)));
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->text(), QString::fromLatin1(captions[b]));
+    EXPECT_TRUE(dialog->rect().contains(push->geometry())) << captions[b] << " lies inside the dialog";
+    std::unique_ptr<QDialog> one(CreateMessageDialog(QStringLiteral("One"), mtWarning, {TMsgDlgBtn(b)}));
+    one->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one.get()));
+    one->setResult(-1);
+    QTest::mouseClick(one->findChild<QPushButton*>(MsgDlgButtonName(TMsgDlgBtn(b))), Qt::LeftButton);
+    if (b == mbHelp) {
+      EXPECT_TRUE(one->isVisible()) << "Help has no result";
+      EXPECT_EQ(one->result(), -1);
+    } else {
+      EXPECT_FALSE(one->isVisible()) << captions[b];
+      EXPECT_EQ(one->result(), MsgDlgButtonResult(TMsgDlgBtn(b))) << captions[b];
+    }
+  }
+  SaveScreenshot(dialog.get(), QStringLiteral("MessageDlg-Custom-AllButtons"));
+}
+
+TEST(MessageDialog, WidthGrowsWithTheButtonsAndLongTextWraps) {
+  std::unique_ptr<QDialog> one(CreateMessageDialog(QStringLiteral("Go?"), mtConfirmation, {mbOK}));
+  std::unique_ptr<QDialog> four(CreateMessageDialog(QStringLiteral("Go?"), mtConfirmation, {mbYes, mbNo, mbCancel, mbHelp}));
+  std::unique_ptr<QDialog> six(
+      CreateMessageDialog(QStringLiteral("Go?"), mtConfirmation, {mbYes, mbNo, mbCancel, mbAll, mbHelp, mbClose}));
+  EXPECT_LT(one->width(), four->width());
+  EXPECT_LT(four->width(), six->width());
+
+  QString longText;
+  for (int i = 0; i < 40; ++i) longText += QStringLiteral("word%1 ").arg(i);
+  std::unique_ptr<QDialog> wrapped(CreateMessageDialog(longText, mtWarning, {mbOK}));
+  const auto* message = wrapped->findChild<QLabel*>(QStringLiteral("Message"));
+  const int screenHalf = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+  EXPECT_LE(message->width(), screenHalf + 2) << "the text wraps at half the screen's width";
+  EXPECT_GT(message->height(), 2 * message->fontMetrics().height()) << "into several lines";
+  EXPECT_GE(wrapped->findChild<QPushButton*>(QStringLiteral("OK"))->y(), message->geometry().bottom())
+      << "the buttons stand below the text";
+  SaveScreenshot(wrapped.get(), QStringLiteral("MessageDlg-Warning-LongText"));
+}
+
 TEST(MessageDialog, MessageDlgAnswersTheButtonsResult) {
   TModalResult answer = -1;
   EXPECT_TRUE(RunModal(
@@ -92,6 +173,23 @@ TEST(MessageDialog, MessageDlgAnswersTheButtonsResult) {
         QTest::mouseClick(Button(Dialog, "Cancel"), Qt::LeftButton);
       },
       QStringLiteral("MessageDlg-Confirmation-YesNoCancel")));
+  EXPECT_EQ(answer, mrCancel);
+
+  // Enter answers the requested default button, which has the focus.
+  EXPECT_TRUE(RunModal(
+      [&] { answer = MessageDlg(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo, mbCancel}, 0, mbNo); },
+      [](QWidget* Dialog) {
+        EXPECT_EQ(QApplication::focusWidget(), Button(Dialog, "No"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      }));
+  EXPECT_EQ(answer, mrNo);
+
+  EXPECT_TRUE(RunModal(
+      [&] {
+        answer = MessageDlg(QStringLiteral("The file \"Shapes.pas\" was changed on disk.\nReload it and lose your edits?"),
+                            mtWarning, {mbYes, mbNo, mbCancel}, 0, mbYes);
+      },
+      [](QWidget* Dialog) { QTest::keyClick(Dialog, Qt::Key_Escape); }, QStringLiteral("MessageDlg-Warning-YesNoCancel")));
   EXPECT_EQ(answer, mrCancel);
 
   for (TMsgDlgType type : {mtWarning, mtError, mtInformation}) {

@@ -248,8 +248,143 @@ TEST_F(DialogHandlerTest, WithoutHandlerDefaultsReturn) {
   EXPECT_EQ(TMessageDlg::ConfirmCancel(nullptr, QStringLiteral("q")), TYesNoCancel::Yes);
   EXPECT_EQ(FCalls.size(), 1u);
   for (const std::type_info* cls : {&typeid(TErrorDialogMessage), &typeid(TInfoDialogMessage),
-                                    &typeid(TConfirmDialogMessage), &typeid(TConfirmCancelDialogMessage)})
+                                    &typeid(TConfirmDialogMessage), &typeid(TConfirmCancelDialogMessage),
+                                    &typeid(TQuestionDialogMessage), &typeid(TOptionChoiceDialogMessage)})
     EXPECT_EQ(TKyxMessage<int>::Manager().ListenerCount(*cls), 0) << cls->name();
+}
+
+TEST(KyxMessaging, QuestionsWithoutListenerGiveTheirDefaults) {
+  struct Case {
+    const char* Name;
+    TQuestion Question;
+    TModalResult Result;
+  };
+  auto q = [](TMsgDlgType Type, TMsgDlgButtons Buttons, std::optional<TMsgDlgBtn> Default, const char* Check,
+              bool Checked) {
+    TQuestion question;
+    question.DlgType = Type;
+    question.Buttons = Buttons;
+    question.DefaultButton = Default;
+    question.CheckCaption = QString::fromLatin1(Check);
+    question.Checked = Checked;
+    return question;
+  };
+  const Case cases[] = {
+      {"OK/Cancel confirmation", q(mtConfirmation, {mbOK, mbCancel}, {}, "", false), mrOk},
+      {"warning OK/Cancel", q(mtWarning, {mbOK, mbCancel}, {}, "", false), mrOk},
+      {"duplicate local variable", q(mtConfirmation, {mbYes, mbNo, mbCancel}, {}, "", false), mrYes},
+      {"question with the box", q(mtConfirmation, {mbYes, mbNo}, {}, "Don't ask me again", false), mrYes},
+      {"question with the box ticked", q(mtConfirmation, {mbYes, mbNo, mbCancel}, {}, "Don't ask me again", true),
+       mrYes},
+      {"information", q(mtInformation, {mbOK}, {}, "", false), mrOk},
+      {"error", q(mtError, {mbOK}, {}, "", false), mrOk},
+      {"don't show again", q(mtInformation, {mbOK}, {}, "Don't show again", false), mrOk},
+      {"named default", q(mtConfirmation, {mbOK, mbCancel}, mbCancel, "", false), mrCancel},
+      {"named default not offered", q(mtConfirmation, {mbYes, mbNo}, mbCancel, "", false), mrYes},
+      {"first button", q(mtWarning, {mbAbort, mbRetry, mbIgnore}, {}, "", false), mrAbort},
+  };
+  for (const Case& c : cases) {
+    const TQuestionAnswer answer = TQuestionDialogMessage::Execute(nullptr, QStringLiteral("q"), c.Question);
+    EXPECT_EQ(answer.ModalResult, c.Result) << c.Name;
+    EXPECT_EQ(answer.Checked, c.Question.Checked) << c.Name << ": the box comes back unchanged";
+  }
+}
+
+TEST(KyxMessaging, OptionChoiceWithoutListenerTakesTheFirstEnabled) {
+  struct Case {
+    TDialogChoices Choices;
+    bool Chosen;
+    int Option;
+  };
+  const Case cases[] = {{{{5, QStringLiteral("a"), false}, {7, QStringLiteral("b"), true}, {9, QStringLiteral("c"), true}},
+                         true, 7},
+                        {{{0, QStringLiteral("Create function from function pointer"), true},
+                          {1, QStringLiteral("Insert function pointer type"), true}},
+                         true, 0},
+                        {{{3, QStringLiteral("a"), false}}, false, 0},
+                        {{}, false, 0}};
+  for (const Case& c : cases) {
+    const TChoiceAnswer answer = TOptionChoiceDialogMessage::Execute(nullptr, c.Choices);
+    EXPECT_EQ(answer.Chosen, c.Chosen);
+    EXPECT_EQ(answer.Option, c.Option);
+  }
+}
+
+TEST_F(DialogHandlerTest, QuestionsGoToTheRightFunction) {
+  struct TCondCall {
+    QString Text;
+    TMsgDlgType DlgType;
+    TMsgDlgButtons Buttons;
+    bool Cond;
+    QString FormCaption;
+    QString CheckMsg;
+  };
+  std::vector<TCondCall> condCalls;
+  TModalResult condResult = mrNo;
+  InitializeDialogMessagingHandler(
+      Box(),
+      [&](const QString& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, bool& Cond, const QString& FormCaption,
+          const QString& CheckMsg) -> TModalResult {
+        condCalls.push_back({Msg, Type, Buttons, Cond, FormCaption, CheckMsg});
+        Cond = !Cond;
+        return condResult;
+      },
+      [](const TDialogChoices& Choices, int& Option) {
+        Option = Choices.back().Option;
+        return true;
+      });
+
+  TQuestion withBox;
+  withBox.Buttons = {mbYes, mbNo, mbCancel};
+  withBox.CheckCaption = QStringLiteral("Don't ask me again");
+  TQuestionAnswer answer = TQuestionDialogMessage::Execute(nullptr, QStringLiteral("Rename?"), withBox);
+  EXPECT_EQ(answer.ModalResult, mrNo);
+  EXPECT_TRUE(answer.Checked) << "the box's final state";
+  ASSERT_EQ(condCalls.size(), 1u);
+  EXPECT_EQ(condCalls[0].Text, QStringLiteral("Rename?"));
+  EXPECT_EQ(condCalls[0].DlgType, mtConfirmation);
+  EXPECT_EQ(condCalls[0].Buttons, (TMsgDlgButtons{mbYes, mbNo, mbCancel}));
+  EXPECT_FALSE(condCalls[0].Cond) << "preset from the question";
+  EXPECT_EQ(condCalls[0].FormCaption, QString());
+  EXPECT_EQ(condCalls[0].CheckMsg, QStringLiteral("Don't ask me again"));
+  EXPECT_TRUE(FCalls.empty()) << "no plain box for a question with a check box";
+
+  TQuestion plain;
+  plain.DlgType = mtWarning;
+  plain.Buttons = {mbOK, mbCancel};
+  plain.Checked = true;
+  FResult = mrCancel;
+  answer = TQuestionDialogMessage::Execute(nullptr, QStringLiteral("Continue anyway?"), plain);
+  EXPECT_EQ(answer.ModalResult, mrCancel);
+  EXPECT_TRUE(answer.Checked);
+  ASSERT_EQ(FCalls.size(), 1u);
+  EXPECT_EQ(FCalls[0].DlgType, mtWarning);
+  EXPECT_EQ(FCalls[0].DefaultButton, mbOK) << "OK when the asker names none";
+  plain.DefaultButton = mbCancel;
+  FResult = mrNone;  // Enter
+  EXPECT_EQ(TQuestionDialogMessage::Execute(nullptr, QStringLiteral("q"), plain).ModalResult, mrCancel);
+  EXPECT_EQ(FCalls.back().DefaultButton, mbCancel);
+
+  const TChoiceAnswer choice = TOptionChoiceDialogMessage::Execute(
+      nullptr, {{0, QStringLiteral("a"), true}, {1, QStringLiteral("b"), true}});
+  EXPECT_TRUE(choice.Chosen);
+  EXPECT_EQ(choice.Option, 1);
+}
+
+TEST_F(DialogHandlerTest, MissingFunctionsKeepTheDefaults) {
+  InitializeDialogMessagingHandler(Box());  // no check-box dialog, no menu
+  TQuestion withBox;
+  withBox.Buttons = {mbYes, mbNo};
+  withBox.CheckCaption = QStringLiteral("Don't ask me again");
+  withBox.Checked = true;
+  const TQuestionAnswer answer = TQuestionDialogMessage::Execute(nullptr, QStringLiteral("q"), withBox);
+  EXPECT_EQ(answer.ModalResult, mrYes);
+  EXPECT_TRUE(answer.Checked);
+  EXPECT_TRUE(FCalls.empty());
+  const TChoiceAnswer choice =
+      TOptionChoiceDialogMessage::Execute(nullptr, {{4, QStringLiteral("a"), false}, {6, QStringLiteral("b"), true}});
+  EXPECT_TRUE(choice.Chosen);
+  EXPECT_EQ(choice.Option, 6);
 }
 
 }  // namespace

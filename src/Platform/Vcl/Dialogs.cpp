@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kyx {
@@ -28,12 +29,30 @@ constexpr TButtonInfo KButtons[] = {
     {u"NoToAll", u"N&o to All", mrNoToAll}, {u"YesToAll", u"Yes to &All", mrYesToAll},
     {u"Help", u"&Help", mrNone},       {u"Close", u"&Close", mrClose}};
 
-// Escape and the close box answer the cancel result instead of QDialog's "rejected".
+// Distances of the dialog's parts, in pixels.
+constexpr int KMargin = 12;         // client edge to icon, text and buttons
+constexpr int KIconSpacing = 12;    // icon to text
+constexpr int KButtonsSpacing = 16; // text to the button row
+constexpr int KButtonGap = 8;       // between buttons
+constexpr int KMinButtonWidth = 75;
+constexpr int KMinButtonHeight = 25;
+
+// The message form has no layout: its parts are placed once when it is built, so a caller may
+// move or hide buttons afterwards. Escape and the close box answer the result of the visible
+// Cancel, else No, else OK button (mrCancel without any of them).
 class TMessageForm final : public QDialog {
 public:
   using QDialog::QDialog;
-  TModalResult FCancelResult = mrCancel;
-  void reject() override { done(FCancelResult); }
+  void reject() override {
+    for (TMsgDlgBtn button : {mbCancel, mbNo, mbOK}) {
+      QPushButton* push = MessageDialogButton(this, button);
+      if (push && !push->isHidden()) {
+        done(MsgDlgButtonResult(button));
+        return;
+      }
+    }
+    done(mrCancel);
+  }
 };
 
 }  // namespace
@@ -44,68 +63,83 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) { return KButtons[Button].Res
 
 QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, QWidget* Parent) {
   auto dialog = std::make_unique<TMessageForm>(Parent);
-  static const char16_t* const captions[] = {u"Warning", u"Error", u"Information", u"Confirmation"};
-  dialog->setWindowTitle(DlgType == mtCustom ? QApplication::applicationName()
-                                             : QString::fromUtf16(captions[DlgType]));
-  dialog->setObjectName(QStringLiteral("MessageDialog"));
+  TMessageForm* form = dialog.get();
+  static const char16_t* const captions[] = {u"Warning", u"Error", u"Information", u"Confirm"};
+  form->setWindowTitle(DlgType == mtCustom ? QApplication::applicationName() : QString::fromUtf16(captions[DlgType]));
+  form->setObjectName(QStringLiteral("MessageDialog"));
 
-  auto* layout = new QVBoxLayout(dialog.get());
-  layout->setContentsMargins(16, 16, 16, 12);
-  layout->setSpacing(16);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(14);
+  // The icon at the top left, the text beside it, wrapped at half the screen's width.
+  int textLeft = KMargin;
+  int iconSize = 0;
   static constexpr QStyle::StandardPixmap icons[] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
                                                      QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
   if (DlgType != mtCustom) {
-    auto* icon = new QLabel(dialog.get());
+    iconSize = form->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, form);
+    auto* icon = new QLabel(form);
     icon->setObjectName(QStringLiteral("Image"));
-    const int size = dialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, dialog.get());
-    icon->setPixmap(dialog->style()->standardIcon(icons[DlgType], nullptr, dialog.get()).pixmap(size, size));
-    top->addWidget(icon, 0, Qt::AlignTop);
+    icon->setPixmap(form->style()->standardIcon(icons[DlgType], nullptr, form).pixmap(iconSize, iconSize));
+    icon->setGeometry(KMargin, KMargin, iconSize, iconSize);
+    textLeft += iconSize + KIconSpacing;
   }
-  auto* message = new QLabel(Msg, dialog.get());
+  auto* message = new QLabel(Msg, form);
   message->setObjectName(QStringLiteral("Message"));
   message->setTextFormat(Qt::PlainText);
-  message->setWordWrap(false);
+  message->setWordWrap(true);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  top->addWidget(message, 1);
-  layout->addLayout(top);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int wrapWidth = screen ? std::max(screen->availableGeometry().width() / 2, 200) : 400;
+  const QFontMetrics metrics(message->font());
+  const int textWidth =
+      metrics.boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap | Qt::TextExpandTabs, Msg).width() + 2;
+  const int textHeight = std::max(message->heightForWidth(textWidth), metrics.height());
+  // A short text stands centred beside the icon, a long one starts at its top.
+  const int textTop = KMargin + std::max(0, (iconSize - textHeight) / 2);
+  message->setGeometry(textLeft, textTop, textWidth, textHeight);
 
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addStretch();
+  // The buttons, all of one size, centred in a row below.
+  QList<QPushButton*> row;
+  QSize buttonSize(KMinButtonWidth, KMinButtonHeight);
   const TMsgDlgBtn defaultButton = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbRetry;
-  TMessageForm* form = dialog.get();
-  form->FCancelResult = Buttons.Contains(mbCancel) ? mrCancel
-                        : Buttons.Contains(mbNo)   ? mrNo
-                        : Buttons.Contains(mbOK)   ? mrOk
-                                                   : mrCancel;
   for (int b = mbYes; b <= mbClose; ++b) {
     const auto button = static_cast<TMsgDlgBtn>(b);
     if (!Buttons.Contains(button)) continue;
     auto* push = new QPushButton(QString::fromUtf16(KButtons[b].Caption), form);
     push->setObjectName(MsgDlgButtonName(button));
-    push->setMinimumWidth(75);
     push->setAutoDefault(false);
     push->setDefault(button == defaultButton);
     const TModalResult result = KButtons[b].Result;
     if (result != mrNone) QObject::connect(push, &QPushButton::clicked, form, [form, result] { form->done(result); });
-    row->addWidget(push);
+    buttonSize = buttonSize.expandedTo(push->sizeHint());
+    row << push;
   }
-  row->addStretch();
-  layout->addLayout(row);
-  layout->addStrut(260);  // a short message still gets a dialog of a usual width
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  const int rowWidth = row.isEmpty() ? 0 : int(row.size()) * (buttonSize.width() + KButtonGap) - KButtonGap;
+  const int clientWidth = std::max(textLeft + textWidth, KMargin + rowWidth) + KMargin;
+  const int rowTop = std::max(KMargin + iconSize, textTop + textHeight) + KButtonsSpacing;
+  int x = (clientWidth - rowWidth) / 2;
+  for (QPushButton* push : row) {
+    push->setGeometry(QRect(QPoint(x, rowTop), buttonSize));
+    x += buttonSize.width() + KButtonGap;
+  }
+  form->setFixedSize(clientWidth, rowTop + buttonSize.height() + KMargin);
+  if (QPushButton* chosen = MessageDialogButton(form, defaultButton)) chosen->setFocus();
   return dialog.release();
+}
+
+QPushButton* MessageDialogButton(const QDialog* Dialog, TMsgDlgBtn Button) {
+  return Dialog->findChild<QPushButton*>(MsgDlgButtonName(Button), Qt::FindDirectChildrenOnly);
+}
+
+void SetMessageDialogDefault(QDialog* Dialog, TMsgDlgBtn DefaultButton) {
+  QPushButton* chosen = MessageDialogButton(Dialog, DefaultButton);
+  if (!chosen) return;
+  const auto buttons = Dialog->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+  for (QPushButton* push : buttons) push->setDefault(push == chosen);
+  chosen->setFocus();
 }
 
 TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int, TMsgDlgBtn DefaultButton) {
   std::unique_ptr<QDialog> dialog(CreateMessageDialog(Msg, DlgType, Buttons, QApplication::activeWindow()));
-  if (Buttons.Contains(DefaultButton)) {
-    const auto buttons = dialog->findChildren<QPushButton*>();
-    for (QPushButton* push : buttons) push->setDefault(push->objectName() == MsgDlgButtonName(DefaultButton));
-    if (auto* chosen = dialog->findChild<QPushButton*>(MsgDlgButtonName(DefaultButton))) chosen->setFocus();
-  }
+  if (Buttons.Contains(DefaultButton)) SetMessageDialogDefault(dialog.get(), DefaultButton);
   return dialog->exec();
 }
 

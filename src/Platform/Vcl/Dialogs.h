@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace kyx {
@@ -54,14 +55,21 @@ QString MsgDlgButtonName(TMsgDlgBtn Button);
 // The modal result a button closes the dialog with (mrNone for mbHelp, which does not close it).
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);
 
-// A new message dialog (not shown; the caller owns it): the kind's icon and caption ("Warning",
-// "Error", "Information", "Confirmation"; the application's name for mtCustom), the message,
-// and the buttons of Buttons in the VCL's order, centred below, each named by MsgDlgButtonName
-// and closing the dialog with its modal result. The default button is OK, else Yes, else Retry;
-// Escape and the window's close box answer the result of Cancel, else No, else OK (mrCancel
-// when the dialog has none of them).
+// A new message dialog (not shown; the caller owns it): the kind's standard icon and caption
+// ("Warning", "Error", "Information", "Confirm"; the application's name for mtCustom), the
+// message wrapped at half the screen's width, and the buttons of Buttons in the enumeration's
+// order, of one size, centred in a row below, each named by MsgDlgButtonName and closing the
+// dialog with its modal result; the dialog grows with the number of buttons. The parts are
+// placed without a layout, so a caller may move, hide or add controls before showing it. The
+// default button is OK, else Yes, else Retry; Escape and the window's close box answer the
+// result of the visible Cancel, else No, else OK button (mrCancel when none of them is shown).
 QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                              QWidget* Parent = nullptr);
+// The dialog's button for Button (found by its name), or nullptr when it has none.
+QPushButton* MessageDialogButton(const QDialog* Dialog, TMsgDlgBtn Button);
+// Makes DefaultButton the dialog's default button and gives it the focus; nothing when the
+// dialog has no such button.
+void SetMessageDialogDefault(QDialog* Dialog, TMsgDlgBtn DefaultButton);
 // Shows such a dialog modally, DefaultButton as its default button when it is one of Buttons,
 // and answers its modal result. A TMessageDlgFunc (HelpCtx is not used: there is no help file).
 TModalResult MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
