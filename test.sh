@@ -5,18 +5,29 @@
 # re-location test and the source indexer's tests.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The time of each phase, printed at the end (also when a phase fails).
+phases=()
+phase_start=$SECONDS
+phase() { phases+=("phase $1: $((SECONDS - phase_start)) s"); phase_start=$SECONDS; }
+print_phases() { printf '%s\n' "${phases[@]}"; }
+trap print_phases EXIT
 scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
+phase install
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
       -DKYX_TESTS=ON -DKYX_SANITIZE=ON >/dev/null
+phase configure
 cmake --build build/test
+phase build
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+phase ctest
 # The module cache's worker thread under ThreadSanitizer: a separate, lean build of the cache
 # tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
 cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer
+phase tsan-build
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" ../build/tsan/bin/kyx_tests_caches)
 # History entries re-located while the cache's worker re-parses the same module.
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
@@ -24,3 +35,4 @@ cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_i
 # The source indexer's scan worker.
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer)
+phase tsan-run
