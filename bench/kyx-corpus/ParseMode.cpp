@@ -15,13 +15,13 @@
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/Tokenizers.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -42,12 +42,12 @@ void StartEngine() {
   (void)started;
 }
 
+// The number of lines of Text as the tokenizer splits it: a line ends at LF, at CR LF and at a
+// lone CR (classic Mac line ends).
 int CountLines(const QString& Text) {
-  const auto* p = reinterpret_cast<const char16_t*>(Text.utf16());
-  const qsizetype n = Text.size();
-  qsizetype breaks = 0;
-  for (qsizetype i = 0; i < n; ++i) breaks += p[i] == u'\n';
-  return static_cast<int>(breaks) + 1;
+  TTokenizerLines lines;
+  lines.SetTextShared(Text);
+  return lines.Count();
 }
 
 // Checks a parsed tree. Items read from an include file carry lines of that file: the ones
@@ -117,18 +117,9 @@ private:
     const auto it = counts.constFind(Path);
     if (it != counts.constEnd() && it->Size == size && it->Time == time) return it->Lines;
     int lines = -1;
-    QFile file(Path);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray bytes = file.readAll();
-      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-      if (utf16) {
-        try {
-          lines = CountLines(LoadStringFromFile(Path));
-        } catch (const std::exception&) {
-        }
-      } else {
-        lines = static_cast<int>(bytes.count('\n')) + 1;  // line breaks are single bytes
-      }
+    try {
+      lines = CountLines(LoadStringFromFile(Path));
+    } catch (const std::exception&) {
     }
     counts.insert(Path, TEntry{size, time, lines});
     return lines;
