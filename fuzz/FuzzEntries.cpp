@@ -48,8 +48,9 @@ QByteArray Bytes(const uint8_t* Data, size_t Size) {
 // mark selects UTF-8 or UTF-16, else UTF-8 when valid, else Windows-1252).
 QString SourceText(const QByteArray& Bytes) { return DecodeTextFileBytes(Bytes); }
 
-// An input that holds a module and the text every include file of it reads: the bytes before
-// the first NUL byte are the module; those after it, when there is one, the include file.
+// An input that holds a module and the include file that every include directive of it
+// reads: the bytes before the first NUL byte are the module; those after it, when there is
+// one, the include file.
 struct TSourceWithInclude {
   QString Module;
   QString Include;
@@ -65,6 +66,15 @@ struct TSourceWithInclude {
     Module = SourceText(all.left(nul));
     Include = SourceText(all.mid(nul + 1));
     HasInclude = true;
+  }
+
+  // Every name finds the one include file, as a file system would under one path: the file
+  // cannot include itself again.
+  bool ResolveInclude(QString& FileName, QString& Code) const {
+    if (!HasInclude) return false;
+    FileName = QStringLiteral("/fuzz/Include.inc");
+    Code = Include;
+    return true;
   }
 };
 
@@ -114,11 +124,7 @@ void FuzzPreprocessor(const uint8_t* Data, size_t Size) {
   TPascalPreprocessor preprocessor;
   preprocessor.Context()->SetCompilerVersion(dcmpDelphi12Win32);
   preprocessor.SetOnConditionError([](const QString&) {});
-  preprocessor.SetOnResolveInclude([&input](QString& /*Name*/, QString& Code) {
-    if (!input.HasInclude) return false;
-    Code = input.Include;
-    return true;
-  });
+  preprocessor.SetOnResolveInclude([&input](QString& Name, QString& Code) { return input.ResolveInclude(Name, Code); });
   preprocessor.LoadCode(input.Module);
   preprocessor.Tokenizer()->SetCurrentFileName(QStringLiteral("/fuzz/Input.pas"));
   for (;;) {
@@ -166,10 +172,8 @@ public:
   static std::unique_ptr<TFuzzExplorer> Create(const TSourceWithInclude& Input) {
     return CreateExplorer(std::unique_ptr<TFuzzExplorer>(new TFuzzExplorer(Input)));
   }
-  bool ResolveInclude(QString& /*FileName*/, QString& IncludeCode) override {
-    if (!FInput.HasInclude) return false;
-    IncludeCode = FInput.Include;
-    return true;
+  bool ResolveInclude(QString& FileName, QString& IncludeCode) override {
+    return FInput.ResolveInclude(FileName, IncludeCode);
   }
 
 private:

@@ -247,6 +247,35 @@ TEST_F(DelphiDeclarationFormsTest, EscapedReservedWordsAsNames) {
   EXPECT_EQ(procs.back()->Name(), QStringLiteral("&Begin"));
 }
 
+// --- declarations that cross the end of an include file ------------------------------------
+
+// A type begun in an include file and ended in the includer, and one begun before the file and
+// ended in it: the marked text runs on across the end of the file.
+TEST_F(DelphiDeclarationFormsTest, DeclarationRunsAcrossIncludeFileEnd) {
+  TempDir dir;
+  const QString head = dir.Write(QStringLiteral("Head.inc"), "  TPair = array[0..1] of\n");
+  const QString body = dir.Write(QStringLiteral("Body.inc"), "array[0..3] of Byte;\n  TInner = Integer;\n  TLast =");
+  Parse(UnitWith(QStringLiteral("type\n"
+                                "{$I %1}\n"
+                                "    Integer;\n"
+                                "  TQuad = {$I %2} Word;\n"
+                                "  TAfter = class\n"
+                                "  end;")
+                     .arg(head, body)));
+  EXPECT_EQ(AllMessages(smtError), "");
+  auto* pair = Find<TUnhandledTypeItem>(QStringLiteral("TPair"));
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->TypeDef(), QStringLiteral("TPair = array[0..1] of Integer;"));
+  auto* quad = Find<TUnhandledTypeItem>(QStringLiteral("TQuad"));
+  ASSERT_NE(quad, nullptr);
+  EXPECT_EQ(quad->TypeDef(), QStringLiteral("TQuad = array[0..3] of Byte;"));
+  auto* last = Find<TUnhandledTypeItem>(QStringLiteral("TLast"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->TypeDef(), QStringLiteral("TLast = Word;"));
+  EXPECT_NE(Find<TUnhandledTypeItem>(QStringLiteral("TInner")), nullptr);
+  EXPECT_NE(Find<TClassItem>(QStringLiteral("TAfter")), nullptr);
+}
+
 // The fixture unit of every declaration form parses with no message (its tree is compared
 // with the expected dump by the parser.dump.Delphi12 test).
 TEST_F(DelphiDeclarationFormsTest, EveryDeclarationFormParsesClean) {
