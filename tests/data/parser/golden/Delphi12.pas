@@ -9,6 +9,7 @@ interface
 
 uses
   System.SysUtils, System.Classes, System.Generics.Collections,
+  {$IFDEF MSWINDOWS} Winapi.Windows, {$ENDIF}
   System.&Type in 'System.Type.pas';
 
 const
@@ -292,6 +293,21 @@ type
 
   TOldClass = class(TObject)
   end deprecated 'use TBase';
+
+  TConditional = class(TObject)
+  {$IFDEF DEBUG}
+  private
+    FTrace: TStrings;
+  {$ENDIF}
+  public
+    procedure Run(A: Integer{$IFDEF DEBUG}; const Trace: string{$ENDIF});
+    {$IF CompilerVersion >= 36}
+    function Modern: Boolean;
+    {$ELSE}
+    function Legacy: Boolean;
+    {$IFEND}
+    property Value: Integer read {$IFDEF DEBUG}GetTraced{$ELSE}FValue{$ENDIF};
+  end;
 
   &Type = class
     &Begin: Integer;
