@@ -270,7 +270,8 @@ void FuzzStrScan(const uint8_t* Data, size_t Size) {
   TStringTokenList list;
   try {
     CollectResStrings(list, text);
-  } catch (const Exception&) {
+  } catch (const EConvertError&) {
+    // A string literal that is not closed: the scan's answer to such a file.
   }
 }
 
@@ -298,6 +299,7 @@ void StartFuzzing() {
     qputenv("KYX_REGISTRY_FILE", (WorkFolder() + QStringLiteral("/registry.kvreg")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (WorkFolder() + QStringLiteral("/config")).toLocal8Bit());
     InitializeParser();
+    InitializeResStrUtils();
     DelphiLanguageMode.store(dlmDelphi12Win32);
     return true;
   }();
