@@ -1,9 +1,6 @@
 // MODE parse: each file is read into a module tree by the Delphi module explorer (Delphi 12
-// mode, includes found from the file's own folder), and the tree is checked:
-//   - every child's parent is the item it hangs under;
-//   - each item's line is -1 or a line of the file its section belongs to (the module's file,
-//     or the include file whose marker it stands under), and its end line is not before it;
-//   - declaration, implementation and parent references point into the same tree.
+// mode, includes found from the file's own folder), and the tree is checked (TParseTreeCheck:
+// parents, lines within the files read, references inside the tree).
 // MODE dump FILE: prints that tree, one item a line, and the parse messages (see DumpModule).
 
 #include "CorpusMode.h"
@@ -15,13 +12,14 @@
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/Tokenizers.h"
+#include "Parser/ParseTreeChecks.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -42,131 +40,39 @@ void StartEngine() {
   (void)started;
 }
 
-int CountLines(const QString& Text) {
-  const auto* p = reinterpret_cast<const char16_t*>(Text.utf16());
-  const qsizetype n = Text.size();
-  qsizetype breaks = 0;
-  for (qsizetype i = 0; i < n; ++i) breaks += p[i] == u'\n';
-  return static_cast<int>(breaks) + 1;
+// The number of lines of a file, kept for the whole run while its size and time stay the
+// same; -1 when it cannot be read.
+int FileLineCount(const QString& Path) {
+  struct TEntry {
+    qint64 Size;
+    qint64 Time;
+    int Lines;
+  };
+  static QHash<QString, TEntry> counts;
+  const QFileInfo info(Path);
+  if (!info.isFile()) return -1;
+  const qint64 size = info.size();
+  const qint64 time = info.lastModified().toMSecsSinceEpoch();
+  const auto it = counts.constFind(Path);
+  if (it != counts.constEnd() && it->Size == size && it->Time == time) return it->Lines;
+  int lines = -1;
+  try {
+    lines = TTokenizerLines::CountLines(LoadStringFromFile(Path));
+  } catch (const std::exception&) {
+  }
+  counts.insert(Path, TEntry{size, time, lines});
+  return lines;
 }
 
-// Checks a parsed tree. Items read from an include file carry lines of that file: the ones
-// under its include-file item, and also those the grammar hangs elsewhere while reading it (a
-// module section or a declaration after a block closed inside the file goes to the module).
-// So an item under an include-file item must have a line of that file (or of the file whose
-// directive opened it), and any other item a line of the module's file or of one of its
-// include files.
-class TTreeChecker {
-public:
-  TTreeChecker(const QString& ModuleFile, const QString& Text)
-      : FModuleFolder(QFileInfo(ModuleFile).absolutePath()), FModuleLines(CountLines(Text)) {}
-
-  // Empty when the tree is sound, else what is wrong with it.
-  QString Check(TModuleItem* Module) {
-    FModule = Module;
-    FAnyFileLines = FModuleLines;
-    CollectIncludes(Module);
-    Walk(Module, FAnyFileLines);
-    return FProblem;
-  }
-
-  int64_t ItemCount() const { return FItemCount; }
-
-private:
-  void CollectIncludes(TCodeItem* Item) {
-    if (auto* include = dynamic_cast<TIncludeFileItem*>(Item)) {
-      const int lines = IncludeLines(include);
-      FAnyFileLines = lines < 0 || FAnyFileLines < 0 ? -1 : std::max(FAnyFileLines, lines);
-    }
-    for (int i = 0; i < Item->ChildCount(); ++i) CollectIncludes(Item->Children(i));
-  }
-
-  bool InTree(const TCodeItem* Item) const {
-    while (Item->Parent()) Item = Item->Parent();
-    return Item == FModule;
-  }
-
-  void Fail(const TCodeItem* Item, const QString& What) {
-    if (!FProblem.isEmpty()) return;
-    FProblem = QStringLiteral("broken invariant at %1 \"%2\" (line %3): %4")
-                   .arg(CodeItemKindTypeInfo().NameOf(Item->Kind()), Item->Name())
-                   .arg(Item->LineNr())
-                   .arg(What);
-  }
-
-  // The number of lines of an include file; -1 when it cannot be read (lines unchecked).
-  int IncludeLines(const TIncludeFileItem* Include) {
+// The tree check of a module file: include files are found from the module's folder.
+TParseTreeCheck FileTreeCheck(const QString& ModuleFile, const QString& Text) {
+  const QString folder = QFileInfo(ModuleFile).absolutePath();
+  return TParseTreeCheck(TTokenizerLines::CountLines(Text), [folder](const TIncludeFileItem* Include) {
     QString name = Include->FileName();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(FModuleFolder).filePath(name);
-    return FileLineCount(path);
-  }
-
-  // Line counts of files, kept for the whole run while a file's size and time stay the same.
-  static int FileLineCount(const QString& Path) {
-    struct TEntry {
-      qint64 Size;
-      qint64 Time;
-      int Lines;
-    };
-    static QHash<QString, TEntry> counts;
-    const QFileInfo info(Path);
-    if (!info.isFile()) return -1;
-    const qint64 size = info.size();
-    const qint64 time = info.lastModified().toMSecsSinceEpoch();
-    const auto it = counts.constFind(Path);
-    if (it != counts.constEnd() && it->Size == size && it->Time == time) return it->Lines;
-    int lines = -1;
-    QFile file(Path);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray bytes = file.readAll();
-      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-      if (utf16) {
-        try {
-          lines = CountLines(LoadStringFromFile(Path));
-        } catch (const std::exception&) {
-        }
-      } else {
-        lines = static_cast<int>(bytes.count('\n')) + 1;  // line breaks are single bytes
-      }
-    }
-    counts.insert(Path, TEntry{size, time, lines});
-    return lines;
-  }
-
-  void Walk(TCodeItem* Item, int FileLines) {
-    ++FItemCount;
-    const int line = Item->LineNr();
-    if (line != -1 && (line < 0 || (FileLines >= 0 && line > FileLines)))
-      Fail(Item, QStringLiteral("line outside the file (%1 lines)").arg(FileLines));
-    if (line >= 0 && Item->EndLine() < line) Fail(Item, QStringLiteral("end line %1 before the line").arg(Item->EndLine()));
-    if (TCodeItem* ref = Item->ParentRef(); ref && !InTree(ref)) Fail(Item, QStringLiteral("parent reference outside the tree"));
-    if (auto* proc = dynamic_cast<TProcItem*>(Item)) {
-      if (proc->Decl() && !InTree(proc->Decl())) Fail(Item, QStringLiteral("declaration outside the tree"));
-      if (proc->Impl() && !InTree(proc->Impl())) Fail(Item, QStringLiteral("implementation outside the tree"));
-    }
-    int childLines = FileLines;
-    if (auto* include = dynamic_cast<TIncludeFileItem*>(Item)) {
-      // A declaration that begins before the include directive and goes on in the file ("T =
-      // {$I body.inc}") is made after the file was entered: it keeps the line of the file
-      // that holds the directive.
-      const int lines = IncludeLines(include);
-      childLines = lines < 0 || FileLines < 0 ? -1 : std::max(lines, FileLines);
-    }
-    for (int i = 0; i < Item->ChildCount(); ++i) {
-      TCodeItem* child = Item->Children(i);
-      if (child->Parent() != Item) Fail(child, QStringLiteral("parent is not the item it hangs under"));
-      Walk(child, childLines);
-    }
-  }
-
-  QString FModuleFolder;
-  int FModuleLines;
-  int FAnyFileLines = 0;
-  TModuleItem* FModule = nullptr;
-  int64_t FItemCount = 0;
-  QString FProblem;
-};
+    return FileLineCount(QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name));
+  });
+}
 
 std::unique_ptr<TModuleExplorer> ParseFile(const QString& FileName, const QString& Text) {
   StartEngine();
@@ -189,7 +95,7 @@ public:
 
   void Process(const QString& FileName, const QString& Text, TCounters& Counters, QString& Problem) override {
     const std::unique_ptr<TModuleExplorer> explorer = ParseFile(FileName, Text);
-    TTreeChecker checker(FileName, Text);
+    TParseTreeCheck checker = FileTreeCheck(FileName, Text);
     const QString broken = checker.Check(explorer->Module());
     if (!broken.isEmpty()) throw Exception(broken);
     Counters[QStringLiteral("items")] += checker.ItemCount();

@@ -773,8 +773,17 @@ bool TPreprocessedPascalTokenizer::PopState() {
   DoIncludeLeave(CurrentFileName());
   const TSuspendedState suspended = std::move(FStateStack.back());
   FStateStack.pop_back();
+  // Marking goes on across the end of the file as it stands: a declaration begun in the file
+  // may end in the includer, and one begun before the file holds the file's text too.
+  const bool marking = Marking();
+  const QString marked = marking ? EndMark() : QString();
   suspended.State.Save(*this);
   Lines()->Assign(suspended.Lines.get());
+  if (Marking()) EndMark();
+  if (marking) {
+    Mark();
+    AppendMark(marked);
+  }
   return true;
 }
 

@@ -318,6 +318,28 @@ void TPascalTokenizerHelper::ReadTypeIdentPath(TGenericIdentPath& IdentPath, boo
   }
 }
 
+QString TPascalTokenizerHelper::ReadTypeArgumentsText() {
+  QString text = QStringLiteral("<");
+  int level = 1;
+  while (level > 0) {
+    const TTokenKind kind = ReadToken();
+    if (kind != tkIdent && kind != tkSymbol) BadFormat();
+    if (kind == tkIdent) FContext->CheckParamListIdent(u'<');
+    if (CurIsSymbol(u"<")) {
+      ++level;
+    } else if (CurIsSymbol(u">")) {
+      --level;
+    } else if (CurIsSymbol(u",")) {
+      text += QStringLiteral(", ");
+      continue;
+    } else if (kind == tkSymbol && !CurIsSymbol(u".")) {
+      BadFormat();
+    }
+    text += FTokenizer->TokenView();
+  }
+  return text;
+}
+
 int TPascalTokenizerHelper::ReadFormalTypeParameterList(TGenericParamList* Params) {
   if (Params) Params->Clear();
   int count = 0;
@@ -341,10 +363,21 @@ int TPascalTokenizerHelper::ReadFormalTypeParameterList(TGenericParamList* Param
       if (FTokenizer->TokenKind() != tkIdent) BadFormat();
       FContext->CheckReservedWord();
       ++count;
-      if (Params)
-        group.push_back(Params->AddParam(firstName ? attributes : QString(), FTokenizer->Token(), QString()));
+      QString name = FTokenizer->Token();
+      ReadToken();
+      // The interface of a method resolution clause names its type arguments, which may be
+      // qualified or generic themselves ("TFunc<T, IEnumerable<TResult>>.Invoke = Bind").
+      while (CurIsSymbol(u".")) {
+        name += QLatin1Char('.') + ReadIdentToken();
+        ReadToken();
+      }
+      if (CurIsSymbol(u"<")) {
+        name += ReadTypeArgumentsText();
+        ReadToken();
+      }
+      if (Params) group.push_back(Params->AddParam(firstName ? attributes : QString(), name, QString()));
       firstName = false;
-      if (ReadToken() != tkSymbol) BadFormat();
+      if (FTokenizer->TokenKind() != tkSymbol) BadFormat();
       if (!CurIsSymbol(u",")) break;
       ReadToken();
     }

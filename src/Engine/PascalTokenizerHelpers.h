@@ -56,6 +56,8 @@ public:
                           int& ParamCount);
   void ReadTypeIdentPath(TGenericIdentPath& IdentPath, bool IsTypeRef, bool AllowEmpty);
   int ReadFormalTypeParameterList(TGenericParamList* Params);
+  // Current token "<": the type arguments up to the matching ">", as "<A, B<C>>".
+  QString ReadTypeArgumentsText();
   void SkipAttribute(int EntryLevel);
 
 private:

@@ -122,26 +122,25 @@ void TTokenizerLines::Clear() {
   FOwned.clear();
 }
 
-void TTokenizerLines::SetTextShared(const QString& Value) {
-  CheckSize(Value.size());
-  Clear();
-  FText = Value;
-  const char16_t* d = Chars(Value);
-  const int n = static_cast<int>(Value.size());
-  FRefs.reserve(static_cast<size_t>(n / 32 + 1));
+namespace {
+
+// Calls Line(Start, Length) for every line of the N characters at D as the tokenizer splits
+// them: a line ends at LF, at CR LF and at a lone CR; text after the last break is a line too.
+template <typename F>
+void ForEachLine(const char16_t* D, int N, F&& Line) {
   int start = 0;  // where the next line begins
   // A line break at K ends the line from start; the LF of a CR LF is passed with its CR.
   const auto lineBreak = [&](int K) {
     if (K < start) return;  // the LF of a CR LF
-    FRefs.push_back(TLineRef{start, K - start});
-    start = d[K] == u'\r' && K + 1 < n && d[K + 1] == u'\n' ? K + 2 : K + 1;
+    Line(start, K - start);
+    start = D[K] == u'\r' && K + 1 < N && D[K + 1] == u'\n' ? K + 2 : K + 1;
   };
   int i = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi16(u'\r');
   const __m128i lf = _mm_set1_epi16(u'\n');
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  for (; i + 8 <= N; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
     const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(breaks));
     while (mask != 0) {
@@ -151,9 +150,27 @@ void TTokenizerLines::SetTextShared(const QString& Value) {
     }
   }
 #endif
-  for (; i < n; ++i)
-    if (d[i] == u'\n' || d[i] == u'\r') lineBreak(i);
-  if (start < n) FRefs.push_back(TLineRef{start, n - start});
+  for (; i < N; ++i)
+    if (D[i] == u'\n' || D[i] == u'\r') lineBreak(i);
+  if (start < N) Line(start, N - start);
+}
+
+}  // namespace
+
+void TTokenizerLines::SetTextShared(const QString& Value) {
+  CheckSize(Value.size());
+  Clear();
+  FText = Value;
+  const int n = static_cast<int>(Value.size());
+  FRefs.reserve(static_cast<size_t>(n / 32 + 1));
+  ForEachLine(Chars(Value), n, [this](int Start, int Length) { FRefs.push_back(TLineRef{Start, Length}); });
+}
+
+int TTokenizerLines::CountLines(QStringView Text) {
+  int count = 0;
+  ForEachLine(reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<int>(Text.size()),
+              [&count](int, int) { ++count; });
+  return count;
 }
 
 void TTokenizerLines::SetText(QStringView Value) { SetTextShared(Value.toString()); }
@@ -508,10 +525,10 @@ std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALine
 }
 
 // The identifier from column Start; inlined where most identifiers are read.
-[[gnu::always_inline]] inline void TPascalTokenizer::ReadIdentInline(int Start) {
+[[gnu::always_inline]] inline void TPascalTokenizer::ReadIdentInline(int Start, int From) {
   const char16_t* d = FLineData;
   const int n = FLineLen;
-  int i = Start;  // 0-based index of the second character
+  int i = From;  // 0-based index of the first character that may end the identifier
   while (i < n) {
     const char16_t c = d[i];
     if (c < 128) {
@@ -532,7 +549,7 @@ std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALine
   const char16_t c = FLineData[start - 1];
   if (c >= 128) {
     if (IsUnicodeLetter(c)) {
-      ReadIdentToken(start);
+      ReadIdentToken(start, start);
     } else {
       FCurPos = start + 1;
       SetTokenFromLine(start, start + 1, tkSymbol);
@@ -542,7 +559,7 @@ std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALine
   }
   const uint8_t cls = CharTable[c];
   if (cls & ccIdentStart) {
-    ReadIdentInline(start);
+    ReadIdentInline(start, start);
     return;
   }
   if (cls & ccDigit) {
@@ -569,9 +586,13 @@ std::unique_ptr<TPascalTokenizer> TPascalTokenizer::Create(const TStrings* ALine
       ReadCommentToken(start, ckBrace);
       return;
     case u'&':
-      if (FUseIdentEscape && start < FLineLen && IsIdentStart(next)) {
-        ReadIdentToken(start);
-        return;
+      if (FUseIdentEscape) {
+        // "&&op_Equality" escapes a name that itself begins with "&".
+        const int name = next == u'&' ? start + 1 : start;
+        if (name < FLineLen && IsIdentStart(FLineData[name])) {
+          ReadIdentToken(start, name + 1);
+          return;
+        }
       }
       break;
     case u':':
@@ -622,7 +643,7 @@ TTokenKind TPascalTokenizer::ReadToken() {
 
 void TPascalTokenizer::InternalReadToken() { ReadPascalToken(); }
 
-void TPascalTokenizer::ReadIdentToken(int Start) { ReadIdentInline(Start); }
+void TPascalTokenizer::ReadIdentToken(int Start, int From) { ReadIdentInline(Start, From); }
 
 void TPascalTokenizer::ReadNumberToken(int Start) {
   const char16_t* d = FLineData;

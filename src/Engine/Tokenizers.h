@@ -87,6 +87,8 @@ public:
 
   // Takes Value as the text without copying its characters.
   void SetTextShared(const QString& Value);
+  // The number of lines SetText makes of Text (a line ends at LF, CR LF or a lone CR).
+  static int CountLines(QStringView Text);
   // Line Index without a copy. Owner receives a reference to the characters' storage that
   // keeps the view valid whatever later happens to the list.
   QStringView Line(int Index, QString& Owner) const {
@@ -355,8 +357,10 @@ protected:
 private:
   friend struct TTokenizerState;
 
-  void ReadIdentToken(int Start);
-  void ReadIdentInline(int Start);
+  // The identifier whose first character is at Start (1-based); the characters from From
+  // (0-based) on are read while they continue it.
+  void ReadIdentToken(int Start, int From);
+  void ReadIdentInline(int Start, int From);
   void ReadNumberToken(int Start);
   void ReadStrToken(int Start);
   // The multi-line string opened at Start by Quotes quotes that end the line.

@@ -340,6 +340,13 @@ void TDelphiModuleExplorer::ReadProcOrResClause(TReservedWord Trigger) {
   ResWordToMethodKind(Trigger, kind);
   // The type of a field or parameter.
   if (FPrevToken == u":") return;
+  // The element type of an array or a method reference of a declaration passed over ("V: array
+  // of function(P: Pointer): Int64;"): its parameters are no declarations.
+  if (PrevTokenIs(u"of") || PrevTokenIs(u"to")) {
+    SkipProceduralType(Trigger);
+    CheckReusableToken();
+    return;
+  }
   if (FPrevToken == u"=") {
     // A procedural type outside a type section.
     if (FCurParent == FModule) ReadDelegate(kind, false, false);

@@ -557,6 +557,17 @@ void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem) {
           if (!PrevTokenIs(u"of")) BadFormat();
         } else if (word == rwRecord) {
           SkipAnonymousRecord();
+        } else if ((word == rwProcedure || word == rwFunction) && (PrevTokenIs(u"of") || PrevTokenIs(u"to"))) {
+          // "array of function(P: Pointer): Int64;": the procedural type reads its own ";" and
+          // stops on the token after it.
+          SkipProceduralType(word);
+          if (!IsSymbol(u";")) {
+            TypeItem->SetTypeDef(TypeItem->TypeDef() + tokenizer->FormatEndMark(false).trimmed());
+            TypeItem->SetDeclEndPos(FPrevLine - 1, FPrevPos - 1);
+            CheckReusableToken();
+            return;
+          }
+          break;
         } else if (word != rwPacked) {
           BadFormat();
         }

@@ -95,6 +95,8 @@ TEST(PascalTokenizer, LexicalRules) {
       {"asm string", u"\"a b\" \"open", {"String:\"a b\"", "Error:\"open"}, [](TPascalTokenizer& T) { T.SetInAsmBlock(true); }},
       {"escaped identifier", u"&begin & x", {"Ident:&begin", "Symbol:&", "Ident:x"}, [](TPascalTokenizer& T) { T.SetUseIdentEscape(true); }},
       {"escape off", u"&begin", {"Symbol:&", "Ident:begin"}},
+      {"escaped name that begins with &", u"&&op_Equality(&& x&&", {"Ident:&&op_Equality", "Symbol:(", "Symbol:&", "Symbol:&", "Ident:x", "Symbol:&", "Symbol:&"}, [](TPascalTokenizer& T) { T.SetUseIdentEscape(true); }},
+      {"double escape off", u"&&op_Equality", {"Symbol:&", "Symbol:&", "Ident:op_Equality"}},
       {"identifiers of any script", u"Größe_1 Ωmega2 ×", {"Ident:Größe_1", "Ident:Ωmega2", "Symbol:×"}},
       {"underscore start", u"_a1:_", {"Ident:_a1", "Symbol::", "Ident:_"}},
       {"brace comment ends at its own delimiter", u"{ a (* b } c *)", {"Comment:{", "Ident:c", "Symbol:*", "Symbol:)"}},
@@ -108,6 +110,32 @@ TEST(PascalTokenizer, LexicalRules) {
     SCOPED_TRACE(c.Name);
     auto t = Pascal(QString::fromUtf16(c.Code), c.Setup);
     EXPECT_EQ(Tokens(*t), c.Expected);
+  }
+}
+
+// Lines end at LF, CR LF and a lone CR; CountLines counts them as the line list splits them.
+TEST(TokenizerLines, LineBreaksAndCount) {
+  struct TCase {
+    const char16_t* Text;
+    QStringList Lines;
+  } cases[] = {
+      {u"", {}},
+      {u"a", {"a"}},
+      {u"a\n", {"a"}},
+      {u"a\r\nb", {"a", "b"}},
+      {u"a\rb\r", {"a", "b"}},
+      {u"\r\r\n\n", {"", "", ""}},
+      {u"0123456789abcdef\rxyz\r\n0123456789\n\r", {"0123456789abcdef", "xyz", "0123456789", ""}},
+  };
+  for (const TCase& c : cases) {
+    const QString text = QString::fromUtf16(c.Text);
+    SCOPED_TRACE(text.toStdString());
+    TTokenizerLines lines;
+    lines.SetTextShared(text);
+    QStringList got;
+    for (int i = 0; i < lines.Count(); ++i) got << lines.Get(i);
+    EXPECT_EQ(got, c.Lines);
+    EXPECT_EQ(TTokenizerLines::CountLines(text), c.Lines.size());
   }
 }
 

@@ -344,7 +344,8 @@ TEST_F(DelphiExplorerTypesTest, MalformedTypesAreReportedAndSkipped) {
       {"TBad Integer;", "Integer"},
       {"TBad = ;", ";"},
       {"TBad = begin;", "begin"},
-      {"TBad = array of procedure;", "procedure"},
+      // A procedural element type ("array of procedure;") is valid; another main word is not.
+      {"TBad = array of begin;", "begin"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Decl);
