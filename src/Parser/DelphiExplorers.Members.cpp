@@ -63,7 +63,8 @@ void TDelphiModuleExplorer::ReadVisSpec(TReservedWord Trigger) {
     item->SetVisibility(visibility);
     item->SetDeclEndPos(CurLine0(), Tokenizer()->CurPos() - 1);
     SetSectionKind(cskVar);
-  } catch (...) {
+  } catch (const ETokenError&) {
+    // A malformed visibility section: the item goes, the parse goes on.
     parent->DeleteChild(item);
     CheckReusableToken();
   }
@@ -130,75 +131,65 @@ void TDelphiModuleExplorer::ReadField(bool ApplyRestrictions) {
 
 void TDelphiModuleExplorer::ReadFieldType(TFieldItem* Field) {
   TPreprocessedPascalTokenizer* tokenizer = Tokenizer();
-  tokenizer->Mark();
+  TMarkGuard mark(tokenizer, true);
   bool first = true;
   bool haveToken = false;
-  try {
-    for (;;) {
-      const TTokenKind kind = haveToken ? tokenizer->TokenKind() : ReadToken();
-      haveToken = false;
-      if (kind == tkNone || IsSymbol(u";") || IsSymbol(u"=")) break;
-      TReservedWord word;
-      if (kind == tkIdent && InternalIsReservedWord(word)) {
-        if (word == rwPacked) {
-          // passed over
-        } else if (word == rwRecord) {
-          SkipAnonymousRecord();
-        } else if (word == rwProcedure || word == rwFunction) {
-          // After ":", "of" or "reference to".
-          if (FPrevToken != u":" && !PrevTokenIs(u"of") && !PrevTokenIs(u"to")) BadFormat();
-          SkipProceduralType(word);
-          // An identifier after a procedural type begins the next declaration.
-          if (tokenizer->TokenKind() == tkIdent) break;
-          haveToken = true;
-          continue;
-        } else if ((word == rwEnd || IsHintWord(word)) && !first) {
-          break;
-        } else if (word <= HighMainResWord) {
-          BadFormat();
-        }
+  for (;;) {
+    const TTokenKind kind = haveToken ? tokenizer->TokenKind() : ReadToken();
+    haveToken = false;
+    if (kind == tkNone || IsSymbol(u";") || IsSymbol(u"=")) break;
+    TReservedWord word;
+    if (kind == tkIdent && InternalIsReservedWord(word)) {
+      if (word == rwPacked) {
+        // passed over
+      } else if (word == rwRecord) {
+        SkipAnonymousRecord();
+      } else if (word == rwProcedure || word == rwFunction) {
+        // After ":", "of" or "reference to".
+        if (FPrevToken != u":" && !PrevTokenIs(u"of") && !PrevTokenIs(u"to")) BadFormat();
+        SkipProceduralType(word);
+        // An identifier after a procedural type begins the next declaration.
+        if (tokenizer->TokenKind() == tkIdent) break;
+        haveToken = true;
+        continue;
+      } else if ((word == rwEnd || IsHintWord(word)) && !first) {
+        break;
+      } else if (word <= HighMainResWord) {
+        BadFormat();
       }
-      first = false;
     }
-  } catch (...) {
-    if (tokenizer->Marking()) tokenizer->EndMark();
-    throw;
+    first = false;
   }
-  QString type = tokenizer->FormatEndMark(false);
+  QString type = mark.Finish();
   if (type.endsWith(u';')) type.chop(1);
   Field->SetDataName(Trim(type));
 }
 
 void TDelphiModuleExplorer::ReadFieldInitializer(TFieldItem* Field) {
   TPreprocessedPascalTokenizer* tokenizer = Tokenizer();
-  tokenizer->Mark();
+  TMarkGuard mark(tokenizer, true);
   int parens = 0;
   bool first = true;
-  try {
-    for (;;) {
-      const TTokenKind kind = tokenizer->ReadToken();
-      if (kind == tkNone || kind == tkKvTag || kind == tkError) break;
-      if (kind == tkIdent) {
-        TReservedWord word;
-        if (InternalIsReservedWord(word)) {
-          if (!first && (word == rwEnd || IsHintWord(word))) break;
-          if (word <= HighMainResWord && InternalIsMainResWord(word)) BadFormat();
-        }
-      } else if (kind == tkSymbol) {
-        if (IsSymbol(u"("))
-          ++parens;
-        else if (IsSymbol(u")"))
-          --parens;
-        else if (IsSymbol(u";") && parens <= 0)
-          break;
+  for (;;) {
+    const TTokenKind kind = tokenizer->ReadToken();
+    if (kind == tkNone || kind == tkKvTag || kind == tkError) break;
+    if (kind == tkIdent) {
+      TReservedWord word;
+      if (InternalIsReservedWord(word)) {
+        if (!first && (word == rwEnd || IsHintWord(word))) break;
+        if (word <= HighMainResWord && InternalIsMainResWord(word)) BadFormat();
       }
-      first = false;
+    } else if (kind == tkSymbol) {
+      if (IsSymbol(u"("))
+        ++parens;
+      else if (IsSymbol(u")"))
+        --parens;
+      else if (IsSymbol(u";") && parens <= 0)
+        break;
     }
-  } catch (...) {
-    if (tokenizer->Marking()) tokenizer->EndMark();
-    throw;
+    first = false;
   }
-  Field->SetInitializer(tokenizer->FormatEndMark(false));
+  Field->SetInitializer(mark.Finish());
 }
 
 // --- properties -------------------------------------------------------------------------------
