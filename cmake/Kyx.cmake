@@ -82,17 +82,24 @@ endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
-# label corpus and a longer time limit. LABELS: labels of all the folder's tests.
+# label corpus and a longer time limit. LABELS: labels of all the folder's tests. WIDGETS: the
+# program's main creates a QApplication (tests/support/WidgetTestMain.cpp).
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
   endif()
   string(TOLOWER "kyx_tests_${folder}" exe)
   string(REPLACE "/" "_" exe "${exe}")
+  if(ARG_WIDGETS)
+    list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/WidgetTestMain.cpp")
+  endif()
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE kyx_test_support ${ARG_DEPS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${exe} PRIVATE Qt6::Widgets)
+  endif()
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   set(labels ${ARG_LABELS})
   gtest_discover_tests(${exe}

@@ -1,5 +1,5 @@
-// Entry point of the control tests: a QApplication, on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// Entry point of the widget test programs (kyx_add_test_folder WIDGETS): a QApplication, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
