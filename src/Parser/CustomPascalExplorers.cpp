@@ -139,6 +139,9 @@ void TCustomPascalModuleExplorer::ResetParseState() {
     FCommentAssociationMode = camEnabled;
   FReuseToken = false;
   FAcceptDirectives = true;
+  // Every text starts outside the initialization and finalization sections: the section the
+  // previous text ended in changes how "end" and anonymous methods read.
+  FModuleSectionKind = msInterface;
   FIncludeStack.clear();
   FMatchStack.clear();
   FMatchStack.push_back(TMatchEntry{FModule, rwBegin});

@@ -417,6 +417,67 @@ TEST_F(DelphiExplorerStructureTest, RegistryCreatesTheDelphiExplorerAndOptions) 
   EXPECT_EQ(ExplorerRegistry->ModuleLanguage(QStringLiteral("x.dpr")), lanPascal);
 }
 
+// --- one explorer, many texts ------------------------------------------------------------------
+
+// The tree as text: kind, name and lines of every item, indented by depth.
+QString TreeText(const TCodeItem* Item, int Level = 0) {
+  QString out = QStringLiteral("%1%2 %3 [%4-%5]\n")
+                    .arg(QString(Level * 2, u' '))
+                    .arg(int(Item->Kind()))
+                    .arg(Item->Name())
+                    .arg(Item->LineNr())
+                    .arg(Item->EndLine());
+  for (int i = 0; i < Item->ChildCount(); ++i) out += TreeText(Item->Children(i), Level + 1);
+  return out;
+}
+
+// An explorer that parses one text after another (the difference viewer keeps its explorers)
+// gives each text the tree a fresh explorer gives it, whatever the text before ended in.
+TEST_F(DelphiExplorerStructureTest, ReusedExplorerGivesTheTreeOfAFreshOne) {
+  const QString nested = QStringLiteral(
+      "program P;\n"
+      "procedure Outer(N: Integer);\n"
+      "  function Extract(X: Cardinal): Integer;\n"
+      "  begin\n"
+      "  end;\n"
+      "  function IsSafe: Boolean;\n"
+      "  begin\n"
+      "  end;\n"
+      "begin\n"
+      "end;\n"
+      "begin\n"
+      "end.\n");
+  // A routine without a name is an anonymous method only inside initialization and finalization.
+  const QString anonymous = QStringLiteral(
+      "unit U;\ninterface\nimplementation\n"
+      "procedure (A: Integer);\nbegin\nend;\n"
+      "end.\n");
+  struct TCase {
+    const char* Before;
+    QString Text;
+  };
+  const TCase cases[] = {
+      {"implementation\ninitialization\n", nested},
+      {"unit A;\ninterface\nimplementation\ninitialization\n  X := 1;\n", nested},
+      {"unit A;\ninterface\nimplementation\ninitialization\nfinalization\n  begin\n", nested},
+      {"unit A;\ninterface\nimplementation\nfinalization\n", anonymous},
+      {"unit A;\ninterface\ntype\n  TX = class\n  private\n", nested},
+      {"program B;\nprocedure Q;\n  procedure R;\n  begin\n", nested},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Before);
+    const QString fresh = TreeText(Parse(c.Text));
+    const QStringList freshMessages = Messages();
+    std::unique_ptr<TDelphiModuleExplorer> reused = TDelphiModuleExplorer::Create();
+    reused->Refresh(QString::fromUtf8(c.Before));
+    reused->Refresh(c.Text);
+    EXPECT_EQ(TreeText(reused->Module()).toStdString(), fresh.toStdString());
+    QStringList reusedMessages;
+    for (int i = 0; i < reused->Errors()->MsgCount(); ++i) reusedMessages << reused->Errors()->Messages(i)->Message();
+    EXPECT_EQ(reusedMessages, freshMessages);
+  }
+}
+
 TEST_F(DelphiExplorerStructureTest, MappingHelpersCoverTheirWords) {
   TClassKind ck;
   EXPECT_TRUE(ResWordToClassKind(rwDispInterface, ck));
