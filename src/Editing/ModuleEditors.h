@@ -224,7 +224,6 @@ public:
   int TabWidth() const { return FBlockIndention; }
 
 private:
-  friend void FreeModuleEditorOptions();
   bool IsAutoIDESyncStored() const { return FCanAutoIDESync; }
   bool IsNeverStored() const { return false; }
 
