@@ -23,6 +23,20 @@ void TEditSynchronizer::CheckLineText(const QString& Text) {
   KYX_ASSERT(!Text.contains(u'\r') && !Text.contains(u'\n'), "A buffer line holds a line break");
 }
 
+bool SplitLinesAtBreaks(TStrings& Lines) {
+  bool split = false;
+  for (int i = Lines.Count() - 1; i >= 0; --i) {
+    const QString line = Lines.Get(i);
+    if (!line.contains(u'\r') && !line.contains(u'\n')) continue;
+    TStringList parts;
+    parts.SetText(line);
+    Lines.Delete(i);
+    for (int k = 0; k < parts.Count(); ++k) Lines.Insert(i + k, parts.Get(k));
+    split = true;
+  }
+  return split;
+}
+
 // --- TStringsSynchronizer ------------------------------------------------------------------
 
 TStringsSynchronizer::TStringsSynchronizer(TStrings* AStrings) : FStrings(AStrings) {

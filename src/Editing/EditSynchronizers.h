@@ -53,6 +53,10 @@ public:
   static void CheckLineText(const QString& Text);
 };
 
+// Splits every line of Lines that holds a line break into lines of its own, as the edit buffer
+// splits text (CR LF, CR or LF; a final break adds no line). True when a line was split.
+bool SplitLinesAtBreaks(TStrings& Lines);
+
 // A synchroniser working directly on a string list that it does not own.
 class TStringsSynchronizer : public TEditSynchronizer {
 public:

@@ -21,6 +21,33 @@ TQuestionAnswer TQuestionDialogMessage::Execute(TObject* Sender, const QString& 
   return message.Answer();
 }
 
+bool TMessageDlg::ConfirmOKCancel(TObject* Sender, const QString& AMessageText) {
+  TQuestion question;
+  question.DlgType = mtConfirmation;
+  question.Buttons = TMsgDlgButtons{mbOK, mbCancel};
+  return TQuestionDialogMessage::Execute(Sender, AMessageText, question).ModalResult == mrOk;
+}
+
+TModalResult TMessageDlg::WarningYesNoCancel(TObject* Sender, const QString& AMessageText) {
+  TQuestion question;
+  question.DlgType = mtWarning;
+  question.Buttons = TMsgDlgButtons{mbYes, mbNo, mbCancel};
+  question.DefaultButton = mbYes;
+  return TQuestionDialogMessage::Execute(Sender, AMessageText, question).ModalResult;
+}
+
+TModalResult TMessageDlg::ConditionalQuestion(TObject* Sender, const QString& AMessageText, bool& Checked) {
+  TQuestion question;
+  question.DlgType = mtConfirmation;
+  question.Buttons = TMsgDlgButtons{mbYes, mbNo};
+  question.DefaultButton = mbYes;
+  question.CheckCaption = DontAskAgainCaption();
+  question.Checked = Checked;
+  const TQuestionAnswer answer = TQuestionDialogMessage::Execute(Sender, AMessageText, question);
+  Checked = answer.Checked;
+  return answer.ModalResult;
+}
+
 TChoiceAnswer TOptionChoiceDialogMessage::Execute(TObject* Sender, const TDialogChoices& AChoices) {
   TOptionChoiceDialogMessage message(QString(), AChoices);
   const auto first = std::find_if(AChoices.begin(), AChoices.end(), [](const TDialogChoice& C) { return C.Enabled; });

@@ -220,6 +220,13 @@ public:
   static TYesNoCancel ConfirmCancel(TObject* Sender, const QString& AMessageText) {
     return TConfirmCancelDialogMessage::Execute(Sender, AMessageText);
   }
+  // An OK/Cancel confirmation; True when answered OK (OK without a listener).
+  static bool ConfirmOKCancel(TObject* Sender, const QString& AMessageText);
+  // A warning with Yes, No and Cancel; the modal result (Yes without a listener).
+  static TModalResult WarningYesNoCancel(TObject* Sender, const QString& AMessageText);
+  // A Yes/No question with the box "Don't ask me again"; Checked carries the box in and out
+  // (Yes and the box as sent without a listener).
+  static TModalResult ConditionalQuestion(TObject* Sender, const QString& AMessageText, bool& Checked);
 };
 
 }  // namespace kyx
