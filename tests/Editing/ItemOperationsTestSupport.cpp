@@ -33,6 +33,7 @@ TQuestionScript::~TQuestionScript() {
 
 void ItemOperationsTest::SetUp() {
   DelphiExplorerTest::SetUp();
+  InitializeEditable();
   InitializePropLinks();
   InitModuleEditors();
   ResetEditingOptions();
@@ -51,6 +52,7 @@ void ItemOperationsTest::TearDown() {
   ResetEditingOptions();
   FinalizeModuleEditors();
   FinalizePropLinks();
+  FinalizeEditable();
   DelphiExplorerTest::TearDown();
 }
 
