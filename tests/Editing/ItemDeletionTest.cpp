@@ -33,45 +33,40 @@ QStringList Names(const TList& List) {
   return names;
 }
 
-class ItemDeletion : public ItemOperationsTest {
-protected:
-  // Counts the deletions the synchroniser carries out, keeping the link's own handler.
-  void CountDeletions() {
-    auto previous = Link().Synchronizer()->OnLinesDeleted;
-    Link().Synchronizer()->OnLinesDeleted = [this, previous](int StartPos, int Count) {
-      ++FDeletions;
-      if (previous) previous(StartPos, Count);
-    };
-  }
-  int FDeletions = 0;
-};
+using ItemDeletion = ItemOperationsTest;
 
 TEST_F(ItemDeletion, DeletesSelectedMembersWithTheirBlankLinesInOneDeletion) {
-  TTestItemEditor& editor = Open("two_members.pas");
-  CountDeletions();
-  TQuestionScript script;
-  script.Answer(mrOk);
-  TList list = Items({Find("FA", ckField), Find("FB", ckField)});
-  editor.DeleteMultipleMembers(list);
-  EXPECT_EQ(script.Questions(), QStringList({"Delete selected members (2)"}));
-  EXPECT_EQ(script.LastQuestion().Buttons, (TMsgDlgButtons{mbOK, mbCancel}));
-  EXPECT_TRUE(MatchesGolden("delete"));
-  EXPECT_EQ(FDeletions, 1);
-  EXPECT_EQ(Link().Synchronizer()->EditCount(), 0);
+  TQuestionRecorder questions;
+  int deletions = 0;
+  const TGoldenCase golden{
+      "delete", nullptr, [](TScriptedAnswerer& A) { A.Answer("Delete selected members (2)", mrOk); },
+      [&](TTextModuleLink& L) {
+        auto previous = L.Synchronizer()->OnLinesDeleted;
+        L.Synchronizer()->OnLinesDeleted = [&deletions, previous](int StartPos, int Count) {
+          ++deletions;
+          previous(StartPos, Count);
+        };
+        TList list = Items({FindItem("FA"), FindItem("FB")});
+        L.Editor()->DeleteMultipleMembers(list);
+        EXPECT_EQ(L.Synchronizer()->EditCount(), 0);
+      }};
+  EXPECT_TRUE(RunGolden(ItemsFixture("two_members.pas"), golden));
+  EXPECT_EQ(deletions, 1) << "both members and their blank lines in one deletion";
+  EXPECT_EQ(questions.Questions().join(u'|'), "Delete selected members (2)");
+  EXPECT_EQ(questions.LastQuestion().Buttons, (TMsgDlgButtons{mbOK, mbCancel}));
 }
 
 TEST_F(ItemDeletion, DeclinedDeletionEndsSilentlyAndKeepsTheText) {
-  TTestItemEditor& editor = Open("two_members.pas");
-  const QStringList before = BufferLines();
-  TQuestionScript script;
-  script.Answer(mrCancel);
-  TList list = Items({Find("FA", ckField)});
-  EXPECT_THROW(editor.DeleteMultipleMembers(list), EAbort);
-  EXPECT_EQ(BufferLines(), before);
+  const TGoldenCase golden{"unused", nullptr, [](TScriptedAnswerer& A) { A.Answer("Delete selected members (1)", mrCancel); },
+                           [&](TTextModuleLink& L) {
+                             TList list = Items({FindItem("FA")});
+                             L.Editor()->DeleteMultipleMembers(list);
+                           },
+                           true};
+  EXPECT_TRUE(RunGolden(ItemsFixture("two_members.pas"), golden));
   EXPECT_EQ(Link().Synchronizer()->EditCount(), 0) << "the batch is closed";
   TList empty;
-  editor.DeleteMultipleMembers(empty);  // no question for nothing
-  EXPECT_EQ(script.Questions().size(), 1);
+  Editor().DeleteMultipleMembers(empty);  // no question for nothing
 }
 
 TEST_F(ItemDeletion, DeletingAnImplementationAlsoDeletesItsDeclarationOnce) {
@@ -155,8 +150,8 @@ TEST_F(DesignerFilter, UnwiredOnlyBlocksAWiredHandler) {
 }
 
 TEST_F(DesignerFilter, DeclinedWiredHandlersAreRemovedAfterOneQuestion) {
-  TQuestionScript script;
-  script.Answer(mrCancel);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrCancel);
   TList list = Items({Find("Button1Click", ckMethod), Find("FormShow", ckMethod)});
   EXPECT_THROW(Editor().FilterDesignerMembers(list, ehfConfirmWired), EAbort);
   EXPECT_EQ(list.Count(), 0);
@@ -169,21 +164,21 @@ TEST_F(DesignerFilter, DeclinedWiredHandlersAreRemovedAfterOneQuestion) {
 }
 
 TEST_F(DesignerFilter, ConfirmedWiredHandlersStay) {
-  TQuestionScript script;
-  script.Answer(mrOk);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrOk);
   TList list = Items({Find("Button1Click", ckMethod), Find("FormShow", ckMethod), Find("Helper", ckMethod)});
   Editor().FilterDesignerMembers(list, ehfConfirmWired);
   EXPECT_EQ(Names(list), QStringList({"Button1Click", "FormShow", "Helper"}));
-  EXPECT_TRUE(script.Infos().isEmpty());
+  EXPECT_TRUE(Answerer().Messages().filter("Info: ").isEmpty());
 }
 
 TEST_F(DesignerFilter, ComponentsAndHandlersAreTakenOutWithANotice) {
-  TQuestionScript script;
+  TQuestionRecorder script;
   TList list = Items({Find("Button1", ckField), Find("FState", ckField), Find("FormShow", ckMethod),
                       Find("Helper", ckMethod)});
   Editor().FilterDesignerMembers(list, ehfAllowAll);
   EXPECT_EQ(Names(list), QStringList({"FState", "FormShow", "Helper"}));
-  EXPECT_EQ(script.Infos(), QStringList({"Removed Components from selection"}));
+  EXPECT_EQ(Answerer().Messages().filter("Info: ").join(u'|'), "Info: Removed Components from selection");
   Editor().FilterDesignerMembers(list, ehfAllowNone);
   EXPECT_EQ(Names(list), QStringList({"FState", "Helper"}));
   TList designed = Items({Find("TForm1", ckClass)});
@@ -197,9 +192,9 @@ TEST_F(DesignerFilter, ComponentsAndHandlersAreTakenOutWithANotice) {
 
 TEST_F(ItemDeletion, ConfirmsAndChecksSingleDeletions) {
   TTestItemEditor& editor = Open("designed.pas");
-  TQuestionScript script;
-  script.Answer(mrOk);
-  script.Answer(mrCancel);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrOk);
+  Answerer().Answer(QString(), mrCancel);
   EXPECT_TRUE(editor.ConfirmDeleteItem(Find("Helper", ckMethod)));
   EXPECT_FALSE(editor.ConfirmDeleteItem(Find("Helper", ckMethod)));
   EXPECT_EQ(script.Questions().first(), "Delete " + CodeItemDisplayName(ckMethod, lanPascal) + " Helper?");
@@ -214,10 +209,11 @@ TEST_F(ItemDeletion, ConfirmsAndChecksSingleDeletions) {
 }
 
 TEST_F(ItemDeletion, CommentsAnEntityOutUnderItsToDoLine) {
-  TTestItemEditor& editor = Open("comment.pas");
-  TList list = Items({Find("Count", ckProperty)});
-  editor.CommentEntities(list);
-  EXPECT_TRUE(MatchesGolden("entity"));
+  const TGoldenCase golden{"entity", nullptr, nullptr, [&](TTextModuleLink& L) {
+                             TModuleEditBatch batch(*L.Editor());
+                             L.Editor()->CommentEntity(FindItem("Count"));
+                           }};
+  EXPECT_TRUE(RunGolden(ItemsFixture("comment.pas"), golden));
 }
 
 TEST_F(ItemDeletion, CommentAtTheCursorNeedsAnItem) {
@@ -295,8 +291,8 @@ protected:
 };
 
 TEST_F(ParamRenameConfirmation, AsksWithEachPairAndStoresTheTickedAnswer) {
-  TQuestionScript script;
-  script.Answer(mrYes, true);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrYes, true);
   EXPECT_TRUE(Editor().ConfirmRenameParams(FParams));
   ASSERT_EQ(script.Questions().size(), 1);
   EXPECT_EQ(script.Questions().first(), "Rename Parameters:\r\nValue => NewValue\r\nSender => Source");
@@ -307,10 +303,10 @@ TEST_F(ParamRenameConfirmation, AsksWithEachPairAndStoresTheTickedAnswer) {
 }
 
 TEST_F(ParamRenameConfirmation, NoAndCancel) {
-  TQuestionScript script;
-  script.Answer(mrNo, false);
-  script.Answer(mrCancel, true);
-  script.Answer(mrNo, true);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrNo, false);
+  Answerer().Answer(QString(), mrCancel, true);
+  Answerer().Answer(QString(), mrNo, true);
   EXPECT_FALSE(Editor().ConfirmRenameParams(FParams));
   EXPECT_EQ(Rename().ParamRenameMode(), prmAsk);
   EXPECT_FALSE(Editor().ConfirmRenameParams(FParams));
@@ -334,10 +330,10 @@ TEST_F(ItemDeletion, ParamRenamesNeedRenameOptions) {
 TEST_F(ItemDeletion, PropertyCompletionConfirmation) {
   TTestItemEditor& editor = Open("designed.pas");
   TModuleEditorOptions& options = *TModuleEditorOptions::Instance(lanUndefined);
-  TQuestionScript script;
-  script.Answer(mrNo, false);
-  script.Answer(mrCancel, false);
-  script.Answer(mrYes, true);
+  TQuestionRecorder script;
+  Answerer().Answer(QString(), mrNo, false);
+  Answerer().Answer(QString(), mrCancel, false);
+  Answerer().Answer(QString(), mrYes, true);
   EXPECT_FALSE(editor.ConfirmPropCodeCompletion("Count"));
   EXPECT_EQ(script.Questions().first(), "Property Completion: Suggest accessor defaults for Count?");
   EXPECT_THROW(editor.ConfirmPropCodeCompletion("Count"), EAbort);

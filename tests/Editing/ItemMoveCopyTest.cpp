@@ -161,13 +161,13 @@ TEST_F(ItemMove, TakesNoNeighboursLine) {
 }
 
 TEST_F(ItemMove, LastItemBelowASiblingOnTheLastLineGetsASeparatingLine) {
-  TTestItemEditor& editor = Open("move_last.pas");
-  editor.MoveItemDown(Find("A", ckProcedure));
-  EXPECT_TRUE(MatchesGolden("down"));
-  const TFixture expected = ReadExpected("items/move_last.pas", "down");
-  ASSERT_TRUE(expected.Cursor);
-  EXPECT_EQ(editor.EditResult()->EditorFocusLine(), expected.Cursor->Y) << "the cursor stays in the moved routine";
-  EXPECT_EQ(editor.EditResult()->EditorColumn(), expected.Cursor->X);
+  const TGoldenCase golden{"down", nullptr, nullptr, [&](TTextModuleLink& L) {
+                             L.Editor()->MoveItemDown(FindItem("A"));
+                             // The explorer puts the cursor where the edit result says.
+                             const TEditResult& result = *L.Editor()->EditResult();
+                             L.EditorInterface()->SetCursorPos(result.EditorFocusLine(), result.EditorColumn());
+                           }};
+  EXPECT_TRUE(RunGolden(ItemsFixture("move_last.pas"), golden)) << "the cursor stays in the moved routine";
 }
 
 TEST_F(ItemMove, Refusals) {

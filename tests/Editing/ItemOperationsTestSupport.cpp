@@ -9,70 +9,47 @@ void TTestItemEditor::HandleParamWizardResult(TParamWizardData& Data, TProcItem*
   Calls << QStringLiteral("result %1 (%2) new=%3").arg(Proc->Name(), Data.Params, Data.NewParam);
 }
 
-TQuestionScript::TQuestionScript() {
-  FQuestionId = TQuestionDialogMessage::Subscribe([this](TObject*, TMessageBase& M) {
+TQuestionRecorder::TQuestionRecorder() {
+  FId = TQuestionDialogMessage::Subscribe([this](TObject*, TMessageBase& M) {
     auto& message = static_cast<TQuestionDialogMessage&>(M);
     FQuestions << message.MessageText();
     FLast = message.Question();
-    if (FAnswers.empty()) {
-      ADD_FAILURE() << "unscripted question: " << message.MessageText().toStdString();
-      return;
-    }
-    message.SetAnswer(FAnswers.front());
-    FAnswers.pop_front();
-  });
-  FInfoId = TInfoDialogMessage::Subscribe([this](TObject*, TMessageBase& M) {
-    FInfos << static_cast<TInfoDialogMessage&>(M).MessageText();
   });
 }
 
-TQuestionScript::~TQuestionScript() {
-  TQuestionDialogMessage::Unsubscribe(FQuestionId, true);
-  TInfoDialogMessage::Unsubscribe(FInfoId, true);
-}
+TQuestionRecorder::~TQuestionRecorder() { TQuestionDialogMessage::Unsubscribe(FId, true); }
 
 void ItemOperationsTest::SetUp() {
-  DelphiExplorerTest::SetUp();
-  InitializeEditable();
+  ModuleEditorTest::SetUp();
   InitializePropLinks();
-  InitModuleEditors();
-  ResetEditingOptions();
-  ResetEditingHooks();
   ResetSnippetStores();
   SetClipboardService(nullptr);
   FieldToPropertyOptionsHook = nullptr;
+  ModuleEditorFactory() = [](TModuleItem* M, TEditSynchronizer* S) { return std::make_unique<TTestItemEditor>(M, S); };
 }
 
 void ItemOperationsTest::TearDown() {
-  FLink.reset();
   FieldToPropertyOptionsHook = nullptr;
   SetClipboardService(nullptr);
   ResetSnippetStores();
-  ResetEditingHooks();
-  ResetEditingOptions();
-  FinalizeModuleEditors();
+  ModuleEditorTest::TearDown();
   FinalizePropLinks();
-  FinalizeEditable();
-  DelphiExplorerTest::TearDown();
 }
 
 TTestItemEditor& ItemOperationsTest::OpenLines(const QStringList& Lines) {
-  FLink = std::make_unique<TTextModuleLink>(QStringLiteral("Items.pas"), [](TModuleItem* M, TEditSynchronizer* S) {
-    return std::make_unique<TTestItemEditor>(M, S);
-  });
-  FLink->LoadLines(Lines);
+  LinkText(Lines, QStringLiteral("Items.pas"));
   return Editor();
 }
 
 TTestItemEditor& ItemOperationsTest::Open(const QString& FixtureName) {
   FFixtureName = FixtureName;
-  const TFixture fixture = ReadFixture(QStringLiteral("items/") + FixtureName);
-  OpenLines(fixture.Lines);
-  ApplyMarks(fixture, *FLink->EditorInterface());
+  Link(ItemsFixture(FixtureName));
   return Editor();
 }
 
-TTestItemEditor& ItemOperationsTest::Editor() const { return static_cast<TTestItemEditor&>(*FLink->Editor()); }
+TTestItemEditor& ItemOperationsTest::Editor() const {
+  return dynamic_cast<TTestItemEditor&>(*CurrentLink()->Editor());
+}
 
 namespace {
 
@@ -93,11 +70,11 @@ TCodeItem* ItemOperationsTest::Find(const QString& Name, TCodeItemKind Kind) con
   return found;
 }
 
-QStringList ItemOperationsTest::BufferLines() const { return FLink->Buffer()->ToStringList(); }
+QStringList ItemOperationsTest::BufferLines() const { return CurrentLink()->Buffer()->ToStringList(); }
 
 ::testing::AssertionResult ItemOperationsTest::MatchesGolden(const QString& CaseName) const {
-  const TFixture expected = ReadExpected(QStringLiteral("items/") + FFixtureName, CaseName);
-  return SameLines(expected.Lines, *FLink->Buffer());
+  const TFixture expected = ReadExpected(ItemsFixture(FFixtureName), CaseName);
+  return SameLines(expected.Lines, *CurrentLink()->Buffer());
 }
 
 }  // namespace kyx::test

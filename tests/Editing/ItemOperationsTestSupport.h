@@ -12,6 +12,7 @@
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "Editing/GoldenTextRunner.h"
 #include "EditingTestSupport.h"
 #include "Engine/PropLinks.h"
 #include "Platform/Vcl/Clipbrd.h"
@@ -89,53 +90,50 @@ public:
   TMemberConversionOptions Conversion;
 };
 
-// Answers bus questions from a queue, in order, and records every question's text. A
-// question with no answer left fails the test and gets its default.
-class TQuestionScript {
+// Records the questions of the message bus with their kind, buttons and check box (the
+// scripted answerer answers them).
+class TQuestionRecorder {
 public:
-  TQuestionScript();
-  ~TQuestionScript();
-  TQuestionScript(const TQuestionScript&) = delete;
-  TQuestionScript& operator=(const TQuestionScript&) = delete;
+  TQuestionRecorder();
+  ~TQuestionRecorder();
+  TQuestionRecorder(const TQuestionRecorder&) = delete;
+  TQuestionRecorder& operator=(const TQuestionRecorder&) = delete;
 
-  void Answer(TModalResult Result, bool Checked = false) { FAnswers.push_back({Result, Checked}); }
   const QStringList& Questions() const { return FQuestions; }
-  // The question's kind and buttons as last asked.
+  // The kind, buttons and check box of the last question.
   const TQuestion& LastQuestion() const { return FLast; }
-  const QStringList& Infos() const { return FInfos; }
-  bool Exhausted() const { return FAnswers.empty(); }
 
 private:
-  std::deque<TQuestionAnswer> FAnswers;
   QStringList FQuestions;
-  QStringList FInfos;
   TQuestion FLast;
-  int FQuestionId = 0;
-  int FInfoId = 0;
+  int FId = 0;
 };
 
-// Links fixture units of tests/data/editing/items to a TTestItemEditor, with the code model,
-// the Delphi parser and the editing options and hooks at their defaults.
-class ItemOperationsTest : public DelphiExplorerTest {
+// Links fixture units of tests/data/editing/items (or given lines) to a TTestItemEditor, with
+// everything a command needs at its defaults (see ModuleEditorTest), the property links and
+// an empty in-memory clipboard.
+class ItemOperationsTest : public ModuleEditorTest {
 protected:
   void SetUp() override;
   void TearDown() override;
 
+  using ModuleEditorTest::Link;
   // Loads the fixture (marks applied) into a new link; its editor.
   TTestItemEditor& Open(const QString& FixtureName);
   // Loads lines given in the test.
   TTestItemEditor& OpenLines(const QStringList& Lines);
   TTestItemEditor& Editor() const;
-  TTextModuleLink& Link() const { return *FLink; }
-  TModuleItem* Module() const { return FLink->Module().get(); }
+  TTextModuleLink& Link() const { return *CurrentLink(); }
+  TModuleItem* Module() const { return CurrentLink()->Module().get(); }
   // The first item of that name (and kind, unless ckNone) in the newest parse.
   TCodeItem* Find(const QString& Name, TCodeItemKind Kind = ckNone) const;
   // The buffer compared with "<fixture>.<case>.pas".
   ::testing::AssertionResult MatchesGolden(const QString& CaseName) const;
   QStringList BufferLines() const;
+  // The fixture's path below tests/data/editing.
+  static QString ItemsFixture(const QString& FixtureName) { return QStringLiteral("items/") + FixtureName; }
 
   QString FFixtureName;
-  std::unique_ptr<TTextModuleLink> FLink;
 };
 
 }  // namespace kyx::test

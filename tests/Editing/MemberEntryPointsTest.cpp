@@ -10,8 +10,6 @@
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
-#include <QScopeGuard>
-
 namespace kyx::test {
 namespace {
 
@@ -118,32 +116,17 @@ TEST_F(MemberEntryPoints, ParameterWizardProposesTheSelectedIdentifier) {
             "Operation only allowed on method implementations");
 }
 
-// The parameter wizard dialog: accepts with a new parameter list, or cancels.
-class TScriptedParamWizard : public TKvEditor {
-public:
-  explicit TScriptedParamWizard(TEditable* Part) : TKvEditor(Part), FData(static_cast<TParamWizardData*>(Part)) {}
-  static uint16_t EditorType() { return etParameterWizard; }
-  bool Execute() override {
-    if (!Accept) return false;
-    FData->Params = QStringLiteral("A: Integer; B: Boolean");
-    return true;
-  }
-  static inline bool Accept = true;
-
-private:
-  TParamWizardData* FData;
-};
-
 TEST_F(MemberEntryPoints, ParameterWizardResultIsAppliedOnlyWhenConfirmed) {
   TTestItemEditor& editor = Editor();
-  EditorFactory->RegisterEditor(EditorClassOf<TScriptedParamWizard>());
-  const auto unregister = qScopeGuard([] { EditorFactory->UnregisterEditor(EditorClassOf<TScriptedParamWizard>()); });
   auto* helper = static_cast<TProcItem*>(Find("Helper", ckMethod));
-  TScriptedParamWizard::Accept = false;
+  TEditorScripts::Add(etParameterWizard, [](TEditable&) { return false; });
   editor.InvokeParamWizard(pwoInvoke, lanPascal, helper, nullptr);
   EXPECT_TRUE(editor.Calls.isEmpty());
   EXPECT_EQ(helper->Parameters(), "A: Integer");
-  TScriptedParamWizard::Accept = true;
+  TEditorScripts::Add(etParameterWizard, [](TEditable& Part) {
+    dynamic_cast<TParamWizardData&>(Part).Params = QStringLiteral("A: Integer; B: Boolean");
+    return true;
+  });
   editor.InvokeParamWizard(pwoInvoke, lanPascal, helper, nullptr);
   EXPECT_EQ(Joined(editor.Calls), "result Helper (A: Integer; B: Boolean) new=");
   EXPECT_EQ(helper->Parameters(), "A: Integer; B: Boolean");
@@ -206,19 +189,20 @@ TEST_F(MemberEntryPoints, MemberAdditionsCheckTheClassifier) {
 }
 
 TEST_F(MemberEntryPoints, InsertsAttributesBottomUpAtTheMembersIndentation) {
-  TTestItemEditor& editor = Open("attributes.pas");
-  TList items;
-  items.Add(Find("Run", ckMethod));
-  items.Add(Find("Stop", ckMethod));
-  editor.InsertAttribute(items, "[Test]");
-  EXPECT_TRUE(MatchesGolden("insert"));
-  const TFixture expected = ReadExpected("items/attributes.pas", "insert");
+  const TGoldenCase golden{"insert", nullptr, nullptr, [&](TTextModuleLink& L) {
+                             TList items;
+                             items.Add(FindItem("Run"));
+                             items.Add(FindItem("Stop"));
+                             L.Editor()->InsertAttribute(items, "[Test]");
+                           }};
+  EXPECT_TRUE(RunGolden(ItemsFixture("attributes.pas"), golden));
   QList<int> lines;
-  for (int i = 0; i < editor.EditResult()->MemberLines()->Count(); ++i)
-    lines << editor.EditResult()->MemberLines()->Values(i);
+  const TIntList& members = *Link().Editor()->EditResult()->MemberLines();
+  for (int i = 0; i < members.Count(); ++i) lines << members.Values(i);
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, QList<int>({9, 11})) << "the methods' new lines";
-  EXPECT_EQ(expected.Lines.at(9), "  procedure Run;");
+  EXPECT_EQ(BufferLines().at(9), "  procedure Run;");
+  EXPECT_EQ(BufferLines().at(11), "  procedure Stop;");
 }
 
 TEST_F(MemberEntryPoints, AttributeAtTheCursorComesFromTheAttributeTemplates) {
