@@ -2,6 +2,7 @@
 // snippets.
 #include "ItemOperationsTestSupport.h"
 
+#include "Editing/TextHost/FieldToPropertyScripts.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ProcItems.h"
@@ -9,6 +10,8 @@
 #include "World/Editable.h"
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
+
+#include <QScopeGuard>
 
 namespace kyx::test {
 namespace {
@@ -153,12 +156,23 @@ TEST_F(MemberEntryPoints, FieldToPropertyOptions) {
   EXPECT_EQ(options.FieldVisibility, scPrivate);
   EXPECT_FALSE(options.RedivedErivivoRenamedField);
   EXPECT_EQ(options.Language, editor.LanguageKind());
-  FieldToPropertyOptionsHook = [](TFieldToPropertyOptions& O) {
+  InstallScriptedFieldToPropertyOptions();
+  const auto uninstall = qScopeGuard([] {
+    UninstallScriptedFieldToPropertyOptions();
+    TFieldToPropertyScripts::Clear();
+  });
+  TFieldToPropertyOptions unchanged;
+  EXPECT_TRUE(editor.GetFieldToPropertyOptions(clClass, unchanged)) << "no script: accepted, unchanged";
+  EXPECT_EQ(unchanged.ReadAccess, rwField);
+  TFieldToPropertyScripts::Add([](TFieldToPropertyOptions& O) {
     O.WriteAccess = rwMethod;
     return false;
-  };
-  EXPECT_FALSE(editor.GetFieldToPropertyOptions(clRecord, options));
+  });
+  EXPECT_FALSE(editor.GetFieldToPropertyOptions(clRecord, options)) << "the dialog cancelled";
   EXPECT_EQ(options.WriteAccess, rwMethod);
+  EXPECT_EQ(options.BaseClassKind, clRecord);
+  EXPECT_EQ(TFieldToPropertyScripts::Runs(), 2);
+  EXPECT_EQ(TFieldToPropertyScripts::Pending(), 0);
 }
 
 TEST_F(MemberEntryPoints, MemberAdditionsCheckTheClassifier) {
