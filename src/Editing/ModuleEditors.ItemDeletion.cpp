@@ -230,7 +230,7 @@ bool TModuleEditor::ConfirmDeleteItem(TCodeItem* Item) {
 // --- commenting ----------------------------------------------------------------------------------
 
 void TModuleEditor::CommentEntity(TCodeItem* Entity) {
-  if (Entity->LineNr() == -1) return;
+  if (Entity->LineNr() < 0) return;
   KYX_ASSERT(Editing(), "CommentEntity: no batch open");
   TStrings& fragment = *Fragment();
   fragment.Clear();

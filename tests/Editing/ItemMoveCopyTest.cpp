@@ -260,6 +260,15 @@ TEST_F(ItemCopy, CutsInOneBatchAndClearsTheMembers) {
   EXPECT_EQ(Link().Synchronizer()->EditCount(), 0);
 }
 
+TEST_F(ItemCopy, CutsToTheClipboard) {
+  TTestItemEditor& editor = OpenLines(kClassUnit);
+  Clipboard().SetText("old");
+  TList items = Items({Find("FX", ckField)});
+  editor.CutItemsToClipboard(cimClassMembers, Find("TBar", ckClass), &items);
+  EXPECT_EQ(Clipboard().GetText(), "//KvWIN:MEMBERSCOPY\r\nunit _Kv_Copy_Buffer_;\r\n    FX: Integer;\r\n");
+  EXPECT_FALSE(Joined(BufferLines()).contains("FX"));
+}
+
 TEST_F(ItemCopy, CopyItemsToTargetMovesOnlyBetweenContainers) {
   TTestItemEditor& editor = OpenLines(kClassUnit);
   auto* foo = Find("TFoo", ckClass);

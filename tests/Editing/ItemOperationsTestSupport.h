@@ -78,6 +78,19 @@ public:
     Calls << QStringLiteral("creational %1").arg(Data.Selection().Count());
   }
   TMemberConversionOptions ConversionOptions() override { return Conversion; }
+  // Another parsed module declaring the type: LocatedModule, when not empty.
+  bool LocateModuleContainingRefTypeName(const QString& RefTypeName, TCodeItems, QString& ModuleFileName) override {
+    Calls << QStringLiteral("locate ") + RefTypeName;
+    ModuleFileName = LocatedModule;
+    return !LocatedModule.isEmpty();
+  }
+  void GetRefTypeAsCode(const QString& ModuleFileName, const QString& RefTypeName, TCodeItems,
+                        TStrings* Buffer) override {
+    Calls << QStringLiteral("code %1 %2").arg(ModuleFileName, RefTypeName);
+    Buffer->Add(CopyMaskSignature(cimClassMembers, lanPascal));
+    Buffer->Add(QStringLiteral("unit _Kv_Copy_Buffer_;"));
+    Buffer->Add(QStringLiteral("\tprocedure Z;"));
+  }
 
   QStringList Calls;
   QStringList Pasted;
@@ -88,6 +101,7 @@ public:
   bool PasteTemplateImport = false;
   TPastePrototypeSettings* PasteSettings = nullptr;
   TMemberConversionOptions Conversion;
+  QString LocatedModule;
 };
 
 // Records the questions of the message bus with their kind, buttons and check box (the

@@ -259,6 +259,20 @@ TEST_F(MemberEntryPoints, InterfaceSupportFromTheSameModule) {
   EXPECT_TRUE(editor.Calls.isEmpty()) << "records implement no interfaces";
 }
 
+TEST_F(MemberEntryPoints, InterfaceSupportFromAnotherModule) {
+  TTestItemEditor& editor = Editor();
+  auto* impl = static_cast<TClassItem*>(Find("TImpl", ckClass));
+  EXPECT_EQ(MessageOf<EKvToolsException>([&] { editor.AddInterfaceSupportFromRefName(impl, "IBar"); }),
+            "interface IBar not found in parsed modules");
+  editor.Calls.clear();
+  editor.LocatedModule = "Other.pas";
+  editor.AddInterfaceSupportFromRefName(impl, "IBar");
+  EXPECT_EQ(Joined(editor.Calls), "locate IBar|code Other.pas IBar|paste");
+  EXPECT_EQ(editor.PasteParent, impl);
+  EXPECT_EQ(editor.PasteContainer, impl);
+  EXPECT_EQ(Joined(editor.Pasted), "unit _Kv_Copy_Buffer_;|  procedure Z;");
+}
+
 TEST_F(MemberEntryPoints, CodeTemplatesArePastedAsMembers) {
   TTestItemEditor& editor = Editor();
   auto* impl = static_cast<TClassItem*>(Find("TImpl", ckClass));
