@@ -36,6 +36,13 @@ TQuestionAnswer Ask(TObject* Sender, const QString& Text, TMsgDlgType DlgType, T
 }
 
 
+// The item at the cursor (declarations for routines); NothingHere is raised when there is none.
+TCodeItem* ItemAtCursor(TModuleEditor& Editor, const QString& NothingHere) {
+  TCodeItem* item = Editor.GetItemAtCursor(true);
+  if (!item) throw EKvToolsException(NothingHere);
+  return item;
+}
+
 void AddUnlisted(TList& List, TCodeItem* X) {
   if (X && X->LineNr() >= 0 && List.IndexOf(X) < 0) List.Add(X);
 }
@@ -148,9 +155,7 @@ void TModuleEditor::FilterDesignerMembers(TList& List, TEventHandlerFilter Filte
 void TModuleEditor::DeleteItem(TCodeItem*) { NotImplemented(QStringLiteral("Deleting this type")); }
 
 void TModuleEditor::DeleteItemAtCurLine() {
-  TCodeItem* item = GetItemAtCursor(true);
-  if (!item) throw EKvToolsException(QStringLiteral("Nothing to delete at this position"));
-  DeleteItem(item);
+  DeleteItem(ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position")));
 }
 
 void TModuleEditor::DoDeleteItem(TCodeItem* X) {
@@ -253,10 +258,8 @@ void TModuleEditor::CommentEntity(TCodeItem* Entity) {
 void TModuleEditor::CommentEntities(TList&) { NotImplemented(); }
 
 void TModuleEditor::CommentEntityAtCurLine() {
-  TCodeItem* item = GetItemAtCursor(true);
-  if (!item) throw EKvToolsException(QStringLiteral("Nothing to delete at this position"));
   TList list;
-  list.Add(item);
+  list.Add(ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position")));
   CommentEntities(list);
 }
 
@@ -264,11 +267,7 @@ void TModuleEditor::CommentEntityAtCurLine() {
 
 void TModuleEditor::EditItem(TCodeItem*) { NotImplemented(QStringLiteral("Editing this type")); }
 
-void TModuleEditor::EditItemAtCurLine() {
-  TCodeItem* item = GetItemAtCursor(true);
-  if (!item) throw EKvToolsException(QStringLiteral("Nothing to edit at this position"));
-  EditItem(item);
-}
+void TModuleEditor::EditItemAtCurLine() { EditItem(ItemAtCursor(*this, QStringLiteral("Nothing to edit at this position"))); }
 
 bool TModuleEditor::EditInvokesRename(TCodeItem* X) {
   return X && X->Kind() == ckClass && Designer() && Designer()->IsDesignerClass(X->Name()) &&

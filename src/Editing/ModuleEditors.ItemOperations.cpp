@@ -63,13 +63,17 @@ void TModuleEditor::GetContainerAndItem(TCodeItem*& Container, TCodeItem*& Item)
   Module()->GetContainerAndItem(line, column, Item, Container);
 }
 
+TClassItem* TModuleEditor::ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes) {
+  auto* result = dynamic_cast<TClassItem*>(Container);
+  if (!result || !ClassTypes.Contains(result->Kind())) ClassifierOperationError();
+  return result;
+}
+
 TClassItem* TModuleEditor::GetClassAtCursor(TCodeItems ClassTypes) {
   TCodeItem* container = nullptr;
   TCodeItem* item = nullptr;
   GetContainerAndItem(container, item);
-  auto* result = dynamic_cast<TClassItem*>(container);
-  if (!result || !ClassTypes.Contains(result->Kind())) ClassifierOperationError();
-  return result;
+  return ClassOfKinds(container, ClassTypes);
 }
 
 TClassItem* TModuleEditor::GetClassForMemberAtCursor(TCodeItemKind MemberType) {

@@ -148,8 +148,7 @@ void TModuleEditor::InvokeCreationalWizardAtCurLine() {
   TCodeItem* container = nullptr;
   TCodeItem* item = nullptr;
   GetContainerAndItem(container, item);
-  auto* c = dynamic_cast<TClassItem*>(container);
-  if (!c || !ClassKinds.Contains(c->Kind())) ClassifierOperationError();
+  TClassItem* c = ClassOfKinds(container, ClassKinds);
   TList selection;
   if (item) selection.Add(item);
   InvokeCreationalWizard(c, &selection);

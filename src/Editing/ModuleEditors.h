@@ -738,6 +738,8 @@ protected:
   bool FTemplateImport = false;
   // Leaves out non-deletable, duplicate and nested entries (nothing for nil).
   static void CleanSelection(TList* Selection);
+  // Container as a class when its kind is in ClassTypes; else ClassifierOperationError.
+  static TClassItem* ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes);
 protected:
   // Re-fills the leading white space of Line (tabs and spaces with UseTabs, else spaces).
   QString ReformatLeadWhiteSpace(const QString& Line) const;

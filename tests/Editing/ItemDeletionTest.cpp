@@ -11,22 +11,6 @@
 namespace kyx::test {
 namespace {
 
-template <typename E>
-QString MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const E& Error) {
-    return Error.Message();
-  }
-  return QStringLiteral("<nothing raised>");
-}
-
-TList Items(std::initializer_list<TCodeItem*> List) {
-  TList result;
-  for (TCodeItem* item : List) result.Add(item);
-  return result;
-}
-
 QStringList Names(const TList& List) {
   QStringList names;
   for (int i = 0; i < List.Count(); ++i) names << static_cast<TCodeItem*>(List.Get(i))->Name();

@@ -49,16 +49,6 @@ const QStringList kClassUnit = {
     "end.",                    // 32
 };
 
-template <typename E>
-QString MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const E& Error) {
-    return Error.Message();
-  }
-  return QStringLiteral("<nothing raised>");
-}
-
 using ItemLocation = ItemOperationsTest;
 
 TEST_F(ItemLocation, FindsTheItemAtTheCursor) {
@@ -129,8 +119,6 @@ TEST_F(ItemLocation, FindFirstAndLastVisibleItems) {
 // --- moving ----------------------------------------------------------------------------------
 
 using ItemMove = ItemOperationsTest;
-
-QString Joined(const QStringList& Lines) { return Lines.join(u'|'); }
 
 TEST_F(ItemMove, MovesAMemberDownBelowItsNextSibling) {
   TTestItemEditor& editor = OpenLines(kClassUnit);
@@ -209,12 +197,6 @@ class TTestEnum : public TCodeItem {
 public:
   TTestEnum() { SetKind(ckEnum); }
 };
-
-TList Items(std::initializer_list<TCodeItem*> List) {
-  TList result;
-  for (TCodeItem* item : List) result.Add(item);
-  return result;
-}
 
 TEST_F(ItemCopy, CopiesToStringsBehindTheHeaderWithLeadingWhiteSpaceRefilled) {
   TTestItemEditor& editor = OpenLines(kClassUnit);

@@ -23,9 +23,30 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace kyx::test {
+
+// The message of the exception of class E that Action raises; "<nothing raised>" when none.
+template <typename E>
+QString MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const E& Error) {
+    return Error.Message();
+  }
+  return QStringLiteral("<nothing raised>");
+}
+
+inline TList Items(std::initializer_list<TCodeItem*> List) {
+  TList result;
+  for (TCodeItem* item : List) result.Add(item);
+  return result;
+}
+
+inline QString Joined(const QStringList& Lines) { return Lines.join(u'|'); }
 
 // Writes each item's lines behind the header; pastes by recording; cuts by removing the items.
 class TTestItemEditor : public TModuleEditor {

@@ -16,18 +16,6 @@
 namespace kyx::test {
 namespace {
 
-template <typename E>
-QString MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const E& Error) {
-    return Error.Message();
-  }
-  return QStringLiteral("<nothing raised>");
-}
-
-QString Joined(const QStringList& Lines) { return Lines.join(u'|'); }
-
 QString Name(TCodeItemKind Kind) { return CodeItemDisplayName(Kind, lanUndefined); }
 
 class MemberEntryPoints : public ItemOperationsTest {
