@@ -99,7 +99,8 @@ TEST_F(ItemLocation, NextAndPreviousEntityScrollCentred) {
   view.SetCursor(15, 4);
   view.ClearEvents();
   editor.PreviousEntity();
-  for (const QString& event : view.Events()) EXPECT_FALSE(event.startsWith("SetScrollPos 0 ")) << event.toStdString();
+  ASSERT_FALSE(view.Events().isEmpty());
+  EXPECT_TRUE(view.Events().last().startsWith("SetScrollPos 14 14 2")) << view.Events().join(" | ").toStdString();
 }
 
 TEST_F(ItemLocation, FindFirstAndLastVisibleItems) {
