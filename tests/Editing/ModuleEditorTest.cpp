@@ -113,13 +113,20 @@ TEST_F(ModuleEditorTest, GoldenRunnerRunsACaseThroughTheLink) {
   golden.Command = [](TTextModuleLink& Link) {
     TModuleEditor& editor = *Link.Editor();
     TModuleEditBatch batch(editor);
+    editor.EditResult()->AddMember(11);
     // One fragment line built with breaks inside becomes three lines.
     editor.Fragment()->Clear();
     editor.Fragment()->Add(QStringLiteral("// B writes nothing,\r\n// reads nothing\n// and returns at once"));
     editor.ReplaceFragment(nullptr, 10, false, 1);
-    EXPECT_EQ(editor.Module()->Children(editor.Module()->ChildCount() - 1)->LineNr() >= 0, true);
+  };
+  bool verified = false;
+  golden.Verify = [&](TTextModuleLink& Link) {
+    verified = true;
+    ASSERT_EQ(Link.Editor()->EditResult()->MemberCount(), 1);
+    EXPECT_EQ(Link.Editor()->EditResult()->Members(0)->Name(), QStringLiteral("B"));
   };
   EXPECT_TRUE(RunGolden(QStringLiteral("core/three_procs.pas"), golden));
+  EXPECT_TRUE(verified);
   EXPECT_EQ(FindItem(QStringLiteral("B"))->LineNr(), 13);
 }
 
@@ -424,6 +431,19 @@ TEST_F(ModuleEditorPrimitivesTest, ABatchGuardClosesItsLevelWhenTheWorkRaises) {
   } catch (const EKvToolsException&) {
   }
   EXPECT_FALSE(Editor->Editing());
+}
+
+// An editor whose start of editing fails.
+class TFailingStartEditor : public TModuleEditor {
+public:
+  using TModuleEditor::TModuleEditor;
+  void BeginEditing() override { throw EKvToolsException(QStringLiteral("cannot start")); }
+};
+
+TEST_F(ModuleEditorPrimitivesTest, AFailingStartOfEditingClosesTheLevelItOpened) {
+  TFailingStartEditor failing(&Module, &Synchronizer);
+  EXPECT_THROW(TModuleEditBatch batch(failing), EKvToolsException);
+  EXPECT_FALSE(Synchronizer.Editing());
 }
 
 TEST(ModuleEditorErrors, ErrorRoutinesRaiseTheirMessages) {

@@ -111,6 +111,22 @@ TEST_F(ModuleEditorTest, AReparseHappensOnlyWhenTheBufferChanged) {
   EXPECT_EQ(link.Editor()->Module(), link.Module().get());
 }
 
+TEST_F(ModuleEditorTest, AFailingParseLeavesTheBufferDirtyAndEndsTheBatchAllTheSame) {
+  TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
+  link.Synchronizer()->OnReparse = [] { throw EKvToolsException(QStringLiteral("parse failed")); };
+  {
+    TModuleEditBatch batch(*link.Editor());
+    link.Editor()->DeleteLines(nullptr, 9, 1);
+  }
+  EXPECT_FALSE(link.Editor()->Editing());
+  EXPECT_EQ(link.Synchronizer()->DirtyCount(), 1);
+  EXPECT_FALSE(link.Synchronizer()->ForceSynchronization());
+  link.Synchronizer()->OnReparse = [&link] { link.Reparse(); };
+  EXPECT_TRUE(link.Synchronizer()->ForceSynchronization());
+  EXPECT_EQ(link.Synchronizer()->DirtyCount(), 0);
+  EXPECT_EQ(FindItem(QStringLiteral("B"))->LineNr(), 10);
+}
+
 TEST_F(ModuleEditorTest, DroppedBookmarksMoveWithTheLinesAbove) {
   TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
   link.EditorInterface()->DropBookmark(11, 0, 1);
@@ -201,6 +217,14 @@ TEST(ScriptedAnswerer, AnUnscriptedQuestionGetsItsDefaultAndIsAFailure) {
   answerer.Answer(QStringLiteral("something else"), mrCancel);
   EXPECT_EQ(TMessageDlg::WarningYesNoCancel(nullptr, QStringLiteral("Variable exists")), mrYes);
   EXPECT_EQ(answerer.Failures().size(), 2);
+  TScriptedAnswer byKind;
+  byKind.Kind = mtWarning;
+  byKind.Result = mrNo;
+  answerer.Answer(byKind);
+  EXPECT_EQ(TMessageDlg::WarningYesNoCancel(nullptr, QStringLiteral("Variable exists")), mrNo);
+  answerer.Answer(byKind);
+  EXPECT_TRUE(TMessageDlg::ConfirmOKCancel(nullptr, QStringLiteral("Delete?")));  // a confirmation, not a warning
+  EXPECT_EQ(answerer.Failures().size(), 3);
 }
 
 }  // namespace
