@@ -66,6 +66,15 @@ TEST_F(ItemDeletion, DeletingAnImplementationAlsoDeletesItsDeclarationOnce) {
   EXPECT_TRUE(editor.EditResult()->Mask().Contains(rsClearMembers));
 }
 
+TEST_F(ItemDeletion, DeletesOneItemWithItsPrologAndBlankLine) {
+  TTestItemEditor& editor = Open("move_last.pas");
+  editor.DoDeleteItem(Find("A", ckProcedure));
+  EXPECT_EQ(Joined(BufferLines()), "unit MoveLast;||interface||implementation||procedure B;|begin|end;");
+  EXPECT_TRUE(editor.EditResult()->Mask().Contains(rsClearMembers));
+  editor.DoDeleteItem(nullptr);
+  EXPECT_EQ(BufferLines().size(), 9);
+}
+
 TEST_F(ItemDeletion, RemovesAnItemOnTheLastLineWithoutReadingBeyond) {
   TTestItemEditor& editor = Open("move_last.pas");
   TCodeItem* b = Find("B", ckProcedure);

@@ -229,6 +229,16 @@ TEST_F(ItemCopy, CopiesToTheClipboardAndToAUtf8FileWithMark) {
   EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF//KvWIN:MEMBERSCOPY\r\nunit _Kv_Copy_Buffer_;\r\n    FX: Integer;\r\n"));
 }
 
+TEST_F(ItemCopy, AFileThatCannotBeMadeIsReported) {
+  TTestItemEditor& editor = OpenLines(kClassUnit);
+  TList items = Items({Find("FX", ckField)});
+  TempDir dir;
+  EXPECT_THROW(editor.CopyItemsToFile(cimClassMembers, Find("TBar", ckClass), &items,
+                                      dir.Path() + QStringLiteral("/missing/copy.txt")),
+               EInOutError);
+  EXPECT_EQ(Joined(BufferLines()), Joined(kClassUnit));
+}
+
 TEST_F(ItemCopy, CutsInOneBatchAndClearsTheMembers) {
   TTestItemEditor& editor = OpenLines(kClassUnit);
   TCodeItem* b = Find("B", ckMethod);
