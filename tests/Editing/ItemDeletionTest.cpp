@@ -22,8 +22,8 @@ using ItemDeletion = ItemOperationsTest;
 TEST_F(ItemDeletion, DeletesSelectedMembersWithTheirBlankLinesInOneDeletion) {
   TQuestionRecorder questions;
   int deletions = 0;
-  const TGoldenCase golden{
-      "delete", nullptr, [](TScriptedAnswerer& A) { A.Answer("Delete selected members (2)", mrOk); },
+  const TGoldenCase golden = Golden(
+      "delete",
       [&](TTextModuleLink& L) {
         auto previous = L.Synchronizer()->OnLinesDeleted;
         L.Synchronizer()->OnLinesDeleted = [&deletions, previous](int StartPos, int Count) {
@@ -33,7 +33,8 @@ TEST_F(ItemDeletion, DeletesSelectedMembersWithTheirBlankLinesInOneDeletion) {
         TList list = Items({FindItem("FA"), FindItem("FB")});
         L.Editor()->DeleteMultipleMembers(list);
         EXPECT_EQ(L.Synchronizer()->EditCount(), 0);
-      }};
+      },
+      [](TScriptedAnswerer& A) { A.Answer("Delete selected members (2)", mrOk); });
   EXPECT_TRUE(RunGolden(ItemsFixture("two_members.pas"), golden));
   EXPECT_EQ(deletions, 1) << "both members and their blank lines in one deletion";
   EXPECT_EQ(questions.Questions().join(u'|'), "Delete selected members (2)");
@@ -41,12 +42,13 @@ TEST_F(ItemDeletion, DeletesSelectedMembersWithTheirBlankLinesInOneDeletion) {
 }
 
 TEST_F(ItemDeletion, DeclinedDeletionEndsSilentlyAndKeepsTheText) {
-  const TGoldenCase golden{"unused", nullptr, [](TScriptedAnswerer& A) { A.Answer("Delete selected members (1)", mrCancel); },
-                           [&](TTextModuleLink& L) {
-                             TList list = Items({FindItem("FA")});
-                             L.Editor()->DeleteMultipleMembers(list);
-                           },
-                           true};
+  const TGoldenCase golden = Golden(
+      "unused",
+      [&](TTextModuleLink& L) {
+        TList list = Items({FindItem("FA")});
+        L.Editor()->DeleteMultipleMembers(list);
+      },
+      [](TScriptedAnswerer& A) { A.Answer("Delete selected members (1)", mrCancel); }, true);
   EXPECT_TRUE(RunGolden(ItemsFixture("two_members.pas"), golden));
   EXPECT_EQ(Link().Synchronizer()->EditCount(), 0) << "the batch is closed";
   TList empty;
@@ -202,10 +204,10 @@ TEST_F(ItemDeletion, ConfirmsAndChecksSingleDeletions) {
 }
 
 TEST_F(ItemDeletion, CommentsAnEntityOutUnderItsToDoLine) {
-  const TGoldenCase golden{"entity", nullptr, nullptr, [&](TTextModuleLink& L) {
+  const TGoldenCase golden = Golden("entity", [&](TTextModuleLink& L) {
                              TModuleEditBatch batch(*L.Editor());
                              L.Editor()->CommentEntity(FindItem("Count"));
-                           }};
+                           });
   EXPECT_TRUE(RunGolden(ItemsFixture("comment.pas"), golden));
 }
 

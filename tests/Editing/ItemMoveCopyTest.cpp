@@ -150,12 +150,12 @@ TEST_F(ItemMove, TakesNoNeighboursLine) {
 }
 
 TEST_F(ItemMove, LastItemBelowASiblingOnTheLastLineGetsASeparatingLine) {
-  const TGoldenCase golden{"down", nullptr, nullptr, [&](TTextModuleLink& L) {
+  const TGoldenCase golden = Golden("down", [&](TTextModuleLink& L) {
                              L.Editor()->MoveItemDown(FindItem("A"));
                              // The explorer puts the cursor where the edit result says.
                              const TEditResult& result = *L.Editor()->EditResult();
                              L.EditorInterface()->SetCursorPos(result.EditorFocusLine(), result.EditorColumn());
-                           }};
+                           });
   EXPECT_TRUE(RunGolden(ItemsFixture("move_last.pas"), golden)) << "the cursor stays in the moved routine";
 }
 

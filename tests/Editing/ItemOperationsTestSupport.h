@@ -48,6 +48,17 @@ inline TList Items(std::initializer_list<TCodeItem*> List) {
 
 inline QString Joined(const QStringList& Lines) { return Lines.join(u'|'); }
 
+// A golden-text case of the parts given; the options stay at their defaults.
+inline TGoldenCase Golden(const QString& Name, std::function<void(TTextModuleLink& Link)> Command,
+                          std::function<void(TScriptedAnswerer& Answerer)> Script = nullptr, bool ExpectAbort = false) {
+  TGoldenCase result;
+  result.Name = Name;
+  result.Command = std::move(Command);
+  result.Script = std::move(Script);
+  result.ExpectAbort = ExpectAbort;
+  return result;
+}
+
 // Writes each item's lines behind the header; pastes by recording; cuts by removing the items.
 class TTestItemEditor : public TModuleEditor {
 public:

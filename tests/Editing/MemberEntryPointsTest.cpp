@@ -191,12 +191,12 @@ TEST_F(MemberEntryPoints, MemberAdditionsCheckTheClassifier) {
 }
 
 TEST_F(MemberEntryPoints, InsertsAttributesBottomUpAtTheMembersIndentation) {
-  const TGoldenCase golden{"insert", nullptr, nullptr, [&](TTextModuleLink& L) {
+  const TGoldenCase golden = Golden("insert", [&](TTextModuleLink& L) {
                              TList items;
                              items.Add(FindItem("Run"));
                              items.Add(FindItem("Stop"));
                              L.Editor()->InsertAttribute(items, "[Test]");
-                           }};
+                           });
   EXPECT_TRUE(RunGolden(ItemsFixture("attributes.pas"), golden));
   QList<int> lines;
   const TIntList& members = *Link().Editor()->EditResult()->MemberLines();
