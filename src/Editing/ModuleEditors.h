@@ -740,6 +740,7 @@ protected:
   static void CleanSelection(TList* Selection);
   // Container as a class when its kind is in ClassTypes; else ClassifierOperationError.
   static TClassItem* ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes);
+
 protected:
   // Re-fills the leading white space of Line (tabs and spaces with UseTabs, else spaces).
   QString ReformatLeadWhiteSpace(const QString& Line) const;

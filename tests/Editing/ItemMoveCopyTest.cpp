@@ -4,6 +4,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
 #include "World/BufTextF.h"
+#include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
 #include "support/TempDir.h"
@@ -138,6 +139,17 @@ TEST_F(ItemMove, MovesAMemberUpWithItsBlankLine) {
   EXPECT_EQ(editor.EditResult()->EditorFocusLine(), 7);
   EXPECT_EQ(editor.EditResult()->EditorColumn(), 14);
   EXPECT_TRUE(editor.EditResult()->ForceNavigateCentered());
+}
+
+TEST_F(ItemMove, MovesSeveralItemsAndRecordsEachNewLine) {
+  TTestItemEditor& editor = OpenLines(kClassUnit);
+  TList list = Items({Find("A", ckMethod), Find("B", ckMethod)});
+  editor.MoveItems(list, Find("C", ckMethod));
+  EXPECT_EQ(Joined(BufferLines().mid(7, 6)), "    procedure C;|    procedure A;||    procedure B;||  end;");
+  const TIntList& members = *editor.EditResult()->MemberLines();
+  ASSERT_EQ(members.Count(), 2);
+  EXPECT_EQ(members.Values(0), 8);
+  EXPECT_EQ(members.Values(1), 10);
 }
 
 // The moved item brings the blank line after it, if any, and no other: the last member (no
