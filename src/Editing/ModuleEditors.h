@@ -15,6 +15,7 @@
 #include "Common/KvEngineDefs.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
+#include "Editing/ModuleEditors.Items.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Sets.h"
 #include "Platform/Rtl/TypInfo.h"
@@ -581,6 +582,163 @@ public:
   void RunWizard(const TModuleEditorWizardClassRef* WizardClass);
   // "Wizard %s does not support this source language".
   [[noreturn]] static void WizardUnsupportedLanguage(const QString& WizardName);
+
+  // --- Item location, copy, paste and move; deletion, commenting and edit dispatch; member
+  // entry points and wizard hand-offs ---
+  // The cursor position after ForceSynchronization; the silent abort when there is no cursor.
+  void GetSynchronizedCursorPos(int& Line, int& Column);
+  // The item at the cursor; nil when there is none or it is of kind ckNone, ckError, ckCustom
+  // or ckModule. ForceDecl: a routine with a separate declaration gives the declaration.
+  virtual TCodeItem* GetItemAtCursor(bool ForceDecl);
+  // The container and the item at the cursor.
+  void GetContainerAndItem(TCodeItem*& Container, TCodeItem*& Item);
+  // The container at the cursor when its kind is in ClassTypes; else ClassifierOperationError.
+  TClassItem* GetClassAtCursor(TCodeItems ClassTypes);
+  // The class at the cursor whose classifier accepts children of MemberType.
+  TClassItem* GetClassForMemberAtCursor(TCodeItemKind MemberType);
+  // Sorts Parent's children by line (reordering them), then the first (last) child of one of
+  // the kinds and visibilities with a line; nil when none.
+  static TCodeItem* FindFirstVisItem(TCodeItem* Parent, TCodeItems Kinds, TVisibilities Visibilities);
+  static TCodeItem* FindLastVisItem(TCodeItem* Parent, TCodeItems Kinds, TVisibilities Visibilities);
+  // Scrolls the editor, centred, to the next (previous) entity of the item at the cursor.
+  void NextEntity();
+  void PreviousEntity();
+  // Base: nothing.
+  virtual void NavigateItem(bool Down);
+  // The file name of a parsed module of the module's language that declares a type of that
+  // name and of one of the kinds (module cache); False when none.
+  virtual bool LocateModuleContainingRefTypeName(const QString& RefTypeName, TCodeItems Kinds, QString& ModuleFileName);
+
+  // Writes the items through a filter that re-fills leading white space with the options.
+  void CopyItemsToStream(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TTextStream& Output);
+  void CopyItemsToStrings(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TStrings& Strings);
+  // The clipboard receives the text when the copy is complete.
+  void CopyItemsToClipboard(TCodeItemMask Mask, TCodeItem* Parent, TList* Items);
+  // A file made anew, UTF-8 with a byte order mark.
+  void CopyItemsToFile(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, const QString& FileName);
+  // In one batch: PrepareCutItems, CopyItemsToStream, CutDeleteItems, ClearMembers.
+  virtual void CutItemsToStream(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TTextStream& Output);
+  void CutItemsToStrings(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TStrings& Strings);
+  void CutItemsToClipboard(TCodeItemMask Mask, TCodeItem* Parent, TList* Items);
+  // Leaves out non-deletable, duplicate and nested entries.
+  virtual void PrepareCutItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Selection);
+  // The language's writer and cutter; here "not implemented".
+  virtual void InternalCopyItemsToStream(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TTextStream& Output);
+  virtual void CutDeleteItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Items);
+  virtual void CopyItemAtCurLine();
+  virtual void CutItemAtCurLine();
+  // Copies (or, with DoMove and another container, moves) the items into Target.
+  void CopyItemsToTarget(TCodeItem* Source, TCodeItem* Target, TList* Items, bool DoMove, bool FixedTarget,
+                         TPastePrototypeSettings* PrototypeOptions);
+  // The clipboard's text as lines, then PasteItemsFromStrings.
+  void PasteItemsFromClipboard(TCodeItem* Parent, TCodeItem* Container, TPastePrototypeSettings* PrototypeOptions);
+  // Re-fills the leading white space of the lines, then InternalPasteItemsFromStrings.
+  void PasteItemsFromStrings(TCodeItem* Parent, TCodeItem* Container, TStrings& Strings,
+                             TPastePrototypeSettings* PrototypeOptions);
+  // The language's paster; here "not implemented".
+  virtual void InternalPasteItemsFromStrings(TCodeItem* Parent, TCodeItem* Container, TStrings& Strings,
+                                             TPastePrototypeSettings* PrototypeOptions);
+  virtual void PasteMembers(TClassItem* C, TStrings& Strings, TPastePrototypeSettings* PrototypeOptions);
+  virtual void PasteItemAtCurLine();
+  virtual void PastePrototypeAtCurLine();
+  // Reads and removes the header line; refuses a missing signature and a foreign language.
+  void ReadPasteItemMask(TStrings& Strings, TCodeItemMask& Mask);
+  // True while CopyItemsToTarget pastes into a fixed target; while a code template is pasted.
+  bool FixedPasteTarget() const { return FFixedPasteTarget; }
+  bool TemplateImport() const { return FTemplateImport; }
+
+  void MoveItem(TCodeItem* Src, TCodeItem* Dest);
+  // Moves the items, with their leading comments and a blank line after them, in front of
+  // or behind Dest.
+  void MoveItems(TList& List, TCodeItem* Dest);
+  void MoveItemUp(TCodeItem* Item);
+  void MoveItemDown(TCodeItem* Item);
+  virtual void MoveItemUpAtCurLine();
+  virtual void MoveItemDownAtCurLine();
+  virtual void VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target);
+  virtual TCodeItems UnmovableItems() const;
+
+  virtual void DeleteItem(TCodeItem* Item);
+  void DeleteItemAtCurLine();
+  void DoDeleteItem(TCodeItem* X);
+  // Deletes the items (routines with their declarations and implementations) in one batch.
+  void DeleteItems(TList& Items);
+  // Asks "Delete selected members (%d)", then DeleteItems.
+  void DeleteMultipleMembers(TList& List);
+  // The item's lines (prolog and a blank line after it included): marked in MarkLines, or
+  // deleted when MarkLines is nil.
+  void RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable);
+  // The lines of all items, each maximal run in one deletion, from the bottom up.
+  void RemoveItems(TList& Items, bool AllowNonDeletable);
+  static void RemoveNonDeletableItems(TList* Selection);
+  static void RemoveNestedEntities(TList* Selection);
+  virtual void PrepareMultipleDelete(TList* Selection);
+  virtual void CheckCanDeleteItem(TCodeItem* Item);
+  virtual bool ConfirmDeleteItem(TCodeItem* Item);
+  // Adds the access methods and state fields of the selected properties and events.
+  void CompleteSelection(TList* Selection, bool Deleting);
+  // Removes the members the form designer owns.
+  void FilterDesignerMembers(TList& List, TEventHandlerFilter Filter);
+  // Comments the entity's lines out, under the expanded CommentEntityText.
+  void CommentEntity(TCodeItem* Entity);
+  virtual void CommentEntities(TList& Entities);
+  void CommentEntityAtCurLine();
+  virtual void EditItem(TCodeItem* Item);
+  void EditItemAtCurLine();
+  virtual bool EditInvokesRename(TCodeItem* X);
+  virtual void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName);
+  virtual bool AllowRename(TCodeItem* Item);
+  virtual void RenameLocalAtCurLine();
+  // The item in whose range a rename of Item applies by default.
+  TCodeItem* DefaultRenameScope(TCodeItem* Item);
+  // Params: old=new names.
+  bool ConfirmRenameParams(TDictionary& Params);
+  bool ConfirmPropCodeCompletion(const QString& PropName);
+
+  virtual void AddMember(TClassItem* C, TCodeItemKind Kind, const QString& DefName);
+  virtual void AddOperators(TClassItem* C);
+  virtual void AddParameter();
+  virtual void BreakupProperty(TPropertyItem* Prop);
+  virtual void ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility);
+  virtual void HandleCreationalWizard(TCreationalWizardData& WizardData);
+  virtual void DefaultSortAllClasses(bool IncludeModule);
+  virtual void DefaultSortClasses(TList& ClassList);
+  virtual void DefaultSortSelectedClass();
+  virtual void DefaultSortSelectedMembers();
+  virtual void AddLocalVar();
+  virtual void AddExplainingVar();
+  virtual void DetectNewParamSignature(TParamWizardData& Data);
+  virtual void UseModule(TCodeItem* Parent);
+  virtual void HandleParamWizardResult(TParamWizardData& Data, TProcItem* Proc);
+  void AddMemberAtCurLine(TCodeItemKind Kind);
+  void AddOperatorsAtCurLine();
+  virtual void AddIndexerAtCurLine();
+  virtual TMemberConversionOptions ConversionOptions();
+  virtual void ConvertMemberAtCurLine(TCodeItemKind TargetKind);
+  virtual void ChangeParameters(TList* Selection, TParamWizardData* Data);
+  // ProcClass tells whether an item is of the routine class the command works on.
+  void InvokeParamWizard(TParamWizardOperation Operation, TSourceLanguageKind L, TCodeItem* Member,
+                         const std::function<bool(const TCodeItem*)>& ProcClass);
+  void InvokeCreationalWizard(TClassItem* C, TList* Selection);
+  void InvokeCreationalWizardAtCurLine();
+  void AddAttributeAtCurLine();
+  void InsertAttribute(TList& Items, const QString& Attribute);
+  virtual void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface);
+  void AddInterfaceSupportFromRefName(TClassItem* TargetClass, const QString& InterfaceRefName);
+  void ApplyCodeTemplate(TClassItem* Parent, const QString& FileName, TStrings* Context);
+  void ApplyCodeTemplateAtCurLine(const QString& FileName);
+  bool GetFieldToPropertyOptions(TClassKind BaseClassKind, TFieldToPropertyOptions& Options);
+  std::unique_ptr<TStringList> CreateMemberSnippetMacros(TCodeItem* Member);
+  std::unique_ptr<TStringList> ExpandSnippetCode(const QString& SnippetType, const QString& SnippetName,
+                                                 const TStrings* Macros);
+
+protected:
+  bool FFixedPasteTarget = false;
+  bool FTemplateImport = false;
+  // Leaves out non-deletable, duplicate and nested entries (nothing for nil).
+  static void CleanSelection(TList* Selection);
+  // Container as a class when its kind is in ClassTypes; else ClassifierOperationError.
+  static TClassItem* ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes);
 
 protected:
   // Re-fills the leading white space of Line (tabs and spaces with UseTabs, else spaces).

@@ -1,0 +1,337 @@
+// Deleting and commenting out items, cleaning a selection before an operation, the
+// confirmations these ask, and the dispatch of the edit and rename commands.
+#include "Editing/ModuleEditors.h"
+
+#include "Editing/EditSynchronizers.h"
+#include "Editing/EditorInterfaces.h"
+#include "Engine/CodeItems.h"
+#include "Engine/MacroExp.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/PropLinks.h"
+#include "Platform/Vcl/Dialogs.h"
+#include "World/BitArrays.h"
+#include "World/Dictionaries.h"
+#include "World/KvStrUtils.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/Kyx.Messaging.h"
+
+#include <QScopeGuard>
+
+namespace kyx {
+
+namespace {
+
+TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
+
+// Asks a question through the message bus (without a listener: OK when offered, else Yes).
+TQuestionAnswer Ask(TObject* Sender, const QString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                    bool WithDontAskAgain = false) {
+  TQuestion question;
+  question.DlgType = DlgType;
+  question.Buttons = Buttons;
+  if (WithDontAskAgain) question.CheckCaption = DontAskAgainCaption();
+  return TQuestionDialogMessage::Execute(Sender, Text, question);
+}
+
+
+// The item at the cursor (declarations for routines); NothingHere is raised when there is none.
+TCodeItem* ItemAtCursor(TModuleEditor& Editor, const QString& NothingHere) {
+  TCodeItem* item = Editor.GetItemAtCursor(true);
+  if (!item) throw EKvToolsException(NothingHere);
+  return item;
+}
+
+void AddUnlisted(TList& List, TCodeItem* X) {
+  if (X && X->LineNr() >= 0 && List.IndexOf(X) < 0) List.Add(X);
+}
+
+}  // namespace
+
+// --- cleaning selections -----------------------------------------------------------------------
+
+void TModuleEditor::RemoveNonDeletableItems(TList* Selection) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;)
+    if (NonDeletableItems.Contains(ItemOf(*Selection, i)->Kind())) Selection->Delete(i);
+}
+
+void TModuleEditor::RemoveNestedEntities(TList* Selection) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0 && Selection->Count() > 1;) {
+    for (const TCodeItem* p = ItemOf(*Selection, i)->Parent(); p; p = p->Parent()) {
+      if (Selection->IndexOf(p) >= 0) {
+        Selection->Delete(i);
+        break;
+      }
+    }
+  }
+}
+
+void TModuleEditor::CleanSelection(TList* Selection) {
+  if (!Selection) return;
+  RemoveNonDeletableItems(Selection);
+  for (int i = Selection->Count(); i-- > 0;)
+    if (Selection->IndexOf(Selection->Get(i)) < i) Selection->Delete(i);
+  RemoveNestedEntities(Selection);
+}
+
+void TModuleEditor::PrepareMultipleDelete(TList* Selection) { CleanSelection(Selection); }
+
+void TModuleEditor::CompleteSelection(TList* Selection, bool Deleting) {
+  if (!Selection || (Deleting && !Options()->DeleteAccessMembers())) return;
+  const auto add = [Selection](TCodeItem* X) {
+    if (X && Selection->IndexOf(X) < 0 && Selection->IndexOf(X->Parent()) < 0) Selection->Add(X);
+  };
+  for (int i = 0; i < Selection->Count(); ++i) {
+    auto* property = dynamic_cast<TPropertyItem*>(ItemOf(*Selection, i));
+    if (!property) continue;
+    const auto* links = dynamic_cast<const TPropertyLinks*>(property->Links());
+    if (!links) continue;
+    if (links->ReadAccess() == rwMethod) add(links->ReadMethod());
+    if (links->WriteAccess() == rwMethod) add(links->WriteMethod());
+    if (links->HasStateField()) add(links->StateField());
+  }
+}
+
+void TModuleEditor::FilterDesignerMembers(TList& List, TEventHandlerFilter Filter) {
+  if (List.Count() == 0 || !Designer()) return;
+  TDesignerInterface& designer = *Designer();
+  designer.AquireDesigner();
+  const auto release = qScopeGuard([&designer] { designer.ReleaseDesigner(); });
+  bool componentsFound = false;
+  bool removedAny = false;
+  bool asked = false;
+  bool keepWired = false;
+  for (int i = List.Count(); i-- > 0;) {
+    TCodeItem* x = ItemOf(List, i);
+    bool remove = false;
+    if (ClassKinds.Contains(x->Kind())) {
+      remove = designer.IsDesignerClass(x->Name());
+      componentsFound = componentsFound || remove;
+    } else if (x->Kind() == ckField) {
+      remove = designer.IsComponent(x);
+      componentsFound = componentsFound || remove;
+    } else if (x->Kind() == ckMethod || x->Kind() == ckMethodImpl) {
+      switch (Filter) {
+        case ehfAllowNone: remove = designer.IsEventHandler(x); break;
+        case ehfAllowAll: break;
+        case ehfAllowUnwired: remove = designer.IsWiredEventHandler(x); break;
+        case ehfConfirmWired:
+          if (designer.IsWiredEventHandler(x)) {
+            if (!asked) {
+              asked = true;
+              keepWired = Ask(this,
+                              QStringLiteral("Warning: Selection includes wired event handlers.\r\n"
+                                             "Deleting wired event handlers can cause designer problems.\r\n"
+                                             "Delete selected event handlers anyway?"),
+                              mtWarning, {mbOK, mbCancel})
+                              .ModalResult == mrOk;
+            }
+            remove = !keepWired;
+          }
+          break;
+      }
+    }
+    if (remove) {
+      List.Delete(i);
+      removedAny = true;
+    }
+  }
+  const QString what =
+      Filter == ehfAllowAll ? QStringLiteral("Components") : QStringLiteral("Components and/or Event Handlers");
+  if (List.Count() == 0) {
+    if (componentsFound || Filter != ehfConfirmWired)
+      throw EKvToolsException(Format(u"Operation is blocked for %s", {what}));
+    throw EAbort();
+  }
+  if (removedAny && Filter != ehfConfirmWired)
+    TInfoDialogMessage::Execute(this, Format(u"Removed %s from selection", {what}));
+}
+
+// --- deleting ------------------------------------------------------------------------------------
+
+void TModuleEditor::DeleteItem(TCodeItem*) { NotImplemented(QStringLiteral("Deleting this type")); }
+
+void TModuleEditor::DeleteItemAtCurLine() {
+  DeleteItem(ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position")));
+}
+
+void TModuleEditor::DoDeleteItem(TCodeItem* X) {
+  TModuleEditBatch batch(*this);
+  if (X) RemoveItem(X, nullptr, false);
+  EditResult()->ClearMembers();
+}
+
+void TModuleEditor::DeleteItems(TList& Items) {
+  TModuleEditBatch batch(*this);
+  PrepareMultipleDelete(&Items);
+  TList list;
+  for (int i = 0; i < Items.Count(); ++i) {
+    TCodeItem* entry = ItemOf(Items, i);
+    if (dynamic_cast<TProcItem*>(entry)) {
+      AddUnlisted(list, entry->LinkedDeclaration());
+      AddUnlisted(list, entry->LinkedImplementation());
+    }
+    AddUnlisted(list, entry);
+  }
+  RemoveItems(list, false);
+  EditResult()->ClearMembers();
+}
+
+void TModuleEditor::DeleteMultipleMembers(TList& List) {
+  if (List.Count() == 0) return;
+  KYX_ASSERT(Synchronizer(), "DeleteMultipleMembers: no synchronizer");
+  TEditBatch outerBatch(*Synchronizer());
+  if (!TMessageDlg::ConfirmOKCancel(this, Format(u"Delete selected members (%d)", {List.Count()}))) throw EAbort();
+  DeleteItems(List);
+}
+
+void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable) {
+  KYX_ASSERT(Editing(), "RemoveItem: no batch open");
+  KYX_ASSERT(AllowNonDeletable || !NonDeletableItems.Contains(Item->Kind()), "RemoveItem: item may not be deleted");
+  const int lastLine = Code()->Count() - 1;
+  if (lastLine < 0 || Item->LineNr() < 0) return;
+  const int first = std::clamp(Item->StartLine(), 0, lastLine);
+  int last = std::clamp(std::max(Item->EndLine(), first), 0, lastLine);
+  if (IsEmptyCodeLine(last + 1)) ++last;
+  if (MarkLines) {
+    for (int line = first; line <= last; ++line) MarkLines->SetItems(line, true);
+  } else {
+    DeleteLines(Item, first, last - first + 1);
+  }
+}
+
+void TModuleEditor::RemoveItems(TList& Items, bool AllowNonDeletable) {
+  if (!AllowNonDeletable) RemoveNonDeletableItems(&Items);
+  Items.Sort([](void* A, void* B) {
+    return static_cast<TCodeItem*>(A)->LineNr() - static_cast<TCodeItem*>(B)->LineNr();
+  });
+  const int lineCount = Code()->Count();
+  TBitArray marks(lineCount);
+  for (int i = Items.Count(); i-- > 0;) RemoveItem(ItemOf(Items, i), &marks, AllowNonDeletable);
+  KYX_ASSERT(Code()->Count() == lineCount, "RemoveItems: lines changed while marking");
+  for (int line = lineCount; line-- > 0;) {
+    if (!marks[line]) continue;
+    const int runEnd = line;
+    while (line > 0 && marks[line - 1]) --line;
+    DeleteLines(nullptr, line, runEnd - line + 1);
+  }
+}
+
+void TModuleEditor::CheckCanDeleteItem(TCodeItem* Item) {
+  if (!Item) throw EAbort();
+  CheckBadFmt(Item);
+  if (NonDeletableItems.Contains(Item->Kind())) throw EKvToolsException(QStringLiteral("Cannot delete this entity"));
+}
+
+bool TModuleEditor::ConfirmDeleteItem(TCodeItem* Item) {
+  CheckCanDeleteItem(Item);
+  return TMessageDlg::ConfirmOKCancel(this, Format(u"Delete %s %s?", {CodeItemDisplayName(Item->Kind(), Item->LanguageKind()),
+                                                   Item->Name()}));
+}
+
+// --- commenting ----------------------------------------------------------------------------------
+
+void TModuleEditor::CommentEntity(TCodeItem* Entity) {
+  if (Entity->LineNr() < 0) return;
+  KYX_ASSERT(Editing(), "CommentEntity: no batch open");
+  TStrings& fragment = *Fragment();
+  fragment.Clear();
+  if (!Options()->CommentEntityText().isEmpty()) {
+    TStringList macros;
+    macros.Add(QStringLiteral("Location=") + Entity->Name());
+    fragment.Add(TrimRight(ExpandMacros(Options()->CommentEntityText(), macros)));
+  }
+  const int start = Entity->StartLine();
+  const int end = Entity->EndLine();
+  for (int line = start; line <= end; ++line) {
+    QString text = ExpandLeadingTabs(GetCodeLine(line), Options()->TabWidth());
+    int blanks = 0;
+    while (blanks < text.size() && text[blanks] == u' ') ++blanks;
+    fragment.Add(blanks < 2 ? QStringLiteral("//") + text : QStringLiteral("//") + text.mid(2));
+  }
+  ReplaceFragment(Entity, start, false, end - start + 1);
+}
+
+void TModuleEditor::CommentEntities(TList&) { NotImplemented(); }
+
+void TModuleEditor::CommentEntityAtCurLine() {
+  TList list;
+  list.Add(ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position")));
+  CommentEntities(list);
+}
+
+// --- edit and rename dispatch --------------------------------------------------------------------
+
+void TModuleEditor::EditItem(TCodeItem*) { NotImplemented(QStringLiteral("Editing this type")); }
+
+void TModuleEditor::EditItemAtCurLine() { EditItem(ItemAtCursor(*this, QStringLiteral("Nothing to edit at this position"))); }
+
+bool TModuleEditor::EditInvokesRename(TCodeItem* X) {
+  return X && X->Kind() == ckClass && Designer() && Designer()->IsDesignerClass(X->Name()) &&
+         Designer()->Capabilities().Contains(dsgnRenameClass);
+}
+
+void TModuleEditor::RenameItem(TCodeItem*, const QString&, const QString&) {
+  NotImplemented(QStringLiteral("Renaming this type"));
+}
+
+bool TModuleEditor::AllowRename(TCodeItem*) { return true; }
+
+void TModuleEditor::RenameLocalAtCurLine() { NotImplemented(); }
+
+TCodeItem* TModuleEditor::DefaultRenameScope(TCodeItem* Item) {
+  if (!Item) return nullptr;
+  TCodeItems scope;
+  switch (Options()->DefaultRenameScope()) {
+    case rsMethod: scope = {ckMethod}; break;
+    case rsClass: scope = TCodeItems{ckEnum} + ClassKinds; break;
+    case rsModule: scope = {ckModule}; break;
+  }
+  for (TCodeItem* p = Item; p; p = p->Parent())
+    if (scope.Contains(p->Kind())) return p;
+  return Item;
+}
+
+bool TModuleEditor::ConfirmRenameParams(TDictionary& Params) {
+  TRedivedErivivoOptions* renameOptions = Options()->RedivedErivivoOptions();
+  if (Params.Count() == 0 || !renameOptions) return false;
+  switch (renameOptions->ParamRenameMode()) {
+    case prmEnabled: return true;
+    case prmDisabled: return false;
+    case prmAsk: break;
+  }
+  QString text = QStringLiteral("Rename Parameters:");
+  for (int i = 0; i < Params.Count(); ++i) text += QStringLiteral("\r\n") + Params.Names(i) + QStringLiteral(" => ") + Params.ValueFromIndex(i);
+  const TQuestionAnswer answer = Ask(this, text, mtConfirmation, {mbYes, mbNo, mbCancel}, true);
+  if (answer.ModalResult == mrYes) {
+    if (answer.Checked) renameOptions->SetParamRenameMode(prmEnabled);
+    return true;
+  }
+  if (answer.ModalResult == mrNo && answer.Checked) renameOptions->SetParamRenameMode(prmDisabled);
+  return false;
+}
+
+bool TModuleEditor::ConfirmPropCodeCompletion(const QString& PropName) {
+  switch (Options()->PropertyCompletionMode()) {
+    case pcmEnabled: return true;
+    case pcmDisabled: return false;
+    case pcmConfirmation: break;
+  }
+  const TQuestionAnswer answer =
+      Ask(this, Format(u"Property Completion: Suggest accessor defaults for %s?", {PropName}), mtConfirmation,
+          {mbYes, mbNo, mbCancel}, true);
+  if (answer.ModalResult == mrYes) {
+    if (answer.Checked) Options()->SetPropertyCompletionMode(pcmEnabled);
+    return true;
+  }
+  if (answer.ModalResult == mrNo) {
+    if (answer.Checked) Options()->SetPropertyCompletionMode(pcmDisabled);
+    return false;
+  }
+  throw EAbort();
+}
+
+}  // namespace kyx

@@ -1,0 +1,20 @@
+// The clipboard service over the system clipboard (QClipboard), which GUI programs install at
+// start-up in place of the in-memory clipboard. Needs a QGuiApplication.
+#pragma once
+
+#include "Platform/Vcl/Clipbrd.h"
+
+namespace kyx {
+
+class TQtClipboard : public TClipboardService {
+public:
+  bool HasText() override;
+  QString GetText() override;
+  void SetText(const QString& Value) override;
+  void Clear() override;
+};
+
+// Installs a TQtClipboard as the clipboard service.
+void InstallQtClipboard();
+
+}  // namespace kyx

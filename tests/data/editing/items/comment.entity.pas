@@ -1,0 +1,22 @@
+unit Comment;
+
+interface
+
+type
+  TFoo = class
+  private
+    FCount: Integer;
+  public
+// TODO: Count
+//  property Count: Integer
+//    read FCount;
+    procedure Run;
+  end;
+
+implementation
+
+procedure TFoo.Run;
+begin
+end;
+
+end.

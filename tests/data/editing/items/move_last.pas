@@ -1,0 +1,15 @@
+unit MoveLast;
+
+interface
+
+implementation
+
+// first routine
+procedure A;
+begin
+  Wr⎀iteLn;
+end;
+
+procedure B;
+begin
+end;
