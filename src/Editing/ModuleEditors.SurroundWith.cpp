@@ -117,12 +117,16 @@ void TSurroundBuilder::BuildBlock() {
 
   const QString codePadding(codeIndention, u' ');
   AddTemplateLines(FData.Prefix, codePadding);
-  if (FData.CursorInSelection)
-    Target = TCursorTarget{FFragment.Count(), FBlockIndention * indentLevel + selectionIndention};
+  const TCursorTarget selectionStart{FFragment.Count(), FBlockIndention * indentLevel + selectionIndention};
   const QString selectionPadding(FBlockIndention * indentLevel, u' ');
   for (int i = FRange.Top; i <= FRange.Bottom; ++i) FFragment.Add(selectionPadding + ExpandedLine(i));
   AddTemplateLines(FData.Postfix, codePadding);
-  if (!FData.CursorInSelection) Target.Column += codeIndention;
+  // The cursor goes to the start of the surrounded text instead of to a mark, wherever the
+  // mark stands.
+  if (FData.CursorInSelection)
+    Target = selectionStart;
+  else
+    Target.Column += codeIndention;
 }
 
 void TSurroundBuilder::InsertInto(QString& Line, QString Text, int Index, int LineOffset) {
