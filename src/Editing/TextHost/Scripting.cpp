@@ -1,0 +1,173 @@
+#include "Editing/TextHost/Scripting.h"
+
+#include "Editing/ModuleEditors.h"
+#include "Engine/CodeItems.h"
+#include "World/Editable.h"
+#include "World/Kyx.Messaging.h"
+
+#include <typeinfo>
+
+namespace kyx {
+
+// --- answerer --------------------------------------------------------------------------------
+
+TScriptedAnswerer::TScriptedAnswerer() {
+  auto listen = [this](const std::type_info& Kind) {
+    const int id = TMessageManager::DefaultManager().SubscribeToMessage(
+        Kind, [this](TObject* Sender, TMessageBase& M) { Heard(Sender, M); });
+    FSubscriptions.emplace_back(&Kind, id);
+  };
+  listen(typeid(TQuestionDialogMessage));
+  listen(typeid(TConfirmDialogMessage));
+  listen(typeid(TConfirmCancelDialogMessage));
+  listen(typeid(TOptionChoiceDialogMessage));
+  listen(typeid(TErrorDialogMessage));
+  listen(typeid(TInfoDialogMessage));
+}
+
+TScriptedAnswerer::~TScriptedAnswerer() {
+  for (const auto& [kind, id] : FSubscriptions) TMessageManager::DefaultManager().Unsubscribe(*kind, id, true);
+}
+
+void TScriptedAnswerer::Answer(const QString& TextPart, TModalResult Result, std::optional<bool> Checked) {
+  TScriptedAnswer answer;
+  answer.TextPart = TextPart;
+  answer.Result = Result;
+  answer.Checked = Checked;
+  FScript.push_back(answer);
+}
+
+void TScriptedAnswerer::Choose(std::optional<int> Option) {
+  TScriptedAnswer answer;
+  answer.Choice = Option;
+  FScript.push_back(answer);
+}
+
+std::optional<TScriptedAnswer> TScriptedAnswerer::NextAnswer(const QString& Text) {
+  if (FScript.empty()) {
+    FFailures << QStringLiteral("Unscripted question: ") + Text;
+    return std::nullopt;
+  }
+  TScriptedAnswer answer = FScript.front();
+  FScript.pop_front();
+  if (!answer.TextPart.isEmpty() && !Text.contains(answer.TextPart)) {
+    FFailures << QStringLiteral("Question \"%1\" does not match the script \"%2\"").arg(Text, answer.TextPart);
+    return std::nullopt;
+  }
+  return answer;
+}
+
+void TScriptedAnswerer::Heard(TObject*, TMessageBase& M) {
+  if (auto* question = dynamic_cast<TQuestionDialogMessage*>(&M)) {
+    FMessages << QStringLiteral("Question: ") + question->MessageText();
+    if (auto answer = NextAnswer(question->MessageText()))
+      question->SetAnswer({answer->Result, answer->Checked.value_or(question->Question().Checked)});
+  } else if (auto* confirm = dynamic_cast<TConfirmDialogMessage*>(&M)) {
+    FMessages << QStringLiteral("Confirm: ") + confirm->MessageText();
+    if (auto answer = NextAnswer(confirm->MessageText()))
+      confirm->SetAnswer(answer->Result == mrOk || answer->Result == mrYes);
+  } else if (auto* confirmCancel = dynamic_cast<TConfirmCancelDialogMessage*>(&M)) {
+    FMessages << QStringLiteral("Confirm: ") + confirmCancel->MessageText();
+    if (auto answer = NextAnswer(confirmCancel->MessageText()))
+      confirmCancel->SetAnswer(answer->Result == mrYes  ? TYesNoCancel::Yes
+                               : answer->Result == mrNo ? TYesNoCancel::No
+                                                        : TYesNoCancel::Cancel);
+  } else if (auto* choice = dynamic_cast<TOptionChoiceDialogMessage*>(&M)) {
+    QStringList captions;
+    for (const TDialogChoice& c : choice->Choices()) captions << c.Caption;
+    const QString text = captions.join(u'|');
+    FMessages << QStringLiteral("Choice: ") + text;
+    if (auto answer = NextAnswer(text))
+      choice->SetAnswer(answer->Choice ? TChoiceAnswer{true, *answer->Choice} : TChoiceAnswer{});
+  } else if (auto* error = dynamic_cast<TErrorDialogMessage*>(&M)) {
+    FMessages << QStringLiteral("Error: ") + error->MessageText();
+  } else if (auto* info = dynamic_cast<TInfoDialogMessage*>(&M)) {
+    FMessages << QStringLiteral("Info: ") + info->MessageText();
+  }
+}
+
+// --- scripted editors ------------------------------------------------------------------------
+
+namespace {
+
+struct TScriptState {
+  std::map<uint16_t, std::deque<TEditableScript>> Editors;
+  std::deque<TLocalVarScript> LocalVars;
+  std::vector<uint16_t> Runs;
+};
+
+TScriptState& Scripts() {
+  static TScriptState state;
+  return state;
+}
+
+template <uint16_t N>
+class TScriptedEditor : public TKvEditor {
+public:
+  explicit TScriptedEditor(TEditable* Part) : TKvEditor(Part), FPart(Part) {}
+  static uint16_t EditorType() { return N; }
+  bool Execute() override { return TEditorScripts::Run(N, *FPart); }
+
+private:
+  TEditable* FPart;
+};
+
+const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
+  static const std::vector<TKvEditorClass> classes = {
+      EditorClassOf<TScriptedEditor<etProcData>>(),        EditorClassOf<TScriptedEditor<etClassItem>>(),
+      EditorClassOf<TScriptedEditor<etFieldItem>>(),       EditorClassOf<TScriptedEditor<etMethodItem>>(),
+      EditorClassOf<TScriptedEditor<etPropertyItem>>(),    EditorClassOf<TScriptedEditor<etResClauseItem>>(),
+      EditorClassOf<TScriptedEditor<etModuleItem>>(),      EditorClassOf<TScriptedEditor<etDelegateItem>>(),
+      EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
+      EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>()};
+  return classes;
+}
+
+}  // namespace
+
+void TEditorScripts::Add(uint16_t EditorType, TEditableScript Script) {
+  Scripts().Editors[EditorType].push_back(std::move(Script));
+}
+
+void TEditorScripts::AddLocalVar(TLocalVarScript Script) { Scripts().LocalVars.push_back(std::move(Script)); }
+
+void TEditorScripts::Clear() { Scripts() = TScriptState{}; }
+
+const std::vector<uint16_t>& TEditorScripts::Runs() { return Scripts().Runs; }
+
+int TEditorScripts::Pending() {
+  int count = static_cast<int>(Scripts().LocalVars.size());
+  for (const auto& [type, queue] : Scripts().Editors) count += static_cast<int>(queue.size());
+  return count;
+}
+
+bool TEditorScripts::Run(uint16_t EditorType, TEditable& Part) {
+  Scripts().Runs.push_back(EditorType);
+  auto& queue = Scripts().Editors[EditorType];
+  if (queue.empty()) return true;
+  TEditableScript script = std::move(queue.front());
+  queue.pop_front();
+  return script(Part);
+}
+
+bool TEditorScripts::RunLocalVar(TLocalVarData& Data) {
+  auto& queue = Scripts().LocalVars;
+  if (queue.empty()) return true;
+  TLocalVarScript script = std::move(queue.front());
+  queue.pop_front();
+  return script(Data);
+}
+
+void RegisterScriptedEditors() {
+  KYX_ASSERT(EditorFactory, "No editor factory");
+  for (TKvEditorClass cls : ScriptedEditorClasses()) EditorFactory->RegisterEditor(cls);
+  EditLocalVarDataHook = [](TLocalVarData& Data) { return TEditorScripts::RunLocalVar(Data); };
+}
+
+void UnregisterScriptedEditors() {
+  if (EditorFactory)
+    for (TKvEditorClass cls : ScriptedEditorClasses()) EditorFactory->UnregisterEditor(cls);
+  EditLocalVarDataHook = nullptr;
+}
+
+}  // namespace kyx

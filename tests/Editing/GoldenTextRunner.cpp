@@ -1,0 +1,97 @@
+#include "Editing/GoldenTextRunner.h"
+
+#include "Editing/EditingHooks.h"
+#include "Editing/EditingOptions.h"
+#include "Editing/TextHost/TextBufferSynchronizers.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/SortingOpts.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "World/Editable.h"
+
+namespace kyx::test {
+
+namespace {
+
+TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
+  if (!Item) return nullptr;
+  if (Item->Name() == Name) return Item;
+  for (int i = 0; i < Item->ChildCount(); ++i)
+    if (TCodeItem* found = FindNamed(Item->Children(i), Name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+void ModuleEditorTest::SetUp() {
+  DelphiExplorerTest::SetUp();
+  InitPreferences();
+  InitializeSortingOptions();
+  InitializeEditable();
+  InitModuleEditors();
+  RegisterScriptedEditors();
+  TEditorScripts::Clear();
+  ResetEditingOptions();
+  ResetEditingHooks();
+  ResetModuleEditorFactory();
+  FAnswerer = std::make_unique<TScriptedAnswerer>();
+}
+
+void ModuleEditorTest::TearDown() {
+  FLink.reset();
+  if (FAnswerer) {
+    for (const QString& failure : FAnswerer->Failures()) ADD_FAILURE() << failure.toStdString();
+    EXPECT_EQ(FAnswerer->PendingAnswers(), 0) << "scripted answers left unused";
+    FAnswerer.reset();
+  }
+  EXPECT_EQ(TEditorScripts::Pending(), 0) << "scripted dialog runs left unused";
+  TEditorScripts::Clear();
+  UnregisterScriptedEditors();
+  ResetModuleEditorFactory();
+  ResetEditingHooks();
+  FinalizeModuleEditors();
+  FinalizeEditable();
+  FinalizeSortingOptions();
+  FinalizeJarnexOpts();
+  DelphiExplorerTest::TearDown();
+}
+
+TTextModuleLink& ModuleEditorTest::Link(const QString& FixturePath) {
+  const TFixture fixture = ReadFixture(FixturePath);
+  const qsizetype slash = FixturePath.lastIndexOf(u'/');
+  TTextModuleLink& link = LinkText(fixture.Lines, FixturePath.mid(slash + 1));
+  ApplyMarks(fixture, *link.EditorInterface());
+  return link;
+}
+
+TTextModuleLink& ModuleEditorTest::LinkText(const QStringList& Lines, const QString& FileName) {
+  FLink.reset();
+  FLink = std::make_unique<TTextModuleLink>(FileName);
+  FLink->LoadLines(Lines);
+  return *FLink;
+}
+
+::testing::AssertionResult ModuleEditorTest::RunGolden(const QString& FixturePath, const TGoldenCase& Case) {
+  ResetEditingOptions();
+  ResetEditingHooks();
+  TTextModuleLink& link = Link(FixturePath);
+  const QStringList before = link.Buffer()->ToStringList();
+  if (Case.Options) Case.Options(*link.Editor()->Options());
+  if (Case.Script) Case.Script(*FAnswerer);
+  try {
+    Case.Command(link);
+    if (Case.ExpectAbort) return ::testing::AssertionFailure() << "the command did not abort";
+  } catch (const EAbort&) {
+    if (!Case.ExpectAbort) return ::testing::AssertionFailure() << "the command aborted silently";
+    return SameLines(before, *link.Buffer());
+  } catch (const Exception& E) {
+    return ::testing::AssertionFailure() << "the command raised " << E.ClassName() << ": " << E.Message().toStdString();
+  }
+  return SameGolden(ReadExpected(FixturePath, Case.Name), *link.Buffer(), *link.EditorInterface());
+}
+
+TCodeItem* ModuleEditorTest::FindItem(const QString& Name) const {
+  return FLink ? FindNamed(FLink->Module().get(), Name) : nullptr;
+}
+
+}  // namespace kyx::test

@@ -1,0 +1,58 @@
+// Test support of the module editor family: a fixture that starts what a command needs (the
+// code model and the Delphi parser, the editor factory with the scripted editors, the module
+// editor registries, options and hooks at their defaults, an answerer on the message bus),
+// links fixture texts into headless module links, and runs golden-text cases.
+//
+// A case loads "<fixture>", puts cursor and selection where its marks are, applies its
+// non-default options and its script, runs its command and compares the buffer with
+// "<fixture>.<case>.pas" exactly (cursor and selection too when that text holds marks).
+// Unscripted questions and scripts left over fail the test.
+#pragma once
+
+#include "Editing/EditingTestSupport.h"
+#include "Editing/ModuleEditors.h"
+#include "Editing/TextHost/Scripting.h"
+#include "Editing/TextHost/TextModuleLinks.h"
+
+#include <functional>
+#include <memory>
+
+namespace kyx::test {
+
+struct TGoldenCase {
+  // The expected text is "<fixture>.<Name>.pas".
+  QString Name;
+  // Non-default options of the case (the options are reset before).
+  std::function<void(TModuleEditorOptions& Options)> Options;
+  // Questions and dialog runs the command will meet.
+  std::function<void(TScriptedAnswerer& Answerer)> Script;
+  // The command, called as the IDE would (through the link's editor).
+  std::function<void(TTextModuleLink& Link)> Command;
+  // The command ends with the silent abort (nothing to do) and changes nothing.
+  bool ExpectAbort = false;
+};
+
+class ModuleEditorTest : public DelphiExplorerTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new link over the fixture's lines with its marks applied; it stays until the test
+  // ends (or the next Link call replaces it).
+  TTextModuleLink& Link(const QString& FixturePath);
+  TTextModuleLink& LinkText(const QStringList& Lines, const QString& FileName = QStringLiteral("test.pas"));
+  TTextModuleLink* CurrentLink() const { return FLink.get(); }
+  TScriptedAnswerer& Answerer() { return *FAnswerer; }
+
+  // Runs a case on a fresh link of the fixture and compares the result.
+  ::testing::AssertionResult RunGolden(const QString& FixturePath, const TGoldenCase& Case);
+
+  // The code item named Name anywhere in the link's newest parse; nullptr when none.
+  TCodeItem* FindItem(const QString& Name) const;
+
+private:
+  std::unique_ptr<TScriptedAnswerer> FAnswerer;
+  std::unique_ptr<TTextModuleLink> FLink;
+};
+
+}  // namespace kyx::test
