@@ -2,6 +2,7 @@
 // the named wizards, the template pop-up's context and the silent ends.
 
 #include "EditingTestSupport.h"
+#include "GoldenTextRunner.h"
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace kyx {
@@ -36,26 +37,10 @@ TSurroundTemplateData Template(const QString& Prefix, const QString& Postfix, in
   return data;
 }
 
-class SurroundWithTest : public DelphiExplorerTest {
+class SurroundWithTest : public ModuleEditorTest {
 protected:
-  void SetUp() override {
-    DelphiExplorerTest::SetUp();
-    InitModuleEditors();
-    ResetEditingOptions();
-    ResetEditingHooks();
-  }
-  void TearDown() override {
-    Link.reset();
-    ResetEditingOptions();
-    ResetEditingHooks();
-    FinalizeModuleEditors();
-    DelphiExplorerTest::TearDown();
-  }
-
   void Load(const TFixture& Fixture) {
-    Link.reset();
-    Link = std::make_unique<TTextModuleLink>(QStringLiteral("Surround.pas"));
-    Link->LoadLines(Fixture.Lines);
+    LinkText(Fixture.Lines, QStringLiteral("Surround.pas"));
     ApplyMarks(Fixture, View());
   }
   // The template pop-up chooses Data and remembers the context it was shown with.
@@ -69,13 +54,26 @@ protected:
       return true;
     };
   }
-
-  TModuleEditor& Editor() { return *Link->Editor(); }
-  TTextEditorInterface& View() { return *Link->EditorInterface(); }
-  QStringList Lines() { return Link->Buffer()->ToStringList(); }
-  ::testing::AssertionResult Golden(const QString& CaseName) {
-    return SameGolden(ReadExpected(SurroundFixture, CaseName), *Link->Buffer(), View());
+  // Runs a golden case of the fixture: the selection (or, when empty, the cursor) set, the
+  // preparation, then SurroundWith with the wizard name.
+  ::testing::AssertionResult RunCase(const QString& Name, const TRect& Selection, const std::function<void()>& Prepare,
+                                     const QString& Wizard = QString()) {
+    TGoldenCase golden;
+    golden.Name = Name;
+    golden.Command = [&](TTextModuleLink& L) {
+      if (Selection.Top == Selection.Bottom && Selection.Left == Selection.Right)
+        L.EditorInterface()->SetCursor(Selection.Top, Selection.Left);
+      else
+        L.EditorInterface()->SetSelRect(Selection);
+      if (Prepare) Prepare();
+      L.Editor()->SurroundWith(nullptr, Wizard);
+    };
+    return RunGolden(SurroundFixture, golden);
   }
+
+  TModuleEditor& Editor() { return *CurrentLink()->Editor(); }
+  TTextEditorInterface& View() { return *CurrentLink()->EditorInterface(); }
+  QStringList Lines() { return CurrentLink()->Buffer()->ToStringList(); }
 
   struct TShown {
     QStringList Macros;
@@ -83,14 +81,10 @@ protected:
     TSourceLanguageKind Language;
   };
   std::optional<TShown> Shown;
-  std::unique_ptr<TTextModuleLink> Link;
 };
 
 TEST_F(SurroundWithTest, ParenthesesWizardWrapsTheSelectedExpression) {
-  Load(ReadFixture(SurroundFixture));
-  View().SetSelRect(TRect{7, 8, 12, 8});
-  Editor().SurroundWith(nullptr, QStringLiteral("ParenthesesWizard"));
-  EXPECT_TRUE(Golden(QStringLiteral("parens")));
+  EXPECT_TRUE(RunCase(QStringLiteral("parens"), TRect{7, 8, 12, 8}, nullptr, QStringLiteral("ParenthesesWizard")));
   EXPECT_FALSE(Shown.has_value());  // a named wizard needs no pop-up
 }
 
@@ -123,17 +117,8 @@ TEST_F(SurroundWithTest, BlockStyleCases) {
       // Level -1 lowers the indentation by one block indention.
       {"outdent", TRect{0, 10, 10, 11}, Template(QStringLiteral("try"), QStringLiteral("finally\nend;"), -1)},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Case);
-    Load(ReadFixture(SurroundFixture));
-    if (c.Selection.Top == c.Selection.Bottom && c.Selection.Left == c.Selection.Right)
-      View().SetCursor(c.Selection.Top, c.Selection.Left);
-    else
-      View().SetSelRect(c.Selection);
-    Choose(c.Data);
-    Editor().SurroundWith(nullptr, QString());
-    EXPECT_TRUE(Golden(QString::fromUtf8(c.Case)));
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(RunCase(QString::fromUtf8(c.Case), c.Selection, [&] { Choose(c.Data); })) << c.Case;
 }
 
 TEST_F(SurroundWithTest, CursorInSelectionPutsTheCursorOnTheFirstSurroundedLine) {
@@ -151,11 +136,8 @@ TEST_F(SurroundWithTest, CursorInSelectionPutsTheCursorOnTheFirstSurroundedLine)
 }
 
 TEST_F(SurroundWithTest, SingleLineStylePutsTheTextsAtTheSelectionsEnds) {
-  Load(ReadFixture(SurroundFixture));
-  View().SetSelRect(TRect{7, 11, 8, 11});
-  Choose(Template(QStringLiteral("IntToStr("), QStringLiteral(")"), 0, stsSingleLine));
-  Editor().SurroundWith(nullptr, QString());
-  EXPECT_TRUE(Golden(QStringLiteral("single")));
+  EXPECT_TRUE(RunCase(QStringLiteral("single"), TRect{7, 11, 8, 11},
+                      [&] { Choose(Template(QStringLiteral("IntToStr("), QStringLiteral(")"), 0, stsSingleLine)); }));
 }
 
 TEST_F(SurroundWithTest, SingleLineStyleOverSeveralLines) {
@@ -181,27 +163,21 @@ TEST_F(SurroundWithTest, SingleLineStylePadsAShortLine) {
 }
 
 TEST_F(SurroundWithTest, SingleLineStyleWithWordSelectTakesTheTokenAtTheCursor) {
-  Load(ReadFixture(SurroundFixture));
-  View().SetCursor(10, 7);
   TSurroundTemplateData data = Template(QStringLiteral("("), QStringLiteral(")>|<"), 0, stsSingleLine);
   data.WordSelect = true;
-  Choose(data);
-  Editor().SurroundWith(nullptr, QString());
-  EXPECT_TRUE(Golden(QStringLiteral("word")));
+  EXPECT_TRUE(RunCase(QStringLiteral("word"), TRect{7, 10, 7, 10}, [&] { Choose(data); }));
 }
 
 TEST_F(SurroundWithTest, MultiLineWizardDecoratesEveryLine) {
-  Load(ReadFixture(SurroundFixture));
-  View().SetSelRect(TRect{0, 9, 0, 10});
-  EditingHooks().MultiLineSurroundDialog = [](TSurroundTemplateData& Data) {
+  const auto dialog = [](TSurroundTemplateData& Data) {
     EXPECT_EQ(Data.Style, stsMultiLine);
     Data.Prefix = QStringLiteral("Log('");
     Data.Postfix = QStringLiteral("');");
     Data.CorrectQuotes = true;
     return true;
   };
-  Editor().SurroundWith(nullptr, QStringLiteral("MultiLineWizard"));
-  EXPECT_TRUE(Golden(QStringLiteral("multi")));
+  EXPECT_TRUE(RunCase(QStringLiteral("multi"), TRect{0, 9, 0, 10},
+                      [&] { EditingHooks().MultiLineSurroundDialog = dialog; }, QStringLiteral("MultiLineWizard")));
 }
 
 TEST_F(SurroundWithTest, MultiLineStyleKeepsQuotesWithoutCorrection) {

@@ -3,6 +3,7 @@
 // small text services, compared line by line with their golden texts.
 
 #include "EditingTestSupport.h"
+#include "GoldenTextRunner.h"
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
@@ -42,43 +43,39 @@ std::unique_ptr<TModuleEditor> MakePascalTestEditor(TModuleItem* Module, TEditSy
   return std::make_unique<TPascalTestEditor>(Module, Synchronizer);
 }
 
-class TextCommandTest : public DelphiExplorerTest {
+class TextCommandTest : public ModuleEditorTest {
 protected:
   void SetUp() override {
-    DelphiExplorerTest::SetUp();
-    InitModuleEditors();
-    ResetEditingOptions();
-    ResetEditingHooks();
+    ModuleEditorTest::SetUp();
     RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
   }
   void TearDown() override {
-    Link.reset();
     UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
-    ResetEditingOptions();
-    ResetEditingHooks();
-    FinalizeModuleEditors();
-    DelphiExplorerTest::TearDown();
+    ModuleEditorTest::TearDown();
   }
 
-  // A link over the fixture's lines with its marks; Pascal: the editor serves Pascal.
-  void Load(const TFixture& Fixture, bool Pascal = false, const QString& FileName = QStringLiteral("Test.pas")) {
-    Link.reset();
-    Link = Pascal ? std::make_unique<TTextModuleLink>(FileName, TModuleEditorFactory(MakePascalTestEditor))
-                  : std::make_unique<TTextModuleLink>(FileName);
-    Link->LoadLines(Fixture.Lines);
-    ApplyMarks(Fixture, *Link->EditorInterface());
+  // Links made from now on get the editor of a Pascal module (True) or the plain one.
+  static void UsePascal(bool Pascal) {
+    if (Pascal)
+      ModuleEditorFactory() = MakePascalTestEditor;
+    else
+      ResetModuleEditorFactory();
   }
-  void LoadText(const QString& Text, bool Pascal = false, const QString& FileName = QStringLiteral("Test.pas")) {
-    Load(ParseFixture(Text), Pascal, FileName);
+  // A link over the fixture text's lines with its marks.
+  void LoadText(const QString& Text, bool Pascal = false) {
+    UsePascal(Pascal);
+    const TFixture fixture = ParseFixture(Text);
+    LinkText(fixture.Lines);
+    ApplyMarks(fixture, View());
   }
-  void LoadFile(const QString& Path, bool Pascal = false) { Load(ReadFixture(Path), Pascal); }
+  void LoadFile(const QString& Path, bool Pascal = false) {
+    UsePascal(Pascal);
+    Link(Path);
+  }
 
-  TModuleEditor& Editor() { return *Link->Editor(); }
-  TTextEditorInterface& View() { return *Link->EditorInterface(); }
-  QStringList Lines() { return Link->Buffer()->ToStringList(); }
-  ::testing::AssertionResult Golden(const QString& FixturePath, const QString& CaseName) {
-    return SameGolden(ReadExpected(FixturePath, CaseName), *Link->Buffer(), View());
-  }
+  TModuleEditor& Editor() { return *CurrentLink()->Editor(); }
+  TTextEditorInterface& View() { return *CurrentLink()->EditorInterface(); }
+  QStringList Lines() { return CurrentLink()->Buffer()->ToStringList(); }
   // The command ends silently and leaves the text as it was.
   template <class F>
   void ExpectSilentNoChange(F&& Command) {
@@ -95,8 +92,6 @@ protected:
       EXPECT_EQ(E.Message(), Message);
     }
   }
-
-  std::unique_ptr<TTextModuleLink> Link;
 };
 
 QString NumberedLines(int Count) {
@@ -228,10 +223,11 @@ TEST_F(TextCommandTest, ToggleCommentTwiceGivesTheBlockBack) {
 
 TEST_F(TextCommandTest, ToggleCommentWithCommentTextAddsAndRemovesItsLine) {
   const QString path = QStringLiteral("text/comment_block.pas");
-  LoadFile(path);
-  Editor().Options()->SetCommentText(QStringLiteral("// old code"));
-  Editor().ToggleCommentSelection();
-  EXPECT_TRUE(Golden(path, QStringLiteral("commented")));
+  TGoldenCase commented;
+  commented.Name = QStringLiteral("commented");
+  commented.Options = [](TModuleEditorOptions& Options) { Options.SetCommentText(QStringLiteral("// old code")); };
+  commented.Command = [](TTextModuleLink& L) { L.Editor()->ToggleCommentSelection(); };
+  ASSERT_TRUE(RunGolden(path, commented));
   // The block now runs from the comment text's line over the three commented lines.
   View().SetSelRect(TRect{0, 8, 0, 12});
   Editor().ToggleCommentSelection();
@@ -404,28 +400,28 @@ TEST_F(TextCommandTest, LoadSelectionIdentifiersCollectsEachNameOnce) {
 
 // --- assignments --------------------------------------------------------------------------------------
 
-TEST_F(TextCommandTest, ReverseAssignmentSwapsTheSides) {
-  const QString path = QStringLiteral("text/assign.pas");
-  LoadFile(path, true);
-  View().SetCursor(10, 6);
-  Editor().ReverseAssignment();
-  EXPECT_TRUE(Golden(path, QStringLiteral("semicolon")));
-}
-
-TEST_F(TextCommandTest, ReverseAssignmentOfSeveralStatements) {
-  const QString path = QStringLiteral("text/assign.pas");
-  LoadFile(path, true);
-  View().SetSelRect(TRect{0, 10, 0, 12});
-  Editor().ReverseAssignment();
-  EXPECT_TRUE(Golden(path, QStringLiteral("two_lines")));
-}
-
-TEST_F(TextCommandTest, ReverseAssignmentBeforeATerminatingWord) {
-  const QString path = QStringLiteral("text/assign.pas");
-  LoadFile(path, true);
-  View().SetCursor(14, 4);
-  Editor().ReverseAssignment();
-  EXPECT_TRUE(Golden(path, QStringLiteral("terminated")));
+TEST_F(TextCommandTest, ReverseAssignmentGoldenCases) {
+  UsePascal(true);
+  const struct {
+    const char* Name;
+    TRect Selection;  // empty: the cursor at Left, Top
+  } cases[] = {
+      {"semicolon", TRect{6, 10, 6, 10}},    // "    A := B;"
+      {"two_lines", TRect{0, 10, 0, 12}},    // two statements, the second over a call
+      {"terminated", TRect{4, 14, 4, 14}},   // "    A := B" before "  end;"
+  };
+  for (const auto& c : cases) {
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(c.Name);
+    golden.Command = [&c](TTextModuleLink& L) {
+      if (c.Selection.Top == c.Selection.Bottom && c.Selection.Left == c.Selection.Right)
+        L.EditorInterface()->SetCursor(c.Selection.Top, c.Selection.Left);
+      else
+        L.EditorInterface()->SetSelRect(c.Selection);
+      L.Editor()->ReverseAssignment();
+    };
+    EXPECT_TRUE(RunGolden(QStringLiteral("text/assign.pas"), golden)) << c.Name;
+  }
 }
 
 TEST_F(TextCommandTest, ReverseAssignmentRefusesOtherStatements) {
