@@ -499,6 +499,11 @@ const char* const FavoriteUnit =
     "implementation\n"
     "\n"
     "procedure TFoo.Run(A: Integer);\n"
+    "\n"
+    "  procedure Local;\n"
+    "  begin\n"
+    "  end;\n"
+    "\n"
     "begin\n"
     "end;\n"
     "\n"
@@ -509,23 +514,34 @@ TEST_F(TextCommandTest, ToggleFavoriteFlipsEachItemOnce) {
   TModuleItem* module = Editor().GetModule();
   ASSERT_NE(module, nullptr);
   TCodeItem* declaration = module->LineColumnToItem(7, 6);
+  TCodeItem* implementation = module->LineColumnToItem(12, 2);
+  TCodeItem* local = module->LineColumnToItem(14, 4);
   ASSERT_NE(declaration, nullptr);
+  ASSERT_NE(implementation, nullptr);
+  ASSERT_NE(local, nullptr);
   ASSERT_EQ(declaration->Kind(), ckMethod);
+  ASSERT_EQ(implementation->Kind(), ckMethodImpl);
+  ASSERT_EQ(local->Parent(), implementation);  // a local routine stands for its routine
   int changes = 0;
   Editor().OnFavoritesChange = [&](TObject*) { ++changes; };
   TList items;
-  items.Add(declaration);
-  items.Add(nullptr);
-  items.Add(declaration);
+  for (TCodeItem* item : {declaration, implementation, static_cast<TCodeItem*>(nullptr), local, declaration})
+    items.Add(item);
   Editor().ToggleFavorite(items);
   EXPECT_TRUE(declaration->IsFavorite());
+  EXPECT_TRUE(implementation->IsFavorite());
+  EXPECT_FALSE(local->IsFavorite());
   EXPECT_EQ(changes, 1);
   Editor().ToggleFavorite(items);
   EXPECT_FALSE(declaration->IsFavorite());
+  EXPECT_FALSE(implementation->IsFavorite());
   EXPECT_EQ(changes, 2);
+  // Nothing bookmarkable: no change to announce.
   TList nothing;
   nothing.Add(nullptr);
+  nothing.Add(module);
   Editor().ToggleFavorite(nothing);
+  EXPECT_FALSE(module->IsFavorite());
   EXPECT_EQ(changes, 2);
 }
 
