@@ -2,7 +2,7 @@
 // the named wizards, the template pop-up's context and the silent ends.
 
 #include "EditingTestSupport.h"
-#include "GoldenTextRunner.h"
+#include "TextCommandTestSupport.h"
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
@@ -37,7 +37,7 @@ TSurroundTemplateData Template(const QString& Prefix, const QString& Postfix, in
   return data;
 }
 
-class SurroundWithTest : public ModuleEditorTest {
+class SurroundWithTest : public TextCommandTestBase {
 protected:
   void Load(const TFixture& Fixture) {
     LinkText(Fixture.Lines, QStringLiteral("Surround.pas"));
@@ -61,19 +61,12 @@ protected:
     TGoldenCase golden;
     golden.Name = Name;
     golden.Command = [&](TTextModuleLink& L) {
-      if (Selection.Top == Selection.Bottom && Selection.Left == Selection.Right)
-        L.EditorInterface()->SetCursor(Selection.Top, Selection.Left);
-      else
-        L.EditorInterface()->SetSelRect(Selection);
+      PlaceCursorOrSelection(*L.EditorInterface(), Selection);
       if (Prepare) Prepare();
       L.Editor()->SurroundWith(nullptr, Wizard);
     };
     return RunGolden(SurroundFixture, golden);
   }
-
-  TModuleEditor& Editor() { return *CurrentLink()->Editor(); }
-  TTextEditorInterface& View() { return *CurrentLink()->EditorInterface(); }
-  QStringList Lines() { return CurrentLink()->Buffer()->ToStringList(); }
 
   struct TShown {
     QStringList Macros;
@@ -93,11 +86,7 @@ TEST_F(SurroundWithTest, ParenthesesWizardWithoutSelectionInsertsAPairAtTheCurso
   View().SetCursor(10, 7);
   Editor().SurroundWith(nullptr, QStringLiteral("ParenthesesWizard"));
   EXPECT_EQ(Lines()[10], QStringLiteral("  Call(()X);"));
-  int line = -1;
-  int column = -1;
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 10);
-  EXPECT_EQ(column, 9);
+  EXPECT_TRUE(CursorAt(10, 9));
 }
 
 TEST_F(SurroundWithTest, BlockStyleCases) {
@@ -128,11 +117,7 @@ TEST_F(SurroundWithTest, CursorInSelectionPutsTheCursorOnTheFirstSurroundedLine)
   data.CursorInSelection = true;
   Choose(data);
   Editor().SurroundWith(nullptr, QString());
-  int line = -1;
-  int column = -1;
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 11);
-  EXPECT_EQ(column, 4);
+  EXPECT_TRUE(CursorAt(11, 4));
 }
 
 TEST_F(SurroundWithTest, SingleLineStylePutsTheTextsAtTheSelectionsEnds) {
@@ -147,11 +132,7 @@ TEST_F(SurroundWithTest, SingleLineStyleOverSeveralLines) {
   Choose(Template(QStringLiteral("{\r\n"), QStringLiteral("\n}>|<"), 0, stsSingleLine));
   Editor().SurroundWith(nullptr, QString());
   EXPECT_TRUE(SameLines({"  X := { A + B;", "  { It's }", "  Call(X) };"}, Lines().mid(8, 3)));
-  int line = -1;
-  int column = -1;
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 10);
-  EXPECT_EQ(column, 11);
+  EXPECT_TRUE(CursorAt(10, 11));
 }
 
 TEST_F(SurroundWithTest, SingleLineStylePadsAShortLine) {
@@ -212,12 +193,8 @@ TEST_F(SurroundWithTest, SelectEntityNeedsARoutineBody) {
   TSurroundTemplateData data = Template(QStringLiteral("try"), QStringLiteral("finally\nend;"));
   data.SelectEntity = true;
   Choose(data);
-  try {
-    Editor().SurroundWith(nullptr, QString());
-    ADD_FAILURE() << "no refusal";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Cannot expand template: no method body at cursor position"));
-  }
+  ExpectRefusal([&] { Editor().SurroundWith(nullptr, QString()); },
+                QStringLiteral("Cannot expand template: no method body at cursor position"));
   EXPECT_TRUE(SameLines(ReadFixture(SurroundFixture).Lines, Lines()));
 }
 

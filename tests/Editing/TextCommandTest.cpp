@@ -3,7 +3,7 @@
 // small text services, compared line by line with their golden texts.
 
 #include "EditingTestSupport.h"
-#include "GoldenTextRunner.h"
+#include "TextCommandTestSupport.h"
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
@@ -43,15 +43,15 @@ std::unique_ptr<TModuleEditor> MakePascalTestEditor(TModuleItem* Module, TEditSy
   return std::make_unique<TPascalTestEditor>(Module, Synchronizer);
 }
 
-class TextCommandTest : public ModuleEditorTest {
+class TextCommandTest : public TextCommandTestBase {
 protected:
   void SetUp() override {
-    ModuleEditorTest::SetUp();
+    TextCommandTestBase::SetUp();
     RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
   }
   void TearDown() override {
     UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
-    ModuleEditorTest::TearDown();
+    TextCommandTestBase::TearDown();
   }
 
   // Links made from now on get the editor of a Pascal module (True) or the plain one.
@@ -71,26 +71,6 @@ protected:
   void LoadFile(const QString& Path, bool Pascal = false) {
     UsePascal(Pascal);
     Link(Path);
-  }
-
-  TModuleEditor& Editor() { return *CurrentLink()->Editor(); }
-  TTextEditorInterface& View() { return *CurrentLink()->EditorInterface(); }
-  QStringList Lines() { return CurrentLink()->Buffer()->ToStringList(); }
-  // The command ends silently and leaves the text as it was.
-  template <class F>
-  void ExpectSilentNoChange(F&& Command) {
-    const QStringList before = Lines();
-    EXPECT_THROW(Command(), EAbort);
-    EXPECT_TRUE(SameLines(before, Lines()));
-  }
-  template <class F>
-  void ExpectRefusal(F&& Command, const QString& Message) {
-    try {
-      Command();
-      ADD_FAILURE() << "no refusal, expected: " << Message.toStdString();
-    } catch (const EKvToolsException& E) {
-      EXPECT_EQ(E.Message(), Message);
-    }
   }
 };
 
@@ -182,16 +162,11 @@ TEST_F(TextCommandTest, MoveSelectionTakesTheCursorWithTheLine) {
   View().SetCursor(1, 1);
   Editor().MoveSelectionDown();
   EXPECT_TRUE(SameLines({"a", "c", "b", "d"}, Lines()));
-  int line = -1;
-  int column = -1;
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 2);
-  EXPECT_EQ(column, 1);
+  EXPECT_TRUE(CursorAt(2, 1));
   Editor().MoveSelectionUp();
   Editor().MoveSelectionUp();
   EXPECT_TRUE(SameLines({"b", "a", "c", "d"}, Lines()));
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 0);
+  EXPECT_TRUE(CursorAt(0, 1));
 }
 
 TEST_F(TextCommandTest, MoveSelectionKeepsAnEndAtColumnZero) {
@@ -414,10 +389,7 @@ TEST_F(TextCommandTest, ReverseAssignmentGoldenCases) {
     TGoldenCase golden;
     golden.Name = QString::fromUtf8(c.Name);
     golden.Command = [&c](TTextModuleLink& L) {
-      if (c.Selection.Top == c.Selection.Bottom && c.Selection.Left == c.Selection.Right)
-        L.EditorInterface()->SetCursor(c.Selection.Top, c.Selection.Left);
-      else
-        L.EditorInterface()->SetSelRect(c.Selection);
+      PlaceCursorOrSelection(*L.EditorInterface(), c.Selection);
       L.Editor()->ReverseAssignment();
     };
     EXPECT_TRUE(RunGolden(QStringLiteral("text/assign.pas"), golden)) << c.Name;
@@ -430,11 +402,7 @@ TEST_F(TextCommandTest, ReverseAssignmentRefusesOtherStatements) {
   View().SetCursor(16, 0);
   ExpectRefusal([&] { Editor().ReverseAssignment(); }, QStringLiteral("Unexpected token \"if\" in line 17 : 3"));
   EXPECT_TRUE(SameLines(ReadFixture(path).Lines, Lines()));
-  int line = -1;
-  int column = -1;
-  ASSERT_TRUE(View().GetCursorPos(line, column));
-  EXPECT_EQ(line, 16);
-  EXPECT_EQ(column, 2);
+  EXPECT_TRUE(CursorAt(16, 2));
 }
 
 TEST_F(TextCommandTest, ReverseAssignmentErrors) {
