@@ -263,12 +263,20 @@ TEST_F(TextCommandTest, SelectCurTokenKeepsASelectionAndNeedsACursor) {
   EXPECT_FALSE(Editor().SelectCurToken());
 }
 
-TEST_F(TextCommandTest, SelectCopyCopiesTheTokenAtTheCursor) {
-  LoadText(QStringLiteral("unit U;\n  Tot⎀al := 1;\nend."));
-  View().ClearEvents();
-  Editor().SelectCopy();
-  EXPECT_EQ(View().GetSelText(), QStringLiteral("Total"));
-  EXPECT_TRUE(View().Events().contains(QStringLiteral("CopySelection")));
+TEST_F(TextCommandTest, SelectCopyCutAndPasteWorkOnTheTokenAtTheCursor) {
+  const struct {
+    void (TModuleEditor::*Command)();
+    const char* Event;
+  } cases[] = {{&TModuleEditor::SelectCopy, "CopySelection"},
+               {&TModuleEditor::SelectCut, "CutSelection"},
+               {&TModuleEditor::SelectPaste, "PasteSelection"}};
+  for (const auto& c : cases) {
+    LoadText(QStringLiteral("unit U;\n  Tot⎀al := 1;\nend."));
+    View().ClearEvents();
+    (Editor().*c.Command)();
+    EXPECT_EQ(View().GetSelText(), QStringLiteral("Total")) << c.Event;
+    EXPECT_EQ(View().Events().join(u'|'), QStringLiteral("SetSelRect 1 2 1 7|") + QString::fromUtf8(c.Event));
+  }
 }
 
 TEST_F(TextCommandTest, SelectMethodBodyNeedsABody) {
@@ -547,6 +555,22 @@ TEST_F(TextCommandTest, ReplacePrologRewritesTheLinesAboveTheItem) {
     ExpectRefusal([&] { Editor().ReplaceProlog(declaration, prolog); },
                   QStringLiteral("Unable to update virtual item (no line number)."));
   }
+}
+
+TEST_F(TextCommandTest, WrappedDeclarationFollowsTheWrapOptions) {
+  LoadText(QStringLiteral("unit U;\ninterface\nprocedure Run(AFirstParameter: Integer; ASecondParameter: string; "
+                          "AThirdParameter: Boolean);\nimplementation\nend."));
+  TCodeItem* routine = FindItem(QStringLiteral("Run"));
+  ASSERT_NE(routine, nullptr);
+  TModuleEditorOptions& options = *Editor().Options();
+  options.SetWrapMargin(40);
+  options.SetWrapIndention(6);
+  TStringList wrapped;
+  Editor().WrappedDeclaration(routine, wrapped);
+  TStringList direct;
+  routine->WrapDeclaration(direct, 6, options.TabWidth(), 40);
+  EXPECT_GT(wrapped.Count(), 1);
+  EXPECT_TRUE(SameLines(direct.ToStringList(), wrapped.ToStringList()));
 }
 
 TEST_F(TextCommandTest, UnwrapDeclarationsIsNotImplementedHere) {
