@@ -126,24 +126,8 @@ void TStringsSynchronizer::ReplaceCode(const QString& Text) {
   FStrings->SetText(Text);
 }
 
-// --- TEditBatch ----------------------------------------------------------------------------
-
-TEditBatch::TEditBatch(TEditSynchronizer& Synchronizer, bool AllowReadOnly, bool Generic)
-    : FSynchronizer(Synchronizer),
-      FBuffer(Synchronizer.BeginEdit(AllowReadOnly, Generic)),
-      FUncaught(std::uncaught_exceptions()) {}
-
-TEditBatch::~TEditBatch() noexcept(false) {
-  if (std::uncaught_exceptions() <= FUncaught) {
-    FSynchronizer.EndEdit();
-    return;
-  }
-  // Another exception is on its way: this one must not replace it.
-  try {
-    FSynchronizer.EndEdit();
-  } catch (const std::exception& E) {
-    OutputDebugStr(QStringLiteral("EndEdit failed while unwinding: ") + ExceptionMessage(E), 0);
-  }
+void LogEndEditWhileUnwinding(const std::exception& E) {
+  OutputDebugStr(QStringLiteral("EndEdit failed while unwinding: ") + ExceptionMessage(E), 0);
 }
 
 }  // namespace kyx

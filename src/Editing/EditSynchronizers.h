@@ -9,6 +9,7 @@
 #include "Platform/Rtl/Classes.h"
 
 #include <QString>
+#include <exception>
 
 namespace kyx {
 
@@ -95,22 +96,45 @@ private:
   TStrings* FStrings;
 };
 
-// One BeginEdit/EndEdit pair: the batch level opened by the constructor is closed by the
-// destructor. An EndEdit that raises while another exception unwinds is logged, not thrown.
-class TEditBatch {
+// Logs an EndEdit that failed while another exception was unwinding.
+void LogEndEditWhileUnwinding(const std::exception& E);
+
+// One BeginEdit/EndEdit pair on T (a synchroniser or an editor): the level opened by the
+// constructor is closed by the destructor. An EndEdit that raises while another exception
+// unwinds is logged, not thrown.
+template <class T>
+class TBatchGuard {
 public:
-  explicit TEditBatch(TEditSynchronizer& Synchronizer, bool AllowReadOnly = false, bool Generic = false);
-  ~TEditBatch() noexcept(false);
-  TEditBatch(const TEditBatch&) = delete;
-  TEditBatch& operator=(const TEditBatch&) = delete;
+  explicit TBatchGuard(T& Owner, bool AllowReadOnly = false, bool Generic = false)
+      : FOwner(Owner), FBuffer(Owner.BeginEdit(AllowReadOnly, Generic)), FUncaught(std::uncaught_exceptions()) {}
+  ~TBatchGuard() noexcept(false) {
+    if (std::uncaught_exceptions() <= FUncaught) {
+      FOwner.EndEdit();
+      return;
+    }
+    // Another exception is on its way: this one must not replace it.
+    try {
+      FOwner.EndEdit();
+    } catch (const std::exception& E) {
+      LogEndEditWhileUnwinding(E);
+    }
+  }
+  TBatchGuard(const TBatchGuard&) = delete;
+  TBatchGuard& operator=(const TBatchGuard&) = delete;
 
   // The edit buffer BeginEdit returned.
   TStrings* Buffer() const { return FBuffer; }
 
 private:
-  TEditSynchronizer& FSynchronizer;
+  T& FOwner;
   TStrings* FBuffer;
   int FUncaught;
+};
+
+// One BeginEdit/EndEdit pair of a synchroniser.
+class TEditBatch : public TBatchGuard<TEditSynchronizer> {
+public:
+  using TBatchGuard::TBatchGuard;
 };
 
 }  // namespace kyx

@@ -102,7 +102,11 @@ int TModuleEditor::GetItemCount() const {
   return module ? module->ChildCount() : 0;
 }
 
-TCodeItem* TModuleEditor::GetItems(int Index) const { return GetModule()->Children(Index); }
+TCodeItem* TModuleEditor::GetItems(int Index) const {
+  TModuleItem* module = GetModule();
+  KYX_ASSERT(module, "Module editor without a module");
+  return module->Children(Index);
+}
 
 TPreferences* TModuleEditor::Preferences() const { return kyx::Preferences(LanguageKind()); }
 
@@ -133,7 +137,15 @@ TStrings* TModuleEditor::BeginEdit(bool AllowReadOnly, bool Generic) {
     KYX_ASSERT(false, "Edit buffer changed between batches");
   }
   FCode = buffer;
-  if (!wasEditing) BeginEditing();
+  if (!wasEditing) {
+    try {
+      BeginEditing();
+    } catch (...) {
+      // The caller's guard never saw the level open: close it here.
+      FSynchronizer->EndEdit();
+      throw;
+    }
+  }
   return buffer;
 }
 
@@ -176,21 +188,6 @@ void TModuleEditor::AutoSyncIDEEditOptions() {
 void TModuleEditor::UndoLastOperation() {
   KYX_ASSERT(FSynchronizer, "Module editor has no synchronizer");
   FSynchronizer->UndoLastOperation();
-}
-
-TModuleEditBatch::TModuleEditBatch(TModuleEditor& Editor, bool AllowReadOnly, bool Generic)
-    : FEditor(Editor), FCode(Editor.BeginEdit(AllowReadOnly, Generic)), FUncaught(std::uncaught_exceptions()) {}
-
-TModuleEditBatch::~TModuleEditBatch() noexcept(false) {
-  if (std::uncaught_exceptions() > FUncaught) {
-    try {
-      FEditor.EndEdit();
-    } catch (const Exception& E) {
-      OutputDebugStr(QStringLiteral("EndEdit failed while unwinding: ") + E.Message(), 0);
-    }
-    return;
-  }
-  FEditor.EndEdit();
 }
 
 // --- line tracks -------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "Common/KvEngineDefs.h"
 #include "Editing/EditResults.h"
+#include "Editing/EditSynchronizers.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Sets.h"
 #include "Platform/Rtl/TypInfo.h"
@@ -686,21 +687,11 @@ private:
   TEditSynchronizer* FSynchronizer;
 };
 
-// One BeginEdit/EndEdit pair of a module editor: the constructor opens the level, the
-// destructor closes it. An EndEdit that raises while another exception unwinds is logged, not
-// thrown.
-class TModuleEditBatch {
+// One BeginEdit/EndEdit pair of a module editor (see TBatchGuard).
+class TModuleEditBatch : public TBatchGuard<TModuleEditor> {
 public:
-  explicit TModuleEditBatch(TModuleEditor& Editor, bool AllowReadOnly = false, bool Generic = false);
-  ~TModuleEditBatch() noexcept(false);
-  TModuleEditBatch(const TModuleEditBatch&) = delete;
-  TModuleEditBatch& operator=(const TModuleEditBatch&) = delete;
-  TStrings* Code() const { return FCode; }
-
-private:
-  TModuleEditor& FEditor;
-  TStrings* FCode;
-  int FUncaught;
+  using TBatchGuard::TBatchGuard;
+  TStrings* Code() const { return Buffer(); }
 };
 
 // --- tools and wizards -------------------------------------------------------------------------

@@ -87,7 +87,9 @@ TTextModuleLink& ModuleEditorTest::LinkText(const QStringList& Lines, const QStr
   } catch (const Exception& E) {
     return ::testing::AssertionFailure() << "the command raised " << E.ClassName() << ": " << E.Message().toStdString();
   }
-  return SameGolden(ReadExpected(FixturePath, Case.Name), *link.Buffer(), *link.EditorInterface());
+  ::testing::AssertionResult result = SameGolden(ReadExpected(FixturePath, Case.Name), *link.Buffer(), *link.EditorInterface());
+  if (result && Case.Verify) Case.Verify(link);
+  return result;
 }
 
 TCodeItem* ModuleEditorTest::FindItem(const QString& Name) const {

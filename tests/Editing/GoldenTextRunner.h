@@ -30,6 +30,9 @@ struct TGoldenCase {
   std::function<void(TTextModuleLink& Link)> Command;
   // The command ends with the silent abort (nothing to do) and changes nothing.
   bool ExpectAbort = false;
+  // Further checks once the text matched and the link has re-parsed: the edit result, the
+  // questions and messages, bookmarks, clipboard.
+  std::function<void(TTextModuleLink& Link)> Verify;
 };
 
 class ModuleEditorTest : public DelphiExplorerTest {

@@ -27,6 +27,15 @@ public:
   QStringList Journal;
 };
 
+struct TBlockCase {
+  const char* Name;
+  QStringList Lines;
+  TCodeBlockInfo Block;
+  bool Merge;
+  QString Text;
+  QStringList Expected;
+};
+
 // An editor over a plain string list of numbered lines ("line 0" ...), with a journal module
 // and an editor view for the cursor.
 class ModuleEditorPrimitivesTest : public ModuleEditorTest {
@@ -41,6 +50,20 @@ protected:
   void TearDown() override {
     Editor.reset();
     ModuleEditorTest::TearDown();
+  }
+  // Each case on its lines, in a batch; the shared fragment must come back as it was.
+  template <size_t N>
+  void RunBlockCases(const TBlockCase (&Cases)[N], const std::function<void(const TBlockCase&)>& Operation) {
+    for (const TBlockCase& c : Cases) {
+      SCOPED_TRACE(c.Name);
+      Buffer.Clear();
+      Buffer.AddStrings(c.Lines);
+      SetFragment({QStringLiteral("kept")});
+      TModuleEditBatch batch(*Editor);
+      Operation(c);
+      EXPECT_EQ(Buffer.ToStringList(), c.Expected);
+      EXPECT_EQ(Editor->Fragment()->ToStringList(), QStringList{QStringLiteral("kept")});
+    }
   }
   void SetFragment(const QStringList& Lines) {
     Editor->Fragment()->Clear();
@@ -90,13 +113,20 @@ TEST_F(ModuleEditorTest, GoldenRunnerRunsACaseThroughTheLink) {
   golden.Command = [](TTextModuleLink& Link) {
     TModuleEditor& editor = *Link.Editor();
     TModuleEditBatch batch(editor);
+    editor.EditResult()->AddMember(11);
     // One fragment line built with breaks inside becomes three lines.
     editor.Fragment()->Clear();
     editor.Fragment()->Add(QStringLiteral("// B writes nothing,\r\n// reads nothing\n// and returns at once"));
     editor.ReplaceFragment(nullptr, 10, false, 1);
-    EXPECT_EQ(editor.Module()->Children(editor.Module()->ChildCount() - 1)->LineNr() >= 0, true);
+  };
+  bool verified = false;
+  golden.Verify = [&](TTextModuleLink& Link) {
+    verified = true;
+    ASSERT_EQ(Link.Editor()->EditResult()->MemberCount(), 1);
+    EXPECT_EQ(Link.Editor()->EditResult()->Members(0)->Name(), QStringLiteral("B"));
   };
   EXPECT_TRUE(RunGolden(QStringLiteral("core/three_procs.pas"), golden));
+  EXPECT_TRUE(verified);
   EXPECT_EQ(FindItem(QStringLiteral("B"))->LineNr(), 13);
 }
 
@@ -254,14 +284,6 @@ TEST_F(ModuleEditorPrimitivesTest, PrimitivesOutsideABatchAreAssertions) {
   EXPECT_EQ(Buffer.Get(0), QStringLiteral("line 0"));
 }
 
-struct TBlockCase {
-  const char* Name;
-  QStringList Lines;
-  TCodeBlockInfo Block;
-  bool Merge;
-  QString Text;
-  QStringList Expected;
-};
 
 TEST_F(ModuleEditorPrimitivesTest, ReplaceBlockReplacesTheCharacterRange) {
   const TBlockCase cases[] = {
@@ -273,16 +295,7 @@ TEST_F(ModuleEditorPrimitivesTest, ReplaceBlockReplacesTheCharacterRange) {
       {"blank head dropped", {QStringLiteral("  foo"), QStringLiteral("  bar;")}, {0, 3, 1, 6}, false, QString(),
        {QStringLiteral("  ;")}},
   };
-  for (const TBlockCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Buffer.Clear();
-    Buffer.AddStrings(c.Lines);
-    SetFragment({QStringLiteral("kept")});
-    TModuleEditBatch batch(*Editor);
-    Editor->ReplaceBlock(nullptr, c.Block, c.Merge, c.Text);
-    EXPECT_EQ(Buffer.ToStringList(), c.Expected);
-    EXPECT_EQ(Editor->Fragment()->ToStringList(), QStringList{QStringLiteral("kept")});
-  }
+  RunBlockCases(cases, [&](const TBlockCase& c) { Editor->ReplaceBlock(nullptr, c.Block, c.Merge, c.Text); });
 }
 
 TEST_F(ModuleEditorPrimitivesTest, ReplaceBlockRefusesACarriageReturn) {
@@ -302,16 +315,7 @@ TEST_F(ModuleEditorPrimitivesTest, DeleteBlockDeletesALineItEmpties) {
       {"several lines emptied", {QStringLiteral("abc"), QStringLiteral("mid"), QStringLiteral("xyz"), QStringLiteral("z")},
        {0, 1, 2, 4}, false, QString(), {QStringLiteral("z")}},
   };
-  for (const TBlockCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Buffer.Clear();
-    Buffer.AddStrings(c.Lines);
-    SetFragment({QStringLiteral("kept")});
-    TModuleEditBatch batch(*Editor);
-    Editor->DeleteBlock(nullptr, c.Block, false);
-    EXPECT_EQ(Buffer.ToStringList(), c.Expected);
-    EXPECT_EQ(Editor->Fragment()->ToStringList(), QStringList{QStringLiteral("kept")});
-  }
+  RunBlockCases(cases, [&](const TBlockCase& c) { Editor->DeleteBlock(nullptr, c.Block, false); });
 }
 
 TEST_F(ModuleEditorPrimitivesTest, ReplaceLineLeavesTheFragmentAsFound) {
@@ -427,6 +431,19 @@ TEST_F(ModuleEditorPrimitivesTest, ABatchGuardClosesItsLevelWhenTheWorkRaises) {
   } catch (const EKvToolsException&) {
   }
   EXPECT_FALSE(Editor->Editing());
+}
+
+// An editor whose start of editing fails.
+class TFailingStartEditor : public TModuleEditor {
+public:
+  using TModuleEditor::TModuleEditor;
+  void BeginEditing() override { throw EKvToolsException(QStringLiteral("cannot start")); }
+};
+
+TEST_F(ModuleEditorPrimitivesTest, AFailingStartOfEditingClosesTheLevelItOpened) {
+  TFailingStartEditor failing(&Module, &Synchronizer);
+  EXPECT_THROW(TModuleEditBatch batch(failing), EKvToolsException);
+  EXPECT_FALSE(Synchronizer.Editing());
 }
 
 TEST(ModuleEditorErrors, ErrorRoutinesRaiseTheirMessages) {

@@ -111,6 +111,22 @@ TEST_F(ModuleEditorTest, AReparseHappensOnlyWhenTheBufferChanged) {
   EXPECT_EQ(link.Editor()->Module(), link.Module().get());
 }
 
+TEST_F(ModuleEditorTest, AFailingParseLeavesTheBufferDirtyAndEndsTheBatchAllTheSame) {
+  TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
+  link.Synchronizer()->OnReparse = [] { throw EKvToolsException(QStringLiteral("parse failed")); };
+  {
+    TModuleEditBatch batch(*link.Editor());
+    link.Editor()->DeleteLines(nullptr, 9, 1);
+  }
+  EXPECT_FALSE(link.Editor()->Editing());
+  EXPECT_EQ(link.Synchronizer()->DirtyCount(), 1);
+  EXPECT_FALSE(link.Synchronizer()->ForceSynchronization());
+  link.Synchronizer()->OnReparse = [&link] { link.Reparse(); };
+  EXPECT_TRUE(link.Synchronizer()->ForceSynchronization());
+  EXPECT_EQ(link.Synchronizer()->DirtyCount(), 0);
+  EXPECT_EQ(FindItem(QStringLiteral("B"))->LineNr(), 10);
+}
+
 TEST_F(ModuleEditorTest, DroppedBookmarksMoveWithTheLinesAbove) {
   TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
   link.EditorInterface()->DropBookmark(11, 0, 1);
