@@ -404,6 +404,19 @@ void TModuleEditor::ToggleFavorite(const TList& Items) {
   if (!flipped.empty() && OnFavoritesChange) OnFavoritesChange(this);
 }
 
+void TModuleEditor::ToggleFavoriteAtCurLine() {
+  if (!kyx::ForceSynchronization(*this)) Abort();
+  if (OnFavoritesChanging) OnFavoritesChanging(this);
+  TCodeItem* item = GetItemAtCursor(true);
+  if (!item) throw EKvToolsException(QStringLiteral("Nothing to edit at this position"));
+  TList items;
+  items.Add(item);
+  ToggleFavorite(items);
+}
+
+// Stand-in: the item location operations give the real answer.
+TCodeItem* TModuleEditor::GetItemAtCursor(bool /*ForceDecl*/) { return nullptr; }
+
 void TModuleEditor::FindIdentifier(bool Forward) {
   EditingHooks().IdentifierSearcher(EditorInterface(), LanguageKind(), Forward, false);
 }

@@ -639,6 +639,12 @@ public:
   // Flips the favorite mark of each distinct bookmarkable item once; OnFavoritesChange when
   // any flipped.
   void ToggleFavorite(const TList& Items);
+  // OnFavoritesChanging, then ToggleFavorite of the item at the cursor ("Nothing to edit at
+  // this position" without one); nothing when the model cannot be brought in step.
+  void ToggleFavoriteAtCurLine();
+  // The item at the cursor; ForceDecl: a routine's declaration rather than its implementation.
+  // Stand-in base until the item location operations define it: no item.
+  virtual TCodeItem* GetItemAtCursor(bool ForceDecl);
   // Steps to the next or previous occurrence of the identifier at the cursor, or of one the
   // searcher asks for, through the identifier-searcher hook.
   void FindIdentifier(bool Forward);

@@ -37,6 +37,13 @@ class TPascalTestEditor : public TModuleEditor {
 public:
   using TModuleEditor::TModuleEditor;
   TSourceLanguageKind LanguageKind() const override { return lanPascal; }
+  // The item under the cursor as the model has it (ForceDecl not needed by the tests).
+  TCodeItem* GetItemAtCursor(bool /*ForceDecl*/) override {
+    int line = 0;
+    int column = 0;
+    if (!EditorInterface()->GetCursorPos(line, column) || !GetModule()) return nullptr;
+    return GetModule()->LineColumnToItem(line, column);
+  }
 };
 
 std::unique_ptr<TModuleEditor> MakePascalTestEditor(TModuleItem* Module, TEditSynchronizer* Synchronizer) {
@@ -519,6 +526,24 @@ TEST_F(TextCommandTest, ToggleFavoriteFlipsEachItemOnce) {
   Editor().ToggleFavorite(nothing);
   EXPECT_FALSE(module->IsFavorite());
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(TextCommandTest, ToggleFavoriteAtCurLineAnnouncesTheChange) {
+  LoadText(QString::fromUtf8(FavoriteUnit), true);
+  QStringList events;
+  Editor().OnFavoritesChanging = [&](TObject*) { events << QStringLiteral("changing"); };
+  Editor().OnFavoritesChange = [&](TObject*) { events << QStringLiteral("change"); };
+  View().SetCursor(7, 6);
+  Editor().ToggleFavoriteAtCurLine();
+  EXPECT_EQ(events, (QStringList{"changing", "change"}));
+  TCodeItem* declaration = Editor().GetModule()->LineColumnToItem(7, 6);
+  ASSERT_NE(declaration, nullptr);
+  EXPECT_TRUE(declaration->IsFavorite());
+  // On the unit line there is nothing to mark.
+  events.clear();
+  View().SetCursor(0, 2);
+  ExpectRefusal([&] { Editor().ToggleFavoriteAtCurLine(); }, QStringLiteral("Nothing to edit at this position"));
+  EXPECT_EQ(events, (QStringList{"changing"}));
 }
 
 // --- services ---------------------------------------------------------------------------------------------
