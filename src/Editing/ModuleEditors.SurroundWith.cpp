@@ -134,9 +134,7 @@ void TSurroundBuilder::InsertInto(QString& Line, QString Text, int Index, int Li
   if (mark >= 0) Text.remove(mark, CursorMark.size());
   const int length = static_cast<int>(Line.size());
   const int padding = std::max(Index - 1 - length, 0);
-  if (Index < 1) {
-    KYX_ASSERT_MSG(false, Format(u"Line=%d, Index=%d, I=%d", {length, Index, padding}));
-  }
+  KYX_ASSERT_MSG(Index >= 1, Format(u"Line=%d, Index=%d, I=%d", {length, Index, padding}));
   Line.append(QString(padding, u' '));
   Line.insert(Index - 1, Text);
   if (mark >= 0) {

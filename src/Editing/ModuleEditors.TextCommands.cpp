@@ -148,12 +148,24 @@ bool ExtractLanguageTokenAtPos(TSourceLanguageKind Language, const QString& Line
   return true;
 }
 
-int CompareTrimmedText(const QString& S1, const QString& S2) {
+namespace {
+
+// The user's locale, without regard to case.
+QCollator TrimmedTextCollator() {
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  return collator.compare(S1.trimmed(), S2.trimmed());
+  return collator;
 }
 
+int CompareTrimmedText(const QCollator& Collator, const QString& S1, const QString& S2) {
+  return Collator.compare(S1.trimmed(), S2.trimmed());
+}
+
+}  // namespace
+
+int CompareTrimmedText(const QString& S1, const QString& S2) {
+  return CompareTrimmedText(TrimmedTextCollator(), S1, S2);
+}
 
 // --- whole-line commands --------------------------------------------------------------------
 
@@ -195,10 +207,9 @@ void TModuleEditor::SortSelection() {
   CheckLinesInBuffer(*this, first, last);
   std::vector<QString> lines;
   for (int i = first; i <= last; ++i) lines.push_back(GetCodeLine(i));
-  QCollator collator{QLocale()};
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const QCollator collator = TrimmedTextCollator();
   SafeStableSort(lines, [&collator](const QString& A, const QString& B) {
-    return collator.compare(A.trimmed(), B.trimmed()) < 0;
+    return CompareTrimmedText(collator, A, B) < 0;
   });
   Fragment()->Clear();
   for (const QString& line : lines) Fragment()->Add(line);

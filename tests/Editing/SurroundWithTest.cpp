@@ -135,6 +135,15 @@ TEST_F(SurroundWithTest, SingleLineStyleOverSeveralLines) {
   EXPECT_TRUE(CursorAt(10, 11));
 }
 
+TEST_F(SurroundWithTest, SingleLineStyleWithTheMarkInThePrefix) {
+  LinkText({QStringLiteral("  X := A;")});
+  View().SetSelRect(TRect{7, 0, 8, 0});
+  Choose(Template(QStringLiteral("Max(>|<, "), QStringLiteral(")"), 0, stsSingleLine));
+  Editor().SurroundWith(nullptr, QString());
+  EXPECT_EQ(Lines()[0], QStringLiteral("  X := Max(, A);"));
+  EXPECT_TRUE(CursorAt(0, 11));
+}
+
 TEST_F(SurroundWithTest, SingleLineStylePadsAShortLine) {
   Load(ReadFixture(SurroundFixture));
   View().SetCursor(12, 4);  // behind the end of the blank line
