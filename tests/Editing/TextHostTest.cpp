@@ -217,6 +217,14 @@ TEST(ScriptedAnswerer, AnUnscriptedQuestionGetsItsDefaultAndIsAFailure) {
   answerer.Answer(QStringLiteral("something else"), mrCancel);
   EXPECT_EQ(TMessageDlg::WarningYesNoCancel(nullptr, QStringLiteral("Variable exists")), mrYes);
   EXPECT_EQ(answerer.Failures().size(), 2);
+  TScriptedAnswer byKind;
+  byKind.Kind = mtWarning;
+  byKind.Result = mrNo;
+  answerer.Answer(byKind);
+  EXPECT_EQ(TMessageDlg::WarningYesNoCancel(nullptr, QStringLiteral("Variable exists")), mrNo);
+  answerer.Answer(byKind);
+  EXPECT_TRUE(TMessageDlg::ConfirmOKCancel(nullptr, QStringLiteral("Delete?")));  // a confirmation, not a warning
+  EXPECT_EQ(answerer.Failures().size(), 3);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void TScriptedAnswerer::Choose(std::optional<int> Option) {
   FScript.push_back(answer);
 }
 
-std::optional<TScriptedAnswer> TScriptedAnswerer::NextAnswer(const QString& Text) {
+std::optional<TScriptedAnswer> TScriptedAnswerer::NextAnswer(const QString& Text, std::optional<TMsgDlgType> Kind) {
   if (FScript.empty()) {
     FFailures << QStringLiteral("Unscripted question: ") + Text;
     return std::nullopt;
@@ -54,13 +54,17 @@ std::optional<TScriptedAnswer> TScriptedAnswerer::NextAnswer(const QString& Text
     FFailures << QStringLiteral("Question \"%1\" does not match the script \"%2\"").arg(Text, answer.TextPart);
     return std::nullopt;
   }
+  if (answer.Kind && answer.Kind != Kind) {
+    FFailures << QStringLiteral("Question \"%1\" is not of the scripted kind").arg(Text);
+    return std::nullopt;
+  }
   return answer;
 }
 
 void TScriptedAnswerer::Heard(TObject*, TMessageBase& M) {
   if (auto* question = dynamic_cast<TQuestionDialogMessage*>(&M)) {
     FMessages << QStringLiteral("Question: ") + question->MessageText();
-    if (auto answer = NextAnswer(question->MessageText()))
+    if (auto answer = NextAnswer(question->MessageText(), question->Question().DlgType))
       question->SetAnswer({answer->Result, answer->Checked.value_or(question->Question().Checked)});
   } else if (auto* confirm = dynamic_cast<TConfirmDialogMessage*>(&M)) {
     FMessages << QStringLiteral("Confirm: ") + confirm->MessageText();

@@ -31,6 +31,8 @@ struct TScriptedAnswer {
   // A text the question must contain (empty: any question); a question that does not match
   // the next script fails the script.
   QString TextPart;
+  // The kind the question must be (none: any); only questions with buttons have a kind.
+  std::optional<TMsgDlgType> Kind;
   // The modal result of a button question.
   TModalResult Result = mrOk;
   // The check box state answered (none: as it was sent).
@@ -65,7 +67,7 @@ private:
   void Heard(TObject* Sender, TMessageBase& M);
   // The next script for a question of that text; none (a failure recorded) when the queue is
   // empty or the script does not match.
-  std::optional<TScriptedAnswer> NextAnswer(const QString& Text);
+  std::optional<TScriptedAnswer> NextAnswer(const QString& Text, std::optional<TMsgDlgType> Kind = std::nullopt);
 
   std::deque<TScriptedAnswer> FScript;
   QStringList FMessages;
