@@ -226,6 +226,14 @@ TEST_F(TextCommandTest, ToggleCommentOfAShallowLineGivesItTwoMoreBlanks) {
   EXPECT_TRUE(SameLines({"unit U;", "  X;", "   Y;", "  Z;", "end."}, Lines()));
 }
 
+TEST_F(TextCommandTest, ToggleCommentOfTheCursorLine) {
+  LoadText(QStringLiteral("unit U;\n  X;⎀\n  Y;\nend."));
+  Editor().ToggleCommentSelection();
+  EXPECT_TRUE(SameLines({"unit U;", "//X;", "  Y;", "end."}, Lines()));
+  View().ClearCursor();
+  ExpectSilentNoChange([&] { Editor().ToggleCommentSelection(); });
+}
+
 TEST_F(TextCommandTest, UncommentingLeavesLinesWithoutLeadingCommentAlone) {
   LoadText(QStringLiteral("unit U;\n⟦  // a\n  b; // c\n//d⟧\nend."));
   Editor().Options()->SetCommentText(QStringLiteral("   "));
