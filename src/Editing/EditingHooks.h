@@ -12,6 +12,7 @@ namespace kyx {
 
 class TCreationalWizardData;
 class TStrings;
+class TEditorInterface;
 class TSurroundTemplateContext;
 struct TSurroundTemplateData;
 
@@ -31,6 +32,17 @@ struct TEditingHooks {
   // the stand-in store of CodeSnippetStores.
   std::function<QString(TSourceLanguageKind Language, const QString& SnippetType, const QString& SnippetName)>
       GetSnippetCode;
+
+  // --- text commands and surround templates ---
+  // Runs the multi-line surround dialog on Data (prefix, postfix and flags); False when it was
+  // cancelled. Default: cancelled.
+  std::function<bool(TSurroundTemplateData& Data)> MultiLineSurroundDialog = [](TSurroundTemplateData&) {
+    return false;
+  };
+  // Moves the editor's selection to the next or previous occurrence of the identifier at the
+  // cursor; CustomSearch: of an identifier the searcher asks for first. Default: nothing.
+  std::function<void(TEditorInterface* Editor, TSourceLanguageKind Language, bool Forward, bool CustomSearch)>
+      IdentifierSearcher = [](TEditorInterface*, TSourceLanguageKind, bool, bool) {};
 };
 
 // The one table of hooks.

@@ -739,6 +739,94 @@ protected:
   static void CleanSelection(TList* Selection);
   // Container as a class when its kind is in ClassTypes; else ClassifierOperationError.
   static TClassItem* ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes);
+  // --- Text commands, token selection, identifier replacement and favorites ---
+  // Whole-line commands work on the selected lines (Bottom left out when the selection ends at
+  // column 0 of a later line) or on the cursor line, in one generic batch; with nothing to
+  // work on they end with the silent abort.
+  // Copies the lines below themselves.
+  void DuplicateLines();
+  // Writes two or more selected lines back in reverse order ("Please, select multiple lines
+  // of text to reverse" otherwise) and selects them again.
+  void ReverseLines();
+  // Sorts two or more selected lines by CompareTrimmedText and selects them as whole lines.
+  void SortSelection();
+  // Moves the lines one line up or down past their neighbour; the selection or the cursor
+  // moves with them. Nothing at the buffer's first or last line.
+  void MoveSelectionUp();
+  void MoveSelectionDown();
+  // Comments the lines out with "//" (CommentText above them when set) or, when the first line
+  // is commented, takes the comments out again.
+  virtual void ToggleCommentSelection();
+  // The token of Line at the 1-based StartPos: the editor's language tokens with the option
+  // SelectLanguageToken, else the identifier.
+  bool ExtractTokenAtPos(const QString& Line, int& StartPos, QString& Token);
+  // True when a selection exists; otherwise selects the token at the cursor.
+  bool SelectCurToken();
+  // SelectCurToken, then the editor's clipboard command.
+  void SelectCopy();
+  void SelectCut();
+  void SelectPaste();
+  // Selects GetMethodBodyExtent; "Cannot select method body at this position" without one.
+  void SelectMethodBody();
+  // Asked with the 0-based line of an identifier and the 1-based position after it: True
+  // stops the replacement.
+  using TReplaceCheckBreakEvent = std::function<bool(int Line, int PosAfter)>;
+  // Receives a changed line (0-based) in place of storing it.
+  using TReplaceLineEvent = std::function<void(int Line, const QString& NewLine)>;
+  // Replaces the identifier in the lines StartLine up to, not including, EndLine.
+  bool ReplaceIdentifier(int StartLine, int EndLine, const QString& OldName, const QString& NewName, bool PlainText);
+  // Replaces it from line Top, 1-based position Left, up to line Bottom - 1, where an
+  // occurrence may end at the 1-based position Right; each changed line is written back at
+  // once. False when the names are equal or nothing was replaced.
+  bool ReplaceIdentifier(const TRect& Bounds, const QString& OldName, const QString& NewName, bool PlainText);
+  // The same over the whole text (no batch); Text receives the result.
+  bool ReplaceIdentifier(QString& Text, const QString& OldName, const QString& NewName, bool PlainText);
+  // Replaces every identifier token equal to OldName (by the language's comparison) in Lines
+  // from the 0-based TopLine and 1-based LeftPos on; PlainText tokenizes comments and strings
+  // as text, so that they count. True after the first replacement.
+  bool InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, int LeftPos, int TopLine,
+                                 const TReplaceCheckBreakEvent& DoCheckBreak, const TReplaceLineEvent& DoReplace,
+                                 bool PlainText, const QString& NewName);
+  bool InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, bool PlainText, const QString& NewName);
+  // The identifiers of the selection that are no reserved words, each once.
+  void LoadSelectionIdentifiers(const TRect& Selection, TStrings& Identifiers);
+  // Swaps the sides of the assignments in the selection (TAssignmentReverser).
+  void ReverseAssignment();
+  // Flips the favorite mark of each distinct bookmarkable item once; OnFavoritesChange when
+  // any flipped.
+  void ToggleFavorite(const TList& Items);
+  // OnFavoritesChanging, then ToggleFavorite of the item at the cursor ("Nothing to edit at
+  // this position" without one); nothing when the model cannot be brought in step.
+  void ToggleFavoriteAtCurLine();
+  // Steps to the next or previous occurrence of the identifier at the cursor, or of one the
+  // searcher asks for, through the identifier-searcher hook.
+  void FindIdentifier(bool Forward);
+  void CustomFindIdentifier();
+  // Replaces the item's prolog lines by Prolog ("Unable to update virtual item (no line
+  // number)." for an item without a line).
+  void ReplaceProlog(TCodeItem* Item, const TStrings& Prolog);
+  // The option ToDoText with the macro Location expanded.
+  QString SDefaultTODOItem(const QString& Location) const;
+  // The item's declaration wrapped into Strings with the options' wrapping.
+  void WrappedDecl(const TCodeItem* Item, TStrings& Strings) const;
+  void WrappedDeclaration(const TCodeItem* Item, TStrings& Strings) const { WrappedDecl(Item, Strings); }
+  // Here "TModuleEditor.UnwrapDeclarations is not implemented".
+  virtual void UnwrapDeclarations(TList* List);
+  // True when Child's name is a default one: digits ending a non-empty name, and no other
+  // child of Parent with that name and kind.
+  static bool IsDefaultName(const TCodeItem* Parent, const TCodeItem* Child);
+
+  // --- Surround with templates ---
+  // Wraps the selection (or the token or line at the cursor) in the template a named wizard
+  // gives or the user chooses; ContextMacros, when given, replaces the computed "classname"
+  // and "membername" macros.
+  void SurroundWith(const TStrings* ContextMacros, const QString& Wizard);
+  // Fills the template of a named wizard ("ParenthesesWizard", "MultiLineWizard") and returns
+  // True; False lets the user choose.
+  virtual bool HandleSurroundWizard(const QString& Wizard, TStrings* Context, struct TSurroundTemplateData& TemplateData,
+                                    const TRect& Selection);
+  // Selects the expression at the cursor before the parentheses wizard; nothing here.
+  virtual void RunParenthesesSelectionWizard();
 
 protected:
   // Re-fills the leading white space of Line (tabs and spaces with UseTabs, else spaces).

@@ -1,0 +1,20 @@
+unit Assign;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  with Self do
+  begin
+⎀    B := A;
+    Total.Value := Compute(X, Y) + 1;
+  end;
+  if Ready then
+    A := B
+  end;
+  if A > B then A := B;
+end;
+
+end.

@@ -1,0 +1,18 @@
+unit Surround;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  X := A + B;
+  { It's }
+  Call(X);
+  Call(Y);
+  ⎀begin
+
+  end;
+end;
+
+end.

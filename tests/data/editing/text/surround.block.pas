@@ -1,0 +1,18 @@
+unit Surround;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  X := A + B;
+  { It's }
+  ⎀begin
+    Call(X);
+    Call(Y);
+  end;
+
+end;
+
+end.

@@ -1,0 +1,16 @@
+unit Surround;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+  X := A + B;
+  Log('{ It''s }');⎀
+  Call(X);
+  Call(Y);
+
+end;
+
+end.
