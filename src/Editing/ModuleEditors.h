@@ -739,6 +739,8 @@ protected:
   static void CleanSelection(TList* Selection);
   // Container as a class when its kind is in ClassTypes; else ClassifierOperationError.
   static TClassItem* ClassOfKinds(TCodeItem* Container, TCodeItems ClassTypes);
+
+public:
   // --- Text commands, token selection, identifier replacement and favorites ---
   // Whole-line commands work on the selected lines (Bottom left out when the selection ends at
   // column 0 of a later line) or on the cursor line, in one generic batch; with nothing to
