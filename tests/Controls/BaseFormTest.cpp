@@ -9,6 +9,7 @@
 #include "ThemingFixture.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
