@@ -240,7 +240,7 @@ QRect THintPanel::CaptionRect() const {
 
 void THintPanel::paintEvent(QPaintEvent*) {
   const TCustomStyleServices* style = TKyxStyle::GetCurrentStyle();
-  const bool styled = style->Enabled();
+  const bool styled = TKyxStyle::IsStyled();
   TColor baseColor = FColor;
   TColor topColor = clBtnHighlight;
   TColor bottomColor = clBtnShadow;

@@ -389,6 +389,14 @@ TEST_F(StatusBar, PanelRectangles) {
   SaveScreenshot(&Bar, QStringLiteral("TStatusBarEx"));
 }
 
+TEST_F(StatusBar, UnderTheIDEStyle) {
+  TIDEStyleScope ideStyle;
+  Bar.update();
+  SaveScreenshot(&Bar, QStringLiteral("TStatusBarEx-IDE"));
+  const QImage picture = Bar.grab().toImage();
+  EXPECT_EQ(picture.pixelColor(Bar.width() - 5, Bar.height() / 2), ColorToQColor(IDEStyleServices()->GetSystemColor(clBtnFace)));
+}
+
 TEST_F(StatusBar, ClicksReportThePanelWhereTheMouseWentDown) {
   QTest::mouseClick(&Bar, Qt::LeftButton, Qt::NoModifier, QPoint(120, 5));
   EXPECT_EQ(Clicks, std::vector<int>{1});

@@ -130,31 +130,52 @@ TEST(SizingPanel, LoadedSetsTheHintAndTakesTheHeightOfItsOnlyControl) {
   EXPECT_EQ(withHint.height(), 80) << "two controls: the height stays";
 }
 
+// A search bar: a label and a sizing panel holding an edit.
+struct TSearchBar {
+  TSearchBar() {
+    auto* layout = new QHBoxLayout(&Bar);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(new QLabel(QStringLiteral("Search:"), &Bar));
+    Panel = new TSizingPanel(&Bar);
+    Edit = new QLineEdit(Panel);
+    Edit->setPlaceholderText(QStringLiteral("member"));
+    auto* inner = new QHBoxLayout(Panel);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(Edit);
+    Panel->Loaded();
+    layout->addWidget(Panel);
+    layout->addStretch();
+    Bar.resize(260, 40);
+    Bar.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Bar));
+  }
+  QWidget Bar;
+  TSizingPanel* Panel;
+  QLineEdit* Edit;
+};
+
+TEST(SizingPanel, UnderTheIDEStyle) {
+  TIDEStyleScope ideStyle;
+  TSearchBar search;
+  search.Bar.setPalette(ideStyle.Palette());
+  search.Edit->setPalette(ideStyle.Palette());
+  SaveScreenshot(&search.Bar, QStringLiteral("TSizingPanel-IDE"));
+  const QImage picture = search.Panel->grab().toImage();
+  const QRect handle = search.Panel->HandleRect();
+  EXPECT_EQ(picture.pixelColor(handle.center()), ColorToQColor(IDEStyleServices()->GetSystemColor(clBtnShadow)));
+  EXPECT_EQ(picture.pixelColor(handle.topLeft()), ColorToQColor(IDEStyleServices()->GetSystemColor(clBtnHighlight)));
+}
+
 TEST(SizingPanel, ALayoutGivesThePanelItsDraggedWidth) {
-  QWidget bar;
-  auto* layout = new QHBoxLayout(&bar);
-  layout->setContentsMargins(4, 4, 4, 4);
-  auto* label = new QLabel(QStringLiteral("Search:"), &bar);
-  auto* panel = new TSizingPanel(&bar);
-  auto* edit = new QLineEdit(panel);
-  edit->setPlaceholderText(QStringLiteral("member"));
-  auto* inner = new QHBoxLayout(panel);
-  inner->setContentsMargins(0, 0, 0, 0);
-  inner->addWidget(edit);
-  panel->Loaded();
-  layout->addWidget(label);
-  layout->addWidget(panel);
-  layout->addStretch();
-  bar.resize(260, 40);
-  bar.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  TSearchBar search;
+  TSizingPanel* panel = search.Panel;
   EXPECT_EQ(panel->width(), 65);
   Drag(panel, panel->width() - 2, 30);
   QApplication::processEvents();
-  layout->activate();
+  search.Bar.layout()->activate();
   EXPECT_EQ(panel->width(), 95);
-  EXPECT_LE(edit->geometry().right(), panel->HandleRect().left() - 1) << "the edit leaves the handle free";
-  SaveScreenshot(&bar, QStringLiteral("TSizingPanel"));
+  EXPECT_LE(search.Edit->geometry().right(), panel->HandleRect().left() - 1) << "the edit leaves the handle free";
+  SaveScreenshot(&search.Bar, QStringLiteral("TSizingPanel"));
 }
 
 // --- bevel ----------------------------------------------------------------------------------

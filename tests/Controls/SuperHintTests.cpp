@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -106,20 +107,28 @@ TEST_F(SuperHints, AHintWithoutObjectKeepsTheTextAsGiven) {
   EXPECT_EQ(window.Details(), QString());
 }
 
-TEST_F(SuperHints, ATwoPartHintShowsInOurWindowAndNeverReachesQToolTip) {
-  QWidget form;
-  auto* layout = new QVBoxLayout(&form);
-  auto* button = new TCountingButton(&form);
-  auto* action = new TAction();
-  action->setParent(&form);
-  action->SetCaption(QStringLiteral("Save"));
-  action->SetHint(QStringLiteral("@Save module|Writes the module to its file"));
-  action->SetShortCut(scCtrl | 'S');
-  button->setDefaultAction(action);
-  layout->addWidget(button);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+// A shown form with a tool button whose action "Save" has Hint and the shortcut Ctrl+S.
+struct TSaveButtonForm {
+  explicit TSaveButtonForm(const QString& Hint) {
+    auto* layout = new QVBoxLayout(&Form);
+    Button = new TCountingButton(&Form);
+    auto* action = new TAction();
+    action->setParent(&Form);
+    action->SetCaption(QStringLiteral("Save"));
+    action->SetHint(Hint);
+    action->SetShortCut(scCtrl | 'S');
+    Button->setDefaultAction(action);
+    layout->addWidget(Button);
+    Form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  }
+  QWidget Form;
+  TCountingButton* Button;
+};
 
+TEST_F(SuperHints, ATwoPartHintShowsInOurWindowAndNeverReachesQToolTip) {
+  TSaveButtonForm form(QStringLiteral("@Save module|Writes the module to its file"));
+  TCountingButton* button = form.Button;
   SendToolTip(button, QPoint(4, 4));
   EXPECT_EQ(button->ToolTipEvents, 0) << "the filter stops the event";
   EXPECT_FALSE(QToolTip::isVisible());
@@ -139,6 +148,24 @@ TEST_F(SuperHints, ATwoPartHintShowsInOurWindowAndNeverReachesQToolTip) {
   QApplication::sendEvent(button, &leave);
   EXPECT_FALSE(OurWindowShown());
   EXPECT_FALSE(window->HideTimer().isActive());
+}
+
+TEST_F(SuperHints, AButtonThatPublishesItsActionShowsItsShortCut) {
+  TProbe window;
+  TAction action;
+  action.SetShortCut(scCtrl | scShift | 'P');
+  QPushButton button;
+  button.setToolTip(QStringLiteral("@Print|Prints the report"));
+  window.GetHeaderAndDetails(button.toolTip().mid(1), &button);
+  EXPECT_EQ(window.Header(), QStringLiteral("Print")) << "no action: no shortcut";
+  button.setProperty("Action", QVariant::fromValue<QAction*>(&action));
+  window.GetHeaderAndDetails(button.toolTip().mid(1), &button);
+  EXPECT_EQ(window.Header(), QStringLiteral("Print (Shift+Ctrl+P)"));
+  QAction plain;
+  plain.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  button.setProperty("Action", QVariant::fromValue<QAction*>(&plain));
+  window.GetHeaderAndDetails(button.toolTip().mid(1), &button);
+  EXPECT_EQ(window.Header(), QStringLiteral("Print")) << "only our actions carry a shortcut for the hint";
 }
 
 TEST_F(SuperHints, AnOrdinaryHintGoesToQToolTip) {
@@ -282,19 +309,8 @@ TEST_F(SuperHints, ADerivedWindowClassDecidesAndSplits) {
 
 TEST_F(SuperHints, UnderTheIDEStyle) {
   TIDEStyleScope ideStyle;
-  QWidget form;
-  auto* layout = new QVBoxLayout(&form);
-  auto* button = new QToolButton(&form);
-  auto* action = new TAction();
-  action->setParent(&form);
-  action->SetCaption(QStringLiteral("Save"));
-  action->SetHint(QStringLiteral("@Save module|Writes the module to its file\\Nand keeps a backup"));
-  action->SetShortCut(scCtrl | 'S');
-  button->setDefaultAction(action);
-  layout->addWidget(button);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  SendToolTip(button, QPoint(4, 4));
+  TSaveButtonForm form(QStringLiteral("@Save module|Writes the module to its file\\Nand keeps a backup"));
+  SendToolTip(form.Button, QPoint(4, 4));
   ASSERT_TRUE(OurWindowShown());
   const QImage picture = HintHandler()->HintWindow()->grab().toImage();
   SaveScreenshot(HintHandler()->HintWindow(), QStringLiteral("TKvSuperHintWindow-header-IDE"));
