@@ -93,7 +93,10 @@ void TRichEditEx::SetAutoUrlDetect(bool Value) {
 void TRichEditEx::UpdateAutoUrlDetect() {
   delete FHighlighter;
   FHighlighter = nullptr;
-  if (FAutoUrlDetect) FHighlighter = new TUrlHighlighter(document(), palette().color(QPalette::Link));
+  if (FAutoUrlDetect) {
+    FHighlighter = new TUrlHighlighter(document(), palette().color(QPalette::Link));
+    FHighlighter->rehighlight();
+  }
   viewport()->setMouseTracking(FAutoUrlDetect);
 }
 
@@ -151,6 +154,12 @@ void TRichEditEx::mouseMoveEvent(QMouseEvent* Event) {
   else
     viewport()->setCursor(isReadOnly() && !(textInteractionFlags() & Qt::TextSelectableByMouse) ? Qt::ArrowCursor
                                                                                                   : Qt::IBeamCursor);
+}
+
+void TRichEditEx::changeEvent(QEvent* Event) {
+  QTextEdit::changeEvent(Event);
+  // Links take the link colour of a new palette (a change of theme).
+  if (Event->type() == QEvent::PaletteChange && FAutoUrlDetect) UpdateAutoUrlDetect();
 }
 
 // --- hint panel -----------------------------------------------------------------------------

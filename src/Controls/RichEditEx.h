@@ -64,6 +64,7 @@ protected:
   void insertFromMimeData(const QMimeData* Source) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
 private:
   class TUrlHighlighter;

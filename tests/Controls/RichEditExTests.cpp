@@ -158,6 +158,17 @@ TEST_F(RichEditLinks, LinksLookLikeLinksAndTheTextStaysUntouched) {
     for (int y = from.y() - 6; y <= from.y() + 6; ++y)
       if (picture.pixelColor(x, y) == link) linkColoured = true;
   EXPECT_TRUE(linkColoured);
+  // A new palette (a change of theme) gives the links its link colour.
+  QPalette themed = Edit.palette();
+  themed.setColor(QPalette::Link, QColor(200, 0, 0));
+  Edit.setPalette(themed);
+  const QImage repainted = Edit.viewport()->grab().toImage();
+  linkColoured = false;
+  for (int x = from.x(); x < to.x() && !linkColoured; ++x)
+    for (int y = from.y() - 6; y <= from.y() + 6; ++y)
+      if (repainted.pixelColor(x, y) == QColor(200, 0, 0)) linkColoured = true;
+  EXPECT_TRUE(linkColoured);
+  EXPECT_FALSE(Edit.document()->isModified());
   Edit.setPlainText(Edit.toPlainText() + QStringLiteral("\nMore at www.example.com and mailto:team@example.org"));
   SaveScreenshot(&Edit, QStringLiteral("TRichEditEx-links"));
   EXPECT_EQ(Edit.UrlAt(PointAt(3, 10)), QStringLiteral("www.example.com"));
