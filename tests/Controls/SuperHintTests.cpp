@@ -150,6 +150,23 @@ TEST_F(SuperHints, ATwoPartHintShowsInOurWindowAndNeverReachesQToolTip) {
   EXPECT_FALSE(window->HideTimer().isActive());
 }
 
+TEST_F(SuperHints, TheHintGoesWithItsControl) {
+  TSaveButtonForm form(QStringLiteral("@Save|Writes it"));
+  SendToolTip(form.Button, QPoint(2, 2));
+  ASSERT_TRUE(OurWindowShown());
+  delete form.Button;
+  EXPECT_FALSE(OurWindowShown());
+  EXPECT_EQ(HintHandler()->HintControl(), nullptr);
+  // A click on the control takes the hint away too.
+  auto* other = new QToolButton(&form.Form);
+  other->setToolTip(QStringLiteral("@Other|Hint"));
+  other->show();
+  SendToolTip(other, QPoint(2, 2));
+  ASSERT_TRUE(OurWindowShown());
+  QTest::mouseClick(other, Qt::LeftButton);
+  EXPECT_FALSE(OurWindowShown());
+}
+
 TEST_F(SuperHints, AButtonThatPublishesItsActionShowsItsShortCut) {
   TProbe window;
   TAction action;
