@@ -17,7 +17,8 @@ namespace kyx {
 class TKvSuperHintWindow;
 
 // The class of the hint window: how to make one, and which controls its hints are for. A
-// window class of its own derives from both TKvSuperHintWindow and this class object.
+// window of its own derives from TKvSuperHintWindow; its class object derives from this one
+// and makes it in Create.
 class TKvSuperHintWindowClassRef : public TClassRef {
   KYX_CLASS_REF_ROOT(TKvSuperHintWindowClassRef)
 public:

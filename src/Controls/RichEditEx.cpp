@@ -222,10 +222,23 @@ void THintPanel::SetShowCaption(bool Value) {
   update();
 }
 
+int THintPanel::Inset() const {
+  return (FBevelOuter != bvNone ? FBevelWidth : 0) + FBorderWidth + (FBevelInner != bvNone ? FBevelWidth : 0);
+}
+
 QRect THintPanel::TextArea() const {
-  const int inset = (FBevelOuter != bvNone ? FBevelWidth : 0) + FBorderWidth + (FBevelInner != bvNone ? FBevelWidth : 0);
+  const int inset = Inset();
   return rect().adjusted(inset, inset, -inset, -inset);
 }
+
+int THintPanel::heightForWidth(int Width) const {
+  // The caption with half a line of space above and below.
+  const int textWidth = std::max(1, Width - 2 * Inset());
+  const int textHeight = FCaption.isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, textWidth, 0), TextFlags(), FCaption).height();
+  return textHeight + fontMetrics().height() + 2 * Inset();
+}
+
+QSize THintPanel::sizeHint() const { return QSize(200, heightForWidth(200)); }
 
 int THintPanel::TextFlags() const {
   static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};

@@ -113,10 +113,16 @@ public:
   // centred or aligned as set, clipped to the area inside the bevels and border.
   QRect CaptionRect() const;
 
+  // In a layout the panel asks for the height its caption needs at a width.
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int Width) const override;
+  QSize sizeHint() const override;
+
 protected:
   void paintEvent(QPaintEvent* Event) override;
 
 private:
+  int Inset() const;
   QRect TextArea() const;
   int TextFlags() const;
 

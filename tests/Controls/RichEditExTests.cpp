@@ -313,6 +313,24 @@ TEST(HintPanel, CaptionIsCentredAsABlockOrCutAtTheBottom) {
   SaveScreenshot(&panel, QStringLiteral("THintPanel-cut"));
 }
 
+TEST(HintPanel, ALayoutGivesItTheHeightOfItsCaption) {
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  auto* panel = new THintPanel(&page);
+  panel->SetCaption(QStringLiteral("Changes apply to new windows. Open windows keep their settings until they are "
+                                   "closed and opened again."));
+  layout->addWidget(panel);
+  layout->addStretch();
+  page.resize(220, 300);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  const QRect caption = panel->CaptionRect();
+  EXPECT_GE(caption.height(), 2 * panel->fontMetrics().height()) << "it wraps";
+  EXPECT_GT(caption.top(), 1) << "nothing is cut";
+  EXPECT_LT(caption.bottom(), panel->height() - 2);
+  EXPECT_LT(panel->height(), 150) << "not stretched to the page";
+}
+
 TEST(HintPanel, TopAndBottomAlignment) {
   THintPanel panel;
   panel.resize(200, 100);
