@@ -267,13 +267,16 @@ bool TSuperHintHandler::eventFilter(QObject* Watched, QEvent* Event) {
       });
       return handled;
     }
-    case QEvent::Leave:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::KeyPress:
+      // Any key or click, wherever it goes, takes the hint away.
+      if (FHintControl) HideHint();
+      return false;
+    case QEvent::Leave:
     case QEvent::Hide:
-    case QEvent::Destroy:
+    case QEvent::Destroy:  // a widget being freed
       if (FHintControl && Watched == FHintControl) HideHint();
       return false;
     default:

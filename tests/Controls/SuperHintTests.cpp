@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,13 @@ TEST_F(SuperHints, TheHintGoesWithItsControl) {
   SendToolTip(other, QPoint(2, 2));
   ASSERT_TRUE(OurWindowShown());
   QTest::mouseClick(other, Qt::LeftButton);
+  EXPECT_FALSE(OurWindowShown());
+  // So does a key, whichever control has the focus.
+  auto* edit = new QLineEdit(&form.Form);
+  edit->show();
+  SendToolTip(other, QPoint(2, 2));
+  ASSERT_TRUE(OurWindowShown());
+  QTest::keyClick(edit, Qt::Key_A);
   EXPECT_FALSE(OurWindowShown());
 }
 
