@@ -174,9 +174,9 @@ void TKvSuperHintWindow::paintEvent(QPaintEvent*) {
     TColor end = clInfoBk;
     TColor text = clInfoText;
     TColor border = clNone;
-    if (!style->GetElementColor(teHintNormal, ecGradientColor1, start) ||
-        !style->GetElementColor(teHintNormal, ecGradientColor2, end))
-      start = end = clInfoBk;
+    // A colour the style lacks stays the info background.
+    style->GetElementColor(teHintNormal, ecGradientColor1, start);
+    style->GetElementColor(teHintNormal, ecGradientColor2, end);
     style->GetElementColor(teHintNormal, ecTextColor, text);
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, ColorToQColor(start, style));
