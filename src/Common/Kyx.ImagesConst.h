@@ -1,11 +1,19 @@
-// The add-in's image index space: one named constant per image index, in index order. Views
-// and the display rows of the code model refer to images by these numbers; the image lists
-// hold the images at the same positions.
+// The add-in's image index space: one named constant per image index, in index order, the
+// name of each image, the shared image lists, the model image of each code item kind and the
+// command table that gives command actions their image, caption and hint. Views and the
+// display rows of the code model refer to images by these numbers; the image lists hold the
+// images at the same positions.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
 
+#include <QStringView>
+#include <array>
+
 namespace kyx {
+
+class TAction;
+class TCustomImageList;
 
 inline constexpr int FirstKYXIMG = 0;
 inline constexpr int KYXIMG_SHOWEXPLORER = 0;
@@ -288,6 +296,27 @@ inline constexpr int KYXIMG_CLOSE_OTHER_TABS = 276;
 inline constexpr int KYXIMG_SHOW_ERRORS = 277;
 inline constexpr int KYXIMG_INCLUDE_FILE = 278;
 inline constexpr int LastKYXIMG = KYXIMG_INCLUDE_FILE;
+
+// The name of each image index, 0..278, in index order; the command actions' images are looked
+// up by these names in image collections.
+inline constexpr int KYXIMG_NamesCount = LastKYXIMG + 1;
+extern const std::array<QStringView, KYXIMG_NamesCount> KYXIMG_Names;
+
+// The shared image lists, set by the images data module while it lives (nullptr before):
+// KyxImages, KyxModelImages and KyxIDEActionImages name the same list of the add-in's
+// images; IDEImageList holds the IDE's own images, TemplateImageList those of class templates.
+extern TCustomImageList* KyxImages;
+extern TCustomImageList* KyxModelImages;
+extern TCustomImageList* KyxIDEActionImages;
+extern TCustomImageList* IDEImageList;
+extern TCustomImageList* TemplateImageList;
+
+// Prepares a command action designed with the placeholder hint "@": ImageIndex becomes the
+// larger of -1 and KyxImageIndex (-2 and -3 stand for commands without an image), caption and
+// hint ("@" headline "|" details, "\N\L" marking a line break) come from the command table.
+// A hint other than "@" or an index the table lacks raises EAssertionFailed whose message is
+// the index in decimal.
+void InitializeKyxAction(TAction* Action, int KyxImageIndex);
 
 // The model image of a code item kind; a kind without an image of its own gives the image of
 // a custom type (167).

@@ -127,4 +127,8 @@ public:
   virtual void TextRect(const QRect& Rect, const QString& Text, TTextFormat Format) = 0;
 };
 
+// The styles of a font.
+enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle, 8>;
+
 }  // namespace kyx

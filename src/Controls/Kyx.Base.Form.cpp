@@ -1,0 +1,186 @@
+#include "Controls/Kyx.Base.Form.h"
+
+#include "Common/RegUtils.h"
+#include "Controls/Kyx.Base.Frame.h"
+#include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/ImgList.h"
+#include "Platform/Windows/Registry.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace kyx {
+
+IKyxImageProvider* TBaseForm::FImageProvider = nullptr;
+bool TBaseForm::FFormsFollowIDE = false;
+bool TBaseForm::FSnapToDefaultButton = false;
+
+namespace {
+
+// The IDE build the add-in belongs to: its registry key holds the theme's font.
+constexpr TDelphiIDEVersion KThisIDE = HighBDSIDE;
+
+// The first default push button below Parent in creation order, not looking into frames and
+// other windows (what they hold is theirs).
+QPushButton* FindDefaultButtonBelow(const QObject* Parent) {
+  for (QObject* child : Parent->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && button->isDefault()) return button;
+    if (widget->isWindow() || dynamic_cast<TBaseFrame*>(widget)) continue;
+    if (QPushButton* found = FindDefaultButtonBelow(widget)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void AdjustColor(QWidget* AWinControl, TColor AColor) {
+  if (!AWinControl) return;
+  if (AColor == clNone) {
+    // The parent's background and colours.
+    AWinControl->setAutoFillBackground(false);
+    AWinControl->setPalette(QPalette());
+    return;
+  }
+  const QColor color = ColorToQColor(TKyxStyle::MapSystemColor(AColor), TKyxStyle::GetCurrentStyle());
+  QPalette palette = AWinControl->palette();
+  palette.setColor(QPalette::Window, color);
+  palette.setColor(QPalette::Base, color);
+  AWinControl->setPalette(palette);
+  AWinControl->setAutoFillBackground(true);
+}
+
+TBaseForm::TBaseForm(QWidget* AOwner, Qt::WindowFlags Flags) : QDialog(AOwner, Flags) {}
+
+TBaseForm::~TBaseForm() { FStyleIntf.reset(); }
+
+void TBaseForm::Init() {
+  InitImages();
+  AfterConstruction();
+}
+
+void TBaseForm::AfterConstruction() {
+  InitializeForm();
+  if (!IsIDEStyle()) return;
+  TKyxStyle::RegisterFormClass(metaObject());
+  TKyxStyle::ApplyTheme(this);
+  FStyleIntf = TKyxStyle::Subscribe([this] { InternalStyleChanged(); });
+  KyxStyleChanged();
+}
+
+void TBaseForm::InitializeForm() {
+  if (!IsIDEStyle()) return;
+  QFont font = this->font();
+  font.setFamily(QString::fromLatin1(KIDEFontName));
+  font.setPointSize(KIDEFontSize);
+  setFont(font);
+  try {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(DelphiIDEKey(KThisIDE) + QStringLiteral("\\Theme"))) return;
+    // An empty or missing name would leave the form without a family: keep the one set.
+    const QString name = registry.ReadString(QStringLiteral("FontName"));
+    if (!name.isEmpty()) {
+      font.setFamily(name);
+      setFont(font);
+    }
+    const int size = registry.ReadInteger(QStringLiteral("FontSize"));
+    if (size > 0) {
+      font.setPointSize(size);
+      setFont(font);
+    }
+  } catch (const ERegistryException&) {
+    // Reading the IDE font ends silently with what was set so far.
+  }
+}
+
+void TBaseForm::ApplyTheme() { InternalStyleChanged(); }
+
+void TBaseForm::InternalStyleChanged() {
+  TKyxStyle::RegisterFormClass(metaObject());
+  TKyxStyle::ApplyTheme(this);
+  KyxStyleChanged();
+  update();
+}
+
+void TBaseForm::AdjustColor(QWidget* AWinControl) {
+  ::kyx::AdjustColor(AWinControl, IsKyxStyleActive() ? clWindow : clNone);
+}
+
+TCustomImageList* TBaseForm::CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) {
+  if (!AOwner) AOwner = this;
+  if (FImageProvider) return FImageProvider->CloneImageList(ASize, ASource, AOwner);
+  if (!ASource) return nullptr;
+  return ASource->Clone(ASize, AOwner);
+}
+
+TCustomImageList* TBaseForm::GetImageList(int ASize, QObject* AOwner) {
+  if (AOwner) return FImageProvider ? FImageProvider->GetImageList(ASize, AOwner) : nullptr;
+  if (!FImageList && FImageProvider) FImageList = FImageProvider->GetImageList(ASize, this);
+  return FImageList;
+}
+
+QString TBaseForm::GetImageName(int AKyxImageIndex) {
+  return FImageProvider ? FImageProvider->GetImageName(AKyxImageIndex) : QString();
+}
+
+int TBaseForm::LoadImage(TCustomImageList* AImageList, const QString& AImageName) {
+  return FImageProvider ? FImageProvider->LoadImage(AImageList, AImageName) : -1;
+}
+
+int TBaseForm::LoadImage(TCustomImageList* AImageList, int AKyxImageIndex) {
+  return LoadImage(AImageList, GetImageName(AKyxImageIndex));
+}
+
+QPushButton* TBaseForm::FindDefaultButton() const { return FindDefaultButtonBelow(this); }
+
+void TBaseForm::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  if (Value != mrNone && isModal() && isVisible()) done(Value);
+}
+
+QPoint TBaseForm::FollowMainFormPos(QPoint FormPos, const QRect& FormScreen, const QRect& MainScreen) {
+  if (FormScreen == MainScreen) return FormPos;
+  return FormPos + MainScreen.topLeft() - FormScreen.topLeft();
+}
+
+void TBaseForm::DoShow() {
+  QWidget* mainForm = Application().MainForm();
+  if (FFormsFollowIDE && mainForm && mainForm != this) {
+    QScreen* formScreen = screen();
+    QScreen* mainScreen = mainForm->screen();
+    if (formScreen && mainScreen && formScreen != mainScreen)
+      move(FollowMainFormPos(pos(), formScreen->geometry(), mainScreen->geometry()));
+  }
+  if (isModal() && FSnapToDefaultButton) {
+    if (QPushButton* button = FindDefaultButton()) QCursor::setPos(button->mapToGlobal(button->rect().center()));
+  }
+}
+
+void TBaseForm::KeyDown(QKeyEvent* Event) {
+  const Qt::KeyboardModifiers modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && modifiers == Qt::ControlModifier) {
+    Event->accept();
+    SetModalResult(mrOk);
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
+void TBaseForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (!Event->spontaneous()) CallGuarded([this] { DoShow(); });
+}
+
+void TBaseForm::keyPressEvent(QKeyEvent* Event) { KeyDown(Event); }
+
+bool TBaseForm::event(QEvent* Event) {
+  if (Event->type() == QEvent::ScreenChangeInternal) CallGuarded([this] { RecalcToolbarSizes(); });
+  return QDialog::event(Event);
+}
+
+}  // namespace kyx
