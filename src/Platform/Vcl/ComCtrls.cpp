@@ -105,8 +105,7 @@ private:
 
 class TListViewDelegate : public QStyledItemDelegate {
 public:
-  TListViewDelegate(TListView* Owner, QObject* KeyFilter)
-      : QStyledItemDelegate(Owner), FOwner(Owner), FKeyFilter(KeyFilter) {}
+  explicit TListViewDelegate(TListView* Owner) : QStyledItemDelegate(Owner), FOwner(Owner) {}
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QStyleOptionViewItem opt = Option;
@@ -174,7 +173,6 @@ public:
     FCommitted = false;
     FEditRow = Index.row();
     FEditor = line;
-    line->installEventFilter(FKeyFilter);
     FOwner->DoBeginLabelEdit(FOwner->ItemOfRow(Index.row()), line);
     return editor;
   }
@@ -201,7 +199,6 @@ public:
 
 private:
   TListView* FOwner;
-  QObject* FKeyFilter;
   mutable bool FCommitted = false;
   mutable int FEditRow = -1;
   mutable QPointer<QLineEdit> FEditor;
@@ -222,22 +219,6 @@ TMouseButton ButtonOf(Qt::MouseButton Button) {
   if (Button == Qt::MiddleButton) return mbMiddle;
   return mbLeft;
 }
-
-// The keys of the label editor: those the control keeps reach the editor, never a shortcut.
-class TEditorKeyFilter : public QObject {
-public:
-  explicit TEditorKeyFilter(TListView* Owner) : QObject(Owner), FOwner(Owner) {}
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::ShortcutOverride && FOwner->IsControlKey(*static_cast<QKeyEvent*>(Event), true)) {
-      Event->accept();
-      return true;
-    }
-    return QObject::eventFilter(Watched, Event);
-  }
-
-private:
-  TListView* FOwner;
-};
 
 // Both views of the control: they hand mouse, keys, focus, editing and painting to it.
 template <class Base>
@@ -265,6 +246,7 @@ protected:
     }
   }
 
+  // The label editor's keys come here too: an unaccepted key event goes on to the parents.
   bool event(QEvent* Event) override {
     if (Event->type() == QEvent::ShortcutOverride &&
         FOwner->IsControlKey(*static_cast<QKeyEvent*>(Event), FOwner->IsEditing())) {
@@ -585,9 +567,8 @@ TListView::TListView(QWidget* Parent)
   FItems->FOwnerDataItem.reset(new TListItem(FItems.get()));
   FModel = new TListViewModel(this);
   // One delegate per view: a delegate's editor signals go to every view it serves.
-  auto* keyFilter = new TEditorKeyFilter(this);
-  FReportDelegate = new TListViewDelegate(this, keyFilter);
-  FFlowDelegate = new TListViewDelegate(this, keyFilter);
+  FReportDelegate = new TListViewDelegate(this);
+  FFlowDelegate = new TListViewDelegate(this);
   setFrameShape(QFrame::StyledPanel);
   FStack = new QStackedLayout(this);
   FStack->setContentsMargins(0, 0, 0, 0);
