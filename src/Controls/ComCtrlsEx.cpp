@@ -210,6 +210,10 @@ void TListViewEx::Resize() {
   if (FAutoUpdateColumns) UpdateColumnWidth(true);
 }
 
+void TListViewEx::UpdatesResumed() {
+  if (FAutoUpdateColumns) UpdateColumnWidth(true);
+}
+
 // --- columns -------------------------------------------------------------------------------------
 
 void TListViewEx::UpdateColumnWidth(bool Async) {

@@ -127,6 +127,7 @@ public:
 protected:
   void Resize() override;
   void ItemCountChanged() override;
+  void UpdatesResumed() override;
   void showEvent(QShowEvent* Event) override;
 
 private:

@@ -128,6 +128,31 @@ TEST(TListViewExLabelEdit, ReturnCommitsWithoutTheDefaultButton) {
   EXPECT_TRUE(d.Dialog->isVisible());
 }
 
+TEST(TListViewExLabelEdit, RowsChangingUnderARunningEdit) {
+  QStringList edited;
+  int cancels = 0;
+  TListDialog d;  // after the counters: closing the dialog commits a running edit
+  ASSERT_TRUE(d.Show());
+  d.List->OnEdited = [&](TObject*, TListItem* Item, QString& S) { edited << Item->Caption() + QStringLiteral("->") + S; };
+  d.List->OnCancelEdit = [&](TObject*) { ++cancels; };
+  // A row inserted above the edited one: the commit still goes to the edited item.
+  ASSERT_TRUE(d.List->Items()[2]->EditCaption());
+  d.List->Items().Insert(0)->SetCaption(QStringLiteral("new"));
+  ASSERT_TRUE(d.List->IsEditing());
+  d.List->EditorWidget()->setText(QStringLiteral("two"));
+  QTest::keyClick(d.List->EditorWidget(), Qt::Key_Return);
+  QTRY_VERIFY(!d.List->IsEditing());
+  EXPECT_EQ(edited, QStringList{QStringLiteral("Item2->two")});
+  EXPECT_EQ(d.List->Items()[3]->Caption(), QStringLiteral("two"));
+  // The edited row deleted: the editor goes without an event.
+  ASSERT_TRUE(d.List->Items()[1]->EditCaption());
+  d.List->Items().Delete(1);
+  QTRY_VERIFY(!d.List->IsEditing());
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(edited.size(), 1);
+  EXPECT_TRUE(d.List->Items()[1]->EditCaption()) << "a later edit works";
+}
+
 TEST(TListViewExLabelEdit, StartAndChangeEditText) {
   TListDialog d;
   ASSERT_TRUE(d.Show());
@@ -145,60 +170,41 @@ TEST(TListViewExLabelEdit, StartAndChangeEditText) {
   SaveScreenshot(d.Dialog.get(), QStringLiteral("TListViewEx-editing"));
 }
 
-// Keys of a running edit reach the editor even when the form has an action with that key.
-TEST(TListViewExLabelEdit, EditorKeysBeatFormShortcuts) {
+// Keys of a running edit reach the editor even when the form has an action with that key;
+// outside an edit only Escape stays with the list.
+TEST(TListViewExLabelEdit, KeysAgainstFormShortcuts) {
   struct Case {
     const char* Name;
     QKeyCombination Key;
+    bool Editing;
     bool ActionFires;
   };
   const Case cases[] = {
-      {"Ctrl+C", Qt::ControlModifier | Qt::Key_C, false},
-      {"Ctrl+V", Qt::ControlModifier | Qt::Key_V, false},
-      {"Ctrl+X", Qt::ControlModifier | Qt::Key_X, false},
-      {"Insert", QKeyCombination(Qt::Key_Insert), false},
-      {"Delete", QKeyCombination(Qt::Key_Delete), false},
-      {"Backspace", QKeyCombination(Qt::Key_Backspace), false},
-      {"Ctrl+Shift+C is not exactly Ctrl", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_C, true},
-      {"F5 is no editing key", QKeyCombination(Qt::Key_F5), true},
+      {"Ctrl+C", Qt::ControlModifier | Qt::Key_C, true, false},
+      {"Ctrl+V", Qt::ControlModifier | Qt::Key_V, true, false},
+      {"Ctrl+X", Qt::ControlModifier | Qt::Key_X, true, false},
+      {"Insert", QKeyCombination(Qt::Key_Insert), true, false},
+      {"Delete", QKeyCombination(Qt::Key_Delete), true, false},
+      {"Backspace", QKeyCombination(Qt::Key_Backspace), true, false},
+      {"Ctrl+Shift+C is not exactly Ctrl", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_C, true, true},
+      {"F5 is no editing key", QKeyCombination(Qt::Key_F5), true, true},
+      {"Escape in the list", QKeyCombination(Qt::Key_Escape), false, false},
+      {"Insert in the list", QKeyCombination(Qt::Key_Insert), false, true},
+      {"Delete in the list", QKeyCombination(Qt::Key_Delete), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TListDialog d;
     ASSERT_TRUE(d.Show());
     int fired = 0;
-    auto* action = new QAction(d.Dialog.get());
-    action->setShortcut(QKeySequence(c.Key));
-    action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, d.Dialog.get(), [&] { ++fired; });
-    d.Dialog->addAction(action);
-    ASSERT_TRUE(d.List->Items()[0]->EditCaption());
-    QLineEdit* editor = d.List->EditorWidget();
-    editor->setFocus();
-    QTest::keyClick(editor, c.Key.key(), c.Key.keyboardModifiers());
-    EXPECT_EQ(fired, c.ActionFires ? 1 : 0);
-  }
-}
-
-// Outside an edit only Escape stays with the list; other keys may be form shortcuts.
-TEST(TListViewExLabelEdit, ListKeysOutsideAnEdit) {
-  struct Case {
-    const char* Name;
-    Qt::Key Key;
-    bool ActionFires;
-  };
-  const Case cases[] = {{"Escape", Qt::Key_Escape, false}, {"Insert", Qt::Key_Insert, true}, {"Delete", Qt::Key_Delete, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TListDialog d;
-    ASSERT_TRUE(d.Show());
-    int fired = 0;
-    auto* action = new QAction(d.Dialog.get());
-    action->setShortcut(QKeySequence(c.Key));
-    QObject::connect(action, &QAction::triggered, d.Dialog.get(), [&] { ++fired; });
-    d.Dialog->addAction(action);
-    d.List->setFocus();
-    QTest::keyClick(d.List->View(), c.Key);
+    d.AddAction(c.Key, fired);
+    QWidget* target = d.List->View();
+    if (c.Editing) {
+      ASSERT_TRUE(d.List->Items()[0]->EditCaption());
+      target = d.List->EditorWidget();
+    }
+    target->setFocus();
+    QTest::keyClick(target, c.Key.key(), c.Key.keyboardModifiers());
     EXPECT_EQ(fired, c.ActionFires ? 1 : 0);
     EXPECT_TRUE(d.Dialog->isVisible());
   }
@@ -208,10 +214,7 @@ TEST(TListViewExLabelEdit, CtrlCCopiesTheEditorSelection) {
   TListDialog d;
   ASSERT_TRUE(d.Show());
   int fired = 0;
-  auto* copy = new QAction(d.Dialog.get());
-  copy->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_C));
-  QObject::connect(copy, &QAction::triggered, d.Dialog.get(), [&] { ++fired; });
-  d.Dialog->addAction(copy);
+  d.AddAction(Qt::ControlModifier | Qt::Key_C, fired);
   QApplication::clipboard()->setText(QStringLiteral("before"));
   ASSERT_TRUE(d.List->Items()[3]->EditCaption());
   QLineEdit* editor = d.List->EditorWidget();

@@ -368,6 +368,14 @@ TEST(TListViewEx, EmptyListTextIsCentredBelowTheHeader) {
   ink = inkOf();
   EXPECT_NEAR(ink.center().x(), list.View()->viewport()->width() / 2, 3) << "re-centred after a resize";
 
+  // A text wider than the list wraps.
+  list.SetEmptyListText(QStringLiteral("no source file was found for this module in the search path"));
+  d.Dialog->resize(200, 260);
+  QApplication::processEvents();
+  ink = inkOf();
+  EXPECT_GT(ink.height(), lineHeight + 2) << "word-wrapped";
+  EXPECT_LE(ink.width(), list.View()->viewport()->width());
+
   list.Items().Add()->SetCaption(QStringLiteral("x"));
   EXPECT_FALSE(list.NeedsEmptyListDrawn()) << "only while empty";
 }
@@ -444,6 +452,12 @@ TEST(TListViewEx, AutoUpdateColumnsFillsTheClientWidth) {
     const int client = d.List->ReportView()->viewport()->width();
     EXPECT_EQ(d.List->Columns()[2]->Width(), client - 180) << "dialog width " << width;
   }
+  // Painting switched back on after an update refits the last column too.
+  d.List->Columns()[2]->SetWidth(10);
+  d.List->Items().BeginUpdate();
+  d.List->Items().EndUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(d.List->Columns()[2]->Width(), d.List->ReportView()->viewport()->width() - 180);
   // Columns wider than the client area: the last one keeps its width.
   d.List->Columns()[0]->SetWidth(500);
   const int before = d.List->Columns()[2]->Width();
@@ -482,6 +496,32 @@ TEST(TListViewEx, FollowsTheStyle) {
     EXPECT_EQ(list.View()->palette().color(QPalette::Base), ColorToQColor(IDEStyleServices()->GetStyleColor(scListView)));
   }
   EXPECT_FALSE(list.HideSelection());
+}
+
+// Whether the viewport shows the highlight colour somewhere in Row.
+bool HighlightIn(TListView& List, int Row) {
+  QAbstractItemView* view = List.View();
+  const QImage image = view->viewport()->grab().toImage();
+  const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+  const QRect r = view->visualRect(view->model()->index(Row, 0)) & image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.pixelColor(x, y) == highlight) return true;
+  return false;
+}
+
+TEST(TListView, HideSelection) {
+  TListDialog d(3, 2);
+  ASSERT_TRUE(d.Show());
+  d.List->Items()[1]->SetSelected(true);
+  d.List->SetHideSelection(false);
+  EXPECT_TRUE(HighlightIn(*d.List, 1)) << "shown without the focus";
+  d.List->SetHideSelection(true);
+  EXPECT_FALSE(HighlightIn(*d.List, 1)) << "hidden without the focus";
+  d.List->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(HighlightIn(*d.List, 1)) << "shown with the focus";
+  EXPECT_FALSE(HighlightIn(*d.List, 0));
 }
 
 // --- images and drag images -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "Controls/ComCtrlsEx.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -57,6 +58,15 @@ struct TListDialog {
     Other->setFocus();
     QApplication::processEvents();
     return true;
+  }
+
+  // A form action with Key that counts its triggers in Counter.
+  void AddAction(QKeyCombination Key, int& Counter) {
+    auto* action = new QAction(Dialog.get());
+    action->setShortcut(QKeySequence(Key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, Dialog.get(), [&Counter] { ++Counter; });
+    Dialog->addAction(action);
   }
 
   QWidget* Viewport() const { return List->View()->viewport(); }

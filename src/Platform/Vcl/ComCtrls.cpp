@@ -116,7 +116,8 @@ public:
       const int step = FOwner->SmallImages() ? FOwner->SmallImages()->Width() : 16;
       opt.rect.adjust(item->Indent() * step, 0, 0, 0);
     }
-    if (report && Index.column() > 0 && !FOwner->RowSelect()) opt.state &= ~QStyle::State_Selected;
+    if ((report && Index.column() > 0 && !FOwner->RowSelect()) || !FOwner->SelectionShown())
+      opt.state &= ~QStyle::State_Selected;
     if (report && FOwner->IsColumnHighlighted(Index.column()) && !(opt.state & QStyle::State_Selected)) {
       const QColor base = opt.palette.color(QPalette::Base);
       const QColor text = opt.palette.color(QPalette::Text);
@@ -171,7 +172,7 @@ public:
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return editor;
     FCommitted = false;
-    FEditRow = Index.row();
+    FEditIndex = Index;
     FEditor = line;
     FOwner->DoBeginLabelEdit(FOwner->ItemOfRow(Index.row()), line);
     return editor;
@@ -189,9 +190,9 @@ public:
   // After the editor closed: whether the edit was committed; forgets the edit.
   bool TakeCommitted(int& Row) {
     const bool committed = FCommitted;
-    Row = FEditRow;
+    Row = FEditIndex.isValid() ? FEditIndex.row() : -1;
     FCommitted = false;
-    FEditRow = -1;
+    FEditIndex = QPersistentModelIndex();
     FEditor = nullptr;
     return committed;
   }
@@ -200,7 +201,7 @@ public:
 private:
   TListView* FOwner;
   mutable bool FCommitted = false;
-  mutable int FEditRow = -1;
+  mutable QPersistentModelIndex FEditIndex;  // follows the row when rows come and go
   mutable QPointer<QLineEdit> FEditor;
 };
 
@@ -481,7 +482,7 @@ TListItem* TListItems::Insert(int Index) {
   CheckOwnerData("Insert");
   if (Index < 0 || Index > Count()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
   FOwner->FModel->BeginInsert(Index, Index);
-  std::unique_ptr<TListItem> item(new TListItem(const_cast<TListItems*>(this)));
+  std::unique_ptr<TListItem> item(new TListItem(this));
   TListItem* result = item.get();
   FItems.insert(FItems.begin() + Index, std::move(item));
   Renumber(Index);
@@ -637,6 +638,9 @@ TListView::TListView(QWidget* Parent)
 TListView::~TListView() {
   FDestroying = true;
   disconnect(qApp, nullptr, this, nullptr);
+  // The views go while the items they show still exist.
+  delete FReportView;
+  delete FListFlowView;
 }
 
 void TListView::SetViewStyle(TViewStyle Value) {
@@ -714,18 +718,17 @@ void TListView::SetColor(TColor Value) {
 }
 
 void TListView::UpdatePalette() {
+  // Only the background is the control's own; every other role follows the parent.
+  const QColor color = ColorToQColor(FColor);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReportView), static_cast<QAbstractItemView*>(FListFlowView)}) {
-    QPalette pal = palette();
-    const QColor color = ColorToQColor(FColor);
+    QPalette pal = view->palette();
     if (color.isValid()) pal.setColor(QPalette::Base, color);
-    if (FHideSelection) {
-      // Unfocused, the selection is not shown.
-      pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Inactive, QPalette::Base));
-      pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Inactive, QPalette::Text));
-    }
     view->setPalette(pal);
+    view->viewport()->update();
   }
 }
+
+bool TListView::SelectionShown() const { return !FHideSelection || Contains(QApplication::focusWidget()); }
 
 QAbstractItemView* TListView::View() const {
   return FViewStyle == vsReport ? static_cast<QAbstractItemView*>(FReportView) : static_cast<QAbstractItemView*>(FListFlowView);
@@ -813,6 +816,7 @@ void TListView::EndUpdate() {
   if (--FUpdateCount == 0) {
     setUpdatesEnabled(true);
     View()->viewport()->update();
+    if (!FDestroying) UpdatesResumed();
   }
 }
 

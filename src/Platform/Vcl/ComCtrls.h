@@ -275,7 +275,9 @@ public:
   bool ShowColumnHeaders() const { return FShowColumnHeaders; }
   void SetShowColumnHeaders(bool Value);
   bool HideSelection() const { return FHideSelection; }
+  // With HideSelection the selection is not drawn while the focus is outside the control.
   void SetHideSelection(bool Value);
+  bool SelectionShown() const;
   TCustomImageList* SmallImages() const { return FSmallImages; }
   void SetSmallImages(TCustomImageList* Value);
   TColor Color() const { return FColor; }
@@ -387,6 +389,8 @@ protected:
   virtual void Resize() {}
   // The model: rows changed (for descendants that follow the item count).
   virtual void ItemCountChanged() {}
+  // The outermost EndUpdate switched painting back on.
+  virtual void UpdatesResumed() {}
   TListViewModel* Model() const { return FModel; }
   bool Destroying() const { return FDestroying; }
   // Marks the control as going away: no events from now on.
