@@ -29,26 +29,37 @@ TEST(TListViewExLabelEdit, Guard) {
       {"selected item, list focused by code", true, true, false, false},
       {"selected item, list focused by code, ForceAllowEdit", true, true, true, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TListDialog d;
-    ASSERT_TRUE(d.Show());
-    if (c.Preselected) d.List->Items()[2]->SetSelected(true);
-    if (c.FocusByCode) {
-      d.List->setFocus();
-      QApplication::processEvents();
-      EXPECT_EQ(d.List->ItemEditState(), ieEntered);
-    }
-    if (c.Force) d.List->ForceAllowEdit();
-    d.Click(2);
-    EXPECT_TRUE(d.List->View()->hasFocus()) << "the click focuses the list";
-    EXPECT_TRUE(d.List->Items()[2]->Selected());
-    TListDialog::WaitPastEditDelay();
-    EXPECT_EQ(d.List->IsEditing(), c.EditsOnFirstClick);
-    if (!c.EditsOnFirstClick) {
+  // A short edit delay keeps the table quick.
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(150);
+  struct TRestore {
+    int Interval;
+    ~TRestore() { QApplication::setDoubleClickInterval(Interval); }
+  } restore{interval};
+  for (TViewStyle style : {vsReport, vsList}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(style == vsReport ? "report" : "list flow");
+      TListDialog d;
+      d.List->SetViewStyle(style);
+      ASSERT_TRUE(d.Show());
+      if (c.Preselected) d.List->Items()[2]->SetSelected(true);
+      if (c.FocusByCode) {
+        d.List->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(d.List->ItemEditState(), ieEntered);
+      }
+      if (c.Force) d.List->ForceAllowEdit();
       d.Click(2);
-      QTRY_VERIFY_WITH_TIMEOUT(d.List->IsEditing(), 3000);
-      EXPECT_EQ(d.List->EditorWidget()->text(), QStringLiteral("Item2")) << "the second click edits";
+      EXPECT_TRUE(d.List->View()->hasFocus()) << "the click focuses the list";
+      EXPECT_TRUE(d.List->Items()[2]->Selected());
+      TListDialog::WaitPastEditDelay();
+      EXPECT_EQ(d.List->IsEditing(), c.EditsOnFirstClick);
+      if (!c.EditsOnFirstClick) {
+        d.Click(2);
+        QTRY_VERIFY_WITH_TIMEOUT(d.List->IsEditing(), 3000);
+        EXPECT_EQ(d.List->EditorWidget()->text(), QStringLiteral("Item2")) << "the second click edits";
+      }
     }
   }
 }
