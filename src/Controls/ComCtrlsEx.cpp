@@ -3,6 +3,7 @@
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/Kyx.ListView.Helper.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <QTreeView>
 
 namespace kyx {
@@ -22,7 +22,7 @@ TListViewEx::TListViewEx(QWidget* Parent) : TListView(Parent) {
 
 TListViewEx::~TListViewEx() {
   // Destruction begins: the last event, then none.
-  if (FHasWindow && OnDestroyWnd) OnDestroyWnd(this);
+  if (FHasWindow && OnDestroyWnd) GuardedCall([this] { OnDestroyWnd(this); });
   FHasWindow = false;
   BeginDestroy();
   FStyleIntf.reset();
@@ -45,7 +45,7 @@ void TListViewEx::Init() {
 
 void TListViewEx::showEvent(QShowEvent* Event) {
   TListView::showEvent(Event);
-  Init();
+  GuardedCall([this] { Init(); });
 }
 
 // --- label-edit guard --------------------------------------------------------------------------
@@ -103,7 +103,7 @@ bool TListViewEx::IsControlKey(const QKeyEvent& Key, bool Editing) const {
 
 void TListViewEx::DoBeginLabelEdit(TListItem* Item, QLineEdit* Editor) {
   TListView::DoBeginLabelEdit(Item, Editor);
-  QTimer::singleShot(0, this, [this] { LabelEditStarted(); });
+  QueueGuardedCall(this, [this] { LabelEditStarted(); });
 }
 
 void TListViewEx::LabelEditStarted() {
@@ -130,7 +130,7 @@ void TListViewEx::DoEndLabelEdit(TListItem* Item, bool Cancelled, QString& Text)
 
 void TListViewEx::DblClick() {
   TListView::DblClick();
-  QTimer::singleShot(0, this, [this] {
+  QueueGuardedCall(this, [this] {
     if (!Destroying() && OnDblClicked) OnDblClicked(this);
   });
 }
@@ -218,7 +218,7 @@ void TListViewEx::UpdatesResumed() {
 
 void TListViewEx::UpdateColumnWidth(bool Async) {
   if (Async)
-    QTimer::singleShot(0, this, [this] { ApplyColumnWidth(); });
+    QueueGuardedCall(this, [this] { ApplyColumnWidth(); });
   else
     ApplyColumnWidth();
 }

@@ -2,6 +2,9 @@
 // the keys of a running edit, and the edit notifications.
 #include "ListViewTestSupport.h"
 
+#include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
+
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +275,35 @@ TEST(TListViewExEvents, DblClickedComesAfterTheDoubleClick) {
   QTest::mouseDClick(d.Viewport(), Qt::LeftButton, {}, d.RowCentre(1));
   EXPECT_EQ(events, QStringList{QStringLiteral("DblClick")}) << "queued";
   QTRY_COMPARE(events, (QStringList{QStringLiteral("DblClick"), QStringLiteral("DblClicked")}));
+}
+
+// A handler that raises while Qt calls the list (an event, the model, a queued call): the
+// application's handler gets the exception and the list goes on.
+TEST(TListViewExEvents, HandlerExceptionsGoToTheApplicationHandler) {
+  QStringList caught;
+  InitializeAppExceptions();
+  const TExceptionEvent previous =
+      SetApplicationExceptionHandler([&](const std::exception& E) { caught << ExceptionMessage(E); });
+  {
+    TListDialog d(0, 2);
+    d.List->SetOwnerData(true);
+    d.List->OnData = [](TObject*, TListItem* Item) {
+      if (Item->Index() == 1) throw Exception(QStringLiteral("no row 1"));
+      Item->SetCaption(QStringLiteral("row"));
+    };
+    d.List->Items().SetCount(3);
+    d.List->OnDblClicked = [](TObject*) { throw Exception(QStringLiteral("double")); };
+    ASSERT_TRUE(d.Show());
+    d.List->View()->viewport()->grab();
+    EXPECT_TRUE(caught.contains(QStringLiteral("no row 1")));
+    EXPECT_EQ(d.List->View()->model()->index(0, 0).data().toString(), QStringLiteral("row"));
+    QTest::mouseDClick(d.Viewport(), Qt::LeftButton, {}, d.RowCentre(2));
+    QTRY_VERIFY(caught.contains(QStringLiteral("double")));
+    EXPECT_THROW(d.List->Items().Item(1), Exception) << "code that asks itself gets the exception";
+    EXPECT_THROW(d.List->Items().Item(1), Exception) << "and again: the half-filled item is not kept";
+  }
+  SetApplicationExceptionHandler(previous);
+  FinalizeAppExceptions();
 }
 
 TEST(TListViewExEvents, CreateAndDestroyWindow) {

@@ -1,6 +1,7 @@
 #include "Platform/Vcl/ComCtrls.h"
 
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -21,6 +22,23 @@
 
 namespace kyx {
 
+namespace {
+
+// Runs Body for a caller in Qt (an event, a signal, the model or the delegate): an exception
+// a handler raises goes to the application's handler and never into Qt. Whether Body ran to
+// its end.
+template <typename F>
+bool FromQt(F&& Body) noexcept {
+  bool done = false;
+  CallGuarded([&] {
+    Body();
+    done = true;
+  });
+  return done;
+}
+
+}  // namespace
+
 // --- the model --------------------------------------------------------------------------------
 
 class TListViewModel : public QAbstractTableModel {
@@ -35,6 +53,13 @@ public:
   }
 
   QVariant data(const QModelIndex& Index, int Role) const override {
+    QVariant result;
+    FromQt([&] { result = DataOf(Index, Role); });
+    return result;
+  }
+
+  // The data of a cell; an owner-data item is filled by OnData.
+  QVariant DataOf(const QModelIndex& Index, int Role) const {
     if (!Index.isValid() || Index.row() >= rowCount()) return {};
     const int col = Index.column();
     switch (Role) {
@@ -63,8 +88,7 @@ public:
 
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override {
     if (!Index.isValid() || Role != Qt::CheckStateRole || FOwner->OwnerData()) return false;
-    FOwner->ItemOfRow(Index.row())->SetChecked(Value.toInt() == Qt::Checked);
-    return true;
+    return FromQt([&] { FOwner->ItemOfRow(Index.row())->SetChecked(Value.toInt() == Qt::Checked); });
   }
 
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
@@ -108,6 +132,10 @@ public:
   explicit TListViewDelegate(TListView* Owner) : QStyledItemDelegate(Owner), FOwner(Owner) {}
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    FromQt([&] { PaintItem(Painter, Option, Index); });
+  }
+
+  void PaintItem(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);
     const bool report = qobject_cast<const QTreeView*>(opt.widget) != nullptr;
@@ -174,7 +202,7 @@ public:
     FCommitted = false;
     FEditIndex = Index;
     FEditor = line;
-    FOwner->DoBeginLabelEdit(FOwner->ItemOfRow(Index.row()), line);
+    FromQt([&] { FOwner->DoBeginLabelEdit(FOwner->ItemOfRow(Index.row()), line); });
     return editor;
   }
 
@@ -183,8 +211,10 @@ public:
     auto* line = qobject_cast<QLineEdit*>(Editor);
     if (!line || FCommitted || Index.row() >= FOwner->Items().Count()) return;
     FCommitted = true;
-    QString text = line->text();
-    FOwner->DoEndLabelEdit(FOwner->ItemOfRow(Index.row()), false, text);
+    FromQt([&] {
+      QString text = line->text();
+      FOwner->DoEndLabelEdit(FOwner->ItemOfRow(Index.row()), false, text);
+    });
   }
 
   // After the editor closed: whether the edit was committed; forgets the edit.
@@ -231,9 +261,12 @@ protected:
   bool edit(const QModelIndex& Index, QAbstractItemView::EditTrigger Trigger, QEvent* Event) override {
     const bool byCode = Trigger == QAbstractItemView::AllEditTriggers;
     const bool starts = byCode || (this->editTriggers() & Trigger);
-    if (starts && Index.isValid() && this->state() != QAbstractItemView::EditingState &&
-        (Index.column() != 0 || !FOwner->EditRequested(FOwner->ItemOfRow(Index.row()), byCode)))
-      return Base::edit(Index, QAbstractItemView::NoEditTriggers, Event);
+    if (starts && Index.isValid() && this->state() != QAbstractItemView::EditingState) {
+      bool allowed = false;
+      if (Index.column() == 0)
+        FromQt([&] { allowed = FOwner->EditRequested(FOwner->ItemOfRow(Index.row()), byCode); });
+      if (!allowed) return Base::edit(Index, QAbstractItemView::NoEditTriggers, Event);
+    }
     return Base::edit(Index, Trigger, Event);
   }
 
@@ -241,10 +274,11 @@ protected:
     int row = -1;
     const bool committed = FDelegate->TakeCommitted(row);
     Base::closeEditor(Editor, Hint);
-    if (!committed && row >= 0 && row < FOwner->Items().Count()) {
-      QString text;
-      FOwner->DoEndLabelEdit(FOwner->ItemOfRow(row), true, text);
-    }
+    if (!committed && row >= 0 && row < FOwner->Items().Count())
+      FromQt([&] {
+        QString text;
+        FOwner->DoEndLabelEdit(FOwner->ItemOfRow(row), true, text);
+      });
   }
 
   // The label editor's keys come here too: an unaccepted key event goes on to the parents.
@@ -258,7 +292,11 @@ protected:
   }
 
   bool viewportEvent(QEvent* Event) override {
-    if (Event->type() == QEvent::ToolTip && FOwner->ShowToolTip(*static_cast<QHelpEvent*>(Event))) return true;
+    if (Event->type() == QEvent::ToolTip) {
+      bool shown = false;
+      FromQt([&] { shown = FOwner->ShowToolTip(*static_cast<QHelpEvent*>(Event)); });
+      if (shown) return true;
+    }
     return Base::viewportEvent(Event);
   }
 
@@ -267,7 +305,7 @@ protected:
     TShiftState shift;
     KeyEventToKey(*Event, key, shift);
     const uint16_t original = key;
-    FOwner->KeyDown(key, shift);
+    FromQt([&] { FOwner->KeyDown(key, shift); });
     if (original != 0 && key == 0) {
       Event->accept();
       return;
@@ -278,19 +316,19 @@ protected:
 
   void mousePressEvent(QMouseEvent* Event) override {
     const QPoint p = this->viewport()->mapTo(FOwner, Event->position().toPoint());
-    FOwner->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), p.x(), p.y());
+    FromQt([&] { FOwner->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), p.x(), p.y()); });
     Base::mousePressEvent(Event);
   }
 
   void mouseReleaseEvent(QMouseEvent* Event) override {
     Base::mouseReleaseEvent(Event);
     if (Event->button() == Qt::LeftButton && this->viewport()->rect().contains(Event->position().toPoint()))
-      FOwner->Click();
+      FromQt([&] { FOwner->Click(); });
   }
 
   void mouseDoubleClickEvent(QMouseEvent* Event) override {
     Base::mouseDoubleClickEvent(Event);
-    if (Event->button() == Qt::LeftButton) FOwner->DblClick();
+    if (Event->button() == Qt::LeftButton) FromQt([&] { FOwner->DblClick(); });
   }
 
   void paintEvent(QPaintEvent* Event) override {
@@ -298,7 +336,7 @@ protected:
     Base::paintEvent(Event);
     if (FOwner->IsCustomDrawn()) {
       QPainter painter(this->viewport());
-      FOwner->CustomDraw(painter, this->viewport()->rect());
+      FromQt([&] { FOwner->CustomDraw(painter, this->viewport()->rect()); });
     }
   }
 
@@ -470,9 +508,15 @@ TListItem* TListItems::Item(int Index) const {
   item->FData = nullptr;
   item->FChecked = false;
   item->FIndent = 0;
-  FOwnerDataRow = Index;
-  if (FOwner->OnData) FOwner->OnData(FOwner, item);
+  FOwnerDataRow = -1;
+  try {
+    if (FOwner->OnData) FOwner->OnData(FOwner, item);
+  } catch (...) {
+    item->FFilling = false;  // a half-filled item is never handed out again
+    throw;
+  }
   item->FFilling = false;
+  FOwnerDataRow = Index;
   return item;
 }
 
@@ -611,24 +655,32 @@ TListView::TListView(QWidget* Parent)
     FStack->addWidget(view);
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int Value) {
       if (FDestroying || view != View()) return;
-      TWMScroll msg{0, Value};
-      DoHScroll(msg);
+      FromQt([&] {
+        TWMScroll msg{0, Value};
+        DoHScroll(msg);
+      });
     });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int Value) {
       if (FDestroying || view != View()) return;
-      TWMScroll msg{0, Value};
-      DoVScroll(msg);
+      FromQt([&] {
+        TWMScroll msg{0, Value};
+        DoVScroll(msg);
+      });
     });
   }
   connect(FReportView->header(), &QHeaderView::sectionResized, this, [this](int Section, int, int NewSize) {
     if (Section < FColumns->Count()) FColumns->FColumns[size_t(Section)]->FWidth = NewSize;
-    if (!FDestroying) ColumnResized(Section);
+    if (!FDestroying) FromQt([&] { ColumnResized(Section); });
   });
   connect(FReportView->header(), &QHeaderView::sectionClicked, this, [this](int Section) {
-    if (!FDestroying) ColumnClick(Section);
+    if (!FDestroying) FromQt([&] { ColumnClick(Section); });
   });
-  connect(FSelection, &QItemSelectionModel::selectionChanged, this, &TListView::SelectionChanged);
-  connect(qApp, &QApplication::focusChanged, this, &TListView::FocusChanged);
+  connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& Selected, const QItemSelection& Deselected) {
+            FromQt([&] { SelectionChanged(Selected, Deselected); });
+          });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget* Old, QWidget* Now) { FromQt([&] { FocusChanged(Old, Now); }); });
   SetViewStyle(vsIcon);
   SetMultiSelect(false);
   UpdateEditTriggers();
@@ -946,7 +998,7 @@ void TListView::PaintStarted() { FItems->FOwnerDataRow = -1; }
 
 void TListView::resizeEvent(QResizeEvent* Event) {
   QFrame::resizeEvent(Event);
-  if (!FDestroying) Resize();
+  if (!FDestroying) FromQt([this] { Resize(); });
 }
 
 void TListView::ColumnsChanged() {
