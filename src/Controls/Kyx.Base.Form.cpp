@@ -98,7 +98,10 @@ void TBaseForm::InitializeForm() {
   }
 }
 
-void TBaseForm::ApplyTheme() { InternalStyleChanged(); }
+void TBaseForm::ApplyTheme() {
+  // A form made or shown outside the IDE style has no theme to re-apply.
+  if (IsIDEStyle()) InternalStyleChanged();
+}
 
 void TBaseForm::InternalStyleChanged() {
   TKyxStyle::RegisterFormClass(metaObject());

@@ -45,7 +45,7 @@ public:
   // style changes subscribed to, then KyxStyleChanged). Create calls it once.
   void Init();
 
-  // Re-applies the theme now, as on a style change.
+  // Under the IDE style, re-applies the theme now, as on a style change; nothing otherwise.
   void ApplyTheme();
   // Gives a child the IDE look (window colour) when the IDE style is active, else the parent's.
   void AdjustColor(QWidget* AWinControl);

@@ -1,7 +1,9 @@
-// The image index table: model images of code item kinds.
+// The image index table: image names and model images of code item kinds.
 #include "Common/Kyx.ImagesConst.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 namespace kyx {
 namespace {
@@ -20,6 +22,26 @@ TEST(ImagesConstTest, CodeItemKindsHaveTheirModelImages) {
       {ckVariantSection, 169}, {ckCustom, 167},       {ckVar, 167},         {ckVisibility, 167},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeItemModelImageIndex(c.Kind), c.Image) << int(c.Kind);
+}
+
+TEST(ImagesConstTest, NamesFollowTheIndexes) {
+  ASSERT_EQ(KYXIMG_Names.size(), 279u);
+  const struct {
+    int Index;
+    const char16_t* Name;
+  } cases[] = {
+      {KYXIMG_SHOWEXPLORER, u"Show Explorer"},       {KYXIMG_ADD_PROPERTY, u"Add Property"},
+      {KYXIMG_COMMENT_LINE_S, u"Comment Line(s)"},   {KYXIMG_MEMBER_METHOD, u"Member Method"},
+      {KYXIMG_CUSTOM_TYPE, u"Custom Type"},          {KYXIMG_FAVORITES_OVERLAY, u"Favorites (overlay)"},
+      {KYXIMG_CLEAR_DELETE_ALL, u"Clear (Delete All)"}, {KYXIMG_UNMAPPED_ADD_MAPPING, u"Unmapped (Add Mapping)"},
+      {KYXIMG_ABORT_STOP_SCANNING, u"Abort-Stop Scanning"}, {KYXIMG_INCLUDE_FILE, u"Include File"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KYXIMG_Names[size_t(c.Index)], QStringView(c.Name)) << c.Index;
+  // Names are unique, so that a name finds its image.
+  QStringList names;
+  for (QStringView name : KYXIMG_Names) names.append(name.toString());
+  names.removeDuplicates();
+  EXPECT_EQ(names.size(), 279);
 }
 
 }  // namespace
