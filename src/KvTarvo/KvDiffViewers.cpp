@@ -334,7 +334,7 @@ void TKvDifferenceHighlighter::UpdateFormats() {
 }
 
 void TKvDifferenceHighlighter::highlightBlock(const QString& Text) {
-  FLineKind = FViewer ? currentBlock().userState() : 0;
+  FLineKind = FViewer ? FViewer->BlockObject(currentBlock()) : 0;
   if (!IsDisplayIndex(FLineKind)) return;  // no attribute: the pane's normal colours and style
   const QTextCharFormat& format = FFormats[size_t(FLineKind)];
   qsizetype pos = 0;
@@ -405,16 +405,20 @@ void TKvDifferenceViewer::LoadLines(const TStrings& Lines) {
     if (k > 0) text += QLatin1Char('\n');
     text += PaneLineText(Lines.Strings(k));
   }
-  // The highlighter needs every line's object: it is off while the text goes in.
-  if (FHighlighter) FHighlighter->setDocument(nullptr);
-  setPlainText(text);
+  // The highlighter formats the new lines while they go in, before they are laid out: it
+  // takes their objects from here (BlockObject), so that the text is laid out only once.
+  FLoadingObjects.assign(size_t(count), -1);
+  for (int k = 0; k < count; ++k) FLoadingObjects[size_t(k)] = ObjectAsDisplayIndex(Lines.Objects(k));
+  try {
+    setPlainText(text);
+  } catch (...) {
+    FLoadingObjects.clear();
+    throw;
+  }
   QTextBlock block = document()->firstBlock();
   for (int k = 0; k < count && block.isValid(); ++k, block = block.next())
-    block.setUserState(ObjectAsDisplayIndex(Lines.Objects(k)));
-  if (FHighlighter) {
-    FHighlighter->setDocument(document());
-    FHighlighter->rehighlight();
-  }
+    block.setUserState(FLoadingObjects[size_t(k)]);
+  FLoadingObjects.clear();
   SetCaretXY(1, 1);
   SetTopLine(1);
   SetLeftChar(1);
@@ -422,7 +426,15 @@ void TKvDifferenceViewer::LoadLines(const TStrings& Lines) {
 
 int TKvDifferenceViewer::LineObject(int Line) const {
   const QTextBlock block = document()->findBlockByNumber(Line - 1);
-  return block.isValid() ? block.userState() : -1;
+  return block.isValid() ? BlockObject(block) : -1;
+}
+
+int TKvDifferenceViewer::BlockObject(const QTextBlock& Block) const {
+  if (!FLoadingObjects.empty()) {
+    const int number = Block.blockNumber();
+    return number >= 0 && size_t(number) < FLoadingObjects.size() ? FLoadingObjects[size_t(number)] : -1;
+  }
+  return Block.userState();
 }
 
 void TKvDifferenceViewer::BeginUpdate() {

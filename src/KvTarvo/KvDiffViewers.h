@@ -237,6 +237,8 @@ public:
   void LoadLines(const TStrings& Lines);
   // The display index of a line (1-based); -1 when the line has none or does not exist.
   int LineObject(int Line) const;
+  // The display index of a line of the pane's document (also while LoadLines puts it in).
+  int BlockObject(const QTextBlock& Block) const;
 
   // Status changes are held back while updates are locked and reported together at the end.
   void BeginUpdate();
@@ -274,6 +276,8 @@ private:
   bool FShowTabs = false;
   bool FShowSpaces = false;
   int FUpdateCount = 0;
+  // The objects of the lines LoadLines is putting in, until they are the lines' own.
+  std::vector<int> FLoadingObjects;
   int FLastCaretY = 1;
   int FLastTopLine = 1;
   int FLastLeftChar = 1;
