@@ -155,7 +155,37 @@ void TFormEx::setVisible(bool Visible) {
         handle->setTransientParent(parent->windowHandle());
     }
   }
+  // A dialog being shown tells its focus widget that it was tabbed into, and a line edit
+  // selects its text then. Showing selects only through AutoSelectActiveControl here, from
+  // the second showing on: what the edit had selected before is put back otherwise.
+  QLineEdit* edit = nullptr;
+  int selectionStart = -1;
+  int selectionLength = 0;
+  int cursor = 0;
+  if (Visible && !isVisible()) {
+    edit = ActiveLineEdit();
+    if (edit) {
+      selectionStart = edit->selectionStart();
+      selectionLength = edit->selectionLength();
+      cursor = edit->cursorPosition();
+    }
+  }
+  FAutoSelected = false;
   TBaseForm::setVisible(Visible);
+  if (edit && !FAutoSelected) {
+    if (selectionStart >= 0) edit->setSelection(selectionStart, selectionLength);
+    else {
+      edit->deselect();
+      edit->setCursorPosition(cursor);
+    }
+  }
+}
+
+QLineEdit* TFormEx::ActiveLineEdit() const {
+  QWidget* active = focusWidget();
+  if (!active) return nullptr;
+  if (auto* combo = qobject_cast<QComboBox*>(active)) return combo->isEditable() ? combo->lineEdit() : nullptr;
+  return qobject_cast<QLineEdit*>(active);
 }
 
 void TFormEx::DoShow() {
@@ -170,10 +200,16 @@ void TFormEx::AutoSelectActiveControl() {
   auto* combo = qobject_cast<QComboBox*>(active);
   if (!combo && active->parentWidget()) combo = qobject_cast<QComboBox*>(active->parentWidget());
   if (combo) {
-    if (combo->isEditable() && combo->lineEdit()) combo->lineEdit()->selectAll();
+    if (combo->isEditable() && combo->lineEdit()) {
+      combo->lineEdit()->selectAll();
+      FAutoSelected = true;
+    }
     return;
   }
-  if (auto* edit = qobject_cast<QLineEdit*>(active)) AutoSelectAll(edit);
+  if (auto* edit = qobject_cast<QLineEdit*>(active); edit && EditAutoSelect(edit)) {
+    AutoSelectAll(edit);
+    FAutoSelected = true;
+  }
 }
 
 bool TFormEx::IsShortCut(TShortCut ShortCut) {
@@ -235,7 +271,10 @@ void TFormEx::dropEvent(QDropEvent* Event) {
   }
   QDropEvent forwarded(QPointF(mainForm->mapFromGlobal(mapToGlobal(point))), Event->possibleActions(),
                        Event->mimeData(), Event->buttons(), Event->modifiers());
-  QCoreApplication::sendEvent(mainForm, &forwarded);
+  // Straight to the window, as the drop message was sent on: a main window takes it whether
+  // or not it takes drags itself.
+  forwarded.ignore();
+  static_cast<QObject*>(mainForm)->event(&forwarded);
   Event->setDropAction(forwarded.dropAction());
   Event->setAccepted(forwarded.isAccepted());
 }

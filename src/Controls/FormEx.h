@@ -69,10 +69,14 @@ protected:
 
 private:
   friend class TFormExShortCutFilter;
+  // The line edit of the focus widget (an edit, or an editable combo box); nullptr if none.
+  QLineEdit* ActiveLineEdit() const;
+
   TPopupMode FPopupMode = pmAuto;
   QPointer<QWidget> FPopupParent;
   bool FAcceptFiles = false;
   bool FShowBefore = false;
+  bool FAutoSelected = false;  // AutoSelectActiveControl selected during this showing
 };
 
 // The edit's AutoSelect (on unless set off): whether focusing or showing selects its text.
