@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cstdint>
@@ -343,6 +344,28 @@ TEST_F(DifferenceViewer, LoadingKeepsOneLinePerLineWithItsObject) {
 
   Load(pane, {});
   EXPECT_EQ(pane->document()->toPlainText(), "");
+}
+
+TEST_F(DifferenceViewer, AHighlighterWithoutAPaneTakesIdenticalForEveryLine) {
+  DiffViewerProperties()->Attributes(0)->SetStyle({fsItalic});
+  QTextDocument document(QStringLiteral("one\ntwo words\n\tthree"));
+  document.findBlockByNumber(1).setUserState(2);  // a pane's object, but there is no pane
+  TKvDifferenceHighlighter highlighter(nullptr);
+  highlighter.setDocument(&document);
+  highlighter.rehighlight();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const QList<QTextLayout::FormatRange> formats = document.findBlockByNumber(k).layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    int covered = 0;
+    for (const QTextLayout::FormatRange& range : formats) {
+      EXPECT_EQ(range.format.foreground().color(), QColor(0x70, 0x70, 0x70));
+      EXPECT_TRUE(range.format.fontItalic());
+      covered += range.length;
+    }
+    EXPECT_EQ(covered, document.findBlockByNumber(k).length() - 1) << "every token formatted";
+  }
+  EXPECT_EQ(TKvDifferenceHighlighter::LanguageName(), "Difference");
 }
 
 TEST_F(DifferenceViewer, StatusChangesOfCaretTopLineAndLeftColumn) {
