@@ -333,6 +333,12 @@ TEST_F(DifferenceViewer, LoadingKeepsOneLinePerLineWithItsObject) {
   EXPECT_EQ(pane->LineObject(6), 130);
   EXPECT_EQ(pane->LineObject(7), -1);
 
+  // The lines are formatted as they are loaded, with no work left for the event loop.
+  const QList<QTextLayout::FormatRange> loaded = pane->document()->findBlockByNumber(2).layout()->formats();
+  ASSERT_EQ(loaded.size(), 1);
+  EXPECT_EQ(loaded.front().length, 9);
+  EXPECT_EQ(loaded.front().format.foreground().color(), QColor(0x41, 0x69, 0xE1));
+
   // A line of kind 130 gets no attribute: neither the colours nor the style of kind 2.
   DiffViewerProperties()->Attributes(2)->SetStyle({fsBold});
   const QTextBlock last = pane->document()->findBlockByNumber(5);
