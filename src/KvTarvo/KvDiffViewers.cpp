@@ -80,29 +80,22 @@ QString PaneLineText(const QString& Line) {
   return text;
 }
 
-// Runs EndUpdate of a pane or the settings object at the end of a scope.
-template <typename T>
-class TUpdateLock {
-public:
-  explicit TUpdateLock(T& Target) : FTarget(Target) { FTarget.BeginUpdate(); }
-  ~TUpdateLock() noexcept(false) {
-    if (std::uncaught_exceptions() > FExceptions) {
-      try {
-        FTarget.EndUpdate();
-      } catch (...) {
-        // the exception already on its way is the one to report
-      }
-    } else {
-      FTarget.EndUpdate();
+// Runs Body inside Target's BeginUpdate/EndUpdate; when Body raises, the lock is still
+// released (quietly: the exception on its way is the one to report).
+template <typename T, typename F>
+void WithUpdateLock(T& Target, F&& Body) {
+  Target.BeginUpdate();
+  try {
+    Body();
+  } catch (...) {
+    try {
+      Target.EndUpdate();
+    } catch (...) {
     }
+    throw;
   }
-  TUpdateLock(const TUpdateLock&) = delete;
-  TUpdateLock& operator=(const TUpdateLock&) = delete;
-
-private:
-  T& FTarget;
-  int FExceptions = std::uncaught_exceptions();
-};
+  Target.EndUpdate();
+}
 
 }  // namespace
 
@@ -208,10 +201,11 @@ void TDifferenceViewerProperties::RemoveObserver(TDifferencePropertiesObserver* 
 }
 
 void TDifferenceViewerProperties::ReadFromConfig(TConfigStore& Store, const QString& Section) {
-  TUpdateLock<TDifferenceViewerProperties> lock(*this);
-  Store.ReadObject(this, Section);
-  for (const auto& attribute : FAttributes)
-    Store.ReadObject(attribute.get(), Section + QLatin1Char('\\') + attribute->Name(), true);
+  WithUpdateLock(*this, [&] {
+    Store.ReadObject(this, Section);
+    for (const auto& attribute : FAttributes)
+      Store.ReadObject(attribute.get(), Section + QLatin1Char('\\') + attribute->Name(), true);
+  });
 }
 
 void TDifferenceViewerProperties::WriteToConfig(TConfigStore& Store, const QString& Section) const {
@@ -380,48 +374,50 @@ void TKvDifferenceViewer::InstallHighlighter() {
 void TKvDifferenceViewer::ApplyProperties() {
   const TDifferenceViewerProperties* properties = ExistingDiffViewerProperties();
   if (!properties) return;
-  TUpdateLock<TKvDifferenceViewer> lock(*this);
-  QFont font(properties->FontName());
-  if (!QFontDatabase::hasFamily(properties->FontName())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPointSize(std::max(1, properties->FontSize()));
-  setFont(font);
-  setTabStopDistance(properties->TabWidth() * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
-  FShowTabs = properties->ShowTabs();
-  FShowSpaces = properties->ShowSpaces();
-  if (FHighlighter) {
-    FHighlighter->UpdateFormats();
-    FHighlighter->rehighlight();
-  }
-  viewport()->update();
+  WithUpdateLock(*this, [&] {
+    QFont font(properties->FontName());
+    if (!QFontDatabase::hasFamily(properties->FontName())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(std::max(1, properties->FontSize()));
+    setFont(font);
+    setTabStopDistance(properties->TabWidth() * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+    FShowTabs = properties->ShowTabs();
+    FShowSpaces = properties->ShowSpaces();
+    if (FHighlighter) {
+      FHighlighter->UpdateFormats();
+      FHighlighter->rehighlight();
+    }
+    viewport()->update();
+  });
 }
 
 void TKvDifferenceViewer::LoadLines(const TStrings& Lines) {
-  TUpdateLock<TKvDifferenceViewer> lock(*this);
-  const int count = Lines.Count();
-  QString text;
-  for (int k = 0; k < count; ++k) {
-    if (k > 0) text += QLatin1Char('\n');
-    text += PaneLineText(Lines.Strings(k));
-  }
-  // The highlighter formats the new lines while they go in, before they are laid out: it
-  // takes their objects from here (BlockObject), so that the text is laid out only once.
-  FLoadingObjects.assign(size_t(count), -1);
-  for (int k = 0; k < count; ++k) FLoadingObjects[size_t(k)] = ObjectAsDisplayIndex(Lines.Objects(k));
-  try {
-    setPlainText(text);
-  } catch (...) {
+  WithUpdateLock(*this, [&] {
+    const int count = Lines.Count();
+    QString text;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) text += QLatin1Char('\n');
+      text += PaneLineText(Lines.Strings(k));
+    }
+    // The highlighter formats the new lines while they go in, taking their objects from here
+    // (BlockObject): the lines are formatted once, not a second time after loading.
+    FLoadingObjects.assign(size_t(count), -1);
+    for (int k = 0; k < count; ++k) FLoadingObjects[size_t(k)] = ObjectAsDisplayIndex(Lines.Objects(k));
+    try {
+      setPlainText(text);
+    } catch (...) {
+      FLoadingObjects.clear();
+      throw;
+    }
+    QTextBlock block = document()->firstBlock();
+    for (int k = 0; k < count && block.isValid(); ++k, block = block.next())
+      block.setUserState(FLoadingObjects[size_t(k)]);
     FLoadingObjects.clear();
-    throw;
-  }
-  QTextBlock block = document()->firstBlock();
-  for (int k = 0; k < count && block.isValid(); ++k, block = block.next())
-    block.setUserState(FLoadingObjects[size_t(k)]);
-  FLoadingObjects.clear();
-  SetCaretXY(1, 1);
-  SetTopLine(1);
-  SetLeftChar(1);
+    SetCaretXY(1, 1);
+    SetTopLine(1);
+    SetLeftChar(1);
+  });
 }
 
 int TKvDifferenceViewer::LineObject(int Line) const {
