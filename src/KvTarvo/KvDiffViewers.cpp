@@ -284,6 +284,7 @@ bool TKvUnicodeCustomHighlighter::IsWordBreakChar(QChar C) {
 TKvDifferenceHighlighter::TKvDifferenceHighlighter(TKvDifferenceViewer* AViewer)
     : TKvUnicodeCustomHighlighter(static_cast<QObject*>(AViewer)) {
   SetViewer(AViewer);
+  DiffViewerProperties();  // the attributes live there: made on first use
   UpdateFormats();
 }
 

@@ -353,10 +353,11 @@ TEST_F(DifferenceViewer, LoadingKeepsOneLinePerLineWithItsObject) {
 }
 
 TEST_F(DifferenceViewer, AHighlighterWithoutAPaneTakesIdenticalForEveryLine) {
-  DiffViewerProperties()->Attributes(0)->SetStyle({fsItalic});
   QTextDocument document(QStringLiteral("one\ntwo words\n\tthree"));
   document.findBlockByNumber(1).setUserState(2);  // a pane's object, but there is no pane
-  TKvDifferenceHighlighter highlighter(nullptr);
+  TKvDifferenceHighlighter highlighter(nullptr);  // makes the settings object
+  DiffViewerProperties()->Attributes(0)->SetStyle({fsItalic});
+  highlighter.UpdateFormats();
   highlighter.setDocument(&document);
   highlighter.rehighlight();
   for (int k = 0; k < 3; ++k) {
