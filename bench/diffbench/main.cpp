@@ -30,15 +30,26 @@
 // select_all: for every part, both sides written and aligned by the line difference engine with
 // the viewer's settings, as the viewer does when a part is selected; peak_rss_mb: the process's
 // peak resident memory so far (VmHWM).
+//
+// Pair B's outputs with the viewer's settings are also loaded into the viewer's two difference
+// panes (offscreen, side by side in one window), line kinds mapped to display indexes as the
+// main window does, and the window grabbed once; "ms" of the fastest and the median run:
+//   diffbench panes pair=B lines=%d load_best_ms=%.3f load_median_ms=%.3f
+// Only the run without files makes a GUI application (on the offscreen platform unless
+// QT_QPA_PLATFORM names another); "diffbench LEFT RIGHT" needs no display.
 #include "Diff/DiffAnalyzers.h"
 #include "Diff/StrDiff.h"
 #include "Engine/ModuleItems.h"
+#include "KvTarvo/KvDiffViewers.h"
 #include "Engine/SourceLanguages.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/ClassEx.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QWidget>
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,6 +236,50 @@ void BenchStructured(const char* Name, const QString& Left, const QString& Right
   std::fflush(stdout);
 }
 
+// Both outputs of a pair loaded into two panes and the window holding them grabbed once.
+void BenchPanes(const char* Name, const QString& Left, const QString& Right, int Runs) {
+  TStringsDifference diff;
+  LoadPair(diff, Left, Right);
+  diff.SetSettings(BenchSettings[1]);
+  diff.Compute();
+  // The engine's kinds as display indexes, as the main window maps them.
+  static const uintptr_t DisplayIndex[] = {0, 1, 3, 2, 4};
+  for (TStringList* result : {&diff.LeftResult(), &diff.RightResult()})
+    for (int k = 0; k < result->Count(); ++k)
+      result->SetObjects(k, reinterpret_cast<TObject*>(DisplayIndex[ObjectAsDiffLineKind(result->Objects(k)) % 5]));
+
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* leftPane = new TKvDifferenceViewer(&window);
+  auto* rightPane = new TKvDifferenceViewer(&window);
+  for (TKvDifferenceViewer* pane : {leftPane, rightPane}) {
+    pane->InstallHighlighter();
+    layout->addWidget(pane);
+  }
+  window.resize(1400, 900);
+  window.show();
+  QApplication::processEvents();
+  TStringList empty;
+  std::vector<double> ms;
+  for (int r = 0; r < Runs; ++r) {
+    leftPane->LoadLines(empty);
+    rightPane->LoadLines(empty);
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    leftPane->LoadLines(diff.LeftResult());
+    rightPane->LoadLines(diff.RightResult());
+    const QPixmap picture = window.grab();
+    QApplication::processEvents();  // work a load may have left for the event loop counts too
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (picture.isNull()) std::fprintf(stderr, "diffbench: the grab gave no picture\n");
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("diffbench panes pair=%s lines=%d load_best_ms=%.3f load_median_ms=%.3f\n", Name,
+              diff.LeftResult().Count(), ms.front(), ms[ms.size() / 2]);
+  std::fflush(stdout);
+  FinalizeKvDiffViewers();
+}
+
 // A small deterministic generator (the same numbers on every platform and build).
 class TSeededRandom {
 public:
@@ -387,6 +442,7 @@ int BenchPairs(int Runs, const QString& SaveDir) {
     else {
       BenchPair("B", tree, mutated, Runs);
       BenchStructured("B", tree, mutated, Runs);
+      BenchPanes("B", tree, mutated, Runs);
     }
   }
 
@@ -425,6 +481,8 @@ int main(int argc, char** argv) {
       BenchFiles(files[0], files[1], runs);
       return 0;
     }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     return BenchPairs(runs, saveDir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "diffbench: %s\n", e.what());
