@@ -160,9 +160,10 @@ int RunBenchmark(const TRun& Run, bool Details) {
     for (const auto& [text, mode] : queries) {
       std::vector<double> times;
       size_t count = 0;
-      for (int i = 0; i < 5; ++i) times.push_back(TimeSearch(engine, QString::fromLatin1(text), mode, count));
-      std::printf("  %s \"%s\": %.3f ms median of 5, %zu files\n", modeNames[mode], text, Percentile(times, 0.5) / 1000.0,
-                  count);
+      for (int i = 0; i < 21; ++i) times.push_back(TimeSearch(engine, QString::fromLatin1(text), mode, count));
+      // The best run is the figure to trust on a busy machine.
+      std::printf("  %s \"%s\": %.3f ms median of 21, best %.3f ms, %zu files\n", modeNames[mode], text,
+                  Percentile(times, 0.5) / 1000.0, Percentile(times, 0.0) / 1000.0, count);
     }
     if (!largest.isEmpty()) {
       TIndexerSearchMatches matches(largest);

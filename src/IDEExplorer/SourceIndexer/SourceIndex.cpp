@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kyx {
 
 namespace {
@@ -83,6 +87,25 @@ uint32_t HashChars(const char16_t* P, size_t N) {
     h *= 16777619u;
   }
   return h;
+}
+
+char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
+
+// The first position from From on where P holds A or B; N when there is none.
+size_t FindEither(const char16_t* P, size_t From, size_t N, char16_t A, char16_t B) {
+  size_t i = From;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi16(static_cast<short>(A));
+  const __m128i vb = _mm_set1_epi16(static_cast<short>(B));
+  for (; i + 8 <= N; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+  }
+#endif
+  for (; i < N; ++i)
+    if (P[i] == A || P[i] == B) return i;
+  return N;
 }
 
 int CompareUnits(const char16_t* A, size_t NA, const char16_t* B, size_t NB) {
@@ -168,16 +191,33 @@ std::vector<int> TSourceIndex::MatchingWords(QStringView S, TIdentifierMatchMode
     case iimExact:
       if (Find(S, index)) result.push_back(index);
       break;
-    case iimStartsWidth:
-      // The words starting with S form one run from where S is or would be.
+    case iimStartsWidth: {
+      // The words starting with S form one run from where S is or would be. Its end is found by
+      // galloping, then halving, so a short S with thousands of words costs a few comparisons.
       Find(S, index);
-      for (; index < count && IdentMatchesStart(Word(index), S, FCaseSensitive); ++index) result.push_back(index);
-      break;
-    case iimContains:
-      for (int i = 0; i < count; ++i) {
-        int offset = 0;
-        if (IdentMatchesContains(Word(i), S, FCaseSensitive, offset)) result.push_back(i);
+      const auto starts = [&](int I) { return IdentMatchesStart(Word(I), S, FCaseSensitive); };
+      if (index >= count || !starts(index)) break;
+      int inside = index;  // known to start with S
+      int step = 1;
+      int outside = count;  // known not to (or the end)
+      while (inside + step < count) {
+        if (!starts(inside + step)) {
+          outside = inside + step;
+          break;
+        }
+        inside += step;
+        step *= 2;
       }
+      while (outside - inside > 1) {
+        const int mid = inside + (outside - inside) / 2;
+        (starts(mid) ? inside : outside) = mid;
+      }
+      result.resize(static_cast<size_t>(outside - index));
+      std::iota(result.begin(), result.end(), index);
+      break;
+    }
+    case iimContains:
+      ContainsWords(S, result);
       break;
     case iimEndsWith:
       for (int i = 0; i < count; ++i)
@@ -187,17 +227,49 @@ std::vector<int> TSourceIndex::MatchingWords(QStringView S, TIdentifierMatchMode
   return result;
 }
 
+void TSourceIndex::ContainsWords(QStringView S, std::vector<int>& Result) const {
+  // The rule of IdentMatchesContains (ASCII letters folded unless case-sensitive), applied in
+  // one pass over the pool of all words: find S's first unit, then check the rest of S inside
+  // the word that unit belongs to. Words follow each other in the pool in list order.
+  const char16_t* pool = FChars.data();
+  const size_t total = FChars.size();
+  const char16_t* s = S.utf16();
+  const auto m = static_cast<size_t>(S.size());
+  const char16_t first = FCaseSensitive ? s[0] : FoldAscii(s[0]);
+  const char16_t other = (!FCaseSensitive && first >= u'a' && first <= u'z') ? char16_t(first - (u'a' - u'A')) : first;
+  size_t word = 0;
+  size_t p = 0;
+  while ((p = FindEither(pool, p, total, first, other)) < total) {
+    while (FWordStarts[word + 1] <= p) ++word;
+    const size_t end = FWordStarts[word + 1];
+    bool match = p + m <= end;
+    for (size_t j = 1; match && j < m; ++j)
+      match = FCaseSensitive ? pool[p + j] == s[j] : FoldAscii(pool[p + j]) == FoldAscii(s[j]);
+    if (match) {
+      Result.push_back(static_cast<int>(word));
+      p = end;  // the word is listed once
+    } else {
+      ++p;
+    }
+  }
+}
+
 std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMode Mode) const {
   std::vector<int32_t> result;
   const std::vector<int> words = MatchingWords(S, Mode);
   if (words.size() == 1) return WordFiles(words.front());
-  std::vector<bool> seen(FFiles.size(), false);
-  for (const int word : words)
+  std::vector<uint8_t> seen(FFiles.size(), 0);
+  size_t left = FFiles.size();  // files not listed yet: none left ends the walk
+  for (const int word : words) {
     ForEachFile(word, [&](int32_t File) {
-      if (seen[static_cast<size_t>(File)]) return;
-      seen[static_cast<size_t>(File)] = true;
+      uint8_t& s = seen[static_cast<size_t>(File)];
+      if (s != 0) return;
+      s = 1;
       result.push_back(File);
+      --left;
     });
+    if (left == 0) break;
+  }
   return result;
 }
 

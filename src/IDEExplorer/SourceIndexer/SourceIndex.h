@@ -58,6 +58,8 @@ public:
 private:
   friend class TSourceIndexBuilder;
   int CompareWord(int Index, QStringView S) const;
+  // The "contains" matches of MatchingWords, appended to Result.
+  void ContainsWords(QStringView S, std::vector<int>& Result) const;
   // Calls Visit with each file index of the word, ascending.
   template <typename F>
   void ForEachFile(int Index, F&& Visit) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <random>
 
 namespace kyx {
 namespace {
@@ -90,6 +91,47 @@ TEST(SourceIndex, CaseSensitiveQueries) {
   EXPECT_EQ(Words(*index, index->MatchingWords(u"get", iimExact)), (QStringList{"get"}));
   EXPECT_EQ(Words(*index, index->MatchingWords(u"GE", iimContains)), (QStringList{"xGET"}));
   EXPECT_EQ(Words(*index, index->MatchingWords(u"ET", iimEndsWith)), (QStringList{"xGET"}));
+}
+
+TEST(SourceIndex, ContainsNeverMatchesAcrossWordsAndListsAWordOnce) {
+  // The pool holds "ab" "cd" "xaab" "bbb" one after the other: "bc" only spans two words.
+  const auto index = BuildIndex({{"ab", "cd", "xaab", "bbb", "BcB"}}, false);
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"bc", iimContains)), (QStringList{"BcB"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"ab", iimContains)), (QStringList{"ab", "xaab"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"b", iimContains)), (QStringList{"ab", "bbb", "BcB", "xaab"}));
+  EXPECT_EQ(Words(*index, index->MatchingWords(u"xaabb", iimContains)), QStringList{});
+}
+
+// Contains runs over the whole word pool at once; it must agree with the match rule applied to
+// each word alone, in both case modes, for words with letters of both cases, letters beyond
+// ASCII (not folded by the rule) and surrogate pairs.
+TEST(SourceIndex, ContainsAgreesWithTheMatchRuleWordByWord) {
+  const QString alphabet = QStringLiteral("aAbB_\u00c4\u00e4") + QString::fromUcs4(U"\U0001D400");
+  std::mt19937 random(20261217);
+  const auto randomText = [&](int MaxLength) {
+    QString text;
+    const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(MaxLength));
+    while (text.size() < length) {
+      const int at = static_cast<int>(random() % 8);
+      text += at == 7 ? alphabet.mid(7, 2) : alphabet.mid(at, 1);
+    }
+    return text;
+  };
+  for (const bool caseSensitive : {false, true}) {
+    std::vector<QStringList> files(3);
+    for (int i = 0; i < 3000; ++i) files[static_cast<size_t>(i % 3)].append(randomText(19));
+    const auto index = BuildIndex(files, caseSensitive);
+    for (int q = 0; q < 300; ++q) {
+      const QString pattern = randomText(4);
+      std::vector<int> expected;
+      for (int i = 0; i < index->WordCount(); ++i) {
+        int offset = 0;
+        if (IdentMatchesContains(index->Word(i), pattern, caseSensitive, offset)) expected.push_back(i);
+      }
+      ASSERT_EQ(index->MatchingWords(pattern, iimContains), expected)
+          << pattern.toStdString() << (caseSensitive ? " case-sensitive" : "");
+    }
+  }
 }
 
 TEST(SourceIndex, QueryFilesListEachFileOnceInWordThenFileOrder) {
