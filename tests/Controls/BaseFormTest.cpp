@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -320,6 +322,84 @@ TEST_F(BaseFormTest, ImagesWithoutAProvider) {
   EXPECT_EQ(form->GetImageName(2), QString());
   EXPECT_EQ(form->LoadImage(&source, QStringLiteral("Add Class")), -1) << "the form always asks the provider";
   EXPECT_EQ(form->LoadImage(&source, 2), -1);
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// Runs on an offscreen platform of two screens (tests/data/controls/two-screens.json, see
+// tests/CMakeLists.txt); skipped on one screen.
+class TwoScreensTest : public ThemingFixture {
+protected:
+  void SetUp() override {
+    ThemingFixture::SetUp();
+    if (QGuiApplication::screens().size() < 2) {
+      if (qEnvironmentVariableIsSet("KYX_EXPECT_TWO_SCREENS")) FAIL() << "the platform was to have two screens";
+      GTEST_SKIP() << "one screen only";
+    }
+    Main = QGuiApplication::screens().at(0);
+    Side = QGuiApplication::screens().at(1);
+  }
+  // Puts a window on Screen at Pos (before it is shown).
+  static void Place(QWidget* Window, QScreen* Screen, QPoint Pos) {
+    Window->setScreen(Screen);
+    Window->move(Pos);
+  }
+  QScreen* Main = nullptr;
+  QScreen* Side = nullptr;
+};
+
+TEST_F(TwoScreensTest, AFormOnAnotherScreenMovesToTheMainWindowsScreen) {
+  const struct {
+    bool Follow;
+    bool MainOnSide;
+    bool FormOnSide;
+    bool Moves;
+  } cases[] = {
+      {true, false, true, true},    // form on the side screen, main window on the main one
+      {true, true, false, true},    // and the other way round
+      {true, true, true, false},    // the same screen: stays
+      {false, false, true, false},  // the option off
+  };
+  for (const auto& c : cases) {
+    TBaseForm::SetFormsFollowIDE(c.Follow);
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    QScreen* mainScreen = c.MainOnSide ? Side : Main;
+    Place(&mainWindow, mainScreen, mainScreen->geometry().topLeft() + QPoint(40, 40));
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    ASSERT_EQ(mainWindow.screen(), mainScreen);
+    Application().SetMainForm(&mainWindow);
+
+    std::unique_ptr<TBaseForm> form(TBaseForm::Create<TBaseForm>());
+    form->resize(250, 150);
+    QScreen* formScreen = c.FormOnSide ? Side : Main;
+    const QPoint start = formScreen->geometry().topLeft() + QPoint(70, 30);
+    Place(form.get(), formScreen, start);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QPoint expected =
+        c.Moves ? start + mainScreen->geometry().topLeft() - formScreen->geometry().topLeft() : start;
+    EXPECT_EQ(form->pos(), expected) << c.Follow << c.MainOnSide << c.FormOnSide;
+    EXPECT_EQ(form->size(), QSize(250, 150)) << "the size stays";
+    Application().SetMainForm(nullptr);
+  }
+}
+
+TEST_F(TwoScreensTest, MovingToAnotherScreenRescales) {
+  std::unique_ptr<TCountingForm> form(TBaseForm::Create<TCountingForm>());
+  auto* frame = TBaseFrame::Create<TBaseFrame>(form.get());
+  Q_UNUSED(frame);
+  Place(form.get(), Main, {50, 50});
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const int before = form->RecalcCalls;
+  form->windowHandle()->setScreen(Side);
+  EXPECT_EQ(form->RecalcCalls, before + 1);
 }
 
 }  // namespace
