@@ -3,6 +3,7 @@
 #include "Platform/Vcl/Forms.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -68,6 +69,7 @@ void TTimerSpeedButton::paintEvent(QPaintEvent* Event) {
 
 TSpinButton::TSpinButton(QWidget* Parent) : QWidget(Parent) {
   setFocusPolicy(Qt::NoFocus);
+  setMinimumWidth(15);
   FUpButton = new TTimerSpeedButton(false, this);
   FDownButton = new TTimerSpeedButton(true, this);
   for (TTimerSpeedButton* half : {FUpButton, FDownButton}) {
@@ -85,10 +87,6 @@ TSpinButton::~TSpinButton() = default;
 void TSpinButton::SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
 
 void TSpinButton::AdjustHalves() {
-  if (width() < 15) {
-    resize(15, height());  // resizes again
-    return;
-  }
   const int half = (height() + 1) / 2;
   FUpButton->setGeometry(0, 0, width(), half);
   FDownButton->setGeometry(0, half, width(), height() - half);
@@ -253,7 +251,10 @@ void TKyxSpinEdit::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
-  const QString text = Event->text();
+  // Ctrl combinations are commands (copy, select all), not characters.
+  const Qt::KeyboardModifiers modifiers = Event->modifiers();
+  const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
+  const QString text = command ? QString() : Event->text();
   for (QChar c : text) {
     if (!IsValidChar(c)) {
       MessageBeep();
@@ -265,15 +266,27 @@ void TKyxSpinEdit::keyPressEvent(QKeyEvent* Event) {
 }
 
 QMenu* TKyxSpinEdit::CreateEditMenu() {
-  QMenu* menu = createStandardContextMenu();
-  if (!FEditorEnabled) {
-    for (QAction* action : menu->actions()) {
-      const QString name = action->objectName();
-      if (name == u"edit-paste" || name == u"edit-cut" || name == u"edit-delete" || name == u"edit-undo" ||
-          name == u"edit-redo")
-        action->setEnabled(false);
-    }
-  }
+  // The edit's own entries, each named, so that the editing ones can be refused.
+  const bool editable = FEditorEnabled && !isReadOnly();
+  const bool selection = hasSelectedText();
+  auto* menu = new QMenu(this);
+  auto add = [&](const char* Name, const QString& Text, QKeySequence::StandardKey Key, bool Enabled, auto Slot) {
+    QAction* action = menu->addAction(Text, this, Slot);
+    action->setObjectName(QString::fromLatin1(Name));
+    if (Key != QKeySequence::UnknownKey) action->setShortcut(QKeySequence(Key));
+    action->setEnabled(Enabled);
+  };
+  add("edit-undo", tr("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(), &QLineEdit::undo);
+  add("edit-redo", tr("&Redo"), QKeySequence::Redo, editable && isRedoAvailable(), &QLineEdit::redo);
+  menu->addSeparator();
+  add("edit-cut", tr("Cu&t"), QKeySequence::Cut, editable && selection, &QLineEdit::cut);
+  add("edit-copy", tr("&Copy"), QKeySequence::Copy, selection, &QLineEdit::copy);
+  add("edit-paste", tr("&Paste"), QKeySequence::Paste, editable && !QApplication::clipboard()->text().isEmpty(),
+      &QLineEdit::paste);
+  add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, editable && selection, &QLineEdit::del);
+  menu->addSeparator();
+  add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+      &QLineEdit::selectAll);
   return menu;
 }
 
