@@ -56,10 +56,13 @@ THotKeyEx::THotKeyEx(QWidget* Parent) : QLineEdit(Parent) {
 THotKeyEx::~THotKeyEx() = default;
 
 void THotKeyEx::ApplyStyleColor() {
-  const QColor color = ColorToQColor(TKyxStyle::GetStyleColor(scEdit), TKyxStyle::GetCurrentStyle());
-  if (!color.isValid()) return;
+  // The edit colour of the style, and its edit text colour so that the text stays readable.
+  const TCustomStyleServices* style = TKyxStyle::GetCurrentStyle();
+  const QColor color = ColorToQColor(TKyxStyle::GetStyleColor(scEdit), style);
+  const QColor text = ColorToQColor(TKyxStyle::GetStyleFontColor(sfEditBoxTextNormal), style);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Base, color);
+  if (color.isValid()) palette.setColor(QPalette::Base, color);
+  if (text.isValid()) palette.setColor(QPalette::Text, text);
   setPalette(palette);
 }
 

@@ -347,6 +347,12 @@ void TImageSpeedButton::paintEvent(QPaintEvent*) {
     content = style->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     if (pressed) offset = QPoint(1, 1);
   }
+  // A toggled-down button shows a light tint, as the pattern brush of a classic down button.
+  if (FState == bsExclusive && !(FFlat && hot)) {
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(60);
+    painter.fillRect(rect().adjusted(2, 2, -2, -2), tint);
+  }
   if (FImages) {
     const int x = content.left() + (content.width() - FImages->Width()) / 2 + offset.x();
     const int y = content.top() + (content.height() - FImages->Height()) / 2 + offset.y();

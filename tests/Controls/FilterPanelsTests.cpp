@@ -440,13 +440,18 @@ TEST_F(FilterPanelTest, ScopeLoadingSendsNothing) {
 
 // --- screenshots ----------------------------------------------------------------------------
 
+// Make's panel under the system style and under the IDE style (with the IDE's palette, as a
+// themed dialog gives it).
 QPixmap UnderBothStyles(const std::function<QWidget*()>& Make) {
   std::unique_ptr<QWidget> system(Make());
+  system->setAutoFillBackground(true);
   const QPixmap first = system->grab();
   QPixmap second;
   {
     TIDEStyleScope style;
     std::unique_ptr<QWidget> ide(Make());
+    ide->setPalette(style.Palette());
+    ide->setAutoFillBackground(true);
     second = ide->grab();
   }
   const bool wide = first.width() > first.height();

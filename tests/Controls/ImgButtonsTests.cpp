@@ -353,8 +353,12 @@ TEST(ImageSpeedButton, AcceleratorClicks) {
 }
 
 // One row per state: up, hot, down, disabled; flat and not.
-QPixmap ButtonStates(TCustomImageList& Images) {
+QPixmap ButtonStates(TCustomImageList& Images, const QPalette* Palette = nullptr) {
   QWidget panel;
+  if (Palette) {
+    panel.setPalette(*Palette);
+    panel.setAutoFillBackground(true);
+  }
   auto* grid = new QVBoxLayout(&panel);
   for (bool flat : {true, false}) {
     auto* row = new QHBoxLayout;
@@ -387,7 +391,8 @@ TEST(ImageSpeedButton, Screenshots) {
   QPixmap ide;
   {
     TIDEStyleScope style;
-    ide = ButtonStates(images);
+    const QPalette palette = style.Palette();
+    ide = ButtonStates(images, &palette);
   }
   QPixmap both(std::max(system.width(), ide.width()), system.height() + ide.height());
   both.fill(Qt::white);
@@ -469,8 +474,10 @@ TEST(KindButton, OkEndsAModalDialog) {
   EXPECT_EQ(result, mrOk);
 }
 
-TEST(KindButton, Screenshot) {
+QPixmap KindRow(const QPalette* Palette) {
   QWidget row;
+  row.setAutoFillBackground(true);
+  if (Palette) row.setPalette(*Palette);
   auto* layout = new QHBoxLayout(&row);
   for (TBitBtnKind kind : {bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose}) {
     auto* button = new TKindButton;
@@ -478,7 +485,24 @@ TEST(KindButton, Screenshot) {
     button->setFixedWidth(81);
     layout->addWidget(button);
   }
-  EXPECT_FALSE(SaveScreenshot(&row, "TKindButton-row").isEmpty());
+  row.show();
+  return row.grab();
+}
+
+TEST(KindButton, Screenshot) {
+  const QPixmap system = KindRow(nullptr);
+  QPixmap ide;
+  {
+    TIDEStyleScope style;
+    const QPalette palette = style.Palette();
+    ide = KindRow(&palette);
+  }
+  QPixmap both(std::max(system.width(), ide.width()), system.height() + ide.height());
+  QPainter painter(&both);
+  painter.drawPixmap(0, 0, system);
+  painter.drawPixmap(0, system.height(), ide);
+  painter.end();
+  EXPECT_FALSE(SaveScreenshot(both, "TKindButton-row").isEmpty());
 }
 
 // --- TKyxToolButton -------------------------------------------------------------------------
@@ -540,20 +564,36 @@ TEST(HotKeyEx, TakesTheStyleEditColour) {
             ColorToQColor(TKyxStyle::GetStyleColor(scEdit), TKyxStyle::GetCurrentStyle()));
 }
 
-TEST(HotKeyEx, Screenshot) {
+QPixmap HotKeys(const QPalette* Palette) {
   QWidget panel;
+  panel.setAutoFillBackground(true);
+  if (Palette) panel.setPalette(*Palette);
   auto* layout = new QVBoxLayout(&panel);
-  auto* plain = new THotKeyEx;
-  plain->SetHotKey(ShortCut(VK_DELETE, TShiftState{ssShift, ssCtrl}));
-  layout->addWidget(plain);
-  THotKeyEx* themed = nullptr;
+  auto* deleteKey = new THotKeyEx;
+  deleteKey->SetHotKey(ShortCut(VK_DELETE, TShiftState{ssShift, ssCtrl}));
+  layout->addWidget(deleteKey);
+  auto* altKey = new THotKeyEx;
+  altKey->SetHotKey(ShortCut('S', TShiftState{ssAlt}));
+  layout->addWidget(altKey);
+  panel.resize(200, panel.sizeHint().height());
+  panel.show();
+  return panel.grab();
+}
+
+TEST(HotKeyEx, Screenshot) {
+  const QPixmap system = HotKeys(nullptr);
+  QPixmap ide;
   {
     TIDEStyleScope style;
-    themed = new THotKeyEx;
-    themed->SetHotKey(ShortCut('S', TShiftState{ssAlt}));
-    layout->addWidget(themed);
-    EXPECT_FALSE(SaveScreenshot(&panel, "THotKeyEx").isEmpty());
+    const QPalette palette = style.Palette();
+    ide = HotKeys(&palette);
   }
+  QPixmap both(system.width() + ide.width(), std::max(system.height(), ide.height()));
+  QPainter painter(&both);
+  painter.drawPixmap(0, 0, system);
+  painter.drawPixmap(system.width(), 0, ide);
+  painter.end();
+  EXPECT_FALSE(SaveScreenshot(both, "THotKeyEx").isEmpty());
 }
 
 }  // namespace

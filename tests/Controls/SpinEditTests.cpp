@@ -367,8 +367,12 @@ void AddRow(QVBoxLayout* Layout, const QString& Caption, TKyxSpinEdit* Edit) {
   Layout->addLayout(row);
 }
 
-QPixmap SpinStates() {
+QPixmap SpinStates(const QPalette* Palette = nullptr) {
   QWidget panel;
+  if (Palette) {
+    panel.setPalette(*Palette);
+    panel.setAutoFillBackground(true);
+  }
   auto* layout = new QVBoxLayout(&panel);
   auto* normal = new TKyxSpinEdit;
   normal->SetValue(12);
@@ -397,7 +401,8 @@ TEST(SpinEdit, Screenshots) {
   QPixmap ide;
   {
     TIDEStyleScope style;
-    ide = SpinStates();
+    const QPalette palette = style.Palette();
+    ide = SpinStates(&palette);
   }
   QPixmap both(system.width() + ide.width(), std::max(system.height(), ide.height()));
   both.fill(Qt::white);
