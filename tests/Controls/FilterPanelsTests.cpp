@@ -9,6 +9,7 @@
 #include "Engine/SourceLanguages.h"
 #include "Platform/Vcl/ImgList.h"
 
+#include "BothStylesScreenshot.h"
 #include "KvControlsTestSupport.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -440,49 +441,35 @@ TEST_F(FilterPanelTest, ScopeLoadingSendsNothing) {
 
 // --- screenshots ----------------------------------------------------------------------------
 
-// Make's panel under the system style and under the IDE style (with the IDE's palette, as a
-// themed dialog gives it).
-QPixmap UnderBothStyles(const std::function<QWidget*()>& Make) {
-  std::unique_ptr<QWidget> system(Make());
-  system->setAutoFillBackground(true);
-  const QPixmap first = system->grab();
-  QPixmap second;
-  {
-    TIDEStyleScope style;
-    std::unique_ptr<QWidget> ide(Make());
-    ide->setPalette(style.Palette());
-    ide->setAutoFillBackground(true);
-    second = ide->grab();
-  }
-  const bool wide = first.width() > first.height();
-  QPixmap both(wide ? std::max(first.width(), second.width()) : first.width() + second.width() + 8,
-               wide ? first.height() + second.height() + 8 : std::max(first.height(), second.height()));
-  both.fill(Qt::white);
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, first);
-  painter.drawPixmap(wide ? 0 : first.width() + 8, wide ? first.height() + 8 : 0, second);
-  return both;
+// Grabs the panel Make creates, with the palette given.
+std::function<QPixmap(const QPalette*)> PanelGrab(const std::function<QWidget*()>& Make) {
+  return [Make](const QPalette* Palette) {
+    std::unique_ptr<QWidget> panel(Make());
+    if (Palette) panel->setPalette(*Palette);
+    panel->setAutoFillBackground(true);
+    return panel->grab();
+  };
 }
 
 TEST_F(FilterPanelTest, Screenshots) {
   TJarnexImagesDM images;
   for (bool vertical : {false, true}) {
-    const QPixmap kinds = UnderBothStyles([vertical] {
+    const QPixmap kinds = UnderBothStyles(PanelGrab([vertical] {
       auto* panel = new TCodeItemFilter;
       panel->SetStyle(vertical ? cifsVertical : cifsHorizontal);
       panel->SetItems(TCodeItems{ckClass, ckRecord, ckField, ckMethod, ckProperty});
       panel->show();
       return panel;
-    });
+    }), !vertical);
     EXPECT_FALSE(SaveScreenshot(kinds, vertical ? "TCodeItemFilter-vertical" : "TCodeItemFilter-horizontal").isEmpty());
-    const QPixmap scopes = UnderBothStyles([vertical] {
+    const QPixmap scopes = UnderBothStyles(PanelGrab([vertical] {
       auto* panel = new TScopeFilter;
       panel->SetStyle(vertical ? sfsVertical : sfsHorizontal);
       panel->ApplyDefaultPreset(128, KyxModelImages);
       panel->SetVisibilities(TVisibilities{scDefault, scPublic, scPublished});
       panel->show();
       return panel;
-    });
+    }), !vertical);
     EXPECT_FALSE(SaveScreenshot(scopes, vertical ? "TScopeFilter-vertical" : "TScopeFilter-horizontal").isEmpty());
   }
 }

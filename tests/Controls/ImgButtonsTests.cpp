@@ -8,6 +8,7 @@
 #include "Platform/Vcl/Graphics.h"
 #include "Platform/Vcl/ImgList.h"
 
+#include "BothStylesScreenshot.h"
 #include "KvControlsTestSupport.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -387,19 +388,7 @@ QPixmap ButtonStates(TCustomImageList& Images, const QPalette* Palette = nullptr
 TEST(ImageSpeedButton, Screenshots) {
   TImageList images;
   images.Add(TPlaceholderImages::Icon("Browse Folder"));
-  QPixmap system = ButtonStates(images);
-  QPixmap ide;
-  {
-    TIDEStyleScope style;
-    const QPalette palette = style.Palette();
-    ide = ButtonStates(images, &palette);
-  }
-  QPixmap both(std::max(system.width(), ide.width()), system.height() + ide.height());
-  both.fill(Qt::white);
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, system);
-  painter.drawPixmap(0, system.height(), ide);
-  painter.end();
+  const QPixmap both = UnderBothStyles([&](const QPalette* Palette) { return ButtonStates(images, Palette); }, true);
   EXPECT_FALSE(SaveScreenshot(both, "TImageSpeedButton-states").isEmpty());
 }
 
@@ -490,19 +479,7 @@ QPixmap KindRow(const QPalette* Palette) {
 }
 
 TEST(KindButton, Screenshot) {
-  const QPixmap system = KindRow(nullptr);
-  QPixmap ide;
-  {
-    TIDEStyleScope style;
-    const QPalette palette = style.Palette();
-    ide = KindRow(&palette);
-  }
-  QPixmap both(std::max(system.width(), ide.width()), system.height() + ide.height());
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, system);
-  painter.drawPixmap(0, system.height(), ide);
-  painter.end();
-  EXPECT_FALSE(SaveScreenshot(both, "TKindButton-row").isEmpty());
+  EXPECT_FALSE(SaveScreenshot(UnderBothStyles(KindRow, true), "TKindButton-row").isEmpty());
 }
 
 // --- TKyxToolButton -------------------------------------------------------------------------
@@ -581,19 +558,7 @@ QPixmap HotKeys(const QPalette* Palette) {
 }
 
 TEST(HotKeyEx, Screenshot) {
-  const QPixmap system = HotKeys(nullptr);
-  QPixmap ide;
-  {
-    TIDEStyleScope style;
-    const QPalette palette = style.Palette();
-    ide = HotKeys(&palette);
-  }
-  QPixmap both(system.width() + ide.width(), std::max(system.height(), ide.height()));
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, system);
-  painter.drawPixmap(system.width(), 0, ide);
-  painter.end();
-  EXPECT_FALSE(SaveScreenshot(both, "THotKeyEx").isEmpty());
+  EXPECT_FALSE(SaveScreenshot(UnderBothStyles(HotKeys, false), "THotKeyEx").isEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Platform/Vcl/Forms.h"
 #include "World/AppExceptions.h"
 
+#include "BothStylesScreenshot.h"
 #include "KvControlsTestSupport.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -397,20 +398,7 @@ QPixmap SpinStates(const QPalette* Palette = nullptr) {
 }
 
 TEST(SpinEdit, Screenshots) {
-  const QPixmap system = SpinStates();
-  QPixmap ide;
-  {
-    TIDEStyleScope style;
-    const QPalette palette = style.Palette();
-    ide = SpinStates(&palette);
-  }
-  QPixmap both(system.width() + ide.width(), std::max(system.height(), ide.height()));
-  both.fill(Qt::white);
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, system);
-  painter.drawPixmap(system.width(), 0, ide);
-  painter.end();
-  EXPECT_FALSE(SaveScreenshot(both, "TKyxSpinEdit-states").isEmpty());
+  EXPECT_FALSE(SaveScreenshot(UnderBothStyles(SpinStates, false), "TKyxSpinEdit-states").isEmpty());
 }
 
 }  // namespace
