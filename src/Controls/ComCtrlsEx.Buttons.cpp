@@ -1,6 +1,7 @@
 #include "Controls/ComCtrlsEx.Buttons.h"
 
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ void THotKeyEx::SetHotKey(TShortCut Value) {
 
 void THotKeyEx::UserHotKey(TShortCut Value) {
   SetHotKey(Value);
-  if (OnChange) OnChange(this);
+  if (OnChange) CallGuarded([this] { OnChange(this); });
 }
 
 bool THotKeyEx::event(QEvent* Event) {

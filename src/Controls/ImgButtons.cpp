@@ -4,6 +4,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Dialogs.h"
+#include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 #include "Platform/Vcl/ImgList.h"
 
@@ -240,31 +241,34 @@ void TImageSpeedButton::mouseReleaseEvent(QMouseEvent* Event) {
   const bool inside = Inside(this, Event->position().toPoint());
   const QPointer<TImageSpeedButton> self(this);
   TClickModifiersScope scope(Event->modifiers());
-  if (FGroupIndex == 0) {
-    FState = bsUp;
-    FMouseInControl = false;
-    if (inside) update();
-  } else if (inside) {
-    FUserAction = true;
-    try {
-      SetDown(!FDown);
-    } catch (...) {
+  // The handlers' exceptions go to the application's handler, never into Qt.
+  CallGuarded([&] {
+    if (FGroupIndex == 0) {
+      FState = bsUp;
+      FMouseInControl = false;
+      if (inside) update();
+    } else if (inside) {
+      FUserAction = true;
+      try {
+        SetDown(!FDown);
+      } catch (...) {
+        FUserAction = false;
+        throw;
+      }
       FUserAction = false;
-      throw;
+      if (FDown) update();
+    } else {
+      if (FDown) FState = bsExclusive;
+      update();
     }
-    FUserAction = false;
-    if (FDown) update();
-  } else {
-    if (FDown) FState = bsExclusive;
-    update();
-  }
-  if (inside) Click();
+    if (inside) Click();
+  });
   if (self) UpdateTracking();
 }
 
 void TImageSpeedButton::mouseDoubleClickEvent(QMouseEvent* Event) {
   mousePressEvent(Event);
-  if (FDown && OnDblClick) OnDblClick(this);
+  if (FDown && OnDblClick) CallGuarded([this] { OnDblClick(this); });
 }
 
 void TImageSpeedButton::enterEvent(QEnterEvent* Event) {
@@ -300,7 +304,7 @@ bool TImageSpeedButton::event(QEvent* Event) {
     auto* shortcut = static_cast<QShortcutEvent*>(Event);
     if (shortcut->shortcutId() == FShortcutId && isEnabled() && isVisible() && parentWidget() &&
         parentWidget()->isVisible()) {
-      Click();
+      CallGuarded([this] { Click(); });
       return true;
     }
   }
@@ -555,7 +559,8 @@ void TImageListImage::paintEvent(QPaintEvent*) {
 
 void TImageListImage::mouseReleaseEvent(QMouseEvent* Event) {
   QWidget::mouseReleaseEvent(Event);
-  if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick) OnClick(this);
+  if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick)
+    CallGuarded([this] { OnClick(this); });
 }
 
 }  // namespace kyx

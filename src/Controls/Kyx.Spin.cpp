@@ -162,7 +162,7 @@ TKyxSpinEdit::TKyxSpinEdit(QWidget* Parent) : QLineEdit(Parent) {
   setText(QStringLiteral("0"));
   setMinimumHeight(MinHeight());
   connect(this, &QLineEdit::textChanged, this, [this] {
-    if (OnChange) OnChange(this);
+    if (OnChange) CallGuarded([this] { OnChange(this); });
   });
   SetEditRect();
 }
