@@ -7,6 +7,8 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Graphics.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
 
 #include "BothStylesScreenshot.h"
 #include "KvControlsTestSupport.h"
@@ -315,6 +317,37 @@ TEST(ImageSpeedButton, DoubleClickOnlyWhileDown) {
   button->SetDown(true);
   QApplication::sendEvent(button, &dbl);
   EXPECT_EQ(doubles, 1);
+}
+
+TEST(ImageSpeedButton, HotTrackingOnlyWhenFlat) {
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat);
+    QWidget parent;
+    auto* button = new TImageSpeedButton(&parent);
+    button->SetFlat(flat);
+    parent.show();
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->MouseInControl(), flat);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->MouseInControl());
+  }
+}
+
+TEST(ImageSpeedButton, RaisingClickReachesTheApplicationsHandler) {
+  InitializeAppExceptions();
+  {
+    TExceptionCatcher caught;
+    QWidget parent;
+    auto* button = new TImageSpeedButton(&parent);
+    button->OnClick = [](TObject*) { throw Exception("click failed"); };
+    parent.show();
+    Click(button);
+    EXPECT_EQ(caught.Messages, QStringList{"click failed"});
+    EXPECT_EQ(button->State(), bsUp);
+  }
+  FinalizeAppExceptions();
 }
 
 TEST(ImageSpeedButton, ActionImageAndNamedImages) {
