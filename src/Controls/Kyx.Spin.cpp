@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -303,6 +304,18 @@ void TKyxSpinEdit::mousePressEvent(QMouseEvent* Event) {
     return;
   }
   QLineEdit::mousePressEvent(Event);
+}
+
+void TKyxSpinEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  // Composed text passes the same character check as typed text.
+  for (QChar c : Event->commitString()) {
+    if (!IsValidChar(c)) {
+      MessageBeep();
+      Event->setCommitString(QString());
+      break;
+    }
+  }
+  QLineEdit::inputMethodEvent(Event);
 }
 
 int TKyxSpinEdit::MinHeight() const {

@@ -140,6 +140,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
 
 private:
   void Step(int Delta);

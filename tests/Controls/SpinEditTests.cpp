@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -263,6 +264,26 @@ TEST(SpinEdit, RefusedCharacterBeeps) {
   w.Type("1x2");
   EXPECT_EQ(w.Edit->text(), QString("12"));
   EXPECT_EQ(beeps.Count, 1);
+}
+
+TEST(SpinEdit, ComposedTextIsCheckedLikeTypedText) {
+  BeepCounter beeps;
+  TKyxSpinEdit edit;
+  edit.setText("1");
+  edit.setCursorPosition(1);
+  QInputMethodEvent digits(QString(), {});
+  digits.setCommitString("23");
+  QApplication::sendEvent(&edit, &digits);
+  EXPECT_EQ(edit.text(), QString("123"));
+  QInputMethodEvent letters(QString(), {});
+  letters.setCommitString("x");
+  QApplication::sendEvent(&edit, &letters);
+  EXPECT_EQ(edit.text(), QString("123"));
+  EXPECT_EQ(beeps.Count, 1);
+  edit.SetEditorEnabled(false);
+  QApplication::sendEvent(&edit, &digits);
+  EXPECT_EQ(edit.text(), QString("123"));
+  EXPECT_EQ(beeps.Count, 2);
 }
 
 TEST(SpinEdit, GrowsBackToItsMinimumHeight) {
