@@ -10,13 +10,13 @@ namespace {
 
 int CheckedMul(int A, int B) {
   int result = 0;
-  if (__builtin_mul_overflow(A, B, &result)) throw EIntOverflow("Arithmetic overflow");
+  if (__builtin_mul_overflow(A, B, &result)) throw EIntOverflow("Integer overflow");
   return result;
 }
 
 int CheckedAdd(int A, int B) {
   int result = 0;
-  if (__builtin_add_overflow(A, B, &result)) throw EIntOverflow("Arithmetic overflow");
+  if (__builtin_add_overflow(A, B, &result)) throw EIntOverflow("Integer overflow");
   return result;
 }
 

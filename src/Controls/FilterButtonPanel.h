@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Platform/Rtl/Classes.h"
-#include "Platform/Rtl/SysUtils.h"
+#include "Platform/Rtl/IntErrors.h"
 
 #include <QSize>
 #include <QWidget>
@@ -12,9 +12,6 @@
 namespace kyx {
 
 class TImageSpeedButton;
-
-// An arithmetic result that does not fit in an Integer.
-KYX_EXCEPTION_CLASS(EIntOverflow, Exception)
 
 class TFilterButtonPanel : public QWidget, public TObject {
   Q_OBJECT
