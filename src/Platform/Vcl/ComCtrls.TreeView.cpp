@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -37,6 +38,21 @@ TMouseButton MouseButtonOf(Qt::MouseButton Button) {
 }
 
 TTreeNode* NodeOf(QTreeWidgetItem* Item) { return static_cast<TTreeNode*>(Item); }
+
+// The application's style, except that a selected node's indentation is highlighted only
+// with RowSelect.
+class TTreeViewStyle : public QProxyStyle {
+public:
+  explicit TTreeViewStyle(TTreeView* Tree) : FTree(Tree) { setParent(Tree); }
+  int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                QStyleHintReturn* Return) const override {
+    if (Hint == SH_ItemView_ShowDecorationSelected && Widget == FTree) return FTree->RowSelect() ? 1 : 0;
+    return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+  }
+
+private:
+  TTreeView* FTree;
+};
 
 }  // namespace
 
@@ -394,6 +410,7 @@ TTreeView::TTreeView(QWidget* Parent) : QTreeWidget(Parent), FItems(std::make_un
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setExpandsOnDoubleClick(false);
+  setStyle(new TTreeViewStyle(this));
   FDelayedEdit = new QTimer(this);
   FDelayedEdit->setSingleShot(true);
   connect(FDelayedEdit, &QTimer::timeout, this, [this] {
