@@ -8,7 +8,7 @@
 namespace kyx {
 
 TAutoScrollListView::TAutoScrollListView(QWidget* Parent)
-    : TListViewEx(Parent), FScroller(this, [this] { AutoScrollTimerTimer(FScroller.Timer()); }) {
+    : TAutoScrollView<TListViewEx>(Parent) {
   // The scrolling while dragging is the control's own.
   ReportView()->setAutoScroll(false);
   ListFlowView()->setAutoScroll(false);
@@ -16,7 +16,7 @@ TAutoScrollListView::TAutoScrollListView(QWidget* Parent)
 
 TAutoScrollListView::~TAutoScrollListView() = default;
 
-void TAutoScrollListView::Loaded() { FScroller.Loaded(); }
+void TAutoScrollListView::AutoScrollStep() { AutoScrollTimerTimer(FScroller.Timer()); }
 
 void TAutoScrollListView::DragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TListViewEx::DragOver(Source, X, Y, State, Accept);

@@ -5,14 +5,14 @@
 namespace kyx {
 
 TAutoScrollTreeView::TAutoScrollTreeView(QWidget* Parent)
-    : TTreeViewEx(Parent), FScroller(this, [this] { AutoScrollTimerTimer(FScroller.Timer()); }) {
+    : TAutoScrollView<TTreeViewEx>(Parent) {
   // The scrolling while dragging is the control's own.
   setAutoScroll(false);
 }
 
 TAutoScrollTreeView::~TAutoScrollTreeView() = default;
 
-void TAutoScrollTreeView::Loaded() { FScroller.Loaded(); }
+void TAutoScrollTreeView::AutoScrollStep() { AutoScrollTimerTimer(FScroller.Timer()); }
 
 void TAutoScrollTreeView::DragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TTreeViewEx::DragOver(Source, X, Y, State, Accept);

@@ -7,36 +7,22 @@
 
 namespace kyx {
 
-class TAutoScrollTreeView : public TTreeViewEx {
+class TAutoScrollTreeView : public TAutoScrollView<TTreeViewEx> {
   Q_OBJECT
 public:
   explicit TAutoScrollTreeView(QWidget* Parent = nullptr);
   ~TAutoScrollTreeView() override;
-
-  // After the properties were set: MinAutoScrollInterval is at most AutoScrollInterval.
-  void Loaded();
-
-  bool AutoScrollEnabled() const { return FScroller.Enabled(); }
-  void SetAutoScrollEnabled(bool Value) { FScroller.SetEnabled(Value); }
-  int AutoScrollInterval() const { return FScroller.Interval(); }
-  void SetAutoScrollInterval(int Value) { FScroller.SetInterval(Value); }
-  int MinAutoScrollInterval() const { return FScroller.MinInterval(); }
-  void SetMinAutoScrollInterval(int Value) { FScroller.SetMinInterval(Value); }
-  TIntervalTimer* AutoScrollTimer() const { return FScroller.Timer(); }
-  THotZone HotZone() const { return FScroller.HotZone(); }
-  QRect TopHotZone() const { return FScroller.TopHotZone(); }
-  QRect BottomHotZone() const { return FScroller.BottomHotZone(); }
-  int ScrollStep() const { return FScroller.ScrollStep(); }
 
   // One scroll step (the timer's handler): the previous or next visible node becomes the top one.
   void AutoScrollTimerTimer(QObject* Sender);
 
   void DragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
+protected:
+  void AutoScrollStep() override;
+
 private:
   void InitializeAutoScroll(const QPoint& P);
-
-  TAutoScroller FScroller;
 };
 
 }  // namespace kyx

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QObject;
+class QWidget;
 
 namespace kyx {
 
@@ -67,6 +68,37 @@ private:
   int FMinInterval = 100;
   int FScrollStep = 0;
   QRect FTopHotZone;
+};
+
+// The auto-scrolling properties over a list or tree view TBase; the control measures the
+// zones on a drag's entry and does one scroll step in AutoScrollStep.
+template <class TBase>
+class TAutoScrollView : public TBase {
+public:
+  explicit TAutoScrollView(QWidget* Parent) : TBase(Parent), FScroller(this, [this] { AutoScrollStep(); }) {}
+
+  // After the properties were set: MinAutoScrollInterval is at most AutoScrollInterval.
+  void Loaded() { FScroller.Loaded(); }
+
+  bool AutoScrollEnabled() const { return FScroller.Enabled(); }
+  void SetAutoScrollEnabled(bool Value) { FScroller.SetEnabled(Value); }
+  int AutoScrollInterval() const { return FScroller.Interval(); }
+  // Values below 50 become 50.
+  void SetAutoScrollInterval(int Value) { FScroller.SetInterval(Value); }
+  int MinAutoScrollInterval() const { return FScroller.MinInterval(); }
+  // Values below 50 become 50.
+  void SetMinAutoScrollInterval(int Value) { FScroller.SetMinInterval(Value); }
+  TIntervalTimer* AutoScrollTimer() const { return FScroller.Timer(); }
+  THotZone HotZone() const { return FScroller.HotZone(); }
+  QRect TopHotZone() const { return FScroller.TopHotZone(); }
+  QRect BottomHotZone() const { return FScroller.BottomHotZone(); }
+  int ScrollStep() const { return FScroller.ScrollStep(); }
+
+protected:
+  // One scroll step, on the timer.
+  virtual void AutoScrollStep() = 0;
+
+  TAutoScroller FScroller;
 };
 
 }  // namespace kyx

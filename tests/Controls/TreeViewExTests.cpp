@@ -314,12 +314,7 @@ TEST(TTreeViewEx, LabelEditGuard) {
       {"selected node, tree focused by code, ForceAllowEdit", true, true, true, true, true},
       {"selected node, tree focused by code, ControlEditState off", true, true, false, false, true},
   };
-  const int interval = QApplication::doubleClickInterval();
-  QApplication::setDoubleClickInterval(150);
-  struct TRestore {
-    int Interval;
-    ~TRestore() { QApplication::setDoubleClickInterval(Interval); }
-  } restore{interval};
+  const TShortEditDelay shortDelay;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TDialog d;
@@ -346,12 +341,7 @@ TEST(TTreeViewEx, LabelEditGuard) {
 }
 
 TEST(TTreeViewEx, ModifierClickLeavesNoEditRunning) {
-  const int interval = QApplication::doubleClickInterval();
-  QApplication::setDoubleClickInterval(150);
-  struct TRestore {
-    int Interval;
-    ~TRestore() { QApplication::setDoubleClickInterval(Interval); }
-  } restore{interval};
+  const TShortEditDelay shortDelay;
   struct Case {
     const char* Name;
     Qt::KeyboardModifiers Modifiers;

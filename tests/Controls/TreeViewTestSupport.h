@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "ViewTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,14 +43,7 @@ struct TTreeDialog {
     Dialog->resize(300, 260);
   }
 
-  bool Show() {
-    Dialog->show();
-    if (!QTest::qWaitForWindowExposed(Dialog.get())) return false;
-    QApplication::setActiveWindow(Dialog.get());
-    Other->setFocus();
-    QApplication::processEvents();
-    return true;
-  }
+  bool Show() { return ShowWithFocusOn(Dialog.get(), Other); }
 
   QWidget* Viewport() const { return Tree->viewport(); }
   QPoint Centre(TTreeNode* Node) const { return Node->DisplayRect().center(); }
