@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QClipboard>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -393,6 +395,34 @@ TEST(TTreeViewEx, LabelEditNotifications) {
   QTest::keyClick(d.Tree->EditorWidget(), Qt::Key_Return);
   QTRY_COMPARE(events.last(), QStringLiteral("edited Gamma!"));
   EXPECT_EQ(d.Gamma->Text(), QStringLiteral("Gamma!"));
+}
+
+TEST(TTreeViewEx, EditKeysBeatFormShortcuts) {
+  TDialog d;
+  int copies = 0, escapes = 0;
+  for (auto [key, counter] : {std::pair{QKeyCombination(Qt::CTRL | Qt::Key_C), &copies},
+                              std::pair{QKeyCombination(Qt::Key_Escape), &escapes}}) {
+    auto* action = new QAction(d.Dialog.get());
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, d.Dialog.get(), [counter] { ++*counter; });
+    d.Dialog->addAction(action);
+  }
+  ASSERT_TRUE(d.Show());
+  ASSERT_TRUE(d.Beta->EditText());
+  QLineEdit* editor = d.Tree->EditorWidget();
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copies, 0) << "Ctrl+C copies in the editor";
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Beta"));
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(escapes, 0);
+  EXPECT_FALSE(d.Tree->IsEditing());
+  // Without an edit the form's shortcut takes Ctrl+C; Escape stays the tree's own.
+  d.Tree->setFocus();
+  QTest::keyClick(d.Tree, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copies, 1);
 }
 
 TEST(TTreeViewEx, GetNodeAtEx) {
