@@ -112,6 +112,7 @@ TEST(TTreeView, ExpandingAndChangingCanBeRefused) {
   d.Tree->OnChanging = [&](TObject*, TTreeNode* Node, bool& Allow) { Allow = Node != d.Gamma; };
   d.Alpha->SetExpanded(true);
   d.Beta->SetExpanded(true);
+  d.Gamma->SetExpanded(true);
   EXPECT_EQ(Expansion(*d.Tree), QStringLiteral("Alpha"));
   d.Alpha->SetExpanded(false);
   EXPECT_TRUE(d.Alpha->Expanded());

@@ -223,7 +223,7 @@ void TTreeNode::SetHasChildren(bool Value) {
 }
 
 void TTreeNode::Expand(bool Recurse) {
-  setExpanded(true);
+  SetExpanded(true);
   if (Recurse)
     for (int i = 0; i < childCount(); ++i) Item(i)->Expand(true);
 }

@@ -55,8 +55,11 @@ public:
   void SetHasChildren(bool Value);
   // A node without children is never expanded.
   bool Expanded() const { return isExpanded() && HasChildren(); }
-  // Expanding asks CanExpand (collapsing CanCollapse) of the tree first.
-  void SetExpanded(bool Value) { setExpanded(Value); }
+  // Expanding asks CanExpand (collapsing CanCollapse) of the tree first; a node without
+  // children does not expand.
+  void SetExpanded(bool Value) {
+    if (!Value || HasChildren()) setExpanded(Value);
+  }
   void Expand(bool Recurse);
   void Collapse(bool Recurse);
 
