@@ -78,7 +78,7 @@ bool TListViewEx::CanEdit(TListItem* Item) {
   return TListView::CanEdit(Item);
 }
 
-bool TListViewEx::IsControlKey(const QKeyEvent& Key, bool Editing) const {
+bool IsLabelEditKey(const QKeyEvent& Key, bool Editing) {
   const int key = Key.key();
   if (key == Qt::Key_Escape) return true;
   if (!Editing) return false;
@@ -98,6 +98,8 @@ bool TListViewEx::IsControlKey(const QKeyEvent& Key, bool Editing) const {
       return false;
   }
 }
+
+bool TListViewEx::IsControlKey(const QKeyEvent& Key, bool Editing) const { return IsLabelEditKey(Key, Editing); }
 
 // --- label-edit notifications -------------------------------------------------------------------
 

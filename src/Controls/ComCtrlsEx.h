@@ -23,6 +23,10 @@ enum TItemEditState : uint8_t {
   ieIgnore    // the next label edit request is refused
 };
 
+// The keys a running label edit keeps from form shortcuts and dialog keys: Escape always; while
+// Editing also Backspace, Return, Insert, Delete and exactly Ctrl with C, V or X.
+bool IsLabelEditKey(const QKeyEvent& Key, bool Editing);
+
 using TChangeEditTextEvent = std::function<void(TListView* Sender, TListItem* Item, QString& Text)>;
 using TScrollEvent = std::function<void(QWidget* Sender, TWMScroll& Msg)>;
 

@@ -33,12 +33,7 @@ TEST(TListViewExLabelEdit, Guard) {
       {"selected item, list focused by code, ForceAllowEdit", true, true, true, true},
   };
   // A short edit delay keeps the table quick.
-  const int interval = QApplication::doubleClickInterval();
-  QApplication::setDoubleClickInterval(150);
-  struct TRestore {
-    int Interval;
-    ~TRestore() { QApplication::setDoubleClickInterval(Interval); }
-  } restore{interval};
+  const TShortEditDelay shortDelay;
   for (TViewStyle style : {vsReport, vsList}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls/ComCtrlsEx.h"
+#include "ViewTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -51,14 +52,7 @@ struct TListDialog {
     Dialog->resize(360, 260);
   }
 
-  bool Show() {
-    Dialog->show();
-    if (!QTest::qWaitForWindowExposed(Dialog.get())) return false;
-    QApplication::setActiveWindow(Dialog.get());
-    Other->setFocus();
-    QApplication::processEvents();
-    return true;
-  }
+  bool Show() { return ShowWithFocusOn(Dialog.get(), Other); }
 
   // A form action with Key that counts its triggers in Counter.
   void AddAction(QKeyCombination Key, int& Counter) {

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -329,6 +331,28 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override {
     Base::mouseDoubleClickEvent(Event);
     if (Event->button() == Qt::LeftButton) FromQt([&] { FOwner->DblClick(); });
+  }
+
+  void dragEnterEvent(QDragEnterEvent* Event) override {
+    Base::dragEnterEvent(Event);
+    Dragged(*Event, Event->position().toPoint(), dsDragEnter);
+  }
+  void dragMoveEvent(QDragMoveEvent* Event) override {
+    Base::dragMoveEvent(Event);
+    Dragged(*Event, Event->position().toPoint(), dsDragMove);
+  }
+  void dragLeaveEvent(QDragLeaveEvent* Event) override {
+    Base::dragLeaveEvent(Event);
+    const QPoint p = this->viewport()->mapFromGlobal(QCursor::pos());
+    Dragged(*Event, p, dsDragLeave);
+  }
+  // The view answered the drag: the owner has the last word.
+  void Dragged(QEvent& Event, const QPoint& ViewportPos, TDragState State) {
+    auto* drop = dynamic_cast<QDropEvent*>(&Event);
+    bool accept = Event.isAccepted();
+    const QPoint p = this->viewport()->mapTo(FOwner, ViewportPos);
+    FromQt([&] { FOwner->DragOver(drop ? drop->source() : nullptr, p.x(), p.y(), State, accept); });
+    Event.setAccepted(accept);
   }
 
   void paintEvent(QPaintEvent* Event) override {
@@ -972,6 +996,10 @@ bool TListView::ShowToolTip(QHelpEvent& Event) {
   else
     QToolTip::hideText();
   return true;
+}
+
+void TListView::DragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (!FDestroying && OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
 }
 
 bool TListView::GetInfoTip(TListItem* Item, QString& Text, const QPoint& GlobalMousePos) {

@@ -337,6 +337,7 @@ public:
   TLVCustomDrawItemEvent OnCustomDrawItem;
   TKeyEvent OnKeyDown;
   TMouseEvent OnMouseDown;
+  TDragOverEvent OnDragOver;
 
   // --- called by the inner views and the delegate ------------------------------------------
   // Whether a label edit of Item may start. ByCode: asked for by code (EditCaption).
@@ -369,6 +370,9 @@ public:
   virtual void DoHScroll(TWMScroll& Msg) { Q_UNUSED(Msg); }
   virtual void DoVScroll(TWMScroll& Msg) { Q_UNUSED(Msg); }
   virtual void DoKillFocus() {}
+  // A drag over the current view, after the view's own handling gave Accept; X, Y in the
+  // control's coordinates. Fires OnDragOver.
+  virtual void DragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void ColumnResized(int Column) { Q_UNUSED(Column); }
   virtual void ColumnClick(int Column);
   // Whether a label edit may start (the OnEditing answer; True without a handler).

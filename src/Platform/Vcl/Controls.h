@@ -4,8 +4,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace kyx {
@@ -22,5 +24,12 @@ struct THintInfo {
 
 // Replaces the hint of a control (HintStr) or suppresses it (CanShow := False).
 using TShowHintEvent = std::function<void(QString& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+
+// Where a drag over a control is: it entered, it left, or it moved within the control.
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+// A drag moves over Sender at X, Y (client coordinates); Accept (starting as the control's
+// own answer) says whether a drop would be taken. Source is the drag's source object.
+using TDragOverEvent =
+    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 
 }  // namespace kyx
