@@ -407,7 +407,10 @@ bool TStatusBarEx::event(QEvent* Event) {
   const auto* help = static_cast<QHelpEvent*>(Event);
   QString hint = toolTip();
   bool canShow = true;
-  THintInfo info{this, help->pos(), help->globalPos(), -1};
+  THintInfo info;
+  info.HintControl = this;
+  info.CursorPos = help->pos();
+  info.HintPos = help->globalPos();
   GuardedCall([&] { OnShowHint(hint, canShow, info); });
   if (canShow && !hint.isEmpty())
     QToolTip::showText(info.HintPos, hint, this, QRect(), info.HideTimeout);

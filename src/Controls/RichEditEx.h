@@ -2,6 +2,7 @@
 // pale note panel, a page control with tabs at the side and a status bar with panel clicks.
 #pragma once
 
+#include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include <QPoint>
@@ -162,14 +163,6 @@ struct TStatusPanel {
 
 class TStatusBarEx;
 using TStatusPanelEvent = std::function<void(TStatusBarEx* Sender, int PanelIndex)>;
-// What a hint about to show may change: its text, whether it shows, and where.
-struct THintInfo {
-  QWidget* HintControl = nullptr;
-  QPoint CursorPos;  // in the control's coordinates
-  QPoint HintPos;    // on the screen
-  int HideTimeout = -1;
-};
-using TShowHintEvent = std::function<void(QString& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 // A status bar of panels laid out left to right at their widths; clicks and double clicks
 // report the panel under the point where the mouse went down.

@@ -16,6 +16,8 @@ struct THintInfo {
   QPoint CursorPos;                // the mouse position in the control's client coordinates
   QRect CursorRect;                // the hint goes away once the mouse leaves this rectangle
   QString HintStr;                 // the text shown
+  QPoint HintPos;                  // where the hint window goes, on the screen
+  int HideTimeout = -1;            // ms until the hint hides; -1: the application's default
 };
 
 // Replaces the hint of a control (HintStr) or suppresses it (CanShow := False).
