@@ -51,10 +51,14 @@ bool TDefocusFilter::eventFilter(QObject* Watched, QEvent* Event) {
   case QEvent::ApplicationDeactivate:
     SendDefocus();
     break;
-  case QEvent::WindowDeactivate:
-    // The activation went to a window outside the tracked pair (or to no window at all).
-    if (Watched->isWidgetType() && !InsideTracked(QApplication::activeWindow())) SendDefocus();
+  case QEvent::WindowDeactivate: {
+    // The activation went to a window outside the tracked pair (or to no window at all);
+    // moving between the tracked window and the alternative one's window is no defocus.
+    QWidget* active = QApplication::activeWindow();
+    const bool withinPair = InsideTracked(active) || (active && state.AltHandle && active == state.AltHandle->window());
+    if (Watched->isWidgetType() && !withinPair) SendDefocus();
     break;
+  }
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonDblClick:
   case QEvent::NonClientAreaMouseButtonPress:

@@ -70,6 +70,7 @@ TDropDownEdit::~TDropDownEdit() {
   FDestroying = true;
   if (FSearchForm) {
     FSearchForm->SetSearchEdit(nullptr);
+    FSearchForm->hide();
     delete FSearchForm.data();
   }
 }
@@ -339,7 +340,7 @@ void TDropDownEdit::focusOutEvent(QFocusEvent* Event) {
 
 void TDropDownEdit::DoExit() {
   if (!DroppedDown()) return;
-  if (hasFocus() || FSearchForm->ListHasFocus()) return;
+  if (hasFocus() || FocusIn(FSearchForm)) return;
   CloseUp();
 }
 
@@ -403,7 +404,13 @@ TSearchDropDownForm::TSearchDropDownForm(QWidget* AOwner)
 }
 
 TSearchDropDownForm::~TSearchDropDownForm() {
-  // FormDestroy
+  // FormDestroy. The list outlives this part of the form: it must call nothing here.
+  FListView->OnExit = nullptr;
+  FListView->OnData = nullptr;
+  FListView->OnCustomDrawItem = nullptr;
+  FListView->OnClick = nullptr;
+  FListView->View()->removeEventFilter(this);
+  FListView->View()->viewport()->removeEventFilter(this);
   if (FSearchEdit && FSearchEdit->FSearchForm == this) FSearchEdit->FSearchForm = nullptr;
   StopDefocusTracking(QString::fromLatin1(metaObject()->className()));
 }
@@ -469,6 +476,7 @@ void TSearchDropDownForm::SelectLastMatch() {
 void TSearchDropDownForm::FocusListview() {
   if (FListView->Items().Count() == 0) return;
   const QScopedValueRollback<bool> focusing(FFocusingListview, true);
+  FListFocusWanted = true;
   activateWindow();
   TryFocusControl(FListView->View());
 }
@@ -511,10 +519,7 @@ bool TSearchDropDownForm::FormKeyDown(QKeyEvent* Event) {
   case Qt::Key_Left:
   case Qt::Key_Right:
     if (Event->key() != Qt::Key_Tab || !(Event->modifiers() & Qt::AltModifier)) {
-      if (FSearchEdit) {
-        FSearchEdit->window()->activateWindow();
-        FSearchEdit->setFocus(Qt::ActiveWindowFocusReason);
-      }
+      FocusSearchEdit();
       return true;
     }
     return false;
@@ -592,10 +597,24 @@ void TSearchDropDownForm::PaintItem(TListItem* Item, TCustomDrawState State, TLi
   p->restore();
 }
 
+void TSearchDropDownForm::FocusSearchEdit() {
+  FListFocusWanted = false;
+  if (!FSearchEdit) return;
+  FSearchEdit->window()->activateWindow();
+  FSearchEdit->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool TSearchDropDownForm::event(QEvent* Event) {
   if (Event->type() == TDefocusEvent::EventType()) {
     GuardedCall([this] { close(); });
     return true;
+  }
+  // A window system that activates every window it shows: the keyboard stays with the edit
+  // unless the list was asked for.
+  if (Event->type() == QEvent::WindowActivate && !FListFocusWanted && isVisible()) {
+    const bool result = TFormEx::event(Event);
+    GuardedCall([this] { FocusSearchEdit(); });
+    return result;
   }
   return TFormEx::event(Event);
 }
@@ -608,6 +627,7 @@ void TSearchDropDownForm::showEvent(QShowEvent* Event) {
 
 void TSearchDropDownForm::hideEvent(QHideEvent* Event) {
   TFormEx::hideEvent(Event);
+  FListFocusWanted = false;
   if (FHiding) return;
   const QScopedValueRollback<bool> hiding(FHiding, true);
   GuardedCall([this] {

@@ -159,6 +159,8 @@ private:
   void ListViewExit();
   void PaintItem(TListItem* Item, TCustomDrawState State, TListItemCanvas& Canvas, bool& DefaultDraw);
   int ListFrameExtra() const;
+  // The keyboard goes back to the edit.
+  void FocusSearchEdit();
 
   TListViewEx* FListView = nullptr;
   int FDropDownCount = 12;
@@ -166,6 +168,7 @@ private:
   QString FSearchText;
   QPointer<TDropDownEdit> FSearchEdit;
   bool FHiding = false;
+  bool FListFocusWanted = false;  // the list was asked for the keyboard
 };
 
 // The unchecked form class registration of the drop-down (start-up).
