@@ -38,4 +38,17 @@ KYX_EXCEPTION_CLASS(EKyxImageError, Exception)
 // AControl itself is not asked.
 IKyxImageProvider* FindImageProvider(const QWidget* AControl);
 
+// What forms and frames serve through the global provider Provider (nullptr: none).
+// A copy of ASource owned by AOwner: the provider's clone at ASize; without a provider ASource
+// copied at ASize, or at its own size when ResizeWithoutProvider is false; nullptr without a
+// source.
+TCustomImageList* CloneThroughProvider(IKyxImageProvider* Provider, int ASize, TCustomImageList* ASource,
+                                       QObject* AOwner, bool ResizeWithoutProvider);
+// With AOwner the provider's list for AOwner (nullptr without a provider); without, Cache,
+// fetched once from the provider with Self as owner.
+TCustomImageList* ImageListThroughProvider(IKyxImageProvider* Provider, int ASize, QObject* AOwner, QObject* Self,
+                                           TCustomImageList*& Cache);
+// The provider's name of an image index; "" without a provider.
+QString ImageNameThroughProvider(IKyxImageProvider* Provider, int AKyxImageIndex);
+
 }  // namespace kyx

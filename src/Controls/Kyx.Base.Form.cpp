@@ -115,21 +115,14 @@ void TBaseForm::AdjustColor(QWidget* AWinControl) {
 }
 
 TCustomImageList* TBaseForm::CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) {
-  if (!AOwner) AOwner = this;
-  if (FImageProvider) return FImageProvider->CloneImageList(ASize, ASource, AOwner);
-  if (!ASource) return nullptr;
-  return ASource->Clone(ASize, AOwner);
+  return CloneThroughProvider(FImageProvider, ASize, ASource, AOwner ? AOwner : this, true);
 }
 
 TCustomImageList* TBaseForm::GetImageList(int ASize, QObject* AOwner) {
-  if (AOwner) return FImageProvider ? FImageProvider->GetImageList(ASize, AOwner) : nullptr;
-  if (!FImageList && FImageProvider) FImageList = FImageProvider->GetImageList(ASize, this);
-  return FImageList;
+  return ImageListThroughProvider(FImageProvider, ASize, AOwner, this, FImageList);
 }
 
-QString TBaseForm::GetImageName(int AKyxImageIndex) {
-  return FImageProvider ? FImageProvider->GetImageName(AKyxImageIndex) : QString();
-}
+QString TBaseForm::GetImageName(int AKyxImageIndex) { return ImageNameThroughProvider(FImageProvider, AKyxImageIndex); }
 
 int TBaseForm::LoadImage(TCustomImageList* AImageList, const QString& AImageName) {
   return FImageProvider ? FImageProvider->LoadImage(AImageList, AImageName) : -1;

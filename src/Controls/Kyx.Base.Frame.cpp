@@ -45,21 +45,14 @@ void TBaseFrame::SetImageList(TCustomImageList* Value) {
 }
 
 TCustomImageList* TBaseFrame::CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) {
-  if (!AOwner) AOwner = this;
-  if (FImageProvider) return FImageProvider->CloneImageList(ASize, ASource, AOwner);
-  if (!ASource) return nullptr;
-  return ASource->Clone(ASource->Width(), AOwner);
+  return CloneThroughProvider(FImageProvider, ASize, ASource, AOwner ? AOwner : this, false);
 }
 
 TCustomImageList* TBaseFrame::GetImageList(int ASize, QObject* AOwner) {
-  if (AOwner) return FImageProvider ? FImageProvider->GetImageList(ASize, AOwner) : nullptr;
-  if (!FImageList && FImageProvider) FImageList = FImageProvider->GetImageList(ASize, this);
-  return FImageList;
+  return ImageListThroughProvider(FImageProvider, ASize, AOwner, this, FImageList);
 }
 
-QString TBaseFrame::GetImageName(int AKyxImageIndex) {
-  return FImageProvider ? FImageProvider->GetImageName(AKyxImageIndex) : QString();
-}
+QString TBaseFrame::GetImageName(int AKyxImageIndex) { return ImageNameThroughProvider(FImageProvider, AKyxImageIndex); }
 
 int TBaseFrame::LoadImage(TCustomImageList* AImageList, const QString& AImageName) {
   if (AImageList) {
