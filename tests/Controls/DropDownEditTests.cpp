@@ -12,6 +12,7 @@
 #include "Controls/Kyx.SimpleDropDownEdit.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/ImgList.h"
+#include "World/DebugLog.h"
 #include "World/Kyx.HistoryManager.h"
 
 #include "support/gui/GuiTestSupport.h"
@@ -245,6 +246,52 @@ TEST_F(DropDownDialog, ControlKeysPassThroughUntouched) {
   EXPECT_EQ(Edit->text(), "TObj");
 }
 
+TEST_F(DropDownDialog, KeysThatOpenTheDropDown) {
+  struct Case {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    bool Opens;
+    int Row;  // the selected row afterwards
+  };
+  const Case cases[] = {
+      {"F4", Qt::Key_F4, Qt::NoModifier, true, 0},
+      {"Alt+Down", Qt::Key_Down, Qt::AltModifier, true, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, true, 0},
+      {"Ctrl+Down: last match", Qt::Key_Down, Qt::ControlModifier, true, int(KEntries.size()) - 1},
+      {"Shift+F4 does nothing", Qt::Key_F4, Qt::ShiftModifier, false, -1},
+      {"Shift+Up does nothing", Qt::Key_Up, Qt::ShiftModifier, false, -1},
+  };
+  for (const Case& c : cases) {
+    Edit->CloseUp();
+    Dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Edit->hasFocus()) << c.Name;
+    Edit->setText("T");
+    Key(c.Key, c.Mods);
+    EXPECT_EQ(Edit->DroppedDown(), c.Opens) << c.Name;
+    if (c.Opens) {
+      EXPECT_EQ(SelectedRow(), c.Row) << c.Name;
+    }
+  }
+}
+
+TEST_F(DropDownDialog, FocusAndPlacementStepsWriteTraceLines) {
+  QStringList lines;
+  SetDebugLogHook([&](const QString& Msg) { lines << Msg; });
+  Type("t");
+  SetDebugLogHook({});
+#ifndef NDEBUG
+  EXPECT_TRUE(lines.contains("MemberSearch.Make VISIBLE #1"));
+  EXPECT_TRUE(lines.contains("WMWindowPosChanged: Visible(1) = False"));
+  EXPECT_TRUE(lines.contains("WMWindowPosChanged: Visible(2) = True"));
+#else
+  EXPECT_TRUE(lines.isEmpty());
+#endif
+}
+
 // --- camel-case steps ------------------------------------------------------------------------
 
 TEST(CamelCaseSteps, Table) {
@@ -447,7 +494,7 @@ struct LookupCase {
 
 const LookupCase KLookupCases[] = {
     {"sorted, case ignored", KEntries, true, false, "tob", "tobject", "ject"},
-    {"no entry continues", KEntries, true, false, "tox", "tobjectx", ""},
+    {"no entry continues: typed over the completion", KEntries, true, false, "tox", "tox", ""},
     {"unsorted: first in list order", {"TStrings", "TStringList", "TStream"}, false, false, "tstr", "tstrings", "ings"},
     {"case-sensitive: case respected", {"TObject", "tobacco"}, false, true, "to", "tobacco", "bacco"},
     {"case-sensitive: capital T", {"tobacco", "TObject"}, false, true, "TO", "TObject", "bject"},
@@ -464,11 +511,6 @@ TEST(SimpleDropDownLookup, Table) {
     dialog.show();
     edit->setFocus();
     for (const QChar ch : c.Typed) QTest::keyClick(edit, ch.toLatin1());
-    // "no entry continues": the x after "to" is not continued, the earlier completion stays
-    if (QString(c.Name) == "no entry continues") {
-      EXPECT_TRUE(edit->text() == "tox" || edit->text() == c.Text) << c.Name << " " << edit->text().toStdString();
-      continue;
-    }
     EXPECT_EQ(edit->text(), c.Text) << c.Name;
     EXPECT_EQ(edit->selectedText(), c.Selected) << c.Name;
   }
@@ -481,10 +523,6 @@ TEST(AutoCompleteEdit, Table) {
     for (const QString& s : c.Items) edit.Lookup().Add(s);
     edit.show();
     for (const QChar ch : c.Typed) QTest::keyClick(&edit, ch.toLatin1());
-    if (QString(c.Name) == "no entry continues") {
-      EXPECT_EQ(edit.text(), "tox") << c.Name;
-      continue;
-    }
     EXPECT_EQ(edit.text(), c.Text) << c.Name;
     EXPECT_EQ(edit.selectedText(), c.Selected) << c.Name;
   }
