@@ -237,6 +237,17 @@ TEST_F(DropDownDialog, InListTypedCharactersGoOnSearchingInEdit) {
   EXPECT_TRUE(Edit->DroppedDown());
 }
 
+TEST_F(DropDownDialog, InListCharacterNoEntryContinuesIsTypedIntoEdit) {
+  Edit->setText("TO");
+  Key(Qt::Key_Down);
+  ASSERT_TRUE(Form()->ListHasFocus());
+  Type("z");
+  EXPECT_EQ(Edit->text(), "TOz") << "the character is not lost";
+  EXPECT_EQ(Form()->ListView()->Items().Count(), 0);
+  Key(Qt::Key_Tab);
+  EXPECT_TRUE(Edit->hasFocus()) << "Tab in the list gives the keyboard back to the edit";
+}
+
 TEST_F(DropDownDialog, ControlKeysPassThroughUntouched) {
   Edit->setText("TObj");
   Edit->selectAll();
