@@ -29,11 +29,6 @@ namespace {
 const QString PascalFilter = QStringLiteral("Pascal Source Files (*.pas)");
 const QString AllFilesFilter = QStringLiteral("All Files (*)");
 
-// The simple property kinds the dialog and the options share.
-constexpr TTypeKinds SimpleKinds{TTypeKind::tkInteger, TTypeKind::tkChar,    TTypeKind::tkEnumeration,
-                                 TTypeKind::tkSet,     TTypeKind::tkWChar,   TTypeKind::tkString,
-                                 TTypeKind::tkLString, TTypeKind::tkWString, TTypeKind::tkUString};
-
 QString CrLf() { return QStringLiteral("\r\n"); }
 
 }  // namespace
@@ -138,7 +133,9 @@ void TAssemblyImportForm::BuildLayout() {
   connect(Buttons, &QDialogButtonBox::rejected, this, &TAssemblyImportForm::reject);
   Main->addWidget(Buttons);
 
-  setMinimumWidth(420);
+  // Room for a path of some length; the dialog keeps its size.
+  FAssemblyEdit->setMinimumWidth(340);
+  FSourceEdit->setMinimumWidth(340);
   Main->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -146,10 +143,10 @@ bool TAssemblyImportForm::Execute(TAssemblyImportOptions* ImportOptions, int Tim
   bool Accepted = false;
   {
     std::unique_ptr<TAssemblyImportForm> Form(TBaseForm::Create<TAssemblyImportForm>());
-    CopyProperties(ImportOptions, Form.get(), SimpleKinds);
+    CopyProperties(ImportOptions, Form.get(), StandardPropFilter);
     Accepted = Form->exec() == QDialog::Accepted;
     if (Accepted)
-      CopyProperties(Form.get(), ImportOptions, SimpleKinds);
+      CopyProperties(Form.get(), ImportOptions, StandardPropFilter);
   }
   if (!Accepted)
     return false;
