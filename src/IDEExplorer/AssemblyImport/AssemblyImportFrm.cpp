@@ -1,5 +1,6 @@
 #include "IDEExplorer/AssemblyImport/AssemblyImportFrm.h"
 
+#include "Engine/CodeModelTypeInfo.h"
 #include "IDEExplorer/AssemblyImport/DotNetVersions.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Forms.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <mutex>
 
 namespace kyx {
 
@@ -58,6 +60,9 @@ TAssemblyImportOptions* DefAssemblyImportOptions() {
 // --- dialog ------------------------------------------------------------------------------
 
 TAssemblyImportForm::TAssemblyImportForm(QWidget* AOwner) : TFormEx(AOwner) {
+  // The published Language property needs the member names of its type.
+  static std::once_flag Registered;
+  std::call_once(Registered, [] { RegisterEnumType<TSourceLanguageKind>(&SourceLanguageKindTypeInfo()); });
   setWindowTitle(QStringLiteral("Extract Class definitions from Assembly"));
   CreateControls();
   BuildLayout();

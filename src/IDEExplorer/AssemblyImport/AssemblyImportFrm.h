@@ -75,6 +75,7 @@ class TAssemblyImportForm : public TFormEx {
   Q_OBJECT
   Q_PROPERTY(QString AssemblyName READ AssemblyName WRITE SetAssemblyName)
   Q_PROPERTY(int FrameworkVersion READ FrameworkVersion WRITE SetFrameworkVersion)
+  Q_PROPERTY(kyx::TSourceLanguageKind Language READ Language WRITE SetLanguage)
   Q_PROPERTY(bool PublicClassesOnly READ PublicClassesOnly WRITE SetPublicClassesOnly)
   Q_PROPERTY(QString SourceFile READ SourceFile WRITE SetSourceFile)
 public:

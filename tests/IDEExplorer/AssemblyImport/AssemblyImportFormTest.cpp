@@ -6,6 +6,7 @@
 #include "IDEExplorer/AssemblyImport/DotNetVersions.h"
 #include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
+#include "World/PropInfo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,8 +82,13 @@ TEST_F(AssemblyImportForm, SourceFileSetsPascalAndItsFilter) {
   Form->SetLanguage(lanUndefined);
   EXPECT_EQ(Form->Language(), lanUndefined);
   EXPECT_EQ(Form->SourceDialog()->selectedNameFilter(), "All Files (*)");
+  QString Published;
+  ASSERT_TRUE(GetPropValue(Form.get(), QStringLiteral("Language"), Published));
+  EXPECT_EQ(Published, "lanUndefined");
   Form->SetSourceFile(QStringLiteral("/tmp/Unit1.pas"));
   EXPECT_EQ(Form->Language(), lanPascal);
+  ASSERT_TRUE(GetPropValue(Form.get(), QStringLiteral("Language"), Published));
+  EXPECT_EQ(Published, "lanPascal");
   EXPECT_EQ(Form->SourceDialog()->selectedNameFilter(), "Pascal Source Files (*.pas)");
 }
 
