@@ -340,6 +340,8 @@ void TOptionsShellForm::MakeDefaultClick() {
 
 void TOptionsShellForm::KyxStyleChanged() {
   AdjustColor(FTreePanel);
+  // The tree's own window colour was resolved when it was built; it follows the panel.
+  AdjustColor(FTreeView);
   AdjustColor(FPageControl);
   QPalette palette = FSplitter->palette();
   const QColor face = ColorToQColor(MapSystemColor(clBtnFace));

@@ -5,6 +5,8 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
+#include "Controls/ThemingFixture.h"
+#include "World/FormStates.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -523,6 +525,41 @@ TEST_F(OptionsDialog, ExecuteRunsModally) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(Records()[Searching.ClassName()].Applied, 1);
   EXPECT_EQ(Registry.LastPage(), 4);
+}
+
+TEST_F(OptionsDialog, ClosingSavesTheWindowStateAndEscapeCancels) {
+  FinalizeFormStateStore();
+  const bool ok = Run(QStringLiteral("General"), [](TOptionsShellForm& Dialog) {
+    Dialog.resize(700, 500);
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    EXPECT_FALSE(Dialog.isVisible());
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Records()[General.ClassName()].Validated, 0);
+  TFormState* state = FormStateStore().FindState(QStringLiteral("TOptionsShellForm"));
+  ASSERT_NE(state, nullptr);
+  FinalizeFormStateStore();
+}
+
+class OptionsDialogTheme : public kyx::test::ThemingFixture {};
+
+TEST_F(OptionsDialogTheme, IDEStyleGivesThePanelsTheIDELook) {
+  SetKvHelpSystem(std::make_shared<TFakeHelpSystem>());
+  Records().clear();
+  UseIDEStyle(true);
+  TOptionsRegistry registry;
+  registry.RegisterFrame(&General);
+  registry.RegisterFrame(&Display);
+  registry.RegisterFrame(&Parsing);
+  std::unique_ptr<TOptionsShellForm> dialog = registry.BuildDialog(QStringLiteral("Display"));
+  dialog->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  EXPECT_LT(dialog->TreePanel()->palette().color(dialog->TreePanel()->backgroundRole()).lightness(), 128);
+  EXPECT_LT(dialog->TreeView()->palette().color(QPalette::Base).lightness(), 128);
+  EXPECT_LT(dialog->PageControl()->palette().color(dialog->PageControl()->backgroundRole()).lightness(), 128);
+  kyx::test::SaveScreenshot(dialog.get(), QStringLiteral("TOptionsShellForm-ide-style"));
+  dialog->reject();
+  FinalizeKvHelpSystem();
 }
 
 TEST(EnvOptionsRegistry, SettingsOfTheOneRegistry) {
