@@ -293,6 +293,18 @@ TEST_F(OptionsDialog, ChildRegisteredBeforeItsParentPageSharesTheNode) {
   EXPECT_EQ(dialog->TreeView()->Selected()->Text(), QStringLiteral("General"));
 }
 
+TEST_F(OptionsDialog, ParentPathsMatchWithoutRegardToCase) {
+  const TStubClass deep("TDeepPage", "Deep", "Deep", "general\\\\DISPLAY\\");
+  const TStubClass lower("TLowerPage", "Lower", "Lower", "pascal");
+  TOptionsRegistry registry;
+  for (TOptionsFrameClass page : std::initializer_list<TOptionsFrameClass>{&General, &Display, &Parsing, &deep, &lower}) registry.RegisterFrame(page);
+  std::unique_ptr<TOptionsShellForm> dialog = registry.BuildDialog(QStringLiteral("Deep"));
+  EXPECT_EQ(TreeText(dialog->TreeView()),
+            QStringLiteral("General\n  Display\n    Deep\nPascal\n  Parsing\n  Lower\n"));
+  EXPECT_EQ(dialog->TreeView()->Selected()->Text(), QStringLiteral("Deep"));
+  EXPECT_EQ(CreatedCount(), 0);
+}
+
 TEST_F(OptionsDialog, ExecuteOpensThePageTheIdentifierNames) {
   struct TCase {
     const char* ID;
