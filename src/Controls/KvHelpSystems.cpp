@@ -32,6 +32,8 @@ std::shared_ptr<IKvHelpSystem> KvHelpSystem() {
   return helpSystem;
 }
 
+void SetKvHelpSystem(std::shared_ptr<IKvHelpSystem> Value) { HelpSystemRef() = std::move(Value); }
+
 void FinalizeKvHelpSystem() { HelpSystemRef().reset(); }
 
 }  // namespace kyx

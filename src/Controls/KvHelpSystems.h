@@ -39,6 +39,8 @@ public:
 
 // The help system of the process, a TNullKvHelpSystem made on the first call.
 std::shared_ptr<IKvHelpSystem> KvHelpSystem();
+// Installs the help system of the process (nullptr: the null object again on the next call).
+void SetKvHelpSystem(std::shared_ptr<IKvHelpSystem> Value);
 // Shutdown: lets go of the help system (a later call makes a new one).
 void FinalizeKvHelpSystem();
 
