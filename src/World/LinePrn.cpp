@@ -1,6 +1,7 @@
 #include "World/LinePrn.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,8 +17,8 @@ QFont PrinterFont(const QString& Name, int Size) {
   const bool Fixed = Name.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ||
                      Name.contains(QLatin1String("Mono"), Qt::CaseInsensitive);
   Font.setStyleHint(Fixed ? QFont::TypeWriter : QFont::SansSerif);
-  if (Fixed && !QFontInfo(Font).fixedPitch())
-    Font.setFamily(QStringLiteral("Monospace"));
+  if (Name.isEmpty() || !QFontDatabase::hasFamily(Name))
+    Font.setFamily(QFontDatabase::systemFont(Fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont).family());
   return Font;
 }
 

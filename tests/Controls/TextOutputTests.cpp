@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,8 +78,9 @@ TEST_F(TextOutputTest, PrintSettingsPropertiesReadAndWriteTheControls) {
 
 TEST_F(TextOutputTest, PrintSettingsScreenshot) {
   TPrintSettingsForm F;
-  F.SetFontName("Courier New");
+  F.SetFontName(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
   F.SetFontSize(12);
+  EXPECT_NE(F.FontNameEdit()->currentIndex(), -1);
   F.SetHeader("Unit dependencies");
   F.SetMargin(10);
   ASSERT_FALSE(SaveScreenshot(&F, "TPrintSettingsForm-default").isEmpty());
@@ -87,6 +90,8 @@ TEST(PrinterFontTest, MissingFamiliesFallBackByStyle) {
   EXPECT_TRUE(QFontInfo(PrinterFont("Courier New", 10)).fixedPitch());
   EXPECT_EQ(PrinterFont("Tahoma", 12).pointSize(), 12);
   EXPECT_EQ(PrinterFont("Tahoma", 12).styleHint(), QFont::SansSerif);
+  EXPECT_FALSE(QFontInfo(PrinterFont("Tahoma", 12)).family().isEmpty());
+  EXPECT_FALSE(QFontInfo(PrinterFont("No Such Sans", 12)).fixedPitch());
 }
 
 // --- destination dialog ----------------------------------------------------------------------
