@@ -1,6 +1,11 @@
 #include "World/LinePrn.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -162,6 +167,42 @@ TEST_F(LinePrinterTest, RefusalsAndBusyPrinter) {
     EXPECT_EQ(E.Message(), "Printing in progress");
   }
   EXPECT_THROW(Printer().SetCanvas(nullptr), EPrinter);
+}
+
+// The Qt printer's own canvas, printing into a PDF file (no printer needed).
+TEST(LinePrinterQt, PrintsPagesThroughTheQtPrinter) {
+  test::TempDir Tmp;
+  const QString Pdf = Tmp.Path() + "/report.pdf";
+  QPrinter& Qp = Printer().QtPrinter();
+  Qp.setOutputFormat(QPrinter::PdfFormat);
+  Qp.setOutputFileName(Pdf);
+  {
+    TLinePrinter P;
+    P.SetTitle("Report");
+    P.SetHeader("Header");
+    for (int I = 0; I < 200; ++I)  // more than one page
+      P.WriteLine(QString::fromUtf8("Zeile %1 – ✓").arg(I));
+    EXPECT_GT(Printer().PageNumber(), 1);
+  }
+  EXPECT_FALSE(Printer().Printing());
+  QFile File(Pdf);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(File.read(5).startsWith("%PDF"));
+  Qp.setOutputFileName(QString());
+}
+
+TEST(LinePrinterQt, PrinterThatCannotStartRaisesAndStaysFree) {
+  test::TempDir Tmp;
+  QPrinter& Qp = Printer().QtPrinter();
+  Qp.setOutputFormat(QPrinter::PdfFormat);
+  Qp.setOutputFileName(Tmp.Path() + "/missing/folder/report.pdf");
+  {
+    TLinePrinter P;
+    EXPECT_THROW(P.WriteLine("x"), EPrinter);
+    EXPECT_FALSE(Printer().Printing());
+  }
+  TLinePrinter Next;  // the printer is free again
+  Qp.setOutputFileName(QString());
 }
 
 }  // namespace
