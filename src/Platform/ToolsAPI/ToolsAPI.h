@@ -1,0 +1,157 @@
+// The IDE's tools interfaces as the add-in sees them: interface ids and lookup, the position
+// value types, notification codes, and the interfaces of the services, modules, buffers and
+// views. No state lives here; the stand-in IDE (Host/) implements them.
+//
+// Crossing between the add-in and the IDE: each interface names its id (`IID`, compared by
+// content); an object answers QueryInterface(id) with that interface inside itself or null;
+// Supports<I>(p) wraps the answer in a shared_ptr that shares p's ownership. No exception
+// crosses: failures answer null, -1 or false.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace kyx::ota {
+
+// Every interface of the tools API derives from IInterface.
+class IInterface {
+ public:
+  static constexpr const char* IID = "IInterface";
+  virtual ~IInterface();
+  // The address of the interface named Id inside this object, or null.
+  virtual void* QueryInterface(const char* Id) = 0;
+};
+
+// True when two interface ids name the same interface.
+inline bool SameInterfaceId(const char* A, const char* B) {
+  return A != nullptr && B != nullptr && std::strcmp(A, B) == 0;
+}
+
+// The interface I of P (sharing P's ownership), or null when P is null or does not support it.
+template <class I, class T>
+std::shared_ptr<I> Supports(const std::shared_ptr<T>& P) {
+  if (!P) return nullptr;
+  void* Found = static_cast<IInterface*>(P.get())->QueryInterface(I::IID);
+  if (Found == nullptr) return nullptr;
+  return std::shared_ptr<I>(P, static_cast<I*>(Found));
+}
+
+// Positions are 32-bit. An edit position: line and column from 1; a tab advances to the next
+// tab stop, every other character by its UTF-8 byte length.
+struct TOTAEditPos {
+  std::int32_t Col = 0;
+  std::int32_t Line = 0;
+  friend bool operator==(const TOTAEditPos&, const TOTAEditPos&) = default;
+};
+
+// A character position: line from 1, character index from 0 in UTF-16 units of the line.
+struct TOTACharPos {
+  std::int32_t CharIndex = 0;
+  std::int32_t Line = 0;
+  friend bool operator==(const TOTACharPos&, const TOTACharPos&) = default;
+};
+
+// Block styles: non-inclusive stream, line, column.
+enum TOTABlockType : std::int32_t { btNonInclusive = 0, btLine = 1, btColumn = 2 };
+
+// File notification codes.
+enum TOTAFileNotification : std::int32_t {
+  ofnFileOpening = 0,
+  ofnFileOpened,
+  ofnFileClosing,
+  ofnDefaultDesktopLoad,
+  ofnDefaultDesktopSave,
+  ofnProjectDesktopLoad,
+  ofnProjectDesktopSave,
+  ofnPackageInstalled,
+  ofnPackageUninstalled,
+  ofnActiveProjectChanged,
+};
+// The code's name for logs ("ofnFileOpened"), "ofn?" for an unknown code.
+QString FileNotificationName(TOTAFileNotification Code);
+
+// View operations of an editor notifier.
+enum TOperation : std::int32_t { opInsert = 0, opRemove = 1 };
+
+// The base of everything the add-in registers.
+class IOTANotifier : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTANotifier";
+  virtual void AfterSave() {}
+  virtual void BeforeSave() {}
+  virtual void Destroyed() {}
+  virtual void Modified() {}
+};
+
+class IOTAEditView;
+
+// The notifier of an editor (a source buffer).
+class IOTAEditorNotifier : public IOTANotifier {
+ public:
+  static constexpr const char* IID = "IOTAEditorNotifier";
+  virtual void ViewNotification(const std::shared_ptr<IOTAEditView>& View, TOperation Operation) = 0;
+  virtual void ViewActivated(const std::shared_ptr<IOTAEditView>& View) = 0;
+};
+
+// Reads a buffer's bytes.
+class IOTAEditReader : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditReader";
+  // Up to Count bytes from byte offset Pos into Buffer; answers the count read (fewer only at
+  // the end), -1 on a bad argument.
+  virtual std::int32_t GetText(std::int32_t Pos, char* Buffer, std::int32_t Count) = 0;
+};
+
+// Writes a buffer in its original positions, forward only. The writer's last release commits
+// its changes as one undo step (nothing when nothing changed).
+class IOTAEditWriter : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditWriter";
+  // Copies the original bytes up to Pos.
+  virtual void CopyTo(std::int32_t Pos) = 0;
+  // Drops the original bytes up to Pos.
+  virtual void DeleteTo(std::int32_t Pos) = 0;
+  // Inserts Text (UTF-8) at the current position.
+  virtual void Insert(const char* Text) = 0;
+  // The current position in the original bytes.
+  virtual std::int32_t CurrentPos() = 0;
+};
+
+// A view on a buffer: the cursor and the position conversions.
+class IOTAEditView : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditView";
+  virtual TOTAEditPos CursorPos() = 0;
+  virtual void SetCursorPos(const TOTAEditPos& Pos) = 0;
+  // False when the position does not convert (the line does not exist).
+  virtual bool ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) = 0;
+  virtual bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) = 0;
+  // The byte offset of a character position; -1 for a line past the last.
+  virtual std::int32_t CharPosToPos(const TOTACharPos& CharPos) = 0;
+};
+
+// A source buffer: its bytes, readers, undoable writers, undo and redo.
+class IOTAEditBuffer : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditBuffer";
+  virtual QString FileName() = 0;
+  virtual std::shared_ptr<IOTAEditReader> CreateReader() = 0;
+  virtual std::shared_ptr<IOTAEditWriter> CreateUndoableWriter() = 0;
+  virtual std::int32_t GetLinesInBuffer() = 0;
+  virtual bool IsReadOnly() = 0;
+  virtual void SetIsReadOnly(bool Value) = 0;
+  virtual bool IsModified() = 0;
+  // Undo and redo one step; false when there is none.
+  virtual bool Undo() = 0;
+  virtual bool Redo() = 0;
+  // The editor's notifiers: AddNotifier answers an index from 0, -1 when refused.
+  virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) = 0;
+  virtual void RemoveNotifier(std::int32_t Index) = 0;
+  virtual std::shared_ptr<IOTAEditView> TopView() = 0;
+};
+
+}  // namespace kyx::ota
