@@ -134,24 +134,100 @@ class IOTAEditView : public IInterface {
   virtual std::int32_t CharPosToPos(const TOTACharPos& CharPos) = 0;
 };
 
+// An editor of one of a module's files.
+class IOTAEditor : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditor";
+  virtual QString FileName() = 0;
+  virtual bool IsModified() = 0;
+  virtual void MarkModified() = 0;
+  // The editor's notifiers: AddNotifier answers an index from 0, -1 when refused.
+  virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) = 0;
+  virtual void RemoveNotifier(std::int32_t Index) = 0;
+};
+
 // A source buffer: its bytes, readers, undoable writers, undo and redo.
-class IOTAEditBuffer : public IInterface {
+class IOTAEditBuffer : public IOTAEditor {
  public:
   static constexpr const char* IID = "IOTAEditBuffer";
-  virtual QString FileName() = 0;
   virtual std::shared_ptr<IOTAEditReader> CreateReader() = 0;
   virtual std::shared_ptr<IOTAEditWriter> CreateUndoableWriter() = 0;
   virtual std::int32_t GetLinesInBuffer() = 0;
   virtual bool IsReadOnly() = 0;
   virtual void SetIsReadOnly(bool Value) = 0;
-  virtual bool IsModified() = 0;
   // Undo and redo one step; false when there is none.
   virtual bool Undo() = 0;
   virtual bool Redo() = 0;
-  // The editor's notifiers: AddNotifier answers an index from 0, -1 when refused.
-  virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) = 0;
-  virtual void RemoveNotifier(std::int32_t Index) = 0;
   virtual std::shared_ptr<IOTAEditView> TopView() = 0;
+};
+
+// The notifier of a module.
+class IOTAModuleNotifier : public IOTANotifier {
+ public:
+  static constexpr const char* IID = "IOTAModuleNotifier";
+  virtual void ModuleRenamed(const QString& NewName) = 0;
+};
+
+// A module: a unit (or project) and the editors of its files.
+class IOTAModule : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAModule";
+  virtual QString FileName() = 0;
+  virtual std::int32_t ModuleFileCount() = 0;
+  virtual std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) = 0;
+  virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) = 0;
+  virtual void RemoveNotifier(std::int32_t Index) = 0;
+  // Writes the module's files; false when they could not be written.
+  virtual bool Save() = 0;
+  virtual void MarkModified() = 0;
+  virtual bool IsModified() = 0;
+  // Closes the module; without Force a modified module asks whether to save it first. False when
+  // it stays open.
+  virtual bool Close(bool Force = false) = 0;
+};
+
+// The IDE's notifier: file notifications.
+class IOTAIDENotifier : public IOTANotifier {
+ public:
+  static constexpr const char* IID = "IOTAIDENotifier";
+  virtual void FileNotification(TOTAFileNotification Code, const QString& FileName, bool& Cancel) = 0;
+};
+
+// General services: IDE notifiers.
+class IOTAServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAServices";
+  virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) = 0;
+  virtual void RemoveNotifier(std::int32_t Index) = 0;
+};
+
+// The open modules.
+class IOTAModuleServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAModuleServices";
+  virtual std::shared_ptr<IOTAModule> CurrentModule() = 0;
+  // The open module of FileName (compared case-insensitively), or null.
+  virtual std::shared_ptr<IOTAModule> FindModule(const QString& FileName) = 0;
+  virtual std::int32_t ModuleCount() = 0;
+  virtual std::shared_ptr<IOTAModule> Modules(std::int32_t Index) = 0;
+};
+
+// The open buffers, in the order they were opened.
+class IOTAEditBufferIterator : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditBufferIterator";
+  virtual std::int32_t Count() = 0;
+  virtual std::shared_ptr<IOTAEditBuffer> EditBuffers(std::int32_t Index) = 0;
+};
+
+// The editors: the top buffer and view, the buffer iterator.
+class IOTAEditorServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditorServices";
+  virtual std::shared_ptr<IOTAEditBuffer> TopBuffer() = 0;
+  virtual std::shared_ptr<IOTAEditView> TopView() = 0;
+  // Null when the IDE offers no iterator.
+  virtual std::shared_ptr<IOTAEditBufferIterator> GetEditBufferIterator() = 0;
 };
 
 }  // namespace kyx::ota

@@ -3,17 +3,43 @@
 #include "Platform/ToolsAPI/Host/HostPositions.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 namespace kyx::ota::host {
 
 class THostBuffer;
+class THostModule;
+struct THostCore;
+
+// The notifiers of one kind registered at one place: held by their counted reference; indexes
+// from 0 stay valid after removals.
+template <class TNotifier>
+struct TNotifierList {
+  std::vector<std::shared_ptr<TNotifier>> Items;
+
+  std::int32_t Add(THostCore& Core, const std::shared_ptr<TNotifier>& Notifier);
+  // Quiet: a removal after the place was released (nothing to do, nothing recorded).
+  void Remove(THostCore& Core, std::int32_t Index, bool Quiet);
+  // Delivers Call to each notifier; a callback may remove notifiers meanwhile.
+  template <class TCall>
+  void Each(THostCore& Core, const QString& What, TCall&& Call) const;
+  // Destroyed to each notifier still registered, then release.
+  void Release(THostCore& Core);
+  QStringList Leftovers(const QString& Kind, const QString& Place) const {
+    QStringList Result;
+    for (std::size_t I = 0; I < Items.size(); ++I)
+      if (Items[I]) Result << QStringLiteral("%1 %2 on %3").arg(Kind).arg(I).arg(Place);
+    return Result;
+  }
+};
 
 struct THostCore {
   std::thread::id MainThread = std::this_thread::get_id();
@@ -24,8 +50,13 @@ struct THostCore {
   TTabStops TabStops;
   std::int32_t HookCount = 0;
   std::int32_t HookTimes = 0;
-  std::vector<std::shared_ptr<THostBuffer>> Buffers;  // open buffers, the top one last
+  std::vector<std::shared_ptr<THostModule>> Modules;  // open modules, the top one last
+  TNotifierList<IOTAIDENotifier> IDENotifiers;
+  std::set<std::string> Disabled;  // ids of the services switched off
+  TToolsAPIHost::TSaveAnswer SaveAnswer = TToolsAPIHost::TSaveAnswer::Cancel;
   bool ShutDown = false;
+
+  bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
 
   void Fail(const QString& Text) {
     const std::lock_guard<std::mutex> Guard(FailureLock);
@@ -45,7 +76,53 @@ struct THostCore {
       Fail(QStringLiteral("a notifier raised during %1").arg(What));
     }
   }
+  // Delivers a file notification to the IDE notifiers.
+  void FileNotification(TOTAFileNotification Code, const QString& FileName);
 };
+
+template <class TNotifier>
+std::int32_t TNotifierList<TNotifier>::Add(THostCore& Core, const std::shared_ptr<TNotifier>& Notifier) {
+  if (!Notifier) {
+    Core.Fail(QStringLiteral("AddNotifier without a notifier"));
+    return -1;
+  }
+  Core.Count(QStringLiteral("registrations"));
+  Items.push_back(Notifier);
+  return static_cast<std::int32_t>(Items.size()) - 1;
+}
+
+template <class TNotifier>
+void TNotifierList<TNotifier>::Remove(THostCore& Core, std::int32_t Index, bool Quiet) {
+  if (Index < 0 || Index >= static_cast<std::int32_t>(Items.size()) || !Items[static_cast<std::size_t>(Index)]) {
+    if (!Quiet) Core.Fail(QStringLiteral("RemoveNotifier of the unknown index %1").arg(Index));
+    return;
+  }
+  Items[static_cast<std::size_t>(Index)].reset();
+}
+
+template <class TNotifier>
+template <class TCall>
+void TNotifierList<TNotifier>::Each(THostCore& Core, const QString& What, TCall&& Call) const {
+  const auto Listeners = Items;
+  for (const auto& Notifier : Listeners)
+    if (Notifier) Core.Deliver(What, [&] { Call(*Notifier); });
+}
+
+template <class TNotifier>
+void TNotifierList<TNotifier>::Release(THostCore& Core) {
+  auto Listeners = std::move(Items);
+  Items.clear();
+  for (const auto& Notifier : Listeners)
+    if (Notifier) Core.Deliver(QStringLiteral("Destroyed"), [&] { Notifier->Destroyed(); });
+}
+
+void THostCore::FileNotification(TOTAFileNotification Code, const QString& FileName) {
+  Journal << QStringLiteral("IDE FileNotification %1 %2").arg(FileNotificationName(Code), QFileInfo(FileName).fileName());
+  IDENotifiers.Each(*this, QStringLiteral("FileNotification"), [&](IOTAIDENotifier& N) {
+    bool Cancel = false;
+    N.FileNotification(Code, FileName, Cancel);
+  });
+}
 
 namespace {
 
@@ -61,7 +138,8 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
       : FCore(Core), FFileName(std::move(FileName)), FBytes(std::move(Bytes)) {}
 
   void* QueryInterface(const char* Id) override {
-    if (SameInterfaceId(Id, IOTAEditBuffer::IID) || SameInterfaceId(Id, IInterface::IID))
+    if (SameInterfaceId(Id, IOTAEditBuffer::IID) || SameInterfaceId(Id, IOTAEditor::IID) ||
+        SameInterfaceId(Id, IInterface::IID))
       return static_cast<IOTAEditBuffer*>(this);
     return nullptr;
   }
@@ -90,26 +168,17 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool IsModified() override { return Enter("IsModified") && FModified; }
   bool Undo() override { return Step("Undo", FUndo, FRedo, true); }
   bool Redo() override { return Step("Redo", FRedo, FUndo, false); }
+  void MarkModified() override {
+    if (Enter("MarkModified")) FModified = true;
+  }
   std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) override {
     const auto Core = Enter("AddNotifier");
-    if (!Core) return -1;
-    if (!Notifier) {
-      Core->Fail(QStringLiteral("AddNotifier without a notifier"));
-      return -1;
-    }
-    Core->Count(QStringLiteral("registrations"));
-    FNotifiers.push_back(Notifier);
-    return static_cast<std::int32_t>(FNotifiers.size()) - 1;
+    return Core ? FNotifiers.Add(*Core, Notifier) : -1;
   }
   void RemoveNotifier(std::int32_t Index) override {
     const auto Core = FCore.lock();
-    if (!Core || !Core->OnMainThread("RemoveNotifier")) return;
     // Removing after the close (the notifiers are released then) is harmless: nothing to do.
-    if (Index < 0 || Index >= static_cast<std::int32_t>(FNotifiers.size()) || !FNotifiers[static_cast<std::size_t>(Index)]) {
-      if (!FClosed) Core->Fail(QStringLiteral("RemoveNotifier of the unknown index %1").arg(Index));
-      return;
-    }
-    FNotifiers[static_cast<std::size_t>(Index)].reset();
+    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
   }
   std::shared_ptr<IOTAEditView> TopView() override;
 
@@ -132,32 +201,24 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void DeliverModified(THostCore& Core) {
     FModified = true;
     Notify(Core, QStringLiteral("Editor Modified"), [](IOTAEditorNotifier& N) { N.Modified(); });
-    Core.Journal << QStringLiteral("Module Modified %1").arg(ShortName(FFileName));
+    DeliverModuleModified(Core);
   }
+  void DeliverModuleModified(THostCore& Core);  // after THostModule
 
-  void Notify(THostCore& Core, const QString& Line, const std::function<void(IOTAEditorNotifier&)>& Call) {
+  template <class TCall>
+  void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
     Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FFileName));
-    const auto Listeners = FNotifiers;  // a callback may remove a notifier
-    for (const auto& Notifier : Listeners)
-      if (Notifier) Core.Deliver(Line, [&] { Call(*Notifier); });
+    FNotifiers.Each(Core, Line, Call);
   }
 
-  // Destroyed to each notifier still registered, then release.
-  void ReleaseNotifiers(THostCore& Core) {
-    auto Listeners = std::move(FNotifiers);
-    FNotifiers.clear();
-    for (const auto& Notifier : Listeners)
-      if (Notifier) Core.Deliver(QStringLiteral("Destroyed"), [&] { Notifier->Destroyed(); });
-  }
-
+  // Closing: the editor's part (the module's comes from the module).
   void Close(THostCore& Core);
-
-  QStringList Leftovers() const {
-    QStringList Result;
-    for (std::size_t I = 0; I < FNotifiers.size(); ++I)
-      if (FNotifiers[I]) Result << QStringLiteral("editor notifier %1 on %2").arg(I).arg(ShortName(FFileName));
-    return Result;
-  }
+  void ReleaseNotifiers(THostCore& Core) { FNotifiers.Release(Core); }
+  QStringList Leftovers() const { return FNotifiers.Leftovers(QStringLiteral("editor notifier"), ShortName(FFileName)); }
+  void SetModule(const std::shared_ptr<THostModule>& Module) { FModule = Module; }
+  void Rename(const QString& FileName) { FFileName = FileName; }
+  void Saved() { FModified = false; }
+  bool Modified() const { return FModified; }
 
  private:
   using TStep = std::pair<std::string, std::string>;  // bytes before, bytes after
@@ -186,8 +247,9 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool FClosed = false;
   std::vector<TStep> FUndo;
   std::vector<TStep> FRedo;
-  std::vector<std::shared_ptr<IOTAEditorNotifier>> FNotifiers;
+  TNotifierList<IOTAEditorNotifier> FNotifiers;
   std::shared_ptr<THostView> FView;
+  std::weak_ptr<THostModule> FModule;
 };
 
 class THostView final : public IOTAEditView {
@@ -268,13 +330,11 @@ std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
 }
 
 void THostBuffer::Close(THostCore& Core) {
-  Core.Journal << QStringLiteral("IDE FileNotification ofnFileClosing %1").arg(ShortName(FFileName));
   const std::shared_ptr<IOTAEditView> TheView = View();
   Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
          [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
   Core.Journal << QStringLiteral("Editor Destroyed %1").arg(ShortName(FFileName));
   ReleaseNotifiers(Core);
-  Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(FFileName));
   FClosed = true;
 }
 
@@ -395,34 +455,349 @@ std::shared_ptr<IOTAEditWriter> THostBuffer::CreateUndoableWriter() {
   return std::make_shared<THostWriter>(shared_from_this());
 }
 
-// The host.
+// A module: one source file and its buffer (a project's module file is its ".dproj", its
+// buffer the ".dpr").
+class THostModule final : public IOTAModule, public std::enable_shared_from_this<THostModule> {
+ public:
+  THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer)
+      : FCore(Core), FBuffer(std::move(Buffer)) {}
 
-TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAModule::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAModule*>(this);
+    return nullptr;
+  }
+  std::shared_ptr<THostCore> Enter(const char* Entry) {
+    auto Core = FCore.lock();
+    if (!Core || !Core->OnMainThread(Entry)) return nullptr;
+    if (FClosed) {
+      Core->Fail(QStringLiteral("%1 on the closed module %2").arg(QLatin1String(Entry), ShortName(FBuffer->Name())));
+      return nullptr;
+    }
+    return Core;
+  }
 
-TToolsAPIHost::~TToolsAPIHost() { ShutDown(); }
+  QString FileName() override { return Enter("FileName") ? FBuffer->Name() : QString(); }
+  std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
+  std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
+    const auto Core = Enter("ModuleFileEditors");
+    if (!Core) return nullptr;
+    if (Index != 0) {
+      Core->Fail(QStringLiteral("ModuleFileEditors(%1) out of range").arg(Index));
+      return nullptr;
+    }
+    return FBuffer;
+  }
+  std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) override {
+    const auto Core = Enter("AddNotifier");
+    return Core ? FNotifiers.Add(*Core, Notifier) : -1;
+  }
+  void RemoveNotifier(std::int32_t Index) override {
+    const auto Core = FCore.lock();
+    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
+  }
+  bool Save() override {
+    const auto Core = Enter("Save");
+    return Core && SaveFile(*Core);
+  }
+  void MarkModified() override {
+    if (const auto Core = Enter("MarkModified")) {
+      Core->Count(QStringLiteral("module marks"));
+      FMarked = true;
+    }
+  }
+  bool IsModified() override { return Enter("IsModified") && Modified(); }
+  bool Close(bool Force) override;
+
+  // Host side.
+  const std::shared_ptr<THostBuffer>& Buffer() const { return FBuffer; }
+  bool Modified() const { return FMarked || FBuffer->Modified(); }
+  template <class TCall>
+  void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
+    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FBuffer->Name()));
+    FNotifiers.Each(Core, Line, Call);
+  }
+  // BeforeSave, the file written atomically, AfterSave.
+  bool SaveFile(THostCore& Core) {
+    Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
+    QSaveFile File(FBuffer->Name());
+    const std::string& Bytes = FBuffer->Bytes();
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
+        !File.commit()) {
+      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+      return false;
+    }
+    Core.Count(QStringLiteral("saves"));
+    FMarked = false;
+    FBuffer->Saved();
+    Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
+    return true;
+  }
+  void Rename(THostCore& Core, const QString& NewName) {
+    FBuffer->Rename(NewName);
+    Notify(Core, QStringLiteral("Module ModuleRenamed"), [&](IOTAModuleNotifier& N) { N.ModuleRenamed(NewName); });
+  }
+  // The closing notifications; the module then answers nothing.
+  void CloseNow(THostCore& Core) {
+    Core.FileNotification(ofnFileClosing, FBuffer->Name());
+    FBuffer->Close(Core);
+    Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(FBuffer->Name()));
+    FNotifiers.Release(Core);
+    FClosed = true;
+  }
+  void ReleaseNotifiers(THostCore& Core) {
+    FNotifiers.Release(Core);
+    FBuffer->ReleaseNotifiers(Core);
+  }
+  QStringList Leftovers() const {
+    return FBuffer->Leftovers() + FNotifiers.Leftovers(QStringLiteral("module notifier"), ShortName(FBuffer->Name()));
+  }
+
+ private:
+  std::weak_ptr<THostCore> FCore;
+  std::shared_ptr<THostBuffer> FBuffer;
+  TNotifierList<IOTAModuleNotifier> FNotifiers;
+  bool FMarked = false;
+  bool FClosed = false;
+};
+
+void THostBuffer::DeliverModuleModified(THostCore& Core) {
+  if (const auto Module = FModule.lock()) Module->Notify(Core, QStringLiteral("Module Modified"), [](IOTAModuleNotifier& N) { N.Modified(); });
+}
 
 namespace {
 
-std::shared_ptr<THostBuffer> HostBufferOf(THostCore& Core, const std::shared_ptr<IOTAEditBuffer>& Buffer) {
-  for (const auto& Open : Core.Buffers)
-    if (Open.get() == Buffer.get()) return Open;
+std::shared_ptr<THostModule> HostModuleOf(THostCore& Core, const void* Object) {
+  for (const auto& Open : Core.Modules)
+    if (Open.get() == Object || Open->Buffer().get() == Object) return Open;
   return nullptr;
+}
+
+std::shared_ptr<THostBuffer> HostBufferOf(THostCore& Core, const void* Object) {
+  const auto Module = HostModuleOf(Core, Object);
+  return Module ? Module->Buffer() : nullptr;
+}
+
+// Closes Module: the closing notifications, then the most recent other buffer becomes top.
+void CloseModule(THostCore& Core, const std::shared_ptr<THostModule>& Module) {
+  Module->CloseNow(Core);
+  std::erase(Core.Modules, Module);
+  if (!Core.Modules.empty()) {
+    const auto& Top = Core.Modules.back()->Buffer();
+    Top->Notify(Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Top->View()); });
+  }
 }
 
 }  // namespace
 
+bool THostModule::Close(bool Force) {
+  const auto Core = Enter("Close");
+  if (!Core) return false;
+  if (!Force && Modified()) {
+    Core->Count(QStringLiteral("save questions"));
+    switch (Core->SaveAnswer) {
+      case TToolsAPIHost::TSaveAnswer::Cancel:
+        return false;
+      case TToolsAPIHost::TSaveAnswer::Save:
+        if (!SaveFile(*Core)) return false;
+        break;
+      case TToolsAPIHost::TSaveAnswer::Discard:
+        break;
+    }
+  }
+  CloseModule(*Core, shared_from_this());
+  return true;
+}
+
+// The services: one object of the root each.
+class TServicesRoot;
+
+class THostServices final : public IOTAServices {
+ public:
+  explicit THostServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) override;
+  void RemoveNotifier(std::int32_t Index) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
+class THostModuleServices final : public IOTAModuleServices {
+ public:
+  explicit THostModuleServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::shared_ptr<IOTAModule> CurrentModule() override;
+  std::shared_ptr<IOTAModule> FindModule(const QString& FileName) override;
+  std::int32_t ModuleCount() override;
+  std::shared_ptr<IOTAModule> Modules(std::int32_t Index) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
+class THostEditorServices final : public IOTAEditorServices, public IOTAEditBufferIterator {
+ public:
+  explicit THostEditorServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::shared_ptr<IOTAEditBuffer> TopBuffer() override;
+  std::shared_ptr<IOTAEditView> TopView() override;
+  std::shared_ptr<IOTAEditBufferIterator> GetEditBufferIterator() override;
+  std::int32_t Count() override;
+  std::shared_ptr<IOTAEditBuffer> EditBuffers(std::int32_t Index) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
+// The services root: answers each service that is switched on.
+class TServicesRoot final : public IInterface, public std::enable_shared_from_this<TServicesRoot> {
+ public:
+  explicit TServicesRoot(const std::shared_ptr<THostCore>& Core) : FCore(Core) {}
+
+  void* QueryInterface(const char* Id) override {
+    const auto Core = Enter("QueryInterface");
+    if (!Core) return nullptr;
+    if (SameInterfaceId(Id, IInterface::IID)) return static_cast<IInterface*>(this);
+    if (Id == nullptr || !Core->Enabled(Id)) return nullptr;
+    if (SameInterfaceId(Id, IOTAServices::IID)) return static_cast<IOTAServices*>(&FServices);
+    if (SameInterfaceId(Id, IOTAModuleServices::IID)) return static_cast<IOTAModuleServices*>(&FModuleServices);
+    if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(&FEditorServices);
+    return nullptr;
+  }
+  // The core when the call may go on (the host alive, the main thread).
+  std::shared_ptr<THostCore> Enter(const char* Entry) {
+    auto Core = FCore.lock();
+    if (!Core || !Core->OnMainThread(Entry) || Core->ShutDown) return nullptr;
+    return Core;
+  }
+  // A service's own object shares the root's ownership.
+  template <class I>
+  std::shared_ptr<I> Share(I* Service) {
+    return std::shared_ptr<I>(shared_from_this(), Service);
+  }
+
+ private:
+  std::weak_ptr<THostCore> FCore;
+  THostServices FServices{*this};
+  THostModuleServices FModuleServices{*this};
+  THostEditorServices FEditorServices{*this};
+};
+
+void* THostServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAServices::IID) ? static_cast<IOTAServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+std::int32_t THostServices::AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) {
+  const auto Core = FRoot.Enter("IOTAServices.AddNotifier");
+  return Core ? Core->IDENotifiers.Add(*Core, Notifier) : -1;
+}
+
+void THostServices::RemoveNotifier(std::int32_t Index) {
+  if (const auto Core = FRoot.Enter("IOTAServices.RemoveNotifier")) Core->IDENotifiers.Remove(*Core, Index, false);
+}
+
+void* THostModuleServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAModuleServices::IID) ? static_cast<IOTAModuleServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+std::shared_ptr<IOTAModule> THostModuleServices::CurrentModule() {
+  const auto Core = FRoot.Enter("CurrentModule");
+  if (!Core || Core->Modules.empty()) return nullptr;
+  return Core->Modules.back();
+}
+
+std::shared_ptr<IOTAModule> THostModuleServices::FindModule(const QString& FileName) {
+  const auto Core = FRoot.Enter("FindModule");
+  if (!Core) return nullptr;
+  for (const auto& Module : Core->Modules)
+    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) return Module;
+  return nullptr;
+}
+
+std::int32_t THostModuleServices::ModuleCount() {
+  const auto Core = FRoot.Enter("ModuleCount");
+  return Core ? static_cast<std::int32_t>(Core->Modules.size()) : 0;
+}
+
+std::shared_ptr<IOTAModule> THostModuleServices::Modules(std::int32_t Index) {
+  const auto Core = FRoot.Enter("Modules");
+  if (!Core) return nullptr;
+  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->Modules.size())) {
+    Core->Fail(QStringLiteral("Modules(%1) out of range").arg(Index));
+    return nullptr;
+  }
+  return Core->Modules[static_cast<std::size_t>(Index)];
+}
+
+void* THostEditorServices::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(this);
+  if (SameInterfaceId(Id, IOTAEditBufferIterator::IID)) {
+    const auto Core = FRoot.Enter("QueryInterface");
+    return Core && Core->Enabled(IOTAEditBufferIterator::IID) ? static_cast<IOTAEditBufferIterator*>(this) : nullptr;
+  }
+  return FRoot.QueryInterface(Id);
+}
+
+std::shared_ptr<IOTAEditBuffer> THostEditorServices::TopBuffer() {
+  const auto Core = FRoot.Enter("TopBuffer");
+  if (!Core || Core->Modules.empty()) return nullptr;
+  return Core->Modules.back()->Buffer();
+}
+
+std::shared_ptr<IOTAEditView> THostEditorServices::TopView() {
+  const auto Core = FRoot.Enter("TopView");
+  if (!Core || Core->Modules.empty()) return nullptr;
+  return Core->Modules.back()->Buffer()->View();
+}
+
+std::shared_ptr<IOTAEditBufferIterator> THostEditorServices::GetEditBufferIterator() {
+  const auto Core = FRoot.Enter("GetEditBufferIterator");
+  if (!Core || !Core->Enabled(IOTAEditBufferIterator::IID)) return nullptr;
+  return FRoot.Share<IOTAEditBufferIterator>(this);
+}
+
+std::int32_t THostEditorServices::Count() {
+  const auto Core = FRoot.Enter("IOTAEditBufferIterator.Count");
+  return Core ? static_cast<std::int32_t>(Core->Modules.size()) : 0;
+}
+
+std::shared_ptr<IOTAEditBuffer> THostEditorServices::EditBuffers(std::int32_t Index) {
+  const auto Core = FRoot.Enter("EditBuffers");
+  if (!Core) return nullptr;
+  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->Modules.size())) {
+    Core->Fail(QStringLiteral("EditBuffers(%1) out of range").arg(Index));
+    return nullptr;
+  }
+  return Core->Modules[static_cast<std::size_t>(Index)]->Buffer();
+}
+
+// The host.
+
+TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore)) {}
+
+TToolsAPIHost::~TToolsAPIHost() { ShutDown(); }
+
+std::shared_ptr<IInterface> TToolsAPIHost::Services() const { return FRoot; }
+
+void TToolsAPIHost::SetServiceEnabled(const char* Id, bool Enabled) {
+  if (Enabled) FCore->Disabled.erase(Id);
+  else FCore->Disabled.insert(Id);
+}
+
 std::shared_ptr<IOTAEditBuffer> TToolsAPIHost::OpenBuffer(const QString& FileName, const std::string& Bytes) {
   auto Buffer = std::make_shared<THostBuffer>(FCore, FileName, Bytes);
-  FCore->Buffers.push_back(Buffer);
-  const QString Name = ShortName(FileName);
-  FCore->Journal << QStringLiteral("IDE FileNotification ofnFileOpened %1").arg(Name)
-                 << QStringLiteral("Editor ViewNotification opInsert %1").arg(Name)
-                 << QStringLiteral("Editor ViewActivated %1").arg(Name);
+  auto Module = std::make_shared<THostModule>(FCore, Buffer);
+  Buffer->SetModule(Module);
+  FCore->Modules.push_back(Module);
+  FCore->FileNotification(ofnFileOpened, FileName);
+  const std::shared_ptr<IOTAEditView> View = Buffer->View();
+  Buffer->Notify(*FCore, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(View, opInsert); });
+  Buffer->Notify(*FCore, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(View); });
   return Buffer;
 }
 
 void TToolsAPIHost::TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text) {
-  const auto Host = HostBufferOf(*FCore, Buffer);
+  const auto Host = HostBufferOf(*FCore, Buffer.get());
   if (!Host || Text.empty()) return;
   const std::string& Bytes = Host->Bytes();
   TOTAEditPos& Cursor = Host->View()->Cursor();
@@ -449,17 +824,30 @@ void TToolsAPIHost::TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, cons
 }
 
 void TToolsAPIHost::CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
-  const auto Host = HostBufferOf(*FCore, Buffer);
-  if (!Host) return;
-  Host->Close(*FCore);
-  std::erase(FCore->Buffers, Host);
-  // The most recent other buffer becomes top.
-  if (!FCore->Buffers.empty())
-    FCore->Journal << QStringLiteral("Editor ViewActivated %1").arg(ShortName(FCore->Buffers.back()->Name()));
+  if (const auto Module = HostModuleOf(*FCore, Buffer.get())) CloseModule(*FCore, Module);
 }
 
+void TToolsAPIHost::SwitchTo(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+  const auto Module = HostModuleOf(*FCore, Buffer.get());
+  if (!Module) return;
+  std::erase(FCore->Modules, Module);
+  FCore->Modules.push_back(Module);
+  const auto& Host = Module->Buffer();
+  Host->Notify(*FCore, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Host->View()); });
+}
+
+void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
+  if (const auto Module = HostModuleOf(*FCore, Buffer.get())) Module->Rename(*FCore, NewName);
+}
+
+void TToolsAPIHost::FireFileNotification(TOTAFileNotification Code, const QString& FileName) {
+  FCore->FileNotification(Code, FileName);
+}
+
+void TToolsAPIHost::SetSaveAnswer(TSaveAnswer Answer) { FCore->SaveAnswer = Answer; }
+
 std::string TToolsAPIHost::BufferBytes(const std::shared_ptr<IOTAEditBuffer>& Buffer) const {
-  const auto Host = HostBufferOf(*FCore, Buffer);
+  const auto Host = HostBufferOf(*FCore, Buffer.get());
   return Host ? Host->Bytes() : std::string();
 }
 
@@ -490,15 +878,19 @@ std::int32_t TToolsAPIHost::Counter(const QString& Name) const {
 }
 
 QStringList TToolsAPIHost::Leftovers() const {
-  QStringList Result;
-  for (const auto& Buffer : FCore->Buffers) Result << Buffer->Leftovers();
+  QStringList Result = FCore->IDENotifiers.Leftovers(QStringLiteral("IDE notifier"), QStringLiteral("the services"));
+  for (const auto& Module : FCore->Modules) Result << Module->Leftovers();
   return Result;
 }
+
+void TToolsAPIHost::ReleaseRoot() { FRoot.reset(); }
 
 void TToolsAPIHost::ShutDown() {
   if (FCore->ShutDown) return;
   FCore->ShutDown = true;
-  for (const auto& Buffer : FCore->Buffers) Buffer->ReleaseNotifiers(*FCore);
+  FRoot.reset();
+  FCore->IDENotifiers.Release(*FCore);
+  for (const auto& Module : FCore->Modules) Module->ReleaseNotifiers(*FCore);
 }
 
 }  // namespace kyx::ota::host

@@ -11,6 +11,9 @@
 //   thread is recorded as a failure and answered null, -1 or false.
 // - A closed buffer stays alive while held; each call on it is recorded as a failure and
 //   answered empty.
+// - A module holds one source buffer, its only file editor.
+// - Close without force asks the host's save question for a modified module (SetSaveAnswer;
+//   Cancel, the default, keeps it open).
 // - The journal holds one line per notification event, in delivery order, whether or not a
 //   notifier listens: "<receiver> <event> <file name>", e.g. "Editor Modified U.pas".
 // - What the add-in registers (notifiers) the host holds by its counted reference; a removal
@@ -29,6 +32,7 @@
 namespace kyx::ota::host {
 
 struct THostCore;
+class TServicesRoot;
 
 class TToolsAPIHost {
  public:
@@ -37,6 +41,15 @@ class TToolsAPIHost {
   TToolsAPIHost(const TToolsAPIHost&) = delete;
   TToolsAPIHost& operator=(const TToolsAPIHost&) = delete;
 
+  // The answer of the host's save question when a modified module closes without force.
+  enum class TSaveAnswer { Cancel, Save, Discard };
+
+  // The services root the add-in receives; null after ShutDown() or ReleaseRoot().
+  std::shared_ptr<IInterface> Services() const;
+  // Switches a service of the root off or on by its id (IOTAServices::IID, ...); the edit-buffer
+  // iterator by IOTAEditBufferIterator::IID. All are on by default.
+  void SetServiceEnabled(const char* Id, bool Enabled);
+
   // Drivers.
   // Opens a buffer on Bytes without a file; it becomes the top buffer.
   std::shared_ptr<IOTAEditBuffer> OpenBuffer(const QString& FileName, const std::string& Bytes);
@@ -44,6 +57,12 @@ class TToolsAPIHost {
   void TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text);
   // Closes Buffer: closing notifications, then it answers nothing.
   void CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer);
+  // Makes Buffer's module the top one: ViewActivated.
+  void SwitchTo(const std::shared_ptr<IOTAEditBuffer>& Buffer);
+  // Renames Buffer's module: ModuleRenamed(new name).
+  void Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName);
+  void FireFileNotification(TOTAFileNotification Code, const QString& FileName);
+  void SetSaveAnswer(TSaveAnswer Answer);
   // The bytes of Buffer as they are now ("" for a closed one).
   std::string BufferBytes(const std::shared_ptr<IOTAEditBuffer>& Buffer) const;
   // The editor option "tab stops" of every buffer ("9 17" by default).
@@ -63,12 +82,16 @@ class TToolsAPIHost {
   std::int32_t Counter(const QString& Name) const;
   // What the add-in left registered in the host, one line each.
   QStringList Leftovers() const;
-  // Ends the host as a closing IDE does: Destroyed to each notifier still registered, then
-  // release. Idempotent.
+  // The first of two steps of a closing IDE that ends the root before the registered objects:
+  // the root is released, the notifiers stay until ShutDown().
+  void ReleaseRoot();
+  // Ends the host as a closing IDE does: the root released, Destroyed to each notifier still
+  // registered, then release. Idempotent.
   void ShutDown();
 
  private:
   std::shared_ptr<THostCore> FCore;
+  std::shared_ptr<TServicesRoot> FRoot;
 };
 
 }  // namespace kyx::ota::host
