@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable strings in the failure messages.
+inline void PrintTo(const QString& Value, std::ostream* Out) { *Out << '"' << Value.toStdString() << '"'; }
+
 namespace kyx::test {
 
 class THostTest : public ::testing::Test {
