@@ -72,7 +72,7 @@ class THubNotifier final : public IOTAIDENotifier {
 using ServicesTest = THostTest;
 
 TEST_F(ServicesTest, SwitchedOffServiceAnswersNullWhileTheOthersAnswer) {
-  const char* const Ids[] = {IOTAServices::IID, IOTAModuleServices::IID, IOTAEditorServices::IID};
+  const char* const Ids[] = {IOTAServices::IID, IOTAModuleServices::IID, IOTAEditorServices::IID, IOTAMessageServices::IID};
   for (const char* Off : Ids) {
     SCOPED_TRACE(Off);
     Host.SetServiceEnabled(Off, false);
@@ -265,6 +265,46 @@ TEST_F(ServicesTest, SaveThatCannotWriteIsRecordedAndFalse) {
   const auto Module = Supports<IOTAModuleServices>(Host.Services())->CurrentModule();
   EXPECT_FALSE(Module->Save());
   ExpectFailure(QStringLiteral("Save could not write"));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+using MessageServicesTest = THostTest;
+
+TEST_F(MessageServicesTest, ToolMessagesKeepEveryField) {
+  const auto Messages = Supports<IOTAMessageServices>(Host.Services());
+  ASSERT_TRUE(Messages);
+  const auto Kyx = Messages->AddMessageGroup(QStringLiteral("Kyx"));
+  EXPECT_EQ(Messages->AddMessageGroup(QStringLiteral("KYX")), Kyx);
+  const auto Other = Messages->AddMessageGroup(QStringLiteral("Other"));
+  EXPECT_EQ(Messages->GroupCount(), 2);
+  EXPECT_EQ(Messages->GetGroup(1), Other);
+  EXPECT_EQ(Messages->GetGroup(QStringLiteral("other")), Other);
+  EXPECT_EQ(Messages->GetGroup(QStringLiteral("none")), nullptr);
+
+  const std::int32_t First = Messages->AddToolMessage(QStringLiteral("/p/U.pas"), QStringLiteral("Unit not found"), QStringLiteral("[Kyx]"), 12, 5, 0, Kyx);
+  EXPECT_EQ(First, 1);
+  EXPECT_EQ(Messages->AddToolMessage(QString(), QStringLiteral("detail ä"), QString(), 0, 0, First, Other), 2);
+  EXPECT_EQ(Messages->AddToolMessage(QString(), QStringLiteral("default group"), QString(), 1, 1, 0, nullptr), 3);
+  EXPECT_EQ(Messages->AddToolMessage(QString(), QStringLiteral("orphan"), QString(), 0, 0, 9, Kyx), 0);
+  ExpectFailure(QStringLiteral("unknown message 9"));
+  Messages->ShowMessageView(Other);
+  Messages->ShowMessageView(nullptr);
+
+  const std::vector<kyx::ota::host::TToolMessage> Rows = Host.Messages();
+  ASSERT_EQ(Rows.size(), 3u);
+  const auto Row = [](const kyx::ota::host::TToolMessage& M) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(M.FileName, M.Text, M.Prefix).arg(M.Line).arg(M.Column).arg(M.Parent).arg(M.Group);
+  };
+  EXPECT_EQ(Row(Rows[0]), QStringLiteral("/p/U.pas|Unit not found|[Kyx]|12|5|0|Kyx"));
+  EXPECT_EQ(Row(Rows[1]), QStringLiteral("|detail ä||0|0|1|Other"));
+  EXPECT_EQ(Row(Rows[2]), QStringLiteral("|default group||1|1|0|Kyx"));
+  EXPECT_EQ(Host.ShownMessageGroups(), QStringList({QStringLiteral("Other"), QString()}));
 }
 
 }  // namespace

@@ -230,4 +230,29 @@ class IOTAEditorServices : public IInterface {
   virtual std::shared_ptr<IOTAEditBufferIterator> GetEditBufferIterator() = 0;
 };
 
+// A group of the message view.
+class IOTAMessageGroup : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAMessageGroup";
+  virtual QString Name() = 0;
+};
+
+// The message view: groups and tool messages.
+class IOTAMessageServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAMessageServices";
+  virtual std::int32_t GroupCount() = 0;
+  virtual std::shared_ptr<IOTAMessageGroup> GetGroup(std::int32_t Index) = 0;
+  // The group named Name (compared case-insensitively), or null.
+  virtual std::shared_ptr<IOTAMessageGroup> GetGroup(const QString& Name) = 0;
+  // The group named Name, added when there is none.
+  virtual std::shared_ptr<IOTAMessageGroup> AddMessageGroup(const QString& Name) = 0;
+  // Adds a message to Group (the first group when null) below the message Parent (0: none);
+  // answers the message's reference (from 1), 0 when refused.
+  virtual std::int32_t AddToolMessage(const QString& FileName, const QString& Text, const QString& Prefix,
+                                      std::int32_t Line, std::int32_t Column, std::int32_t Parent,
+                                      const std::shared_ptr<IOTAMessageGroup>& Group) = 0;
+  virtual void ShowMessageView(const std::shared_ptr<IOTAMessageGroup>& Group) = 0;
+};
+
 }  // namespace kyx::ota

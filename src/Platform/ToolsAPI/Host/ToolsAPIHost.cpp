@@ -53,6 +53,9 @@ struct THostCore {
   std::vector<std::shared_ptr<THostModule>> Modules;  // open modules, the top one last
   TNotifierList<IOTAIDENotifier> IDENotifiers;
   std::set<std::string> Disabled;  // ids of the services switched off
+  std::vector<std::shared_ptr<IOTAMessageGroup>> MessageGroups;
+  std::vector<TToolMessage> Messages;
+  QStringList ShownGroups;
   TToolsAPIHost::TSaveAnswer SaveAnswer = TToolsAPIHost::TSaveAnswer::Cancel;
   bool ShutDown = false;
 
@@ -649,6 +652,38 @@ class THostEditorServices final : public IOTAEditorServices, public IOTAEditBuff
   TServicesRoot& FRoot;
 };
 
+// A message group: its name.
+class THostMessageGroup final : public IOTAMessageGroup {
+ public:
+  explicit THostMessageGroup(QString Name) : FName(std::move(Name)) {}
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, IOTAMessageGroup::IID) || SameInterfaceId(Id, IInterface::IID) ? static_cast<IOTAMessageGroup*>(this) : nullptr;
+  }
+  QString Name() override { return FName; }
+
+ private:
+  QString FName;
+};
+
+class THostMessageServices final : public IOTAMessageServices {
+ public:
+  explicit THostMessageServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t GroupCount() override;
+  std::shared_ptr<IOTAMessageGroup> GetGroup(std::int32_t Index) override;
+  std::shared_ptr<IOTAMessageGroup> GetGroup(const QString& Name) override;
+  std::shared_ptr<IOTAMessageGroup> AddMessageGroup(const QString& Name) override;
+  std::int32_t AddToolMessage(const QString& FileName, const QString& Text, const QString& Prefix, std::int32_t Line,
+                              std::int32_t Column, std::int32_t Parent, const std::shared_ptr<IOTAMessageGroup>& Group) override;
+  void ShowMessageView(const std::shared_ptr<IOTAMessageGroup>& Group) override;
+
+ private:
+  // The host's group behind Group, or null (recorded).
+  std::shared_ptr<IOTAMessageGroup> Known(THostCore& Core, const std::shared_ptr<IOTAMessageGroup>& Group, const char* Entry);
+
+  TServicesRoot& FRoot;
+};
+
 // The services root: answers each service that is switched on.
 class TServicesRoot final : public IInterface, public std::enable_shared_from_this<TServicesRoot> {
  public:
@@ -662,6 +697,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAServices::IID)) return static_cast<IOTAServices*>(&FServices);
     if (SameInterfaceId(Id, IOTAModuleServices::IID)) return static_cast<IOTAModuleServices*>(&FModuleServices);
     if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(&FEditorServices);
+    if (SameInterfaceId(Id, IOTAMessageServices::IID)) return static_cast<IOTAMessageServices*>(&FMessageServices);
     return nullptr;
   }
   // The core when the call may go on (the host alive, the main thread).
@@ -681,6 +717,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostServices FServices{*this};
   THostModuleServices FModuleServices{*this};
   THostEditorServices FEditorServices{*this};
+  THostMessageServices FMessageServices{*this};
 };
 
 void* THostServices::QueryInterface(const char* Id) {
@@ -771,6 +808,78 @@ std::shared_ptr<IOTAEditBuffer> THostEditorServices::EditBuffers(std::int32_t In
   return Core->Modules[static_cast<std::size_t>(Index)]->Buffer();
 }
 
+void* THostMessageServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAMessageServices::IID) ? static_cast<IOTAMessageServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+std::int32_t THostMessageServices::GroupCount() {
+  const auto Core = FRoot.Enter("GroupCount");
+  return Core ? static_cast<std::int32_t>(Core->MessageGroups.size()) : 0;
+}
+
+std::shared_ptr<IOTAMessageGroup> THostMessageServices::GetGroup(std::int32_t Index) {
+  const auto Core = FRoot.Enter("GetGroup");
+  if (!Core) return nullptr;
+  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->MessageGroups.size())) {
+    Core->Fail(QStringLiteral("GetGroup(%1) out of range").arg(Index));
+    return nullptr;
+  }
+  return Core->MessageGroups[static_cast<std::size_t>(Index)];
+}
+
+std::shared_ptr<IOTAMessageGroup> THostMessageServices::GetGroup(const QString& Name) {
+  const auto Core = FRoot.Enter("GetGroup");
+  if (!Core) return nullptr;
+  for (const auto& Group : Core->MessageGroups)
+    if (Group->Name().compare(Name, Qt::CaseInsensitive) == 0) return Group;
+  return nullptr;
+}
+
+std::shared_ptr<IOTAMessageGroup> THostMessageServices::AddMessageGroup(const QString& Name) {
+  const auto Core = FRoot.Enter("AddMessageGroup");
+  if (!Core) return nullptr;
+  if (auto Existing = GetGroup(Name)) return Existing;
+  Core->MessageGroups.push_back(std::make_shared<THostMessageGroup>(Name));
+  return Core->MessageGroups.back();
+}
+
+std::shared_ptr<IOTAMessageGroup> THostMessageServices::Known(THostCore& Core, const std::shared_ptr<IOTAMessageGroup>& Group,
+                                                              const char* Entry) {
+  for (const auto& Own : Core.MessageGroups)
+    if (Own.get() == Group.get()) return Own;
+  Core.Fail(QStringLiteral("%1 with a group the host does not know").arg(QLatin1String(Entry)));
+  return nullptr;
+}
+
+std::int32_t THostMessageServices::AddToolMessage(const QString& FileName, const QString& Text, const QString& Prefix,
+                                                  std::int32_t Line, std::int32_t Column, std::int32_t Parent,
+                                                  const std::shared_ptr<IOTAMessageGroup>& Group) {
+  const auto Core = FRoot.Enter("AddToolMessage");
+  if (!Core) return 0;
+  if (Parent < 0 || Parent > static_cast<std::int32_t>(Core->Messages.size())) {
+    Core->Fail(QStringLiteral("AddToolMessage below the unknown message %1").arg(Parent));
+    return 0;
+  }
+  std::shared_ptr<IOTAMessageGroup> Target;
+  if (Group) Target = Known(*Core, Group, "AddToolMessage");
+  else if (!Core->MessageGroups.empty()) Target = Core->MessageGroups.front();
+  else Target = AddMessageGroup(QStringLiteral("Build"));
+  if (!Target) return 0;
+  Core->Messages.push_back({FileName, Text, Prefix, Line, Column, Parent, Target->Name()});
+  Core->Count(QStringLiteral("messages"));
+  return static_cast<std::int32_t>(Core->Messages.size());
+}
+
+void THostMessageServices::ShowMessageView(const std::shared_ptr<IOTAMessageGroup>& Group) {
+  const auto Core = FRoot.Enter("ShowMessageView");
+  if (!Core) return;
+  if (!Group) {
+    Core->ShownGroups << QString();
+    return;
+  }
+  if (const auto Own = Known(*Core, Group, "ShowMessageView")) Core->ShownGroups << Own->Name();
+}
+
 // The host.
 
 TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore)) {}
@@ -843,6 +952,9 @@ void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const 
 void TToolsAPIHost::FireFileNotification(TOTAFileNotification Code, const QString& FileName) {
   FCore->FileNotification(Code, FileName);
 }
+
+std::vector<TToolMessage> TToolsAPIHost::Messages() const { return FCore->Messages; }
+QStringList TToolsAPIHost::ShownMessageGroups() const { return FCore->ShownGroups; }
 
 void TToolsAPIHost::SetSaveAnswer(TSaveAnswer Answer) { FCore->SaveAnswer = Answer; }
 

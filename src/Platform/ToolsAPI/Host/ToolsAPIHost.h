@@ -28,11 +28,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kyx::ota::host {
 
 struct THostCore;
 class TServicesRoot;
+
+// A message of the message view as the host keeps it.
+struct TToolMessage {
+  QString FileName;
+  QString Text;
+  QString Prefix;
+  std::int32_t Line = 0;
+  std::int32_t Column = 0;
+  std::int32_t Parent = 0;  // the parent's reference, 0 for none
+  QString Group;
+};
 
 class TToolsAPIHost {
  public:
@@ -80,6 +92,10 @@ class TToolsAPIHost {
   QStringList TakeFailures();
   // Counters per operation: "reads", "writer commits", "undo steps", "undos", "redos".
   std::int32_t Counter(const QString& Name) const;
+  // The tool messages in the order added (a message's reference is its index + 1), and the
+  // groups ShowMessageView was asked to show ("" for none given).
+  std::vector<TToolMessage> Messages() const;
+  QStringList ShownMessageGroups() const;
   // What the add-in left registered in the host, one line each.
   QStringList Leftovers() const;
   // The first of two steps of a closing IDE that ends the root before the registered objects:
