@@ -79,6 +79,12 @@ struct THostCore {
       Fail(QStringLiteral("a notifier raised during %1").arg(What));
     }
   }
+  // True when Index lies in a list of Size items; records the call of Entry otherwise.
+  bool InRange(const char* Entry, std::int32_t Index, std::size_t Size) {
+    if (Index >= 0 && static_cast<std::size_t>(Index) < Size) return true;
+    Fail(QStringLiteral("%1(%2) out of range").arg(QLatin1String(Entry)).arg(Index));
+    return false;
+  }
   // Delivers a file notification to the IDE notifiers.
   void FileNotification(TOTAFileNotification Code, const QString& FileName);
 };
@@ -483,11 +489,7 @@ class THostModule final : public IOTAModule, public std::enable_shared_from_this
   std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
   std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
     const auto Core = Enter("ModuleFileEditors");
-    if (!Core) return nullptr;
-    if (Index != 0) {
-      Core->Fail(QStringLiteral("ModuleFileEditors(%1) out of range").arg(Index));
-      return nullptr;
-    }
+    if (!Core || !Core->InRange("ModuleFileEditors", Index, 1)) return nullptr;
     return FBuffer;
   }
   std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) override {
@@ -758,11 +760,7 @@ std::int32_t THostModuleServices::ModuleCount() {
 
 std::shared_ptr<IOTAModule> THostModuleServices::Modules(std::int32_t Index) {
   const auto Core = FRoot.Enter("Modules");
-  if (!Core) return nullptr;
-  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->Modules.size())) {
-    Core->Fail(QStringLiteral("Modules(%1) out of range").arg(Index));
-    return nullptr;
-  }
+  if (!Core || !Core->InRange("Modules", Index, Core->Modules.size())) return nullptr;
   return Core->Modules[static_cast<std::size_t>(Index)];
 }
 
@@ -800,11 +798,7 @@ std::int32_t THostEditorServices::Count() {
 
 std::shared_ptr<IOTAEditBuffer> THostEditorServices::EditBuffers(std::int32_t Index) {
   const auto Core = FRoot.Enter("EditBuffers");
-  if (!Core) return nullptr;
-  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->Modules.size())) {
-    Core->Fail(QStringLiteral("EditBuffers(%1) out of range").arg(Index));
-    return nullptr;
-  }
+  if (!Core || !Core->InRange("EditBuffers", Index, Core->Modules.size())) return nullptr;
   return Core->Modules[static_cast<std::size_t>(Index)]->Buffer();
 }
 
@@ -819,11 +813,7 @@ std::int32_t THostMessageServices::GroupCount() {
 
 std::shared_ptr<IOTAMessageGroup> THostMessageServices::GetGroup(std::int32_t Index) {
   const auto Core = FRoot.Enter("GetGroup");
-  if (!Core) return nullptr;
-  if (Index < 0 || Index >= static_cast<std::int32_t>(Core->MessageGroups.size())) {
-    Core->Fail(QStringLiteral("GetGroup(%1) out of range").arg(Index));
-    return nullptr;
-  }
+  if (!Core || !Core->InRange("GetGroup", Index, Core->MessageGroups.size())) return nullptr;
   return Core->MessageGroups[static_cast<std::size_t>(Index)];
 }
 
