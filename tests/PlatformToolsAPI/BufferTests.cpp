@@ -2,6 +2,7 @@
 #include "HostTestSupport.h"
 
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace kyx::test {
@@ -240,6 +241,53 @@ TEST_F(BufferTest, SupportsAnswersTheInterfaceOrNull) {
   EXPECT_EQ(Supports<IOTAEditView>(Any), nullptr);
   EXPECT_EQ(Supports<IOTAEditView>(std::shared_ptr<IInterface>()), nullptr);
   EXPECT_EQ(FileNotificationName(ofnPackageUninstalled), QStringLiteral("ofnPackageUninstalled"));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+
+// Raises from Modified.
+class TRaisingNotifier final : public IOTAEditorNotifier {
+ public:
+  void* QueryInterface(const char*) override { return nullptr; }
+  void Modified() override { throw std::runtime_error("add-in fault"); }
+  void ViewNotification(const std::shared_ptr<IOTAEditView>&, TOperation) override {}
+  void ViewActivated(const std::shared_ptr<IOTAEditView>&) override {}
+};
+
+using BufferEdgeTest = THostTest;
+
+TEST_F(BufferEdgeTest, NotifierThatRaisesIsRecordedAndTheChangeStands) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "ab");
+  Buffer->AddNotifier(std::make_shared<TRaisingNotifier>());
+  Buffer->CreateUndoableWriter()->Insert("x");
+  ExpectFailure(QStringLiteral("a notifier raised during Editor Modified"));
+  EXPECT_EQ(Host.BufferBytes(Buffer), "xab");
+}
+
+TEST_F(BufferEdgeTest, WriterReleasedAfterTheCloseCommitsNothingAndIsRecorded) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "ab");
+  auto Writer = Buffer->CreateUndoableWriter();
+  Writer->Insert("x");
+  Host.CloseBuffer(Buffer);
+  Writer.reset();
+  ExpectFailure(QStringLiteral("the writer's commit on the closed buffer U.pas"));
+  EXPECT_EQ(Host.Counter(QStringLiteral("writer commits")), 0);
+}
+
+TEST_F(BufferEdgeTest, BufferOutlivingTheHostAnswersEmpty) {
+  std::shared_ptr<IOTAEditBuffer> Buffer;
+  {
+    kyx::ota::host::TToolsAPIHost Gone;
+    Buffer = Gone.OpenBuffer(QStringLiteral("U.pas"), "ab");
+  }
+  EXPECT_EQ(Buffer->CreateReader(), nullptr);
+  EXPECT_EQ(Buffer->GetLinesInBuffer(), 0);
 }
 
 }  // namespace
