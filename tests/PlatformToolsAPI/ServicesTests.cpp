@@ -72,7 +72,8 @@ class THubNotifier final : public IOTAIDENotifier {
 using ServicesTest = THostTest;
 
 TEST_F(ServicesTest, SwitchedOffServiceAnswersNullWhileTheOthersAnswer) {
-  const char* const Ids[] = {IOTAServices::IID, IOTAModuleServices::IID, IOTAEditorServices::IID, IOTAMessageServices::IID};
+  const char* const Ids[] = {IOTAServices::IID, IOTAModuleServices::IID, IOTAEditorServices::IID, IOTAMessageServices::IID,
+                             IOTAActionServices::IID};
   for (const char* Off : Ids) {
     SCOPED_TRACE(Off);
     Host.SetServiceEnabled(Off, false);
@@ -305,6 +306,36 @@ TEST_F(MessageServicesTest, ToolMessagesKeepEveryField) {
   EXPECT_EQ(Row(Rows[1]), QStringLiteral("|detail ä||0|0|1|Other"));
   EXPECT_EQ(Row(Rows[2]), QStringLiteral("|default group||1|1|0|Kyx"));
   EXPECT_EQ(Host.ShownMessageGroups(), QStringList({QStringLiteral("Other"), QString()}));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+using ActionServicesTest = THostTest;
+
+TEST_F(ActionServicesTest, OpenFileReadsTheDiskOnceAndReloadClearsUndo) {
+  TempDir Dir;
+  const QString Path = Dir.Write(QStringLiteral("U.pas"), "one\r\n");
+  const auto Actions = Supports<IOTAActionServices>(Host.Services());
+  ASSERT_TRUE(Actions);
+  EXPECT_FALSE(Actions->OpenFile(Dir.File(QStringLiteral("None.pas"))));
+  ASSERT_TRUE(Actions->OpenFile(Path));
+  EXPECT_TRUE(Actions->OpenFile(Path));  // open already: shown, not opened again
+  EXPECT_EQ(Host.Journal().filter(QStringLiteral("ofnFileOpened")).size(), 1);
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\n");
+  Host.TypeText(Buffer, "x");
+  Dir.Write(QStringLiteral("U.pas"), "two");
+  Host.ClearJournal();
+  ASSERT_TRUE(Actions->ReloadFile(Path));
+  EXPECT_EQ(Host.BufferBytes(Buffer), "two");
+  EXPECT_FALSE(Buffer->Undo());
+  EXPECT_EQ(Host.Journal(), QStringList({QStringLiteral("Editor Modified U.pas"), QStringLiteral("Module Modified U.pas")}));
+  EXPECT_FALSE(Actions->ReloadFile(Dir.File(QStringLiteral("None.pas"))));
 }
 
 }  // namespace

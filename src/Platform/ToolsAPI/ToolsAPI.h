@@ -230,6 +230,17 @@ class IOTAEditorServices : public IInterface {
   virtual std::shared_ptr<IOTAEditBufferIterator> GetEditBufferIterator() = 0;
 };
 
+// Opening and reloading files.
+class IOTAActionServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAActionServices";
+  // Opens FileName from disk, or shows it when it is open; false for a missing file.
+  virtual bool OpenFile(const QString& FileName) = 0;
+  // Re-reads an open file from disk: its undo steps are dropped; false when it is not open or
+  // cannot be read.
+  virtual bool ReloadFile(const QString& FileName) = 0;
+};
+
 // A group of the message view.
 class IOTAMessageGroup : public IInterface {
  public:

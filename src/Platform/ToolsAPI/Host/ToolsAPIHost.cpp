@@ -2,6 +2,7 @@
 
 #include "Platform/ToolsAPI/Host/HostPositions.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -218,6 +219,16 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
     Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FFileName));
     FNotifiers.Each(Core, Line, Call);
+  }
+
+  // Replaces the bytes by a file's new ones: no undo step, the stacks dropped.
+  void Reload(THostCore& Core, std::string NewBytes) {
+    FUndo.clear();
+    FRedo.clear();
+    FBytes = std::move(NewBytes);
+    Core.Count(QStringLiteral("reloads"));
+    DeliverModified(Core);
+    FModified = false;
   }
 
   // Closing: the editor's part (the module's comes from the module).
@@ -686,10 +697,22 @@ class THostMessageServices final : public IOTAMessageServices {
   TServicesRoot& FRoot;
 };
 
+class THostActionServices final : public IOTAActionServices {
+ public:
+  THostActionServices(TServicesRoot& Root, TToolsAPIHost& Host) : FRoot(Root), FHost(Host) {}
+  void* QueryInterface(const char* Id) override;
+  bool OpenFile(const QString& FileName) override;
+  bool ReloadFile(const QString& FileName) override;
+
+ private:
+  TServicesRoot& FRoot;
+  TToolsAPIHost& FHost;
+};
+
 // The services root: answers each service that is switched on.
 class TServicesRoot final : public IInterface, public std::enable_shared_from_this<TServicesRoot> {
  public:
-  explicit TServicesRoot(const std::shared_ptr<THostCore>& Core) : FCore(Core) {}
+  TServicesRoot(const std::shared_ptr<THostCore>& Core, TToolsAPIHost& Host) : FCore(Core), FActionServices(*this, Host) {}
 
   void* QueryInterface(const char* Id) override {
     const auto Core = Enter("QueryInterface");
@@ -700,6 +723,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAModuleServices::IID)) return static_cast<IOTAModuleServices*>(&FModuleServices);
     if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(&FEditorServices);
     if (SameInterfaceId(Id, IOTAMessageServices::IID)) return static_cast<IOTAMessageServices*>(&FMessageServices);
+    if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
     return nullptr;
   }
   // The core when the call may go on (the host alive, the main thread).
@@ -720,6 +744,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostModuleServices FModuleServices{*this};
   THostEditorServices FEditorServices{*this};
   THostMessageServices FMessageServices{*this};
+  THostActionServices FActionServices;
 };
 
 void* THostServices::QueryInterface(const char* Id) {
@@ -870,9 +895,53 @@ void THostMessageServices::ShowMessageView(const std::shared_ptr<IOTAMessageGrou
   if (const auto Own = Known(*Core, Group, "ShowMessageView")) Core->ShownGroups << Own->Name();
 }
 
+namespace {
+
+// The bytes of a file; false when it cannot be read.
+bool ReadFileBytes(const QString& FileName, std::string& Bytes) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly)) return false;
+  const QByteArray Data = File.readAll();
+  Bytes.assign(Data.constData(), static_cast<std::size_t>(Data.size()));
+  return File.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+void* THostActionServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAActionServices::IID) ? static_cast<IOTAActionServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+bool THostActionServices::OpenFile(const QString& FileName) {
+  const auto Core = FRoot.Enter("OpenFile");
+  if (!Core) return false;
+  for (const auto& Module : Core->Modules)
+    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) {
+      FHost.SwitchTo(Module->Buffer());
+      return true;
+    }
+  std::string Bytes;
+  if (!QFileInfo(FileName).isFile() || !ReadFileBytes(FileName, Bytes)) return false;
+  FHost.OpenBuffer(FileName, Bytes);
+  return true;
+}
+
+bool THostActionServices::ReloadFile(const QString& FileName) {
+  const auto Core = FRoot.Enter("ReloadFile");
+  if (!Core) return false;
+  for (const auto& Module : Core->Modules)
+    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) {
+      std::string Bytes;
+      if (!ReadFileBytes(Module->Buffer()->Name(), Bytes)) return false;
+      Module->Buffer()->Reload(*Core, std::move(Bytes));
+      return true;
+    }
+  return false;
+}
+
 // The host.
 
-TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore)) {}
+TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore, *this)) {}
 
 TToolsAPIHost::~TToolsAPIHost() { ShutDown(); }
 
