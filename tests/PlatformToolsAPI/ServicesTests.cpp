@@ -268,13 +268,6 @@ TEST_F(ServicesTest, SaveThatCannotWriteIsRecordedAndFalse) {
   ExpectFailure(QStringLiteral("Save could not write"));
 }
 
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
-
-using namespace kyx::ota;
 using MessageServicesTest = THostTest;
 
 TEST_F(MessageServicesTest, ToolMessagesKeepEveryField) {
@@ -308,13 +301,6 @@ TEST_F(MessageServicesTest, ToolMessagesKeepEveryField) {
   EXPECT_EQ(Host.ShownMessageGroups(), QStringList({QStringLiteral("Other"), QString()}));
 }
 
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
-
-using namespace kyx::ota;
 using ActionServicesTest = THostTest;
 
 TEST_F(ActionServicesTest, OpenFileReadsTheDiskOnceAndReloadClearsUndo) {

@@ -88,6 +88,8 @@ struct THostCore {
   }
   // Delivers a file notification to the IDE notifiers.
   void FileNotification(TOTAFileNotification Code, const QString& FileName);
+  // The open module of FileName (compared case-insensitively), or null.
+  std::shared_ptr<THostModule> ModuleOf(const QString& FileName) const;
 };
 
 template <class TNotifier>
@@ -605,6 +607,12 @@ void CloseModule(THostCore& Core, const std::shared_ptr<THostModule>& Module) {
 
 }  // namespace
 
+std::shared_ptr<THostModule> THostCore::ModuleOf(const QString& FileName) const {
+  for (const auto& Module : Modules)
+    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) return Module;
+  return nullptr;
+}
+
 bool THostModule::Close(bool Force) {
   const auto Core = Enter("Close");
   if (!Core) return false;
@@ -772,10 +780,7 @@ std::shared_ptr<IOTAModule> THostModuleServices::CurrentModule() {
 
 std::shared_ptr<IOTAModule> THostModuleServices::FindModule(const QString& FileName) {
   const auto Core = FRoot.Enter("FindModule");
-  if (!Core) return nullptr;
-  for (const auto& Module : Core->Modules)
-    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) return Module;
-  return nullptr;
+  return Core ? Core->ModuleOf(FileName) : nullptr;
 }
 
 std::int32_t THostModuleServices::ModuleCount() {
@@ -915,11 +920,10 @@ void* THostActionServices::QueryInterface(const char* Id) {
 bool THostActionServices::OpenFile(const QString& FileName) {
   const auto Core = FRoot.Enter("OpenFile");
   if (!Core) return false;
-  for (const auto& Module : Core->Modules)
-    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) {
-      FHost.SwitchTo(Module->Buffer());
-      return true;
-    }
+  if (const auto Module = Core->ModuleOf(FileName)) {
+    FHost.SwitchTo(Module->Buffer());
+    return true;
+  }
   std::string Bytes;
   if (!QFileInfo(FileName).isFile() || !ReadFileBytes(FileName, Bytes)) return false;
   FHost.OpenBuffer(FileName, Bytes);
@@ -929,14 +933,11 @@ bool THostActionServices::OpenFile(const QString& FileName) {
 bool THostActionServices::ReloadFile(const QString& FileName) {
   const auto Core = FRoot.Enter("ReloadFile");
   if (!Core) return false;
-  for (const auto& Module : Core->Modules)
-    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) {
-      std::string Bytes;
-      if (!ReadFileBytes(Module->Buffer()->Name(), Bytes)) return false;
-      Module->Buffer()->Reload(*Core, std::move(Bytes));
-      return true;
-    }
-  return false;
+  const auto Module = Core->ModuleOf(FileName);
+  std::string Bytes;
+  if (!Module || !ReadFileBytes(Module->Buffer()->Name(), Bytes)) return false;
+  Module->Buffer()->Reload(*Core, std::move(Bytes));
+  return true;
 }
 
 // The host.
