@@ -280,6 +280,15 @@ TEST_F(BufferEdgeTest, WriterReleasedAfterTheCloseCommitsNothingAndIsRecorded) {
   EXPECT_EQ(Host.Counter(QStringLiteral("writer commits")), 0);
 }
 
+TEST_F(BufferEdgeTest, TypingAfterAnUndoTookTheCursorsLineAwayTypesOnTheLastLine) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "a");
+  Buffer->CreateUndoableWriter()->Insert("x\ny\n");
+  Buffer->TopView()->SetCursorPos({1, 3});
+  ASSERT_TRUE(Buffer->Undo());
+  Host.TypeText(Buffer, "z");
+  EXPECT_EQ(Host.BufferBytes(Buffer), "za");
+}
+
 TEST_F(BufferEdgeTest, BufferOutlivingTheHostAnswersEmpty) {
   std::shared_ptr<IOTAEditBuffer> Buffer;
   {

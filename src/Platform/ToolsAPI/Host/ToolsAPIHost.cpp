@@ -970,7 +970,10 @@ void TToolsAPIHost::TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, cons
   if (!Host || Text.empty()) return;
   const std::string& Bytes = Host->Bytes();
   TOTAEditPos& Cursor = Host->View()->Cursor();
-  const TLineSpan Span = SplitLines(Bytes)[static_cast<std::size_t>(Cursor.Line) - 1];
+  // An undo may have taken the cursor's line away: it stays on the last line then.
+  const auto OldLines = SplitLines(Bytes);
+  Cursor.Line = std::clamp(Cursor.Line, 1, static_cast<std::int32_t>(OldLines.size()));
+  const TLineSpan Span = OldLines[static_cast<std::size_t>(Cursor.Line) - 1];
   const std::string_view Line = std::string_view(Bytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
   const std::int32_t Index = ColumnToCharIndex(Line, Cursor.Col, FCore->TabStops);
   const std::int32_t At = Span.Start + CharIndexToByte(Line, Index);

@@ -1,6 +1,10 @@
 // The stand-in IDE: the host of the add-in's tools interfaces, with drivers for tests and the
 // inspection of what it was asked and what it delivered.
 //
+// The root (Services()) answers IOTAServices (IDE notifiers), IOTAModuleServices,
+// IOTAEditorServices (top buffer and view, the edit-buffer iterator), IOTAMessageServices and
+// IOTAActionServices; each can be switched off.
+//
 // Decisions of this host:
 // - A buffer is exactly its UTF-8 bytes; positions follow HostPositions.h. Tab stops past the
 //   listed ones repeat the last interval ("5 9": every 4 columns; a single stop n: every n - 1).
@@ -14,6 +18,8 @@
 // - A module holds one source buffer, its only file editor.
 // - Close without force asks the host's save question for a modified module (SetSaveAnswer;
 //   Cancel, the default, keeps it open).
+// - OpenFile of a file already open shows it and delivers no second opening; ReloadFile re-reads
+//   the file, drops the undo steps and delivers Modified.
 // - The journal holds one line per notification event, in delivery order, whether or not a
 //   notifier listens: "<receiver> <event> <file name>", e.g. "Editor Modified U.pas".
 // - What the add-in registers (notifiers) the host holds by its counted reference; a removal
