@@ -1,0 +1,136 @@
+// The Pascal layer of the module editor family: everything that depends on the layout of a
+// Pascal unit (global routines with their declaration and implementation, the default
+// insertion positions of a unit), its capability interface with the null object and getter,
+// the Pascal options class, and the bases of the Pascal tools and wizards.
+#pragma once
+
+#include "Editing/ModuleEditors.h"
+
+#include <QString>
+
+namespace kyx {
+
+class TDelegateItem;
+class TProcData;
+
+// The Pascal-only operations of a module editor.
+class IPascalModuleEditor : public virtual IModuleEditor {
+public:
+  virtual bool AddProc(TCodeItem* Parent, TDelegateItem* Delegate) = 0;
+  virtual void AddProcedureAtCurLine() = 0;
+  virtual int AddToUsesClause(bool IsPublic, TStrings* ModuleList, bool UseEditResult) = 0;
+  virtual void NormalizeLocalVars(TList* Methods) = 0;
+  virtual void NormalizeLocalVarsAtCursor() = 0;
+  virtual void NormalizeLocalVarsInModule() = 0;
+  virtual void NormalizeUsesClauseAtCursor(bool AlternateMode) = 0;
+  virtual void NormalizeUsesClauses(TList* List, bool AlternateMode) = 0;
+  virtual void Rearrange(TCodeItem* Parent, bool SortProc) = 0;
+  virtual void SyncImplDecl() = 0;
+};
+
+// Every operation raises through NotImplemented.
+class TNullPascalModuleEditor final : public TNullModuleEditor, public IPascalModuleEditor {
+public:
+  bool AddProc(TCodeItem*, TDelegateItem*) override { NotImplemented(); }
+  void AddProcedureAtCurLine() override { NotImplemented(); }
+  int AddToUsesClause(bool, TStrings*, bool) override { NotImplemented(); }
+  void NormalizeLocalVars(TList*) override { NotImplemented(); }
+  void NormalizeLocalVarsAtCursor() override { NotImplemented(); }
+  void NormalizeLocalVarsInModule() override { NotImplemented(); }
+  void NormalizeUsesClauseAtCursor(bool) override { NotImplemented(); }
+  void NormalizeUsesClauses(TList*, bool) override { NotImplemented(); }
+  void Rearrange(TCodeItem*, bool) override { NotImplemented(); }
+  void SyncImplDecl() override { NotImplemented(); }
+};
+
+// The editing options of Pascal modules; registered for lanPascal while the library is loaded.
+class TPascalEditorOptions : public TModuleEditorOptions {
+public:
+  const char* ClassName() const override { return "TPascalEditorOptions"; }
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+  static const TPublishedClass& PublishedTable();
+  static TSourceLanguageKind LanguageKind() { return lanPascal; }
+
+  // Whether a unit that moves to the interface uses clause leaves the implementation's.
+  TFeatureConfirmationMode RemoveModuleFromImplUses() const { return FRemoveModuleFromImplUses; }
+  void SetRemoveModuleFromImplUses(TFeatureConfirmationMode Value) { FRemoveModuleFromImplUses = Value; }
+
+private:
+  TFeatureConfirmationMode FRemoveModuleFromImplUses = afmConfirm;
+};
+
+class TPascalModuleEditor : public TModuleEditor, public IPascalModuleEditor {
+public:
+  using TModuleEditor::TModuleEditor;
+  TSourceLanguageKind LanguageKind() const override { return lanPascal; }
+
+  // --- IPascalModuleEditor ---
+  bool AddProc(TCodeItem* Parent, TDelegateItem* Delegate) override;
+  void AddProcedureAtCurLine() override;
+  int AddToUsesClause(bool IsPublic, TStrings* ModuleList, bool UseEditResult) override;
+  void NormalizeLocalVars(TList* Methods) override;
+  void NormalizeLocalVarsAtCursor() override;
+  void NormalizeLocalVarsInModule() override;
+  void NormalizeUsesClauseAtCursor(bool AlternateMode) override;
+  void NormalizeUsesClauses(TList* List, bool AlternateMode) override;
+  void Rearrange(TCodeItem* Parent, bool SortProc) override;
+  void SyncImplDecl() override;
+
+  // --- generated text ---
+  // The default statements of a new routine: empty for a procedure or method, "Result := ;"
+  // for a function or operator; with AddToDoItem, the TODO item first.
+  QString DefaultProcBody(const TProcData* Proc) const;
+  // BodyStr after the TODO item of Location (alone when BodyStr is empty) when AddToDoItem
+  // is on; else BodyStr.
+  QString FormatBodyStr(const QString& BodyStr, const QString& Location) const;
+
+  // --- default insertion positions (the index of the line new lines go before) ---
+  // Each one needs an open batch. A unit (or unknown module) whose implementation line is
+  // missing refuses the positions that lie in its implementation section with
+  // EKvToolsException "The unit has no implementation section"; every position lies within
+  // 0 .. the number of code lines.
+  int DefDeclInsPos(TCodeItem* Scope, bool IsPublic);
+  int DefImplInsPos(TCodeItem* Scope);
+  int DefNonContainerTypeInsPos(TCodeItem* Item);
+  int DefUsesInsPos(bool IsPublic);
+  // The line of the form-file resource directive; -1 when the unit binds none.
+  int GetDFMLineNr() const;
+
+  // Whether the implementation holds anything but an empty "begin" "end;" (needs a batch).
+  bool ProcContainsCode(const TProcItem* Proc);
+
+  // Called after a new routine implementation was written at InsPos; nothing here.
+  virtual void ProcedureImplementationAdded(int InsPos);
+  // The rename scope offered after a routine was renamed.
+  virtual TDefaultRenameScope DefaultProcRenameScope() const { return rsModule; }
+
+private:
+  // Raises "The unit has no implementation section" when the module is a unit or unknown
+  // module without implementation line.
+  void RequireImplementationSection() const;
+  // Value clamped to 0 .. the number of code lines.
+  int ClampToCode(int Value) const;
+  // The line after the form-file directive, or 0 when the unit binds none.
+  int BelowDFMLine() const;
+};
+
+// The module editor's Pascal operations, or the null Pascal editor (never nil).
+IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor);
+
+// The base of the Pascal tools: its editor as a TPascalModuleEditor.
+class TPascalEditorTool : public TModuleEditorTool {
+public:
+  using TModuleEditorTool::TModuleEditorTool;
+  // Raises EInvalidCast when the tool's editor is of another class.
+  TPascalModuleEditor* PascalEditor() const;
+};
+
+// The base of the module editor wizards that need Pascal operations.
+class TPascalEditorWizard : public TModuleEditorWizard {
+public:
+  using TModuleEditorWizard::TModuleEditorWizard;
+  // Raises EInvalidCast when the wizard's editor is of another class.
+  TPascalModuleEditor* PascalEditor() const;
+};
+
+}  // namespace kyx
