@@ -82,8 +82,8 @@ TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const {
 
 // --- operations still to come ----------------------------------------------------------------------
 
-bool TPascalModuleEditor::AddProc(TCodeItem*, TDelegateItem*) { NotImplemented(QStringLiteral("AddProc")); }
-void TPascalModuleEditor::AddProcedureAtCurLine() { NotImplemented(QStringLiteral("AddProcedureAtCurLine")); }
+
+
 int TPascalModuleEditor::AddToUsesClause(bool, TStrings*, bool) { NotImplemented(QStringLiteral("AddToUsesClause")); }
 void TPascalModuleEditor::NormalizeLocalVars(TList*) { NotImplemented(QStringLiteral("NormalizeLocalVars")); }
 void TPascalModuleEditor::NormalizeLocalVarsAtCursor() { NotImplemented(QStringLiteral("NormalizeLocalVarsAtCursor")); }
@@ -230,6 +230,26 @@ int TPascalModuleEditor::DefUsesInsPos(bool IsPublic) {
 
 bool TPascalModuleEditor::ProcContainsCode(const TProcItem*) {
   NotImplemented(QStringLiteral("ProcContainsCode"));
+}
+
+}  // namespace kyx
+
+namespace kyx {
+
+QString NormalizeGenericName(const QString& Value) {
+  const qsizetype open = Value.indexOf(u'<');
+  const qsizetype close = Value.lastIndexOf(u'>');
+  if (open < 0 || close < open) return Value;
+  QStringList names;
+  for (const QString& group : Value.mid(open + 1, close - open - 1).split(u';')) {
+    const QString params = group.section(u':', 0, 0);
+    for (const QString& name : params.split(u',')) {
+      const QString trimmed = name.trimmed();
+      if (!trimmed.isEmpty()) names << trimmed;
+    }
+  }
+  if (names.isEmpty()) return Value;
+  return Value.left(open).trimmed() + u'<' + names.join(QStringLiteral(", ")) + u'>';
 }
 
 }  // namespace kyx

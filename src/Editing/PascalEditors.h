@@ -76,6 +76,21 @@ public:
   void Rearrange(TCodeItem* Parent, bool SortProc) override;
   void SyncImplDecl() override;
 
+  // --- writing routines (AddDeclaration and AddProcImplementationEx need an open batch) ---
+  // Writes Item's wrapped declaration at InsPos with its prolog, blank lines and a "type"
+  // keyword where needed; returns the declaration's first line.
+  int AddDeclaration(TCodeItem* Item, int InsPos, TStrings* Prolog);
+  // Wraps BodyStr in "begin" and "end;" (not for forward or external routines), then
+  // AddProcImplementationEx.
+  int AddProcImplementation(TProcItem* Proc, int InsPos, const QString& BodyStr, TStrings* Prolog);
+  // Writes the implementation heading and the full body; returns the heading's first line.
+  int AddProcImplementationEx(TProcItem* Proc, int InsPos, const QString& FullBodyStr, TStrings* Prolog);
+  // Makes Impl an implementation heading of Decl in the model (no text change): no calling
+  // convention, no hint directives, only pdExternal and pdDelayed as they stood on Impl.
+  static void UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl);
+  // The prolog editor of an item being added or edited: the base one here.
+  virtual std::unique_ptr<IPrologEditor> CreatePrologEditor(TCodeItem* Item);
+
   // --- generated text ---
   // The default statements of a new routine: empty for a procedure or method, "Result := ;"
   // for a function or operator; with AddToDoItem, the TODO item first.
@@ -113,6 +128,10 @@ private:
   // The line after the form-file directive, or 0 when the unit binds none.
   int BelowDFMLine() const;
 };
+
+// Name with its generic type parameters in call form ("Max<T, U>" for "Max<T: class; U>");
+// a name without parameters unchanged.
+QString NormalizeGenericName(const QString& Value);
 
 // The module editor's Pascal operations, or the null Pascal editor (never nil).
 IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor);

@@ -1,11 +1,13 @@
 #include "Editing/GoldenTextRunner.h"
 #include "Editing/PascalEditors.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
 
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "Platform/Rtl/TypInfo.h"
+#include "World/Editable.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,149 @@ INSTANTIATE_TEST_SUITE_P(
                       TBodyCase{mkFunction, false, "Result := ;"}, TBodyCase{mkOperator, false, "Result := ;"},
                       TBodyCase{mkProcedure, true, "// TODO -cKv: Calc default body inserted"},
                       TBodyCase{mkFunction, true, "// TODO -cKv: Calc default body inserted\r\nResult := ;"}));
+
+// --- adding a procedure -----------------------------------------------------------------------------
+
+TGoldenCase AddProcCase(const QString& Name, std::function<bool(TEditable&)> Script = {}) {
+  TGoldenCase golden;
+  golden.Name = Name;
+  if (Script) golden.Script = [Script](TScriptedAnswerer&) { TEditorScripts::Add(etProcData, Script); };
+  golden.Command = [](TTextModuleLink& L) { PascalModuleEditor(L.Editor())->AddProcedureAtCurLine(); };
+  return golden;
+}
+
+TEST_F(PascalEditorTest, AddsAPublicProcedureAfterTheInterfaceTypeAndTheLastRoutine) {
+  TGoldenCase golden = AddProcCase(QStringLiteral("addproc"));
+  golden.Verify = [this](TTextModuleLink& L) {
+    EXPECT_EQ(L.Editor()->EditResult()->GetFirstMemberLine(), 9) << "the member is the declaration";
+    EXPECT_EQ(TEditorScripts::Runs(), std::vector<uint16_t>{etProcData}) << "the procedure dialog ran";
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("procs/unit_types.pas"), golden));
+}
+
+TEST_F(PascalEditorTest, APrivateProcedureOfAFormUnitGoesBelowTheResourceDirective) {
+  EXPECT_TRUE(RunGolden(QStringLiteral("procs/form_unit.pas"), AddProcCase(QStringLiteral("private"), [](TEditable& P) {
+                          dynamic_cast<TProcData&>(P).SetVisibility(scPrivate);
+                          return true;
+                        })));
+}
+
+TEST_F(PascalEditorTest, TheDefaultNameIsMadeUniqueAndASelectionThatIsNoNameIsIgnored) {
+  TPascalModuleEditor& editor = Open(QStringLiteral("taken.pas"));
+  editor.AddProcedureAtCurLine();
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  EXPECT_EQ(lines.count(QStringLiteral("procedure NewProcedure2;")), 2) << lines.join(u'|').toStdString();
+}
+
+TEST_F(PascalEditorTest, ASelectedIdentifierNamesTheProcedure) {
+  LinkText({QStringLiteral("unit Sel;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+            QStringLiteral("procedure A;"), QStringLiteral("begin"), QStringLiteral("  Compute;"), QStringLiteral("end;"),
+            QStringLiteral("end.")});
+  CurrentLink()->EditorInterface()->SetCursor(5, 4);
+  PascalModuleEditor(CurrentLink()->Editor())->AddProcedureAtCurLine();
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  EXPECT_EQ(lines.count(QStringLiteral("procedure Compute;")), 2) << lines.join(u'|').toStdString();
+}
+
+TEST_F(PascalEditorTest, ACancelledDialogWritesNothing) {
+  TPascalModuleEditor& editor = Open(QStringLiteral("unit_types.pas"));
+  const QStringList before = CurrentLink()->Buffer()->ToStringList();
+  TEditorScripts::Add(etProcData, [](TEditable&) { return false; });
+  EXPECT_FALSE(editor.AddProc(nullptr, nullptr));
+  EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
+}
+
+TEST_F(PascalEditorTest, AUnitWithoutImplementationRefusesANewProcedureAndKeepsItsText) {
+  TPascalModuleEditor& editor = Open(QStringLiteral("no_impl.pas"));
+  const QStringList before = CurrentLink()->Buffer()->ToStringList();
+  try {
+    editor.AddProcedureAtCurLine();
+    ADD_FAILURE() << "no refusal";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("The unit has no implementation section"));
+  }
+  EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
+  EXPECT_TRUE(TEditorScripts::Runs().empty()) << "refused before the dialog";
+}
+
+struct TScriptedProcCase {
+  const char* Name;
+  std::function<void(TProcData&)> Change;
+  QStringList Expected;  // in order, as a run of lines of the result
+  QStringList Absent;    // lines that must not appear
+};
+
+class PascalEditorScriptedProcs : public PascalEditorTest, public ::testing::WithParamInterface<TScriptedProcCase> {};
+
+TEST_P(PascalEditorScriptedProcs, WriteWhatTheDialogChose) {
+  const TScriptedProcCase& c = GetParam();
+  TPascalModuleEditor& editor = Open(QStringLiteral("unit_types.pas"));
+  TEditorScripts::Add(etProcData, [&c](TEditable& P) {
+    c.Change(dynamic_cast<TProcData&>(P));
+    return true;
+  });
+  editor.AddProcedureAtCurLine();
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  const QString all = lines.join(u'|');
+  EXPECT_TRUE(all.contains(c.Expected.join(u'|'))) << all.toStdString();
+  for (const QString& absent : c.Absent) EXPECT_FALSE(lines.contains(absent)) << absent.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PascalEditorScriptedProcs,
+    ::testing::Values(
+        TScriptedProcCase{"External",
+                          [](TProcData& P) {
+                            TMethodDirectives d = P.Directives();
+                            d.Include(pdExternal);
+                            d.Include(pdDelayed);
+                            P.SetDirectives(d);
+                            P.SetExternalSpec(QStringLiteral("'lib.dll'"));
+                          },
+                          {QStringLiteral("end;"), QString(), QStringLiteral("procedure NewProcedure; external 'lib.dll' delayed;"),
+                           QString(), QStringLiteral("end.")},
+                          {QStringLiteral("  // TODO -cKv: NewProcedure default body inserted")}},
+        TScriptedProcCase{"Forward",
+                          [](TProcData& P) {
+                            P.SetVisibility(scPrivate);
+                            TMethodDirectives d = P.Directives();
+                            d.Include(pdForward);
+                            P.SetDirectives(d);
+                          },
+                          {QStringLiteral("implementation"), QString(), QStringLiteral("procedure NewProcedure; forward;"),
+                           QString(), QStringLiteral("procedure First;")},
+                          {}},
+        TScriptedProcCase{"Function",
+                          [](TProcData& P) {
+                            P.SetMethodKind(mkFunction);
+                            P.SetDataName(QStringLiteral("Integer"));
+                          },
+                          {QStringLiteral("function NewProcedure: Integer;"), QStringLiteral("begin"),
+                           QStringLiteral("  // TODO -cKv: NewProcedure default body inserted"),
+                           QStringLiteral("  Result := ;"), QStringLiteral("end;")},
+                          {}}),
+    [](const ::testing::TestParamInfo<TScriptedProcCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(PascalEditorTest, TheDeclarationNeverShowsExternalOrDelayed) {
+  TPascalModuleEditor& editor = Open(QStringLiteral("unit_types.pas"));
+  TEditorScripts::Add(etProcData, [](TEditable& P) {
+    auto& proc = dynamic_cast<TProcData&>(P);
+    TMethodDirectives d = proc.Directives();
+    d.Include(pdExternal);
+    proc.SetDirectives(d);
+    proc.SetExternalSpec(QStringLiteral("'lib.dll'"));
+    return true;
+  });
+  editor.AddProcedureAtCurLine();
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  EXPECT_EQ(lines.at(9), QStringLiteral("procedure NewProcedure;")) << lines.join(u'|').toStdString();
+}
+
+TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
+}
 
 // --- interface, options, tools -----------------------------------------------------------------------
 
