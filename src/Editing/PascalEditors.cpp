@@ -93,7 +93,7 @@ void TPascalModuleEditor::NormalizeUsesClauseAtCursor(bool) {
 }
 void TPascalModuleEditor::NormalizeUsesClauses(TList*, bool) { NotImplemented(QStringLiteral("NormalizeUsesClauses")); }
 void TPascalModuleEditor::Rearrange(TCodeItem*, bool) { NotImplemented(QStringLiteral("Rearrange")); }
-void TPascalModuleEditor::SyncImplDecl() { NotImplemented(QStringLiteral("SyncImplDecl")); }
+
 
 void TPascalModuleEditor::ProcedureImplementationAdded(int) {}
 

@@ -88,6 +88,16 @@ public:
   // Makes Impl an implementation heading of Decl in the model (no text change): no calling
   // convention, no hint directives, only pdExternal and pdDelayed as they stood on Impl.
   static void UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl);
+  // --- declaration and implementation pairs ---
+  // Rewrites the heading lines of Item from the model; comments behind code on the old
+  // heading lines are kept on the new last line. An item without a line cannot be edited.
+  void ReplaceHeader(TCodeItem* Item);
+  // Copies the signature of the implementation P to its declaration and rewrites that heading
+  // (the declaration keeps its name, calling convention and other directives).
+  void UpdateDeclFromImpl(TProcItem* P);
+  // Makes P's implementation a heading of the declaration P and rewrites it.
+  void UpdateImplFromDecl(TProcItem* P);
+
   // The prolog editor of an item being added or edited: the base one here.
   virtual std::unique_ptr<IPrologEditor> CreatePrologEditor(TCodeItem* Item);
 
@@ -128,6 +138,10 @@ private:
   // The line after the form-file directive, or 0 when the unit binds none.
   int BelowDFMLine() const;
 };
+
+// For a declaration: the item and its implementation; for an implementation: its declaration
+// and the item; False for any other item. Either result may be nil.
+bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl);
 
 // Name with its generic type parameters in call form ("Max<T, U>" for "Max<T: class; U>");
 // a name without parameters unchanged.

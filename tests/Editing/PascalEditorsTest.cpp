@@ -281,6 +281,61 @@ TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
 }
 
+// --- synchronising a pair ------------------------------------------------------------------------
+
+struct TSyncCase {
+  const char* Name;
+  int CursorLine;
+  int ChangedLine;
+  const char* Expected;
+};
+
+class PascalEditorSync : public PascalEditorTest, public ::testing::WithParamInterface<TSyncCase> {};
+
+TEST_P(PascalEditorSync, RewritesOnlyTheCounterpartHeading) {
+  const TSyncCase& c = GetParam();
+  Open(QStringLiteral("sync.pas"));
+  const QStringList before = CurrentLink()->Buffer()->ToStringList();
+  CurrentLink()->EditorInterface()->SetCursor(c.CursorLine, 12);
+  PascalModuleEditor(CurrentLink()->Editor())->SyncImplDecl();
+  QStringList expected = before;
+  expected[c.ChangedLine] = QString::fromUtf8(c.Expected);
+  EXPECT_EQ(CurrentLink()->Buffer()->ToStringList().join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PascalEditorSync,
+    ::testing::Values(
+        // From an implementation: the declaration keeps its calling convention and overload
+        // (written in the language's order of directives).
+        TSyncCase{"FromImplementation", 14, 7, "procedure Calc(A, B: Integer); overload; stdcall;"},
+        // A comment behind the rewritten heading stays.
+        TSyncCase{"KeepsTrailingComment", 18, 8, "procedure Keep(A, B: Integer); // keep"},
+        // From a declaration: the implementation has neither calling convention nor overload.
+        TSyncCase{"FromDeclaration", 10, 24, "procedure Ext(A, B: Integer);"},
+        // An external implementation keeps its directive and specification.
+        TSyncCase{"ExternalStays", 9, 22, "procedure Lib(A, B: Integer); external 'lib.dll';"}),
+    [](const ::testing::TestParamInfo<TSyncCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(PascalEditorTest, SynchronisingRefusesWhatHasNoCounterpart) {
+  Open(QStringLiteral("sync.pas"));
+  const QStringList before = CurrentLink()->Buffer()->ToStringList();
+  const std::vector<std::pair<int, QString>> cases{
+      {5, QStringLiteral("Entity TKind cannot be synchronized (line 6)")},
+      {28, QStringLiteral("No declaration/implementation associated with Alone (line 29)")},
+  };
+  for (const auto& [line, message] : cases) {
+    CurrentLink()->EditorInterface()->SetCursor(line, 12);
+    try {
+      PascalModuleEditor(CurrentLink()->Editor())->SyncImplDecl();
+      ADD_FAILURE() << "no refusal at line " << line;
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), message);
+    }
+  }
+  EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
+}
+
 // --- interface, options, tools -----------------------------------------------------------------------
 
 TEST_F(PascalEditorTest, OnlyPascalEditorsAnswerThePascalInterface) {
