@@ -4,6 +4,7 @@
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
+#include "Engine/Tokenizers.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
@@ -228,8 +229,33 @@ int TPascalModuleEditor::DefUsesInsPos(bool IsPublic) {
 
 // --- empty implementations ---------------------------------------------------------------------------
 
-bool TPascalModuleEditor::ProcContainsCode(const TProcItem*) {
-  NotImplemented(QStringLiteral("ProcContainsCode"));
+bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
+  AssertBatch(*this);
+  if (!Proc) return true;
+  const int beginLine = Proc->BeginLine();
+  const int endLine = Proc->EndLine();
+  if (beginLine <= Proc->HeaderEndLine() || endLine < beginLine || endLine >= Code()->Count()) return true;
+  // The body's lines, the first one from the "begin" on.
+  TStringList body;
+  for (int i = beginLine; i <= endLine; ++i) body.Add(Code()->Strings(i));
+  try {
+    std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&body);
+    // Tokenizer lines count from the first body line, whatever their base.
+    int firstLine = 0;
+    const auto next = [&](const char16_t* Expected, int Line) {
+      const TTokenKind kind = tokenizer->ReadToken();
+      return kind != tkNone && kind != tkError && tokenizer->TokenStartLine() - firstLine == Line &&
+             SameText(tokenizer->Token(), QString::fromUtf16(Expected));
+    };
+    const int last = endLine - beginLine;
+    if (tokenizer->ReadToken() != tkIdent || !SameText(tokenizer->Token(), QStringLiteral("begin"))) return true;
+    firstLine = tokenizer->TokenStartLine();
+    if (tokenizer->TokenStartPos() != 1 + GetLeadWhiteSpaceCnt(beginLine)) return true;
+    if (!next(u"end", last) || !next(u";", last)) return true;
+    return tokenizer->ReadToken() != tkNone;
+  } catch (const Exception&) {
+    return true;
+  }
 }
 
 }  // namespace kyx

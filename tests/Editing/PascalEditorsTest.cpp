@@ -336,6 +336,29 @@ TEST_F(PascalEditorTest, SynchronisingRefusesWhatHasNoCounterpart) {
   EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
 }
 
+// --- empty implementations ---------------------------------------------------------------------------
+
+TEST_F(PascalEditorTest, OnlyABareBeginEndHoldsNoCode) {
+  LinkText({QStringLiteral("unit Bodies;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+            QStringLiteral("procedure Empty;"), QStringLiteral("begin"), QStringLiteral("end;"),
+            QStringLiteral("procedure OneLine;"), QStringLiteral("begin end;"),
+            QStringLiteral("procedure Stmt;"), QStringLiteral("begin"), QStringLiteral("  X := 1;"), QStringLiteral("end;"),
+            QStringLiteral("procedure Call;"), QStringLiteral("begin"), QStringLiteral("  Beep;"), QStringLiteral("end;"),
+            QStringLiteral("procedure Broken;"), QStringLiteral("begin"), QStringLiteral("  S := 'open;"),
+            QStringLiteral("end;"), QStringLiteral("end.")});
+  auto& editor = dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor());
+  TModuleEditBatch batch(editor);
+  const std::vector<std::pair<const char*, bool>> cases{
+      {"Empty", false}, {"OneLine", false}, {"Stmt", true}, {"Call", true}, {"Broken", true}};
+  for (const auto& [name, hasCode] : cases) {
+    auto* proc = dynamic_cast<TProcItem*>(FindItem(QString::fromUtf8(name)));
+    ASSERT_NE(proc, nullptr) << name;
+    EXPECT_EQ(editor.ProcContainsCode(proc), hasCode) << name << " " << proc->LineNr() << " " << proc->HeaderEndLine() << " " << proc->BeginLine() << " " << proc->EndLine();
+  }
+  TProcData unplaced;
+  EXPECT_TRUE(editor.ProcContainsCode(&unplaced)) << "a routine without valid positions counts as code";
+}
+
 // --- interface, options, tools -----------------------------------------------------------------------
 
 TEST_F(PascalEditorTest, OnlyPascalEditorsAnswerThePascalInterface) {
