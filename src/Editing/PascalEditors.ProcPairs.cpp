@@ -82,6 +82,24 @@ bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl) {
   return false;
 }
 
+void TPascalModuleEditor::DeleteProc(TProcData* Item) {
+  TProcData* decl = nullptr;
+  TProcData* impl = nullptr;
+  if (!FindProcDeclImplPair(Item, decl, impl))
+    throw EKvToolsException(QStringLiteral("Cannot delete bad formatted procedure"));
+  if (decl && impl) {
+    const TProcData* first = decl->LineNr() <= impl->LineNr() ? decl : impl;
+    const TProcData* second = first == decl ? impl : decl;
+    if (first->EndLine() >= second->LineNr())
+      throw EKvToolsException(QStringLiteral("Cannot delete internally redefined procedure"));
+  }
+  TModuleEditBatch batch(*this);
+  if (!Code() || Code()->Count() == 0) return;
+  if (impl) RemoveItem(impl, nullptr, false);
+  if (decl) RemoveItem(decl, nullptr, false);
+  EditResult()->ClearMembers();
+}
+
 void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   if (!Item || Item->LineNr() < 0) CannotEditItem(Item);
   if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));

@@ -89,6 +89,9 @@ public:
   // convention, no hint directives, only pdExternal and pdDelayed as they stood on Impl.
   static void UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl);
   // --- declaration and implementation pairs ---
+  // Removes the routine's implementation, then its declaration, each with its prolog. Refuses
+  // an item that is neither part of a pair and a pair whose parts overlap.
+  void DeleteProc(TProcData* Item);
   // Rewrites the heading lines of Item from the model; comments behind code on the old
   // heading lines are kept on the new last line. An item without a line cannot be edited.
   void ReplaceHeader(TCodeItem* Item);

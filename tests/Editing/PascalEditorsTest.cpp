@@ -336,6 +336,38 @@ TEST_F(PascalEditorTest, SynchronisingRefusesWhatHasNoCounterpart) {
   EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
 }
 
+// --- deleting a pair -------------------------------------------------------------------------------
+
+TEST_F(PascalEditorTest, DeletingARoutineRemovesBothParts) {
+  Open(QStringLiteral("sync.pas"));
+  auto& editor = dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor());
+  auto* calc = dynamic_cast<TProcData*>(FindItem(QStringLiteral("Calc")));
+  ASSERT_NE(calc, nullptr);
+  editor.DeleteProc(calc);
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("Calc"))) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("procedure Keep(A: Integer); // keep")));
+}
+
+TEST_F(PascalEditorTest, OverlappingPartsAreNotDeleted) {
+  Open(QStringLiteral("sync.pas"));
+  auto& editor = dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor());
+  auto* calc = dynamic_cast<TProcData*>(FindItem(QStringLiteral("Calc")));
+  ASSERT_NE(calc, nullptr);
+  TProcItem* impl = calc->Impl() ? calc->Impl() : calc;
+  TProcItem* decl = calc->Decl() ? calc->Decl() : calc;
+  ASSERT_NE(impl, decl);
+  decl->SetEndLine(impl->LineNr());  // an implementation nested in its own declaration's range
+  const QStringList before = CurrentLink()->Buffer()->ToStringList();
+  try {
+    editor.DeleteProc(calc);
+    ADD_FAILURE() << "no refusal";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot delete internally redefined procedure"));
+  }
+  EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
+}
+
 // --- empty implementations ---------------------------------------------------------------------------
 
 TEST_F(PascalEditorTest, OnlyABareBeginEndHoldsNoCode) {
