@@ -69,17 +69,18 @@ IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor) {
   return &nullEditor;
 }
 
-TPascalModuleEditor* TPascalEditorTool::PascalEditor() const {
-  auto* editor = dynamic_cast<TPascalModuleEditor*>(Editor());
+namespace {
+// Editor checked as a Pascal module editor, as the run-time library's checked cast does.
+TPascalModuleEditor* CheckedPascalEditor(TModuleEditor* Editor) {
+  auto* editor = dynamic_cast<TPascalModuleEditor*>(Editor);
   if (!editor) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
   return editor;
 }
+}  // namespace
 
-TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const {
-  auto* editor = dynamic_cast<TPascalModuleEditor*>(Editor());
-  if (!editor) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-  return editor;
-}
+TPascalModuleEditor* TPascalEditorTool::PascalEditor() const { return CheckedPascalEditor(Editor()); }
+
+TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const { return CheckedPascalEditor(Editor()); }
 
 // --- operations still to come ----------------------------------------------------------------------
 
