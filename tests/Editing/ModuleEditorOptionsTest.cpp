@@ -2,6 +2,7 @@
 // persistence rules, the class registry and the instance per language; and their reset.
 #include "Editing/EditingOptions.h"
 #include "Editing/GoldenTextRunner.h"
+#include "Editing/PascalEditors.h"
 
 #include "Engine/CodePreferences.h"
 #include "Engine/SortingOpts.h"
@@ -105,12 +106,16 @@ protected:
     UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
     FreeModuleEditorOptions();
     SetDebugLogHook({});
+    // The class registered at start-up serves the tests that follow.
+    RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
   }
 };
 
 TEST_F(ModuleEditorOptionsInstances, AnUnregisteredLanguageLogsItsAssertionAndFallsBack) {
   QStringList logged;
   SetDebugLogHook([&](const QString& Msg) { logged << Msg; });
+  UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
+  FreeModuleEditorOptions();
   TModuleEditorOptions* first = TModuleEditorOptions::Instance(lanPascal);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(dynamic_cast<TPascalTestOptions*>(first), nullptr);

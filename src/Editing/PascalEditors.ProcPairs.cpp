@@ -1,0 +1,167 @@
+// Keeping a routine's declaration and implementation consistent: headings and synchronising.
+#include "Editing/PascalEditors.h"
+
+#include "Editing/EditorInterfaces.h"
+#include "Engine/CodeItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
+
+namespace kyx {
+
+namespace {
+
+// The comments that stand behind code on a Pascal line ("// keep" of "procedure A; // keep"),
+// from the first one on; empty when the line holds none or only a comment.
+QString CommentBehindCode(const QString& Line) {
+  const qsizetype n = Line.size();
+  bool code = false;
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = Line[i];
+    if (c == u'\'') {
+      code = true;
+      const qsizetype close = Line.indexOf(u'\'', i + 1);
+      if (close < 0) return QString();
+      i = close + 1;
+      continue;
+    }
+    const bool slashes = c == u'/' && i + 1 < n && Line[i + 1] == u'/';
+    const bool brace = c == u'{' && !(i + 1 < n && Line[i + 1] == u'$');
+    const bool parenStar = c == u'(' && i + 1 < n && Line[i + 1] == u'*';
+    if (slashes || brace || parenStar) {
+      // A comment: trailing when nothing but blanks and comments follows it.
+      qsizetype j = i;
+      bool trailing = true;
+      while (j < n) {
+        if (Line[j].isSpace()) {
+          ++j;
+        } else if (Line.mid(j, 2) == QStringLiteral("//")) {
+          j = n;
+        } else if (Line[j] == u'{') {
+          const qsizetype close = Line.indexOf(u'}', j);
+          if (close < 0) return QString();
+          j = close + 1;
+        } else if (Line.mid(j, 2) == QStringLiteral("(*")) {
+          const qsizetype close = Line.indexOf(QStringLiteral("*)"), j + 2);
+          if (close < 0) return QString();
+          j = close + 2;
+        } else {
+          trailing = false;
+          break;
+        }
+      }
+      if (trailing) return code ? Line.mid(i).trimmed() : QString();
+      i = j;
+      continue;
+    }
+    if (!c.isSpace()) code = true;
+    ++i;
+  }
+  return QString();
+}
+
+}  // namespace
+
+bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl) {
+  Decl = nullptr;
+  Impl = nullptr;
+  if (!Item) return false;
+  if (TCodeItem::IsProcDecl(Item)) {
+    Decl = Item;
+    Impl = dynamic_cast<TProcData*>(Item->Impl());
+    return true;
+  }
+  if (TCodeItem::IsProcImpl(Item)) {
+    Decl = dynamic_cast<TProcData*>(Item->Decl());
+    Impl = Item;
+    return true;
+  }
+  return false;
+}
+
+void TPascalModuleEditor::DeleteProc(TProcData* Item) {
+  TProcData* decl = nullptr;
+  TProcData* impl = nullptr;
+  if (!FindProcDeclImplPair(Item, decl, impl))
+    throw EKvToolsException(QStringLiteral("Cannot delete bad formatted procedure"));
+  if (decl && impl) {
+    const TProcData* first = decl->LineNr() <= impl->LineNr() ? decl : impl;
+    const TProcData* second = first == decl ? impl : decl;
+    if (first->EndLine() >= second->LineNr())
+      throw EKvToolsException(QStringLiteral("Cannot delete internally redefined procedure"));
+  }
+  TModuleEditBatch batch(*this);
+  if (!Code() || Code()->Count() == 0) return;
+  if (impl) RemoveItem(impl, nullptr, false);
+  if (decl) RemoveItem(decl, nullptr, false);
+  EditResult()->ClearMembers();
+}
+
+void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
+  if (!Item || Item->LineNr() < 0) CannotEditItem(Item);
+  if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));
+  const int line = Item->LineNr();
+  const int count = Code() && line < Code()->Count() ? Item->HeaderEndLine() - line + 1 : 0;
+  TStringList heading;
+  WrappedDecl(Item, heading);
+  // Comments behind code on the old heading lines stay, on the new heading's last line.
+  QStringList comments;
+  for (int i = line; i < line + count; ++i) {
+    const QString comment = CommentBehindCode(Code()->Strings(i));
+    if (!comment.isEmpty()) comments << comment;
+  }
+  if (!comments.isEmpty() && heading.Count() > 0)
+    heading.SetStrings(heading.Count() - 1, heading.Strings(heading.Count() - 1) + u' ' + comments.join(u' '));
+  TStrings* fragment = Fragment();
+  fragment->Clear();
+  fragment->AddStrings(heading);
+  ReplaceFragment(Item, line, true, count);
+  const int delta = heading.Count() - count;
+  Item->SetEndLine(Item->EndLine() + delta);
+  Item->SetHeaderEndLine(line + heading.Count() - 1);
+}
+
+void TPascalModuleEditor::UpdateDeclFromImpl(TProcItem* P) {
+  TProcItem* decl = P->Decl();
+  if (!decl) return;
+  decl->SetMethodKind(P->MethodKind());
+  decl->SetParameters(P->Parameters());
+  const auto* method = dynamic_cast<const TMethodItem*>(decl);
+  if (!method || method->BindingKind() != bkMessage) decl->SetDataName(P->DataName());
+  decl->SetHintDirectives(decl->HintDirectives() + P->HintDirectives());
+  if (!P->DeprecatedInfo().isEmpty()) decl->SetDeprecatedInfo(P->DeprecatedInfo());
+  ReplaceHeader(decl);
+}
+
+void TPascalModuleEditor::UpdateImplFromDecl(TProcItem* P) {
+  TProcItem* impl = P->Impl();
+  if (!impl) return;
+  UpdateProcImplDeclaration(P, impl);
+  ReplaceHeader(impl);
+}
+
+void TPascalModuleEditor::SyncImplDecl() {
+  TCodeItem* item = GetItemAtCursor(false);
+  if (!item) {
+    int line = -1, column = -1;
+    if (EditorInterface()) EditorInterface()->GetCursorPos(line, column);
+    throw EKvToolsException(Format(u"No entity found to synchronize at line %d", {line + 1}));
+  }
+  auto* proc = dynamic_cast<TProcItem*>(item);
+  if (!proc)
+    throw EKvToolsException(
+        Format(u"Entity %s cannot be synchronized (line %d)", {item->Name(), item->LineNr() + 1}));
+  if (!proc->Decl() && !proc->Impl())
+    throw EKvToolsException(
+        Format(u"No declaration/implementation associated with %s (line %d)", {proc->Name(), proc->LineNr() + 1}));
+  TModuleEditBatch batch(*this);
+  if (proc->Decl())
+    UpdateDeclFromImpl(proc);
+  else
+    UpdateImplFromDecl(proc);
+}
+
+}  // namespace kyx

@@ -1,0 +1,282 @@
+#include "Editing/PascalEditors.h"
+
+#include "Engine/CodeItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ParseMessages.h"
+#include "Engine/ProcItems.h"
+#include "Engine/Tokenizers.h"
+#include "Platform/Rtl/RtlExceptions.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kyx {
+
+namespace {
+
+constexpr TCodeItems ProceduralTypeKinds = DelegateKinds + TCodeItems{ckUnhandledType};
+
+// The module's children that have a line, in line order.
+std::vector<TCodeItem*> ChildrenByLine(const TCodeItem* Parent) {
+  std::vector<TCodeItem*> result;
+  if (!Parent) return result;
+  result.reserve(Parent->ChildCount());
+  for (int i = 0; i < Parent->ChildCount(); ++i) {
+    TCodeItem* child = Parent->Children(i);
+    if (child->LineNr() >= 0) result.push_back(child);
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->LineNr() < B->LineNr(); });
+  return result;
+}
+
+void AssertBatch(const TModuleEditor& Editor) {
+  if (!Editor.Code()) AssertFailed(QStringLiteral("An edit batch must be open"), "IDEExplorer\\PascalEditors", __LINE__);
+}
+
+}  // namespace
+
+// --- options -------------------------------------------------------------------------------------
+
+const TPublishedClass& TPascalEditorOptions::PublishedTable() {
+  static const std::unique_ptr<TPublishedClass> table = [] {
+    using O = TPascalEditorOptions;
+    auto t = std::make_unique<TPublishedClass>(QStringLiteral("TPascalEditorOptions"), QStringLiteral("PascalEditors"),
+                                               &TModuleEditorOptions::PublishedTable());
+    t->Add(PublishedProperty(QStringLiteral("RemoveModuleFromImplUses"), &O::RemoveModuleFromImplUses,
+                             &O::SetRemoveModuleFromImplUses, &FeatureConfirmationModeTypeInfo()));
+    return t;
+  }();
+  return *table;
+}
+
+namespace {
+// The Pascal options class is the one Instance(lanPascal) makes from start-up on.
+const bool PascalOptionsRegistered = [] {
+  RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
+  return true;
+}();
+}  // namespace
+
+// --- getter ---------------------------------------------------------------------------------------
+
+IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor) {
+  static TNullPascalModuleEditor nullEditor;
+  (void)PascalOptionsRegistered;
+  if (auto* editor = dynamic_cast<TPascalModuleEditor*>(ModuleEditor)) return editor;
+  return &nullEditor;
+}
+
+namespace {
+// Editor checked as a Pascal module editor, as the run-time library's checked cast does.
+TPascalModuleEditor* CheckedPascalEditor(TModuleEditor* Editor) {
+  auto* editor = dynamic_cast<TPascalModuleEditor*>(Editor);
+  if (!editor) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  return editor;
+}
+}  // namespace
+
+TPascalModuleEditor* TPascalEditorTool::PascalEditor() const { return CheckedPascalEditor(Editor()); }
+
+TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const { return CheckedPascalEditor(Editor()); }
+
+// --- operations still to come ----------------------------------------------------------------------
+
+
+
+int TPascalModuleEditor::AddToUsesClause(bool, TStrings*, bool) { NotImplemented(QStringLiteral("AddToUsesClause")); }
+void TPascalModuleEditor::NormalizeLocalVars(TList*) { NotImplemented(QStringLiteral("NormalizeLocalVars")); }
+void TPascalModuleEditor::NormalizeLocalVarsAtCursor() { NotImplemented(QStringLiteral("NormalizeLocalVarsAtCursor")); }
+void TPascalModuleEditor::NormalizeLocalVarsInModule() { NotImplemented(QStringLiteral("NormalizeLocalVarsInModule")); }
+void TPascalModuleEditor::NormalizeUsesClauseAtCursor(bool) {
+  NotImplemented(QStringLiteral("NormalizeUsesClauseAtCursor"));
+}
+void TPascalModuleEditor::NormalizeUsesClauses(TList*, bool) { NotImplemented(QStringLiteral("NormalizeUsesClauses")); }
+void TPascalModuleEditor::Rearrange(TCodeItem*, bool) { NotImplemented(QStringLiteral("Rearrange")); }
+
+
+void TPascalModuleEditor::ProcedureImplementationAdded(int) {}
+
+// --- generated text --------------------------------------------------------------------------------
+
+QString TPascalModuleEditor::FormatBodyStr(const QString& BodyStr, const QString& Location) const {
+  if (!Options()->AddToDoItem()) return BodyStr;
+  const QString todo = SDefaultTODOItem(Location);
+  return BodyStr.isEmpty() ? todo : todo + QStringLiteral("\r\n") + BodyStr;
+}
+
+QString TPascalModuleEditor::DefaultProcBody(const TProcData* Proc) const {
+  const TMethodKind kind = Proc->MethodKind();
+  const QString body = (kind == mkFunction || kind == mkOperator) ? QStringLiteral("Result := ;") : QString();
+  return FormatBodyStr(body, Proc->Name());
+}
+
+// --- positions --------------------------------------------------------------------------------------
+
+int TPascalModuleEditor::GetDFMLineNr() const {
+  const TModuleItem* module = Module();
+  if (!module) return -1;
+  if (const auto* info = dynamic_cast<const TDFMModuleDesignInfo*>(module->DesignInfo())) return info->LineNr();
+  return -1;
+}
+
+void TPascalModuleEditor::RequireImplementationSection() const {
+  const TModuleItem* module = Module();
+  if (module && module->ModuleType() == mtUnit && module->ImplLineNr() < 0)
+    throw EKvToolsException(QStringLiteral("The unit has no implementation section"));
+}
+
+int TPascalModuleEditor::ClampToCode(int Value) const {
+  const int count = Code() ? Code()->Count() : 0;
+  return std::clamp(Value, 0, count);
+}
+
+int TPascalModuleEditor::BelowDFMLine() const { return GetDFMLineNr() + 1; }
+
+int TPascalModuleEditor::DefDeclInsPos(TCodeItem* Scope, bool IsPublic) {
+  AssertBatch(*this);
+  TModuleItem* module = Module();
+  if (!module || module->ModuleType() == mtUnknown) return 0;
+  if (auto* scope = dynamic_cast<TProcItem*>(Scope)) return ClampToCode(scope->HeaderEndLine() + 1);
+  RequireImplementationSection();
+  const int implLine = module->ImplLineNr();
+  int result;
+  if (IsPublic) {
+    const std::vector<TCodeItem*> children = ChildrenByLine(module);
+    result = implLine;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (children[i]->LineNr() < implLine) continue;
+      if (i > 0) result = children[i - 1]->EndLine() + 1;
+      break;
+    }
+  } else {
+    TCodeItem* found = FindFirstVisItem(module, TCodeItems{ckProcedure}, PrivateVisibilities);
+    if (!found) found = FindFirstVisItem(module, TCodeItems{ckMethodImpl}, AllVisibilities);
+    if (!found)
+      found = FindFirstVisItem(module, ProceduralTypeKinds + TCodeItems{ckUses, ckRecord}, PrivateVisibilities);
+    if (!found)
+      result = implLine + 1;
+    else if ((ProceduralTypeKinds + TCodeItems{ckUses, ckRecord}).Contains(found->Kind()))
+      result = found->EndLine() + 1;
+    else
+      result = found->StartLine();
+    result = std::max(result, BelowDFMLine());
+  }
+  return ClampToCode(result);
+}
+
+int TPascalModuleEditor::DefImplInsPos(TCodeItem* Scope) {
+  AssertBatch(*this);
+  if (auto* scope = dynamic_cast<TProcItem*>(Scope)) return ClampToCode(scope->BeginLine());
+  TModuleItem* module = Module();
+  if (!module) return 0;
+  RequireImplementationSection();
+  const int implLine = module->ImplLineNr();
+  const std::vector<TCodeItem*> children = ChildrenByLine(module);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if ((*it)->LineNr() >= implLine && dynamic_cast<TProcData*>(*it)) return ClampToCode((*it)->EndLine() + 1);
+  }
+  if (TCodeItem* record = FindLastVisItem(module, TCodeItems{ckRecord}, PrivateVisibilities))
+    return ClampToCode(record->EndLine() + 1);
+  for (TCodeItem* child : children) {
+    if (child->Kind() == ckModuleSection || child->LineNr() < implLine) continue;
+    if (child->Kind() == ckUses) return ClampToCode(std::max(child->EndLine() + 1, BelowDFMLine()));
+    return ClampToCode(child->StartLine());
+  }
+  const int result = module->ChildCount() > 0 ? implLine + 1 : Code()->Count();
+  return ClampToCode(std::max(result, BelowDFMLine()));
+}
+
+int TPascalModuleEditor::DefNonContainerTypeInsPos(TCodeItem* Item) {
+  AssertBatch(*this);
+  if (!Item || !ProceduralTypeKinds.Contains(Item->Kind()))
+    AssertFailed(QStringLiteral("A procedural or unhandled type expected"), "IDEExplorer\\PascalEditors", __LINE__);
+  TModuleItem* module = Module();
+  if (!module) return 0;
+  const TVisibilities visibility{Item->Visibility()};
+  TCodeItem* found = FindLastVisItem(module, TCodeItems{Item->Kind()}, visibility);
+  if (!found) found = FindLastVisItem(module, ProceduralTypeKinds, visibility);
+  if (!found) found = FindLastVisItem(module, ProceduralTypeKinds + TCodeItems{ckEnum} + ClassKinds, visibility);
+  if (!found) found = FindFirstVisItem(module, TCodeItems{ckProcedure, ckMethodImpl} + ClassKinds, visibility);
+  if (!found) found = FindFirstVisItem(module, TCodeItems{ckUses}, visibility);
+  const bool isPublic = Item->Visibility() >= scPublic;
+  int result;
+  if (found) {
+    result = (ProceduralTypeKinds + TCodeItems{ckUses}).Contains(found->Kind()) ? found->EndLine() + 1
+                                                                              : found->LineNr();
+  } else {
+    result = module->ImplLineNr() < 0 ? Code()->Count() : module->ImplLineNr();
+    if (!isPublic) ++result;
+  }
+  if (!isPublic) result = std::max(result, BelowDFMLine());
+  return ClampToCode(result);
+}
+
+int TPascalModuleEditor::DefUsesInsPos(bool IsPublic) {
+  AssertBatch(*this);
+  TModuleItem* module = Module();
+  if (!module) return 0;
+  const TModuleType type = module->ModuleType();
+  if (!IsPublic && (type == mtUnit || type == mtUnknown)) {
+    RequireImplementationSection();
+    return module->ImplLineNr() < 0 ? 0 : ClampToCode(module->ImplLineNr() + 1);
+  }
+  if (type == mtUnit && module->IntfLineNr() >= 0) return ClampToCode(module->IntfLineNr() + 1);
+  if (type == mtUnknown) return 0;
+  return ClampToCode(module->HeaderEndLine() + 1);
+}
+
+// --- empty implementations ---------------------------------------------------------------------------
+
+bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
+  AssertBatch(*this);
+  if (!Proc) return true;
+  const int beginLine = Proc->BeginLine();
+  const int endLine = Proc->EndLine();
+  if (beginLine <= Proc->HeaderEndLine() || endLine < beginLine || endLine >= Code()->Count()) return true;
+  // The body's lines, the first one from the "begin" on.
+  TStringList body;
+  for (int i = beginLine; i <= endLine; ++i) body.Add(Code()->Strings(i));
+  try {
+    std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&body);
+    // Tokenizer lines count from the first body line, whatever their base.
+    int firstLine = 0;
+    const auto next = [&](const char16_t* Expected, int Line) {
+      const TTokenKind kind = tokenizer->ReadToken();
+      return kind != tkNone && kind != tkError && tokenizer->TokenStartLine() - firstLine == Line &&
+             SameText(tokenizer->Token(), QString::fromUtf16(Expected));
+    };
+    const int last = endLine - beginLine;
+    if (tokenizer->ReadToken() != tkIdent || !SameText(tokenizer->Token(), QStringLiteral("begin"))) return true;
+    firstLine = tokenizer->TokenStartLine();
+    if (tokenizer->TokenStartPos() != 1 + GetLeadWhiteSpaceCnt(beginLine)) return true;
+    if (!next(u"end", last) || !next(u";", last)) return true;
+    return tokenizer->ReadToken() != tkNone;
+  } catch (const Exception&) {
+    return true;
+  }
+}
+
+}  // namespace kyx
+
+namespace kyx {
+
+QString NormalizeGenericName(const QString& Value) {
+  const qsizetype open = Value.indexOf(u'<');
+  const qsizetype close = Value.lastIndexOf(u'>');
+  if (open < 0 || close < open) return Value;
+  QStringList names;
+  for (const QString& group : Value.mid(open + 1, close - open - 1).split(u';')) {
+    const QString params = group.section(u':', 0, 0);
+    for (const QString& name : params.split(u',')) {
+      const QString trimmed = name.trimmed();
+      if (!trimmed.isEmpty()) names << trimmed;
+    }
+  }
+  if (names.isEmpty()) return Value;
+  return Value.left(open).trimmed() + u'<' + names.join(QStringLiteral(", ")) + u'>';
+}
+
+}  // namespace kyx

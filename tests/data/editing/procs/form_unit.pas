@@ -1,0 +1,19 @@
+unit FormUnit;
+
+interface
+
+uses
+  Classes, Forms;
+
+type
+  TForm1 = class(TForm)
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+{$R *.dfm}
+
+end.

@@ -1,0 +1,5 @@
+unit Typing;
+
+interface
+
+procedure A;

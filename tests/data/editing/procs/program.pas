@@ -1,0 +1,7 @@
+program Tool;
+
+uses
+  SysUtils;
+
+begin
+end.
