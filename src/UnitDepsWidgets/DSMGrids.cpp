@@ -151,74 +151,97 @@ void TDSMGrid::paintEvent(QPaintEvent* Event) {
   PaintCells(Painter, Event->rect());
 }
 
+// What painting the cells needs, worked out once per paint.
+struct TDSMGrid::TPaintContext {
+  QColor Fill, FixedFill, Text, FixedText, Line, Highlight, HighlightText;
+  QFont Bold;
+  QFontMetrics Metrics;
+  QFontMetrics BoldMetrics;
+  int PlusWidth, MinusWidth;
+  explicit TPaintContext(const QFont& Font, const QFont& BoldFont)
+      : Bold(BoldFont), Metrics(Font), BoldMetrics(BoldFont),
+        PlusWidth(BoldMetrics.horizontalAdvance(u'+')), MinusWidth(BoldMetrics.horizontalAdvance(u'-')) {}
+};
+
 void TDSMGrid::PaintCells(QPainter& Painter, const QRect& Rect) {
-  const bool Styled = TKyxStyle::IsStyled();
-  const TCustomStyleServices* Style = TKyxStyle::GetCurrentStyle();
-  const QColor Background = Styled ? ColorToQColor(Style->GetStyleColor(scGrid), Style) : palette().color(QPalette::Base);
-  Painter.fillRect(Rect, Background);
+  QFont BoldFont = font();
+  BoldFont.setBold(true);
+  TPaintContext Context(font(), BoldFont);
+  if (TKyxStyle::IsStyled()) {
+    const TCustomStyleServices* Style = TKyxStyle::GetCurrentStyle();
+    Context.Fill = ColorToQColor(Style->GetStyleColor(scGrid), Style);
+    Context.FixedFill = ColorToQColor(Style->GetStyleColor(scButtonNormal), Style);
+    Context.Text = ColorToQColor(Style->GetStyleFontColor(sfGridItemNormal), Style);
+    Context.FixedText = ColorToQColor(Style->GetStyleFontColor(sfGridItemFixedNormal), Style);
+    Context.Line = ColorToQColor(Style->GetStyleColor(scBorder), Style);
+    Context.Highlight = ColorToQColor(Style->GetSystemColor(clHighlight), Style);
+    Context.HighlightText = ColorToQColor(Style->GetSystemColor(clHighlightText), Style);
+  } else {
+    const QPalette& P = palette();
+    Context.Fill = P.color(QPalette::Base);
+    Context.FixedFill = P.color(QPalette::Button);
+    Context.Text = P.color(QPalette::Text);
+    Context.FixedText = P.color(QPalette::ButtonText);
+    Context.Line = P.color(QPalette::Mid);
+    Context.Highlight = P.color(QPalette::Highlight);
+    Context.HighlightText = P.color(QPalette::HighlightedText);
+  }
+  // The cells' colour everywhere at once; each cell then draws only what differs.
+  Painter.fillRect(Rect, Context.Fill);
   const int OffX = horizontalScrollBar()->value();
   const int OffY = verticalScrollBar()->value();
   // The visible range of columns and rows: only those cells are drawn.
-  int FirstCol = ColAt(Rect.left() + OffX);
-  int FirstRow = RowAt(Rect.top() + OffY);
+  const int FirstCol = ColAt(Rect.left() + OffX);
+  const int FirstRow = RowAt(Rect.top() + OffY);
   if (FirstCol < 0 || FirstRow < 0) return;
   int LastCol = ColAt(Rect.right() + OffX);
   int LastRow = RowAt(Rect.bottom() + OffY);
   if (LastCol < 0) LastCol = ColCount() - 1;
   if (LastRow < 0) LastRow = RowCount() - 1;
   for (int R = FirstRow; R <= LastRow; ++R)
-    for (int C = FirstCol; C <= LastCol; ++C) DrawCell(Painter, C, R, CellRect(C, R), Styled);
+    for (int C = FirstCol; C <= LastCol; ++C) DrawCell(Painter, C, R, CellRect(C, R), Context);
+  // Grid lines on the right and bottom edge of every cell.
+  Painter.setPen(Context.Line);
+  const QRect Last = CellRect(LastCol, LastRow);
+  const int Top = CellRect(FirstCol, FirstRow).top();
+  const int Left = CellRect(FirstCol, FirstRow).left();
+  for (int C = FirstCol; C <= LastCol; ++C) {
+    const int X = CellRect(C, FirstRow).right();
+    Painter.drawLine(X, Top, X, Last.bottom());
+  }
+  for (int R = FirstRow; R <= LastRow; ++R) {
+    const int Y = CellRect(FirstCol, R).bottom();
+    Painter.drawLine(Left, Y, Last.right(), Y);
+  }
 }
 
-void TDSMGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, bool Styled) {
-  const TCustomStyleServices* Style = TKyxStyle::GetCurrentStyle();
-  const bool Fixed = ACol == 0 || ARow == 0;
-  QColor Fill;
-  QColor Text;
-  QColor Line;
-  if (Styled) {
-    Fill = ColorToQColor(Style->GetStyleColor(Fixed ? scButtonNormal : scGrid), Style);
-    Text = ColorToQColor(Style->GetStyleFontColor(Fixed ? sfGridItemFixedNormal : sfGridItemNormal), Style);
-    Line = ColorToQColor(Style->GetStyleColor(scBorder), Style);
-  } else {
-    Fill = palette().color(Fixed ? QPalette::Button : QPalette::Base);
-    Text = palette().color(Fixed ? QPalette::ButtonText : QPalette::Text);
-    Line = palette().color(QPalette::Mid);
-  }
-  Painter.fillRect(Rect, Fill);
-  // Grid lines on the right and bottom edges.
-  Painter.setPen(Line);
-  Painter.drawLine(Rect.topRight(), Rect.bottomRight());
-  Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+void TDSMGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, const TPaintContext& Context) {
   const QRect Inner = Rect.adjusted(0, 0, -1, -1);
-  Painter.setPen(Text);
-  Painter.setFont(font());
-  if (ACol == 0 && ARow == 0) return;
-  if (ARow == 0) {
-    // Written bottom to top, from 2 pixels above the bottom edge, centred across the column.
-    const QFontMetrics Metrics(font());
-    Painter.save();
-    Painter.translate(Inner.left() + (Inner.width() - Metrics.height()) / 2 + Metrics.ascent(), Inner.bottom() - 2);
-    Painter.rotate(-90);
-    Painter.drawText(0, 0, FMatrix.Nodes(ACol - 1)->Name());
-    Painter.restore();
+  if (ACol == 0 || ARow == 0) {
+    Painter.fillRect(Inner, Context.FixedFill);
+    if (ACol == 0 && ARow == 0) return;
+    Painter.setPen(Context.FixedText);
+    Painter.setFont(font());
+    if (ARow == 0) {
+      // Written bottom to top, from 2 pixels above the bottom edge, centred across the column.
+      Painter.save();
+      Painter.translate(Inner.left() + (Inner.width() - Context.Metrics.height()) / 2 + Context.Metrics.ascent(),
+                        Inner.bottom() - 2);
+      Painter.rotate(-90);
+      Painter.drawText(0, 0, FMatrix.Nodes(ACol - 1)->Name());
+      Painter.restore();
+    } else {
+      Painter.drawText(Inner.adjusted(0, 0, -Scaled(this, 2), 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                       FMatrix.Nodes(ARow - 1)->Name());
+    }
     return;
   }
-  if (ACol == 0) {
-    Painter.drawText(Inner.adjusted(0, 0, -Scaled(this, 2), 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     FMatrix.Nodes(ARow - 1)->Name());
-    return;
-  }
-  if (ACol == FCol && ARow == FRow) {
-    const QColor Highlight = Styled ? ColorToQColor(Style->GetSystemColor(clHighlight), Style) : palette().color(QPalette::Highlight);
-    Painter.fillRect(Inner, Highlight);
-    Painter.setPen(Styled ? ColorToQColor(Style->GetSystemColor(clHighlightText), Style) : palette().color(QPalette::HighlightedText));
-  }
+  const bool Current = ACol == FCol && ARow == FRow;
+  if (Current) Painter.fillRect(Inner, Context.Highlight);
   const TDSMCellMark Mark = FMatrix.CellMark(ACol, ARow);
   if (Mark == cmNone) return;
-  const int ImageIndex = Mark == cmPublic ? FPublicImageIndex : FPrivateImageIndex;
   if (TCustomImageList* List = Images()) {
-    const QPixmap Image = List->Pixmap(ImageIndex);
+    const QPixmap Image = List->Pixmap(Mark == cmPublic ? FPublicImageIndex : FPrivateImageIndex);
     if (!Image.isNull()) {
       const int W = List->Width();
       const int H = List->Height();
@@ -226,11 +249,12 @@ void TDSMGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect
     }
     return;
   }
-  QFont Bold = font();
-  Bold.setBold(true);
-  Painter.setFont(Bold);
-  Painter.drawText(Inner.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   Mark == cmPublic ? QStringLiteral("+") : QStringLiteral("-"));
+  // "+" or "-" in bold, right-aligned 2 pixels from the edge and vertically centred.
+  Painter.setPen(Current ? Context.HighlightText : Context.Text);
+  Painter.setFont(Context.Bold);
+  const int Width = Mark == cmPublic ? Context.PlusWidth : Context.MinusWidth;
+  const int Baseline = Inner.top() + (Inner.height() - Context.BoldMetrics.height()) / 2 + Context.BoldMetrics.ascent();
+  Painter.drawText(Inner.right() - 2 - Width + 1, Baseline, Mark == cmPublic ? QStringLiteral("+") : QStringLiteral("-"));
 }
 
 void TDSMGrid::mousePressEvent(QMouseEvent* Event) {

@@ -89,7 +89,8 @@ private:
   int ColAt(int X) const;  // content coordinates; -1 outside
   int RowAt(int Y) const;
   void UpdateScrollBars();
-  void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, bool Styled);
+  struct TPaintContext;
+  void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, const TPaintContext& Context);
 
   TDSMMatrix FMatrix;
   // The list and the guard that turns null when the list is freed.
