@@ -86,18 +86,26 @@ TKvCommaTextForm::TKvCommaTextForm(QWidget* AOwner) : TFormEx(AOwner) {
 
 TKvCommaTextForm::~TKvCommaTextForm() = default;
 
-QStringList TKvCommaTextForm::SplitText(const QString& Text) {
-  TStringList List;
+namespace {
+
+// A list whose delimited text is split and joined at ";" only.
+void MakeSemicolonList(TStringList& List) {
   List.SetDelimiter(u';');
   List.SetStrictDelimiter(true);
+}
+
+}  // namespace
+
+QStringList TKvCommaTextForm::SplitText(const QString& Text) {
+  TStringList List;
+  MakeSemicolonList(List);
   List.SetDelimitedText(Text);
   return List.ToStringList();
 }
 
 QString TKvCommaTextForm::JoinLines(const QStringList& Lines) {
   TStringList List;
-  List.SetDelimiter(u';');
-  List.SetStrictDelimiter(true);
+  MakeSemicolonList(List);
   List.SetStringList(Lines);
   return List.DelimitedText();
 }

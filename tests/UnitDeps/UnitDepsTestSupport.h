@@ -45,6 +45,19 @@ public:
   }
 };
 
+// A cycle group of six units (A to F; G uses A from outside it) with levels 1 to 4: A; B, C;
+// D; E, F. Its matrix, from the root D, row by row ("." no mark):
+//   ....-+ / +..... / +..... / .+-... / ...+.. / ...-..
+inline void AddSixUnits(TGraphAnalyzer& A) {
+  A.Add(QStringLiteral("A"), {"B", "C"});
+  A.Add(QStringLiteral("B"), {"D"});
+  A.Add(QStringLiteral("C"), {}, {"D"});
+  A.Add(QStringLiteral("D"), {"E"}, {"F"});
+  A.Add(QStringLiteral("E"), {}, {"A"});
+  A.Add(QStringLiteral("F"), {"A"});
+  A.Add(QStringLiteral("G"), {"A"});
+}
+
 // The Free Pascal compiler (package fpc-source-3.2.2) as a dependency project: root pp.pas,
 // the compiler folder and its x86, x86_64 and systems folders, the defines of x86_64 Linux.
 inline const QString FpcCompiler = QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler");

@@ -23,20 +23,11 @@
 namespace kyx {
 namespace {
 
+using test::AddSixUnits;
 using test::TGraphAnalyzer;
 
-// Levels 1 to 4: A; B, C; D; E, F. The golden matrix, row by row ("." no mark).
+// The matrix of the six-unit group, row by row ("." no mark).
 const char* const Golden[] = {"....-+", "+.....", "+.....", ".+-...", "...+..", "...-.."};
-
-void AddSixUnits(TGraphAnalyzer& A) {
-  A.Add(QStringLiteral("A"), {"B", "C"});
-  A.Add(QStringLiteral("B"), {"D"});
-  A.Add(QStringLiteral("C"), {}, {"D"});
-  A.Add(QStringLiteral("D"), {"E"}, {"F"});
-  A.Add(QStringLiteral("E"), {}, {"A"});
-  A.Add(QStringLiteral("F"), {"A"});
-  A.Add(QStringLiteral("G"), {"A"});
-}
 
 // A grid inside a window (so that it has a parent), filled with the six-unit group.
 class DSMGridFixture : public ::testing::Test {
