@@ -92,7 +92,6 @@ TEST_F(DSMGridFixture, SizesSquareCellsAndHeadersFromTheFont) {
   EXPECT_EQ(FGrid->CellRect(2, 1), QRect(header + 6 + FGrid->DefaultColWidth(), header + 6, cell + 4, cell + 4));
 
   // A long name widens the headers.
-  FGrid->Structure()->Nodes(0);
   TGraphAnalyzer other;
   other.Add(QStringLiteral("AVeryLongUnitNameIndeed"), {"B"});
   other.Add(QStringLiteral("B"), {"AVeryLongUnitNameIndeed"});
