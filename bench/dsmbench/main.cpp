@@ -13,16 +13,21 @@
 // For each graph: CreateCycleMatrix split into its steps (best of the runs), the marks above the
 // diagonal after levelling (the uses that close cycles: fewer is a better order), the global
 // cycle marks, and the uses and used-by trees with indirect relations and the cycles tree of
-// the most-used unit. The last line sums up:
+// the most-used unit. Then the matrix grid painting a 1920 x 1080 viewport of the compiler's
+// symdef matrix offscreen (best of the runs; target at most 8 ms in a Release build). The last
+// line sums up:
 //   dsmbench fpc_units=N fpc_ms=X n2000_ms=X chain=ok
 #include "UnitDeps/DSMClasses.h"
 #include "UnitDeps/DSMConvert.h"
 #include "UnitDeps/DSMMatrix.h"
 #include "UnitDeps/DepAnalyzers.h"
 #include "UnitDeps/Kyx.Depgraf.Details.h"
+#include "UnitDepsWidgets/DSMGrids.h"
 #include "World/Kyx.Messaging.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -228,8 +233,32 @@ int Usage() {
 
 }  // namespace
 
+// Milliseconds per paint of a 1920 x 1080 viewport of the grid showing the matrix of Root
+// (the best of Runs paints).
+double MeasureGridPaint(TUnitDependencyAnalyzer& Analyzer, TDependencyModule* Root, int Runs, int& Cells) {
+  TDSMGrid grid;
+  grid.resize(1920, 1080);
+  CreateCycleMatrix(&Analyzer, Root, grid.Matrix());
+  grid.UpdateMatrix();
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  double best = std::numeric_limits<double>::max();
+  for (int run = 0; run < Runs; ++run) {
+    QPainter painter(&image);
+    QElapsedTimer timer;
+    timer.start();
+    grid.PaintCells(painter, image.rect());
+    best = std::min(best, Ms(timer));
+  }
+  const int cols = std::min(grid.ColCount(), 1 + (1920 - grid.ColWidths(0)) / grid.DefaultColWidth() + 1);
+  const int rows = std::min(grid.RowCount(), 1 + (1080 - grid.RowHeights(0)) / grid.DefaultRowHeight() + 1);
+  Cells = cols * rows;
+  return best;
+}
+
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The grid paints offscreen: no display is needed.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   int runs = 20;
   const QStringList args = app.arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
@@ -299,6 +328,10 @@ int main(int argc, char** argv) {
   const bool chainOk = chainMatrix.Units == ChainCount && chainMatrix.Above == 1 &&
                        chainTrees.Uses.Nodes == ChainCount + 1 && chainTrees.UsedBy.Nodes == ChainCount + 1 &&
                        chainTrees.Cycles.Nodes == ChainCount + 1;
+
+  int gridCells = 0;
+  const double gridPaint = MeasureGridPaint(fpc, fpc.Units(index), runs, gridCells);
+  std::printf("fpc symdef grid paint 1920x1080: %d cells, %.3f ms (target at most 8 ms)\n", gridCells, gridPaint);
 
   std::printf("dsmbench fpc_units=%d fpc_ms=%.3f n2000_ms=%.3f chain=%s\n", fpcMatrix.Units, fpcMatrix.Total, n2000,
               chainOk ? "ok" : "failed");

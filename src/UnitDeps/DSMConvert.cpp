@@ -26,6 +26,9 @@ void BuildCycleGraph(const TUnitDependencyAnalyzer& Analyzer, TStructureGraph& G
 
 void CreateCycleMatrix(TUnitDependencyAnalyzer* Analyzer, TDependencyModule* Root, TDSMMatrix& Matrix) {
   KYX_ASSERT(Analyzer != nullptr, "CreateCycleMatrix without analyzer");
+  // The matrix lets go of its nodes with the graph's, so that a failure below leaves no
+  // matrix pointing at freed nodes.
+  Matrix.Clear();
   TModuleCycleFinder finder(Analyzer);
   finder.FindCycles(Root);
   BuildCycleGraph(*Analyzer, *Matrix.Structure());

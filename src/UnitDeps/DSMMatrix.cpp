@@ -26,6 +26,11 @@ void TDSMMatrix::UpdateMatrix() {
   }
 }
 
+void TDSMMatrix::Clear() {
+  FNodes.clear();
+  FStructure->Clear();
+}
+
 TNode* TDSMMatrix::NodeAt(int Index) const {
   if (Index < 1 || Index > NodeCount()) return nullptr;
   return FNodes[static_cast<size_t>(Index - 1)];

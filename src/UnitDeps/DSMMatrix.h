@@ -26,6 +26,9 @@ public:
   TStructureGraph* Structure() const { return FStructure.get(); }
   // Takes the graph's nodes in their order, tagging each with its position.
   void UpdateMatrix();
+  // Frees the graph's nodes and edges and forgets the matrix's nodes with them, so that none
+  // is left pointing at a freed node.
+  void Clear();
 
   // The nodes in matrix order (as of the last UpdateMatrix).
   int NodeCount() const { return static_cast<int>(FNodes.size()); }

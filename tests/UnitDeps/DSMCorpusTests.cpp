@@ -12,8 +12,6 @@
 namespace kyx {
 namespace {
 
-const QString FpcCompiler = QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler");
-
 // The units a module uses, as indexes.
 QList<int> Uses(const TUnitDependencyAnalyzer& A, int Module) {
   QList<int> targets;
@@ -58,18 +56,8 @@ QStringList CycleGroup(const TUnitDependencyAnalyzer& A, int Root) {
 }
 
 TEST(CorpusCompilerMatrix, HoldsTheCycleGroupOfSymdefAndMarksOnlyInvertedUsesAboveTheDiagonal) {
-  const QString root = FpcCompiler + QStringLiteral("/pp.pas");
-  if (!QFileInfo(root).isFile()) GTEST_SKIP() << "fpc-source-3.2.2 is not installed";
   TUnitDependencyAnalyzer a;
-  a.ProjectContext()->SetRootFile(root);
-  a.ProjectContext()->SetSearchPath(QStringList{FpcCompiler, FpcCompiler + QStringLiteral("/x86"),
-                                                FpcCompiler + QStringLiteral("/x86_64"),
-                                                FpcCompiler + QStringLiteral("/systems")}
-                                        .join(u';'));
-  a.ProjectContext()->CompilerContext()->SetDefines(QStringLiteral(
-      "FPC;VER3;VER3_2;VER3_2_2;CPUX86_64;CPUAMD64;CPUX64;CPU64;ENDIAN_LITTLE;FPC_LITTLE_ENDIAN;LINUX;UNIX;HASUNIX;"
-      "FPC_HAS_TYPE_EXTENDED;FPC_HAS_TYPE_DOUBLE;FPC_HAS_TYPE_SINGLE;x86_64"));
-  a.Refresh();
+  if (!test::AnalyzeFpcCompiler(a)) GTEST_SKIP() << "fpc-source-3.2.2 is not installed";
   int symdef;
   ASSERT_TRUE(a.FindUnit(QStringLiteral("symdef"), symdef));
 

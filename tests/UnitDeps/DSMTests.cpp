@@ -13,6 +13,7 @@
 namespace kyx {
 namespace {
 
+using test::AddSixUnits;
 using test::TGraphAnalyzer;
 
 // One line per node in matrix order with its level, then one row per node with "+", "-" or
@@ -300,13 +301,7 @@ TEST(CycleMatrix, AUnitOnNoCycleIsAMatrixOfItsOwn) {
 // up above the diagonal.
 TEST(CycleMatrix, OrdersASixUnitGroupByLevel) {
   TGraphAnalyzer a;
-  a.Add(QStringLiteral("A"), {"B", "C"});
-  a.Add(QStringLiteral("B"), {"D"});
-  a.Add(QStringLiteral("C"), {}, {"D"});
-  a.Add(QStringLiteral("D"), {"E"}, {"F"});
-  a.Add(QStringLiteral("E"), {}, {"A"});
-  a.Add(QStringLiteral("F"), {"A"});
-  a.Add(QStringLiteral("G"), {"A"});
+  AddSixUnits(a);
   TDSMMatrix m;
   CreateCycleMatrix(&a, a.M("D"), m);
   EXPECT_EQ(MatrixText(m), QStringLiteral("A 1\nB 2\nC 2\nD 3\nE 4\nF 4\n"

@@ -3,6 +3,7 @@
 
 #include "UnitDeps/DepAnalyzers.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -43,5 +44,38 @@ public:
     return names;
   }
 };
+
+// A cycle group of six units (A to F; G uses A from outside it) with levels 1 to 4: A; B, C;
+// D; E, F. Its matrix, from the root D, row by row ("." no mark):
+//   ....-+ / +..... / +..... / .+-... / ...+.. / ...-..
+inline void AddSixUnits(TGraphAnalyzer& A) {
+  A.Add(QStringLiteral("A"), {"B", "C"});
+  A.Add(QStringLiteral("B"), {"D"});
+  A.Add(QStringLiteral("C"), {}, {"D"});
+  A.Add(QStringLiteral("D"), {"E"}, {"F"});
+  A.Add(QStringLiteral("E"), {}, {"A"});
+  A.Add(QStringLiteral("F"), {"A"});
+  A.Add(QStringLiteral("G"), {"A"});
+}
+
+// The Free Pascal compiler (package fpc-source-3.2.2) as a dependency project: root pp.pas,
+// the compiler folder and its x86, x86_64 and systems folders, the defines of x86_64 Linux.
+inline const QString FpcCompiler = QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler");
+
+// Sets up and refreshes Analyzer for that project; false (nothing done) when it is not installed.
+inline bool AnalyzeFpcCompiler(TUnitDependencyAnalyzer& Analyzer) {
+  const QString root = FpcCompiler + QStringLiteral("/pp.pas");
+  if (!QFileInfo(root).isFile()) return false;
+  Analyzer.ProjectContext()->SetRootFile(root);
+  Analyzer.ProjectContext()->SetSearchPath(QStringList{FpcCompiler, FpcCompiler + QStringLiteral("/x86"),
+                                                       FpcCompiler + QStringLiteral("/x86_64"),
+                                                       FpcCompiler + QStringLiteral("/systems")}
+                                               .join(u';'));
+  Analyzer.ProjectContext()->CompilerContext()->SetDefines(QStringLiteral(
+      "FPC;VER3;VER3_2;VER3_2_2;CPUX86_64;CPUAMD64;CPUX64;CPU64;ENDIAN_LITTLE;FPC_LITTLE_ENDIAN;LINUX;UNIX;HASUNIX;"
+      "FPC_HAS_TYPE_EXTENDED;FPC_HAS_TYPE_DOUBLE;FPC_HAS_TYPE_SINGLE;x86_64"));
+  Analyzer.Refresh();
+  return true;
+}
 
 }  // namespace kyx::test
