@@ -83,7 +83,9 @@ endfunction()
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
 # label corpus and a longer time limit. LABELS: labels of all the folder's tests. WIDGETS: the
-# program's main creates a QApplication (tests/support/WidgetTestMain.cpp).
+# program's main creates a QApplication (tests/support/WidgetTestMain.cpp). In the
+# ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
+# hand-overs (tests/support/TsanSuppressions.cpp).
 function(kyx_add_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -94,6 +96,9 @@ function(kyx_add_test_folder folder)
   string(REPLACE "/" "_" exe "${exe}")
   if(ARG_WIDGETS)
     list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/WidgetTestMain.cpp")
+  endif()
+  if(KYX_TSAN)
+    list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/support/TsanSuppressions.cpp")
   endif()
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE kyx_test_support ${ARG_DEPS})

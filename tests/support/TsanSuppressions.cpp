@@ -3,11 +3,15 @@
 // - the end of a QThread: its wait condition, woken by the worker, destroyed with the finished
 //   thread object;
 // - a queued call: the event object made by the posting thread and deleted by the receiving
-//   thread's event loop.
-// Only reports with these Qt frames are silenced. The indexer's own hand-overs (progress values,
-// the finished index) go through std::mutex, which the checker sees.
+//   thread's event loop;
+// - a posted event: made by a worker (the module cache's refresh thread), read by the main
+//   thread's event handler, which asks for its type first.
+// Only reports with these Qt frames are silenced. Our own hand-overs (the indexer's progress
+// values and finished index, the cache's module states) go through std::mutex, which the
+// checker sees. Every test program of the ThreadSanitizer build links this file.
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions() {
   return "race:QWaitCondition::~QWaitCondition\n"
-         "race:QCoreApplicationPrivate::sendPostedEvents\n";
+         "race:QCoreApplicationPrivate::sendPostedEvents\n"
+         "race:QEvent::type\n";
 }
