@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSyncCase{"KeepsTrailingComment", 18, 8, "procedure Keep(A, B: Integer); // keep"},
         // From a declaration: the implementation has neither calling convention nor overload.
         TSyncCase{"FromDeclaration", 10, 24, "procedure Ext(A, B: Integer);"},
-        // An external implementation keeps its directive and specification.
+        // An external implementation keeps its "external" directive and library name.
         TSyncCase{"ExternalStays", 9, 22, "procedure Lib(A, B: Integer); external 'lib.dll';"}),
     [](const ::testing::TestParamInfo<TSyncCase>& Info) { return std::string(Info.param.Name); });
 
