@@ -7,23 +7,6 @@
 
 namespace kyx {
 
-namespace {
-
-// The class the working item will be added to, once the editor has placed it.
-TClassItem* ParentClassOf(const TCodeItem& Item) { return dynamic_cast<TClassItem*>(Item.ParentRef()); }
-
-// Creational-wizard data for no base class, with Item as its one member and the base class
-// taken from the item's logical parent whenever the wizard asks.
-template <class T>
-std::unique_ptr<TCreationalWizardData> NewWizardDataFor(T* Item, TDesignerInterface* ADesigner) {
-  auto data = std::make_unique<TCreationalWizardData>(nullptr, ADesigner);
-  data->AddMember(Item);
-  data->OnGetBaseClass = [Item] { return Item->GetWizardBaseClass(); };
-  return data;
-}
-
-}  // namespace
-
 TEventInfoItem::TEventInfoItem() = default;
 
 TMethodInfoItem::TMethodInfoItem(TMethodEditMode AEditMode, TMemberInsertionMode AInsertionMode)
@@ -35,18 +18,23 @@ TProcedureInfoItem::TProcedureInfoItem() : FRenamedParams(std::make_unique<TDict
 
 TProcedureInfoItem::~TProcedureInfoItem() = default;
 
-TFieldEditInfo::TFieldEditInfo(TDesignerInterface* ADesigner) : FWizardData(NewWizardDataFor(this, ADesigner)) {}
+template <class TMember>
+TWizardEditInfo<TMember>::TWizardEditInfo(TDesignerInterface* ADesigner)
+    : FWizardData(std::make_unique<TCreationalWizardData>(nullptr, ADesigner)) {
+  FWizardData->AddMember(this);
+  FWizardData->OnGetBaseClass = [this] { return GetWizardBaseClass(); };
+}
 
-TFieldEditInfo::~TFieldEditInfo() = default;
+template <class TMember>
+TWizardEditInfo<TMember>::~TWizardEditInfo() = default;
 
-TClassItem* TFieldEditInfo::GetWizardBaseClass() const { return ParentClassOf(*this); }
+template <class TMember>
+TClassItem* TWizardEditInfo<TMember>::GetWizardBaseClass() const {
+  return dynamic_cast<TClassItem*>(this->ParentRef());
+}
 
-TPropertyEditInfo::TPropertyEditInfo(TDesignerInterface* ADesigner)
-    : FWizardData(NewWizardDataFor(this, ADesigner)) {}
-
-TPropertyEditInfo::~TPropertyEditInfo() = default;
-
-TClassItem* TPropertyEditInfo::GetWizardBaseClass() const { return ParentClassOf(*this); }
+template class TWizardEditInfo<TFieldItem>;
+template class TWizardEditInfo<TPropertyItem>;
 
 TIndexerTemplateInfo::TIndexerTemplateInfo(TDesignerInterface* ADesigner)
     : TPropertyEditInfo(ADesigner), FTemplate(std::make_unique<TIndexerImplementation>()) {}

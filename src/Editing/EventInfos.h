@@ -121,39 +121,40 @@ private:
   std::unique_ptr<TDictionary> FRenamedParams;
 };
 
-// The field dialog's working item, with the creational-wizard data for the new field.
-class TFieldEditInfo : public TFieldItem {
+// The creational-wizard part that the field and property working items share: data made for
+// no base class, with the item as its one member, whose base-class query answers
+// GetWizardBaseClass. The data is freed with the item.
+template <class TMember>
+class TWizardEditInfo : public TMember {
 public:
   // ADesigner (may be nil) is the form designer of the module; it is not owned.
-  explicit TFieldEditInfo(TDesignerInterface* ADesigner);
-  ~TFieldEditInfo() override;
-  const char* ClassName() const override { return "TFieldEditInfo"; }
+  explicit TWizardEditInfo(TDesignerInterface* ADesigner);
+  ~TWizardEditInfo() override;
 
-  // Made for no base class, with this item as its one member; its base-class query answers
-  // GetWizardBaseClass.
   TCreationalWizardData* WizardData() const { return FWizardData.get(); }
-  // ParentRef when that is a class item, else nil: the class the item is added to.
+  // ParentRef when that is a class item, else nil: the class the item is added to, known only
+  // once the editor has placed the item.
   TClassItem* GetWizardBaseClass() const;
 
 private:
   std::unique_ptr<TCreationalWizardData> FWizardData;
 };
 
-// The property dialog's working item, with the creational-wizard data for the new property.
-class TPropertyEditInfo : public TPropertyItem {
+extern template class TWizardEditInfo<TFieldItem>;
+extern template class TWizardEditInfo<TPropertyItem>;
+
+// The field dialog's working item.
+class TFieldEditInfo : public TWizardEditInfo<TFieldItem> {
 public:
-  // ADesigner (may be nil) is the form designer of the module; it is not owned.
-  explicit TPropertyEditInfo(TDesignerInterface* ADesigner);
-  ~TPropertyEditInfo() override;
+  using TWizardEditInfo::TWizardEditInfo;
+  const char* ClassName() const override { return "TFieldEditInfo"; }
+};
+
+// The property dialog's working item.
+class TPropertyEditInfo : public TWizardEditInfo<TPropertyItem> {
+public:
+  using TWizardEditInfo::TWizardEditInfo;
   const char* ClassName() const override { return "TPropertyEditInfo"; }
-
-  // As TFieldEditInfo::WizardData.
-  TCreationalWizardData* WizardData() const { return FWizardData.get(); }
-  // ParentRef when that is a class item, else nil.
-  TClassItem* GetWizardBaseClass() const;
-
-private:
-  std::unique_ptr<TCreationalWizardData> FWizardData;
 };
 
 // The indexer dialog's working item: a property edit item with the indexer template chosen.
