@@ -315,6 +315,7 @@ TEST_F(DependencyOptionsForm, EachListButtonOpensTheEditorWithItsTexts) {
     EXPECT_EQ(button->text(), QStringLiteral("..."));
     EXPECT_EQ(button->size(), QSize(24, 24));
     EXPECT_EQ(button->x(), edits[i]->geometry().right() + 1 + 3);
+    EXPECT_EQ(button->y(), edits[i]->y() - 1);
     // Next in tab order after its field.
     EXPECT_EQ(edits[i]->nextInFocusChain(), button);
     button->Edit()->setText(QStringLiteral("one;two"));
@@ -397,6 +398,17 @@ TEST_F(DependencyOptionsForm, BrowseDialogsStartAtTheProjectsFiles) {
                                static_cast<QDialog*>(dialog)->accept();
                              }));
   EXPECT_EQ(QFileInfo(form->RootFileEdit()->text()).canonicalFilePath(), QFileInfo(root).canonicalFilePath());
+}
+
+TEST_F(DependencyOptionsForm, KeepsItsWindowState) {
+  {
+    auto form = NewForm(FContext);
+    form->show();
+    form->resize(760, 560);
+    form->reject();
+  }
+  auto form = NewForm(FContext);
+  EXPECT_EQ(form->size(), QSize(760, 560));
 }
 
 // A program's own form class.
