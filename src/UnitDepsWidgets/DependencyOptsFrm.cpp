@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace kyx {
 
@@ -411,15 +412,27 @@ void TDependencyOptionsForm::LoadFromContext(const TProjectContext* Context) {
   FDefinitionsOnlyBox->setChecked(Y > 1);
 
   FVersionCombo->setCurrentIndex(Compiler.CompilerVersion());
-  FRootFileEdit->setText(Context->RootFile());
-  FLdpFileEdit->setText(Context->LDPFile());
-  FSearchPathEdit->setText(Context->SearchPath());
-  FExcludedDirsEdit->setText(Context->ExcludedDirectories());
-  FExcludedFilesEdit->setText(Context->ExcludedFiles());
-  FUnitAliasesEdit->setText(Context->UnitAliases());
-  FNamespacePrefixesEdit->setText(Context->NamespacePrefixes());
-  FDefinesEdit->setText(Compiler.GetDefines());
-  FIfExpressionsEdit->setText(Compiler.GetIfExpressions());
+  for (const TTextField& Field : TextFields()) Field.Edit->setText(Field.Get(*Context));
+}
+
+std::vector<TDependencyOptionsForm::TTextField> TDependencyOptionsForm::TextFields() const {
+  using C = TProjectContext;
+  return {
+      {FRootFileEdit, [](const C& X) { return X.RootFile(); }, [](C& X, const QString& V) { X.SetRootFile(V); }},
+      {FLdpFileEdit, [](const C& X) { return X.LDPFile(); }, [](C& X, const QString& V) { X.SetLDPFile(V); }},
+      {FSearchPathEdit, [](const C& X) { return X.SearchPath(); }, [](C& X, const QString& V) { X.SetSearchPath(V); }},
+      {FExcludedDirsEdit, [](const C& X) { return X.ExcludedDirectories(); },
+       [](C& X, const QString& V) { X.SetExcludedDirectories(V); }},
+      {FExcludedFilesEdit, [](const C& X) { return X.ExcludedFiles(); },
+       [](C& X, const QString& V) { X.SetExcludedFiles(V); }},
+      {FUnitAliasesEdit, [](const C& X) { return X.UnitAliases(); }, [](C& X, const QString& V) { X.SetUnitAliases(V); }},
+      {FNamespacePrefixesEdit, [](const C& X) { return X.NamespacePrefixes(); },
+       [](C& X, const QString& V) { X.SetNamespacePrefixes(V); }},
+      {FDefinesEdit, [](const C& X) { return X.CompilerContext()->GetDefines(); },
+       [](C& X, const QString& V) { X.CompilerContext()->SetDefines(V); }},
+      {FIfExpressionsEdit, [](const C& X) { return X.CompilerContext()->GetIfExpressions(); },
+       [](C& X, const QString& V) { X.CompilerContext()->SetIfExpressions(V); }},
+  };
 }
 
 int TDependencyOptionsForm::SwitchValue(QChar Letter) const {
@@ -453,15 +466,8 @@ void TDependencyOptionsForm::SaveToContext(TProjectContext* Context) const {
   }
   if (FVersionCombo->currentIndex() >= 0)
     Compiler.SetCompilerVersion(static_cast<TCompilerVersion>(FVersionCombo->currentIndex()));
-  Context->SetRootFile(FRootFileEdit->text());
-  Context->SetLDPFile(FLdpFileEdit->text());
-  Context->SetSearchPath(FSearchPathEdit->text());
-  Context->SetExcludedDirectories(FExcludedDirsEdit->text());
-  Context->SetExcludedFiles(FExcludedFilesEdit->text());
-  Context->SetUnitAliases(FUnitAliasesEdit->text());
-  Context->SetNamespacePrefixes(FNamespacePrefixesEdit->text());
-  Compiler.SetDefines(FDefinesEdit->text());
-  Compiler.SetIfExpressions(FIfExpressionsEdit->text());
+  // The root file also sets the root folder.
+  for (const TTextField& Field : TextFields()) Field.Set(*Context, Field.Edit->text());
 }
 
 bool TDependencyOptionsForm::Execute(TProjectContext* Context, QWidget* AOwner) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -157,6 +158,14 @@ protected:
   void done(int Result) override;
 
 private:
+  // A text field and the project setting it shows, in the order they are applied.
+  struct TTextField {
+    QLineEdit* Edit;
+    QString (*Get)(const TProjectContext& Context);
+    void (*Set)(TProjectContext& Context, const QString& Value);
+  };
+  std::vector<TTextField> TextFields() const;
+
   QWidget* BuildProjectPage();
   QWidget* BuildDirectoriesPage();
   QWidget* BuildSwitchesPage();

@@ -22,7 +22,8 @@ public:
   explicit TDetailsTreeView(QWidget* Parent = nullptr);
   ~TDetailsTreeView() override;
 
-  // The nodes the builders fill; the view shows them anew after each rebuild.
+  // The nodes the builders fill; the view shows them anew after each rebuild. Builders made
+  // on them must not outlive the view.
   TDetailsTree& Nodes() { return FNodes; }
   // The builder of the view shown now (not owned): it decides how far the root is expanded and
   // which unit the tree names. nullptr: none.

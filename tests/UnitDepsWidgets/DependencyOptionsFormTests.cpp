@@ -390,6 +390,8 @@ TEST_F(DependencyOptionsForm, BrowseDialogsStartAtTheProjectsFiles) {
                                ASSERT_NE(dialog, nullptr);
                                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Root source file"));
                                EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+                               EXPECT_EQ(dialog->nameFilters().constFirst(),
+                                         QStringLiteral("Source files (*.dpr *.pas *.dpk)"));
                                EXPECT_EQ(dialog->directory().absolutePath(), QDir(temp.Path()).absolutePath());
                                // The name typed into the dialog's file name field.
                                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
