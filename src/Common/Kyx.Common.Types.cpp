@@ -19,6 +19,14 @@ std::shared_ptr<IKyxUseUnitsServices>& UseUnitsServicesSlot() {
 
 }  // namespace
 
+QString IKyxUseUnitsServices::GetCurrentModuleName() { return QString(); }
+
+QString IKyxUseUnitsServices::GetPlatform() { return QString(); }
+
+void IKyxUseUnitsServices::GetProjectFiles(TStrings*, TUseUnitProjectFiles) {}
+
+void IKyxUseUnitsServices::OpenFile(const QString&) {}
+
 std::shared_ptr<IKyxUseUnitsServices> UseUnitsServices() {
   std::lock_guard<std::mutex> lock(UseUnitsServicesMutex());
   return UseUnitsServicesSlot();

@@ -1,15 +1,19 @@
 // Product-wide types shared by the engine and the IDE host: the IDE's use-units service, which
-// answers the folders of the active project's search path and of the IDE library paths.
+// answers the active module and platform, the files of the projects and the folders of the
+// active project's search path and of the IDE library paths, and opens files in the IDE.
 #pragma once
 
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Sets.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 
 namespace kyx {
 
+// Which projects' files the use-unit dialog lists.
+enum TUseUnitProjectFiles : uint8_t { uupfNone, uupfActiveProject, uupfProjectGroup };
 enum TUseUnitSearchPath : uint8_t { uuspProjectPath, uuspLibraryPath, uuspBrowsingPath };
 using TUseUnitSearchPaths = TSet<TUseUnitSearchPath, 8>;
 
@@ -18,8 +22,17 @@ using TUseUnitSearchPaths = TSet<TUseUnitSearchPath, 8>;
 class IKyxUseUnitsServices {
 public:
   virtual ~IKyxUseUnitsServices() = default;
+  // The file name of the unit in the active editor. Base: empty (no editor).
+  virtual QString GetCurrentModuleName();
+  // The active project's target platform. Base: empty (no project).
+  virtual QString GetPlatform();
+  // Adds the module file names of the active project or of every project of the group, each
+  // once. Base: adds nothing (no projects).
+  virtual void GetProjectFiles(TStrings* List, TUseUnitProjectFiles ProjectFiles);
   // Adds to Directories the folders of the selected search paths, each expanded.
   virtual void GetProjectSearchPaths(TStrings* Directories, TUseUnitSearchPaths SearchPaths) = 0;
+  // Opens the file in the IDE's source editor. Base: nothing (no editor to open it in).
+  virtual void OpenFile(const QString& FileName);
 };
 
 // The service the IDE host installed; nil when no IDE host runs. Safe to call from any

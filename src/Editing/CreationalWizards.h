@@ -5,11 +5,27 @@
 
 #include "Platform/Rtl/Classes.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace kyx {
 
 class TClassItem;
 class TCodeItem;
 class TDesignerInterface;
+
+// One member the wizard writes construction and destruction code for.
+class TCreationalWizardMember : public TObject {
+public:
+  // AItem is not owned.
+  explicit TCreationalWizardMember(TCodeItem* AItem) : FItem(AItem) {}
+
+  TCodeItem* Item() const { return FItem; }
+
+private:
+  TCodeItem* FItem;
+};
 
 class TCreationalWizardData : public TObject {
 public:
@@ -23,13 +39,23 @@ public:
   // Without a dialog the wizard counts as cancelled.
   virtual bool Edit();
 
-  TClassItem* GetBaseClass() const { return FClass; }
+  // Adds a member entry for Member (not owned; the entry is).
+  TCreationalWizardMember* AddMember(TCodeItem* Member);
+  int Count() const { return static_cast<int>(FMembers.size()); }
+  // Raises EListError for an index out of range.
+  TCreationalWizardMember* Members(int Index) const;
+
+  // The class given at creation; else what OnGetBaseClass answers; else nil.
+  TClassItem* GetBaseClass() const;
+  // Asked for the base class when none was given at creation.
+  std::function<TClassItem*()> OnGetBaseClass;
   TDesignerInterface* Designer() const { return FDesigner; }
   const TList& Selection() const { return FSelection; }
 
 private:
   TClassItem* FClass;
   TDesignerInterface* FDesigner;
+  std::vector<std::unique_ptr<TCreationalWizardMember>> FMembers;
   TList FSelection;
 };
 
