@@ -52,19 +52,16 @@ const TPublishedClass& TPascalEditorOptions::PublishedTable() {
   return *table;
 }
 
-namespace {
-// The Pascal options class is the one Instance(lanPascal) makes from start-up on.
-const bool PascalOptionsRegistered = [] {
-  RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
-  return true;
-}();
-}  // namespace
+// --- start-up ------------------------------------------------------------------------------------
+
+void InitializePascalEditors() { RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>()); }
+
+void FinalizePascalEditors() { UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>()); }
 
 // --- getter ---------------------------------------------------------------------------------------
 
 IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor) {
   static TNullPascalModuleEditor nullEditor;
-  (void)PascalOptionsRegistered;
   if (auto* editor = dynamic_cast<TPascalModuleEditor*>(ModuleEditor)) return editor;
   return &nullEditor;
 }

@@ -46,7 +46,8 @@ public:
   void SyncImplDecl() override { NotImplemented(); }
 };
 
-// The editing options of Pascal modules; registered for lanPascal while the library is loaded.
+// The editing options of Pascal modules; registered for lanPascal from InitializePascalEditors
+// to FinalizePascalEditors.
 class TPascalEditorOptions : public TModuleEditorOptions {
 public:
   const char* ClassName() const override { return "TPascalEditorOptions"; }
@@ -235,5 +236,10 @@ public:
     return PascalEditor()->GetImplementationAtCursor(LineNumber, Column, ProcImpl);
   }
 };
+
+// Start-up (after InitModuleEditors): the Pascal options class becomes the one
+// TModuleEditorOptions::Instance(lanPascal) makes. Shutdown takes it back out.
+void InitializePascalEditors();
+void FinalizePascalEditors();
 
 }  // namespace kyx

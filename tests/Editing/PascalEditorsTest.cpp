@@ -1,5 +1,4 @@
-#include "Editing/GoldenTextRunner.h"
-#include "Editing/PascalEditors.h"
+#include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 
 #include "Engine/CodeItems.h"
@@ -14,26 +13,6 @@
 
 namespace kyx::test {
 namespace {
-
-std::unique_ptr<TModuleEditor> MakePascalEditor(TModuleItem* Module, TEditSynchronizer* Synchronizer) {
-  return std::make_unique<TPascalModuleEditor>(Module, Synchronizer);
-}
-
-class PascalEditorTest : public ModuleEditorTest {
-protected:
-  void SetUp() override {
-    ModuleEditorTest::SetUp();
-    // Tests of other classes may have replaced the start-up registration.
-    RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
-    ModuleEditorFactory() = MakePascalEditor;
-  }
-
-  TPascalModuleEditor& Open(const QString& FixtureName) {
-    Link(QStringLiteral("procs/") + FixtureName);
-    return Editor();
-  }
-  TPascalModuleEditor& Editor() const { return dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor()); }
-};
 
 // --- positions ---------------------------------------------------------------------------------------
 
