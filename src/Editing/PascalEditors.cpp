@@ -256,6 +256,8 @@ bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
   try {
     std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&body);
     tokenizer->SetUseErrorToken(true);
+    // Comments are no code; compiler directives are.
+    tokenizer->SetFilter(TTokens{tkComment});
     // Tokenizer lines count from 1, at the heading's last line.
     const int firstLine = 1;
     const auto next = [&](const char16_t* Expected) {

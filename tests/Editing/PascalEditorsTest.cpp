@@ -300,6 +300,7 @@ TEST_F(PascalEditorTest, SynchronisingRefusesWhatHasNoCounterpart) {
   Open(QStringLiteral("sync.pas"));
   const QStringList before = CurrentLink()->Buffer()->ToStringList();
   const std::vector<std::pair<int, QString>> cases{
+      {1, QStringLiteral("No entity found to synchronize at line 2")},
       {5, QStringLiteral("Entity TKind cannot be synchronized (line 6)")},
       {28, QStringLiteral("No declaration/implementation associated with Alone (line 29)")},
   };

@@ -1,6 +1,8 @@
 // Editing and renaming a routine's declaration and implementation pair, and replacing
 // identifiers in a routine.
 #include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/EditingOptions.h"
+#include "Editing/EventInfos.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 
 #include "Engine/CodeItems.h"
@@ -316,6 +318,40 @@ TEST_F(PascalEditorTest, FullNamePathsListTheEnclosingTypesInCallForm) {
   EXPECT_EQ(GetNormalizedFullNamePath(FindItem(QStringLiteral("Free"))), QStringLiteral("Free"))
       << "the module is no enclosing type";
   EXPECT_EQ(GetNormalizedFullNamePath(nullptr), QString());
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// Pascal options with rename options, as the class member editor's options have them.
+class TRenamingPascalOptions : public TPascalEditorOptions {
+public:
+  TRedivedErivivoOptions* GetRedivedErivivoOptions() override { return &FRenameOptions; }
+
+private:
+  TRedivedErivivoOptions FRenameOptions;
+};
+
+TEST_F(PascalEditProcTest, ParametersRenamedInTheDialogAreRenamedInTheBodyOnceConfirmed) {
+  RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TRenamingPascalOptions>());
+  ResetEditingOptions();
+  Open(QStringLiteral("edit.pas"));
+  TEditorScripts::Add(etProcData, [](TEditable& P) {
+    auto& proc = dynamic_cast<TProcedureInfoItem&>(P);
+    proc.SetParameters(QStringLiteral("Count: Integer"));
+    proc.RenamedParams()->AddNameValue(QStringLiteral("A"), QStringLiteral("Count"));
+    return true;
+  });
+  Answerer().Answer(QStringLiteral("Rename Parameters:"), mrYes);
+  Editor().EditProc(dynamic_cast<TProcData*>(FindItem(QStringLiteral("Total"))));
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.at(5), QStringLiteral("procedure Total(Count: Integer);")) << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines.at(15), QStringLiteral("procedure Total(Count: Integer);"));
+  EXPECT_EQ(lines.at(17), QStringLiteral("  Helper(Count);"));
+  EXPECT_EQ(lines.at(4), QStringLiteral("// Computes the total.")) << "a prolog without the name stays";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@ unit Detect;
 
 interface
 
+procedure Run;
+
 implementation
 
 procedure Run;
@@ -10,6 +12,7 @@ var
   Name: string;
 begin
   Count := Compute(Name);
+  Report(Count, Name);
 end;
 
 end.
