@@ -43,6 +43,9 @@ void TPascalModuleEditor::EditProc(TProcData* Item) {
   {
     TModuleEditBatch batch(*this);
     TModuleItem* module = Module();
+    // A unit being typed may lack the section a part would be written to: refused before the
+    // dialog, so that nothing is half written.
+    if (!Item->IsNested()) RequireImplementationSection();
     if (decl) IndentionAsSpaces(decl);
     if (impl) IndentionAsSpaces(impl);
     TProcData* routine = decl ? decl : impl;

@@ -167,6 +167,21 @@ TEST_F(PascalEditProcTest, ADeclarationWithoutImplementationGetsOne) {
                 .toStdString());
 }
 
+TEST_F(PascalEditProcTest, AUnitWithoutImplementationRefusesTheEditBeforeTheDialog) {
+  Open(QStringLiteral("no_impl.pas"));
+  auto* item = dynamic_cast<TProcData*>(FindItem(QStringLiteral("A")));
+  ASSERT_NE(item, nullptr);
+  const QStringList before = Lines();
+  try {
+    Editor().EditProc(item);
+    ADD_FAILURE() << "no refusal";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("The unit has no implementation section"));
+  }
+  EXPECT_EQ(Lines(), before);
+  EXPECT_TRUE(TEditorScripts::Runs().empty());
+}
+
 TEST_F(PascalEditProcTest, OnlyDeclarationsAndImplementationsCanBeEdited) {
   Open(QStringLiteral("edit.pas"));
   try {
