@@ -2,6 +2,7 @@
 
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/PascalTokenizerHelpers.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
 #include "Engine/Tokenizers.h"
@@ -282,19 +283,19 @@ bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
 namespace kyx {
 
 QString NormalizeGenericName(const QString& Value) {
-  const qsizetype open = Value.indexOf(u'<');
-  const qsizetype close = Value.lastIndexOf(u'>');
-  if (open < 0 || close < open) return Value;
-  QStringList names;
-  for (const QString& group : Value.mid(open + 1, close - open - 1).split(u';')) {
-    const QString params = group.section(u':', 0, 0);
-    for (const QString& name : params.split(u',')) {
-      const QString trimmed = name.trimmed();
-      if (!trimmed.isEmpty()) names << trimmed;
-    }
+  // The parameter list opens at the first "<": a constraint may be generic itself
+  // ("Max<T: IComparable<T>>").
+  const QString name = Value.trimmed();
+  const qsizetype open = name.indexOf(u'<');
+  if (open <= 0 || !name.endsWith(u'>')) return Value;
+  TGenericParamList params;
+  try {
+    params.SetText(name.mid(open));
+  } catch (const Exception&) {
+    return Value;
   }
-  if (names.isEmpty()) return Value;
-  return Value.left(open).trimmed() + u'<' + names.join(QStringLiteral(", ")) + u'>';
+  if (params.Count() == 0) return Value;
+  return name.left(open).trimmed() + params.CallText();
 }
 
 }  // namespace kyx

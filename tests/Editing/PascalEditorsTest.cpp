@@ -257,7 +257,9 @@ TEST_F(PascalEditorTest, TheDeclarationNeverShowsExternalOrDelayed) {
 TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: IComparable<T>>")), QStringLiteral("Max<T>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Odd<;>")), QStringLiteral("Odd<;>")) << "no parameter list";
 }
 
 // --- synchronising a pair ------------------------------------------------------------------------
