@@ -371,3 +371,28 @@ TEST_F(PascalEditProcTest, ParametersRenamedInTheDialogAreRenamedInTheBodyOnceCo
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(PascalEditorTest, MethodHeadersAreRewrittenOnBothParts) {
+  LinkText({QStringLiteral("unit Methods;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TFoo = class"), QStringLiteral("    procedure Bar(A: Integer); // api"),
+            QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("procedure TFoo.Bar(A: Integer);"),
+            QStringLiteral("begin"), QStringLiteral("end;"), QStringLiteral("end.")});
+  auto* method = dynamic_cast<TMethodItem*>(FindItem(QStringLiteral("Bar")));
+  ASSERT_NE(method, nullptr);
+  ASSERT_NE(method->Impl(), nullptr) << "the parser links the implementation";
+  method->SetParameters(QStringLiteral("A, B: Integer"));
+  method->Impl()->SetParameters(QStringLiteral("A, B: Integer"));
+  {
+    TModuleEditBatch batch(Editor());
+    Editor().ReplaceMethodHeaders(method);
+  }
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.at(4), QStringLiteral("    procedure Bar(A, B: Integer); // api")) << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines.at(7), QStringLiteral("procedure TFoo.Bar(A, B: Integer);"));
+}
+
+}  // namespace
+}  // namespace kyx::test
