@@ -1,7 +1,10 @@
 #include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/SourceLanguages.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Platform/Rtl/RtlExceptions.h"
@@ -404,6 +407,71 @@ TEST_F(PascalEditorTest, PascalOptionsPublishRemoveModuleFromImplUses) {
   EXPECT_EQ(options->PublishedClass().Properties().size(),
             TModuleEditorOptions::PublishedTable().Properties().size() + 1)
       << "the module editor options are published too";
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// --- declarations of types ----------------------------------------------------------------------
+
+QStringList TypelessUnit() {
+  return {QStringLiteral("unit Types;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+          QStringLiteral("end.")};
+}
+
+std::unique_ptr<TDelegateItem> Delegate(const QString& Name) {
+  auto result = std::make_unique<TDelegateItem>();
+  result->SetName(Name);
+  result->SetLanguage(TSourceLanguage::Instance(lanPascal));
+  return result;
+}
+
+TEST_F(PascalEditorTest, AProceduralTypeOpensATypeSectionOnlyWhenNoneIsThere) {
+  LinkText(TypelessUnit());
+  std::unique_ptr<TDelegateItem> first = Delegate(QStringLiteral("TFirst"));
+  {
+    TModuleEditBatch batch(Editor());
+    EXPECT_EQ(Editor().AddDeclaration(first.get(), 2, nullptr), 4) << "behind the blank line and \"type\"";
+  }
+  QStringList lines = Lines();
+  EXPECT_EQ(lines.mid(1, 5).join(u'|').toStdString(),
+            QStringList({QStringLiteral("interface"), QString(), QStringLiteral("type"), lines.at(4), QString()})
+                .join(u'|')
+                .toStdString());
+  EXPECT_TRUE(lines.at(4).contains(QStringLiteral("TFirst"))) << lines.at(4).toStdString();
+
+  // The re-parsed module has a procedural type now: the next one needs no "type".
+  std::unique_ptr<TDelegateItem> second = Delegate(QStringLiteral("TSecond"));
+  {
+    TModuleEditBatch batch(Editor());
+    Editor().AddDeclaration(second.get(), 5, nullptr);
+  }
+  lines = Lines();
+  EXPECT_EQ(lines.count(QStringLiteral("type")), 1) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.at(5).contains(QStringLiteral("TSecond"))) << lines.join(u'|').toStdString();
+}
+
+TEST_F(PascalEditorTest, AClassRightAfterTheTypeKeywordGetsNoBlankLine) {
+  const std::vector<std::pair<QStringList, int>> cases{
+      {{QStringLiteral("unit C;"), QStringLiteral("interface"), QStringLiteral("  TYPE "), QStringLiteral("implementation"),
+        QStringLiteral("end.")},
+       3},
+      {{QStringLiteral("unit C;"), QStringLiteral("interface"), QStringLiteral("const X = 1;"),
+        QStringLiteral("implementation"), QStringLiteral("end.")},
+       4},
+  };
+  for (const auto& [text, declLine] : cases) {
+    LinkText(text);
+    TClassItem cls;
+    cls.SetName(QStringLiteral("TNew"));
+    cls.SetLanguage(TSourceLanguage::Instance(lanPascal));
+    TModuleEditBatch batch(Editor());
+    EXPECT_EQ(Editor().AddDeclaration(&cls, 3, nullptr), declLine) << text.at(2).toStdString();
+    EXPECT_EQ(Editor().Code()->Strings(declLine - 1).trimmed().isEmpty(), declLine == 4) << text.at(2).toStdString();
+  }
 }
 
 }  // namespace

@@ -396,3 +396,28 @@ TEST_F(PascalEditorTest, MethodHeadersAreRewrittenOnBothParts) {
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(PascalEditProcTest, AFunctionNoLongerExternalGetsEveryBodyLineIndented) {
+  LinkText({QStringLiteral("unit Ext;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+            QStringLiteral("function Count: Integer; external 'lib.dll';"), QStringLiteral("end.")});
+  TEditorScripts::Add(etProcData, [](TEditable& P) {
+    auto& proc = dynamic_cast<TProcData&>(P);
+    SetDirective(proc, pdExternal, false);
+    proc.SetExternalSpec(QString());
+    return true;
+  });
+  Editor().EditProc(dynamic_cast<TProcData*>(FindItem(QStringLiteral("Count"))));
+  EXPECT_EQ(Lines().join(u'|').toStdString(),
+            QStringList({QStringLiteral("unit Ext;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+                         QStringLiteral("function Count: Integer;"), QStringLiteral("begin"),
+                         QStringLiteral("  // TODO -cKv: Count default body inserted"), QStringLiteral("  Result := ;"),
+                         QStringLiteral("end;"), QStringLiteral("end.")})
+                .join(u'|')
+                .toStdString());
+}
+
+}  // namespace
+}  // namespace kyx::test
