@@ -409,12 +409,6 @@ TEST_F(PascalEditorTest, PascalOptionsPublishRemoveModuleFromImplUses) {
       << "the module editor options are published too";
 }
 
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
-
 // --- declarations of types ----------------------------------------------------------------------
 
 QStringList TypelessUnit() {

@@ -335,12 +335,6 @@ TEST_F(PascalEditorTest, FullNamePathsListTheEnclosingTypesInCallForm) {
   EXPECT_EQ(GetNormalizedFullNamePath(nullptr), QString());
 }
 
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
-
 // Pascal options with rename options, as the class member editor's options have them.
 class TRenamingPascalOptions : public TPascalEditorOptions {
 public:
@@ -369,12 +363,6 @@ TEST_F(PascalEditProcTest, ParametersRenamedInTheDialogAreRenamedInTheBodyOnceCo
   EXPECT_EQ(lines.at(4), QStringLiteral("// Computes the total.")) << "a prolog without the name stays";
 }
 
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
-
 TEST_F(PascalEditorTest, MethodHeadersAreRewrittenOnBothParts) {
   LinkText({QStringLiteral("unit Methods;"), QStringLiteral("interface"), QStringLiteral("type"),
             QStringLiteral("  TFoo = class"), QStringLiteral("    procedure Bar(A: Integer); // api"),
@@ -393,12 +381,6 @@ TEST_F(PascalEditorTest, MethodHeadersAreRewrittenOnBothParts) {
   EXPECT_EQ(lines.at(4), QStringLiteral("    procedure Bar(A, B: Integer); // api")) << lines.join(u'|').toStdString();
   EXPECT_EQ(lines.at(7), QStringLiteral("procedure TFoo.Bar(A, B: Integer);"));
 }
-
-}  // namespace
-}  // namespace kyx::test
-
-namespace kyx::test {
-namespace {
 
 TEST_F(PascalEditProcTest, AFunctionNoLongerExternalGetsEveryBodyLineIndented) {
   LinkText({QStringLiteral("unit Ext;"), QStringLiteral("interface"), QStringLiteral("implementation"),
