@@ -52,6 +52,7 @@ bool TPascalModuleEditor::AddProc(TCodeItem* Parent, TDelegateItem* Delegate) {
   if (!dynamic_cast<TProcItem*>(Parent)) RequireImplementationSection();
 
   TProcData proc;
+  proc.SetParentRef(Parent);
   int indention = 0;
   if (auto* parentProc = dynamic_cast<TProcItem*>(Parent)) {
     if (parentProc->Impl()) Parent = parentProc->Impl();
@@ -67,7 +68,9 @@ bool TPascalModuleEditor::AddProc(TCodeItem* Parent, TDelegateItem* Delegate) {
     proc.SetDataName(Delegate->DataName());
     proc.SetCallConvention(Delegate->CallConvention());
   } else {
-    name = EditorInterface() ? EditorInterface()->GetSelText().trimmed() : QString();
+    proc.SetName(EditorInterface() ? EditorInterface()->GetSelText().trimmed() : QString());
+    DetectMethodSignature(&proc);
+    name = proc.Name();
   }
   if (!TSourceLanguage::Instance(lanPascal)->IdentValidator()->IsValidMemberName(ckProcedure, name))
     name = QStringLiteral("NewProcedure");
@@ -170,13 +173,16 @@ int TPascalModuleEditor::AddDeclaration(TCodeItem* Item, int InsPos, TStrings* P
 int TPascalModuleEditor::AddProcImplementation(TProcItem* Proc, int InsPos, const QString& BodyStr,
                                                TStrings* Prolog) {
   QStringList full;
-  if (!Proc->Directive(pdForward) && !Proc->Directive(pdExternal)) {
-    const QString indent(Options()->BlockIndention(), u' ');
-    full << QStringLiteral("begin");
-    for (const QString& line : BodyLines(BodyStr)) full << (line.trimmed().isEmpty() ? line : indent + line);
-    full << QStringLiteral("end;");
-  }
+  if (!Proc->Directive(pdForward) && !Proc->Directive(pdExternal)) full = BeginEndBlock(BodyStr);
   return AddProcImplementationEx(Proc, InsPos, full.join(QStringLiteral("\r\n")), Prolog);
+}
+
+QStringList TPascalModuleEditor::BeginEndBlock(const QString& BodyStr) const {
+  const QString indent(Options()->BlockIndention(), u' ');
+  QStringList result{QStringLiteral("begin")};
+  for (const QString& line : BodyLines(BodyStr)) result << (line.trimmed().isEmpty() ? line : indent + line);
+  result << QStringLiteral("end;");
+  return result;
 }
 
 int TPascalModuleEditor::AddProcImplementationEx(TProcItem* Proc, int InsPos, const QString& FullBodyStr,

@@ -1,4 +1,5 @@
-// Keeping a routine's declaration and implementation consistent: headings and synchronising.
+// Keeping a routine's declaration and implementation consistent: headings, synchronising,
+// deleting and renaming.
 #include "Editing/PascalEditors.h"
 
 #include "Editing/EditorInterfaces.h"
@@ -6,6 +7,7 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
+#include "Engine/Tokenizers.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -162,6 +164,83 @@ void TPascalModuleEditor::SyncImplDecl() {
     UpdateDeclFromImpl(proc);
   else
     UpdateImplFromDecl(proc);
+}
+
+}  // namespace kyx
+
+namespace kyx {
+
+namespace {
+
+bool EndsInDigit(const QString& Name) { return !Name.isEmpty() && Name.back().isDigit(); }
+
+// The rename scope of the dialog that a default rename scope stands for.
+TPascalMemberRenameScope MemberRenameScopeOf(TDefaultRenameScope Scope) {
+  switch (Scope) {
+    case rsMethod: return mrsNone;
+    case rsClass: return mrsClass;
+    case rsModule: return mrsModule;
+  }
+  return mrsModule;
+}
+
+}  // namespace
+
+void TPascalModuleEditor::RenameProc(TProcData* Proc, const QString& OldName, const QString& NewName) {
+  if (!Proc) return;
+  {
+    TModuleEditBatch batch(*this);
+    TProcItem* decl = Proc->Decl() ? Proc->Decl() : Proc;
+    decl->SetName(NewName);
+    ReplaceHeader(decl);
+    EditResult()->AddMember(decl->LineNr());
+    if (TProcItem* impl = decl->Impl()) {
+      UpdateProcImplDeclaration(decl, impl);
+      ReplaceHeader(impl);
+    }
+  }
+  ProcRenamed(Proc, OldName, NewName);
+}
+
+void TPascalModuleEditor::ProcRenamed(TProcData* Proc, const QString& OldName, const QString& NewName) {
+  if (!Proc || OldName == NewName || DefaultProcRenameScope() == rsMethod) return;
+  if (EndsInDigit(OldName)) return;
+  TModuleEditBatch batch(*this);
+  if (!ModuleContainsIdentifier(OldName)) return;
+  TRenameScopeData data(Proc->Kind(), OldName, NewName, QString(), MemberRenameScopeOf(DefaultProcRenameScope()));
+  data.SetPlainText(RenameOptions().PlainText());
+  data.SetIncludeProlog(false);
+  if (!data.Edit()) return;
+  // A class scope does not apply to a routine; the method scope replaces nothing.
+  if (data.RenameScope() == mrsModule)
+    ReplaceIdentifier(0, Code()->Count(), data.FormerName(), data.NewName(), data.PlainText());
+}
+
+bool TPascalModuleEditor::ModuleContainsIdentifier(const QString& FormerName) {
+  KYX_ASSERT(Code(), "ModuleContainsIdentifier needs an open batch");
+  std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(Code());
+  tokenizer->SetFilter(TTokens{});
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+    if (kind == tkIdent && SameText(tokenizer->Token(), FormerName)) return true;
+  return false;
+}
+
+void TPascalModuleEditor::ReplaceMethodHeaders(TMethodItem* M) {
+  KYX_ASSERT(Code(), "ReplaceMethodHeaders needs an open batch");
+  TProcItem* impl = M->Impl() ? M->Impl() : M;
+  ReplaceHeader(impl);
+  TProcItem* decl = impl->Decl() ? impl->Decl() : M;
+  if (decl != impl && decl->LineNr() >= 0) ReplaceHeader(decl);
+}
+
+QString GetNormalizedFullNamePath(const TCodeItem* Item) {
+  if (!Item) return QString();
+  const TCodeItems enclosing = ClassKinds + TCodeItems{ckVar, ckNameSpace, ckEnum};
+  QString result = NormalizeGenericName(Item->Name());
+  for (const TCodeItem* p = Item->ParentRef(); p && enclosing.Contains(p->Kind()); p = p->ParentRef())
+    result = NormalizeGenericName(p->Name()) + u'.' + result;
+  return result;
 }
 
 }  // namespace kyx

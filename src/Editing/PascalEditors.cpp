@@ -2,6 +2,7 @@
 
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/PascalTokenizerHelpers.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
 #include "Engine/Tokenizers.h"
@@ -52,19 +53,16 @@ const TPublishedClass& TPascalEditorOptions::PublishedTable() {
   return *table;
 }
 
-namespace {
-// The Pascal options class is the one Instance(lanPascal) makes from start-up on.
-const bool PascalOptionsRegistered = [] {
-  RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
-  return true;
-}();
-}  // namespace
+// --- start-up ------------------------------------------------------------------------------------
+
+void InitializePascalEditors() { RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>()); }
+
+void FinalizePascalEditors() { UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>()); }
 
 // --- getter ---------------------------------------------------------------------------------------
 
 IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor) {
   static TNullPascalModuleEditor nullEditor;
-  (void)PascalOptionsRegistered;
   if (auto* editor = dynamic_cast<TPascalModuleEditor*>(ModuleEditor)) return editor;
   return &nullEditor;
 }
@@ -98,6 +96,12 @@ void TPascalModuleEditor::Rearrange(TCodeItem*, bool) { NotImplemented(QStringLi
 
 
 void TPascalModuleEditor::ProcedureImplementationAdded(int) {}
+
+const TRedivedErivivoOptions& TPascalModuleEditor::RenameOptions() const {
+  static const TRedivedErivivoOptions defaults;
+  const TRedivedErivivoOptions* options = Options()->RedivedErivivoOptions();
+  return options ? *options : defaults;
+}
 
 // --- generated text --------------------------------------------------------------------------------
 
@@ -233,26 +237,41 @@ int TPascalModuleEditor::DefUsesInsPos(bool IsPublic) {
 bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
   AssertBatch(*this);
   if (!Proc) return true;
+  const int headerEnd = Proc->HeaderEndLine();
   const int beginLine = Proc->BeginLine();
   const int endLine = Proc->EndLine();
-  if (beginLine <= Proc->HeaderEndLine() || endLine < beginLine || endLine >= Code()->Count()) return true;
-  // The body's lines, the first one from the "begin" on.
+  if (headerEnd < 0 || beginLine <= headerEnd || endLine < beginLine || endLine >= Code()->Count()) return true;
+  // The text from the character after the heading's end to the routine's end; what lies
+  // before it on the heading's last line is blanked, so that columns stay as they are.
   TStringList body;
-  for (int i = beginLine; i <= endLine; ++i) body.Add(Code()->Strings(i));
+  for (int i = headerEnd; i <= endLine; ++i) body.Add(Code()->Strings(i));
+  const int headerEndPos = std::clamp(Proc->HeaderEndPos(), 0, static_cast<int>(body.Strings(0).size()));
+  body.SetStrings(0, QString(headerEndPos, u' ') + body.Strings(0).mid(headerEndPos));
+  // The model's columns (1-based) when the parser recorded them; else "begin" starts the line
+  // and ";" ends it.
+  const int beginPos = Proc->BeginPos() > 0 ? Proc->BeginPos() : 1 + GetLeadWhiteSpaceCnt(beginLine);
+  const QString lastLine = Code()->Strings(endLine);
+  const int endPos = Proc->EndPos() > 0 && Proc->EndPos() <= lastLine.size()
+                         ? Proc->EndPos()
+                         : static_cast<int>(QStringView(lastLine).trimmed().size() + GetLeadWhiteSpaceCnt(endLine));
   try {
     std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&body);
-    // Tokenizer lines count from the first body line, whatever their base.
-    int firstLine = 0;
-    const auto next = [&](const char16_t* Expected, int Line) {
+    tokenizer->SetUseErrorToken(true);
+    // Comments are no code; compiler directives are.
+    tokenizer->SetFilter(TTokens{tkComment});
+    // Tokenizer lines count from 1, at the heading's last line.
+    const int firstLine = 1;
+    const auto next = [&](const char16_t* Expected) {
       const TTokenKind kind = tokenizer->ReadToken();
-      return kind != tkNone && kind != tkError && tokenizer->TokenStartLine() - firstLine == Line &&
-             SameText(tokenizer->Token(), QString::fromUtf16(Expected));
+      return kind != tkNone && kind != tkError && SameText(tokenizer->Token(), QString::fromUtf16(Expected));
     };
-    const int last = endLine - beginLine;
-    if (tokenizer->ReadToken() != tkIdent || !SameText(tokenizer->Token(), QStringLiteral("begin"))) return true;
-    firstLine = tokenizer->TokenStartLine();
-    if (tokenizer->TokenStartPos() != 1 + GetLeadWhiteSpaceCnt(beginLine)) return true;
-    if (!next(u"end", last) || !next(u";", last)) return true;
+    if (!next(u"begin") || tokenizer->TokenStartLine() - firstLine != beginLine - headerEnd ||
+        tokenizer->TokenStartPos() != beginPos)
+      return true;
+    if (!next(u"end") || tokenizer->TokenStartLine() - firstLine != endLine - headerEnd) return true;
+    if (!next(u";") || tokenizer->TokenStartLine() - firstLine != endLine - headerEnd ||
+        tokenizer->TokenStartPos() != endPos)
+      return true;
     return tokenizer->ReadToken() != tkNone;
   } catch (const Exception&) {
     return true;
@@ -264,19 +283,19 @@ bool TPascalModuleEditor::ProcContainsCode(const TProcItem* Proc) {
 namespace kyx {
 
 QString NormalizeGenericName(const QString& Value) {
-  const qsizetype open = Value.indexOf(u'<');
-  const qsizetype close = Value.lastIndexOf(u'>');
-  if (open < 0 || close < open) return Value;
-  QStringList names;
-  for (const QString& group : Value.mid(open + 1, close - open - 1).split(u';')) {
-    const QString params = group.section(u':', 0, 0);
-    for (const QString& name : params.split(u',')) {
-      const QString trimmed = name.trimmed();
-      if (!trimmed.isEmpty()) names << trimmed;
-    }
+  // The parameter list opens at the first "<": a constraint may be generic itself
+  // ("Max<T: IComparable<T>>").
+  const QString name = Value.trimmed();
+  const qsizetype open = name.indexOf(u'<');
+  if (open <= 0 || !name.endsWith(u'>')) return Value;
+  TGenericParamList params;
+  try {
+    params.SetText(name.mid(open));
+  } catch (const Exception&) {
+    return Value;
   }
-  if (names.isEmpty()) return Value;
-  return Value.left(open).trimmed() + u'<' + names.join(QStringLiteral(", ")) + u'>';
+  if (params.Count() == 0) return Value;
+  return name.left(open).trimmed() + params.CallText();
 }
 
 }  // namespace kyx

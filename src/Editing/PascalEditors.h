@@ -10,7 +10,10 @@
 
 namespace kyx {
 
+class TCustomPascalParamDetector;
 class TDelegateItem;
+class TDictionary;
+class TMethodItem;
 class TProcData;
 
 // The Pascal-only operations of a module editor.
@@ -43,7 +46,8 @@ public:
   void SyncImplDecl() override { NotImplemented(); }
 };
 
-// The editing options of Pascal modules; registered for lanPascal while the library is loaded.
+// The editing options of Pascal modules; registered for lanPascal from InitializePascalEditors
+// to FinalizePascalEditors.
 class TPascalEditorOptions : public TModuleEditorOptions {
 public:
   const char* ClassName() const override { return "TPascalEditorOptions"; }
@@ -100,6 +104,57 @@ public:
   void UpdateDeclFromImpl(TProcItem* P);
   // Makes P's implementation a heading of the declaration P and rewrites it.
   void UpdateImplFromDecl(TProcItem* P);
+  // Edits a global routine in the procedure dialog and writes the changes to both parts:
+  // headings, a declaration that moves between the sections or goes, a body for a routine
+  // that is no longer external. Refuses an item that is neither part of a pair.
+  void EditProc(TProcData* Item);
+  // Gives the routine (its declaration when it has one) the new name in both headings, then
+  // ProcRenamed.
+  void RenameProc(TProcData* Proc, const QString& OldName, const QString& NewName);
+  // Offers to replace the old identifier in the whole module (the rename-scope dialog), unless
+  // the names are equal, the old name ends in a digit or no longer occurs in the module.
+  void ProcRenamed(TProcData* Proc, const QString& OldName, const QString& NewName);
+  // Whether an identifier token equal to FormerName (without case) occurs in the code lines;
+  // comments and strings count as text (needs a batch).
+  bool ModuleContainsIdentifier(const QString& FormerName);
+  // Rewrites the heading of the method's implementation (the method itself without one), then
+  // that of its declaration when it has a line (needs a batch).
+  void ReplaceMethodHeaders(TMethodItem* M);
+
+  // --- renamed parameters and identifiers in a routine ---
+  // When the renames are confirmed: each old=new pair is replaced in the code of Proc and in
+  // the prologs of Code (those only with the rename option IncludeProlog).
+  void HandleRenamedParameters(TDictionary* RenamedParams, TProcItem* Proc, TCodeItem* Code);
+  // Each old=new pair replaced in Text.
+  void HandleRenamedParameters(TDictionary* RenamedParams, QString& Text);
+  // In the lines after the implementation's heading up to its body end line.
+  void ReplaceIdentInProcCode(TProcItem* Item, const QString& OldName, const QString& NewName, bool PlainText);
+  // In the item's prolog lines; for a routine also in its implementation's.
+  void ReplaceIdentInProlog(TCodeItem* Item, const QString& OldName, const QString& NewName, bool PlainText);
+  // ReplaceIdentInProlog with the rename options, when they include prologs.
+  void ReplaceIdentInPrologDef(TCodeItem* Item, const QString& OldName, const QString& NewName);
+  // The parameter detector over the code lines, the module, Container and ProcImpl.
+  virtual std::unique_ptr<TCustomPascalParamDetector> CreateParamDetectorInstance(TCodeItem* Container,
+                                                                                   TProcItem* ProcImpl);
+
+  // --- the code at the cursor ---
+  // Fills parameters, return type and name of a new routine from the call or assignment at
+  // the cursor (needs a batch); detection errors are swallowed.
+  void DetectMethodSignature(TProcItem* Proc);
+  // The routine at the cursor in ProcImpl (nil when the item there is none); True when it is
+  // an implementation (no implementation link) and the cursor line lies in its body. No cursor:
+  // the silent abort.
+  bool GetImplementationAtCursor(int& LineNumber, int& Column, TProcItem*& ProcImpl);
+  // The body lines of the routine at the cursor (its implementation for a declaration).
+  bool GetMethodBodyExtent(TRect& R) override;
+  // The type names a new entity refers to: ancestors and interfaces of a class-like type,
+  // parameter and return types of routines and procedural types, index parameter and data
+  // types of members. A parameter list that cannot be parsed adds nothing.
+  void GetReferencedTypes(TCodeItem* X, TStrings* Types);
+  // The module cache's modules declaring the type; with several, the one the interface uses
+  // clause names last, else the implementation's, else the first found.
+  bool LocateModuleContainingRefTypeName(const QString& RefTypeName, TCodeItems Kinds,
+                                         QString& ModuleFileName) override;
 
   // The prolog editor of an item being added or edited: the base one here.
   virtual std::unique_ptr<IPrologEditor> CreatePrologEditor(TCodeItem* Item);
@@ -133,6 +188,10 @@ public:
   virtual TDefaultRenameScope DefaultProcRenameScope() const { return rsModule; }
 
 private:
+  // The rename options of the editor's options; their defaults when it has none.
+  const TRedivedErivivoOptions& RenameOptions() const;
+  // "begin", the body lines indented by BlockIndention (blank ones left as they are), "end;".
+  QStringList BeginEndBlock(const QString& BodyStr) const;
   // Raises "The unit has no implementation section" when the module is a unit or unknown
   // module without implementation line.
   void RequireImplementationSection() const;
@@ -149,6 +208,9 @@ bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl);
 // Name with its generic type parameters in call form ("Max<T, U>" for "Max<T: class; U>");
 // a name without parameters unchanged.
 QString NormalizeGenericName(const QString& Value);
+// The item's normalised name preceded by those of its enclosing variables, namespaces,
+// enumerations and class-like types ("TList<T>.TEnumerator.MoveNext").
+QString GetNormalizedFullNamePath(const TCodeItem* Item);
 
 // The module editor's Pascal operations, or the null Pascal editor (never nil).
 IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor);
@@ -159,6 +221,9 @@ public:
   using TModuleEditorTool::TModuleEditorTool;
   // Raises EInvalidCast when the tool's editor is of another class.
   TPascalModuleEditor* PascalEditor() const;
+  bool GetImplementationAtCursor(int& LineNumber, int& Column, TProcItem*& ProcImpl) const {
+    return PascalEditor()->GetImplementationAtCursor(LineNumber, Column, ProcImpl);
+  }
 };
 
 // The base of the module editor wizards that need Pascal operations.
@@ -167,6 +232,14 @@ public:
   using TModuleEditorWizard::TModuleEditorWizard;
   // Raises EInvalidCast when the wizard's editor is of another class.
   TPascalModuleEditor* PascalEditor() const;
+  bool GetImplementationAtCursor(int& LineNumber, int& Column, TProcItem*& ProcImpl) const {
+    return PascalEditor()->GetImplementationAtCursor(LineNumber, Column, ProcImpl);
+  }
 };
+
+// Start-up (after InitModuleEditors): the Pascal options class becomes the one
+// TModuleEditorOptions::Instance(lanPascal) makes. Shutdown takes it back out.
+void InitializePascalEditors();
+void FinalizePascalEditors();
 
 }  // namespace kyx

@@ -2,6 +2,7 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/PascalEditors.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Engine/CodePreferences.h"
@@ -29,6 +30,7 @@ void ModuleEditorTest::SetUp() {
   InitializeSortingOptions();
   InitializeEditable();
   InitModuleEditors();
+  InitializePascalEditors();
   RegisterScriptedEditors();
   TEditorScripts::Clear();
   ResetEditingOptions();
@@ -49,6 +51,7 @@ void ModuleEditorTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizePascalEditors();
   FinalizeModuleEditors();
   FinalizeEditable();
   FinalizeSortingOptions();

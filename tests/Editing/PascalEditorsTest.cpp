@@ -1,8 +1,10 @@
-#include "Editing/GoldenTextRunner.h"
-#include "Editing/PascalEditors.h"
+#include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/SourceLanguages.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Platform/Rtl/RtlExceptions.h"
@@ -14,26 +16,6 @@
 
 namespace kyx::test {
 namespace {
-
-std::unique_ptr<TModuleEditor> MakePascalEditor(TModuleItem* Module, TEditSynchronizer* Synchronizer) {
-  return std::make_unique<TPascalModuleEditor>(Module, Synchronizer);
-}
-
-class PascalEditorTest : public ModuleEditorTest {
-protected:
-  void SetUp() override {
-    ModuleEditorTest::SetUp();
-    // Tests of other classes may have replaced the start-up registration.
-    RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
-    ModuleEditorFactory() = MakePascalEditor;
-  }
-
-  TPascalModuleEditor& Open(const QString& FixtureName) {
-    Link(QStringLiteral("procs/") + FixtureName);
-    return Editor();
-  }
-  TPascalModuleEditor& Editor() const { return dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor()); }
-};
 
 // --- positions ---------------------------------------------------------------------------------------
 
@@ -278,7 +260,9 @@ TEST_F(PascalEditorTest, TheDeclarationNeverShowsExternalOrDelayed) {
 TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: IComparable<T>>")), QStringLiteral("Max<T>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
+  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Odd<;>")), QStringLiteral("Odd<;>")) << "no parameter list";
 }
 
 // --- synchronising a pair ------------------------------------------------------------------------
@@ -321,6 +305,7 @@ TEST_F(PascalEditorTest, SynchronisingRefusesWhatHasNoCounterpart) {
   Open(QStringLiteral("sync.pas"));
   const QStringList before = CurrentLink()->Buffer()->ToStringList();
   const std::vector<std::pair<int, QString>> cases{
+      {1, QStringLiteral("No entity found to synchronize at line 2")},
       {5, QStringLiteral("Entity TKind cannot be synchronized (line 6)")},
       {28, QStringLiteral("No declaration/implementation associated with Alone (line 29)")},
   };
@@ -422,6 +407,65 @@ TEST_F(PascalEditorTest, PascalOptionsPublishRemoveModuleFromImplUses) {
   EXPECT_EQ(options->PublishedClass().Properties().size(),
             TModuleEditorOptions::PublishedTable().Properties().size() + 1)
       << "the module editor options are published too";
+}
+
+// --- declarations of types ----------------------------------------------------------------------
+
+QStringList TypelessUnit() {
+  return {QStringLiteral("unit Types;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+          QStringLiteral("end.")};
+}
+
+std::unique_ptr<TDelegateItem> Delegate(const QString& Name) {
+  auto result = std::make_unique<TDelegateItem>();
+  result->SetName(Name);
+  result->SetLanguage(TSourceLanguage::Instance(lanPascal));
+  return result;
+}
+
+TEST_F(PascalEditorTest, AProceduralTypeOpensATypeSectionOnlyWhenNoneIsThere) {
+  LinkText(TypelessUnit());
+  std::unique_ptr<TDelegateItem> first = Delegate(QStringLiteral("TFirst"));
+  {
+    TModuleEditBatch batch(Editor());
+    EXPECT_EQ(Editor().AddDeclaration(first.get(), 2, nullptr), 4) << "behind the blank line and \"type\"";
+  }
+  QStringList lines = Lines();
+  EXPECT_EQ(lines.mid(1, 5).join(u'|').toStdString(),
+            QStringList({QStringLiteral("interface"), QString(), QStringLiteral("type"), lines.at(4), QString()})
+                .join(u'|')
+                .toStdString());
+  EXPECT_TRUE(lines.at(4).contains(QStringLiteral("TFirst"))) << lines.at(4).toStdString();
+
+  // The re-parsed module has a procedural type now: the next one needs no "type".
+  std::unique_ptr<TDelegateItem> second = Delegate(QStringLiteral("TSecond"));
+  {
+    TModuleEditBatch batch(Editor());
+    Editor().AddDeclaration(second.get(), 5, nullptr);
+  }
+  lines = Lines();
+  EXPECT_EQ(lines.count(QStringLiteral("type")), 1) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.at(5).contains(QStringLiteral("TSecond"))) << lines.join(u'|').toStdString();
+}
+
+TEST_F(PascalEditorTest, AClassRightAfterTheTypeKeywordGetsNoBlankLine) {
+  const std::vector<std::pair<QStringList, int>> cases{
+      {{QStringLiteral("unit C;"), QStringLiteral("interface"), QStringLiteral("  TYPE "), QStringLiteral("implementation"),
+        QStringLiteral("end.")},
+       3},
+      {{QStringLiteral("unit C;"), QStringLiteral("interface"), QStringLiteral("const X = 1;"),
+        QStringLiteral("implementation"), QStringLiteral("end.")},
+       4},
+  };
+  for (const auto& [text, declLine] : cases) {
+    LinkText(text);
+    TClassItem cls;
+    cls.SetName(QStringLiteral("TNew"));
+    cls.SetLanguage(TSourceLanguage::Instance(lanPascal));
+    TModuleEditBatch batch(Editor());
+    EXPECT_EQ(Editor().AddDeclaration(&cls, 3, nullptr), declLine) << text.at(2).toStdString();
+    EXPECT_EQ(Editor().Code()->Strings(declLine - 1).trimmed().isEmpty(), declLine == 4) << text.at(2).toStdString();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+unit Edit;
+
+interface
+
+// Computes the total.
+procedure Total(A: Integer);
+procedure Drop(A: Integer);
+procedure Lib(A: Integer);
+
+implementation
+
+procedure Helper(Value: Integer);
+begin
+end;
+
+procedure Total(A: Integer);
+begin
+  Helper(A);
+end;
+
+procedure Drop(A: Integer); external 'x.dll';
+
+procedure Lib(A: Integer); external 'lib.dll';
+
+end.
