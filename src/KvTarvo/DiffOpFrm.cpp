@@ -340,23 +340,19 @@ void TDiffOptionsForm::LoadSettings() {
 void TDiffOptionsForm::ApplySettings() {
   TOptionsFrame::ApplySettings();
   TStringsDifference* engine = FindStringsDifference();
-  engine->SetEqualWindow(FEqualWindowEdit->Value());
-  engine->SetResyncWindow(FResyncWindowEdit->Value());
+  // Typed text that the edits have not limited yet (the focus never left them) is limited here.
+  engine->SetEqualWindow(FEqualWindowEdit->CheckValue(FEqualWindowEdit->Value()));
+  engine->SetResyncWindow(FResyncWindowEdit->CheckValue(FResyncWindowEdit->Value()));
   engine->SetIgnoreCase(FIgnoreCaseBox->isChecked());
   engine->SetIgnoreLeadBlanks(FIgnoreLeadingBlanksBox->isChecked());
   engine->SetIgnoreTrailBlanks(FIgnoreTrailingBlanksBox->isChecked());
   TDifferenceViewerProperties* properties = DiffViewerProperties();
-  properties->BeginUpdate();
-  try {
+  WithinUpdate(*properties, [&] {
     for (int i = 0; i < AttributeCount(); ++i) {
       const TSynHighlighterAttributes& copy = *FAttributes[size_t(i)];
       properties->Attributes(i)->SetColors(copy.Background(), copy.Foreground(), copy.Style());
     }
-  } catch (...) {
-    properties->EndUpdate();
-    throw;
-  }
-  properties->EndUpdate();
+  });
 }
 
 void RegisterDiffOpFrm() { EnvOptionsRegistry().RegisterFrame(TDiffOptionsForm::ClassRef()); }

@@ -23,6 +23,19 @@ class TStringsDifference;
 class TSynHighlighterAttributes;
 class TVirtualImageList;
 
+// Runs Body between Object's BeginUpdate and EndUpdate; EndUpdate also when Body raises.
+template <typename T, typename F>
+void WithinUpdate(T& Object, F&& Body) {
+  Object.BeginUpdate();
+  try {
+    Body();
+  } catch (...) {
+    Object.EndUpdate();
+    throw;
+  }
+  Object.EndUpdate();
+}
+
 // The viewer's line engine: the first TStringsDifference among the QObject descendants of the
 // application's top-level windows, windows in the order the application lists them and
 // descendants depth-first in their order (each child before its own children). None:

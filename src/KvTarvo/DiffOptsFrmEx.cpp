@@ -342,29 +342,16 @@ void TDiffOptionsFormEx::LoadSettings() {
 
 void TDiffOptionsFormEx::ApplySettings() {
   TDifferenceViewerProperties* properties = DiffViewerProperties();
-  properties->BeginUpdate();
-  try {
+  WithinUpdate(*properties, [&] {
     TDiffOptionsForm::ApplySettings();
     properties->SetFontName(FDiffFontName);
     properties->SetFontCharSet(FDiffFontCharSet);
     properties->SetFontSize(FDiffFontSize);
     properties->SetShowTabs(ShowTabs());
     properties->SetShowSpaces(ShowSpaces());
-  } catch (...) {
-    properties->EndUpdate();
-    throw;
-  }
-  properties->EndUpdate();
-  TDiffOptions* options = DiffOptions();
-  if (!options) return;
-  options->BeginUpdate();
-  try {
-    CopyProperties(this, options, StandardPropFilter);
-  } catch (...) {
-    options->EndUpdate();
-    throw;
-  }
-  options->EndUpdate();
+  });
+  if (TDiffOptions* options = DiffOptions())
+    WithinUpdate(*options, [&] { CopyProperties(this, options, StandardPropFilter); });
 }
 
 // --- start-up ---------------------------------------------------------------------------------

@@ -277,6 +277,24 @@ TEST_F(DiffOptionsPage, ApplyHandsEverythingOverWithOneNotificationEach) {
   EXPECT_EQ(options.Count, 3) << "OK applies once more";
 }
 
+TEST_F(DiffOptionsPage, BothWindowsOfferOneToAThousand) {
+  TDiffOptionsFormEx* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const struct {
+    const char* Equal;
+    const char* Resync;
+    int EqualWindow, ResyncWindow;
+  } cases[] = {{"5000", "1001", 1000, 1000}, {"0", "1", 1, 2}, {"1000", "-3", 1000, 2}, {"7", "350", 7, 350}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Equal << " / " << c.Resync);
+    page->EqualWindowEdit()->setText(QString::fromLatin1(c.Equal));
+    page->ResyncWindowEdit()->setText(QString::fromLatin1(c.Resync));
+    FDialog->ApplyClick();
+    EXPECT_EQ(FEngine->EqualWindow(), c.EqualWindow);
+    EXPECT_EQ(FEngine->ResyncWindow(), c.ResyncWindow) << "the engine keeps at least 2";
+  }
+}
+
 TEST_F(DiffOptionsPage, RestoreDefaultsAndCancelLeaveEverythingAsItWas) {
   TDifferenceViewerProperties* properties = DiffViewerProperties();
   properties->Attributes(ddiInserted)->SetColors(clAqua, clNavy, TFontStyles{fsUnderline});
