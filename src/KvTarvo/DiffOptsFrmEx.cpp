@@ -1,6 +1,7 @@
 #include "KvTarvo/DiffOptsFrmEx.h"
 
 #include "Controls/KvHintImages.h"
+#include "Engine/CodeItems.h"
 #include "Controls/RichEditEx.h"
 #include "Engine/SourceLanguages.h"
 #include "KvTarvo/AboutFrm.h"
@@ -137,7 +138,7 @@ TDiffOptions* DiffOptions() { return DiffOptionsRef().get(); }
 
 // --- TDiffOptionsFormEx -----------------------------------------------------------------------
 
-TDiffOptionsFormEx::TDiffOptionsFormEx(QWidget* AOwner) : TDiffOptionsForm(AOwner) {
+TDiffOptionsFormEx::TDiffOptionsFormEx(QWidget* AOwner) : TDiffOptionsForm(AOwner), FLanguageMode(dlmDelphi12Win32) {
   RegisterLanguageModeType();
   setObjectName(QStringLiteral("DiffOptionsFormEx"));
 

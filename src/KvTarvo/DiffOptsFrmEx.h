@@ -3,8 +3,6 @@
 // two fonts. The page works on copies; Apply hands them over with one notification each.
 #pragma once
 
-#include "Common/KvEngineDefs.h"
-#include "Engine/CodeItems.h"
 #include "KvTarvo/DiffOpFrm.h"
 #include "Platform/Rtl/Classes.h"
 
@@ -19,6 +17,8 @@ class QRadioButton;
 namespace kyx {
 
 class THintPanel;
+// The Delphi dialect (Engine/CodeItems.h).
+enum TDelphiLanguageMode : uint8_t;
 
 class TDiffOptions : public QObject, public TObject {
   Q_OBJECT
@@ -147,7 +147,7 @@ private:
   uint8_t FDiffFontCharSet = 0;
   QString FMainFontName;
   int FMainFontSize = 0;
-  TDelphiLanguageMode FLanguageMode = dlmDelphi12Win32;
+  TDelphiLanguageMode FLanguageMode;  // the mode last set
 
   QComboBox* FPascalLanguageModeCombo = nullptr;
   QRadioButton* FSortOnTypeRadio = nullptr;

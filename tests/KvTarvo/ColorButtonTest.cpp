@@ -189,6 +189,17 @@ TEST_F(ColorSelectorButton, HotStateOnlyUnderAVisualStyle) {
   SetCurrentStyleServices(previous);
 }
 
+TEST_F(ColorSelectorButton, PressedContentShiftsOnlyWithoutAVisualStyle) {
+  const TButtonContentLayout up = FButton->ContentLayout();
+  FButton->setDown(true);
+  EXPECT_EQ(FButton->ContentLayout().Glyph, up.Glyph.translated(1, 1));
+  EXPECT_EQ(FButton->ContentLayout().Caption, up.Caption.translated(1, 1));
+  const TCustomStyleServices* previous = SetCurrentStyleServices(IDEStyleServices());
+  EXPECT_EQ(FButton->ContentLayout().Glyph, up.Glyph) << "the themed button keeps its content in place";
+  SetCurrentStyleServices(previous);
+  FButton->setDown(false);
+}
+
 TEST_F(ColorSelectorButton, DisabledCaptionIsEmbossed) {
   FButton->setText(QStringLiteral("HIHI"));
   FButton->SetSelectedColor(clRed);
