@@ -244,7 +244,11 @@ TKvColorSelectorButton* TDiffOptionsForm::CreateColorButton(QLabel* Label) {
         break;
       }
   }
-  QWidget::setTabOrder(Label, button);
+  // The label's place in the tab order: after the last control before it that takes the focus.
+  QWidget* previous = Label->previousInFocusChain();
+  while (previous != Label && previous != button && !(previous->focusPolicy() & Qt::TabFocus))
+    previous = previous->previousInFocusChain();
+  if (previous != Label && previous != button) QWidget::setTabOrder(previous, button);
   Label->hide();
   button->show();
   return button;

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPushButton>
@@ -489,6 +490,27 @@ TEST_F(DiffOptionsPage, TheSettingsOfTheOptionsObjectReachThePage) {
   page->SetSortMembersOnType(true);
   EXPECT_TRUE(page->SortOnTypeRadio()->isChecked());
   EXPECT_FALSE(page->SortOnNameRadio()->isChecked());
+}
+
+TEST_F(DiffOptionsPage, ColourButtonsTakeTheLabelsPlace) {
+  TDiffOptionsFormEx* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->ForeGndLbl()->isVisible());
+  EXPECT_FALSE(page->BackGndLbl()->isVisible());
+  EXPECT_EQ(page->ForegroundButton()->text(), "&Foreground Color");
+  EXPECT_EQ(page->BackgroundButton()->text(), "Background &Color");
+  EXPECT_EQ(page->ForegroundButton()->parentWidget(), page->ForeGndLbl()->parentWidget());
+  EXPECT_LT(page->ForegroundButton()->geometry().bottom(), page->BackgroundButton()->geometry().top());
+  EXPECT_LT(page->BackgroundButton()->geometry().bottom(), page->BoldBox()->geometry().top());
+  // Tab order: the list, the two buttons, the style boxes.
+  auto nextTab = [](QWidget* From) {
+    QWidget* next = From->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    return next;
+  };
+  EXPECT_EQ(nextTab(page->ColorBox()), page->ForegroundButton());
+  EXPECT_EQ(nextTab(page->ForegroundButton()), page->BackgroundButton());
+  EXPECT_EQ(nextTab(page->BackgroundButton()), page->BoldBox());
 }
 
 TEST_F(DiffOptionsPage, HintImagesTakeThePagesHintImage) {
