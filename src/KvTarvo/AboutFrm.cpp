@@ -23,13 +23,6 @@ namespace {
 // The colour of the texts over the logo: $F0F0F0.
 constexpr TColor KLogoTextColor = ColorOf(0x00F0F0F0);
 
-class TAboutFormClass : public TOptionsFrameClassRef {
-public:
-  QString ClassName() const override { return QStringLiteral("TAboutForm"); }
-  QString Description() const override { return QStringLiteral("About"); }
-  QString OptionsID() const override { return QStringLiteral("About"); }
-  TOptionsFrame* Create(QWidget* AOwner) const override { return TBaseFrame::Create<TAboutForm>(AOwner); }
-};
 
 QLabel* MakeLogoText(const QString& Name, QWidget* Logo, int PointSizeDelta, bool Bold) {
   auto* label = new QLabel(Logo);
@@ -125,7 +118,8 @@ TAboutForm::TAboutForm(QWidget* AOwner) : TOptionsFrame(AOwner) {
 TAboutForm::~TAboutForm() = default;
 
 TOptionsFrameClass TAboutForm::ClassRef() {
-  static const TAboutFormClass classRef;
+  static const TOptionsFrameClassOf<TAboutForm> classRef(QStringLiteral("TAboutForm"), QStringLiteral("About"),
+                                                         QStringLiteral("About"));
   return &classRef;
 }
 

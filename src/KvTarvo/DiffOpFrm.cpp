@@ -86,13 +86,6 @@ private:
   TDiffOptionsForm* FPage;
 };
 
-class TDiffOptionsFormClass : public TOptionsFrameClassRef {
-public:
-  QString ClassName() const override { return QStringLiteral("TDiffOptionsForm"); }
-  QString Description() const override { return QStringLiteral("Difference"); }
-  QString OptionsID() const override { return QStringLiteral("Difference"); }
-  TOptionsFrame* Create(QWidget* AOwner) const override { return TBaseFrame::Create<TDiffOptionsForm>(AOwner); }
-};
 
 QCheckBox* MakeCheckBox(const QString& Name, const QString& Caption, QWidget* Parent) {
   auto* box = new QCheckBox(Caption, Parent);
@@ -198,7 +191,8 @@ TDiffOptionsForm::TDiffOptionsForm(QWidget* AOwner) : TOptionsFrame(AOwner) {
 TDiffOptionsForm::~TDiffOptionsForm() = default;
 
 TOptionsFrameClass TDiffOptionsForm::ClassRef() {
-  static const TDiffOptionsFormClass classRef;
+  static const TOptionsFrameClassOf<TDiffOptionsForm> classRef(
+      QStringLiteral("TDiffOptionsForm"), QStringLiteral("Difference"), QStringLiteral("Difference"));
   return &classRef;
 }
 

@@ -42,13 +42,6 @@ void RegisterLanguageModeType() {
   std::call_once(registered, [] { RegisterEnumType<TDelphiLanguageMode>(&DelphiLanguageModeTypeInfo()); });
 }
 
-class TDiffOptionsFormExClass : public TOptionsFrameClassRef {
-public:
-  QString ClassName() const override { return QStringLiteral("TDiffOptionsFormEx"); }
-  QString Description() const override { return TDiffOptionsForm::ClassRef()->Description(); }
-  QString OptionsID() const override { return TDiffOptionsForm::ClassRef()->OptionsID(); }
-  TOptionsFrame* Create(QWidget* AOwner) const override { return TBaseFrame::Create<TDiffOptionsFormEx>(AOwner); }
-};
 
 // Opens Dialog modally with Font; true with the chosen font on OK.
 bool ExecuteFontDialog(QFontDialog& Dialog, const QFont& Font, QFont& Chosen) {
@@ -219,7 +212,9 @@ TDiffOptionsFormEx::TDiffOptionsFormEx(QWidget* AOwner) : TDiffOptionsForm(AOwne
 TDiffOptionsFormEx::~TDiffOptionsFormEx() = default;
 
 TOptionsFrameClass TDiffOptionsFormEx::ClassRef() {
-  static const TDiffOptionsFormExClass classRef;
+  // The basic page's caption and identifier: the extended page takes its place.
+  static const TOptionsFrameClassOf<TDiffOptionsFormEx> classRef(
+      QStringLiteral("TDiffOptionsFormEx"), TDiffOptionsForm::ClassRef()->Description(), TDiffOptionsForm::ClassRef()->OptionsID());
   return &classRef;
 }
 
