@@ -360,6 +360,8 @@ void TOptionsRegistry::RegisterFrame(TOptionsFrameClass FormClass) {
   if (FormClass && !FForms.contains(FormClass)) FForms.append(FormClass);
 }
 
+void TOptionsRegistry::UnregisterFrame(TOptionsFrameClass FormClass) { FForms.removeAll(FormClass); }
+
 std::unique_ptr<TOptionsShellForm> TOptionsRegistry::BuildDialog(const QString& OptionsID) {
   TWaitCursorGuard hourglass;
   std::unique_ptr<TOptionsShellForm> dialog(TBaseForm::Create<TOptionsShellForm>());

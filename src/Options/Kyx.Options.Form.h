@@ -144,6 +144,8 @@ public:
 
   // Appends a page class once; a class already registered is ignored.
   void RegisterFrame(TOptionsFrameClass FormClass);
+  // Removes a registered page class; a class not registered is ignored.
+  void UnregisterFrame(TOptionsFrameClass FormClass);
   int Count() const { return int(FForms.size()); }
   TOptionsFrameClass Forms(int Index) const { return FForms.at(Index); }
 

@@ -5,6 +5,7 @@
 #include "Controls/Kyx.Base.Frame.h"
 
 #include <QString>
+#include <utility>
 
 class QWidget;
 
@@ -59,6 +60,24 @@ public:
 
 private:
   int FHelpContext = 0;
+};
+
+// The class object of a page class T whose caption, identifier and class name are fixed texts,
+// at the top of the tree.
+template <typename T>
+class TOptionsFrameClassOf : public TOptionsFrameClassRef {
+public:
+  TOptionsFrameClassOf(QString AClassName, QString ADescription, QString AOptionsID)
+      : FClassName(std::move(AClassName)), FDescription(std::move(ADescription)), FOptionsID(std::move(AOptionsID)) {}
+  QString ClassName() const override { return FClassName; }
+  QString Description() const override { return FDescription; }
+  QString OptionsID() const override { return FOptionsID; }
+  TOptionsFrame* Create(QWidget* AOwner) const override { return TBaseFrame::Create<T>(AOwner); }
+
+private:
+  QString FClassName;
+  QString FDescription;
+  QString FOptionsID;
 };
 
 // Replaces Target's lines with the names of the screen's fonts, in the screen's order,

@@ -293,6 +293,21 @@ TEST_F(OptionsDialog, ChildRegisteredBeforeItsParentPageSharesTheNode) {
   EXPECT_EQ(dialog->TreeView()->Selected()->Text(), QStringLiteral("General"));
 }
 
+TEST_F(OptionsDialog, UnregisteredPageClassIsNoLongerOffered) {
+  TOptionsRegistry registry;
+  registry.RegisterFrame(&General);
+  registry.RegisterFrame(&Display);
+  registry.UnregisterFrame(&Parsing);  // not registered: ignored
+  EXPECT_EQ(registry.Count(), 2);
+  registry.UnregisterFrame(&General);
+  ASSERT_EQ(registry.Count(), 1);
+  EXPECT_EQ(registry.Forms(0), &Display);
+  std::unique_ptr<TOptionsShellForm> dialog = registry.BuildDialog({});
+  EXPECT_EQ(dialog->PageCount(), 1);
+  registry.RegisterFrame(&General);
+  EXPECT_EQ(registry.Forms(1), &General) << "registered again at the end";
+}
+
 TEST_F(OptionsDialog, ParentPathsMatchWithoutRegardToCase) {
   const TStubClass deep("TDeepPage", "Deep", "Deep", "general\\\\DISPLAY\\");
   const TStubClass lower("TLowerPage", "Lower", "Lower", "pascal");
