@@ -49,6 +49,18 @@ TEST_F(WizardTest, RemovalDestroysThenReleasesAndShutDownEndsTheRest) {
   EXPECT_TRUE(Host.Leftovers().isEmpty());
 }
 
+TEST_F(WizardTest, RootReleasedFirstLeavesTheWizardUntilShutDown) {
+  QStringList Log;
+  const std::weak_ptr<IInterface> Root = Host.Services();
+  Supports<IOTAWizardServices>(Host.Services())->AddWizard(std::make_shared<TLogWizard>(QStringLiteral("Kyx.Wizard"), Log));
+  Host.ReleaseRoot();
+  EXPECT_TRUE(Root.expired());
+  EXPECT_TRUE(Log.isEmpty());
+  EXPECT_EQ(Host.Leftovers(), QStringList({QStringLiteral("wizard 0 on the services")}));
+  Host.ShutDown();
+  EXPECT_EQ(Log, QStringList({QStringLiteral("Kyx.Wizard Destroyed")}));
+}
+
 using ServicesOptionsTest = THostTest;
 
 TEST_F(ServicesOptionsTest, EnvironmentOptionsAndRootMacros) {
@@ -216,9 +228,9 @@ TEST_F(ProjectTest, StorageOfAProjectTheHostDoesNotHoldIsRecordedAndNull) {
 
 TEST_F(ProjectTest, FormNameQuirkAnswersTheFormFileForTheFirstQueries) {
   Host.SetFormNameQuirk(2);
-  const auto Buffer = Host.OpenBuffer(QStringLiteral("/p/Main.pas"), "");
+  Host.OpenBuffer(QStringLiteral("/p/Main.pas"), "");
   Host.SetFormNameQuirk(0);
-  const auto Later = Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "");
+  Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "");
   const auto Modules = Supports<IOTAModuleServices>(Host.Services());
   const auto Module = Modules->FindModule(QStringLiteral("/p/Main.pas"));
   EXPECT_EQ(Module->FileName(), QStringLiteral("/p/Main.dfm"));

@@ -77,10 +77,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
     const auto Core = Enter("AddNotifier");
     return Core ? FNotifiers.Add(*Core, Notifier) : -1;
   }
-  void RemoveNotifier(std::int32_t Index) override {
-    const auto Core = FCore.lock();
-    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
-  }
+  void RemoveNotifier(std::int32_t Index) override { FNotifiers.RemoveAt(FCore, Index, FClosed); }
   bool Save() override {
     const auto Core = Enter("Save");
     return Core && SaveFile(*Core);
