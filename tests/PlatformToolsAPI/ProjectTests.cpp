@@ -143,6 +143,20 @@ TEST_F(ProjectTest, GroupHoldsTheProjectsAndTheActiveOne) {
   EXPECT_EQ(Modules->MainProjectGroup(), nullptr);
 }
 
+TEST_F(ProjectTest, ProjectJournalNamesTheDprojForTheIDEAndTheDprForItsEditor) {
+  const auto App = Host.OpenProject(QStringLiteral("/p/App.dproj"), "program App;");
+  ASSERT_TRUE(App->Close(true));
+  EXPECT_EQ(Host.Journal(), QStringList({
+                                QStringLiteral("IDE FileNotification ofnFileOpened App.dproj"),
+                                QStringLiteral("Editor ViewNotification opInsert App.dpr"),
+                                QStringLiteral("Editor ViewActivated App.dpr"),
+                                QStringLiteral("IDE FileNotification ofnFileClosing App.dproj"),
+                                QStringLiteral("Editor ViewNotification opRemove App.dpr"),
+                                QStringLiteral("Editor Destroyed App.dpr"),
+                                QStringLiteral("Module Destroyed App.dproj"),
+                            }));
+}
+
 TEST_F(ProjectTest, ConfigurationValuesWithInheritedOnes) {
   const auto App = Host.OpenProject(QStringLiteral("/p/App.dproj"), "");
   Host.SetConfigurationValue(App, QStringLiteral("Base"), QStringLiteral("DCC_UnitSearchPath"), QStringLiteral("lib;$(BDS)/src"));
