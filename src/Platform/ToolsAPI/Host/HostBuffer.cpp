@@ -1,0 +1,232 @@
+#include "Platform/ToolsAPI/Host/HostBuffer.h"
+
+#include "Platform/ToolsAPI/Host/HostModule.h"
+
+namespace kyx::ota::host {
+
+std::shared_ptr<THostView> THostBuffer::View() {
+  if (!FView) FView = std::make_shared<THostView>(shared_from_this());
+  return FView;
+}
+
+std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
+  if (!Enter("TopView")) return nullptr;
+  return View();
+}
+
+void THostBuffer::Close(THostCore& Core) {
+  const std::shared_ptr<IOTAEditView> TheView = View();
+  Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
+         [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
+  Core.Journal << QStringLiteral("Editor Destroyed %1").arg(ShortName(FFileName));
+  ReleaseNotifiers(Core);
+  FClosed = true;
+}
+
+bool THostBuffer::LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const {
+  const auto Lines = SplitLines(FBytes);
+  if (LineNo < 1 || LineNo > static_cast<std::int32_t>(Lines.size())) return false;
+  const TLineSpan Span = Lines[static_cast<std::size_t>(LineNo) - 1];
+  Line = std::string_view(FBytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
+  Start = Span.Start;
+  return true;
+}
+
+std::int32_t THostBuffer::EditToByte(const TOTAEditPos& Pos, const TTabStops& Stops) const {
+  std::string_view Line;
+  std::int32_t Start = 0;
+  if (!LineAt(Pos.Line, Line, Start)) return -1;
+  return Start + CharIndexToByte(Line, ColumnToCharIndex(Line, std::max(Pos.Col, 1), Stops));
+}
+
+namespace {
+
+// The edit position of byte offset Pos in Bytes.
+TOTAEditPos EditPosOfByte(const std::string& Bytes, std::int32_t Pos, const TTabStops& Stops) {
+  const auto Lines = SplitLines(Bytes);
+  for (std::size_t I = 0; I < Lines.size(); ++I)
+    if (Pos <= Lines[I].Start + Lines[I].Length || I + 1 == Lines.size()) {
+      const std::string_view Line = std::string_view(Bytes).substr(static_cast<std::size_t>(Lines[I].Start), static_cast<std::size_t>(Lines[I].Length));
+      const std::int32_t InLine = std::clamp(Pos - Lines[I].Start, 0, Lines[I].Length);
+      const auto Prefix = QString::fromUtf8(Line.data(), InLine).size();
+      return {CharIndexToColumn(Line, static_cast<std::int32_t>(Prefix), Stops), static_cast<std::int32_t>(I) + 1};
+    }
+  return {1, 1};
+}
+
+}  // namespace
+
+TOTAEditPos THostBuffer::ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const { return EditPosOfByte(FBytes, Pos, Stops); }
+
+void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
+  TOTAEditPos& Cursor = View()->Cursor();
+  // An undo may have taken the cursor's line away: it stays on the last line then.
+  Cursor.Line = std::clamp(Cursor.Line, 1, static_cast<std::int32_t>(SplitLines(FBytes).size()));
+  std::string_view Line;
+  std::int32_t Start = 0;
+  LineAt(Cursor.Line, Line, Start);
+  const std::int32_t Index = ColumnToCharIndex(Line, Cursor.Col, Core.TabStops);
+  const std::int32_t At = Start + CharIndexToByte(Line, Index);
+  // Typing past the line's end fills the gap with spaces.
+  const std::int32_t Units = static_cast<std::int32_t>(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())).size());
+  const std::string Fill(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ');
+  std::string NewBytes = FBytes;
+  NewBytes.insert(static_cast<std::size_t>(At), Fill + Text);
+  // The cursor follows the inserted text.
+  Cursor = EditPosOfByte(NewBytes, At + static_cast<std::int32_t>(Fill.size() + Text.size()), Core.TabStops);
+  Change(Core, std::move(NewBytes));
+}
+
+void THostBuffer::Show() {
+  const auto Core = Enter("Show");
+  if (!Core) return;
+  if (const auto Module = FModule.lock()) ActivateModule(*Core, Module);
+}
+
+namespace {
+
+// The editor options of a buffer: the host's.
+class THostBufferOptions final : public IOTABufferOptions {
+ public:
+  explicit THostBufferOptions(std::shared_ptr<THostBuffer> Buffer) : FBuffer(std::move(Buffer)) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTABufferOptions::IID) || SameInterfaceId(Id, IInterface::IID))
+      return static_cast<IOTABufferOptions*>(this);
+    return nullptr;
+  }
+  QString TabStops() override {
+    const auto Core = FBuffer->Enter("TabStops");
+    return Core ? Core->TabStops.Text() : QString();
+  }
+  std::int32_t BlockIndent() override {
+    const auto Core = FBuffer->Enter("BlockIndent");
+    return Core ? Core->BlockIndent : 0;
+  }
+  bool UseTabCharacter() override {
+    const auto Core = FBuffer->Enter("UseTabCharacter");
+    return Core && Core->UseTabCharacter;
+  }
+
+ private:
+  std::shared_ptr<THostBuffer> FBuffer;
+};
+
+class THostReader final : public IOTAEditReader {
+ public:
+  explicit THostReader(std::shared_ptr<THostBuffer> Buffer) : FBuffer(std::move(Buffer)) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAEditReader::IID) || SameInterfaceId(Id, IInterface::IID))
+      return static_cast<IOTAEditReader*>(this);
+    return nullptr;
+  }
+  std::int32_t GetText(std::int32_t Pos, char* Buffer, std::int32_t Count) override {
+    const auto Core = FBuffer->Enter("GetText");
+    if (!Core) return -1;
+    if (Pos < 0 || Count < 0 || (Buffer == nullptr && Count > 0)) {
+      Core->Fail(QStringLiteral("GetText(%1, %2) with a bad argument").arg(Pos).arg(Count));
+      return -1;
+    }
+    Core->Count(QStringLiteral("reads"));
+    const std::string& Bytes = FBuffer->Bytes();
+    const auto Size = static_cast<std::int32_t>(Bytes.size());
+    const std::int32_t Read = Pos >= Size ? 0 : std::min(Count, Size - Pos);
+    if (Read > 0) std::copy_n(Bytes.data() + Pos, Read, Buffer);
+    if (Core->HookTimes > 0) {
+      --Core->HookTimes;
+      return Core->HookCount;
+    }
+    return Read;
+  }
+
+ private:
+  std::shared_ptr<THostBuffer> FBuffer;
+};
+
+class THostWriter final : public IOTAEditWriter {
+ public:
+  explicit THostWriter(std::shared_ptr<THostBuffer> Buffer)
+      : FBuffer(std::move(Buffer)), FOriginal(FBuffer->Bytes()) {}
+  ~THostWriter() override { Commit(); }
+
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAEditWriter::IID) || SameInterfaceId(Id, IInterface::IID))
+      return static_cast<IOTAEditWriter*>(this);
+    return nullptr;
+  }
+  void CopyTo(std::int32_t Pos) override {
+    if (!Move("CopyTo", Pos)) return;
+    FOutput.append(FOriginal, static_cast<std::size_t>(FPos), static_cast<std::size_t>(Pos - FPos));
+    FPos = Pos;
+  }
+  void DeleteTo(std::int32_t Pos) override {
+    if (Writable("DeleteTo") && Move("DeleteTo", Pos)) {
+      FPos = std::min(Pos, Size());
+      FChanged = true;
+    }
+  }
+  void Insert(const char* Text) override {
+    if (!Writable("Insert") || Text == nullptr) return;
+    FOutput += Text;
+    FChanged = true;
+  }
+  std::int32_t CurrentPos() override { return FBuffer->Enter("CurrentPos") ? FPos : -1; }
+
+ private:
+  std::int32_t Size() const { return static_cast<std::int32_t>(FOriginal.size()); }
+
+  // Checks a forward move to Pos (clamped to the end); refuses a backward one.
+  std::shared_ptr<THostCore> Move(const char* Entry, std::int32_t& Pos) {
+    auto Core = FBuffer->Enter(Entry);
+    if (!Core) return nullptr;
+    Pos = std::min(Pos, Size());
+    if (Pos < FPos) {
+      Core->Fail(QStringLiteral("%1(%2) moves back from %3").arg(QLatin1String(Entry)).arg(Pos).arg(FPos));
+      return nullptr;
+    }
+    return Core;
+  }
+  bool Writable(const char* Entry) {
+    const auto Core = FBuffer->Enter(Entry);
+    return Core && FBuffer->Writable(*Core, Entry);
+  }
+  void Commit() {
+    if (!FChanged) return;
+    const auto Core = FBuffer->Enter("the writer's commit");
+    if (!Core) return;
+    if (FBuffer->Bytes() != FOriginal) {
+      Core->Fail(QStringLiteral("a writer of %1 committed over a change made after its creation").arg(ShortName(FBuffer->Name())));
+      return;
+    }
+    FOutput.append(FOriginal, static_cast<std::size_t>(FPos), std::string::npos);
+    Core->Count(QStringLiteral("writer commits"));
+    FBuffer->Change(*Core, std::move(FOutput));
+  }
+
+  std::shared_ptr<THostBuffer> FBuffer;
+  std::string FOriginal;
+  std::string FOutput;
+  std::int32_t FPos = 0;
+  bool FChanged = false;
+};
+
+}  // namespace
+
+std::shared_ptr<IOTABufferOptions> THostBuffer::BufferOptions() {
+  if (!Enter("BufferOptions")) return nullptr;
+  return std::make_shared<THostBufferOptions>(shared_from_this());
+}
+
+std::shared_ptr<IOTAEditReader> THostBuffer::CreateReader() {
+  if (!Enter("CreateReader")) return nullptr;
+  return std::make_shared<THostReader>(shared_from_this());
+}
+
+std::shared_ptr<IOTAEditWriter> THostBuffer::CreateUndoableWriter() {
+  if (!Enter("CreateUndoableWriter")) return nullptr;
+  return std::make_shared<THostWriter>(shared_from_this());
+}
+
+void THostBuffer::DeliverModuleModified(THostCore& Core) {
+  if (const auto Module = FModule.lock()) Module->Notify(Core, QStringLiteral("Module Modified"), [](IOTAModuleNotifier& N) { N.Modified(); });
+}
+}  // namespace kyx::ota::host

@@ -1,0 +1,269 @@
+// The stand-in IDE's buffers and their views.
+#pragma once
+
+#include "Platform/ToolsAPI/Host/HostCore.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+namespace kyx::ota::host {
+
+class THostModule;
+class THostView;
+
+class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_this<THostBuffer> {
+ public:
+  THostBuffer(const std::shared_ptr<THostCore>& Core, QString FileName, std::string Bytes)
+      : FCore(Core), FFileName(std::move(FileName)), FBytes(std::move(Bytes)) {}
+
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAEditBuffer::IID) || SameInterfaceId(Id, IOTAEditor::IID) ||
+        SameInterfaceId(Id, IInterface::IID))
+      return static_cast<IOTAEditBuffer*>(this);
+    return nullptr;
+  }
+
+  // Answers the core when the call may go on; records misuse.
+  std::shared_ptr<THostCore> Enter(const char* Entry) {
+    auto Core = FCore.lock();
+    if (!Core || !Core->OnMainThread(Entry)) return nullptr;
+    if (FClosed) {
+      Core->Fail(QStringLiteral("%1 on the closed buffer %2").arg(QLatin1String(Entry), ShortName(FFileName)));
+      return nullptr;
+    }
+    return Core;
+  }
+
+  QString FileName() override { return Enter("FileName") ? FFileName : QString(); }
+  std::shared_ptr<IOTAEditReader> CreateReader() override;
+  std::shared_ptr<IOTAEditWriter> CreateUndoableWriter() override;
+  std::int32_t GetLinesInBuffer() override {
+    return Enter("GetLinesInBuffer") ? static_cast<std::int32_t>(SplitLines(FBytes).size()) : 0;
+  }
+  bool IsReadOnly() override { return Enter("IsReadOnly") && FReadOnly; }
+  void SetIsReadOnly(bool Value) override {
+    if (Enter("SetIsReadOnly")) FReadOnly = Value;
+  }
+  bool IsModified() override { return Enter("IsModified") && FModified; }
+  bool Undo() override { return Step("Undo", FUndo, FRedo, true); }
+  bool Redo() override { return Step("Redo", FRedo, FUndo, false); }
+  void MarkModified() override {
+    if (Enter("MarkModified")) FModified = true;
+  }
+  std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) override {
+    const auto Core = Enter("AddNotifier");
+    return Core ? FNotifiers.Add(*Core, Notifier) : -1;
+  }
+  void RemoveNotifier(std::int32_t Index) override { FNotifiers.RemoveAt(FCore, Index, FClosed); }
+  std::shared_ptr<IOTAEditView> TopView() override;
+
+  std::shared_ptr<IOTABufferOptions> BufferOptions() override;
+  QDateTime GetCurrentDate() override { return Enter("GetCurrentDate") ? FDate : QDateTime(); }
+  void Show() override;
+
+  // Host side.
+  const std::string& Bytes() const { return FBytes; }
+  // The bytes of line LineNo (from 1) and the offset of its first byte; false for a line that
+  // does not exist.
+  bool LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const;
+  // The byte offset of an edit position (past a line's end: the line's end); -1 for a line that
+  // does not exist.
+  std::int32_t EditToByte(const TOTAEditPos& Pos, const TTabStops& Stops) const;
+  // The edit position of a byte offset.
+  TOTAEditPos ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const;
+  // Inserts Text at the view's cursor as one undo step (a cursor past the line's end fills the
+  // gap with spaces); the cursor follows the text.
+  void InsertAtCursor(THostCore& Core, const std::string& Text);
+  // False (recorded) when the buffer is read-only.
+  bool Writable(THostCore& Core, const char* Entry) {
+    if (!FReadOnly) return true;
+    Core.Fail(QStringLiteral("%1 on the read-only buffer %2").arg(QLatin1String(Entry), ShortName(FFileName)));
+    return false;
+  }
+  void SetDate(const QDateTime& Date) { FDate = Date; }
+  const QString& Name() const { return FFileName; }
+  bool Closed() const { return FClosed; }
+  std::shared_ptr<THostView> View();
+
+  // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
+  void Change(THostCore& Core, std::string NewBytes) {
+    if (NewBytes == FBytes) return;
+    FUndo.push_back({FBytes, NewBytes});
+    FRedo.clear();
+    FBytes = std::move(NewBytes);
+    FDate = QDateTime::currentDateTime();
+    Core.Count(QStringLiteral("undo steps"));
+    DeliverModified(Core);
+  }
+
+  void DeliverModified(THostCore& Core) {
+    FModified = true;
+    Notify(Core, QStringLiteral("Editor Modified"), [](IOTAEditorNotifier& N) { N.Modified(); });
+    DeliverModuleModified(Core);
+  }
+  void DeliverModuleModified(THostCore& Core);  // after THostModule
+
+  template <class TCall>
+  void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
+    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FFileName));
+    FNotifiers.Each(Core, Line, Call);
+  }
+
+  // Replaces the bytes by a file's new ones: no undo step, the stacks dropped.
+  void Reload(THostCore& Core, std::string NewBytes, const QDateTime& Date) {
+    FUndo.clear();
+    FRedo.clear();
+    FBytes = std::move(NewBytes);
+    FDate = Date;
+    Core.Count(QStringLiteral("reloads"));
+    DeliverModified(Core);
+    FModified = false;
+  }
+
+  // Closing: the editor's part (the module's comes from the module).
+  void Close(THostCore& Core);
+  void ReleaseNotifiers(THostCore& Core) { FNotifiers.Release(Core); }
+  QStringList Leftovers() const { return FNotifiers.Leftovers(QStringLiteral("editor notifier"), ShortName(FFileName)); }
+  void SetModule(const std::shared_ptr<THostModule>& Module) { FModule = Module; }
+  void Rename(const QString& FileName) { FFileName = FileName; }
+  void Saved() { FModified = false; }
+  bool Modified() const { return FModified; }
+
+ private:
+  using TStep = std::pair<std::string, std::string>;  // bytes before, bytes after
+
+  bool Step(const char* Entry, std::vector<TStep>& From, std::vector<TStep>& To, bool Backward) {
+    const auto Core = Enter(Entry);
+    if (!Core || From.empty()) return false;
+    if (!Writable(*Core, Entry)) return false;
+    TStep Item = std::move(From.back());
+    From.pop_back();
+    FBytes = Backward ? Item.first : Item.second;
+    FDate = QDateTime::currentDateTime();
+    To.push_back(std::move(Item));
+    Core->Count(Backward ? QStringLiteral("undos") : QStringLiteral("redos"));
+    DeliverModified(*Core);
+    return true;
+  }
+
+  std::weak_ptr<THostCore> FCore;
+  QString FFileName;
+  std::string FBytes;
+  bool FReadOnly = false;
+  bool FModified = false;
+  bool FClosed = false;
+  std::vector<TStep> FUndo;
+  std::vector<TStep> FRedo;
+  TNotifierList<IOTAEditorNotifier> FNotifiers;
+  std::shared_ptr<THostView> FView;
+  std::weak_ptr<THostModule> FModule;
+  QDateTime FDate = QDateTime::currentDateTime();
+};
+
+class THostView;
+
+// The block of a view (its state lives in the view).
+class THostBlock final : public IOTAEditBlock {
+ public:
+  explicit THostBlock(THostView& View) : FView(View) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t StartingRow() override;
+  std::int32_t StartingColumn() override;
+  std::int32_t EndingRow() override;
+  std::int32_t EndingColumn() override;
+  void BeginBlock() override;
+  void EndBlock() override;
+  void Reset() override;
+  bool IsValid() override;
+  QString Text() override;
+  std::int32_t Size() override;
+  TOTABlockType Style() override;
+  void SetStyle(TOTABlockType Style) override;
+  bool Visible() override;
+  void SetVisible(bool Value) override;
+  bool Copy(bool Append) override;
+  bool Cut(bool Append) override;
+  bool Delete() override;
+
+ private:
+  THostView& FView;
+};
+
+// The editing position of a view: its cursor.
+class THostPosition final : public IOTAEditPosition {
+ public:
+  explicit THostPosition(THostView& View) : FView(View) {}
+  void* QueryInterface(const char* Id) override;
+  bool Move(std::int32_t Line, std::int32_t Col) override;
+  std::int32_t Row() override;
+  std::int32_t Column() override;
+  bool Paste() override;
+
+ private:
+  THostView& FView;
+};
+
+// The one view of a buffer, with its edit window's actions.
+class THostView final : public IOTAEditView,
+                        public IOTAEditActions,
+                        public IOTAElideActions,
+                        public std::enable_shared_from_this<THostView> {
+ public:
+  explicit THostView(const std::shared_ptr<THostBuffer>& Buffer) : FBuffer(Buffer) {}
+
+  void* QueryInterface(const char* Id) override;
+  TOTAEditPos CursorPos() override { return Enter("CursorPos") ? FCursor : TOTAEditPos{}; }
+  void SetCursorPos(const TOTAEditPos& Pos) override;
+  bool ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) override;
+  bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) override;
+  std::int32_t CharPosToPos(const TOTACharPos& CharPos) override;
+  TOTAEditPos TopPos() override { return Enter("TopPos") ? FTop : TOTAEditPos{}; }
+  void SetTopPos(const TOTAEditPos& Pos) override;
+  std::int32_t VisibleRows() override;
+  std::int32_t VisibleColumns() override;
+  void MoveViewToCursor() override;
+  void Scroll(std::int32_t Rows, std::int32_t Cols) override;
+  void Paint() override;
+  std::shared_ptr<IOTAEditBlock> Block() override;
+  std::shared_ptr<IOTAEditPosition> Position() override;
+  bool BookmarkRecord(std::int32_t Id) override;
+  bool BookmarkGoto(std::int32_t Id) override;
+  TOTACharPos BookmarkPos(std::int32_t Id) override;
+  std::shared_ptr<IOTAEditBuffer> Buffer() override;
+  void ClosePage() override;
+  void ShowObjectInspector() override;
+  void UnElideAllBlocks() override;
+
+  // Host side.
+  // The cursor without checks.
+  TOTAEditPos& Cursor() { return FCursor; }
+  // The buffer and the core when the call may go on; records misuse.
+  std::shared_ptr<THostBuffer> Enter(const char* Entry, std::shared_ptr<THostCore>* Core = nullptr);
+  // Moves the cursor, kept on existing lines.
+  void PlaceCursor(const THostBuffer& Buffer, const TOTAEditPos& Pos);
+
+  // The block's state.
+  TOTAEditPos FBlockStart{1, 1};
+  TOTAEditPos FBlockEnd{1, 1};
+  TOTABlockType FBlockStyle = btNonInclusive;
+  bool FBlockVisible = false;
+
+ private:
+  // The bytes of line LineNo (from 1) and the core; null for a line that does not exist or a
+  // conversion failing on purpose.
+  std::shared_ptr<THostCore> Line_(const char* Entry, std::int32_t LineNo, std::string_view& Line,
+                                   std::int32_t* Start = nullptr);
+  // Counts Name (an operation that only the count shows).
+  void Counted(const char* Entry, const char* Name);
+
+  std::weak_ptr<THostBuffer> FBuffer;
+  TOTAEditPos FCursor{1, 1};
+  TOTAEditPos FTop{1, 1};
+  std::map<std::int32_t, TOTACharPos> FBookmarks;
+  THostBlock FBlock{*this};
+  THostPosition FPosition{*this};
+};
+}  // namespace kyx::ota::host

@@ -1,0 +1,153 @@
+// The stand-in IDE's modules.
+#pragma once
+
+#include "Platform/ToolsAPI/Host/HostBuffer.h"
+
+#include <QSaveFile>
+
+namespace kyx::ota::host {
+
+class THostStorageNode;
+
+// What a project holds beyond a module: its type and platform, the modules it lists, its build
+// configurations and the sections of its project file and local file.
+struct TProjectData {
+  struct TConfiguration {
+    QString Parent;  // "" for none
+    std::map<QString, QString> Values;
+  };
+  QString FileName;  // the ".dproj"
+  QString ApplicationType;
+  QString Platform;
+  QStringList ModuleFiles;
+  std::map<QString, TConfiguration> Configurations;
+  QString ActiveConfiguration;  // "" for none
+  std::vector<std::shared_ptr<THostStorageNode>> Sections[2];  // the project file's, the local file's
+};
+
+// A module: one source file and its buffer; a project also has project data (its module file is
+// its ".dproj", its buffer the ".dpr").
+class THostModule final : public IOTAProject, public std::enable_shared_from_this<THostModule> {
+ public:
+  THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer,
+              std::unique_ptr<TProjectData> Project = nullptr)
+      : FCore(Core), FBuffer(std::move(Buffer)), FProject(std::move(Project)), FFormNameQueries(Core->FormNameQueries) {}
+
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAModule::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAModule*>(this);
+    if (FProject && SameInterfaceId(Id, IOTAProject::IID)) return static_cast<IOTAProject*>(this);
+    return nullptr;
+  }
+  std::shared_ptr<THostCore> Enter(const char* Entry) {
+    auto Core = FCore.lock();
+    if (!Core || !Core->OnMainThread(Entry)) return nullptr;
+    if (FClosed) {
+      Core->Fail(QStringLiteral("%1 on the closed module %2").arg(QLatin1String(Entry), ShortName(Name())));
+      return nullptr;
+    }
+    return Core;
+  }
+
+  QString FileName() override {
+    if (!Enter("FileName")) return QString();
+    if (FFormNameQueries > 0) {
+      // The form-name quirk: the form file's name for the first queries after opening.
+      --FFormNameQueries;
+      const QString Own = Name();
+      const QString Suffix = QFileInfo(Own).suffix();
+      return Suffix.isEmpty() ? Own + QStringLiteral(".dfm") : Own.left(Own.size() - Suffix.size()) + QStringLiteral("dfm");
+    }
+    return Name();
+  }
+  // The project.
+  QString ApplicationType() override { return Enter("ApplicationType") ? FProject->ApplicationType : QString(); }
+  QString CurrentPlatform() override { return Enter("CurrentPlatform") ? FProject->Platform : QString(); }
+  std::int32_t GetModuleCount() override {
+    return Enter("GetModuleCount") ? static_cast<std::int32_t>(FProject->ModuleFiles.size()) : 0;
+  }
+  std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) override;
+  std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() override;
+  std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
+  std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
+    const auto Core = Enter("ModuleFileEditors");
+    if (!Core || !Core->InRange("ModuleFileEditors", Index, 1)) return nullptr;
+    return FBuffer;
+  }
+  std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) override {
+    const auto Core = Enter("AddNotifier");
+    return Core ? FNotifiers.Add(*Core, Notifier) : -1;
+  }
+  void RemoveNotifier(std::int32_t Index) override { FNotifiers.RemoveAt(FCore, Index, FClosed); }
+  bool Save() override {
+    const auto Core = Enter("Save");
+    return Core && SaveFile(*Core);
+  }
+  void MarkModified() override {
+    if (const auto Core = Enter("MarkModified")) {
+      Core->Count(QStringLiteral("module marks"));
+      FMarked = true;
+    }
+  }
+  bool IsModified() override { return Enter("IsModified") && Modified(); }
+  bool Close(bool Force) override;
+
+  // Host side.
+  const std::shared_ptr<THostBuffer>& Buffer() const { return FBuffer; }
+  // The module's file name (a project's ".dproj").
+  QString Name() const { return FProject ? FProject->FileName : FBuffer->Name(); }
+  TProjectData* Project() const { return FProject.get(); }
+  bool IsClosed() const { return FClosed; }
+  // The value of Key in configuration Config, with its parents' values when Inherited.
+  QString ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const;
+  bool Modified() const { return FMarked || FBuffer->Modified(); }
+  template <class TCall>
+  void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
+    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(Name()));
+    FNotifiers.Each(Core, Line, Call);
+  }
+  // BeforeSave, the file written atomically, AfterSave.
+  bool SaveFile(THostCore& Core) {
+    Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
+    QSaveFile File(FBuffer->Name());
+    const std::string& Bytes = FBuffer->Bytes();
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
+        !File.commit()) {
+      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+      return false;
+    }
+    Core.Count(QStringLiteral("saves"));
+    FMarked = false;
+    FBuffer->Saved();
+    Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
+    return true;
+  }
+  void Rename(THostCore& Core, const QString& NewName) {
+    FBuffer->Rename(NewName);
+    Notify(Core, QStringLiteral("Module ModuleRenamed"), [&](IOTAModuleNotifier& N) { N.ModuleRenamed(NewName); });
+  }
+  // The closing notifications; the module then answers nothing.
+  void CloseNow(THostCore& Core) {
+    Core.FileNotification(ofnFileClosing, Name());
+    FBuffer->Close(Core);
+    Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(Name()));
+    FNotifiers.Release(Core);
+    FClosed = true;
+  }
+  void ReleaseNotifiers(THostCore& Core) {
+    FNotifiers.Release(Core);
+    FBuffer->ReleaseNotifiers(Core);
+  }
+  QStringList Leftovers() const {
+    return FBuffer->Leftovers() + FNotifiers.Leftovers(QStringLiteral("module notifier"), ShortName(Name()));
+  }
+
+ private:
+  std::weak_ptr<THostCore> FCore;
+  std::shared_ptr<THostBuffer> FBuffer;
+  std::unique_ptr<TProjectData> FProject;
+  std::int32_t FFormNameQueries = 0;
+  TNotifierList<IOTAModuleNotifier> FNotifiers;
+  bool FMarked = false;
+  bool FClosed = false;
+};
+}  // namespace kyx::ota::host
