@@ -336,6 +336,14 @@ TEST_F(KnownModulesFormTest, BothPopupMenusHoldTheirActions) {
   EXPECT_EQ(Form->EnableAction()->ShortCut(), ShortCut(VK_INSERT, {}));
   EXPECT_EQ(Form->DeleteAction()->ShortCut(), ShortCut(VK_DELETE, TShiftState{ssCtrl}));
   EXPECT_EQ(Form->PkgModulesBtn()->text(), "Packages...");
+
+  ASSERT_TRUE(Show());
+  Form->PkgModulesBtn()->click();
+  EXPECT_TRUE(Form->PkgsPopup()->isVisible()) << "Packages... opens its menu";
+  Form->PkgsPopup()->close();
+  Q_EMIT List()->ReportView()->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(Form->Popup()->isVisible()) << "the list's context menu";
+  Form->Popup()->close();
 }
 
 }  // namespace
