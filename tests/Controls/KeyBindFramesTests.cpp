@@ -1,4 +1,5 @@
 // The key bindings frame and its shared list over string lists, and the action-list snapshots.
+#include "ListItemsTestSupport.h"
 #include "Controls/JarnexImagesDM.h"
 #include "Controls/KeyBindFrames.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -52,16 +53,8 @@ protected:
   }
 
   TKeyBindingsListView* List() const { return Frame->ListView(); }
-  QStringList Captions() const {
-    QStringList result;
-    for (int i = 0; i < List()->Items().Count(); ++i) result << List()->Items()[i]->Caption();
-    return result;
-  }
-  TListItem* Row(const QString& Caption) const {
-    for (int i = 0; i < List()->Items().Count(); ++i)
-      if (List()->Items()[i]->Caption() == Caption) return List()->Items()[i];
-    return nullptr;
-  }
+  QStringList Captions() const { return test::ItemCaptions(*List()); }
+  TListItem* Row(const QString& Caption) const { return test::FindItem(*List(), Caption); }
   bool Marked(const TListItem* Item) const { return Item->ImageIndex() >= 0 && Item->ImageIndex() == List()->WarningImage(); }
 
   TJarnexImagesDM Images;

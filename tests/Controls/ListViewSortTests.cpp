@@ -1,4 +1,5 @@
 // Sorting the items of a list view and the pictures of its column headers.
+#include "ListItemsTestSupport.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ComCtrls.h"
 #include "Platform/Vcl/ImgList.h"
@@ -14,11 +15,7 @@
 namespace kyx {
 namespace {
 
-QStringList Captions(const TListView& List) {
-  QStringList result;
-  for (int i = 0; i < List.Items().Count(); ++i) result << List.Items()[i]->Caption();
-  return result;
-}
+using test::ItemCaptions;
 
 TEST(TListViewSort, CustomSortOrdersStablyAndSelectionAndFocusStayWithTheirItems) {
   TListView list;
@@ -33,7 +30,7 @@ TEST(TListViewSort, CustomSortOrdersStablyAndSelectionAndFocusStayWithTheirItems
   list.SetItemFocused(charlie);
 
   list.Items().CustomSort([](TListItem* A, TListItem* B) { return CompareText(A->Caption(), B->Caption()); });
-  EXPECT_EQ(Captions(list), (QStringList{"Alpha", "alpha", "bravo", "charlie", "delta"})) << "equal items keep their order";
+  EXPECT_EQ(ItemCaptions(list), (QStringList{"Alpha", "alpha", "bravo", "charlie", "delta"})) << "equal items keep their order";
   for (int i = 0; i < list.Items().Count(); ++i) EXPECT_EQ(list.Items()[i]->Index(), i);
   EXPECT_EQ(list.ItemFocused(), charlie);
   EXPECT_TRUE(charlie->Selected());

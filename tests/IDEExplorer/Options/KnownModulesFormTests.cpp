@@ -1,4 +1,5 @@
 // The known modules dialog over a known-modules cache the tests fill.
+#include "Controls/ListItemsTestSupport.h"
 #include "Caches/KnownModules.h"
 #include "Controls/ComCtrlsEx.h"
 #include "Controls/JarnexImagesDM.h"
@@ -45,16 +46,8 @@ protected:
   }
 
   TListViewEx* List() const { return Form->ListView(); }
-  QStringList Captions() const {
-    QStringList result;
-    for (int i = 0; i < List()->Items().Count(); ++i) result << List()->Items()[i]->Caption();
-    return result;
-  }
-  TListItem* Row(const QString& Caption) const {
-    for (int i = 0; i < List()->Items().Count(); ++i)
-      if (List()->Items()[i]->Caption() == Caption) return List()->Items()[i];
-    return nullptr;
-  }
+  QStringList Captions() const { return test::ItemCaptions(*List()); }
+  TListItem* Row(const QString& Caption) const { return test::FindItem(*List(), Caption); }
   void Focus(TListItem* Item) {
     List()->SetItemIndex(Item->Index());
     List()->SetItemFocused(Item);
