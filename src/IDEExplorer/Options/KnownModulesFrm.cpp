@@ -297,6 +297,7 @@ void TKyxKnownModulesForm::ColumnClick(int Column) {
 void TKyxKnownModulesForm::UpdateColumnImages() {
   for (int i = 0; i < FListView->Columns().Count(); ++i)
     FListView->Columns()[i]->SetImageIndex(i == FSortColumn ? FImgSort[FSortDescending ? 1 : 0] : -1);
+  FListView->SetSortColumn(FSortColumn, FSortDescending);
   FListView->SetSelectedColumn(FSortColumn);
 }
 

@@ -256,6 +256,8 @@ TEST_F(KnownModulesFormTest, SortingByPathTwiceSortsDescendingAndTheArrowFollows
       << "known rows stay before package rows";
   EXPECT_EQ(List()->Columns()[1]->ImageIndex(), Form->SortImage(true));
   EXPECT_EQ(List()->SelectedColumn(), 1);
+  EXPECT_EQ(List()->SortColumn(), 1);
+  EXPECT_TRUE(List()->SortDecending());
   Form->ColumnClick(0);
   EXPECT_FALSE(Form->SortDescending()) << "another column starts ascending";
   EXPECT_EQ(List()->Columns()[0]->ImageIndex(), Form->SortImage(false));
