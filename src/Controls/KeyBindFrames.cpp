@@ -214,7 +214,6 @@ bool TKeyBindingsListView::IsListKey(uint16_t Key, TShiftState Shift) {
     case VK_MENU:
       return true;
     case VK_RETURN:
-    case VK_ESCAPE:
     case VK_TAB:
       return plain;
     default:

@@ -121,7 +121,8 @@ public:
 
   // The keys that keep their effect in the list instead of being assigned: Page Up, Page
   // Down, End, Home, Up and Down (with any modifiers), Shift, Ctrl and Alt alone, the letters
-  // A to Z without a modifier; and the dialog keys Enter, Escape and Tab without a modifier.
+  // A to Z without a modifier; and the dialog keys Enter and Tab without a modifier (Escape is
+  // the list's own key, as in every extended list view, so it is assigned).
   static bool IsListKey(uint16_t Key, TShiftState Shift);
 
   // Called after the focused row's shortcut changed through the hot-key box or typing.

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -211,6 +212,26 @@ TEST_F(KeyBindingsFrameTest, TypingOnTheListAssignsExceptTheListKeys) {
     }
   }
   EXPECT_EQ(FormActionRuns, 0) << "a key meant for the list never fires a command";
+}
+
+// Enter without modifiers stays the dialog's key; Escape, which the extended list view keeps
+// from the dialog, is assigned.
+TEST_F(KeyBindingsFrameTest, PlainEnterReachesTheDialogAndEscapeIsAssigned) {
+  auto* ok = new QPushButton(QStringLiteral("OK"), Dialog.get());
+  Dialog->layout()->addWidget(ok);
+  ok->setDefault(true);
+  int okClicks = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+  LoadCommands();
+  ASSERT_TRUE(ShowWithFocusOn(Dialog.get(), List()->View()));
+  QTest::keyClick(List()->View(), Qt::Key_Return);
+  EXPECT_EQ(okClicks, 1);
+  EXPECT_EQ(Row("Open")->SubItems()[0], "Ctrl+O");
+  QTest::keyClick(List()->View(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Row("Open")->SubItems()[0], "Ctrl+Enter") << "with a modifier it is a shortcut";
+  QTest::keyClick(List()->View(), Qt::Key_Escape);
+  EXPECT_TRUE(Dialog->isVisible());
+  EXPECT_EQ(Row("Open")->SubItems()[0], "Esc");
 }
 
 TEST_F(KeyBindingsFrameTest, PlainDownMovesTheFocusAndLoadsTheNextRowsShortcut) {
