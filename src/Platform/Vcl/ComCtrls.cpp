@@ -98,6 +98,11 @@ public:
     if (Role == Qt::DisplayRole) return FOwner->Columns()[Section]->Caption();
     if (Role == Qt::TextAlignmentRole)
       return QVariant::fromValue(FOwner->Columns()[Section]->Alignment() | Qt::AlignVCenter);
+    if (Role == Qt::DecorationRole) {
+      const int image = FOwner->Columns()[Section]->ImageIndex();
+      if (image < 0 || !FOwner->SmallImages() || image >= FOwner->SmallImages()->Count()) return {};
+      return FOwner->SmallImages()->Icon(image);
+    }
     return {};
   }
 
@@ -122,6 +127,20 @@ public:
     if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
   void HeaderChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+  // Rows moved: NewRowOf[old row] is the row's new place; persistent indexes (selection,
+  // focus) follow their rows.
+  void BeginMove() { Q_EMIT layoutAboutToBeChanged(); }
+  void EndMove(const std::vector<int>& NewRowOf) {
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+      to << (index.row() >= 0 && size_t(index.row()) < NewRowOf.size()
+                 ? this->index(NewRowOf[size_t(index.row())], index.column())
+                 : QModelIndex());
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged();
+  }
 
 private:
   TListView* FOwner;
@@ -583,6 +602,20 @@ void TListItems::Clear() {
   FOwner->ItemCountChanged();
 }
 
+void TListItems::CustomSort(const std::function<int(TListItem*, TListItem*)>& Compare) {
+  CheckOwnerData("CustomSort");
+  if (Count() < 2) return;
+  FOwner->FModel->BeginMove();
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [&](const std::unique_ptr<TListItem>& A, const std::unique_ptr<TListItem>& B) {
+                     return Compare(A.get(), B.get()) < 0;
+                   });
+  std::vector<int> newRowOf(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) newRowOf[size_t(FItems[i]->FIndex)] = int(i);
+  Renumber(0);
+  FOwner->FModel->EndMove(newRowOf);
+}
+
 void TListItems::BeginUpdate() { FOwner->BeginUpdate(); }
 void TListItems::EndUpdate() { FOwner->EndUpdate(); }
 
@@ -610,6 +643,12 @@ void TListColumn::SetWidth(int Value) {
 
 void TListColumn::SetAlignment(Qt::Alignment Value) {
   FAlignment = Value;
+  FOwner->ColumnsChanged();
+}
+
+void TListColumn::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
   FOwner->ColumnsChanged();
 }
 

@@ -193,6 +193,10 @@ public:
   TListItem* Insert(int Index);
   void Delete(int Index);
   void Clear();
+  // Puts the items in the order of Compare (negative: the first goes before the second); items
+  // that compare equal keep their order. Selection and focus stay with their items. Not in
+  // owner-data mode.
+  void CustomSort(const std::function<int(TListItem* Item1, TListItem* Item2)>& Compare);
   // Nested; painting resumes at the outermost EndUpdate.
   void BeginUpdate();
   void EndUpdate();
@@ -219,6 +223,9 @@ public:
   void SetWidth(int Value);
   Qt::Alignment Alignment() const { return FAlignment; }
   void SetAlignment(Qt::Alignment Value);
+  // The header's picture: an image of the list's SmallImages; -1 none.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
 
 private:
   friend class TListColumns;
@@ -229,6 +236,7 @@ private:
   QString FCaption;
   int FWidth = 50;
   Qt::Alignment FAlignment = Qt::AlignLeft;
+  int FImageIndex = -1;
 };
 
 class TListColumns {
