@@ -20,8 +20,6 @@ namespace kyx {
 
 namespace {
 
-bool HasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
 QColor StyleColor(TColor Color) { return ColorToQColor(TKyxStyle::MapSystemColor(Color)); }
 
 // Source drawn at Pos with every pixel of the colour Transparent left out.
@@ -66,12 +64,16 @@ QCursor LoadCursorResource(const QString& Name) {
   return QCursor(QPixmap::fromImage(picture), x, y);
 }
 
+void RegisterCursorResources(std::initializer_list<std::pair<TCursor, const char*>> Cursors) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  for (const auto& [number, name] : Cursors) Screen().SetCursors(number, LoadCursorResource(QString::fromLatin1(name)));
+}
+
 void RegisterShutterCursors() {
-  if (!HasGuiApplication()) return;
-  Screen().SetCursors(crShutterLeft, LoadCursorResource(QStringLiteral("CURSOR_SHUTTER_LEFT")));
-  Screen().SetCursors(crShutterRight, LoadCursorResource(QStringLiteral("CURSOR_SHUTTER_RIGHT")));
-  Screen().SetCursors(crShutterUp, LoadCursorResource(QStringLiteral("CURSOR_SHUTTER_UP")));
-  Screen().SetCursors(crShutterDown, LoadCursorResource(QStringLiteral("CURSOR_SHUTTER_DOWN")));
+  RegisterCursorResources({{crShutterLeft, "CURSOR_SHUTTER_LEFT"},
+                           {crShutterRight, "CURSOR_SHUTTER_RIGHT"},
+                           {crShutterUp, "CURSOR_SHUTTER_UP"},
+                           {crShutterDown, "CURSOR_SHUTTER_DOWN"}});
 }
 
 // --- TBMPManager ----------------------------------------------------------------------------

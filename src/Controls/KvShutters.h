@@ -19,7 +19,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <array>
-#include <optional>
+#include <initializer_list>
+#include <utility>
 
 class QPainter;
 
@@ -39,6 +40,9 @@ void RegisterShutterCursors();
 // The cursor of the add-in's cursor resource Name (a picture ":/cursors/<Name>" and its hot
 // spot); the arrow cursor when there is no such resource.
 QCursor LoadCursorResource(const QString& Name);
+// Loads each named cursor resource into the screen's cursor table under its number. Nothing
+// without a GUI application.
+void RegisterCursorResources(std::initializer_list<std::pair<TCursor, const char*>> Cursors);
 
 // --- the bitmap cache ---------------------------------------------------------------------
 
