@@ -1,5 +1,6 @@
 #include "Controls/KvShutters.h"
 
+#include "Controls/KvSuperHints.h"
 #include "Platform/Rtl/SysUtils.h"
 
 #include <QApplication>
@@ -172,22 +173,28 @@ void TKvShutterHandle::paintEvent(QPaintEvent*) {
   Shutter()->Paint(painter, rect());
 }
 
+// The shutter's answers run guarded: an exception of OnCloseChange never reaches Qt (and the
+// splitter then does nothing of its own).
 void TKvShutterHandle::mousePressEvent(QMouseEvent* Event) {
-  if (!Shutter()->MousePress(Event)) QSplitterHandle::mousePressEvent(Event);
+  bool handled = true;
+  CallGuarded([&] { handled = Shutter()->MousePress(Event); });
+  if (!handled) QSplitterHandle::mousePressEvent(Event);
 }
 
 void TKvShutterHandle::mouseMoveEvent(QMouseEvent* Event) {
-  if (!Shutter()->MouseMove(Event)) QSplitterHandle::mouseMoveEvent(Event);
+  bool handled = true;
+  CallGuarded([&] { handled = Shutter()->MouseMove(Event); });
+  if (!handled) QSplitterHandle::mouseMoveEvent(Event);
 }
 
 void TKvShutterHandle::enterEvent(QEnterEvent* Event) {
   QSplitterHandle::enterEvent(Event);
-  Shutter()->MouseEnter();
+  CallGuarded([this] { Shutter()->MouseEnter(); });
 }
 
 void TKvShutterHandle::leaveEvent(QEvent* Event) {
   QSplitterHandle::leaveEvent(Event);
-  Shutter()->SetHighlighted(false);
+  CallGuarded([this] { Shutter()->SetHighlighted(false); });
 }
 
 // --- TKvShutter -----------------------------------------------------------------------------
@@ -306,9 +313,12 @@ void TKvShutter::UpdateHint() {
     hint = Format(IsClosed() ? u"@Show|Show %s" : u"@Hide|Hide %s", {FDescription});
   if (hint == FHint) return;
   FHint = hint;
+  TKvShutterHandle* handle = ShutterHandle();
+  // A hint on show goes; the next one shows the new text.
   if (QToolTip::isVisible()) QToolTip::hideText();
+  if (TSuperHintHandler* hints = HintHandler(); hints && handle && hints->HintControl() == handle) hints->HideHint();
   FShowHint = !FHint.isEmpty();
-  if (TKvShutterHandle* handle = ShutterHandle()) handle->setToolTip(FHint);
+  if (handle) handle->setToolTip(FHint);
 }
 
 void TKvShutter::UpdateCursor() {

@@ -3,7 +3,9 @@
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/IntfCursor.h"
 #include "Controls/KvShutters.h"
+#include "Controls/KvSuperHints.h"
 #include "Platform/Vcl/Forms.h"
+#include "World/Kyx.Exceptions.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include "BothStylesScreenshot.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -222,6 +225,19 @@ TEST(Shutter, ClickingTheButtonClosesAndOpensThePane) {
   }
 }
 
+TEST(Shutter, AnExceptionOfTheEventStaysOutOfQt) {
+  InitializeAppExceptions();
+  {
+    TExceptionCatcher caught;
+    TShutterWindow w(alLeft);
+    w.Shutter->OnCloseChange = [](TObject*) { throw EKvToolsException(QStringLiteral("Pane is busy")); };
+    Click(w.Handle(), w.ButtonCentre());
+    EXPECT_TRUE(w.Shutter->IsClosed());
+    EXPECT_EQ(caught.Messages, QStringList{QStringLiteral("Pane is busy")});
+  }
+  FinalizeAppExceptions();
+}
+
 TEST(Shutter, SettingIsClosedFromCode) {
   TShutterWindow w(alLeft);
   w.Shutter->SetIsClosed(false);
@@ -392,6 +408,27 @@ TEST(Shutter, HintFollowsTheDescriptionAndTheState) {
   EXPECT_EQ(w.Shutter->Hint(), QStringLiteral("@Hide|Hide Members"));
   Click(w.Handle(), w.ButtonCentre());
   EXPECT_EQ(w.Shutter->Hint(), QStringLiteral("@Show|Show Members"));
+}
+
+TEST(Shutter, AChangedHintHidesTheShownOne) {
+  InitSuperHints();
+  TShutterWindow w(alLeft);
+  Hover(w.Handle(), w.ButtonCentre());
+  QHelpEvent help(QEvent::ToolTip, w.ButtonCentre(), w.Handle()->mapToGlobal(w.ButtonCentre()));
+  QApplication::sendEvent(w.Handle(), &help);
+  ASSERT_EQ(HintHandler()->HintControl(), w.Handle());
+  EXPECT_EQ(HintHandler()->HintWindow()->Header(), QStringLiteral("Hide"));
+  w.Shutter->SetDescription(QStringLiteral("Members"));
+  EXPECT_EQ(HintHandler()->HintControl(), nullptr);
+  EXPECT_FALSE(HintHandler()->HintWindow()->isVisible());
+  QApplication::sendEvent(w.Handle(), &help);
+  ASSERT_EQ(HintHandler()->HintControl(), w.Handle());
+  w.Shutter->SetIsClosed(true);
+  EXPECT_EQ(HintHandler()->HintControl(), nullptr);
+  QApplication::sendEvent(w.Handle(), &help);
+  EXPECT_EQ(HintHandler()->HintWindow()->Header(), QStringLiteral("Show"));
+  EXPECT_EQ(HintHandler()->HintWindow()->Details(), QStringLiteral("Show Members"));
+  FinalizeSuperHints();
 }
 
 TEST(Shutter, StyleChangesSetTheColours) {
