@@ -287,7 +287,8 @@ TKvShutterHandle* TKvShutter::ShutterHandle() const {
 QRect TKvShutter::ButtonRect() const {
   const TKvShutterHandle* shutter = ShutterHandle();
   const QRect client = shutter ? shutter->rect() : QRect();
-  // Integer division truncates toward zero, as the original arithmetic does.
+  // Integer division truncates toward zero: a shutter shorter than the button starts it before
+  // its own edge (60 long: at -9).
   if (IsVertical()) return QRect(0, (client.height() - KButtonLength) / 2, client.width(), KButtonLength);
   return QRect((client.width() - KButtonLength) / 2, 0, KButtonLength, client.height());
 }

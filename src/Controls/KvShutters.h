@@ -38,7 +38,7 @@ inline constexpr TCursor crShutterDown = 43;
 // screen's cursor table. Nothing without a GUI application. Called once at start-up.
 void RegisterShutterCursors();
 // The cursor of the add-in's cursor resource Name (a picture ":/cursors/<Name>" and its hot
-// spot); the arrow cursor when there is no such resource.
+// spot); the arrow cursor when there is no such resource. Needs a GUI application.
 QCursor LoadCursorResource(const QString& Name);
 // Loads each named cursor resource into the screen's cursor table under its number. Nothing
 // without a GUI application.

@@ -248,6 +248,25 @@ TEST(Shutter, SettingIsClosedFromCode) {
   EXPECT_EQ(w.CloseChanges, 1);
 }
 
+TEST(Shutter, ClosedAndOpenedBeforeItIsShown) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* shutter = new TKvShutter(&window);
+  layout->addWidget(shutter);
+  QFrame* pane = Pane(QStringLiteral("Pane"), shutter);
+  QFrame* rest = Pane(QStringLiteral("Rest"), shutter);
+  shutter->addWidget(pane);
+  shutter->addWidget(rest);
+  shutter->SetRefControl(pane);
+  shutter->SetIsClosed(true);
+  shutter->SetIsClosed(false);
+  window.resize(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_GT(pane->width(), 100) << "the pane shares the room as if never closed";
+  EXPECT_GT(rest->width(), 100);
+}
+
 TEST(Shutter, WithoutAPaneTheButtonDoesNothing) {
   TShutterWindow w(alLeft, false);
   const int before = w.Along(w.Handle());
