@@ -1,4 +1,5 @@
-// What a control hands to the handler that may change or suppress its hint.
+// What a control hands to the handler that may change or suppress its hint; the sides a
+// control is aligned to.
 #pragma once
 
 #include <QPoint>
@@ -11,6 +12,9 @@ class QObject;
 class QWidget;
 
 namespace kyx {
+
+// The side of its parent a control keeps to (alClient: all the room that is left).
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 // The hint about to be shown for a control.
 struct THintInfo {

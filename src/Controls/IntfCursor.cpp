@@ -1,0 +1,12 @@
+#include "Controls/IntfCursor.h"
+
+#include "Controls/KvShutters.h"
+
+namespace kyx {
+
+void RegisterIntfCursors() {
+  RegisterCursorResources(
+      {{crAddIntf, "CURSOR_ADDINTF"}, {crAddIntfWizard, "CURSOR_ADDINTFWIZARD"}, {crDragCopy, "CURSOR_DRAGCOPY"}});
+}
+
+}  // namespace kyx
