@@ -135,10 +135,15 @@ TKvTarvoSelectEntityForm::TKvTarvoSelectEntityForm(QWidget* AOwner) : TBaseForm(
   panel->addSpacing(12);
   panel->addWidget(filterLabel);
   panel->addWidget(FMemberFilter, 1);
+  // The buttons and the filter in a column of their own width; the tree takes the rest.
+  auto* panelHost = new QWidget(this);
+  panelHost->setLayout(panel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  panelHost->setFixedWidth(140);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(FTreeView, 1);
-  layout->addLayout(panel);
-  resize(420, 360);
+  layout->addWidget(panelHost);
+  resize(480, 380);
 
   connect(FBtnYes, &QPushButton::clicked, this, [this] { SetModalResult(mrYes); });
   connect(FBtnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
