@@ -115,6 +115,16 @@ TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
   return nullptr;
 }
 
+// A language that is not the Pascal language (the one language object the code model knows).
+class TOtherLanguage : public TPascalLanguage {
+public:
+  static std::unique_ptr<TOtherLanguage> Create() {
+    std::unique_ptr<TOtherLanguage> language(new TOtherLanguage());
+    language->Initialize();
+    return language;
+  }
+};
+
 class DiffDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -182,7 +192,7 @@ TEST_F(DiffDialogsTest, ClassNodesAreTopLevelByClassNamePathWithModuleProcedures
   });
 }
 
-TEST_F(DiffDialogsTest, NoModuleProceduresNodeWithoutProcedures) {
+TEST_F(DiffDialogsTest, NoModuleProceduresNodeWithoutProceduresOrForAnotherLanguage) {
   auto form = MakeForm();
   TDiffBookMark mark;
   TModuleItem* module = Parse(QStringLiteral("NoProcs.pas"));
@@ -190,6 +200,17 @@ TEST_F(DiffDialogsTest, NoModuleProceduresNodeWithoutProcedures) {
     EXPECT_EQ(TopCaptions(F.TreeView()), QStringList{QStringLiteral("TOnly")});
     F.reject();
   });
+  const std::unique_ptr<TOtherLanguage> other = TOtherLanguage::Create();
+  module = Parse(QStringLiteral("SelectEntity.pas"));
+  module->SetLanguage(other.get());
+  ASSERT_FALSE(module->Language()->IsPascal());
+  RunSelect(*form, module, mark, [](TKvTarvoSelectEntityForm& F) {
+    EXPECT_EQ(TopCaptions(F.TreeView()),
+              (QStringList{QStringLiteral("TOuter"), QStringLiteral("TOuter.TInner"), QStringLiteral("TPoint2")}));
+    F.reject();
+  });
+  form.reset();
+  Explorer.reset();
 }
 
 TEST_F(DiffDialogsTest, FilterEntriesAndTheirEffect) {
