@@ -502,6 +502,22 @@ TEST_F(CustomDiffTest, OKRecordsBothHistoriesWhichLoadWhenShown) {
            });
 }
 
+TEST_F(CustomDiffTest, DroppingDownTheRightComboAdjustsItsCompletion) {
+  auto form = MakeDiffForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->SetFileRight(QString());
+  form->FileRightEdit()->showPopup();
+  EXPECT_TRUE(form->FileRightEdit()->completer());
+  form->FileRightEdit()->hidePopup();
+  form->SetFileRight(Right);
+  form->FileRightEdit()->showPopup();
+  EXPECT_FALSE(form->FileRightEdit()->completer());
+  EXPECT_EQ(form->FileRight(), Right);
+  form->FileRightEdit()->hidePopup();
+  form->hide();
+}
+
 TEST_F(CustomDiffTest, BrowseStartsAtTheFileWithoutTheModelPrefix) {
   auto form = MakeDiffForm();
   const QStringList filters = form->OpenDialog()->nameFilters();
