@@ -14,6 +14,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "World/AppExceptions.h"
+#include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
@@ -309,6 +310,7 @@ TEST_F(DiffDialogsTest, SpaceOnAClassNodeClosesWithJustSelect) {
     QTest::keyClick(F.TreeView(), Qt::Key_Space);
   });
   EXPECT_TRUE(result);
+  EXPECT_TRUE(FormStateStore().FindState(QStringLiteral("TKvTarvoSelectEntityForm")));
   EXPECT_EQ(form->result(), mrOk);
   EXPECT_EQ(mark.Kind(), ckClass);
   EXPECT_EQ(mark.DisplayName(), QStringLiteral("TOuter.TInner"));
@@ -489,6 +491,8 @@ TEST_F(CustomDiffTest, OKRecordsBothHistoriesWhichLoadWhenShown) {
   EXPECT_TRUE(result);
   EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileLeft")).Get(0), Left);
   EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileRight")).Get(0), Right);
+  // The window state was saved on close.
+  EXPECT_TRUE(FormStateStore().FindState(QStringLiteral("TCustomDiffForm")));
 
   auto next = MakeDiffForm();
   next->SetFileRight(QStringLiteral("typed.pas"));
