@@ -67,6 +67,14 @@ size_t ReadPath(const std::vector<TClauseToken>& Tokens, size_t Index, QString& 
   return i;
 }
 
+// Next stepped over an "in" clause with its file name, when one follows the unit's name.
+size_t SkipInClause(const std::vector<TClauseToken>& Tokens, size_t Next) {
+  if (Next + 1 < Tokens.size() && Tokens[Next].Kind == tkIdent && SameText(Tokens[Next].Text, QStringLiteral("in")) &&
+      Tokens[Next + 1].Kind == tkString)
+    return Next + 2;
+  return Next;
+}
+
 // The block of the unit whose tokens run from First to before Next (see the mover's rules):
 // with the comma after it, or else with the comma before it.
 TCodeBlockInfo UnitBlock(TModuleEditor& Editor, const std::vector<TClauseToken>& Tokens, size_t First, size_t Next) {
@@ -116,7 +124,7 @@ bool TPascalUsesClauseMover::GetMoveModuleInfo(TCodeBlockInfo& Block, QString& M
       continue;
     }
     QString name;
-    const size_t next = ReadPath(tokens, i, name);
+    const size_t next = SkipInClause(tokens, ReadPath(tokens, i, name));
     const TClauseToken& last = tokens[next - 1];
     if (last.Line > line || (last.Line == line && last.End > cursorPos)) {
       Block = UnitBlock(*Editor(), tokens, i, next);
@@ -124,8 +132,6 @@ bool TPascalUsesClauseMover::GetMoveModuleInfo(TCodeBlockInfo& Block, QString& M
       return true;
     }
     i = next;
-    // A path given with "in" is stepped over with its file name.
-    if (i < tokens.size() && tokens[i].Kind == tkIdent && SameText(tokens[i].Text, QStringLiteral("in"))) i += 2;
   }
   return false;
 }
@@ -140,13 +146,12 @@ bool TPascalUsesClauseMover::GetRemoveModuleInfo(const QString& Module, TCodeBlo
       continue;
     }
     QString name;
-    const size_t next = ReadPath(tokens, i, name);
+    const size_t next = SkipInClause(tokens, ReadPath(tokens, i, name));
     if (SameText(name, Module)) {
       Block = UnitBlock(*Editor(), tokens, i, next);
       return true;
     }
     i = next;
-    if (i < tokens.size() && tokens[i].Kind == tkIdent && SameText(tokens[i].Text, QStringLiteral("in"))) i += 2;
   }
   return false;
 }

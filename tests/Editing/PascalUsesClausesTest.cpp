@@ -6,7 +6,9 @@
 #include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/PascalUsesClauses.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Editing/EventInfos.h"
 #include "Engine/Kyx.ProjectStorage.h"
+#include "Engine/ProcItems.h"
 #include "Engine/UsesClauses.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "World/Kyx.Exceptions.h"
@@ -225,6 +227,20 @@ TEST_F(PascalUsesTest, RemovingTheLastUnitsOfAMultiLineClause) {
   EXPECT_THROW(mover.RemoveModule(clause, QStringLiteral("Missing")), EKvToolsException);
 }
 
+TEST_F(PascalUsesTest, AUnitGoesWithItsInClause) {
+  LinkText({QStringLiteral("unit Paths;"), QStringLiteral("interface"),
+            QStringLiteral("uses Foo in 'lib/Foo.pas', Bar in 'Bar.pas', Baz;"), QStringLiteral("implementation"),
+            QStringLiteral("end.")});
+  TModuleEditBatch batch(Editor());
+  TPascalUsesClauseMover mover(&Editor());
+  TUsesClause* clause = Editor().FindUsesClause(true);
+  ASSERT_NE(clause, nullptr);
+  mover.RemoveModule(clause, QStringLiteral("Foo"));
+  EXPECT_EQ(Editor().Code()->Strings(2), QStringLiteral("uses Bar in 'Bar.pas', Baz;"));
+  mover.RemoveModule(clause, QStringLiteral("Baz"));
+  EXPECT_EQ(Editor().Code()->Strings(2), QStringLiteral("uses Bar in 'Bar.pas';"));
+}
+
 // --- automatic completion ----------------------------------------------------------------------------
 
 TEST_F(PascalUsesTest, ReferencedTypesCompleteTheClauseFromTheModuleCache) {
@@ -286,6 +302,30 @@ public:
   }
 };
 
+TEST_F(PascalUsesTest, ANewProcedureCompletesTheClauseForItsParameterTypes) {
+  FillCache({{QStringLiteral("FooUnit"), QStringLiteral("  TFoo = class\n  end;")},
+             {QStringLiteral("BarUnit"), QStringLiteral("  TBar = class\n  end;")}});
+  LinkText({QStringLiteral("unit Client;"), QStringLiteral("interface"), QStringLiteral("uses FooUnit;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")});
+  Editor().Options()->SetAutoCompleteUsedUnits(true);
+  RecordMessages();
+  TEditorScripts::Add(etProcData, [](TEditable& P) {
+    auto& proc = dynamic_cast<TProcData&>(P);
+    proc.SetName(QStringLiteral("Run"));
+    proc.SetVisibility(scPrivate);
+    proc.SetParameters(QStringLiteral("A: TFoo; B: TBar"));
+    return true;
+  });
+  Editor().AddProcedureAtCurLine();
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.mid(2, 5), (QStringList{QStringLiteral("uses FooUnit;"), QStringLiteral("implementation"), QString(),
+                                          QStringLiteral("uses"), QStringLiteral("  BarUnit;")}))
+      << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines.count(QStringLiteral("procedure Run(A: TFoo; B: TBar);")), 1) << lines.join(u'|').toStdString();
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, QStringLiteral("Auto Completed uses clause. Added: BarUnit"));
+}
+
 // --- formatting -----------------------------------------------------------------------------------------
 
 TEST_F(PascalUsesTest, TheFormatterGetsAPseudoUnitAndItsOutputReplacesTheClause) {
@@ -304,6 +344,26 @@ TEST_F(PascalUsesTest, TheFormatterGetsAPseudoUnitAndItsOutputReplacesTheClause)
   EXPECT_EQ(input, (QStringList{QStringLiteral("unit temp;"), QStringLiteral("interface"), QStringLiteral("// used units"),
                                 QStringLiteral("uses"), QStringLiteral("  Classes,"), QStringLiteral("  SysUtils;"),
                                 QStringLiteral("implementation"), QStringLiteral("end.")}));
+}
+
+TEST_F(PascalUsesTest, SeveralClausesAreFormattedFromTheLastToTheFirst) {
+  Link(QStringLiteral("uses/two_units.pas"));
+  QStringList seen;
+  EditingHooks().UsesClauseFormatter = [&seen](const TUsesClauseFormatterSetup&, const TStrings& Code, TStrings& Target) {
+    seen << Code.Strings(2);
+    // Two lines for one: the earlier clause must still be found at its line.
+    Target.Add(QStringLiteral("uses"));
+    Target.Add(QStringLiteral("  ") + Code.Strings(2).mid(5));
+  };
+  TList clauses;
+  clauses.Add(Editor().FindUsesClause(true));
+  clauses.Add(Editor().FindUsesClause(false));
+  Editor().NormalizeUsesClauses(&clauses, false);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("uses C;"), QStringLiteral("uses A, B;")}));
+  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("unit two_units;"), QString(), QStringLiteral("interface"), QString(),
+                                  QStringLiteral("uses"), QStringLiteral("  A, B;"), QString(),
+                                  QStringLiteral("implementation"), QString(), QStringLiteral("uses"),
+                                  QStringLiteral("  C;"), QString(), QStringLiteral("end.")}));
 }
 
 TEST_F(PascalUsesTest, NormalisingRefusesACursorOffAClauseAndAMissingFormatter) {
