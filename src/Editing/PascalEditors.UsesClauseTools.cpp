@@ -17,8 +17,6 @@
 
 namespace kyx {
 
-namespace {
-
 // One token of a uses clause: its kind and text, its 0-based line and its 1-based columns
 // (End is the column after it).
 struct TClauseToken {
@@ -28,6 +26,8 @@ struct TClauseToken {
   int Start = 0;
   int End = 0;
 };
+
+namespace {
 
 // The tokens of the clause from "uses" to its ";" (comments filtered out when
 // SkipComments); the clause text must start with "uses".
@@ -109,46 +109,44 @@ void TPascalUsesClauseMover::CheckValidModuleType() {
 }
 
 bool TPascalUsesClauseMover::GetMoveModuleInfo(TCodeBlockInfo& Block, QString& Module) {
-  const std::vector<TClauseToken> tokens = ReadClauseTokens(*Editor(), FUsesClause, true);
-  if (tokens.empty() || tokens[0].Kind != tkIdent || !SameText(tokens[0].Text, QStringLiteral("uses"))) Error();
+  const std::vector<TClauseToken> tokens = ReadUsesTokens();
   int line = -1;
   int column = 0;
   if (!EditorInterface() || !EditorInterface()->GetCursorPos(line, column)) Error();
   // Columns of the cursor are 0-based, the tokens' 1-based.
   const int cursorPos = column + 1;
   if (line < tokens[0].Line || (line == tokens[0].Line && cursorPos <= tokens[0].End)) Error();
-  size_t i = 1;
-  while (i < tokens.size()) {
-    if (tokens[i].Kind != tkIdent) {
-      ++i;
-      continue;
-    }
-    QString name;
-    const size_t next = SkipInClause(tokens, ReadPath(tokens, i, name));
-    const TClauseToken& last = tokens[next - 1];
-    if (last.Line > line || (last.Line == line && last.End > cursorPos)) {
-      Block = UnitBlock(*Editor(), tokens, i, next);
-      Module = name;
-      return true;
-    }
-    i = next;
-  }
-  return false;
+  return FindClauseUnit(tokens, Block, Module, [line, cursorPos](const QString&, const TClauseToken& Last) {
+    return Last.Line > line || (Last.Line == line && Last.End > cursorPos);
+  });
 }
 
 bool TPascalUsesClauseMover::GetRemoveModuleInfo(const QString& Module, TCodeBlockInfo& Block) {
-  const std::vector<TClauseToken> tokens = ReadClauseTokens(*Editor(), FUsesClause, true);
+  QString found;
+  return FindClauseUnit(ReadUsesTokens(), Block, found,
+                        [&Module](const QString& Name, const TClauseToken&) { return SameText(Name, Module); });
+}
+
+std::vector<TClauseToken> TPascalUsesClauseMover::ReadUsesTokens() {
+  std::vector<TClauseToken> tokens = ReadClauseTokens(*Editor(), FUsesClause, true);
   if (tokens.empty() || tokens[0].Kind != tkIdent || !SameText(tokens[0].Text, QStringLiteral("uses"))) Error();
+  return tokens;
+}
+
+bool TPascalUsesClauseMover::FindClauseUnit(const std::vector<TClauseToken>& Tokens, TCodeBlockInfo& Block,
+                                            QString& Module,
+                                            const std::function<bool(const QString&, const TClauseToken&)>& Wanted) {
   size_t i = 1;
-  while (i < tokens.size()) {
-    if (tokens[i].Kind != tkIdent) {
+  while (i < Tokens.size()) {
+    if (Tokens[i].Kind != tkIdent) {
       ++i;
       continue;
     }
     QString name;
-    const size_t next = SkipInClause(tokens, ReadPath(tokens, i, name));
-    if (SameText(name, Module)) {
-      Block = UnitBlock(*Editor(), tokens, i, next);
+    const size_t next = SkipInClause(Tokens, ReadPath(Tokens, i, name));
+    if (Wanted(name, Tokens[next - 1])) {
+      Block = UnitBlock(*Editor(), Tokens, i, next);
+      Module = name;
       return true;
     }
     i = next;

@@ -5,7 +5,9 @@
 #include "Editing/PascalEditors.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kyx {
 
@@ -13,6 +15,7 @@ class TList;
 class TStringList;
 class TUsesClause;
 struct TCodeBlockInfo;
+struct TClauseToken;
 
 class TPascalUsesClauseMover : public TPascalEditorTool {
 public:
@@ -38,6 +41,13 @@ protected:
   [[noreturn]] static void Error();
 
 private:
+  // The clause's tokens without comments; Error when it does not start with "uses".
+  std::vector<TClauseToken> ReadUsesTokens();
+  // The block and name of the first unit (with its "in" clause) that Wanted accepts, given its
+  // name and its last token.
+  bool FindClauseUnit(const std::vector<TClauseToken>& Tokens, TCodeBlockInfo& Block, QString& Module,
+                      const std::function<bool(const QString& Name, const TClauseToken& Last)>& Wanted);
+
   TUsesClause* FUsesClause = nullptr;
   bool FIsUsesClauseEmpty = false;
 };
