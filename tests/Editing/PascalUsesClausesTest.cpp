@@ -2,6 +2,7 @@
 // moving and removing them, emptied clauses, and the hand-off to the uses-clause formatter.
 
 #include "Caches/ModuleCacheTestSupport.h"
+#include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/PascalUsesClauses.h"
@@ -116,6 +117,7 @@ TEST_F(PascalUsesTest, AUnitWithoutClauseGetsANewOne) {
   LinkText({QStringLiteral("unit Bare;"), QStringLiteral("interface"), QStringLiteral("implementation"),
             QStringLiteral("end.")});
   EXPECT_EQ(Editor().AddToUsesClause(false, QStringLiteral("Foo, Bar"), true), 5);
+  EXPECT_EQ(Editor().EditResult()->GetFirstMemberLine(), 4) << "the new clause is the member";
   EXPECT_EQ(Lines(), (QStringList{QStringLiteral("unit Bare;"), QStringLiteral("interface"),
                                   QStringLiteral("implementation"), QString(), QStringLiteral("uses"),
                                   QStringLiteral("  Foo, Bar;"), QString(), QStringLiteral("end.")}));
@@ -184,6 +186,16 @@ TEST_F(PascalUsesTest, AMovedUnitGoesToTheOtherClauseWithItsComma) {
                           })))
         << c.Name;
   }
+}
+
+TEST_F(PascalUsesTest, MovingTheOnlyImplementationUnitDeletesThatClause) {
+  Link(QStringLiteral("uses/two_units.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(8, 5);
+  Editor().MoveUsesClause(Editor().FindUsesClause(false), false);
+  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("unit two_units;"), QString(), QStringLiteral("interface"), QString(),
+                                  QStringLiteral("uses A, B, C;"), QString(), QStringLiteral("implementation"),
+                                  QString(), QStringLiteral("end.")}));
+  EXPECT_EQ(Editor().FindUsesClause(false), nullptr);
 }
 
 TEST_F(PascalUsesTest, MovingOutsideAUnitOrFromTheKeywordIsRefused) {
