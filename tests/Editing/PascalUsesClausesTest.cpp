@@ -123,6 +123,17 @@ TEST_F(PascalUsesTest, AUnitWithoutClauseGetsANewOne) {
                                   QStringLiteral("  Foo, Bar;"), QString(), QStringLiteral("end.")}));
 }
 
+TEST_F(PascalUsesTest, DeletingAClauseTakesItsLines) {
+  Link(QStringLiteral("uses/two_units.pas"));
+  {
+    TModuleEditBatch batch(Editor());
+    Editor().DeleteUsesClause(Editor().FindUsesClause(false));
+  }
+  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("unit two_units;"), QString(), QStringLiteral("interface"), QString(),
+                                  QStringLiteral("uses A, B;"), QString(), QStringLiteral("implementation"), QString(),
+                                  QStringLiteral("end.")}));
+}
+
 // --- redundant implementation units ----------------------------------------------------------------
 
 TEST_F(PascalUsesTest, AnInterfaceUnitLeavesTheImplementationClauseWithTheOptionEnabled) {
@@ -356,6 +367,39 @@ TEST_F(PascalUsesTest, TheFormatterGetsAPseudoUnitAndItsOutputReplacesTheClause)
   EXPECT_EQ(input, (QStringList{QStringLiteral("unit temp;"), QStringLiteral("interface"), QStringLiteral("// used units"),
                                 QStringLiteral("uses"), QStringLiteral("  Classes,"), QStringLiteral("  SysUtils;"),
                                 QStringLiteral("implementation"), QStringLiteral("end.")}));
+}
+
+TEST_F(PascalUsesTest, TheFormatterGetsTheProjectsFactsAndTheOptions) {
+  Link(QStringLiteral("uses/prolog.pas"));
+  Editor().Options()->SetWrapMargin(60);
+  Editor().Options()->SetBlockIndention(3);
+  EditingHooks().ActiveProject = [] {
+    return std::optional<TActiveProjectFacts>(TActiveProjectFacts{QStringLiteral("FMX"),
+                                                                  {QStringLiteral("Main"), QStringLiteral("Helpers")},
+                                                                  QStringLiteral("$(BDS)/lib"),
+                                                                  QStringLiteral("WinTypes=Windows"),
+                                                                  QStringLiteral("System;Vcl")});
+  };
+  EditingHooks().LibraryPath = [] { return QStringLiteral("/common"); };
+  EditingHooks().ExpandRootMacro = [](const QString& Text) {
+    return QString(Text).replace(QStringLiteral("$(BDS)"), QStringLiteral("/bds"));
+  };
+  std::optional<TUsesClauseFormatterSetup> setup;
+  EditingHooks().UsesClauseFormatter = [&setup](const TUsesClauseFormatterSetup& Setup, const TStrings&, TStrings&) {
+    setup = Setup;
+  };
+  CurrentLink()->EditorInterface()->SetCursor(6, 4);
+  const QStringList before = Lines();
+  Editor().NormalizeUsesClauseAtCursor(true);
+  ASSERT_TRUE(setup.has_value());
+  EXPECT_EQ(setup->MaxLineLength, 60);
+  EXPECT_EQ(setup->Indentation, 3);
+  EXPECT_FALSE(setup->Compressed) << "the alternate mode inverts the single-line preference: single lines";
+  EXPECT_EQ(setup->ModuleUnits, (QStringList{QStringLiteral("Main"), QStringLiteral("Helpers")}));
+  EXPECT_EQ(setup->SearchPath, QStringLiteral("/bds/lib;/common"));
+  EXPECT_EQ(setup->UnitAliases, QStringLiteral("WinTypes=Windows"));
+  EXPECT_EQ(setup->UnitScopeNames, QStringLiteral("System;Vcl"));
+  EXPECT_EQ(Lines(), before) << "a formatter that writes nothing leaves the clause";
 }
 
 TEST_F(PascalUsesTest, SeveralClausesAreFormattedFromTheLastToTheFirst) {
