@@ -310,6 +310,7 @@ void TPascalModuleEditor::AutoCompleteUsedUnits(TStrings* Types, bool IsPublic) 
   if (units.Count() == 0) return;
   TModuleEditBatch batch(*this);
   const int endLine = AddToUsesClause(IsPublic, units.ToStringList().join(u','), false);
+  if (endLine < 0) return;
   ReportMessage(QStringLiteral("Auto Completed uses clause. Added: ") + units.ToStringList().join(QStringLiteral(", ")),
                 endLine + 1);
 }
