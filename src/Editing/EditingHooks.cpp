@@ -1,6 +1,7 @@
 #include "Editing/EditingHooks.h"
 
 #include "Engine/Surrounds.h"
+#include "World/DebugLog.h"
 
 namespace kyx {
 
@@ -9,6 +10,9 @@ namespace {
 TEditingHooks DefaultEditingHooks() {
   TEditingHooks hooks;
   hooks.SurroundWithHandler = [](TSurroundTemplateContext&, TSurroundTemplateData&) { return false; };
+  hooks.AddMessage = [](const QString& FileName, const QString& Text, int Column, int Line) {
+    OutputDebugStrFmt(u"Kyx: %s(%d,%d): %s", {FileName, Line, Column, Text}, 0);
+  };
   return hooks;
 }
 

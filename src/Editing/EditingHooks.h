@@ -6,7 +6,9 @@
 #include "World/DataTyp.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kyx {
 
@@ -15,6 +17,31 @@ class TStrings;
 class TEditorInterface;
 class TSurroundTemplateContext;
 struct TSurroundTemplateData;
+
+// What the host tells of its active project.
+struct TActiveProjectFacts {
+  // "VCL", "FMX" or empty.
+  QString FrameworkType;
+  // The names of the project's modules.
+  QStringList ModuleNames;
+  // The active build configuration's "DCC_UnitSearchPath", "DCC_UnitAlias" and "DCC_Namespace".
+  QString UnitSearchPath;
+  QString UnitAliases;
+  QString UnitScopeNames;
+};
+
+// The settings the uses-clause formatter runs with.
+struct TUsesClauseFormatterSetup {
+  int MaxLineLength = 80;
+  int Indentation = 2;
+  bool Compressed = true;
+  QStringList ModuleUnits;
+  QString SearchPath;
+  QString UnitAliases;
+  QString UnitScopeNames;
+  // Empty: no grouping.
+  QString GroupNames;
+};
 
 struct TEditingHooks {
   // Shows the templates of the context's store and fills Data from the chosen one; False when
@@ -43,6 +70,29 @@ struct TEditingHooks {
   // cursor; CustomSearch: of an identifier the searcher asks for first. Default: nothing.
   std::function<void(TEditorInterface* Editor, TSourceLanguageKind Language, bool Forward, bool CustomSearch)>
       IdentifierSearcher = [](TEditorInterface*, TSourceLanguageKind, bool, bool) {};
+
+  // --- the host's message view and project facts ---
+  // Adds a line to the message view (Line is 1-based). Default: the debug log.
+  std::function<void(const QString& FileName, const QString& Text, int Column, int Line)> AddMessage;
+  // Brings the message view to the front. Default: nothing.
+  std::function<void()> ShowMessages = [] {};
+  // The active project; none by default.
+  std::function<std::optional<TActiveProjectFacts>()> ActiveProject = [] {
+    return std::optional<TActiveProjectFacts>();
+  };
+  // The host's library path. Default: empty.
+  std::function<QString()> LibraryPath = [] { return QString(); };
+  // Text with the host's root macros expanded. Default: unchanged.
+  std::function<QString(const QString& Text)> ExpandRootMacro = [](const QString& Text) { return Text; };
+
+  // --- uses clauses ---
+  // Asks for units to use (comma text) and the target clause; False when cancelled. Default:
+  // cancelled.
+  std::function<bool(QString& Modules, bool& IsPublic)> UseUnitDialog = [](QString&, bool&) { return false; };
+  // Reads the interface uses clause of the pseudo unit in Code and writes the formatted clause
+  // lines into Target. Empty: not available.
+  std::function<void(const TUsesClauseFormatterSetup& Setup, const TStrings& Code, TStrings& Target)>
+      UsesClauseFormatter;
 };
 
 // The one table of hooks.

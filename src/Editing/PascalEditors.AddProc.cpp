@@ -112,6 +112,7 @@ bool TPascalModuleEditor::AddProc(TCodeItem* Parent, TDelegateItem* Delegate) {
   } else {
     EditResult()->AddMember(impl.LineNr());
   }
+  CheckReferencedTypes(&proc, procIsPublic);
   return true;
 }
 

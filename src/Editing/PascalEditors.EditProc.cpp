@@ -154,7 +154,9 @@ void TPascalModuleEditor::EditProc(TProcData* Item) {
       MarkUnplaced(decl);
       decl = nullptr;
     }
-    ProcRenamed(decl ? decl : (impl ? impl : Item), oldName, work.Name());
+    TProcData* edited = decl ? decl : (impl ? impl : Item);
+    CheckReferencedTypes(edited, isPublic);
+    ProcRenamed(edited, oldName, work.Name());
   }
   if (prologLeft)
     TInfoDialogMessage::Execute(this, QStringLiteral("Declaration(s) removed. Left Comments or Attributes in interface"));

@@ -84,14 +84,9 @@ TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const { return CheckedP
 
 
 
-int TPascalModuleEditor::AddToUsesClause(bool, TStrings*, bool) { NotImplemented(QStringLiteral("AddToUsesClause")); }
 void TPascalModuleEditor::NormalizeLocalVars(TList*) { NotImplemented(QStringLiteral("NormalizeLocalVars")); }
 void TPascalModuleEditor::NormalizeLocalVarsAtCursor() { NotImplemented(QStringLiteral("NormalizeLocalVarsAtCursor")); }
 void TPascalModuleEditor::NormalizeLocalVarsInModule() { NotImplemented(QStringLiteral("NormalizeLocalVarsInModule")); }
-void TPascalModuleEditor::NormalizeUsesClauseAtCursor(bool) {
-  NotImplemented(QStringLiteral("NormalizeUsesClauseAtCursor"));
-}
-void TPascalModuleEditor::NormalizeUsesClauses(TList*, bool) { NotImplemented(QStringLiteral("NormalizeUsesClauses")); }
 void TPascalModuleEditor::Rearrange(TCodeItem*, bool) { NotImplemented(QStringLiteral("Rearrange")); }
 
 

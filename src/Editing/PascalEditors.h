@@ -15,6 +15,8 @@ class TDelegateItem;
 class TDictionary;
 class TMethodItem;
 class TProcData;
+class TStringList;
+class TUsesClause;
 
 // The Pascal-only operations of a module editor.
 class IPascalModuleEditor : public virtual IModuleEditor {
@@ -156,6 +158,36 @@ public:
   bool LocateModuleContainingRefTypeName(const QString& RefTypeName, TCodeItems Kinds,
                                          QString& ModuleFileName) override;
 
+  // --- uses clauses ---
+  // Adds the units of the comma-separated list (trimmed; duplicates, empty entries and the
+  // module's own unit dropped) to the interface (IsPublic, units only) or implementation
+  // clause, creating the clause when there is none; returns the clause's end line, or -1 when
+  // nothing was added.
+  int AddToUsesClause(bool IsPublic, const QString& ModuleList, bool UseEditResult);
+  // With the option AutoCompleteUsedUnits: adds the units of the module cache that declare
+  // the type names, unless the clause is read-only or already names one of them.
+  void AutoCompleteUsedUnits(TStrings* Types, bool IsPublic);
+  // Runs the formatter on the clause when the project asks for automatic formatting (never on
+  // a clause holding a compiler directive; skipped when no formatter is available).
+  void AutoNormalizeUsesClause(TUsesClause* Target);
+  // The use-unit command: asks for units and the target clause, then adds them.
+  void UseModule(TCodeItem* Parent) override;
+  // The module's interface (IsPublic) or implementation uses clause with a line; nil when none.
+  TUsesClause* FindUsesClause(bool IsPublic);
+  // Deletes the clause's lines (DoDeleteItem).
+  void DeleteUsesClause(TUsesClause* UC);
+  // Moves the unit at the cursor to the other clause of the unit.
+  void MoveUsesClause(TUsesClause* Item, bool MoveDown);
+  // Removes the module's own unit name from the list.
+  void RemoveCurrentUnit(TStringList* Modules);
+  // Removes the units that now stand in the interface clause from the implementation clause,
+  // as the option RemoveModuleFromImplUses says (needs a batch).
+  void RemoveModulesFromImplementationUses(TStrings* Modules);
+  // With the option AutoCompleteUsedUnits: completes the uses clause for one type name, or for
+  // the types the item refers to.
+  void CheckReferencedType(const QString& TypeName, bool IsPublic);
+  void CheckReferencedTypes(TCodeItem* X, bool IsPublic);
+
   // The prolog editor of an item being added or edited: the base one here.
   virtual std::unique_ptr<IPrologEditor> CreatePrologEditor(TCodeItem* Item);
 
@@ -188,6 +220,10 @@ public:
   virtual TDefaultRenameScope DefaultProcRenameScope() const { return rsModule; }
 
 private:
+  // Badly formatted or holding a compiler directive: automatic completion leaves it alone.
+  static bool UsesClauseReadOnly(const TUsesClause* Clause);
+  // Reports a line in the message view for the module and brings the view up.
+  void ReportMessage(const QString& Text, int Line);
   // The rename options of the editor's options; their defaults when it has none.
   const TRedivedErivivoOptions& RenameOptions() const;
   // "begin", the body lines indented by BlockIndention (blank ones left as they are), "end;".

@@ -1,0 +1,8 @@
+program Project1;
+
+uses
+  Forms,
+  Unit2;
+
+begin
+end.

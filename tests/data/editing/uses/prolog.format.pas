@@ -1,0 +1,10 @@
+unit fmt;
+
+interface
+
+// used units
+uses Classes, SysUtils;
+
+implementation
+
+end.

@@ -1,0 +1,12 @@
+unit fmt;
+
+interface
+
+// used units
+uses
+  Classes,
+  SysUtils;
+
+implementation
+
+end.

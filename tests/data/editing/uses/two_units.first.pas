@@ -1,0 +1,11 @@
+unit two_units;
+
+interface
+
+uses B;
+
+implementation
+
+uses C, A;
+
+end.

@@ -1,0 +1,11 @@
+unit two_units;
+
+interface
+
+uses A;
+
+implementation
+
+uses C, B;
+
+end.

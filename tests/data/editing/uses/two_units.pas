@@ -1,0 +1,11 @@
+unit two_units;
+
+interface
+
+uses A, B;
+
+implementation
+
+uses C;
+
+end.

@@ -1,0 +1,9 @@
+unit unit_one_line;
+
+interface
+
+uses Classes;
+
+implementation
+
+end.
