@@ -54,6 +54,12 @@ void TCustomAction::SetChecked(bool Value) {
   }
 }
 
+void TCustomAction::SetStatusAction(TStatusAction Value) {
+  if (FStatusAction == Value) return;
+  FStatusAction = Value;
+  Q_EMIT changed();
+}
+
 void TCustomAction::SetShortCut(TShortCut Value) {
   FShortCut = Value;
   setShortcut(ShortCutToKeySequence(Value));
