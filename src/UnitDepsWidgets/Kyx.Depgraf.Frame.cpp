@@ -351,9 +351,18 @@ void TDepgrafFrame::BuildToolBars() {
                        actUsesReport, actCyclesReport, actLDPExport, nullptr, actOpenInIDE, nullptr, actBackward,
                        actForward});
   addButtons(tlbModules, {actViewList, actViewDetails, nullptr, actShowUnits, actShowErrors, actShowNotFound,
-                          actShowCycles, nullptr, actSortName, actSortPath});
-  addButtons(tlbTreeMode, {actFoundUnitsOnly, actShowIndirectRelations, nullptr, actExplore, actNavigate, nullptr,
-                           actFullExpand, actFullCollapse});
+                          actShowCycles});
+  // The tree options sit in the drop-down of one button.
+  pmTreeMode = new QMenu(this);
+  pmTreeMode->setObjectName(QStringLiteral("pmTreeMode"));
+  pmTreeMode->addActions({actFoundUnitsOnly, actShowIndirectRelations});
+  pmTreeMode->addSeparator();
+  pmTreeMode->addActions({actExplore, actNavigate, actFullExpand, actFullCollapse});
+  btnTreeMode = TToolBarHelper::AddDropDown(tlbTreeMode, this);
+  btnTreeMode->SetName(QStringLiteral("btnTreeMode"));
+  btnTreeMode->SetHint(QStringLiteral("Tree View Options"));
+  btnTreeMode->SetDropdownMenu(pmTreeMode);
+  btnTreeMode->setPopupMode(QToolButton::InstantPopup);
   CustomizeToolBar(tlbMain);
 }
 
@@ -385,9 +394,9 @@ void TDepgrafFrame::InitImages() {
       {actViewList, "List View"},
       {actViewDetails, "Details View"},
       {actOpenInIDE, "Open-View Unit"},
-      {actFoundUnitsOnly, "Tree View Options"},
   };
   for (const auto& [action, name] : actionImages) action->SetImageIndex(LoadImage(images, QString::fromLatin1(name)));
+  btnTreeMode->SetImageIndex(LoadImage(images, QStringLiteral("Tree View Options")));
   alMain->SetImages(images);
   alTree->SetImages(images);
   for (TToolBar* bar : {tlbMain, tlbModules, tlbTreeMode}) {

@@ -39,6 +39,7 @@ class TListItem;
 class TListViewEx;
 class TOneShotTimer;
 class TToolBar;
+class TToolButton;
 
 // What the host of the frame supplies.
 class IDependencyAnalyzerServices {
@@ -180,6 +181,8 @@ public:
   TActionList* alMain = nullptr;
   TActionList* alTree = nullptr;
   QMenu* pmRecent = nullptr;
+  QMenu* pmTreeMode = nullptr;
+  TToolButton* btnTreeMode = nullptr;
   TOneShotTimer* tmrModules = nullptr;
   TAction *actNew = nullptr, *actOpen = nullptr, *actSave = nullptr, *actSaveAs = nullptr, *actOptions = nullptr,
           *actAnalyze = nullptr, *actAbort = nullptr, *actUsesReport = nullptr, *actCyclesReport = nullptr,
