@@ -1135,83 +1135,14 @@ static QString StateValueText(const TDepgrafFrame& Frame, TStateValue Value, con
   }
 }
 
-void TDepgrafFrame::LoadSettings(TConfigStore* Store) {
-  std::unique_ptr<TConfigStore> owned;
-  if (!Store) {
-    owned = TConfigStore::CreateRegistry(HKEY_CURRENT_USER, RegistryRootKey());
-    Store = owned.get();
-  }
-  const auto read = [&](TStateValue V) {
-    return Store->ReadString(SStateName, cStateNames[V].toString(), StateValueText(*this, V, FProjectFileName));
-  };
-  bool ok = false;
-  const int tab = read(svActiveDetailsTab).toInt(&ok);
-  if (ok && tab >= 0 && tab < tabDetails->count()) tabDetails->setCurrentIndex(tab);
-  FFoundUnitsOnly = TextBool(read(svFoundUsesOnly), FFoundUnitsOnly);
-  const TModuleFilter filter = ModuleFilterFromString(read(svModuleFilter));
-  FFilterFound = filter & ModuleFilterBit(mfFound);
-  FFilterNotFound = filter & ModuleFilterBit(mfNotFound);
-  FFilterErrors = filter & ModuleFilterBit(mfError);
-  lvModules->SetViewStyle(TextViewStyle(read(svModulesViewStyle), lvModules->ViewStyle()));
-  FReopenName = read(svProject);
-  FFilterCycles = TextBool(read(svShowCyclicModules), FFilterCycles);
-  FShowIndirectRelations = TextBool(read(svShowIndirectRelations), FShowIndirectRelations);
-  FSortOnPath = TextBool(read(svSortOnPath), FSortOnPath);
-  FSortDescending = TextBool(read(svSortDescending), FSortDescending);
-  const int split = Store->ReadInteger(SStateName, QStringLiteral("SplitterPos"), -1);
-  if (split > 0) SetSplitterPos(split * logicalDpiX() / 96);
-  for (int column = 0; column < 2; ++column) {
-    const int width =
-        Store->ReadInteger(SStateName, QStringLiteral("Modules_Column_%1").arg(column), -1);
-    if (width > 0) lvModules->Columns()[column]->SetWidth(width * logicalDpiX() / 96);
-  }
-  Store->ReadNamedHistory(SRecentProjects, *FMRUList, MaxRecentProjects);
-  FSettingsLoaded = true;
-  UpdateActions();
-  Reopen(FReopenName);
-}
-
-void TDepgrafFrame::SaveSettings(TConfigStore* Store) {
-  if (!FSettingsLoaded) return;
-  std::unique_ptr<TConfigStore> owned;
-  if (!Store) {
-    owned = TConfigStore::CreateRegistry(HKEY_CURRENT_USER, RegistryRootKey());
-    Store = owned.get();
-  }
+void TDepgrafFrame::WriteStoredState(const std::function<void(const QString&, const QString&)>& Write) const {
   for (int v = 0; v < StateValueCount; ++v)
-    Store->WriteString(SStateName, cStateNames[v].toString(), StateValueText(*this, TStateValue(v), FProjectFileName));
-  const int dpi = std::max(1, logicalDpiX());
-  Store->WriteInteger(SStateName, QStringLiteral("SplitterPos"), SplitterPos() * 96 / dpi);
-  Store->WriteInteger(SStateName, QStringLiteral("ModulesSplit"), SplitterPos() * 96 / dpi);
-  for (int column = 0; column < 2; ++column)
-    Store->WriteInteger(SStateName, QStringLiteral("Modules_Column_%1").arg(column),
-                        lvModules->Columns()[column]->Width() * 96 / dpi);
-  Store->WriteNamedHistory(SRecentProjects, *FMRUList);
-  Store->Flush();
+    Write(cStateNames[v].toString(), StateValueText(*this, TStateValue(v), FProjectFileName));
 }
 
-void TDepgrafFrame::SaveWindowState(TCustomIniFile& Desktop, const QString& Section, bool IsProject) {
-  WritePercent(Desktop, Section, QStringLiteral("ModulesSplit"), width(), SplitterPos());
-  const int listWidth = lvModules->View()->viewport()->width();
-  for (int column = 0; column < 2; ++column)
-    WritePercent(Desktop, Section, QStringLiteral("Modules_Column_%1").arg(column), listWidth,
-                 lvModules->Columns()[column]->Width());
-  if (!IsProject) return;
-  for (int v = 0; v < StateValueCount; ++v)
-    Desktop.WriteString(Section, cStateNames[v].toString(), StateValueText(*this, TStateValue(v), FProjectFileName));
-}
-
-void TDepgrafFrame::LoadWindowState(TCustomIniFile& Desktop, const QString& Section) {
-  const int split = ReadPercent(Desktop, Section, QStringLiteral("ModulesSplit"), width(), SplitterPos());
-  if (split > 0) SetSplitterPos(split);
-  const int listWidth = lvModules->View()->viewport()->width();
-  for (int column = 0; column < 2; ++column) {
-    TListColumn* col = lvModules->Columns()[column];
-    const int w = ReadPercent(Desktop, Section, QStringLiteral("Modules_Column_%1").arg(column), listWidth, col->Width());
-    if (w > 0) col->SetWidth(w);
-  }
+void TDepgrafFrame::ApplyStoredState(const std::function<QString(const QString&, const QString&)>& Read) {
   const auto read = [&](TStateValue V) {
-    return Desktop.ReadString(Section, cStateNames[V].toString(), StateValueText(*this, V, FProjectFileName));
+    return Read(cStateNames[V].toString(), StateValueText(*this, V, FProjectFileName));
   };
   bool ok = false;
   const int tab = read(svActiveDetailsTab).toInt(&ok);
@@ -1229,6 +1160,69 @@ void TDepgrafFrame::LoadWindowState(TCustomIniFile& Desktop, const QString& Sect
   FShowIndirectRelations = TextBool(read(svShowIndirectRelations), FShowIndirectRelations);
   FSortOnPath = TextBool(read(svSortOnPath), FSortOnPath);
   FSortDescending = TextBool(read(svSortDescending), FSortDescending);
+}
+
+void TDepgrafFrame::LoadSettings(TConfigStore* Store) {
+  std::unique_ptr<TConfigStore> owned;
+  if (!Store) {
+    owned = TConfigStore::CreateRegistry(HKEY_CURRENT_USER, RegistryRootKey());
+    Store = owned.get();
+  }
+  ApplyStoredState([Store](const QString& Key, const QString& Default) {
+    return Store->ReadString(SStateName, Key, Default);
+  });
+  // Hundredths of a percent of the frame's width.
+  const int split = Store->ReadInteger(SStateName, QStringLiteral("SplitterPos"), -1);
+  if (split > 0 && split < 10000) SetSplitterPos(int(qint64(split) * width() / 10000));
+  for (int column = 0; column < 2; ++column) {
+    const int columnWidth = Store->ReadInteger(SStateName, QStringLiteral("Modules_Column_%1").arg(column), -1);
+    if (columnWidth > 0) lvModules->Columns()[column]->SetWidth(columnWidth * logicalDpiX() / 96);
+  }
+  Store->ReadNamedHistory(SRecentProjects, *FMRUList, MaxRecentProjects);
+  FSettingsLoaded = true;
+  UpdateActions();
+  Reopen(FReopenName);
+}
+
+void TDepgrafFrame::SaveSettings(TConfigStore* Store) {
+  if (!FSettingsLoaded) return;
+  std::unique_ptr<TConfigStore> owned;
+  if (!Store) {
+    owned = TConfigStore::CreateRegistry(HKEY_CURRENT_USER, RegistryRootKey());
+    Store = owned.get();
+  }
+  WriteStoredState([Store](const QString& Key, const QString& Value) { Store->WriteString(SStateName, Key, Value); });
+  const int dpi = std::max(1, logicalDpiX());
+  Store->WriteInteger(SStateName, QStringLiteral("SplitterPos"),
+                      width() > 0 ? int(qint64(SplitterPos()) * 10000 / width()) : 0);
+  Store->WriteInteger(SStateName, QStringLiteral("ModulesSplit"), SplitterPos() * 96 / dpi);
+  for (int column = 0; column < 2; ++column)
+    Store->WriteInteger(SStateName, QStringLiteral("Modules_Column_%1").arg(column),
+                        lvModules->Columns()[column]->Width() * 96 / dpi);
+  Store->WriteNamedHistory(SRecentProjects, *FMRUList);
+  Store->Flush();
+}
+
+void TDepgrafFrame::SaveWindowState(TCustomIniFile& Desktop, const QString& Section, bool IsProject) {
+  WritePercent(Desktop, Section, QStringLiteral("ModulesSplit"), width(), SplitterPos());
+  const int listWidth = lvModules->View()->viewport()->width();
+  for (int column = 0; column < 2; ++column)
+    WritePercent(Desktop, Section, QStringLiteral("Modules_Column_%1").arg(column), listWidth,
+                 lvModules->Columns()[column]->Width());
+  if (!IsProject) return;
+  WriteStoredState([&](const QString& Key, const QString& Value) { Desktop.WriteString(Section, Key, Value); });
+}
+
+void TDepgrafFrame::LoadWindowState(TCustomIniFile& Desktop, const QString& Section) {
+  const int split = ReadPercent(Desktop, Section, QStringLiteral("ModulesSplit"), width(), SplitterPos());
+  if (split > 0) SetSplitterPos(split);
+  const int listWidth = lvModules->View()->viewport()->width();
+  for (int column = 0; column < 2; ++column) {
+    TListColumn* col = lvModules->Columns()[column];
+    const int w = ReadPercent(Desktop, Section, QStringLiteral("Modules_Column_%1").arg(column), listWidth, col->Width());
+    if (w > 0) col->SetWidth(w);
+  }
+  ApplyStoredState([&](const QString& Key, const QString& Default) { return Desktop.ReadString(Section, Key, Default); });
   FSettingsLoaded = true;
   RebuildModuleList();
   UpdateActions();

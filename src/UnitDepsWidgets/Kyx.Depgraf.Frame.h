@@ -264,6 +264,10 @@ private:
   bool AskSaveModified();
   void RunTextReport(class TDependencyReport& Report, const QString& Title);
   void ApplyFilterChange(bool& Field, bool Value);
+  // The state values (registry and desktop files alike) through a reader or a writer of
+  // key and text.
+  void ApplyStoredState(const std::function<QString(const QString& Key, const QString& Default)>& Read);
+  void WriteStoredState(const std::function<void(const QString& Key, const QString& Value)>& Write) const;
   void ApplyDetailsOption(bool& Field, bool Value);
 
   std::unique_ptr<TUnitDependencyAnalyzer> FAnalyzer;
