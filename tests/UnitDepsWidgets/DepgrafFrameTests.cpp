@@ -4,6 +4,8 @@
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/Txtdsfrm.h"
+#include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Rtl/IniFiles.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Windows/Registry.h"
@@ -23,6 +25,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -462,6 +467,29 @@ TEST_F(DepgrafFrame, LDPExportAsksForAFileOnceAndMarksTheProjectModified) {
     return QString();
   };
   EXPECT_TRUE(F->LDPExport());
+}
+
+TEST_F(DepgrafFrame, UsesReportGoesThroughTheTextOutputDialog) {
+  OpenSample();
+  Clipboard().Clear();
+  const bool driven = test::RunModal([&] { F->actUsesReport->trigger(); },
+                                     [](QWidget* Dialog) {
+                                       auto* form = qobject_cast<TTextDestinationForm*>(Dialog);
+                                       ASSERT_NE(form, nullptr);
+                                       form->ClipboardRadio()->click();
+                                       form->OKBtn()->click();
+                                     });
+  EXPECT_TRUE(driven);
+  const QStringList lines = Clipboard().GetText().split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 8) << Clipboard().GetText().toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("lib/Logging.pas")));
+  EXPECT_EQ(lines[6], QStringLiteral("SysUtils"));
+  EXPECT_EQ(lines[7], QStringLiteral("Windows"));
+  // Cancelled: nothing written.
+  Clipboard().Clear();
+  test::RunModal([&] { F->actCyclesReport->trigger(); },
+                 [](QWidget* Dialog) { qobject_cast<TTextDestinationForm*>(Dialog)->CancelBtn()->click(); });
+  EXPECT_FALSE(Clipboard().HasText());
 }
 
 TEST(DepgrafNullServices, PresetsTheNewestInstalledIDE) {
