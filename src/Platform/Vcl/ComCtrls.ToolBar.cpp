@@ -314,11 +314,7 @@ void TToolBar::SetAutoSize(bool Value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
-  FImages = Value;
-  if (Value) Value->RegisterChanges(FImageChangeLink.get());
-  ImagesChanged();
+  if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }
 
 void TToolBar::ImagesChanged() {
