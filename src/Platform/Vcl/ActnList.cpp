@@ -99,11 +99,7 @@ TActionList::~TActionList() {
 }
 
 void TActionList::SetImages(TCustomImageList* Value) {
-  if (Value == FImages) return;
-  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
-  FImages = Value;
-  if (Value) Value->RegisterChanges(FImageChangeLink.get());
-  ImagesChanged();
+  if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }
 
 void TActionList::ImagesChanged() {

@@ -164,7 +164,7 @@ void TToolButton::paintEvent(QPaintEvent* Event) {
   QPainter painter(this);
   const int x = width() / 2;
   const int margin = std::min(3, height() / 4);
-  painter.setPen(palette().color(QPalette::Mid));
+  painter.setPen(palette().color(QPalette::Dark));
   painter.drawLine(x - 1, margin, x - 1, height() - 1 - margin);
   painter.setPen(palette().color(QPalette::Light));
   painter.drawLine(x, margin, x, height() - 1 - margin);
@@ -314,11 +314,7 @@ void TToolBar::SetAutoSize(bool Value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
-  FImages = Value;
-  if (Value) Value->RegisterChanges(FImageChangeLink.get());
-  ImagesChanged();
+  if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }
 
 void TToolBar::ImagesChanged() {
@@ -373,8 +369,11 @@ QSize TToolBar::minimumSizeHint() const { return {0, FAutoSize ? sizeHint().heig
 bool TToolBar::event(QEvent* Event) {
   if (Event->type() == QEvent::ChildRemoved && !FRealigning) {
     // An item freed or moved to another parent is no longer the bar's.
-    const auto gone = [this](const QPointer<QWidget>& Item) { return !Item || Item->parentWidget() != this; };
+    QObject* child = static_cast<QChildEvent*>(Event)->child();
+    const auto gone = [child](const QPointer<QWidget>& Item) { return !Item || Item.data() == child; };
     if (std::any_of(FItems.begin(), FItems.end(), gone)) {
+      for (const QPointer<QWidget>& item : FItems)
+        if (item && item.data() == child) item->removeEventFilter(this);
       FItems.erase(std::remove_if(FItems.begin(), FItems.end(), gone), FItems.end());
       Realign();
     }
