@@ -585,5 +585,28 @@ TEST_F(DepgrafFrame, NewProjectAskedForDuringAScanWaitsForItsEnd) {
   EXPECT_EQ(F->Analyzer()->UnitCount(), 0);
 }
 
+TEST_F(DepgrafFrame, ReopenAskedForDuringAScanRunsAfterItWithTheProjectActionsDisabledMeanwhile) {
+  test::TempDir dir;
+  const QString project = WriteChainProject(dir, 40);
+  F->Reopen(project);
+  bool requested = false;
+  bool actionsEnabled = true;
+  const int id = TProvideCodeMessage::Subscribe([&](TObject*, TMessageBase&) {
+    if (requested) return;
+    requested = true;
+    actionsEnabled = F->actNew->isEnabled() || F->actSave->isEnabled() || F->actUsesReport->isEnabled();
+    EXPECT_TRUE(F->actAbort->isEnabled());
+    F->Reopen(SampleProject());
+    EXPECT_EQ(F->ProjectFileName(), project);
+  });
+  F->actAnalyze->trigger();
+  TProvideCodeMessage::Unsubscribe(id, true);
+  EXPECT_TRUE(requested);
+  EXPECT_FALSE(actionsEnabled);
+  EXPECT_EQ(F->ProjectFileName(), SampleProject());
+  EXPECT_TRUE(F->actNew->isEnabled());
+  EXPECT_FALSE(F->actAbort->isEnabled());
+}
+
 }  // namespace
 }  // namespace kyx
