@@ -68,25 +68,7 @@ void ReportEngineMessage(TObject*, TMessageBase& M) {
 
 // The program's version record: the module's record with the program's own description,
 // product name and copyright.
-void InstallVersionResource() {
-  SetVersionInfoSource([](const QString& FileName, TVersionInfoBlock& Block) {
-    const QFileInfo file(FileName);
-    const QFileInfo module(GetModuleFileNameStr());
-    if (!file.exists() || file.canonicalFilePath() != module.canonicalFilePath()) return false;
-    Block = ModuleVersionInfoBlock();
-    QString prefix;
-    for (auto it = Block.Strings.begin(); it != Block.Strings.end(); ++it) {
-      if (it.key().endsWith(QStringLiteral("\\FileDescription"), Qt::CaseInsensitive)) {
-        it.value() = SFileDescription;
-        prefix = it.key().chopped(QStringLiteral("FileDescription").size());
-      } else if (it.key().endsWith(QStringLiteral("\\ProductName"), Qt::CaseInsensitive)) {
-        it.value() = SProductName;
-      }
-    }
-    if (!prefix.isEmpty()) Block.Strings.insert(prefix + QStringLiteral("LegalCopyright"), SCopyright);
-    return true;
-  });
-}
+void InstallVersionResource() { InstallProgramVersionRecord(SFileDescription, SProductName, SCopyright); }
 
 std::unique_ptr<TDependencyReport> CreateReportOfType(const QString& ReportType) {
   if (SameText(ReportType, u"-uses")) return std::make_unique<TUsesReport>();
@@ -147,6 +129,8 @@ int Run(const QStringList& Args) {
 int Main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   InstallVersionResource();
+  // New project contexts start with the compiler version this program is built for.
+  SetBuildCompilerVersion(dcmpDelphi10_2Win32);
   const int errorListener = TErrorDialogMessage::Subscribe(ReportEngineMessage);
   int exitCode = ExitFailed;
   try {

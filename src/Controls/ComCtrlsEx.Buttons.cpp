@@ -11,38 +11,22 @@ namespace kyx {
 
 // --- TKyxToolButton -------------------------------------------------------------------------
 
-TKyxToolButtonActionLink::TKyxToolButtonActionLink(TKyxToolButton* AClient, TCustomAction* AAction)
-    : FClient(AClient), FAction(AAction) {
-  if (FAction)
-    FConnection = QObject::connect(FAction, &QAction::changed, FClient, [this] {
-      if (FAction) SetVisible(FAction->isVisible());
-    });
+void TKyxToolButtonActionLink::SetVisible(bool Value) {
+  auto* client = static_cast<TKyxToolButton*>(Client());
+  client->setVisible(Value && client->CustomVisible());
 }
 
-TKyxToolButtonActionLink::~TKyxToolButtonActionLink() {
-  if (FConnection) QObject::disconnect(FConnection);
-}
-
-void TKyxToolButtonActionLink::SetVisible(bool Value) { FClient->setVisible(Value && FClient->CustomVisible()); }
-
-TKyxToolButton::TKyxToolButton(QWidget* Parent) : QToolButton(Parent) {}
+TKyxToolButton::TKyxToolButton(QWidget* Parent) : TToolButton(Parent) {}
 
 TKyxToolButton::~TKyxToolButton() = default;
 
-TCustomAction* TKyxToolButton::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
-
-void TKyxToolButton::SetAction(TCustomAction* Value) {
-  if (Action() == Value) return;
-  FActionLink.reset();
-  setDefaultAction(Value);
-  if (!Value) return;
-  FActionLink = std::make_unique<TKyxToolButtonActionLink>(this, Value);
-  FActionLink->SetVisible(Value->isVisible());
+std::unique_ptr<TToolButtonActionLink> TKyxToolButton::CreateActionLink(TCustomAction* AAction) {
+  return std::make_unique<TKyxToolButtonActionLink>(this, AAction);
 }
 
 bool TKyxToolButton::CustomVisible() const {
   if (TCustomAction* action = Action()) return action->StatusAction() == saNone;
-  return !isHidden();
+  return Visible();
 }
 
 // --- THotKeyEx ------------------------------------------------------------------------------

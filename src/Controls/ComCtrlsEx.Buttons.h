@@ -5,55 +5,39 @@
 #include "Common/Kyx.StyleSupport.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/Menus.h"
 
 #include <QLineEdit>
-#include <QMetaObject>
-#include <QPointer>
-#include <QToolButton>
 #include <memory>
 
 namespace kyx {
 
 class TCustomAction;
-class TKyxToolButton;
 
 // Binds a tool button to its action; Visible is never linked: the link sets the button's
 // visibility from the action's and the customisation mark.
-class TKyxToolButtonActionLink {
+class TKyxToolButtonActionLink : public TToolButtonActionLink {
 public:
-  TKyxToolButtonActionLink(TKyxToolButton* AClient, TCustomAction* AAction);
-  ~TKyxToolButtonActionLink();
-  TKyxToolButtonActionLink(const TKyxToolButtonActionLink&) = delete;
-  TKyxToolButtonActionLink& operator=(const TKyxToolButtonActionLink&) = delete;
-  bool IsVisibleLinked() const { return false; }
-  // The button is shown exactly while Value and its CustomVisible hold.
-  void SetVisible(bool Value);
-  TCustomAction* Action() const { return FAction; }
-
-private:
-  TKyxToolButton* FClient;
-  QPointer<TCustomAction> FAction;
-  QMetaObject::Connection FConnection;
+  using TToolButtonActionLink::TToolButtonActionLink;
+  bool IsVisibleLinked() const override { return false; }
+  // The button is Visible exactly while Value and its CustomVisible hold.
+  void SetVisible(bool Value) override;
 };
 
-class TKyxToolButton : public QToolButton, public TObject {
+class TKyxToolButton : public TToolButton {
   Q_OBJECT
 public:
   explicit TKyxToolButton(QWidget* Parent = nullptr);
   ~TKyxToolButton() override;
 
-  // The button's action (not owned): it shows, checks and executes it; nullptr: none.
-  TCustomAction* Action() const;
-  void SetAction(TCustomAction* Value);
   // With an action: whether the customisation shows it (its StatusAction is saNone); without
-  // one: the button's own visibility.
+  // one: the button's own Visible.
   bool CustomVisible() const;
-  TKyxToolButtonActionLink* ActionLink() const { return FActionLink.get(); }
 
-private:
-  std::unique_ptr<TKyxToolButtonActionLink> FActionLink;
+protected:
+  std::unique_ptr<TToolButtonActionLink> CreateActionLink(TCustomAction* AAction) override;
 };
 
 // An edit that captures one key combination and shows it as ShortCutToText writes it.

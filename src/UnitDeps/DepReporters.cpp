@@ -76,19 +76,26 @@ void TDependencyReport::CreateReport(TUnitDependencyAnalyzer* Analyzer, TTextStr
   FAnalyzer = nullptr;
 }
 
+void LoadProjectFile(TProjectContext& Project, const QString& ProjectFile) {
+  Project.LoadFromFile(ProjectFile);
+  // A project written by hand names its root file relative to itself.
+  const QString root = Project.RootFile();
+  if (!root.isEmpty() && !IsAbsoluteSourcePath(root))
+    Project.SetRootFile(QFileInfo(ProjectFile).absoluteDir().filePath(root));
+}
+
 void TDependencyReport::CreateReport(const QString& ProjectFile, const QString& OutputFile) {
   TUnitDependencyAnalyzer analyzer;
   TProjectContext* project = analyzer.ProjectContext();
-  project->LoadFromFile(ProjectFile);
-  // A project written by hand names its root file relative to itself.
-  const QString root = project->RootFile();
-  if (!root.isEmpty() && !IsAbsoluteSourcePath(root))
-    project->SetRootFile(QFileInfo(ProjectFile).absoluteDir().filePath(root));
+  LoadProjectFile(*project, ProjectFile);
   analyzer.Refresh();
+  CreateReportFile(&analyzer, OutputFile);
+}
 
+void TDependencyReport::CreateReportFile(TUnitDependencyAnalyzer* Analyzer, const QString& OutputFile) {
   TStringList lines;
   TStringsText text(&lines, false);
-  CreateReport(&analyzer, text);
+  CreateReport(Analyzer, text);
   text.SetStrings(nullptr);
 
   QByteArray bytes;

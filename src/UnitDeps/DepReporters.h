@@ -13,6 +13,10 @@ namespace kyx {
 
 class TTextStream;
 
+// Loads a dependency project file into Project; a relative root file is taken from the
+// project file's folder.
+void LoadProjectFile(TProjectContext& Project, const QString& ProjectFile);
+
 class TDependencyReport : public TObject {
 public:
   TDependencyReport();
@@ -21,6 +25,9 @@ public:
   // Reports the analyzer's current results into Output: every line of the report followed
   // by a line break. The analyzer is used only during the call.
   void CreateReport(TUnitDependencyAnalyzer* Analyzer, TTextStream& Output);
+  // The report of Analyzer's results written to OutputFile as UTF-8 with CR LF line ends; the
+  // file is replaced only once the whole report is written.
+  void CreateReportFile(TUnitDependencyAnalyzer* Analyzer, const QString& OutputFile);
   // Loads the dependency project ProjectFile into a new analyzer, analyses it and writes the
   // report to OutputFile (UTF-8 without byte order mark, lines ending in CR LF). The file is
   // replaced only when the whole report was written; on any failure an existing file stays

@@ -152,4 +152,30 @@ TVersionRes& VersionResource() {
 
 void FinalizeVersionResource() { SharedVersionResource().reset(); }
 
+void InstallProgramVersionRecord(const QString& FileDescription, const QString& ProductName,
+                                 const QString& Copyright, int Major, int Minor) {
+  SetVersionInfoSource([=](const QString& FileName, TVersionInfoBlock& Block) {
+    const QFileInfo file(FileName);
+    const QFileInfo module(GetModuleFileNameStr());
+    if (!file.exists() || file.canonicalFilePath() != module.canonicalFilePath()) return false;
+    Block = ModuleVersionInfoBlock();
+    if (Major >= 0 && Minor >= 0) {
+      const uint32_t high = (uint32_t(Major) << 16) | uint32_t(Minor & 0xFFFF);
+      Block.FileVersionMS = high;
+      Block.ProductVersionMS = high;
+    }
+    QString prefix;
+    for (auto it = Block.Strings.begin(); it != Block.Strings.end(); ++it) {
+      if (it.key().endsWith(QStringLiteral("\\FileDescription"), Qt::CaseInsensitive)) {
+        it.value() = FileDescription;
+        prefix = it.key().chopped(QStringLiteral("FileDescription").size());
+      } else if (it.key().endsWith(QStringLiteral("\\ProductName"), Qt::CaseInsensitive)) {
+        it.value() = ProductName;
+      }
+    }
+    if (!prefix.isEmpty()) Block.Strings.insert(prefix + QStringLiteral("LegalCopyright"), Copyright);
+    return true;
+  });
+}
+
 }  // namespace kyx

@@ -110,4 +110,10 @@ TVersionRes& VersionResource();
 // Frees the shared record (unit shutdown).
 void FinalizeVersionResource();
 
+// Installs the version record of a program: the module's record with the program's own file
+// description, product name and copyright (as its version resource carries them), and, when
+// Major and Minor are given, its own major and minor version (release and build stay).
+void InstallProgramVersionRecord(const QString& FileDescription, const QString& ProductName,
+                                 const QString& Copyright, int Major = -1, int Minor = -1);
+
 }  // namespace kyx

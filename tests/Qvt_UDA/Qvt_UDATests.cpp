@@ -203,3 +203,25 @@ TEST_F(QvtUdaTest, ScanErrorsGoToTheErrorOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compiler version a project without one is analysed with decides which branch of a
+// version test the root file's uses clause takes: Qvt_UDA runs with Delphi 10.2 Tokyo (VER320).
+TEST_F(QvtUdaTest, ProjectsWithoutACompilerVersionUseTheProgramsOwn) {
+  FDir.Write(QStringLiteral("ver/Root.dpr"),
+             "program Root;\r\n"
+             "uses\r\n"
+             "{$IFDEF VER320} Tokyo {$ELSE} {$IFDEF VER360} Athens {$ELSE} Other {$ENDIF} {$ENDIF};\r\n"
+             "begin\r\nend.\r\n");
+  const QString project = FDir.Write(QStringLiteral("ver/ver.kvdep"), "[Project]\r\nRootFile=Root.dpr\r\n");
+  const QString output = FDir.File(QStringLiteral("ver/uses.txt"));
+  const TRunResult r = Run({project, QStringLiteral("-uses"), output});
+  ASSERT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  const QString report = QString::fromUtf8(FDir.Read(QStringLiteral("ver/uses.txt")));
+  EXPECT_TRUE(report.contains(QStringLiteral("Tokyo"))) << report.toStdString();
+  EXPECT_FALSE(report.contains(QStringLiteral("Athens")));
+  EXPECT_FALSE(report.contains(QStringLiteral("Other")));
+}
+
+}  // namespace

@@ -54,6 +54,12 @@ void TCustomAction::SetChecked(bool Value) {
   }
 }
 
+void TCustomAction::SetStatusAction(TStatusAction Value) {
+  if (FStatusAction == Value) return;
+  FStatusAction = Value;
+  Q_EMIT changed();
+}
+
 void TCustomAction::SetShortCut(TShortCut Value) {
   FShortCut = Value;
   setShortcut(ShortCutToKeySequence(Value));
@@ -93,11 +99,7 @@ TActionList::~TActionList() {
 }
 
 void TActionList::SetImages(TCustomImageList* Value) {
-  if (Value == FImages) return;
-  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
-  FImages = Value;
-  if (Value) Value->RegisterChanges(FImageChangeLink.get());
-  ImagesChanged();
+  if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }
 
 void TActionList::ImagesChanged() {

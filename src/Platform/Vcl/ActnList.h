@@ -56,7 +56,8 @@ public:
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
   TStatusAction StatusAction() const { return FStatusAction; }
-  void SetStatusAction(TStatusAction Value) { FStatusAction = Value; }
+  // A change is announced (changed()), so that the buttons that follow it update.
+  void SetStatusAction(TStatusAction Value);
   intptr_t Tag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
   QString Category() const { return FCategory; }

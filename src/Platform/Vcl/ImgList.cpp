@@ -135,6 +135,14 @@ void TCustomImageList::UnRegisterChanges(TChangeLink* Link) {
   Link->SetSender(nullptr);
 }
 
+bool ReplaceImageList(QPointer<TCustomImageList>& Current, TCustomImageList* Value, TChangeLink& Link) {
+  if (Current == Value) return false;
+  if (Current) Current->UnRegisterChanges(&Link);
+  Current = Value;
+  if (Value) Value->RegisterChanges(&Link);
+  return true;
+}
+
 void TCustomImageList::Change() {
   // A link's handler may unregister links: tell the ones registered now that still are.
   const std::vector<TChangeLink*> links = FLinks;

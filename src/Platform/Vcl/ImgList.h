@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -90,6 +91,10 @@ private:
   std::vector<QIcon> FImages;
   std::vector<TChangeLink*> FLinks;
 };
+
+// Moves Link from the list Current to Value (either may be nullptr) and makes Value the
+// current list; False, and nothing changed, when Value already is.
+bool ReplaceImageList(QPointer<TCustomImageList>& Current, TCustomImageList* Value, TChangeLink& Link);
 
 // The VCL's plain image list.
 class TImageList : public TCustomImageList {

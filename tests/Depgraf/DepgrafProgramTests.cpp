@@ -1,0 +1,210 @@
+// The Depgraf program's windows through its start-up routine: the compiler version it runs
+// with, the close question, the window state, the options dialog class, the about box, and the
+// five detail views of the sample project in the main window.
+#include "Depgraf.About.Form.h"
+#include "Depgraf.Form.h"
+#include "Depgraf.Options.Form.h"
+#include "Depgraf.Startup.h"
+
+#include "Controls/ComCtrlsEx.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
+#include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/Dialogs.h"
+#include "Platform/Windows/Registry.h"
+#include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/VersRes.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+namespace kyx {
+namespace {
+
+QString SampleProject() {
+  return QDir(test::TestDataDir()).absoluteFilePath(QStringLiteral("../../samples/deps/SampleApp.kvdep"));
+}
+
+void ProcessEvents() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+class DepgrafProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A clean registry key per test: no stored project, no window state.
+    TRegistry reg;
+    reg.DeleteKey(TDepgrafFrame::RegistryRootKey());
+    FApp = std::make_unique<TDepgrafApplication>();
+    Form = FApp->MainForm();
+    Frame = Form->Frame();
+    Frame->OnSaveDialog = [](const QString&, const QString&) { return QString(); };
+  }
+  void TearDown() override {
+    // A window still open is closed without questions.
+    Frame->SetProjectModified(false);
+    FApp.reset();
+  }
+  // Shows the window and dismisses the options dialog that a new project opens.
+  void ShowWindow() {
+    test::RunModal(
+        [&] {
+          Form->show();
+          for (int i = 0; i < 50 && !QApplication::activeModalWidget(); ++i) QTest::qWait(20);
+        },
+        [](QWidget* Dialog) { QMetaObject::invokeMethod(Dialog, "reject"); });
+    ProcessEvents();
+  }
+
+  std::unique_ptr<TDepgrafApplication> FApp;
+  TDepgrafForm* Form = nullptr;
+  TDepgrafFrame* Frame = nullptr;
+};
+
+TEST_F(DepgrafProgram, RunsWithItsOwnCompilerVersion) {
+  EXPECT_EQ(BuildCompilerVersion(), dcmpDelphi10_4Win32);
+  TCompilerContext context;
+  EXPECT_EQ(context.CompilerVersion(), dcmpDelphi10_4Win32);
+  // A new project (no IDE installed here) keeps it.
+  Frame->NewProject(false);
+  EXPECT_EQ(Frame->Analyzer()->ProjectContext()->CompilerContext()->CompilerVersion(), dcmpDelphi10_4Win32);
+}
+
+TEST_F(DepgrafProgram, StartsWithANewProjectAndTheOptionsDialog) {
+  bool optionsShown = false;
+  test::RunModal(
+      [&] {
+        Form->show();
+        for (int i = 0; i < 50 && !QApplication::activeModalWidget(); ++i) QTest::qWait(20);
+      },
+      [&](QWidget* Dialog) {
+        optionsShown = qobject_cast<TUnitDependencyOptionsForm*>(Dialog) != nullptr;
+        test::SaveScreenshot(Dialog, QStringLiteral("TUnitDependencyOptionsForm-Project"));
+        auto* form = static_cast<TUnitDependencyOptionsForm*>(Dialog);
+        EXPECT_TRUE(form->ProjectHeader()->font().bold());
+        EXPECT_FALSE(form->windowIcon().isNull());
+        QMetaObject::invokeMethod(Dialog, "reject");
+      });
+  EXPECT_TRUE(optionsShown);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kyx Unit Dependency Analyzer"));
+  EXPECT_TRUE(Frame->ProjectFileName().isEmpty());
+}
+
+TEST_F(DepgrafProgram, MenusRunTheFramesActionsWithTheirShortcuts) {
+  EXPECT_EQ(Frame->actSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(Frame->actOpenInIDE->shortcut(), QKeySequence(Qt::Key_F10));
+  EXPECT_EQ(Frame->actOptions->shortcut(), QKeySequence(Qt::Key_F11));
+  EXPECT_EQ(Frame->actAnalyze->shortcut(), QKeySequence(Qt::Key_F5));
+  QStringList menus;
+  for (QAction* menu : Form->menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Project", "&Report", "&Details", "&Help"}));
+}
+
+TEST_F(DepgrafProgram, CloseQuestionFollowsTheAnswer) {
+  ShowWindow();
+  test::TempDir dir;
+  struct {
+    TMsgDlgBtn Button;
+    bool SaveSucceeds;
+    bool Closes;
+  } const cases[] = {
+      {mbYes, true, true},
+      {mbYes, false, false},
+      {mbNo, false, true},
+      {mbCancel, false, false},
+  };
+  for (const auto& c : cases) {
+    Form->show();
+    ProcessEvents();
+    Frame->SetProjectFileName(QString());
+    Frame->SetProjectModified(true);
+    Frame->OnSaveDialog = [&](const QString&, const QString&) {
+      return c.SaveSucceeds ? dir.File(QStringLiteral("saved.kvdep")) : QString();
+    };
+    const bool driven = test::RunModal([&] { Form->close(); },
+                                       [&](QWidget* Dialog) {
+                                         MessageDialogButton(static_cast<QDialog*>(Dialog), c.Button)->click();
+                                       });
+    EXPECT_TRUE(driven);
+    ProcessEvents();
+    EXPECT_EQ(!Form->isVisible(), c.Closes) << int(c.Button);
+  }
+}
+
+TEST_F(DepgrafProgram, WindowStateIsKeptUnderTheFormsKey) {
+  ShowWindow();
+  Form->setGeometry(120, 90, 777, 555);
+  ProcessEvents();
+  Form->close();
+  ProcessEvents();
+  TRegistry reg;
+  EXPECT_TRUE(reg.KeyExists(TDepgrafForm::FormsRegistryKey()));
+  FApp.reset();
+  FApp = std::make_unique<TDepgrafApplication>();
+  Form = FApp->MainForm();
+  Frame = Form->Frame();
+  EXPECT_EQ(Form->size(), QSize(777, 555));
+}
+
+TEST_F(DepgrafProgram, AboutBoxShowsTheVersionRecord) {
+  std::unique_ptr<TVornAboutForm> about(TBaseForm::Create<TVornAboutForm>(Form));
+  EXPECT_EQ(about->windowTitle(), QStringLiteral("About Dependency Analyzer"));
+  EXPECT_TRUE(about->lblVersion->text().startsWith(QStringLiteral("Version 15.1.")));
+  EXPECT_TRUE(about->lblVersion->text().contains(QStringLiteral(" build ")));
+  EXPECT_EQ(about->lblCopyright->text(),
+            QStringLiteral("Copyright: ") + QString::fromUtf16(SDepgrafCopyright));
+  EXPECT_EQ(VersionResource().FileDescription(), QStringLiteral("Kyx Unit Dependency Analyzer"));
+  EXPECT_EQ(VersionResource().VersionInfo(QStringLiteral("ProductName")), QStringLiteral("Kyx Quillion"));
+  about->show();
+  ProcessEvents();
+  test::SaveScreenshot(about.get(), QStringLiteral("TVornAboutForm"));
+  // The test run's shell opens nothing.
+  try {
+    about->OpenWebLink();
+    ADD_FAILURE() << "no error";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(),
+              QStringLiteral("Unable to reach web.\r\nUse your web-browser to reach:\r\n") + TVornAboutForm::WebAddress());
+  }
+}
+
+TEST_F(DepgrafProgram, ClipboardServiceReachesTheSystemClipboard) {
+  Clipboard().SetText(QStringLiteral("uses report"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("uses report"));
+}
+
+TEST_F(DepgrafProgram, SampleProjectInEachTab) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  ASSERT_GT(Frame->Analyzer()->UnitCount(), 0);
+  Frame->actShowCycles->trigger();
+  Frame->lvModules->View()->setFocus();
+  Frame->ExploreUnit(QStringLiteral("Customers"));
+  ProcessEvents();
+  const char* const names[] = {"Uses", "UsedBy", "Cycles", "CyclesDSM", "Errors"};
+  for (int tab = 0; tab < 5; ++tab) {
+    Frame->tabDetails->setCurrentIndex(tab);
+    ProcessEvents();
+    test::SaveScreenshot(Form, QStringLiteral("TDepgrafForm-") + QString::fromLatin1(names[tab]));
+  }
+  Frame->tabDetails->setCurrentIndex(0);
+  EXPECT_EQ(Frame->CurrentModule()->ModuleIdent(), QStringLiteral("Customers"));
+}
+
+}  // namespace
+}  // namespace kyx
