@@ -9,6 +9,8 @@
 // it is still freed with its owner.
 #pragma once
 
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
+
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -16,15 +18,10 @@
 #include <vector>
 
 class QAction;
-class QWidget;
 
 namespace kyx {
 
 class TKyxToolButton;
-class TStringList;
-class TStrings;
-class TToolBar;
-class TToolButton;
 class TToolButtonList;
 
 class TToolButtonHelper {
