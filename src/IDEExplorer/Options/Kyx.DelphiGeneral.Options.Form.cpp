@@ -1,5 +1,7 @@
 #include "IDEExplorer/Options/Kyx.DelphiGeneral.Options.Form.h"
 
+#include "IDEExplorer/Options/OptionPageControls.h"
+
 #include "Controls/KvTips.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -34,12 +36,6 @@ void RegisterGeneralPageTypes() {
   });
 }
 
-QCheckBox* NewCheck(QWidget* Parent, const char* Name, const QString& Caption) {
-  auto* box = new QCheckBox(Caption, Parent);
-  box->setObjectName(QString::fromLatin1(Name));
-  return box;
-}
-
 QSlider* NewDelayBar(QWidget* Parent, const char* Name, int Min, int Max, int Line, int Page, int Tick) {
   auto* bar = new QSlider(Qt::Horizontal, Parent);
   bar->setObjectName(QString::fromLatin1(Name));
@@ -71,46 +67,45 @@ QString DelayText(int Milliseconds) { return Format(u"%1.2f %s", {Milliseconds /
 
 TKyxDelphiGeneralOptionsForm::TKyxDelphiGeneralOptionsForm(QWidget* AParent) : TOptionsFrame(AParent) {
   RegisterGeneralPageTypes();
-  FAutoSyncExplorer = NewCheck(this, "AutoSyncExplorer", QStringLiteral("Auto Locate Entity in Explorer"));
-  FUnElideMode = new QComboBox(this);
-  FUnElideMode->setObjectName(QStringLiteral("UnElideMode"));
-  FUnElideMode->addItems({QStringLiteral("Disabled (do not unfold)"), QStringLiteral("Unfold all"),
-                          QStringLiteral("Unfold at cursor")});
-  FSelectClass = NewCheck(this, "SelectClass", QStringLiteral("Select Root Component"));
-  FSelectComponent = NewCheck(this, "SelectComponent", QStringLiteral("Select &Component"));
-  FDeleteComponent = NewCheck(this, "DeleteComponent", QStringLiteral("Block De&lete Component"));
-  FDeleteMethod = NewCheck(this, "DeleteMethod", QStringLiteral("&Block Delete && Cut"));
-  FEditMethod = NewCheck(this, "EditMethod", QStringLiteral("Block &Edit"));
+  FAutoSyncExplorer = NewOptionCheck(this, "AutoSyncExplorer", QStringLiteral("Auto Locate Entity in Explorer"));
+  FUnElideMode = NewOptionCombo(this, "UnElideMode",
+                                {QStringLiteral("Disabled (do not unfold)"), QStringLiteral("Unfold all"),
+                                 QStringLiteral("Unfold at cursor")});
+  FSelectClass = NewOptionCheck(this, "SelectClass", QStringLiteral("Select Root Component"));
+  FSelectComponent = NewOptionCheck(this, "SelectComponent", QStringLiteral("Select &Component"));
+  FDeleteComponent = NewOptionCheck(this, "DeleteComponent", QStringLiteral("Block De&lete Component"));
+  FDeleteMethod = NewOptionCheck(this, "DeleteMethod", QStringLiteral("&Block Delete && Cut"));
+  FEditMethod = NewOptionCheck(this, "EditMethod", QStringLiteral("Block &Edit"));
   FTrackIntervalBar = NewDelayBar(this, "TrackIntervalBar", 20, 2000, 20, 100, 100);
   FTrackIntervalLabel = new QLabel(this);
-  FFormsFollowIDE = NewCheck(this, "FormsFollowIDE", QStringLiteral("Forms follow IDE"));
+  FFormsFollowIDE = NewOptionCheck(this, "FormsFollowIDE", QStringLiteral("Forms follow IDE"));
   FGeneralDelayBar = NewDelayBar(this, "GeneralDelayBar", 50, 2000, 50, 250, 100);
   FGeneralDelayLabel = new QLabel(this);
-  FLoadEditorFiles = NewCheck(this, "LoadEditorFiles", QStringLiteral("Pre-parse E&ditor Files"));
-  FLoadProjectFiles = NewCheck(this, "LoadProjectFiles", QStringLiteral("Pre-parse &Project Files"));
+  FLoadEditorFiles = NewOptionCheck(this, "LoadEditorFiles", QStringLiteral("Pre-parse E&ditor Files"));
+  FLoadProjectFiles = NewOptionCheck(this, "LoadProjectFiles", QStringLiteral("Pre-parse &Project Files"));
   FMainMenuRadio = new QRadioButton(QStringLiteral("I&nsert in Main menu as"), this);
   FMainMenuRadio->setObjectName(QStringLiteral("MainMenuRadio"));
   FViewsMenuRadio = new QRadioButton(QStringLiteral("Insert as &Views sub menu"), this);
   FViewsMenuRadio->setObjectName(QStringLiteral("ViewsMenuRadio"));
   FMainMenuCaptionEdit = new QLineEdit(this);
   FMainMenuCaptionEdit->setObjectName(QStringLiteral("MainMenuCaptionEdit"));
-  FMessageTip = NewCheck(this, "MessageTip", QStringLiteral("Tip output &Message at startup"));
+  FMessageTip = NewOptionCheck(this, "MessageTip", QStringLiteral("Tip output &Message at startup"));
   FModifiedDelayBar = NewDelayBar(this, "ModifiedDelayBar", 50, 10000, 50, 250, 500);
   FModifiedDelayLabel = new QLabel(this);
-  FPersistentModuleInfo = NewCheck(this, "PersistentModuleInfo", QStringLiteral("Persistent &Module Information"));
+  FPersistentModuleInfo = NewOptionCheck(this, "PersistentModuleInfo", QStringLiteral("Persistent &Module Information"));
   FPersistentModuleInfo->setToolTip(
       QStringLiteral("Parsed module information is saved and reused when the IDE starts again."));
-  FRegisterAsDeskTop = NewCheck(this, "RegisterAsDeskTop", QStringLiteral("Allow registering in &IDE desktop"));
+  FRegisterAsDeskTop = NewOptionCheck(this, "RegisterAsDeskTop", QStringLiteral("Allow registering in &IDE desktop"));
   FRegisterAsDeskTop->setToolTip(QStringLiteral("Takes effect after the IDE restarts."));
-  FScrollToDoc = NewCheck(this, "ScrollToDoc", QStringLiteral("Scr&oll to preceeding comment"));
-  FScrollViewsToCenter = NewCheck(this, "ScrollViewsToCenter", QStringLiteral("Scroll cursor centered in editor"));
-  FSelectDefaultClass = NewCheck(this, "SelectDefaultClass", QStringLiteral("Select default Class"));
-  FSnapToDefaultButton = NewCheck(this, "SnapToDefaultButton", QStringLiteral("Snap to default button"));
+  FScrollToDoc = NewOptionCheck(this, "ScrollToDoc", QStringLiteral("Scr&oll to preceeding comment"));
+  FScrollViewsToCenter = NewOptionCheck(this, "ScrollViewsToCenter", QStringLiteral("Scroll cursor centered in editor"));
+  FSelectDefaultClass = NewOptionCheck(this, "SelectDefaultClass", QStringLiteral("Select default Class"));
+  FSnapToDefaultButton = NewOptionCheck(this, "SnapToDefaultButton", QStringLiteral("Snap to default button"));
   FSurroundMRUSize = new QSpinBox(this);
   FSurroundMRUSize->setObjectName(QStringLiteral("SurroundMRUSize"));
   FSurroundMRUSize->setRange(0, 9);
-  FTipsAtStartup = NewCheck(this, "TipsAtStartup", QStringLiteral("Show &Tip window at startup"));
-  FUsePackageInfo = NewCheck(this, "UsePackageInfo", QStringLiteral("C&heck Packages (win32)"));
+  FTipsAtStartup = NewOptionCheck(this, "TipsAtStartup", QStringLiteral("Show &Tip window at startup"));
+  FUsePackageInfo = NewOptionCheck(this, "UsePackageInfo", QStringLiteral("C&heck Packages (win32)"));
 
   connect(FTrackIntervalBar, &QSlider::valueChanged, this,
           [this](int Value) { FTrackIntervalLabel->setText(DelayText(Value)); });
@@ -126,21 +121,9 @@ TKyxDelphiGeneralOptionsForm::~TKyxDelphiGeneralOptionsForm() = default;
 
 void TKyxDelphiGeneralOptionsForm::BuildLayout() {
   auto group = [this](const QString& Title, std::initializer_list<QWidget*> Items) {
-    auto* box = new QGroupBox(Title, this);
-    auto* column = new QVBoxLayout(box);
-    for (QWidget* item : Items) column->addWidget(item);
-    return box;
+    return NewOptionGroup(this, Title, Items);
   };
-  auto labelled = [this](const QString& Caption, QWidget* Control) {
-    auto* row = new QWidget(this);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(Caption, row);
-    label->setBuddy(Control);
-    line->addWidget(label);
-    line->addWidget(Control, 1);
-    return row;
-  };
+  auto labelled = [this](const QString& Caption, QWidget* Control) { return NewCaptionedRow(this, Caption, Control); };
   auto* menuRow = new QWidget(this);
   auto* menuLine = new QHBoxLayout(menuRow);
   menuLine->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,304 @@
+#include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
+
+#include "Controls/Kyx.Controls.Helper.h"
+#include "Engine/CodeModelTypeInfo.h"
+#include "IDEExplorer/Options/OptionPageControls.h"
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/PropInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace kyx {
+
+namespace {
+
+void RegisterDisplayPageTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterEnumType<TContentsDisplayMode>(&ContentsDisplayModeTypeInfo());
+    RegisterSetType<TContentsDisplayOption, 8>(&ContentsDisplayOptionTypeInfo());
+    RegisterSetType<TDetailsDisplayOption, 8>(&DetailsDisplayOptionTypeInfo());
+    RegisterEnumType<TMemberOrder>(&MemberOrderTypeInfo());
+    RegisterSetType<TDetailsSortOption, 8>(&DetailsSortOptionTypeInfo());
+    RegisterSetType<TCodeItemKind, 32>(&CodeItemKindTypeInfo());
+    RegisterSetType<TKyxToolbar, 8>(&KyxToolbarTypeInfo());
+  });
+}
+
+const QString SInvalidFontSize = QStringLiteral("\"%s\" is not a valid font size");
+
+template <typename S, typename E>
+void Put(S& Set, QCheckBox* Box, E Member) {
+  if (Box->isChecked()) Set.Include(Member);
+}
+
+}  // namespace
+
+TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent) : TOptionsFrame(AParent) {
+  RegisterDisplayPageTypes();
+  FContentsMode = NewOptionCombo(this, "ContentsMode",
+                                 {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Hierarchy")});
+  FShowModuleName = NewOptionCheck(this, "ShowModuleName", QStringLiteral("S&how Module Name"));
+  FShowLocation = NewOptionCheck(this, "ShowLocation", QStringLiteral("Show Current Location"));
+  FBoldFont = NewOptionCheck(this, "BoldFont", QStringLiteral("Use &Bold Font"));
+  FQualifyNested = NewOptionCheck(this, "QualifyNested", QStringLiteral("&Qualify nested classes in hierarchy"));
+  FCustomFont = NewOptionCheck(this, "CustomFont", QStringLiteral("Use Custom Font"));
+  FFontName = NewOptionCombo(this, "FontName", {});
+  FFontSize = NewOptionCombo(this, "FontSize", {});
+  FFontSize->setEditable(true);
+  for (int size = 7; size <= 14; ++size) FFontSize->addItem(QString::number(size));
+  FFontName->setEnabled(false);
+  FFontSize->setEnabled(false);
+  FShowType = NewOptionCheck(this, "ShowType", QStringLiteral("Show member ty&pe"));
+  FShowVisibility = NewOptionCheck(this, "ShowVisibility", QStringLiteral("Show member visibility"));
+  FShowInfo = NewOptionCheck(this, "ShowInfo", QStringLiteral("Show member &additional information"));
+  FShowProcVisibility = NewOptionCheck(this, "ShowProcVisibility", QStringLiteral("Show module &visibility (pascal)"));
+  FShowParams = NewOptionCheck(this, "ShowParams", QStringLiteral("Show parameter &lists"));
+  FDetailsMode = NewOptionCombo(this, "DetailsMode",
+                                {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Visibility"),
+                                 QStringLiteral("Kind"), QStringLiteral("Visibility, Kind"),
+                                 QStringLiteral("Kind, Visibility")});
+  FGroupAccess = NewOptionCheck(this, "GroupAccess", QStringLiteral("Combin&e property access members"));
+  FAccessLast = NewOptionCheck(this, "AccessLast", QStringLiteral("Property access methods last"));
+  FMsgHandlersLast = NewOptionCheck(this, "MsgHandlersLast", QStringLiteral("Message handlers last"));
+  FGroupDispatch = NewOptionCheck(this, "GroupDispatch", QStringLiteral("Combine events and &dispatch methods"));
+  FAccessFilter = NewOptionCombo(this, "AccessFilter",
+                                 {QStringLiteral("Acts as Filter Override"), QStringLiteral("Acts as Exclusive Filter")});
+  FFavoritesToTop = NewOptionCheck(this, "FavoritesToTop", QStringLiteral("Move Favorite Members to top."));
+  FLayout = NewOptionCombo(this, "Layout",
+                           {QStringLiteral("Contents above details"), QStringLiteral("Contents left of details")});
+  FShowSections = NewOptionCheck(this, "ShowSections", QStringLiteral("Show &Module Sections (pascal)"));
+  FShowUses = NewOptionCheck(this, "ShowUses", QStringLiteral("Show &Uses Clauses (pascal)"));
+  FSplitControls = NewOptionCheck(this, "SplitControls", QStringLiteral("&Split controls and components"));
+  FSplitEventhandlers =
+      NewOptionCheck(this, "SplitEventhandlers", QStringLiteral("Split win32 &wired/unwired event handlers"));
+  FSplitOnCreate = NewOptionCheck(this, "SplitOnCreate", QStringLiteral("Show OnCreate/OnDestroy first (win32)"));
+  FContentsTools = NewOptionCheck(this, "ContentsTools", QStringLiteral("Show Contents Tool bar"));
+  FMemberTools = NewOptionCheck(this, "MemberTools", QStringLiteral("Show Members &Tool bar"));
+  FMemberFilters = NewOptionCheck(this, "MemberFilters", QStringLiteral("Show Members &Filter bar"));
+  FEntityInsight = NewOptionCheck(this, "EntityInsight", QStringLiteral("Show Vadudo Zadiruv bar"));
+  FShowNestingLevel = NewOptionCheck(this, "ShowNestingLevel", QStringLiteral("Show procedure nesting level"));
+
+  // Rules bound to state changes hold for clicks and for values set from code alike.
+  connect(FCustomFont, &QCheckBox::toggled, this, [this] { CustomFontRule(); });
+  connect(FGroupAccess, &QCheckBox::toggled, this, [this] { AccessRule(); });
+  connect(FSplitOnCreate, &QCheckBox::toggled, this, [this](bool Checked) {
+    if (Checked) FSplitEventhandlers->setChecked(true);
+  });
+  connect(FSplitEventhandlers, &QCheckBox::toggled, this, [this](bool Checked) {
+    if (!Checked) FSplitOnCreate->setChecked(false);
+  });
+  BuildLayout();
+}
+
+TKyxDisplayOptionsForm::~TKyxDisplayOptionsForm() = default;
+
+void TKyxDisplayOptionsForm::BuildLayout() {
+  auto group = [this](const QString& Title, std::initializer_list<QWidget*> Items) {
+    return NewOptionGroup(this, Title, Items);
+  };
+  auto row = [this](const QString& Caption, QWidget* Control) { return NewCaptionedRow(this, Caption, Control); };
+  auto* grid = new QGridLayout(this);
+  auto* left = new QVBoxLayout;
+  left->addWidget(group(QStringLiteral("Contents appearance"),
+                        {row(QStringLiteral("&Order by"), FContentsMode), FShowModuleName, FBoldFont, FQualifyNested,
+                         FShowSections, FShowUses, FSplitControls, FSplitEventhandlers, FSplitOnCreate}));
+  left->addWidget(group(QStringLiteral("Location Pane"), {FShowLocation, FShowNestingLevel,
+                                                          row(QStringLiteral("Layout"), FLayout)}));
+  left->addWidget(group(QStringLiteral("Font"), {FCustomFont, FFontName, FFontSize}));
+  left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(group(QStringLiteral("Member appearance"),
+                         {row(QStringLiteral("O&rder by"), FDetailsMode), FShowType, FShowVisibility, FShowInfo,
+                          FShowProcVisibility, FShowParams, FGroupAccess, FAccessLast, FMsgHandlersLast,
+                          FGroupDispatch, FFavoritesToTop, row(QStringLiteral("Property Accessors F&ilter"),
+                                                               FAccessFilter)}));
+  right->addWidget(group(QStringLiteral("Tool bars"), {FContentsTools, FMemberTools, FMemberFilters, FEntityInsight}));
+  right->addStretch(1);
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(right, 0, 1);
+}
+
+TOptionsFrameClass TKyxDisplayOptionsForm::Class() {
+  static const TOptionsFrameClassOf<TKyxDisplayOptionsForm> instance(QStringLiteral("TKyxDisplayOptionsForm"),
+                                                                      QStringLiteral("Display"), QStringLiteral("Display"));
+  return &instance;
+}
+
+void TKyxDisplayOptionsForm::Initialize() {
+  TStringList fonts;
+  LoadScreenFonts(&fonts);
+  FFontName->clear();
+  FFontName->addItems(fonts.ToStringList());
+  FFontName->setCurrentIndex(-1);
+}
+
+void TKyxDisplayOptionsForm::LoadSettings() { CopyProperties(JarnexOptions(), this, StandardPropFilter); }
+
+void TKyxDisplayOptionsForm::CustomFontRule() {
+  FFontName->setCurrentIndex(-1);
+  FFontSize->setCurrentIndex(-1);
+  FFontSize->clearEditText();
+  const bool custom = FCustomFont->isChecked();
+  if (custom) {
+    FFontName->setCurrentIndex(FFontName->findText(JarnexOptions()->FontName()));
+    if (JarnexOptions()->FontSize() > 0) FFontSize->setEditText(QString::number(JarnexOptions()->FontSize()));
+  }
+  EnableWinControl(FFontName, custom);
+  EnableWinControl(FFontSize, custom);
+}
+
+void TKyxDisplayOptionsForm::AccessRule() {
+  if (FGroupAccess->isChecked()) {
+    FAccessLast->setChecked(false);
+    FAccessLast->setEnabled(false);
+  } else {
+    FAccessLast->setEnabled(true);
+  }
+}
+
+bool TKyxDisplayOptionsForm::Validate() {
+  if (!FCustomFont->isChecked()) return true;
+  const QString text = FFontSize->currentText();
+  bool ok = false;
+  const int size = text.trimmed().toInt(&ok);
+  if (!ok || size < 1) throw EKvToolsException(Format(SInvalidFontSize, {text}));
+  return true;
+}
+
+void TKyxDisplayOptionsForm::ApplySettings() {
+  TJarnexOptions* options = JarnexOptions();
+  options->Lock();
+  try {
+    CopyProperties(this, options, StandardPropFilter);
+    options->SetFontName(FFontName->currentText());
+    bool ok = false;
+    const int size = FFontSize->currentText().trimmed().toInt(&ok);
+    options->SetFontSize(ok ? size : 8);
+  } catch (...) {
+    options->UnLock();
+    throw;
+  }
+  options->UnLock();
+}
+
+// --- published properties ---------------------------------------------------------------------
+
+TContentsDisplayMode TKyxDisplayOptionsForm::ContentsDisplayMode() const {
+  return static_cast<TContentsDisplayMode>(qBound(0, FContentsMode->currentIndex(), int(dmHierarchy)));
+}
+void TKyxDisplayOptionsForm::SetContentsDisplayMode(TContentsDisplayMode Value) {
+  FContentsMode->setCurrentIndex(int(Value));
+}
+
+TContentsDisplayOptions TKyxDisplayOptionsForm::ClassesDisplayOptions() const {
+  TContentsDisplayOptions result;
+  Put(result, FShowModuleName, cdShowModuleName);
+  Put(result, FShowLocation, cdShowLocation);
+  if (!FBoldFont->isChecked()) result.Include(cdDefaultFont);
+  Put(result, FQualifyNested, cdQualifyNestedClasses);
+  return result;
+}
+void TKyxDisplayOptionsForm::SetClassesDisplayOptions(TContentsDisplayOptions Value) {
+  FShowModuleName->setChecked(Value.Contains(cdShowModuleName));
+  FShowLocation->setChecked(Value.Contains(cdShowLocation));
+  FBoldFont->setChecked(!Value.Contains(cdDefaultFont));
+  FQualifyNested->setChecked(Value.Contains(cdQualifyNestedClasses));
+}
+
+bool TKyxDisplayOptionsForm::DefaultFont() const { return !FCustomFont->isChecked(); }
+void TKyxDisplayOptionsForm::SetDefaultFont(bool Value) {
+  FCustomFont->setChecked(!Value);
+  CustomFontRule();
+}
+
+TDetailsDisplayOptions TKyxDisplayOptionsForm::DetailsDisplayOptions() const {
+  TDetailsDisplayOptions result;
+  Put(result, FShowType, ddShowType);
+  Put(result, FShowVisibility, ddShowVisibility);
+  Put(result, FShowInfo, ddShowInfo);
+  Put(result, FShowProcVisibility, ddShowProcVisibility);
+  Put(result, FShowParams, ddShowParams);
+  return result;
+}
+void TKyxDisplayOptionsForm::SetDetailsDisplayOptions(TDetailsDisplayOptions Value) {
+  FShowType->setChecked(Value.Contains(ddShowType));
+  FShowVisibility->setChecked(Value.Contains(ddShowVisibility));
+  FShowInfo->setChecked(Value.Contains(ddShowInfo));
+  FShowProcVisibility->setChecked(Value.Contains(ddShowProcVisibility));
+  FShowParams->setChecked(Value.Contains(ddShowParams));
+}
+
+TMemberOrder TKyxDisplayOptionsForm::DetailsSortMode() const {
+  return static_cast<TMemberOrder>(qMax(0, FDetailsMode->currentIndex()));
+}
+void TKyxDisplayOptionsForm::SetDetailsSortMode(TMemberOrder Value) { FDetailsMode->setCurrentIndex(int(Value)); }
+
+TDetailsSortOptions TKyxDisplayOptionsForm::MemberSortOptions() const {
+  TDetailsSortOptions result;
+  Put(result, FGroupAccess, dsoGroupAccess);
+  Put(result, FAccessLast, dsoAccessLast);
+  Put(result, FMsgHandlersLast, dsoMsgHandlersLast);
+  Put(result, FGroupDispatch, dsoGroupDispatchMethods);
+  return result;
+}
+void TKyxDisplayOptionsForm::SetMemberSortOptions(TDetailsSortOptions Value) {
+  FGroupAccess->setChecked(Value.Contains(dsoGroupAccess));
+  FAccessLast->setChecked(Value.Contains(dsoAccessLast));
+  FMsgHandlersLast->setChecked(Value.Contains(dsoMsgHandlersLast));
+  FGroupDispatch->setChecked(Value.Contains(dsoGroupDispatchMethods));
+  AccessRule();
+}
+
+bool TKyxDisplayOptionsForm::ExclusiveAccessFilter() const { return FAccessFilter->currentIndex() > 0; }
+void TKyxDisplayOptionsForm::SetExclusiveAccessFilter(bool Value) { FAccessFilter->setCurrentIndex(Value ? 1 : 0); }
+bool TKyxDisplayOptionsForm::FavoritesToTop() const { return FFavoritesToTop->isChecked(); }
+void TKyxDisplayOptionsForm::SetFavoritesToTop(bool Value) { FFavoritesToTop->setChecked(Value); }
+int TKyxDisplayOptionsForm::Layout() const { return qMax(0, FLayout->currentIndex()); }
+void TKyxDisplayOptionsForm::SetLayout(int Value) { FLayout->setCurrentIndex(Value); }
+
+TCodeItems TKyxDisplayOptionsForm::ModuleSubItems() const {
+  TCodeItems result;
+  Put(result, FShowSections, ckModuleSection);
+  Put(result, FShowUses, ckUses);
+  return result;
+}
+void TKyxDisplayOptionsForm::SetModuleSubItems(TCodeItems Value) {
+  FShowSections->setChecked(Value.Contains(ckModuleSection));
+  FShowUses->setChecked(Value.Contains(ckUses));
+}
+
+bool TKyxDisplayOptionsForm::SplitControls() const { return FSplitControls->isChecked(); }
+void TKyxDisplayOptionsForm::SetSplitControls(bool Value) { FSplitControls->setChecked(Value); }
+bool TKyxDisplayOptionsForm::SplitEventhandlers() const { return FSplitEventhandlers->isChecked(); }
+void TKyxDisplayOptionsForm::SetSplitEventhandlers(bool Value) { FSplitEventhandlers->setChecked(Value); }
+bool TKyxDisplayOptionsForm::SplitOnCreateHandler() const { return FSplitOnCreate->isChecked(); }
+void TKyxDisplayOptionsForm::SetSplitOnCreateHandler(bool Value) { FSplitOnCreate->setChecked(Value); }
+
+TKyxToolbars TKyxDisplayOptionsForm::HiddenToolBars() const {
+  TKyxToolbars result;
+  if (!FContentsTools->isChecked()) result.Include(mtContentsTools);
+  if (!FMemberTools->isChecked()) result.Include(mtMemberTools);
+  if (!FMemberFilters->isChecked()) result.Include(mtMemberFilters);
+  if (!FEntityInsight->isChecked()) result.Include(mtEntityInsight);
+  return result;
+}
+void TKyxDisplayOptionsForm::SetHiddenToolBars(TKyxToolbars Value) {
+  FContentsTools->setChecked(!Value.Contains(mtContentsTools));
+  FMemberTools->setChecked(!Value.Contains(mtMemberTools));
+  FMemberFilters->setChecked(!Value.Contains(mtMemberFilters));
+  FEntityInsight->setChecked(!Value.Contains(mtEntityInsight));
+}
+
+bool TKyxDisplayOptionsForm::ShowNestingLevel() const { return FShowNestingLevel->isChecked(); }
+void TKyxDisplayOptionsForm::SetShowNestingLevel(bool Value) { FShowNestingLevel->setChecked(Value); }
+
+}  // namespace kyx
