@@ -1,11 +1,7 @@
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
 
-#include "Controls/Kyx.Controls.Helper.h"
 #include "Engine/CodeModelTypeInfo.h"
 #include "IDEExplorer/Options/OptionPageControls.h"
-#include "Platform/Rtl/Classes.h"
-#include "Platform/Rtl/SysUtils.h"
-#include "World/Kyx.Exceptions.h"
 #include "World/PropInfo.h"
 
 #include <QCheckBox>
@@ -33,8 +29,6 @@ void RegisterDisplayPageTypes() {
   });
 }
 
-const QString SInvalidFontSize = QStringLiteral("\"%s\" is not a valid font size");
-
 template <typename S, typename E>
 void Put(S& Set, QCheckBox* Box, E Member) {
   if (Box->isChecked()) Set.Include(Member);
@@ -42,7 +36,8 @@ void Put(S& Set, QCheckBox* Box, E Member) {
 
 }  // namespace
 
-TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent) : TOptionsFrame(AParent) {
+TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent)
+    : TOptionsFrame(AParent), FFont(std::make_unique<TOptionFontControls>(this, QStringLiteral("Use Custom Font"))) {
   RegisterDisplayPageTypes();
   FContentsMode = NewOptionCombo(this, "ContentsMode",
                                  {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Hierarchy")});
@@ -50,13 +45,6 @@ TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent) : TOptionsFrame
   FShowLocation = NewOptionCheck(this, "ShowLocation", QStringLiteral("Show Current Location"));
   FBoldFont = NewOptionCheck(this, "BoldFont", QStringLiteral("Use &Bold Font"));
   FQualifyNested = NewOptionCheck(this, "QualifyNested", QStringLiteral("&Qualify nested classes in hierarchy"));
-  FCustomFont = NewOptionCheck(this, "CustomFont", QStringLiteral("Use Custom Font"));
-  FFontName = NewOptionCombo(this, "FontName", {});
-  FFontSize = NewOptionCombo(this, "FontSize", {});
-  FFontSize->setEditable(true);
-  for (int size = 7; size <= 14; ++size) FFontSize->addItem(QString::number(size));
-  FFontName->setEnabled(false);
-  FFontSize->setEnabled(false);
   FShowType = NewOptionCheck(this, "ShowType", QStringLiteral("Show member ty&pe"));
   FShowVisibility = NewOptionCheck(this, "ShowVisibility", QStringLiteral("Show member visibility"));
   FShowInfo = NewOptionCheck(this, "ShowInfo", QStringLiteral("Show member &additional information"));
@@ -88,7 +76,7 @@ TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent) : TOptionsFrame
   FShowNestingLevel = NewOptionCheck(this, "ShowNestingLevel", QStringLiteral("Show procedure nesting level"));
 
   // Rules bound to state changes hold for clicks and for values set from code alike.
-  connect(FCustomFont, &QCheckBox::toggled, this, [this] { CustomFontRule(); });
+  connect(FFont->CustomFont, &QCheckBox::toggled, this, [this] { CustomFontRule(); });
   connect(FGroupAccess, &QCheckBox::toggled, this, [this] { AccessRule(); });
   connect(FSplitOnCreate, &QCheckBox::toggled, this, [this](bool Checked) {
     if (Checked) FSplitEventhandlers->setChecked(true);
@@ -113,7 +101,7 @@ void TKyxDisplayOptionsForm::BuildLayout() {
                          FShowSections, FShowUses, FSplitControls, FSplitEventhandlers, FSplitOnCreate}));
   left->addWidget(group(QStringLiteral("Location Pane"), {FShowLocation, FShowNestingLevel,
                                                           row(QStringLiteral("Layout"), FLayout)}));
-  left->addWidget(group(QStringLiteral("Font"), {FCustomFont, FFontName, FFontSize}));
+  left->addWidget(group(QStringLiteral("Font"), {FFont->CustomFont, FFont->Name, FFont->Size}));
   left->addStretch(1);
   auto* right = new QVBoxLayout;
   right->addWidget(group(QStringLiteral("Member appearance"),
@@ -133,27 +121,12 @@ TOptionsFrameClass TKyxDisplayOptionsForm::Class() {
   return &instance;
 }
 
-void TKyxDisplayOptionsForm::Initialize() {
-  TStringList fonts;
-  LoadScreenFonts(&fonts);
-  FFontName->clear();
-  FFontName->addItems(fonts.ToStringList());
-  FFontName->setCurrentIndex(-1);
-}
+void TKyxDisplayOptionsForm::Initialize() { FFont->LoadFontNames(); }
 
 void TKyxDisplayOptionsForm::LoadSettings() { CopyProperties(JarnexOptions(), this, StandardPropFilter); }
 
 void TKyxDisplayOptionsForm::CustomFontRule() {
-  FFontName->setCurrentIndex(-1);
-  FFontSize->setCurrentIndex(-1);
-  FFontSize->clearEditText();
-  const bool custom = FCustomFont->isChecked();
-  if (custom) {
-    FFontName->setCurrentIndex(FFontName->findText(JarnexOptions()->FontName()));
-    if (JarnexOptions()->FontSize() > 0) FFontSize->setEditText(QString::number(JarnexOptions()->FontSize()));
-  }
-  EnableWinControl(FFontName, custom);
-  EnableWinControl(FFontSize, custom);
+  FFont->ShowFont(JarnexOptions()->FontName(), JarnexOptions()->FontSize());
 }
 
 void TKyxDisplayOptionsForm::AccessRule() {
@@ -166,11 +139,7 @@ void TKyxDisplayOptionsForm::AccessRule() {
 }
 
 bool TKyxDisplayOptionsForm::Validate() {
-  if (!FCustomFont->isChecked()) return true;
-  const QString text = FFontSize->currentText();
-  bool ok = false;
-  const int size = text.trimmed().toInt(&ok);
-  if (!ok || size < 1) throw EKvToolsException(Format(SInvalidFontSize, {text}));
+  FFont->ValidateSize();
   return true;
 }
 
@@ -179,16 +148,18 @@ void TKyxDisplayOptionsForm::ApplySettings() {
   options->Lock();
   try {
     CopyProperties(this, options, StandardPropFilter);
-    options->SetFontName(FFontName->currentText());
-    bool ok = false;
-    const int size = FFontSize->currentText().trimmed().toInt(&ok);
-    options->SetFontSize(ok ? size : 8);
+    options->SetFontName(FFont->FontName());
+    options->SetFontSize(FFont->FontSize());
   } catch (...) {
     options->UnLock();
     throw;
   }
   options->UnLock();
 }
+
+QCheckBox* TKyxDisplayOptionsForm::CustomFontBox() const { return FFont->CustomFont; }
+QComboBox* TKyxDisplayOptionsForm::FontNameCombo() const { return FFont->Name; }
+QComboBox* TKyxDisplayOptionsForm::FontSizeCombo() const { return FFont->Size; }
 
 // --- published properties ---------------------------------------------------------------------
 
@@ -214,9 +185,9 @@ void TKyxDisplayOptionsForm::SetClassesDisplayOptions(TContentsDisplayOptions Va
   FQualifyNested->setChecked(Value.Contains(cdQualifyNestedClasses));
 }
 
-bool TKyxDisplayOptionsForm::DefaultFont() const { return !FCustomFont->isChecked(); }
+bool TKyxDisplayOptionsForm::DefaultFont() const { return !FFont->CustomFont->isChecked(); }
 void TKyxDisplayOptionsForm::SetDefaultFont(bool Value) {
-  FCustomFont->setChecked(!Value);
+  FFont->CustomFont->setChecked(!Value);
   CustomFontRule();
 }
 

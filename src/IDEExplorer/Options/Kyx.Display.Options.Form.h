@@ -7,11 +7,14 @@
 #include "Options/Kyx.Options.Frame.h"
 
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 
 namespace kyx {
+
+class TOptionFontControls;
 
 class TKyxDisplayOptionsForm : public TOptionsFrame {
   Q_OBJECT
@@ -78,9 +81,9 @@ public:
   void SetShowNestingLevel(bool Value);
 
   // The controls, for the dialog's tests.
-  QCheckBox* CustomFontBox() const { return FCustomFont; }
-  QComboBox* FontNameCombo() const { return FFontName; }
-  QComboBox* FontSizeCombo() const { return FFontSize; }
+  QCheckBox* CustomFontBox() const;
+  QComboBox* FontNameCombo() const;
+  QComboBox* FontSizeCombo() const;
   QCheckBox* GroupAccessBox() const { return FGroupAccess; }
   QCheckBox* AccessLastBox() const { return FAccessLast; }
   QCheckBox* SplitEventhandlersBox() const { return FSplitEventhandlers; }
@@ -97,9 +100,7 @@ private:
   QCheckBox* FShowLocation = nullptr;
   QCheckBox* FBoldFont = nullptr;
   QCheckBox* FQualifyNested = nullptr;
-  QCheckBox* FCustomFont = nullptr;
-  QComboBox* FFontName = nullptr;
-  QComboBox* FFontSize = nullptr;
+  std::unique_ptr<TOptionFontControls> FFont;
   QCheckBox* FShowType = nullptr;
   QCheckBox* FShowVisibility = nullptr;
   QCheckBox* FShowInfo = nullptr;

@@ -19,4 +19,27 @@ QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initialize
 // The caption (its mnemonic focusing Control) left of Control.
 QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control);
 
+// The font choice of a page: the custom-font check box, a drop-down list of the screen fonts
+// and an editable size combo with "7" to "14"; both combos start disabled.
+class TOptionFontControls {
+public:
+  TOptionFontControls(QWidget* Parent, const QString& CustomCaption);
+
+  // The screen fonts without the vertical ones, nothing selected.
+  void LoadFontNames();
+  // Clears the name selection and the size text; with the custom font on, selects FontName
+  // (when listed) and shows FontSize when above 0; enables both combos exactly then.
+  void ShowFont(const QString& FontName, int FontSize);
+  // With the custom font on, the size text must be a whole number of at least 1; else
+  // EKvToolsException "\"<text>\" is not a valid font size".
+  void ValidateSize() const;
+  QString FontName() const;
+  // The size text as a number; 8 when it is none.
+  int FontSize() const;
+
+  QCheckBox* CustomFont;
+  QComboBox* Name;
+  QComboBox* Size;
+};
+
 }  // namespace kyx
