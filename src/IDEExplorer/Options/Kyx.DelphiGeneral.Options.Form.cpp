@@ -217,21 +217,18 @@ TAutoUnElideMode TKyxDelphiGeneralOptionsForm::UnElideMode() const {
 }
 void TKyxDelphiGeneralOptionsForm::SetUnElideMode(TAutoUnElideMode Value) { FUnElideMode->setCurrentIndex(int(Value)); }
 
+std::vector<TSetMemberBox<TDesignerRestriction>> TKyxDelphiGeneralOptionsForm::RestrictionBoxes() const {
+  return {{FSelectClass, drSelectClass},
+          {FSelectComponent, drSelectComponent},
+          {FDeleteComponent, drDeleteComponent},
+          {FDeleteMethod, drDeleteMethod},
+          {FEditMethod, drEditMethod}};
+}
 TDesignerRestrictions TKyxDelphiGeneralOptionsForm::DesignerRestrictions() const {
-  TDesignerRestrictions result;
-  if (FSelectClass->isChecked()) result.Include(drSelectClass);
-  if (FSelectComponent->isChecked()) result.Include(drSelectComponent);
-  if (FDeleteComponent->isChecked()) result.Include(drDeleteComponent);
-  if (FDeleteMethod->isChecked()) result.Include(drDeleteMethod);
-  if (FEditMethod->isChecked()) result.Include(drEditMethod);
-  return result;
+  return SetFromBoxes<TDesignerRestrictions>(RestrictionBoxes());
 }
 void TKyxDelphiGeneralOptionsForm::SetDesignerRestrictions(TDesignerRestrictions Value) {
-  FSelectClass->setChecked(Value.Contains(drSelectClass));
-  FSelectComponent->setChecked(Value.Contains(drSelectComponent));
-  FDeleteComponent->setChecked(Value.Contains(drDeleteComponent));
-  FDeleteMethod->setChecked(Value.Contains(drDeleteMethod));
-  FEditMethod->setChecked(Value.Contains(drEditMethod));
+  SetToBoxes(Value, RestrictionBoxes());
 }
 
 int TKyxDelphiGeneralOptionsForm::EntityTrackInterval() const { return FTrackIntervalBar->value(); }

@@ -9,6 +9,7 @@
 #include "Options/Kyx.Options.Frame.h"
 
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,9 @@ class QSlider;
 class QSpinBox;
 
 namespace kyx {
+
+template <typename E>
+struct TSetMemberBox;
 
 class TKyxDelphiGeneralOptionsForm : public TOptionsFrame {
   Q_OBJECT
@@ -117,6 +121,7 @@ public:
 private:
   void BuildLayout();
   void UpdateDelayLabels();
+  std::vector<TSetMemberBox<TDesignerRestriction>> RestrictionBoxes() const;
 
   QCheckBox* FAutoSyncExplorer = nullptr;
   QComboBox* FUnElideMode = nullptr;

@@ -29,11 +29,6 @@ void RegisterDisplayPageTypes() {
   });
 }
 
-template <typename S, typename E>
-void Put(S& Set, QCheckBox* Box, E Member) {
-  if (Box->isChecked()) Set.Include(Member);
-}
-
 }  // namespace
 
 TKyxDisplayOptionsForm::TKyxDisplayOptionsForm(QWidget* AParent)
@@ -170,20 +165,16 @@ void TKyxDisplayOptionsForm::SetContentsDisplayMode(TContentsDisplayMode Value) 
   FContentsMode->setCurrentIndex(int(Value));
 }
 
+std::vector<TSetMemberBox<TContentsDisplayOption>> TKyxDisplayOptionsForm::ClassesBoxes() const {
+  return {{FShowModuleName, cdShowModuleName},
+          {FShowLocation, cdShowLocation},
+          {FBoldFont, cdDefaultFont, true},
+          {FQualifyNested, cdQualifyNestedClasses}};
+}
 TContentsDisplayOptions TKyxDisplayOptionsForm::ClassesDisplayOptions() const {
-  TContentsDisplayOptions result;
-  Put(result, FShowModuleName, cdShowModuleName);
-  Put(result, FShowLocation, cdShowLocation);
-  if (!FBoldFont->isChecked()) result.Include(cdDefaultFont);
-  Put(result, FQualifyNested, cdQualifyNestedClasses);
-  return result;
+  return SetFromBoxes<TContentsDisplayOptions>(ClassesBoxes());
 }
-void TKyxDisplayOptionsForm::SetClassesDisplayOptions(TContentsDisplayOptions Value) {
-  FShowModuleName->setChecked(Value.Contains(cdShowModuleName));
-  FShowLocation->setChecked(Value.Contains(cdShowLocation));
-  FBoldFont->setChecked(!Value.Contains(cdDefaultFont));
-  FQualifyNested->setChecked(Value.Contains(cdQualifyNestedClasses));
-}
+void TKyxDisplayOptionsForm::SetClassesDisplayOptions(TContentsDisplayOptions Value) { SetToBoxes(Value, ClassesBoxes()); }
 
 bool TKyxDisplayOptionsForm::DefaultFont() const { return !FFont->CustomFont->isChecked(); }
 void TKyxDisplayOptionsForm::SetDefaultFont(bool Value) {
@@ -191,41 +182,34 @@ void TKyxDisplayOptionsForm::SetDefaultFont(bool Value) {
   CustomFontRule();
 }
 
+std::vector<TSetMemberBox<TDetailsDisplayOption>> TKyxDisplayOptionsForm::DetailsBoxes() const {
+  return {{FShowType, ddShowType},
+          {FShowVisibility, ddShowVisibility},
+          {FShowInfo, ddShowInfo},
+          {FShowProcVisibility, ddShowProcVisibility},
+          {FShowParams, ddShowParams}};
+}
 TDetailsDisplayOptions TKyxDisplayOptionsForm::DetailsDisplayOptions() const {
-  TDetailsDisplayOptions result;
-  Put(result, FShowType, ddShowType);
-  Put(result, FShowVisibility, ddShowVisibility);
-  Put(result, FShowInfo, ddShowInfo);
-  Put(result, FShowProcVisibility, ddShowProcVisibility);
-  Put(result, FShowParams, ddShowParams);
-  return result;
+  return SetFromBoxes<TDetailsDisplayOptions>(DetailsBoxes());
 }
-void TKyxDisplayOptionsForm::SetDetailsDisplayOptions(TDetailsDisplayOptions Value) {
-  FShowType->setChecked(Value.Contains(ddShowType));
-  FShowVisibility->setChecked(Value.Contains(ddShowVisibility));
-  FShowInfo->setChecked(Value.Contains(ddShowInfo));
-  FShowProcVisibility->setChecked(Value.Contains(ddShowProcVisibility));
-  FShowParams->setChecked(Value.Contains(ddShowParams));
-}
+void TKyxDisplayOptionsForm::SetDetailsDisplayOptions(TDetailsDisplayOptions Value) { SetToBoxes(Value, DetailsBoxes()); }
 
 TMemberOrder TKyxDisplayOptionsForm::DetailsSortMode() const {
   return static_cast<TMemberOrder>(qMax(0, FDetailsMode->currentIndex()));
 }
 void TKyxDisplayOptionsForm::SetDetailsSortMode(TMemberOrder Value) { FDetailsMode->setCurrentIndex(int(Value)); }
 
+std::vector<TSetMemberBox<TDetailsSortOption>> TKyxDisplayOptionsForm::MemberSortBoxes() const {
+  return {{FGroupAccess, dsoGroupAccess},
+          {FAccessLast, dsoAccessLast},
+          {FMsgHandlersLast, dsoMsgHandlersLast},
+          {FGroupDispatch, dsoGroupDispatchMethods}};
+}
 TDetailsSortOptions TKyxDisplayOptionsForm::MemberSortOptions() const {
-  TDetailsSortOptions result;
-  Put(result, FGroupAccess, dsoGroupAccess);
-  Put(result, FAccessLast, dsoAccessLast);
-  Put(result, FMsgHandlersLast, dsoMsgHandlersLast);
-  Put(result, FGroupDispatch, dsoGroupDispatchMethods);
-  return result;
+  return SetFromBoxes<TDetailsSortOptions>(MemberSortBoxes());
 }
 void TKyxDisplayOptionsForm::SetMemberSortOptions(TDetailsSortOptions Value) {
-  FGroupAccess->setChecked(Value.Contains(dsoGroupAccess));
-  FAccessLast->setChecked(Value.Contains(dsoAccessLast));
-  FMsgHandlersLast->setChecked(Value.Contains(dsoMsgHandlersLast));
-  FGroupDispatch->setChecked(Value.Contains(dsoGroupDispatchMethods));
+  SetToBoxes(Value, MemberSortBoxes());
   AccessRule();
 }
 
@@ -236,16 +220,11 @@ void TKyxDisplayOptionsForm::SetFavoritesToTop(bool Value) { FFavoritesToTop->se
 int TKyxDisplayOptionsForm::Layout() const { return qMax(0, FLayout->currentIndex()); }
 void TKyxDisplayOptionsForm::SetLayout(int Value) { FLayout->setCurrentIndex(Value); }
 
-TCodeItems TKyxDisplayOptionsForm::ModuleSubItems() const {
-  TCodeItems result;
-  Put(result, FShowSections, ckModuleSection);
-  Put(result, FShowUses, ckUses);
-  return result;
+std::vector<TSetMemberBox<TCodeItemKind>> TKyxDisplayOptionsForm::ModuleSubItemBoxes() const {
+  return {{FShowSections, ckModuleSection}, {FShowUses, ckUses}};
 }
-void TKyxDisplayOptionsForm::SetModuleSubItems(TCodeItems Value) {
-  FShowSections->setChecked(Value.Contains(ckModuleSection));
-  FShowUses->setChecked(Value.Contains(ckUses));
-}
+TCodeItems TKyxDisplayOptionsForm::ModuleSubItems() const { return SetFromBoxes<TCodeItems>(ModuleSubItemBoxes()); }
+void TKyxDisplayOptionsForm::SetModuleSubItems(TCodeItems Value) { SetToBoxes(Value, ModuleSubItemBoxes()); }
 
 bool TKyxDisplayOptionsForm::SplitControls() const { return FSplitControls->isChecked(); }
 void TKyxDisplayOptionsForm::SetSplitControls(bool Value) { FSplitControls->setChecked(Value); }
@@ -254,20 +233,15 @@ void TKyxDisplayOptionsForm::SetSplitEventhandlers(bool Value) { FSplitEventhand
 bool TKyxDisplayOptionsForm::SplitOnCreateHandler() const { return FSplitOnCreate->isChecked(); }
 void TKyxDisplayOptionsForm::SetSplitOnCreateHandler(bool Value) { FSplitOnCreate->setChecked(Value); }
 
-TKyxToolbars TKyxDisplayOptionsForm::HiddenToolBars() const {
-  TKyxToolbars result;
-  if (!FContentsTools->isChecked()) result.Include(mtContentsTools);
-  if (!FMemberTools->isChecked()) result.Include(mtMemberTools);
-  if (!FMemberFilters->isChecked()) result.Include(mtMemberFilters);
-  if (!FEntityInsight->isChecked()) result.Include(mtEntityInsight);
-  return result;
+// A tool bar is hidden when its box is unchecked.
+std::vector<TSetMemberBox<TKyxToolbar>> TKyxDisplayOptionsForm::ToolbarBoxes() const {
+  return {{FContentsTools, mtContentsTools, true},
+          {FMemberTools, mtMemberTools, true},
+          {FMemberFilters, mtMemberFilters, true},
+          {FEntityInsight, mtEntityInsight, true}};
 }
-void TKyxDisplayOptionsForm::SetHiddenToolBars(TKyxToolbars Value) {
-  FContentsTools->setChecked(!Value.Contains(mtContentsTools));
-  FMemberTools->setChecked(!Value.Contains(mtMemberTools));
-  FMemberFilters->setChecked(!Value.Contains(mtMemberFilters));
-  FEntityInsight->setChecked(!Value.Contains(mtEntityInsight));
-}
+TKyxToolbars TKyxDisplayOptionsForm::HiddenToolBars() const { return SetFromBoxes<TKyxToolbars>(ToolbarBoxes()); }
+void TKyxDisplayOptionsForm::SetHiddenToolBars(TKyxToolbars Value) { SetToBoxes(Value, ToolbarBoxes()); }
 
 bool TKyxDisplayOptionsForm::ShowNestingLevel() const { return FShowNestingLevel->isChecked(); }
 void TKyxDisplayOptionsForm::SetShowNestingLevel(bool Value) { FShowNestingLevel->setChecked(Value); }

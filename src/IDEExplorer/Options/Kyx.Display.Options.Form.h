@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,8 @@ class QComboBox;
 namespace kyx {
 
 class TOptionFontControls;
+template <typename E>
+struct TSetMemberBox;
 
 class TKyxDisplayOptionsForm : public TOptionsFrame {
   Q_OBJECT
@@ -94,6 +97,11 @@ private:
   // The font combos show the options' font exactly when the custom font is on.
   void CustomFontRule();
   void AccessRule();
+  std::vector<TSetMemberBox<TContentsDisplayOption>> ClassesBoxes() const;
+  std::vector<TSetMemberBox<TDetailsDisplayOption>> DetailsBoxes() const;
+  std::vector<TSetMemberBox<TDetailsSortOption>> MemberSortBoxes() const;
+  std::vector<TSetMemberBox<TCodeItemKind>> ModuleSubItemBoxes() const;
+  std::vector<TSetMemberBox<TKyxToolbar>> ToolbarBoxes() const;
 
   QComboBox* FContentsMode = nullptr;
   QCheckBox* FShowModuleName = nullptr;

@@ -2,11 +2,12 @@
 // holding a column of controls, and a row of a caption with its control.
 #pragma once
 
+#include <QCheckBox>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QWidget;
@@ -18,6 +19,28 @@ QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& 
 QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items);
 // The caption (its mnemonic focusing Control) left of Control.
 QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control);
+
+// A check box that stands for one member of a set: checked means present, or absent when
+// Inverted.
+template <typename E>
+struct TSetMemberBox {
+  QCheckBox* Box;
+  E Member;
+  bool Inverted = false;
+};
+
+template <typename S, typename E>
+S SetFromBoxes(const std::vector<TSetMemberBox<E>>& Boxes) {
+  S result;
+  for (const TSetMemberBox<E>& b : Boxes)
+    if (b.Box->isChecked() != b.Inverted) result.Include(b.Member);
+  return result;
+}
+
+template <typename S, typename E>
+void SetToBoxes(const S& Value, const std::vector<TSetMemberBox<E>>& Boxes) {
+  for (const TSetMemberBox<E>& b : Boxes) b.Box->setChecked(Value.Contains(b.Member) != b.Inverted);
+}
 
 // The font choice of a page: the custom-font check box, a drop-down list of the screen fonts
 // and an editable size combo with "7" to "14"; both combos start disabled.
