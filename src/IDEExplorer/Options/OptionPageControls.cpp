@@ -1,0 +1,98 @@
+#include "IDEExplorer/Options/OptionPageControls.h"
+
+#include "Controls/Kyx.Controls.Helper.h"
+#include "Options/Kyx.Options.Frame.h"
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kyx {
+
+QCheckBox* NewOptionCheck(QWidget* Parent, const char* Name, const QString& Caption) {
+  auto* box = new QCheckBox(Caption, Parent);
+  box->setObjectName(QString::fromLatin1(Name));
+  return box;
+}
+
+QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& Items) {
+  auto* combo = new QComboBox(Parent);
+  combo->setObjectName(QString::fromLatin1(Name));
+  combo->addItems(Items);
+  return combo;
+}
+
+QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items) {
+  auto* box = new QGroupBox(Title, Parent);
+  auto* column = new QVBoxLayout(box);
+  for (QWidget* item : Items) column->addWidget(item);
+  return box;
+}
+
+QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control) {
+  auto* row = new QWidget(Parent);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(Caption, row);
+  label->setBuddy(Control);
+  line->addWidget(label);
+  line->addWidget(Control, 1);
+  return row;
+}
+
+TOptionFontControls::TOptionFontControls(QWidget* Parent, const QString& CustomCaption)
+    : CustomFont(NewOptionCheck(Parent, "CustomFont", CustomCaption)),
+      Name(NewOptionCombo(Parent, "FontName", {})),
+      Size(NewOptionCombo(Parent, "FontSize", {})) {
+  Size->setEditable(true);
+  Size->setCompleter(nullptr);
+  for (int size = 7; size <= 14; ++size) Size->addItem(QString::number(size));
+  Size->setCurrentIndex(-1);
+  Name->setEnabled(false);
+  Size->setEnabled(false);
+}
+
+void TOptionFontControls::LoadFontNames() {
+  TStringList fonts;
+  LoadScreenFonts(&fonts);
+  Name->clear();
+  Name->addItems(fonts.ToStringList());
+  Name->setCurrentIndex(-1);
+}
+
+void TOptionFontControls::ShowFont(const QString& FontName, int FontSize) {
+  Name->setCurrentIndex(-1);
+  Size->setCurrentIndex(-1);
+  Size->clearEditText();
+  const bool custom = CustomFont->isChecked();
+  if (custom) {
+    Name->setCurrentIndex(Name->findText(FontName));
+    if (FontSize > 0) Size->setEditText(QString::number(FontSize));
+  }
+  EnableWinControl(Name, custom);
+  EnableWinControl(Size, custom);
+}
+
+void TOptionFontControls::ValidateSize() const {
+  if (!CustomFont->isChecked()) return;
+  const QString text = Size->currentText();
+  bool ok = false;
+  const int size = text.trimmed().toInt(&ok);
+  if (!ok || size < 1) throw EKvToolsException(Format(u"\"%s\" is not a valid font size", {text}));
+}
+
+QString TOptionFontControls::FontName() const { return Name->currentText(); }
+
+int TOptionFontControls::FontSize() const {
+  bool ok = false;
+  const int size = Size->currentText().trimmed().toInt(&ok);
+  return ok ? size : 8;
+}
+
+}  // namespace kyx
