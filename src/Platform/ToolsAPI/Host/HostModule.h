@@ -1,0 +1,110 @@
+// The stand-in IDE's modules.
+#pragma once
+
+#include "Platform/ToolsAPI/Host/HostBuffer.h"
+
+#include <QSaveFile>
+
+namespace kyx::ota::host {
+
+// A module: one source file and its buffer (a project's module file is its ".dproj", its
+// buffer the ".dpr").
+class THostModule final : public IOTAModule, public std::enable_shared_from_this<THostModule> {
+ public:
+  THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer)
+      : FCore(Core), FBuffer(std::move(Buffer)) {}
+
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTAModule::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAModule*>(this);
+    return nullptr;
+  }
+  std::shared_ptr<THostCore> Enter(const char* Entry) {
+    auto Core = FCore.lock();
+    if (!Core || !Core->OnMainThread(Entry)) return nullptr;
+    if (FClosed) {
+      Core->Fail(QStringLiteral("%1 on the closed module %2").arg(QLatin1String(Entry), ShortName(FBuffer->Name())));
+      return nullptr;
+    }
+    return Core;
+  }
+
+  QString FileName() override { return Enter("FileName") ? FBuffer->Name() : QString(); }
+  std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
+  std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
+    const auto Core = Enter("ModuleFileEditors");
+    if (!Core || !Core->InRange("ModuleFileEditors", Index, 1)) return nullptr;
+    return FBuffer;
+  }
+  std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) override {
+    const auto Core = Enter("AddNotifier");
+    return Core ? FNotifiers.Add(*Core, Notifier) : -1;
+  }
+  void RemoveNotifier(std::int32_t Index) override {
+    const auto Core = FCore.lock();
+    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
+  }
+  bool Save() override {
+    const auto Core = Enter("Save");
+    return Core && SaveFile(*Core);
+  }
+  void MarkModified() override {
+    if (const auto Core = Enter("MarkModified")) {
+      Core->Count(QStringLiteral("module marks"));
+      FMarked = true;
+    }
+  }
+  bool IsModified() override { return Enter("IsModified") && Modified(); }
+  bool Close(bool Force) override;
+
+  // Host side.
+  const std::shared_ptr<THostBuffer>& Buffer() const { return FBuffer; }
+  bool Modified() const { return FMarked || FBuffer->Modified(); }
+  template <class TCall>
+  void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
+    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FBuffer->Name()));
+    FNotifiers.Each(Core, Line, Call);
+  }
+  // BeforeSave, the file written atomically, AfterSave.
+  bool SaveFile(THostCore& Core) {
+    Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
+    QSaveFile File(FBuffer->Name());
+    const std::string& Bytes = FBuffer->Bytes();
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
+        !File.commit()) {
+      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+      return false;
+    }
+    Core.Count(QStringLiteral("saves"));
+    FMarked = false;
+    FBuffer->Saved();
+    Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
+    return true;
+  }
+  void Rename(THostCore& Core, const QString& NewName) {
+    FBuffer->Rename(NewName);
+    Notify(Core, QStringLiteral("Module ModuleRenamed"), [&](IOTAModuleNotifier& N) { N.ModuleRenamed(NewName); });
+  }
+  // The closing notifications; the module then answers nothing.
+  void CloseNow(THostCore& Core) {
+    Core.FileNotification(ofnFileClosing, FBuffer->Name());
+    FBuffer->Close(Core);
+    Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(FBuffer->Name()));
+    FNotifiers.Release(Core);
+    FClosed = true;
+  }
+  void ReleaseNotifiers(THostCore& Core) {
+    FNotifiers.Release(Core);
+    FBuffer->ReleaseNotifiers(Core);
+  }
+  QStringList Leftovers() const {
+    return FBuffer->Leftovers() + FNotifiers.Leftovers(QStringLiteral("module notifier"), ShortName(FBuffer->Name()));
+  }
+
+ private:
+  std::weak_ptr<THostCore> FCore;
+  std::shared_ptr<THostBuffer> FBuffer;
+  TNotifierList<IOTAModuleNotifier> FNotifiers;
+  bool FMarked = false;
+  bool FClosed = false;
+};
+}  // namespace kyx::ota::host
