@@ -19,6 +19,7 @@ namespace kyx::ota::host {
 
 class THostBuffer;
 class THostModule;
+class THostUi;
 struct THostCore;
 
 // The notifiers of one kind registered at one place: held by their counted reference; indexes
@@ -60,6 +61,7 @@ struct THostCore {
   QStringList ShownGroups;
   TToolsAPIHost::TSaveAnswer SaveAnswer = TToolsAPIHost::TSaveAnswer::Cancel;
   bool ShutDown = false;
+  std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/ToolsAPI/Host/HostCore.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
 
 namespace kyx::ota::host {
 
@@ -105,6 +106,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(&FEditorServices);
     if (SameInterfaceId(Id, IOTAMessageServices::IID)) return static_cast<IOTAMessageServices*>(&FMessageServices);
     if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
+    if (SameInterfaceId(Id, INTAServices::IID)) return static_cast<INTAServices*>(&FNTAServices);
     return nullptr;
   }
   // The core when the call may go on (the host alive, the main thread).
@@ -126,5 +128,6 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostEditorServices FEditorServices{*this};
   THostMessageServices FMessageServices{*this};
   THostActionServices FActionServices;
+  THostNTAServices FNTAServices{*this};
 };
 }  // namespace kyx::ota::host

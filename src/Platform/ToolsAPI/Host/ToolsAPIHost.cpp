@@ -2,6 +2,7 @@
 
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostServices.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
 
 #include <algorithm>
 
@@ -9,11 +10,15 @@ namespace kyx::ota::host {
 
 // The host.
 
-TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore, *this)) {}
+TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore, *this)) {
+  FCore->Ui = std::make_shared<THostUi>(FCore);
+}
 
 TToolsAPIHost::~TToolsAPIHost() { ShutDown(); }
 
 std::shared_ptr<IInterface> TToolsAPIHost::Services() const { return FRoot; }
+
+THostUi& TToolsAPIHost::Ui() const { return *FCore->Ui; }
 
 void TToolsAPIHost::SetServiceEnabled(const char* Id, bool Enabled) {
   if (Enabled) FCore->Disabled.erase(Id);
@@ -122,6 +127,7 @@ std::int32_t TToolsAPIHost::Counter(const QString& Name) const {
 QStringList TToolsAPIHost::Leftovers() const {
   QStringList Result = FCore->IDENotifiers.Leftovers(QStringLiteral("IDE notifier"), QStringLiteral("the services"));
   for (const auto& Module : FCore->Modules) Result << Module->Leftovers();
+  Result << FCore->Ui->Leftovers();
   return Result;
 }
 
@@ -131,6 +137,7 @@ void TToolsAPIHost::ShutDown() {
   if (FCore->ShutDown) return;
   FCore->ShutDown = true;
   FRoot.reset();
+  FCore->Ui->ShutDown();
   FCore->IDENotifiers.Release(*FCore);
   for (const auto& Module : FCore->Modules) Module->ReleaseNotifiers(*FCore);
 }
