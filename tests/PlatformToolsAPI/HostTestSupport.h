@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Vcl/Clipbrd.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace kyx::test {
 
 class THostTest : public ::testing::Test {
  protected:
+  // Each test copies, cuts and pastes through a clipboard of its own, empty at the start.
+  void SetUp() override { FClipboard = kyx::SetClipboardService(std::make_unique<kyx::TMemoryClipboard>()); }
   // Takes the recorded failures; expects exactly one, containing Part.
   void ExpectFailure(const QString& Part) {
     const QStringList Taken = Host.TakeFailures();
@@ -24,9 +27,13 @@ class THostTest : public ::testing::Test {
   void TearDown() override {
     const QStringList Left = Host.Failures();
     EXPECT_TRUE(Left.isEmpty()) << "unexpected host failures:\n" << Left.join(QLatin1Char('\n')).toStdString();
+    kyx::SetClipboardService(std::move(FClipboard));
   }
 
   kyx::ota::host::TToolsAPIHost Host;
+
+ private:
+  std::unique_ptr<kyx::TClipboardService> FClipboard;
 };
 
 }  // namespace kyx::test

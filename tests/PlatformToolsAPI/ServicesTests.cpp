@@ -73,7 +73,7 @@ using ServicesTest = THostTest;
 
 TEST_F(ServicesTest, SwitchedOffServiceAnswersNullWhileTheOthersAnswer) {
   const char* const Ids[] = {IOTAServices::IID, IOTAModuleServices::IID, IOTAEditorServices::IID, IOTAMessageServices::IID,
-                             IOTAActionServices::IID};
+                             IOTAActionServices::IID, IOTAWizardServices::IID, IOTAProjectFileStorage::IID};
   for (const char* Off : Ids) {
     SCOPED_TRACE(Off);
     Host.SetServiceEnabled(Off, false);

@@ -8,7 +8,9 @@
 // crosses: failures answer null, -1 or false.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <cstring>
@@ -88,6 +90,7 @@ class IOTANotifier : public IInterface {
 };
 
 class IOTAEditView;
+class IOTABufferOptions;
 
 // The notifier of an editor (a source buffer).
 class IOTAEditorNotifier : public IOTANotifier {
@@ -121,6 +124,49 @@ class IOTAEditWriter : public IInterface {
   virtual std::int32_t CurrentPos() = 0;
 };
 
+class IOTAEditBuffer;
+
+// The block (selection) of a view: start and end edit positions and a style; valid when the end
+// lies after the start.
+class IOTAEditBlock : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditBlock";
+  virtual std::int32_t StartingRow() = 0;
+  virtual std::int32_t StartingColumn() = 0;
+  virtual std::int32_t EndingRow() = 0;
+  virtual std::int32_t EndingColumn() = 0;
+  // Start and end at the view's cursor.
+  virtual void BeginBlock() = 0;
+  virtual void EndBlock() = 0;
+  // No block: start and end at the cursor, not visible.
+  virtual void Reset() = 0;
+  virtual bool IsValid() = 0;
+  // The block's text (empty when not valid) and its size in bytes.
+  virtual QString Text() = 0;
+  virtual std::int32_t Size() = 0;
+  virtual TOTABlockType Style() = 0;
+  virtual void SetStyle(TOTABlockType Style) = 0;
+  virtual bool Visible() = 0;
+  virtual void SetVisible(bool Value) = 0;
+  // Copy and cut to the clipboard, replacing its text or appending to it; Delete removes the
+  // block's text (one undo step).
+  virtual bool Copy(bool Append) = 0;
+  virtual bool Cut(bool Append) = 0;
+  virtual bool Delete() = 0;
+};
+
+// The editing position of a view: its cursor, moved and pasted at.
+class IOTAEditPosition : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditPosition";
+  // Moves to the edit position (Line, Col); false when the line does not exist.
+  virtual bool Move(std::int32_t Line, std::int32_t Col) = 0;
+  virtual std::int32_t Row() = 0;
+  virtual std::int32_t Column() = 0;
+  // Inserts the clipboard's text at the position (one undo step); false when there is none.
+  virtual bool Paste() = 0;
+};
+
 // A view on a buffer: the cursor and the position conversions.
 class IOTAEditView : public IInterface {
  public:
@@ -132,6 +178,43 @@ class IOTAEditView : public IInterface {
   virtual bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) = 0;
   // The byte offset of a character position; -1 for a line past the last.
   virtual std::int32_t CharPosToPos(const TOTACharPos& CharPos) = 0;
+  // The edit position shown in the view's top left corner.
+  virtual TOTAEditPos TopPos() = 0;
+  virtual void SetTopPos(const TOTAEditPos& Pos) = 0;
+  // The rows and columns the view shows.
+  virtual std::int32_t VisibleRows() = 0;
+  virtual std::int32_t VisibleColumns() = 0;
+  // Scrolls the least that shows the cursor.
+  virtual void MoveViewToCursor() = 0;
+  // Scrolls by Rows lines and Cols columns (negative: up, left).
+  virtual void Scroll(std::int32_t Rows, std::int32_t Cols) = 0;
+  virtual void Paint() = 0;
+  // The view's block (selection) and its position (a cursor that moves and pastes).
+  virtual std::shared_ptr<IOTAEditBlock> Block() = 0;
+  virtual std::shared_ptr<IOTAEditPosition> Position() = 0;
+  // Bookmarks 0 to 9 and 12: BookmarkRecord sets one at the cursor, BookmarkGoto moves the
+  // cursor to it (false when it is not set), BookmarkPos answers it (line 0 when not set).
+  virtual bool BookmarkRecord(std::int32_t Id) = 0;
+  virtual bool BookmarkGoto(std::int32_t Id) = 0;
+  virtual TOTACharPos BookmarkPos(std::int32_t Id) = 0;
+  // The buffer the view shows.
+  virtual std::shared_ptr<IOTAEditBuffer> Buffer() = 0;
+};
+
+// Actions of a view's edit window (asked of the view with Supports).
+class IOTAEditActions : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEditActions";
+  // Closes the page of the view's buffer (a modified module asks whether to save it first).
+  virtual void ClosePage() = 0;
+  virtual void ShowObjectInspector() = 0;
+};
+
+// Folding of a view (asked of the view with Supports).
+class IOTAElideActions : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAElideActions";
+  virtual void UnElideAllBlocks() = 0;
 };
 
 // An editor of one of a module's files.
@@ -144,6 +227,16 @@ class IOTAEditor : public IInterface {
   // The editor's notifiers: AddNotifier answers an index from 0, -1 when refused.
   virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAEditorNotifier>& Notifier) = 0;
   virtual void RemoveNotifier(std::int32_t Index) = 0;
+};
+
+// The editor options of a buffer.
+class IOTABufferOptions : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTABufferOptions";
+  // The tab stops text ("9 17").
+  virtual QString TabStops() = 0;
+  virtual std::int32_t BlockIndent() = 0;
+  virtual bool UseTabCharacter() = 0;
 };
 
 // A source buffer: its bytes, readers, undoable writers, undo and redo.
@@ -159,6 +252,11 @@ class IOTAEditBuffer : public IOTAEditor {
   virtual bool Undo() = 0;
   virtual bool Redo() = 0;
   virtual std::shared_ptr<IOTAEditView> TopView() = 0;
+  virtual std::shared_ptr<IOTABufferOptions> BufferOptions() = 0;
+  // The file's modification time when opened, the time of the last change after it.
+  virtual QDateTime GetCurrentDate() = 0;
+  // Brings the buffer to the front.
+  virtual void Show() = 0;
 };
 
 // The notifier of a module.
@@ -193,12 +291,119 @@ class IOTAIDENotifier : public IOTANotifier {
   virtual void FileNotification(TOTAFileNotification Code, const QString& FileName, bool& Cancel) = 0;
 };
 
-// General services: IDE notifiers.
+// The IDE's environment options by name ("VisibleGutter", "GutterWidth", "EditorFont",
+// "FontSize").
+class IOTAEnvironmentOptions : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAEnvironmentOptions";
+  // The option's value; an invalid value for an unknown option.
+  virtual QVariant GetOptionValue(const QString& Name) = 0;
+};
+
+// General services: IDE notifiers, the root macros, the environment options.
 class IOTAServices : public IInterface {
  public:
   static constexpr const char* IID = "IOTAServices";
   virtual std::int32_t AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) = 0;
   virtual void RemoveNotifier(std::int32_t Index) = 0;
+  // Value with each of the IDE's root macros ("$(BDS)", any case) replaced by its value.
+  virtual QString ExpandRootMacro(const QString& Value) = 0;
+  virtual std::shared_ptr<IOTAEnvironmentOptions> GetEnvironmentOptions() = 0;
+};
+
+// Wizard states (a set).
+enum TWizardState : std::int32_t { wsEnabled = 1, wsChecked = 2 };
+
+// What the add-in registers as its wizard.
+class IOTAWizard : public IOTANotifier {
+ public:
+  static constexpr const char* IID = "IOTAWizard";
+  virtual QString GetIDString() = 0;
+  virtual QString GetName() = 0;
+  virtual std::int32_t GetState() = 0;
+  virtual void Execute() = 0;
+};
+
+class IOTAWizardServices : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAWizardServices";
+  // Answers the wizard's index from 0, -1 when refused.
+  virtual std::int32_t AddWizard(const std::shared_ptr<IOTAWizard>& Wizard) = 0;
+  // Destroyed to the wizard, then it is released.
+  virtual void RemoveWizard(std::int32_t Index) = 0;
+};
+
+// A module of a project as the project lists it.
+class IOTAModuleInfo : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAModuleInfo";
+  virtual QString FileName() = 0;
+  // The unit's name (the file's base name).
+  virtual QString Name() = 0;
+};
+
+// A build configuration of a project ("Base", "Debug", ...).
+class IOTABuildConfiguration : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTABuildConfiguration";
+  virtual QString Name() = 0;
+  // The value of Key ("DCC_UnitSearchPath"); with IncludeInherited the values of the parent
+  // configurations follow, joined with ";".
+  virtual QString GetValue(const QString& Key, bool IncludeInherited) = 0;
+};
+
+// A project: a module whose file is the ".dproj" and whose source buffer is the ".dpr".
+class IOTAProject : public IOTAModule {
+ public:
+  static constexpr const char* IID = "IOTAProject";
+  // "Application", "Package", "Library", "Console".
+  virtual QString ApplicationType() = 0;
+  virtual QString CurrentPlatform() = 0;
+  virtual std::int32_t GetModuleCount() = 0;
+  virtual std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) = 0;
+  // Null when the project has no active configuration.
+  virtual std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() = 0;
+};
+
+// The project group: its projects and the active one.
+class IOTAProjectGroup : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAProjectGroup";
+  virtual std::int32_t ProjectCount() = 0;
+  virtual std::shared_ptr<IOTAProject> Projects(std::int32_t Index) = 0;
+  virtual std::shared_ptr<IOTAProject> ActiveProject() = 0;
+  virtual void SetActiveProject(const std::shared_ptr<IOTAProject>& Project) = 0;
+};
+
+// A node of a project file's XML tree.
+class IOTAStorageNode : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAStorageNode";
+  virtual QString NodeName() = 0;
+  virtual std::int32_t ChildCount() = 0;
+  virtual std::shared_ptr<IOTAStorageNode> Child(std::int32_t Index) = 0;
+  // The first child named Name, or null.
+  virtual std::shared_ptr<IOTAStorageNode> FindChild(const QString& Name) = 0;
+  // Appends a child named Name after the existing ones.
+  virtual std::shared_ptr<IOTAStorageNode> AddChild(const QString& Name) = 0;
+  virtual QString Text() = 0;
+  virtual void SetText(const QString& Value) = 0;
+  virtual bool HasAttribute(const QString& Name) = 0;
+  // The attribute's text, empty when there is none.
+  virtual QString Attribute(const QString& Name) = 0;
+  virtual void SetAttribute(const QString& Name, const QString& Value) = 0;
+};
+
+// The sections the add-in keeps in a project's file (or its local companion file).
+class IOTAProjectFileStorage : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAProjectFileStorage";
+  // The section named NodeName, or null.
+  virtual std::shared_ptr<IOTAStorageNode> GetProjectStorageNode(const std::shared_ptr<IOTAProject>& Project,
+                                                                 const QString& NodeName, bool LocalProjectFile) = 0;
+  // The section named SectionName, appended when there is none.
+  virtual std::shared_ptr<IOTAStorageNode> AddNewSection(const std::shared_ptr<IOTAProject>& Project,
+                                                         const QString& SectionName, bool LocalProjectFile) = 0;
 };
 
 // The open modules.
@@ -210,6 +415,8 @@ class IOTAModuleServices : public IInterface {
   virtual std::shared_ptr<IOTAModule> FindModule(const QString& FileName) = 0;
   virtual std::int32_t ModuleCount() = 0;
   virtual std::shared_ptr<IOTAModule> Modules(std::int32_t Index) = 0;
+  // The project group; null when no project is open.
+  virtual std::shared_ptr<IOTAProjectGroup> MainProjectGroup() = 0;
 };
 
 // The open buffers, in the order they were opened.

@@ -23,7 +23,93 @@ void THostBuffer::Close(THostCore& Core) {
   FClosed = true;
 }
 
+bool THostBuffer::LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const {
+  const auto Lines = SplitLines(FBytes);
+  if (LineNo < 1 || LineNo > static_cast<std::int32_t>(Lines.size())) return false;
+  const TLineSpan Span = Lines[static_cast<std::size_t>(LineNo) - 1];
+  Line = std::string_view(FBytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
+  Start = Span.Start;
+  return true;
+}
+
+std::int32_t THostBuffer::EditToByte(const TOTAEditPos& Pos, const TTabStops& Stops) const {
+  std::string_view Line;
+  std::int32_t Start = 0;
+  if (!LineAt(Pos.Line, Line, Start)) return -1;
+  return Start + CharIndexToByte(Line, ColumnToCharIndex(Line, std::max(Pos.Col, 1), Stops));
+}
+
 namespace {
+
+// The edit position of byte offset Pos in Bytes.
+TOTAEditPos EditPosOfByte(const std::string& Bytes, std::int32_t Pos, const TTabStops& Stops) {
+  const auto Lines = SplitLines(Bytes);
+  for (std::size_t I = 0; I < Lines.size(); ++I)
+    if (Pos <= Lines[I].Start + Lines[I].Length || I + 1 == Lines.size()) {
+      const std::string_view Line = std::string_view(Bytes).substr(static_cast<std::size_t>(Lines[I].Start), static_cast<std::size_t>(Lines[I].Length));
+      const std::int32_t InLine = std::clamp(Pos - Lines[I].Start, 0, Lines[I].Length);
+      const auto Prefix = QString::fromUtf8(Line.data(), InLine).size();
+      return {CharIndexToColumn(Line, static_cast<std::int32_t>(Prefix), Stops), static_cast<std::int32_t>(I) + 1};
+    }
+  return {1, 1};
+}
+
+}  // namespace
+
+TOTAEditPos THostBuffer::ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const { return EditPosOfByte(FBytes, Pos, Stops); }
+
+void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
+  TOTAEditPos& Cursor = View()->Cursor();
+  // An undo may have taken the cursor's line away: it stays on the last line then.
+  Cursor.Line = std::clamp(Cursor.Line, 1, static_cast<std::int32_t>(SplitLines(FBytes).size()));
+  std::string_view Line;
+  std::int32_t Start = 0;
+  LineAt(Cursor.Line, Line, Start);
+  const std::int32_t Index = ColumnToCharIndex(Line, Cursor.Col, Core.TabStops);
+  const std::int32_t At = Start + CharIndexToByte(Line, Index);
+  // Typing past the line's end fills the gap with spaces.
+  const std::int32_t Units = static_cast<std::int32_t>(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())).size());
+  const std::string Fill(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ');
+  std::string NewBytes = FBytes;
+  NewBytes.insert(static_cast<std::size_t>(At), Fill + Text);
+  // The cursor follows the inserted text.
+  Cursor = EditPosOfByte(NewBytes, At + static_cast<std::int32_t>(Fill.size() + Text.size()), Core.TabStops);
+  Change(Core, std::move(NewBytes));
+}
+
+void THostBuffer::Show() {
+  const auto Core = Enter("Show");
+  if (!Core) return;
+  if (const auto Module = FModule.lock()) ActivateModule(*Core, Module);
+}
+
+namespace {
+
+// The editor options of a buffer: the host's.
+class THostBufferOptions final : public IOTABufferOptions {
+ public:
+  explicit THostBufferOptions(std::shared_ptr<THostBuffer> Buffer) : FBuffer(std::move(Buffer)) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, IOTABufferOptions::IID) || SameInterfaceId(Id, IInterface::IID))
+      return static_cast<IOTABufferOptions*>(this);
+    return nullptr;
+  }
+  QString TabStops() override {
+    const auto Core = FBuffer->Enter("TabStops");
+    return Core ? Core->TabStops.Text() : QString();
+  }
+  std::int32_t BlockIndent() override {
+    const auto Core = FBuffer->Enter("BlockIndent");
+    return Core ? Core->BlockIndent : 0;
+  }
+  bool UseTabCharacter() override {
+    const auto Core = FBuffer->Enter("UseTabCharacter");
+    return Core && Core->UseTabCharacter;
+  }
+
+ private:
+  std::shared_ptr<THostBuffer> FBuffer;
+};
 
 class THostReader final : public IOTAEditReader {
  public:
@@ -101,12 +187,7 @@ class THostWriter final : public IOTAEditWriter {
   }
   bool Writable(const char* Entry) {
     const auto Core = FBuffer->Enter(Entry);
-    if (!Core) return false;
-    if (FBuffer->IsReadOnly()) {
-      Core->Fail(QStringLiteral("%1 on the read-only buffer %2").arg(QLatin1String(Entry), ShortName(FBuffer->Name())));
-      return false;
-    }
-    return true;
+    return Core && FBuffer->Writable(*Core, Entry);
   }
   void Commit() {
     if (!FChanged) return;
@@ -129,6 +210,11 @@ class THostWriter final : public IOTAEditWriter {
 };
 
 }  // namespace
+
+std::shared_ptr<IOTABufferOptions> THostBuffer::BufferOptions() {
+  if (!Enter("BufferOptions")) return nullptr;
+  return std::make_shared<THostBufferOptions>(shared_from_this());
+}
 
 std::shared_ptr<IOTAEditReader> THostBuffer::CreateReader() {
   if (!Enter("CreateReader")) return nullptr;

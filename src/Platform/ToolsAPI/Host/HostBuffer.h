@@ -3,7 +3,11 @@
 
 #include "Platform/ToolsAPI/Host/HostCore.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace kyx::ota::host {
 
@@ -60,8 +64,30 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   }
   std::shared_ptr<IOTAEditView> TopView() override;
 
+  std::shared_ptr<IOTABufferOptions> BufferOptions() override;
+  QDateTime GetCurrentDate() override { return Enter("GetCurrentDate") ? FDate : QDateTime(); }
+  void Show() override;
+
   // Host side.
   const std::string& Bytes() const { return FBytes; }
+  // The bytes of line LineNo (from 1) and the offset of its first byte; false for a line that
+  // does not exist.
+  bool LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const;
+  // The byte offset of an edit position (past a line's end: the line's end); -1 for a line that
+  // does not exist.
+  std::int32_t EditToByte(const TOTAEditPos& Pos, const TTabStops& Stops) const;
+  // The edit position of a byte offset.
+  TOTAEditPos ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const;
+  // Inserts Text at the view's cursor as one undo step (a cursor past the line's end fills the
+  // gap with spaces); the cursor follows the text.
+  void InsertAtCursor(THostCore& Core, const std::string& Text);
+  // False (recorded) when the buffer is read-only.
+  bool Writable(THostCore& Core, const char* Entry) {
+    if (!FReadOnly) return true;
+    Core.Fail(QStringLiteral("%1 on the read-only buffer %2").arg(QLatin1String(Entry), ShortName(FFileName)));
+    return false;
+  }
+  void SetDate(const QDateTime& Date) { FDate = Date; }
   const QString& Name() const { return FFileName; }
   bool Closed() const { return FClosed; }
   std::shared_ptr<THostView> View();
@@ -72,6 +98,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     FUndo.push_back({FBytes, NewBytes});
     FRedo.clear();
     FBytes = std::move(NewBytes);
+    FDate = QDateTime::currentDateTime();
     Core.Count(QStringLiteral("undo steps"));
     DeliverModified(Core);
   }
@@ -90,10 +117,11 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   }
 
   // Replaces the bytes by a file's new ones: no undo step, the stacks dropped.
-  void Reload(THostCore& Core, std::string NewBytes) {
+  void Reload(THostCore& Core, std::string NewBytes, const QDateTime& Date) {
     FUndo.clear();
     FRedo.clear();
     FBytes = std::move(NewBytes);
+    FDate = Date;
     Core.Count(QStringLiteral("reloads"));
     DeliverModified(Core);
     FModified = false;
@@ -114,13 +142,11 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool Step(const char* Entry, std::vector<TStep>& From, std::vector<TStep>& To, bool Backward) {
     const auto Core = Enter(Entry);
     if (!Core || From.empty()) return false;
-    if (FReadOnly) {
-      Core->Fail(QStringLiteral("%1 on the read-only buffer %2").arg(QLatin1String(Entry), ShortName(FFileName)));
-      return false;
-    }
+    if (!Writable(*Core, Entry)) return false;
     TStep Item = std::move(From.back());
     From.pop_back();
     FBytes = Backward ? Item.first : Item.second;
+    FDate = QDateTime::currentDateTime();
     To.push_back(std::move(Item));
     Core->Count(Backward ? QStringLiteral("undos") : QStringLiteral("redos"));
     DeliverModified(*Core);
@@ -138,72 +164,110 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   TNotifierList<IOTAEditorNotifier> FNotifiers;
   std::shared_ptr<THostView> FView;
   std::weak_ptr<THostModule> FModule;
+  QDateTime FDate = QDateTime::currentDateTime();
 };
 
-class THostView final : public IOTAEditView {
+class THostView;
+
+// The block of a view (its state lives in the view).
+class THostBlock final : public IOTAEditBlock {
+ public:
+  explicit THostBlock(THostView& View) : FView(View) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t StartingRow() override;
+  std::int32_t StartingColumn() override;
+  std::int32_t EndingRow() override;
+  std::int32_t EndingColumn() override;
+  void BeginBlock() override;
+  void EndBlock() override;
+  void Reset() override;
+  bool IsValid() override;
+  QString Text() override;
+  std::int32_t Size() override;
+  TOTABlockType Style() override;
+  void SetStyle(TOTABlockType Style) override;
+  bool Visible() override;
+  void SetVisible(bool Value) override;
+  bool Copy(bool Append) override;
+  bool Cut(bool Append) override;
+  bool Delete() override;
+
+ private:
+  THostView& FView;
+};
+
+// The editing position of a view: its cursor.
+class THostPosition final : public IOTAEditPosition {
+ public:
+  explicit THostPosition(THostView& View) : FView(View) {}
+  void* QueryInterface(const char* Id) override;
+  bool Move(std::int32_t Line, std::int32_t Col) override;
+  std::int32_t Row() override;
+  std::int32_t Column() override;
+  bool Paste() override;
+
+ private:
+  THostView& FView;
+};
+
+// The one view of a buffer, with its edit window's actions.
+class THostView final : public IOTAEditView,
+                        public IOTAEditActions,
+                        public IOTAElideActions,
+                        public std::enable_shared_from_this<THostView> {
  public:
   explicit THostView(const std::shared_ptr<THostBuffer>& Buffer) : FBuffer(Buffer) {}
 
-  void* QueryInterface(const char* Id) override {
-    if (SameInterfaceId(Id, IOTAEditView::IID) || SameInterfaceId(Id, IInterface::IID))
-      return static_cast<IOTAEditView*>(this);
-    return nullptr;
-  }
-
+  void* QueryInterface(const char* Id) override;
   TOTAEditPos CursorPos() override { return Enter("CursorPos") ? FCursor : TOTAEditPos{}; }
-  void SetCursorPos(const TOTAEditPos& Pos) override {
-    const auto Buffer = Enter("SetCursorPos");
-    if (!Buffer) return;
-    // The cursor stays on existing lines, possibly past a line's end.
-    const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
-    FCursor.Line = std::clamp(Pos.Line, 1, Lines);
-    FCursor.Col = std::max(Pos.Col, 1);
-  }
-  bool ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) override {
-    std::string_view Line;
-    const auto Core = Line_("ConvertEditToChar", EditPos.Line, Line);
-    if (!Core) return false;
-    CharPos = {ColumnToCharIndex(Line, std::max(EditPos.Col, 1), Core->TabStops), EditPos.Line};
-    return true;
-  }
-  bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) override {
-    std::string_view Line;
-    const auto Core = Line_("ConvertCharToEdit", CharPos.Line, Line);
-    if (!Core) return false;
-    EditPos = {CharIndexToColumn(Line, std::max(CharPos.CharIndex, 0), Core->TabStops), CharPos.Line};
-    return true;
-  }
-  std::int32_t CharPosToPos(const TOTACharPos& CharPos) override {
-    std::string_view Line;
-    std::int32_t Start = 0;
-    if (!Line_("CharPosToPos", CharPos.Line, Line, &Start)) return -1;
-    return Start + CharIndexToByte(Line, std::max(CharPos.CharIndex, 0));
-  }
+  void SetCursorPos(const TOTAEditPos& Pos) override;
+  bool ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) override;
+  bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) override;
+  std::int32_t CharPosToPos(const TOTACharPos& CharPos) override;
+  TOTAEditPos TopPos() override { return Enter("TopPos") ? FTop : TOTAEditPos{}; }
+  void SetTopPos(const TOTAEditPos& Pos) override;
+  std::int32_t VisibleRows() override;
+  std::int32_t VisibleColumns() override;
+  void MoveViewToCursor() override;
+  void Scroll(std::int32_t Rows, std::int32_t Cols) override;
+  void Paint() override;
+  std::shared_ptr<IOTAEditBlock> Block() override;
+  std::shared_ptr<IOTAEditPosition> Position() override;
+  bool BookmarkRecord(std::int32_t Id) override;
+  bool BookmarkGoto(std::int32_t Id) override;
+  TOTACharPos BookmarkPos(std::int32_t Id) override;
+  std::shared_ptr<IOTAEditBuffer> Buffer() override;
+  void ClosePage() override;
+  void ShowObjectInspector() override;
+  void UnElideAllBlocks() override;
 
-  // Host side: the cursor without checks.
+  // Host side.
+  // The cursor without checks.
   TOTAEditPos& Cursor() { return FCursor; }
+  // The buffer and the core when the call may go on; records misuse.
+  std::shared_ptr<THostBuffer> Enter(const char* Entry, std::shared_ptr<THostCore>* Core = nullptr);
+  // Moves the cursor, kept on existing lines.
+  void PlaceCursor(const THostBuffer& Buffer, const TOTAEditPos& Pos);
+
+  // The block's state.
+  TOTAEditPos FBlockStart{1, 1};
+  TOTAEditPos FBlockEnd{1, 1};
+  TOTABlockType FBlockStyle = btNonInclusive;
+  bool FBlockVisible = false;
 
  private:
-  std::shared_ptr<THostBuffer> Enter(const char* Entry) {
-    auto Buffer = FBuffer.lock();
-    if (!Buffer || !Buffer->Enter(Entry)) return nullptr;
-    return Buffer;
-  }
-  // The bytes of line LineNo (from 1) and the core; null for a line that does not exist.
+  // The bytes of line LineNo (from 1) and the core; null for a line that does not exist or a
+  // conversion failing on purpose.
   std::shared_ptr<THostCore> Line_(const char* Entry, std::int32_t LineNo, std::string_view& Line,
-                                   std::int32_t* Start = nullptr) {
-    const auto Buffer = Enter(Entry);
-    if (!Buffer) return nullptr;
-    auto Core = Buffer->Enter(Entry);
-    const auto Lines = SplitLines(Buffer->Bytes());
-    if (LineNo < 1 || LineNo > static_cast<std::int32_t>(Lines.size())) return nullptr;
-    const TLineSpan Span = Lines[static_cast<std::size_t>(LineNo) - 1];
-    Line = std::string_view(Buffer->Bytes()).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
-    if (Start != nullptr) *Start = Span.Start;
-    return Core;
-  }
+                                   std::int32_t* Start = nullptr);
+  // Counts Name (an operation that only the count shows).
+  void Counted(const char* Entry, const char* Name);
 
   std::weak_ptr<THostBuffer> FBuffer;
   TOTAEditPos FCursor{1, 1};
+  TOTAEditPos FTop{1, 1};
+  std::map<std::int32_t, TOTACharPos> FBookmarks;
+  THostBlock FBlock{*this};
+  THostPosition FPosition{*this};
 };
 }  // namespace kyx::ota::host

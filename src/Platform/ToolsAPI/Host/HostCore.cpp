@@ -27,15 +27,54 @@ std::shared_ptr<THostBuffer> HostBufferOf(THostCore& Core, const void* Object) {
 void CloseModule(THostCore& Core, const std::shared_ptr<THostModule>& Module) {
   Module->CloseNow(Core);
   std::erase(Core.Modules, Module);
+  // A closed project is no longer active: the most recently opened other one is.
+  if (std::erase(Core.Projects, Module) > 0 && Core.ActiveProject.lock() == Module) {
+    Core.ActiveProject.reset();
+    if (!Core.Projects.empty()) ActivateProject(Core, Core.Projects.back());
+  }
   if (!Core.Modules.empty()) {
     const auto& Top = Core.Modules.back()->Buffer();
     Top->Notify(Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Top->View()); });
   }
 }
 
+std::shared_ptr<THostModule> OpenModule(const std::shared_ptr<THostCore>& Core, const QString& BufferName, const std::string& Bytes,
+                                        const QDateTime& Date, std::unique_ptr<TProjectData> Project) {
+  auto Buffer = std::make_shared<THostBuffer>(Core, BufferName, Bytes);
+  Buffer->SetDate(Date);
+  const bool IsProject = Project != nullptr;
+  auto Module = std::make_shared<THostModule>(Core, Buffer, std::move(Project));
+  Buffer->SetModule(Module);
+  Core->Modules.push_back(Module);
+  if (IsProject) {
+    Core->Projects.push_back(Module);
+    Core->ActiveProject = Module;
+  }
+  Core->FileNotification(ofnFileOpened, Module->Name());
+  const std::shared_ptr<IOTAEditView> View = Buffer->View();
+  Buffer->Notify(*Core, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(View, opInsert); });
+  Buffer->Notify(*Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(View); });
+  return Module;
+}
+
+void ActivateModule(THostCore& Core, const std::shared_ptr<THostModule>& Module) {
+  std::erase(Core.Modules, Module);
+  Core.Modules.push_back(Module);
+  const auto& Host = Module->Buffer();
+  Host->Notify(Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Host->View()); });
+}
+
+void ActivateProject(THostCore& Core, const std::shared_ptr<THostModule>& Project) {
+  if (Core.ActiveProject.lock() == Project) return;
+  Core.ActiveProject = Project;
+  Core.FileNotification(ofnActiveProjectChanged, Project->Name());
+}
+
 std::shared_ptr<THostModule> THostCore::ModuleOf(const QString& FileName) const {
   for (const auto& Module : Modules)
-    if (Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0) return Module;
+    if (Module->Name().compare(FileName, Qt::CaseInsensitive) == 0 ||
+        Module->Buffer()->Name().compare(FileName, Qt::CaseInsensitive) == 0)
+      return Module;
   return nullptr;
 }
 }  // namespace kyx::ota::host

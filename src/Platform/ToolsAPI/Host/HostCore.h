@@ -5,7 +5,9 @@
 #include "Platform/ToolsAPI/Host/HostPositions.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -61,6 +63,22 @@ struct THostCore {
   QStringList ShownGroups;
   TToolsAPIHost::TSaveAnswer SaveAnswer = TToolsAPIHost::TSaveAnswer::Cancel;
   bool ShutDown = false;
+  // Wizards and what they answered when added ("<id> <name> <state>").
+  TNotifierList<IOTAWizard> Wizards;
+  std::vector<QString> WizardLines;
+  // Open projects in the order opened, and the active one.
+  std::vector<std::shared_ptr<THostModule>> Projects;
+  std::weak_ptr<THostModule> ActiveProject;
+  std::map<QString, QVariant> EnvironmentOptions;
+  std::map<QString, QString> RootMacros;
+  // Editor options of every buffer and view.
+  std::int32_t BlockIndent = 2;
+  bool UseTabCharacter = false;
+  std::int32_t VisibleRows = 40;
+  std::int32_t VisibleColumns = 80;
+  // Hooks: conversions that fail on purpose; modules answering their form file's name.
+  std::int32_t ConversionFailures = 0;
+  std::int32_t FormNameQueries = 0;
   std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
@@ -93,6 +111,12 @@ struct THostCore {
   void FileNotification(TOTAFileNotification Code, const QString& FileName);
   // The open module of FileName (compared case-insensitively), or null.
   std::shared_ptr<THostModule> ModuleOf(const QString& FileName) const;
+  // True (and one use of the hook spent) when a conversion is to fail on purpose.
+  bool ConversionFails() {
+    if (ConversionFailures <= 0) return false;
+    --ConversionFailures;
+    return true;
+  }
 };
 
 template <class TNotifier>
@@ -140,5 +164,14 @@ std::shared_ptr<THostModule> HostModuleOf(THostCore& Core, const void* Object);
 std::shared_ptr<THostBuffer> HostBufferOf(THostCore& Core, const void* Object);
 // Closes Module: the closing notifications, then the most recent other buffer becomes top.
 void CloseModule(THostCore& Core, const std::shared_ptr<THostModule>& Module);
+struct TProjectData;
+// Opens a module on a buffer of Bytes named BufferName (a project when Project is given): it
+// becomes the top one; ofnFileOpened, then the editor's opInsert and ViewActivated.
+std::shared_ptr<THostModule> OpenModule(const std::shared_ptr<THostCore>& Core, const QString& BufferName, const std::string& Bytes,
+                                        const QDateTime& Date, std::unique_ptr<TProjectData> Project = nullptr);
+// Makes Module the top one: ViewActivated.
+void ActivateModule(THostCore& Core, const std::shared_ptr<THostModule>& Module);
+// Makes Project the active one: ofnActiveProjectChanged when it was not.
+void ActivateProject(THostCore& Core, const std::shared_ptr<THostModule>& Project);
 
 }  // namespace kyx::ota::host

@@ -20,4 +20,69 @@ bool THostModule::Close(bool Force) {
   CloseModule(*Core, shared_from_this());
   return true;
 }
+
+namespace {
+
+// A module of a project as the project lists it: a value.
+class THostModuleInfo final : public IOTAModuleInfo {
+ public:
+  explicit THostModuleInfo(QString FileName) : FFileName(std::move(FileName)) {}
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, IOTAModuleInfo::IID) || SameInterfaceId(Id, IInterface::IID) ? static_cast<IOTAModuleInfo*>(this) : nullptr;
+  }
+  QString FileName() override { return FFileName; }
+  QString Name() override { return QFileInfo(FFileName).completeBaseName(); }
+
+ private:
+  QString FFileName;
+};
+
+// A build configuration of an open project, read when asked.
+class THostConfiguration final : public IOTABuildConfiguration {
+ public:
+  THostConfiguration(std::shared_ptr<THostModule> Project, QString Name) : FProject(std::move(Project)), FName(std::move(Name)) {}
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, IOTABuildConfiguration::IID) || SameInterfaceId(Id, IInterface::IID)
+               ? static_cast<IOTABuildConfiguration*>(this)
+               : nullptr;
+  }
+  QString Name() override { return FProject->Enter("Name") ? FName : QString(); }
+  QString GetValue(const QString& Key, bool IncludeInherited) override {
+    return FProject->Enter("GetValue") ? FProject->ConfigurationValue(FName, Key, IncludeInherited) : QString();
+  }
+
+ private:
+  std::shared_ptr<THostModule> FProject;
+  QString FName;
+};
+
+}  // namespace
+
+std::shared_ptr<IOTAModuleInfo> THostModule::GetModule(std::int32_t Index) {
+  const auto Core = Enter("GetModule");
+  if (!Core || !Core->InRange("GetModule", Index, static_cast<std::size_t>(FProject->ModuleFiles.size()))) return nullptr;
+  return std::make_shared<THostModuleInfo>(FProject->ModuleFiles[Index]);
+}
+
+std::shared_ptr<IOTABuildConfiguration> THostModule::ActiveConfiguration() {
+  if (!Enter("ActiveConfiguration") || FProject->ActiveConfiguration.isEmpty()) return nullptr;
+  return std::make_shared<THostConfiguration>(shared_from_this(), FProject->ActiveConfiguration);
+}
+
+QString THostModule::ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const {
+  QStringList Values;
+  QString Name = Config;
+  // A parent chain that loops is cut where it returns.
+  QStringList Seen;
+  while (!Name.isEmpty() && !Seen.contains(Name)) {
+    Seen << Name;
+    const auto Found = FProject->Configurations.find(Name);
+    if (Found == FProject->Configurations.end()) break;
+    const auto Value = Found->second.Values.find(Key);
+    if (Value != Found->second.Values.end() && !Value->second.isEmpty()) Values << Value->second;
+    if (!Inherited) break;
+    Name = Found->second.Parent;
+  }
+  return Values.join(QLatin1Char(';'));
+}
 }  // namespace kyx::ota::host

@@ -7,15 +7,35 @@
 
 namespace kyx::ota::host {
 
-// A module: one source file and its buffer (a project's module file is its ".dproj", its
-// buffer the ".dpr").
-class THostModule final : public IOTAModule, public std::enable_shared_from_this<THostModule> {
+class THostStorageNode;
+
+// What a project holds beyond a module: its type and platform, the modules it lists, its build
+// configurations and the sections of its project file and local file.
+struct TProjectData {
+  struct TConfiguration {
+    QString Parent;  // "" for none
+    std::map<QString, QString> Values;
+  };
+  QString FileName;  // the ".dproj"
+  QString ApplicationType;
+  QString Platform;
+  QStringList ModuleFiles;
+  std::map<QString, TConfiguration> Configurations;
+  QString ActiveConfiguration;  // "" for none
+  std::vector<std::shared_ptr<THostStorageNode>> Sections[2];  // the project file's, the local file's
+};
+
+// A module: one source file and its buffer; a project also has project data (its module file is
+// its ".dproj", its buffer the ".dpr").
+class THostModule final : public IOTAProject, public std::enable_shared_from_this<THostModule> {
  public:
-  THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer)
-      : FCore(Core), FBuffer(std::move(Buffer)) {}
+  THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer,
+              std::unique_ptr<TProjectData> Project = nullptr)
+      : FCore(Core), FBuffer(std::move(Buffer)), FProject(std::move(Project)), FFormNameQueries(Core->FormNameQueries) {}
 
   void* QueryInterface(const char* Id) override {
     if (SameInterfaceId(Id, IOTAModule::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAModule*>(this);
+    if (FProject && SameInterfaceId(Id, IOTAProject::IID)) return static_cast<IOTAProject*>(this);
     return nullptr;
   }
   std::shared_ptr<THostCore> Enter(const char* Entry) {
@@ -28,7 +48,25 @@ class THostModule final : public IOTAModule, public std::enable_shared_from_this
     return Core;
   }
 
-  QString FileName() override { return Enter("FileName") ? FBuffer->Name() : QString(); }
+  QString FileName() override {
+    if (!Enter("FileName")) return QString();
+    if (FFormNameQueries > 0) {
+      // The form-name quirk: the form file's name for the first queries after opening.
+      --FFormNameQueries;
+      const QString Own = Name();
+      const QString Suffix = QFileInfo(Own).suffix();
+      return Suffix.isEmpty() ? Own + QStringLiteral(".dfm") : Own.left(Own.size() - Suffix.size()) + QStringLiteral("dfm");
+    }
+    return Name();
+  }
+  // The project.
+  QString ApplicationType() override { return Enter("ApplicationType") ? FProject->ApplicationType : QString(); }
+  QString CurrentPlatform() override { return Enter("CurrentPlatform") ? FProject->Platform : QString(); }
+  std::int32_t GetModuleCount() override {
+    return Enter("GetModuleCount") ? static_cast<std::int32_t>(FProject->ModuleFiles.size()) : 0;
+  }
+  std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) override;
+  std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() override;
   std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
   std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
     const auto Core = Enter("ModuleFileEditors");
@@ -58,6 +96,12 @@ class THostModule final : public IOTAModule, public std::enable_shared_from_this
 
   // Host side.
   const std::shared_ptr<THostBuffer>& Buffer() const { return FBuffer; }
+  // The module's file name (a project's ".dproj").
+  QString Name() const { return FProject ? FProject->FileName : FBuffer->Name(); }
+  TProjectData* Project() const { return FProject.get(); }
+  bool IsClosed() const { return FClosed; }
+  // The value of Key in configuration Config, with its parents' values when Inherited.
+  QString ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const;
   bool Modified() const { return FMarked || FBuffer->Modified(); }
   template <class TCall>
   void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
@@ -86,7 +130,7 @@ class THostModule final : public IOTAModule, public std::enable_shared_from_this
   }
   // The closing notifications; the module then answers nothing.
   void CloseNow(THostCore& Core) {
-    Core.FileNotification(ofnFileClosing, FBuffer->Name());
+    Core.FileNotification(ofnFileClosing, Name());
     FBuffer->Close(Core);
     Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(FBuffer->Name()));
     FNotifiers.Release(Core);
@@ -103,6 +147,8 @@ class THostModule final : public IOTAModule, public std::enable_shared_from_this
  private:
   std::weak_ptr<THostCore> FCore;
   std::shared_ptr<THostBuffer> FBuffer;
+  std::unique_ptr<TProjectData> FProject;
+  std::int32_t FFormNameQueries = 0;
   TNotifierList<IOTAModuleNotifier> FNotifiers;
   bool FMarked = false;
   bool FClosed = false;

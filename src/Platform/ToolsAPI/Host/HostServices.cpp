@@ -1,13 +1,141 @@
 #include "Platform/ToolsAPI/Host/HostServices.h"
 
 #include "Platform/ToolsAPI/Host/HostModule.h"
+#include "Platform/ToolsAPI/Host/HostStorage.h"
 
 #include <QFile>
 
 namespace kyx::ota::host {
 
 void* THostServices::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, IOTAEnvironmentOptions::IID)) return FRoot.Enter("QueryInterface") ? static_cast<IOTAEnvironmentOptions*>(this) : nullptr;
   return SameInterfaceId(Id, IOTAServices::IID) ? static_cast<IOTAServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+QString THostServices::ExpandRootMacro(const QString& Value) {
+  const auto Core = FRoot.Enter("ExpandRootMacro");
+  if (!Core) return Value;
+  QString Result = Value;
+  for (const auto& [Name, Macro] : Core->RootMacros)
+    Result.replace(QStringLiteral("$(%1)").arg(Name), Macro, Qt::CaseInsensitive);
+  return Result;
+}
+
+std::shared_ptr<IOTAEnvironmentOptions> THostServices::GetEnvironmentOptions() {
+  if (!FRoot.Enter("GetEnvironmentOptions")) return nullptr;
+  return FRoot.Share<IOTAEnvironmentOptions>(this);
+}
+
+QVariant THostServices::GetOptionValue(const QString& Name) {
+  const auto Core = FRoot.Enter("GetOptionValue");
+  if (!Core) return {};
+  const auto Found = Core->EnvironmentOptions.find(Name);
+  if (Found != Core->EnvironmentOptions.end()) return Found->second;
+  Core->Fail(QStringLiteral("GetOptionValue of the unknown option %1").arg(Name));
+  return {};
+}
+
+void* THostWizardServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAWizardServices::IID) ? static_cast<IOTAWizardServices*>(this) : FRoot.QueryInterface(Id);
+}
+
+std::int32_t THostWizardServices::AddWizard(const std::shared_ptr<IOTAWizard>& Wizard) {
+  const auto Core = FRoot.Enter("AddWizard");
+  if (!Core) return -1;
+  if (!Wizard) {
+    Core->Fail(QStringLiteral("AddWizard without a wizard"));
+    return -1;
+  }
+  // The host reads what the wizard says of itself once, as it registers it.
+  QString Line;
+  Core->Deliver(QStringLiteral("AddWizard"), [&] {
+    Line = QStringLiteral("%1 %2 %3").arg(Wizard->GetIDString(), Wizard->GetName()).arg(Wizard->GetState());
+  });
+  const std::int32_t Index = Core->Wizards.Add(*Core, Wizard);
+  Core->WizardLines.push_back(Line);
+  return Index;
+}
+
+void THostWizardServices::RemoveWizard(std::int32_t Index) {
+  const auto Core = FRoot.Enter("RemoveWizard");
+  if (!Core) return;
+  auto& Items = Core->Wizards.Items;
+  if (Index >= 0 && static_cast<std::size_t>(Index) < Items.size() && Items[static_cast<std::size_t>(Index)]) {
+    const auto Wizard = Items[static_cast<std::size_t>(Index)];
+    Core->Deliver(QStringLiteral("Destroyed"), [&] { Wizard->Destroyed(); });
+  }
+  Core->Wizards.Remove(*Core, Index, false);
+}
+
+void* THostProjectGroup::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAProjectGroup::IID) || SameInterfaceId(Id, IInterface::IID) ? static_cast<IOTAProjectGroup*>(this) : nullptr;
+}
+
+std::int32_t THostProjectGroup::ProjectCount() {
+  const auto Core = FRoot.Enter("ProjectCount");
+  return Core ? static_cast<std::int32_t>(Core->Projects.size()) : 0;
+}
+
+std::shared_ptr<IOTAProject> THostProjectGroup::Projects(std::int32_t Index) {
+  const auto Core = FRoot.Enter("Projects");
+  if (!Core || !Core->InRange("Projects", Index, Core->Projects.size())) return nullptr;
+  return Core->Projects[static_cast<std::size_t>(Index)];
+}
+
+std::shared_ptr<IOTAProject> THostProjectGroup::ActiveProject() {
+  const auto Core = FRoot.Enter("ActiveProject");
+  return Core ? Core->ActiveProject.lock() : nullptr;
+}
+
+void THostProjectGroup::SetActiveProject(const std::shared_ptr<IOTAProject>& Project) {
+  const auto Core = FRoot.Enter("SetActiveProject");
+  if (!Core) return;
+  for (const auto& Open : Core->Projects)
+    if (static_cast<IOTAProject*>(Open.get()) == Project.get()) {
+      ActivateProject(*Core, Open);
+      return;
+    }
+  Core->Fail(QStringLiteral("SetActiveProject with a project the group does not hold"));
+}
+
+void* THostProjectFileStorage::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAProjectFileStorage::IID) ? static_cast<IOTAProjectFileStorage*>(this) : FRoot.QueryInterface(Id);
+}
+
+std::vector<std::shared_ptr<THostStorageNode>>* THostProjectFileStorage::Sections(const char* Entry, const std::shared_ptr<IOTAProject>& Project,
+                                                                                  bool Local, std::shared_ptr<THostCore>& Core) {
+  Core = FRoot.Enter(Entry);
+  if (!Core) return nullptr;
+  for (const auto& Open : Core->Projects)
+    if (static_cast<IOTAProject*>(Open.get()) == Project.get()) return &Open->Project()->Sections[Local ? 1 : 0];
+  Core->Fail(QStringLiteral("%1 for a project the host does not hold open").arg(QLatin1String(Entry)));
+  return nullptr;
+}
+
+std::shared_ptr<IOTAStorageNode> THostProjectFileStorage::GetProjectStorageNode(const std::shared_ptr<IOTAProject>& Project,
+                                                                                const QString& NodeName, bool LocalProjectFile) {
+  std::shared_ptr<THostCore> Core;
+  const auto Found = Sections("GetProjectStorageNode", Project, LocalProjectFile, Core);
+  if (Found == nullptr) return nullptr;
+  for (const auto& Node : *Found)
+    if (Node->Name() == NodeName) return Node;
+  return nullptr;
+}
+
+std::shared_ptr<IOTAStorageNode> THostProjectFileStorage::AddNewSection(const std::shared_ptr<IOTAProject>& Project,
+                                                                        const QString& SectionName, bool LocalProjectFile) {
+  std::shared_ptr<THostCore> Core;
+  const auto Found = Sections("AddNewSection", Project, LocalProjectFile, Core);
+  if (Found == nullptr) return nullptr;
+  if (SectionName.isEmpty()) {
+    Core->Fail(QStringLiteral("AddNewSection without a name"));
+    return nullptr;
+  }
+  // A section exists once: asking for it again answers it.
+  for (const auto& Node : *Found)
+    if (Node->Name() == SectionName) return Node;
+  Found->push_back(std::make_shared<THostStorageNode>(Core, SectionName));
+  return Found->back();
 }
 
 std::int32_t THostServices::AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) {
@@ -32,6 +160,12 @@ std::shared_ptr<IOTAModule> THostModuleServices::CurrentModule() {
 std::shared_ptr<IOTAModule> THostModuleServices::FindModule(const QString& FileName) {
   const auto Core = FRoot.Enter("FindModule");
   return Core ? Core->ModuleOf(FileName) : nullptr;
+}
+
+std::shared_ptr<IOTAProjectGroup> THostModuleServices::MainProjectGroup() {
+  const auto Core = FRoot.Enter("MainProjectGroup");
+  if (!Core || Core->Projects.empty()) return nullptr;
+  return FRoot.Share<IOTAProjectGroup>(&FRoot.FProjectGroup);
 }
 
 std::int32_t THostModuleServices::ModuleCount() {
@@ -172,12 +306,12 @@ bool THostActionServices::OpenFile(const QString& FileName) {
   const auto Core = FRoot.Enter("OpenFile");
   if (!Core) return false;
   if (const auto Module = Core->ModuleOf(FileName)) {
-    FHost.SwitchTo(Module->Buffer());
+    ActivateModule(*Core, Module);
     return true;
   }
   std::string Bytes;
   if (!QFileInfo(FileName).isFile() || !ReadFileBytes(FileName, Bytes)) return false;
-  FHost.OpenBuffer(FileName, Bytes);
+  OpenModule(Core, FileName, Bytes, QFileInfo(FileName).lastModified());
   return true;
 }
 
@@ -187,7 +321,7 @@ bool THostActionServices::ReloadFile(const QString& FileName) {
   const auto Module = Core->ModuleOf(FileName);
   std::string Bytes;
   if (!Module || !ReadFileBytes(Module->Buffer()->Name(), Bytes)) return false;
-  Module->Buffer()->Reload(*Core, std::move(Bytes));
+  Module->Buffer()->Reload(*Core, std::move(Bytes), QFileInfo(Module->Buffer()->Name()).lastModified());
   return true;
 }
 }  // namespace kyx::ota::host

@@ -8,13 +8,17 @@ namespace kyx::ota::host {
 
 // The services: one object of the root each.
 class TServicesRoot;
+class THostStorageNode;
 
-class THostServices final : public IOTAServices {
+class THostServices final : public IOTAServices, public IOTAEnvironmentOptions {
  public:
   explicit THostServices(TServicesRoot& Root) : FRoot(Root) {}
   void* QueryInterface(const char* Id) override;
   std::int32_t AddNotifier(const std::shared_ptr<IOTAIDENotifier>& Notifier) override;
   void RemoveNotifier(std::int32_t Index) override;
+  QString ExpandRootMacro(const QString& Value) override;
+  std::shared_ptr<IOTAEnvironmentOptions> GetEnvironmentOptions() override;
+  QVariant GetOptionValue(const QString& Name) override;
 
  private:
   TServicesRoot& FRoot;
@@ -28,6 +32,7 @@ class THostModuleServices final : public IOTAModuleServices {
   std::shared_ptr<IOTAModule> FindModule(const QString& FileName) override;
   std::int32_t ModuleCount() override;
   std::shared_ptr<IOTAModule> Modules(std::int32_t Index) override;
+  std::shared_ptr<IOTAProjectGroup> MainProjectGroup() override;
 
  private:
   TServicesRoot& FRoot;
@@ -81,20 +86,62 @@ class THostMessageServices final : public IOTAMessageServices {
 
 class THostActionServices final : public IOTAActionServices {
  public:
-  THostActionServices(TServicesRoot& Root, TToolsAPIHost& Host) : FRoot(Root), FHost(Host) {}
+  explicit THostActionServices(TServicesRoot& Root) : FRoot(Root) {}
   void* QueryInterface(const char* Id) override;
   bool OpenFile(const QString& FileName) override;
   bool ReloadFile(const QString& FileName) override;
 
  private:
   TServicesRoot& FRoot;
-  TToolsAPIHost& FHost;
+};
+
+class THostWizardServices final : public IOTAWizardServices {
+ public:
+  explicit THostWizardServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t AddWizard(const std::shared_ptr<IOTAWizard>& Wizard) override;
+  void RemoveWizard(std::int32_t Index) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
+// The project group: the open projects (not a service of the root).
+class THostProjectGroup final : public IOTAProjectGroup {
+ public:
+  explicit THostProjectGroup(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t ProjectCount() override;
+  std::shared_ptr<IOTAProject> Projects(std::int32_t Index) override;
+  std::shared_ptr<IOTAProject> ActiveProject() override;
+  void SetActiveProject(const std::shared_ptr<IOTAProject>& Project) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
+class THostProjectFileStorage final : public IOTAProjectFileStorage {
+ public:
+  explicit THostProjectFileStorage(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::shared_ptr<IOTAStorageNode> GetProjectStorageNode(const std::shared_ptr<IOTAProject>& Project, const QString& NodeName,
+                                                         bool LocalProjectFile) override;
+  std::shared_ptr<IOTAStorageNode> AddNewSection(const std::shared_ptr<IOTAProject>& Project, const QString& SectionName,
+                                                 bool LocalProjectFile) override;
+
+ private:
+  // The sections of Project's file (or local file); null (recorded) for a project the host does
+  // not hold open.
+  std::vector<std::shared_ptr<THostStorageNode>>* Sections(const char* Entry, const std::shared_ptr<IOTAProject>& Project,
+                                                           bool Local, std::shared_ptr<THostCore>& Core);
+
+  TServicesRoot& FRoot;
 };
 
 // The services root: answers each service that is switched on.
 class TServicesRoot final : public IInterface, public std::enable_shared_from_this<TServicesRoot> {
  public:
-  TServicesRoot(const std::shared_ptr<THostCore>& Core, TToolsAPIHost& Host) : FCore(Core), FActionServices(*this, Host) {}
+  explicit TServicesRoot(const std::shared_ptr<THostCore>& Core) : FCore(Core) {}
 
   void* QueryInterface(const char* Id) override {
     const auto Core = Enter("QueryInterface");
@@ -106,6 +153,8 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAEditorServices::IID)) return static_cast<IOTAEditorServices*>(&FEditorServices);
     if (SameInterfaceId(Id, IOTAMessageServices::IID)) return static_cast<IOTAMessageServices*>(&FMessageServices);
     if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
+    if (SameInterfaceId(Id, IOTAWizardServices::IID)) return static_cast<IOTAWizardServices*>(&FWizardServices);
+    if (SameInterfaceId(Id, IOTAProjectFileStorage::IID)) return static_cast<IOTAProjectFileStorage*>(&FProjectFileStorage);
     if (SameInterfaceId(Id, INTAServices::IID)) return static_cast<INTAServices*>(&FNTAServices);
     return nullptr;
   }
@@ -127,7 +176,12 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostModuleServices FModuleServices{*this};
   THostEditorServices FEditorServices{*this};
   THostMessageServices FMessageServices{*this};
-  THostActionServices FActionServices;
+  THostActionServices FActionServices{*this};
+  THostWizardServices FWizardServices{*this};
+  THostProjectFileStorage FProjectFileStorage{*this};
   THostNTAServices FNTAServices{*this};
+
+ public:
+  THostProjectGroup FProjectGroup{*this};
 };
 }  // namespace kyx::ota::host

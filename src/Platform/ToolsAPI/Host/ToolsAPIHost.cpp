@@ -2,6 +2,7 @@
 
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostServices.h"
+#include "Platform/ToolsAPI/Host/HostStorage.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 
 #include <algorithm>
@@ -10,7 +11,11 @@ namespace kyx::ota::host {
 
 // The host.
 
-TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore, *this)) {
+TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std::make_shared<TServicesRoot>(FCore)) {
+  FCore->EnvironmentOptions = {{QStringLiteral("VisibleGutter"), true},
+                               {QStringLiteral("GutterWidth"), 30},
+                               {QStringLiteral("EditorFont"), QStringLiteral("Courier New")},
+                               {QStringLiteral("FontSize"), 10}};
   FCore->Ui = std::make_shared<THostUi>(FCore);
 }
 
@@ -26,45 +31,82 @@ void TToolsAPIHost::SetServiceEnabled(const char* Id, bool Enabled) {
 }
 
 std::shared_ptr<IOTAEditBuffer> TToolsAPIHost::OpenBuffer(const QString& FileName, const std::string& Bytes) {
-  auto Buffer = std::make_shared<THostBuffer>(FCore, FileName, Bytes);
-  auto Module = std::make_shared<THostModule>(FCore, Buffer);
-  Buffer->SetModule(Module);
-  FCore->Modules.push_back(Module);
-  FCore->FileNotification(ofnFileOpened, FileName);
-  const std::shared_ptr<IOTAEditView> View = Buffer->View();
-  Buffer->Notify(*FCore, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(View, opInsert); });
-  Buffer->Notify(*FCore, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(View); });
-  return Buffer;
+  return OpenModule(FCore, FileName, Bytes, QDateTime::currentDateTime())->Buffer();
+}
+
+std::shared_ptr<IOTAProject> TToolsAPIHost::OpenProject(const QString& ProjectFile, const std::string& SourceBytes,
+                                                        const QString& ApplicationType, const QString& Platform) {
+  auto Project = std::make_unique<TProjectData>();
+  Project->FileName = ProjectFile;
+  Project->ApplicationType = ApplicationType;
+  Project->Platform = Platform;
+  Project->Configurations[QStringLiteral("Base")] = {};
+  Project->Configurations[QStringLiteral("Debug")].Parent = QStringLiteral("Base");
+  Project->ActiveConfiguration = QStringLiteral("Debug");
+  const QString Suffix = QFileInfo(ProjectFile).suffix();
+  const QString Source = ApplicationType.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0 ? QStringLiteral("dpk") : QStringLiteral("dpr");
+  const QString SourceName = Suffix.isEmpty() ? ProjectFile + QLatin1Char('.') + Source : ProjectFile.left(ProjectFile.size() - Suffix.size()) + Source;
+  return OpenModule(FCore, SourceName, SourceBytes, QDateTime::currentDateTime(), std::move(Project));
+}
+
+namespace {
+
+// The host's project behind Project, or null.
+THostModule* HostProjectOf(THostCore& Core, const std::shared_ptr<IOTAProject>& Project) {
+  for (const auto& Open : Core.Projects)
+    if (static_cast<IOTAProject*>(Open.get()) == Project.get()) return Open.get();
+  return nullptr;
+}
+
+}  // namespace
+
+void TToolsAPIHost::AddProjectModule(const std::shared_ptr<IOTAProject>& Project, const QString& FileName) {
+  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->ModuleFiles << FileName;
+}
+
+void TToolsAPIHost::AddConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QString& Parent) {
+  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->Configurations[Name].Parent = Parent;
+}
+
+void TToolsAPIHost::SetConfigurationValue(const std::shared_ptr<IOTAProject>& Project, const QString& Configuration,
+                                          const QString& Key, const QString& Value) {
+  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->Configurations[Configuration].Values[Key] = Value;
+}
+
+void TToolsAPIHost::SetActiveConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name) {
+  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->ActiveConfiguration = Name;
+}
+
+QStringList TToolsAPIHost::ProjectStorageDump(const std::shared_ptr<IOTAProject>& Project, bool Local) const {
+  QStringList Lines;
+  if (const auto Open = HostProjectOf(*FCore, Project))
+    for (const auto& Section : Open->Project()->Sections[Local ? 1 : 0]) Section->Dump(Lines);
+  return Lines;
+}
+
+void TToolsAPIHost::SetEnvironmentOption(const QString& Name, const QVariant& Value) { FCore->EnvironmentOptions[Name] = Value; }
+void TToolsAPIHost::SetRootMacro(const QString& Name, const QString& Value) { FCore->RootMacros[Name] = Value; }
+void TToolsAPIHost::SetBlockIndent(std::int32_t Value) { FCore->BlockIndent = Value; }
+void TToolsAPIHost::SetUseTabCharacter(bool Value) { FCore->UseTabCharacter = Value; }
+
+void TToolsAPIHost::SetViewSize(std::int32_t Rows, std::int32_t Columns) {
+  FCore->VisibleRows = std::max(Rows, 1);
+  FCore->VisibleColumns = std::max(Columns, 1);
+}
+
+void TToolsAPIHost::SetConversionFailureHook(std::int32_t Times) { FCore->ConversionFailures = Times; }
+void TToolsAPIHost::SetFormNameQuirk(std::int32_t Queries) { FCore->FormNameQueries = Queries; }
+
+QStringList TToolsAPIHost::Wizards() const {
+  QStringList Result;
+  for (std::size_t I = 0; I < FCore->Wizards.Items.size(); ++I)
+    if (FCore->Wizards.Items[I]) Result << QStringLiteral("%1 %2").arg(I).arg(FCore->WizardLines[I]);
+  return Result;
 }
 
 void TToolsAPIHost::TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text) {
   const auto Host = HostBufferOf(*FCore, Buffer.get());
-  if (!Host || Text.empty()) return;
-  const std::string& Bytes = Host->Bytes();
-  TOTAEditPos& Cursor = Host->View()->Cursor();
-  // An undo may have taken the cursor's line away: it stays on the last line then.
-  const auto OldLines = SplitLines(Bytes);
-  Cursor.Line = std::clamp(Cursor.Line, 1, static_cast<std::int32_t>(OldLines.size()));
-  const TLineSpan Span = OldLines[static_cast<std::size_t>(Cursor.Line) - 1];
-  const std::string_view Line = std::string_view(Bytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
-  const std::int32_t Index = ColumnToCharIndex(Line, Cursor.Col, FCore->TabStops);
-  const std::int32_t At = Span.Start + CharIndexToByte(Line, Index);
-  // Typing past the line's end fills the gap with spaces.
-  const std::int32_t Units = static_cast<std::int32_t>(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())).size());
-  const std::string Fill(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ');
-  std::string NewBytes = Bytes;
-  NewBytes.insert(static_cast<std::size_t>(At), Fill + Text);
-  // The cursor follows the typed text.
-  const std::int32_t End = At + static_cast<std::int32_t>(Fill.size() + Text.size());
-  const auto Lines = SplitLines(NewBytes);
-  for (std::size_t I = 0; I < Lines.size(); ++I)
-    if (End <= Lines[I].Start + Lines[I].Length || I + 1 == Lines.size()) {
-      const std::string_view NewLine = std::string_view(NewBytes).substr(static_cast<std::size_t>(Lines[I].Start), static_cast<std::size_t>(Lines[I].Length));
-      const auto Prefix = QString::fromUtf8(NewLine.data(), End - Lines[I].Start).size();
-      Cursor = {CharIndexToColumn(NewLine, static_cast<std::int32_t>(Prefix), FCore->TabStops), static_cast<std::int32_t>(I) + 1};
-      break;
-    }
-  Host->Change(*FCore, std::move(NewBytes));
+  if (Host && !Text.empty()) Host->InsertAtCursor(*FCore, Text);
 }
 
 void TToolsAPIHost::CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
@@ -72,12 +114,7 @@ void TToolsAPIHost::CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
 }
 
 void TToolsAPIHost::SwitchTo(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
-  const auto Module = HostModuleOf(*FCore, Buffer.get());
-  if (!Module) return;
-  std::erase(FCore->Modules, Module);
-  FCore->Modules.push_back(Module);
-  const auto& Host = Module->Buffer();
-  Host->Notify(*FCore, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Host->View()); });
+  if (const auto Module = HostModuleOf(*FCore, Buffer.get())) ActivateModule(*FCore, Module);
 }
 
 void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
@@ -125,7 +162,8 @@ std::int32_t TToolsAPIHost::Counter(const QString& Name) const {
 }
 
 QStringList TToolsAPIHost::Leftovers() const {
-  QStringList Result = FCore->IDENotifiers.Leftovers(QStringLiteral("IDE notifier"), QStringLiteral("the services"));
+  QStringList Result = FCore->IDENotifiers.Leftovers(QStringLiteral("IDE notifier"), QStringLiteral("the services")) +
+                       FCore->Wizards.Leftovers(QStringLiteral("wizard"), QStringLiteral("the services"));
   for (const auto& Module : FCore->Modules) Result << Module->Leftovers();
   Result << FCore->Ui->Leftovers();
   return Result;
@@ -139,6 +177,7 @@ void TToolsAPIHost::ShutDown() {
   FRoot.reset();
   FCore->Ui->ShutDown();
   FCore->IDENotifiers.Release(*FCore);
+  FCore->Wizards.Release(*FCore);
   for (const auto& Module : FCore->Modules) Module->ReleaseNotifiers(*FCore);
 }
 

@@ -1,9 +1,10 @@
 // The stand-in IDE: the host of the add-in's tools interfaces, with drivers for tests and the
 // inspection of what it was asked and what it delivered.
 //
-// The root (Services()) answers IOTAServices (IDE notifiers), IOTAModuleServices,
-// IOTAEditorServices (top buffer and view, the edit-buffer iterator), IOTAMessageServices and
-// IOTAActionServices; each can be switched off.
+// The root (Services()) answers IOTAServices (IDE notifiers, root macros, environment options),
+// IOTAModuleServices (modules, the project group), IOTAEditorServices (top buffer and view, the
+// edit-buffer iterator), IOTAMessageServices, IOTAActionServices, IOTAWizardServices and
+// IOTAProjectFileStorage; each can be switched off.
 //
 // Decisions of this host:
 // - A buffer is exactly its UTF-8 bytes; positions follow HostPositions.h. Tab stops past the
@@ -15,22 +16,34 @@
 //   thread is recorded as a failure and answered null, -1 or false.
 // - A closed buffer stays alive while held; each call on it is recorded as a failure and
 //   answered empty.
-// - A module holds one source buffer, its only file editor.
+// - A module holds one source buffer, its only file editor. A project is a module whose file is
+//   the ".dproj" and whose source buffer is the ".dpr"; the project group holds the open
+//   projects, the last opened is active until SetActiveProject (ofnActiveProjectChanged).
+// - A build configuration's value with inherited ones is its own value followed by its parents'
+//   values, each non-empty one joined with ";".
+// - A view's block is valid when its end lies after its start; its text holds the bytes between
+//   (non-inclusive stream), the whole lines with the last line's break (line), or each line's
+//   columns joined with CR LF (column). Copy, cut and paste use the program's text clipboard.
+// - Bookmarks 0 to 9 and 12 exist; another id is refused and recorded.
+// - A buffer's current date is its file's modification time when opened from disk or reloaded,
+//   the time of opening for a buffer without a file, and now after each change, undo or redo.
+// - AddNewSection of a section that exists answers it: a project file holds a section once.
 // - Close without force asks the host's save question for a modified module (SetSaveAnswer;
 //   Cancel, the default, keeps it open).
 // - OpenFile of a file already open shows it and delivers no second opening; ReloadFile re-reads
 //   the file, drops the undo steps and delivers Modified.
 // - The journal holds one line per notification event, in delivery order, whether or not a
 //   notifier listens: "<receiver> <event> <file name>", e.g. "Editor Modified U.pas".
-// - What the add-in registers (notifiers) the host holds by its counted reference; a removal
-//   releases at once; ShutDown() calls Destroyed on each notifier still registered, then
-//   releases it.
+// - What the add-in registers (notifiers, wizards) the host holds by its counted reference; a removal
+//   releases at once (a wizard's removal calls its Destroyed first); ShutDown() calls Destroyed
+//   on each notifier and wizard still registered, then releases it.
 #pragma once
 
 #include "Platform/ToolsAPI/ToolsAPI.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -75,6 +88,29 @@ class TToolsAPIHost {
   // Drivers.
   // Opens a buffer on Bytes without a file; it becomes the top buffer.
   std::shared_ptr<IOTAEditBuffer> OpenBuffer(const QString& FileName, const std::string& Bytes);
+  // Opens a project: its module file is ProjectFile (".dproj"), its source buffer the ".dpr"
+  // (".dpk" for a package) on SourceBytes. It becomes the active project. Its configurations
+  // are "Base" and "Debug" (parent "Base", active).
+  std::shared_ptr<IOTAProject> OpenProject(const QString& ProjectFile, const std::string& SourceBytes,
+                                           const QString& ApplicationType = QStringLiteral("Application"),
+                                           const QString& Platform = QStringLiteral("Win32"));
+  // A module the project lists.
+  void AddProjectModule(const std::shared_ptr<IOTAProject>& Project, const QString& FileName);
+  // A build configuration below Parent ("" for none); a value in a configuration; the active
+  // configuration ("" for none).
+  void AddConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QString& Parent);
+  void SetConfigurationValue(const std::shared_ptr<IOTAProject>& Project, const QString& Configuration, const QString& Key,
+                             const QString& Value);
+  void SetActiveConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name);
+  // Environment options ("VisibleGutter" true, "GutterWidth" 30, "EditorFont" "Courier New",
+  // "FontSize" 10 by default) and root macros (none by default).
+  void SetEnvironmentOption(const QString& Name, const QVariant& Value);
+  void SetRootMacro(const QString& Name, const QString& Value);
+  // Editor options of every buffer (block indent 2, no tab characters) and the size of every
+  // view (40 rows, 80 columns).
+  void SetBlockIndent(std::int32_t Value);
+  void SetUseTabCharacter(bool Value);
+  void SetViewSize(std::int32_t Rows, std::int32_t Columns);
   // Types Text at the top view's cursor of Buffer: one undo step.
   void TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text);
   // Closes Buffer: closing notifications, then it answers nothing.
@@ -93,6 +129,12 @@ class TToolsAPIHost {
 
   // Hooks: the next Times reads answer Count instead of the count read.
   void SetReaderCountHook(std::int32_t Count, std::int32_t Times = 1);
+  // The next Times position conversions of any view (ConvertEditToChar, ConvertCharToEdit,
+  // CharPosToPos) fail: false or -1.
+  void SetConversionFailureHook(std::int32_t Times = 1);
+  // Each module opened from now on answers its form file's name (".dfm") to its first Queries
+  // FileName queries.
+  void SetFormNameQuirk(std::int32_t Queries);
 
   // Inspection.
   QStringList Journal() const;
@@ -106,6 +148,11 @@ class TToolsAPIHost {
   // groups ShowMessageView was asked to show ("" for none given).
   std::vector<TToolMessage> Messages() const;
   QStringList ShownMessageGroups() const;
+  // The registered wizards: "<index> <id> <name> <state>", read as each was added.
+  QStringList Wizards() const;
+  // The sections of Project's file (or its local file), one line per node: indented by two
+  // spaces per level, the name, the attributes as Name="Value", the text after ": ".
+  QStringList ProjectStorageDump(const std::shared_ptr<IOTAProject>& Project, bool Local = false) const;
   // What the add-in left registered in the host, one line each.
   QStringList Leftovers() const;
   // The first of two steps of a closing IDE that ends the root before the registered objects:

@@ -1,0 +1,338 @@
+#include "Platform/ToolsAPI/Host/HostBuffer.h"
+
+#include "Platform/ToolsAPI/Host/HostModule.h"
+#include "Platform/Vcl/Clipbrd.h"
+
+namespace kyx::ota::host {
+
+namespace {
+
+// Bookmarks a view keeps: 0 to 9 and 12.
+bool KnownBookmark(std::int32_t Id) { return (Id >= 0 && Id <= 9) || Id == 12; }
+
+bool Before(const TOTAEditPos& A, const TOTAEditPos& B) { return A.Line < B.Line || (A.Line == B.Line && A.Col < B.Col); }
+
+using TRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;  // byte ranges [first, second)
+
+// The byte ranges of View's block, in order; none when the block is not valid.
+TRanges BlockRanges(const THostView& View, const THostBuffer& Buffer, const TTabStops& Stops) {
+  const TOTAEditPos Start = View.FBlockStart;
+  const TOTAEditPos End = View.FBlockEnd;
+  if (!Before(Start, End)) return {};
+  std::string_view Line;
+  std::int32_t LineStart = 0;
+  if (!Buffer.LineAt(Start.Line, Line, LineStart) || !Buffer.LineAt(End.Line, Line, LineStart)) return {};
+  switch (View.FBlockStyle) {
+    case btNonInclusive:
+      return {{Buffer.EditToByte(Start, Stops), Buffer.EditToByte(End, Stops)}};
+    case btLine: {
+      Buffer.LineAt(Start.Line, Line, LineStart);
+      std::int32_t Stop = static_cast<std::int32_t>(Buffer.Bytes().size());
+      std::int32_t Next = 0;
+      if (Buffer.LineAt(End.Line + 1, Line, Next)) Stop = Next;
+      return {{LineStart, Stop}};
+    }
+    case btColumn: {
+      TRanges Ranges;
+      const std::int32_t Left = std::min(Start.Col, End.Col);
+      const std::int32_t Right = std::max(Start.Col, End.Col);
+      for (std::int32_t Row = Start.Line; Row <= End.Line; ++Row)
+        Ranges.emplace_back(Buffer.EditToByte({Left, Row}, Stops), Buffer.EditToByte({Right, Row}, Stops));
+      return Ranges;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void* THostView::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, IOTAEditView::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAEditView*>(this);
+  if (SameInterfaceId(Id, IOTAEditActions::IID)) return static_cast<IOTAEditActions*>(this);
+  if (SameInterfaceId(Id, IOTAElideActions::IID)) return static_cast<IOTAElideActions*>(this);
+  return nullptr;
+}
+
+std::shared_ptr<THostBuffer> THostView::Enter(const char* Entry, std::shared_ptr<THostCore>* Core) {
+  auto Buffer = FBuffer.lock();
+  if (!Buffer) return nullptr;
+  auto Entered = Buffer->Enter(Entry);
+  if (!Entered) return nullptr;
+  if (Core != nullptr) *Core = std::move(Entered);
+  return Buffer;
+}
+
+void THostView::PlaceCursor(const THostBuffer& Buffer, const TOTAEditPos& Pos) {
+  // The cursor stays on existing lines, possibly past a line's end.
+  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer.Bytes()).size());
+  FCursor.Line = std::clamp(Pos.Line, 1, Lines);
+  FCursor.Col = std::max(Pos.Col, 1);
+}
+
+void THostView::SetCursorPos(const TOTAEditPos& Pos) {
+  if (const auto Buffer = Enter("SetCursorPos")) PlaceCursor(*Buffer, Pos);
+}
+
+std::shared_ptr<THostCore> THostView::Line_(const char* Entry, std::int32_t LineNo, std::string_view& Line, std::int32_t* Start) {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter(Entry, &Core);
+  if (!Buffer || Core->ConversionFails()) return nullptr;
+  std::int32_t LineStart = 0;
+  if (!Buffer->LineAt(LineNo, Line, LineStart)) return nullptr;
+  if (Start != nullptr) *Start = LineStart;
+  return Core;
+}
+
+bool THostView::ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) {
+  std::string_view Line;
+  const auto Core = Line_("ConvertEditToChar", EditPos.Line, Line);
+  if (!Core) return false;
+  CharPos = {ColumnToCharIndex(Line, std::max(EditPos.Col, 1), Core->TabStops), EditPos.Line};
+  return true;
+}
+
+bool THostView::ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) {
+  std::string_view Line;
+  const auto Core = Line_("ConvertCharToEdit", CharPos.Line, Line);
+  if (!Core) return false;
+  EditPos = {CharIndexToColumn(Line, std::max(CharPos.CharIndex, 0), Core->TabStops), CharPos.Line};
+  return true;
+}
+
+std::int32_t THostView::CharPosToPos(const TOTACharPos& CharPos) {
+  std::string_view Line;
+  std::int32_t Start = 0;
+  if (!Line_("CharPosToPos", CharPos.Line, Line, &Start)) return -1;
+  return Start + CharIndexToByte(Line, std::max(CharPos.CharIndex, 0));
+}
+
+void THostView::SetTopPos(const TOTAEditPos& Pos) {
+  const auto Buffer = Enter("SetTopPos");
+  if (!Buffer) return;
+  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
+  FTop = {std::max(Pos.Col, 1), std::clamp(Pos.Line, 1, Lines)};
+}
+
+std::int32_t THostView::VisibleRows() {
+  std::shared_ptr<THostCore> Core;
+  return Enter("VisibleRows", &Core) ? Core->VisibleRows : 0;
+}
+
+std::int32_t THostView::VisibleColumns() {
+  std::shared_ptr<THostCore> Core;
+  return Enter("VisibleColumns", &Core) ? Core->VisibleColumns : 0;
+}
+
+void THostView::MoveViewToCursor() {
+  std::shared_ptr<THostCore> Core;
+  if (!Enter("MoveViewToCursor", &Core)) return;
+  Core->Count(QStringLiteral("views moved to the cursor"));
+  if (FCursor.Line < FTop.Line) FTop.Line = FCursor.Line;
+  else if (FCursor.Line > FTop.Line + Core->VisibleRows - 1) FTop.Line = FCursor.Line - Core->VisibleRows + 1;
+  if (FCursor.Col < FTop.Col) FTop.Col = FCursor.Col;
+  else if (FCursor.Col > FTop.Col + Core->VisibleColumns - 1) FTop.Col = FCursor.Col - Core->VisibleColumns + 1;
+  FTop.Line = std::max(FTop.Line, 1);
+  FTop.Col = std::max(FTop.Col, 1);
+}
+
+void THostView::Scroll(std::int32_t Rows, std::int32_t Cols) {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter("Scroll", &Core);
+  if (!Buffer) return;
+  Core->Count(QStringLiteral("scrolls"));
+  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
+  FTop = {std::max(FTop.Col + Cols, 1), std::clamp(FTop.Line + Rows, 1, Lines)};
+}
+
+void THostView::Counted(const char* Entry, const char* Name) {
+  std::shared_ptr<THostCore> Core;
+  if (Enter(Entry, &Core)) Core->Count(QLatin1String(Name));
+}
+
+void THostView::Paint() { Counted("Paint", "paints"); }
+void THostView::ShowObjectInspector() { Counted("ShowObjectInspector", "object inspector shown"); }
+void THostView::UnElideAllBlocks() { Counted("UnElideAllBlocks", "un-elide all"); }
+
+void THostView::ClosePage() {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter("ClosePage", &Core);
+  if (!Buffer) return;
+  Core->Count(QStringLiteral("pages closed"));
+  if (const auto Module = HostModuleOf(*Core, Buffer.get())) Module->Close(false);
+}
+
+std::shared_ptr<IOTAEditBlock> THostView::Block() {
+  if (!Enter("Block")) return nullptr;
+  return std::shared_ptr<IOTAEditBlock>(shared_from_this(), &FBlock);
+}
+
+std::shared_ptr<IOTAEditPosition> THostView::Position() {
+  if (!Enter("Position")) return nullptr;
+  return std::shared_ptr<IOTAEditPosition>(shared_from_this(), &FPosition);
+}
+
+std::shared_ptr<IOTAEditBuffer> THostView::Buffer() { return Enter("Buffer"); }
+
+bool THostView::BookmarkRecord(std::int32_t Id) {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter("BookmarkRecord", &Core);
+  if (!Buffer) return false;
+  if (!KnownBookmark(Id)) {
+    Core->Fail(QStringLiteral("BookmarkRecord of the unknown bookmark %1").arg(Id));
+    return false;
+  }
+  std::string_view Line;
+  std::int32_t Start = 0;
+  Buffer->LineAt(FCursor.Line, Line, Start);
+  FBookmarks[Id] = {ColumnToCharIndex(Line, FCursor.Col, Core->TabStops), FCursor.Line};
+  Core->Count(QStringLiteral("bookmarks"));
+  return true;
+}
+
+bool THostView::BookmarkGoto(std::int32_t Id) {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter("BookmarkGoto", &Core);
+  if (!Buffer) return false;
+  const auto Found = FBookmarks.find(Id);
+  if (Found == FBookmarks.end()) return false;
+  std::string_view Line;
+  std::int32_t Start = 0;
+  if (!Buffer->LineAt(Found->second.Line, Line, Start)) return false;
+  FCursor = {CharIndexToColumn(Line, Found->second.CharIndex, Core->TabStops), Found->second.Line};
+  return true;
+}
+
+TOTACharPos THostView::BookmarkPos(std::int32_t Id) {
+  if (!Enter("BookmarkPos")) return {};
+  const auto Found = FBookmarks.find(Id);
+  return Found == FBookmarks.end() ? TOTACharPos{} : Found->second;
+}
+
+// The block.
+
+void* THostBlock::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAEditBlock::IID) || SameInterfaceId(Id, IInterface::IID) ? static_cast<IOTAEditBlock*>(this) : nullptr;
+}
+
+std::int32_t THostBlock::StartingRow() { return FView.Enter("StartingRow") ? FView.FBlockStart.Line : 0; }
+std::int32_t THostBlock::StartingColumn() { return FView.Enter("StartingColumn") ? FView.FBlockStart.Col : 0; }
+std::int32_t THostBlock::EndingRow() { return FView.Enter("EndingRow") ? FView.FBlockEnd.Line : 0; }
+std::int32_t THostBlock::EndingColumn() { return FView.Enter("EndingColumn") ? FView.FBlockEnd.Col : 0; }
+
+void THostBlock::BeginBlock() {
+  if (FView.Enter("BeginBlock")) FView.FBlockStart = FView.Cursor();
+}
+
+void THostBlock::EndBlock() {
+  if (FView.Enter("EndBlock")) FView.FBlockEnd = FView.Cursor();
+}
+
+void THostBlock::Reset() {
+  if (!FView.Enter("Reset")) return;
+  FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
+  FView.FBlockVisible = false;
+}
+
+bool THostBlock::IsValid() {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = FView.Enter("IsValid", &Core);
+  return Buffer && !BlockRanges(FView, *Buffer, Core->TabStops).empty();
+}
+
+QString THostBlock::Text() {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = FView.Enter("Text", &Core);
+  if (!Buffer) return QString();
+  std::string Result;
+  const TRanges Ranges = BlockRanges(FView, *Buffer, Core->TabStops);
+  for (std::size_t I = 0; I < Ranges.size(); ++I) {
+    if (I > 0) Result += "\r\n";
+    Result.append(Buffer->Bytes(), static_cast<std::size_t>(Ranges[I].first), static_cast<std::size_t>(Ranges[I].second - Ranges[I].first));
+  }
+  return QString::fromStdString(Result);
+}
+
+std::int32_t THostBlock::Size() {
+  if (!FView.Enter("Size")) return 0;
+  return static_cast<std::int32_t>(Text().toUtf8().size());
+}
+
+TOTABlockType THostBlock::Style() { return FView.Enter("Style") ? FView.FBlockStyle : btNonInclusive; }
+
+void THostBlock::SetStyle(TOTABlockType Style) {
+  std::shared_ptr<THostCore> Core;
+  if (!FView.Enter("SetStyle", &Core)) return;
+  if (Style != btNonInclusive && Style != btLine && Style != btColumn) {
+    Core->Fail(QStringLiteral("SetStyle of the unknown block style %1").arg(static_cast<std::int32_t>(Style)));
+    return;
+  }
+  FView.FBlockStyle = Style;
+}
+
+bool THostBlock::Visible() { return FView.Enter("Visible") && FView.FBlockVisible; }
+
+void THostBlock::SetVisible(bool Value) {
+  if (FView.Enter("SetVisible")) FView.FBlockVisible = Value;
+}
+
+bool THostBlock::Copy(bool Append) {
+  if (!FView.Enter("Copy") || !IsValid()) return false;
+  const QString Selected = Text();
+  kyx::Clipboard().SetText(Append ? kyx::Clipboard().GetText() + Selected : Selected);
+  return true;
+}
+
+bool THostBlock::Cut(bool Append) {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = FView.Enter("Cut", &Core);
+  // A read-only buffer keeps its text and the clipboard its content.
+  if (!Buffer || !Buffer->Writable(*Core, "Cut")) return false;
+  return Copy(Append) && Delete();
+}
+
+bool THostBlock::Delete() {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = FView.Enter("Delete", &Core);
+  if (!Buffer || !Buffer->Writable(*Core, "Delete")) return false;
+  const TRanges Ranges = BlockRanges(FView, *Buffer, Core->TabStops);
+  if (Ranges.empty()) return false;
+  std::string NewBytes = Buffer->Bytes();
+  for (auto Range = Ranges.rbegin(); Range != Ranges.rend(); ++Range)
+    NewBytes.erase(static_cast<std::size_t>(Range->first), static_cast<std::size_t>(Range->second - Range->first));
+  // The cursor goes to the block's start; no block is left.
+  FView.Cursor() = FView.FBlockStyle == btLine ? TOTAEditPos{1, FView.FBlockStart.Line} : FView.FBlockStart;
+  FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
+  FView.FBlockVisible = false;
+  Buffer->Change(*Core, std::move(NewBytes));
+  return true;
+}
+
+// The position.
+
+void* THostPosition::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IOTAEditPosition::IID) || SameInterfaceId(Id, IInterface::IID) ? static_cast<IOTAEditPosition*>(this) : nullptr;
+}
+
+bool THostPosition::Move(std::int32_t Line, std::int32_t Col) {
+  const auto Buffer = FView.Enter("Move");
+  if (!Buffer) return false;
+  std::string_view Text;
+  std::int32_t Start = 0;
+  if (!Buffer->LineAt(Line, Text, Start)) return false;
+  FView.PlaceCursor(*Buffer, {Col, Line});
+  return true;
+}
+
+std::int32_t THostPosition::Row() { return FView.Enter("Row") ? FView.Cursor().Line : 0; }
+std::int32_t THostPosition::Column() { return FView.Enter("Column") ? FView.Cursor().Col : 0; }
+
+bool THostPosition::Paste() {
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = FView.Enter("Paste", &Core);
+  if (!Buffer || !Buffer->Writable(*Core, "Paste") || !kyx::Clipboard().HasText()) return false;
+  Core->Count(QStringLiteral("pastes"));
+  Buffer->InsertAtCursor(*Core, kyx::Clipboard().GetText().toStdString());
+  return true;
+}
+
+}  // namespace kyx::ota::host

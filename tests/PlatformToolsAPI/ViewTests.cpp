@@ -1,0 +1,294 @@
+// Views of the stand-in IDE: scrolling, blocks, the clipboard, bookmarks, the edit window's
+// actions, buffer options and dates, and the conversion hook.
+#include "HostTestSupport.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+
+class ViewTest : public THostTest {
+ protected:
+  std::shared_ptr<IOTAEditView> Open(const std::string& Bytes) {
+    Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), Bytes);
+    return Buffer->TopView();
+  }
+  // Selects from (StartLine, StartCol) to (EndLine, EndCol) in Style.
+  static void Select(IOTAEditView& View, TOTABlockType Style, TOTAEditPos Start, TOTAEditPos End) {
+    const auto Block = View.Block();
+    Block->SetStyle(Style);
+    View.SetCursorPos(Start);
+    Block->BeginBlock();
+    View.SetCursorPos(End);
+    Block->EndBlock();
+  }
+
+  std::shared_ptr<IOTAEditBuffer> Buffer;
+};
+
+std::string Lines(int Count) {
+  std::string Result;
+  for (int I = 1; I <= Count; ++I) Result += "line\r\n";
+  return Result;
+}
+
+TEST_F(ViewTest, ScrollingKeepsTheTopOnExistingLines) {
+  Host.SetViewSize(40, 80);
+  const auto View = Open(Lines(99));  // 100 lines with the empty last one
+  EXPECT_EQ(View->VisibleRows(), 40);
+  EXPECT_EQ(View->VisibleColumns(), 80);
+  struct TRow {
+    const char* Name;
+    TOTAEditPos Cursor;
+    std::function<void(IOTAEditView&)> Act;
+    TOTAEditPos Top;
+  };
+  const TRow Rows[] = {
+      {"scroll down", {1, 1}, [](IOTAEditView& V) { V.Scroll(10, 0); }, {1, 11}},
+      {"scroll above the first line", {1, 1}, [](IOTAEditView& V) { V.Scroll(-50, -3); }, {1, 1}},
+      {"scroll past the last line", {1, 1}, [](IOTAEditView& V) { V.Scroll(500, 2); }, {3, 100}},
+      {"cursor below the view", {1, 100}, [](IOTAEditView& V) { V.MoveViewToCursor(); }, {1, 61}},
+      {"cursor right of the view", {100, 1}, [](IOTAEditView& V) { V.MoveViewToCursor(); }, {21, 1}},
+      {"cursor inside the view", {5, 30}, [](IOTAEditView& V) { V.MoveViewToCursor(); }, {1, 1}},
+      {"set top past the end", {1, 1}, [](IOTAEditView& V) { V.SetTopPos({0, 300}); }, {1, 100}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    View->SetTopPos({1, 1});
+    View->SetCursorPos(Row.Cursor);
+    Row.Act(*View);
+    EXPECT_EQ(View->TopPos(), Row.Top);
+  }
+  // Above the top, the cursor's line becomes the top.
+  View->SetTopPos({1, 50});
+  View->SetCursorPos({1, 20});
+  View->MoveViewToCursor();
+  EXPECT_EQ(View->TopPos(), (TOTAEditPos{1, 20}));
+  View->Paint();
+  View->Paint();
+  EXPECT_EQ(Host.Counter(QStringLiteral("paints")), 2);
+  EXPECT_EQ(Host.Counter(QStringLiteral("scrolls")), 3);
+}
+
+TEST_F(ViewTest, BlockTextAndSizeByStyle) {
+  const auto View = Open("ab\r\ncd\r\n\xC3\xA4" "f");
+  struct TRow {
+    const char* Name;
+    TOTABlockType Style;
+    TOTAEditPos Start, End;
+    QString Text;
+    std::int32_t Size;
+  };
+  const TRow Rows[] = {
+      {"stream", btNonInclusive, {2, 1}, {2, 2}, QStringLiteral("b\r\nc"), 4},
+      {"stream past the line's end", {}, {5, 1}, {1, 2}, QStringLiteral("\r\n"), 2},
+      {"line", btLine, {2, 1}, {1, 2}, QStringLiteral("ab\r\ncd\r\n"), 8},
+      {"last line without a break", btLine, {1, 3}, {2, 3}, QStringLiteral("\u00E4f"), 3},
+      {"column", btColumn, {1, 1}, {3, 3}, QStringLiteral("ab\r\ncd\r\n\u00E4"), 10},
+      {"column edge inside a two-byte character", btColumn, {1, 2}, {2, 3}, QStringLiteral("c\r\n"), 3},
+      {"multi-byte stream", btNonInclusive, {1, 3}, {4, 3}, QStringLiteral("\u00E4f"), 3},
+      {"end before start", btNonInclusive, {2, 2}, {1, 2}, QString(), 0},
+      {"empty", btNonInclusive, {2, 2}, {2, 2}, QString(), 0},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    Select(*View, Row.Style, Row.Start, Row.End);
+    const auto Block = View->Block();
+    EXPECT_EQ(Block->IsValid(), !Row.Text.isEmpty());
+    EXPECT_EQ(Block->Text(), Row.Text);
+    EXPECT_EQ(Block->Size(), Row.Size);
+    EXPECT_EQ(Block->Style(), Row.Style);
+    EXPECT_EQ(Block->StartingRow(), Row.Start.Line);
+    EXPECT_EQ(Block->StartingColumn(), Row.Start.Col);
+    EXPECT_EQ(Block->EndingRow(), Row.End.Line);
+    EXPECT_EQ(Block->EndingColumn(), Row.End.Col);
+  }
+}
+
+TEST_F(ViewTest, BlockDeleteIsOneUndoStepPerStyle) {
+  const std::string Original = "ab\r\ncd\r\nef";
+  struct TRow {
+    const char* Name;
+    TOTABlockType Style;
+    TOTAEditPos Start, End;
+    std::string Expected;
+    TOTAEditPos Cursor;
+  };
+  const TRow Rows[] = {
+      {"stream", btNonInclusive, {2, 1}, {2, 2}, "ad\r\nef", {2, 1}},
+      {"line", btLine, {2, 1}, {1, 2}, "ef", {1, 1}},
+      {"column", btColumn, {2, 1}, {3, 3}, "a\r\nc\r\ne", {2, 1}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    kyx::ota::host::TToolsAPIHost Fresh;
+    const auto Fixture = Fresh.OpenBuffer(QStringLiteral("U.pas"), Original);
+    const auto View = Fixture->TopView();
+    Select(*View, Row.Style, Row.Start, Row.End);
+    ASSERT_TRUE(View->Block()->Delete());
+    EXPECT_EQ(Fresh.BufferBytes(Fixture), Row.Expected);
+    EXPECT_EQ(View->CursorPos(), Row.Cursor);
+    EXPECT_FALSE(View->Block()->IsValid());
+    EXPECT_EQ(Fresh.Counter(QStringLiteral("undo steps")), 1);
+    ASSERT_TRUE(Fixture->Undo());
+    EXPECT_EQ(Fresh.BufferBytes(Fixture), Original);
+    EXPECT_TRUE(Fresh.Failures().isEmpty()) << Fresh.Failures().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+TEST_F(ViewTest, CopyCutAndPasteGoThroughTheClipboard) {
+  const auto View = Open("one two\r\nthree");
+  Select(*View, btNonInclusive, {1, 1}, {4, 1});
+  ASSERT_TRUE(View->Block()->Copy(false));
+  EXPECT_EQ(kyx::Clipboard().GetText(), QStringLiteral("one"));
+  Select(*View, btNonInclusive, {4, 1}, {8, 1});
+  ASSERT_TRUE(View->Block()->Copy(true));
+  EXPECT_EQ(kyx::Clipboard().GetText(), QStringLiteral("one two"));
+  ASSERT_TRUE(View->Block()->Cut(false));
+  EXPECT_EQ(kyx::Clipboard().GetText(), QStringLiteral(" two"));
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\nthree");
+  const auto Position = View->Position();
+  ASSERT_TRUE(Position->Move(2, 6));
+  EXPECT_EQ(Position->Row(), 2);
+  EXPECT_EQ(Position->Column(), 6);
+  ASSERT_TRUE(Position->Paste());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\nthree two");
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{10, 2}));
+  EXPECT_FALSE(Position->Move(3, 1));
+  // Without a valid block nothing is copied.
+  View->Block()->Reset();
+  EXPECT_FALSE(View->Block()->Copy(false));
+  EXPECT_EQ(kyx::Clipboard().GetText(), QStringLiteral(" two"));
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), 2);
+}
+
+TEST_F(ViewTest, ReadOnlyBufferRefusesCutDeleteAndPaste) {
+  const auto View = Open("abc");
+  Select(*View, btNonInclusive, {1, 1}, {3, 1});
+  kyx::Clipboard().SetText(QStringLiteral("kept"));
+  Buffer->SetIsReadOnly(true);
+  EXPECT_FALSE(View->Block()->Cut(false));
+  ExpectFailure(QStringLiteral("Cut on the read-only buffer U.pas"));
+  EXPECT_FALSE(View->Block()->Delete());
+  ExpectFailure(QStringLiteral("Delete on the read-only buffer"));
+  EXPECT_FALSE(View->Position()->Paste());
+  ExpectFailure(QStringLiteral("Paste on the read-only buffer"));
+  EXPECT_EQ(Host.BufferBytes(Buffer), "abc");
+  EXPECT_EQ(kyx::Clipboard().GetText(), QStringLiteral("kept"));
+}
+
+TEST_F(ViewTest, BookmarksZeroToNineAndTwelve) {
+  const auto View = Open("\tab\r\ncd");
+  Host.SetTabStops(QStringLiteral("5"));
+  View->SetCursorPos({6, 1});
+  EXPECT_TRUE(View->BookmarkRecord(0));
+  View->SetCursorPos({2, 2});
+  EXPECT_TRUE(View->BookmarkRecord(12));
+  EXPECT_EQ(View->BookmarkPos(0), (TOTACharPos{2, 1}));
+  EXPECT_EQ(View->BookmarkPos(12), (TOTACharPos{1, 2}));
+  EXPECT_EQ(View->BookmarkPos(5), (TOTACharPos{0, 0}));
+  EXPECT_TRUE(View->BookmarkGoto(0));
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{6, 1}));
+  EXPECT_FALSE(View->BookmarkGoto(5));
+  for (const std::int32_t Id : {10, -1, 11, 13}) {
+    EXPECT_FALSE(View->BookmarkRecord(Id));
+    ExpectFailure(QStringLiteral("BookmarkRecord of the unknown bookmark %1").arg(Id));
+  }
+  EXPECT_EQ(Host.Counter(QStringLiteral("bookmarks")), 2);
+}
+
+TEST_F(ViewTest, EditWindowActions) {
+  const auto View = Open("x");
+  const auto Elide = Supports<IOTAElideActions>(View);
+  const auto Actions = Supports<IOTAEditActions>(View);
+  ASSERT_TRUE(Elide);
+  ASSERT_TRUE(Actions);
+  Elide->UnElideAllBlocks();
+  Actions->ShowObjectInspector();
+  EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")), 1);
+  EXPECT_EQ(Host.Counter(QStringLiteral("object inspector shown")), 1);
+  EXPECT_EQ(View->Buffer(), Buffer);
+  // A modified page asks the save question (Cancel: it stays open).
+  Host.TypeText(Buffer, "y");
+  Actions->ClosePage();
+  EXPECT_EQ(Host.Counter(QStringLiteral("save questions")), 1);
+  EXPECT_EQ(Supports<IOTAModuleServices>(Host.Services())->ModuleCount(), 1);
+  Host.SetSaveAnswer(kyx::ota::host::TToolsAPIHost::TSaveAnswer::Discard);
+  Actions->ClosePage();
+  EXPECT_EQ(Supports<IOTAModuleServices>(Host.Services())->ModuleCount(), 0);
+  EXPECT_EQ(Host.Counter(QStringLiteral("pages closed")), 2);
+}
+
+TEST_F(ViewTest, BlockOfAClosedBufferAnswersEmptyAndRecordsEachCall) {
+  const auto View = Open("abc");
+  const auto Block = View->Block();
+  Host.CloseBuffer(Buffer);
+  EXPECT_EQ(Block->Text(), QString());
+  EXPECT_FALSE(Block->Delete());
+  EXPECT_EQ(View->TopPos(), (TOTAEditPos{0, 0}));
+  EXPECT_EQ(View->Position(), nullptr);
+  const QStringList Failures = Host.TakeFailures();
+  ASSERT_EQ(Failures.size(), 4) << Failures.join(QLatin1Char('\n')).toStdString();
+  for (const QString& Failure : Failures) EXPECT_TRUE(Failure.contains(QStringLiteral("closed buffer U.pas")));
+}
+
+TEST_F(ViewTest, BufferOptionsFollowTheHost) {
+  const auto Options = Host.OpenBuffer(QStringLiteral("U.pas"), "")->BufferOptions();
+  ASSERT_TRUE(Options);
+  EXPECT_EQ(Options->TabStops(), QStringLiteral("9 17"));
+  EXPECT_EQ(Options->BlockIndent(), 2);
+  EXPECT_FALSE(Options->UseTabCharacter());
+  Host.SetTabStops(QStringLiteral("3 5"));
+  Host.SetBlockIndent(4);
+  Host.SetUseTabCharacter(true);
+  EXPECT_EQ(Options->TabStops(), QStringLiteral("3 5"));
+  EXPECT_EQ(Options->BlockIndent(), 4);
+  EXPECT_TRUE(Options->UseTabCharacter());
+}
+
+TEST_F(ViewTest, CurrentDateIsTheFilesTimeThenTheTimeOfTheChange) {
+  TempDir Dir;
+  const QString File = Dir.Write(QStringLiteral("U.pas"), "unit U;");
+  const QDateTime Old(QDate(2020, 5, 17), QTime(8, 30, 0));
+  {
+    QFile Touch(File);
+    ASSERT_TRUE(Touch.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Touch.setFileTime(Old, QFileDevice::FileModificationTime));
+  }
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->OpenFile(File));
+  const auto Opened = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  EXPECT_EQ(Opened->GetCurrentDate(), Old);
+  const QDateTime Before = QDateTime::currentDateTime();
+  Host.TypeText(Opened, "x");
+  EXPECT_GE(Opened->GetCurrentDate(), Before);
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->ReloadFile(File));
+  EXPECT_EQ(Opened->GetCurrentDate(), Old);
+}
+
+TEST_F(ViewTest, ConversionHookFailsTheNextConversionsOnly) {
+  const auto View = Open("abc");
+  Host.SetConversionFailureHook(2);
+  TOTACharPos Char;
+  TOTAEditPos Edit;
+  EXPECT_FALSE(View->ConvertEditToChar({2, 1}, Char));
+  EXPECT_EQ(View->CharPosToPos({1, 1}), -1);
+  EXPECT_TRUE(View->ConvertCharToEdit({1, 1}, Edit));
+  EXPECT_EQ(Edit, (TOTAEditPos{2, 1}));
+  EXPECT_EQ(View->CharPosToPos({1, 1}), 1);
+}
+
+TEST_F(ViewTest, ShowBringsTheBufferToTheFront) {
+  const auto First = Host.OpenBuffer(QStringLiteral("A.pas"), "");
+  Host.OpenBuffer(QStringLiteral("B.pas"), "");
+  Host.ClearJournal();
+  First->Show();
+  EXPECT_EQ(Supports<IOTAEditorServices>(Host.Services())->TopBuffer(), First);
+  EXPECT_EQ(Host.Journal(), QStringList({QStringLiteral("Editor ViewActivated A.pas")}));
+}
+
+}  // namespace
+}  // namespace kyx::test
