@@ -1,11 +1,15 @@
 #include "Platform/ToolsAPI/NTAServices.h"
 
+#include "Platform/ToolsAPI/KeyboardServices.h"
+
 #include <QVariant>
 
 namespace kyx::ota {
 
 IKyxDockForm::~IKyxDockForm() = default;
 IKyxTabDockHost::~IKyxTabDockHost() = default;
+IKyxEditControl::~IKyxEditControl() = default;
+IKyxPopupMenu::~IKyxPopupMenu() = default;
 
 QStringList IDEClassNames(const QObject* Object) {
   if (Object == nullptr) return {};

@@ -155,7 +155,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
     if (SameInterfaceId(Id, IOTAWizardServices::IID)) return static_cast<IOTAWizardServices*>(&FWizardServices);
     if (SameInterfaceId(Id, IOTAProjectFileStorage::IID)) return static_cast<IOTAProjectFileStorage*>(&FProjectFileStorage);
-    if (SameInterfaceId(Id, INTAServices::IID)) return static_cast<INTAServices*>(&FNTAServices);
+    if (void* Found = FNTAServices.QueryUiService(Id)) return Found;
     return nullptr;
   }
   // The core when the call may go on (the host alive, the main thread).

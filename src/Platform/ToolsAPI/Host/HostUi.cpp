@@ -2,13 +2,18 @@
 
 #include "Platform/Rtl/IniFiles.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace kyx::ota::host {
 
@@ -103,7 +108,9 @@ QMenu* THostMainWindow::TopMenu(const QString& Name) const {
 
 // The user interface.
 
-THostUi::THostUi(const std::shared_ptr<THostCore>& Core) : FCore(Core), FActionOwner(std::make_unique<QObject>()) {
+THostUi::THostUi(const std::shared_ptr<THostCore>& Core)
+    : FCore(Core), FActionOwner(std::make_unique<QObject>()), FKeyboard(std::make_unique<THostKeyboard>(Core)) {
+  FKeyboard->SetExecutableFolder(QCoreApplication::applicationDirPath());
   // The IDE's actions the add-in runs by name.
   AddHostAction(QStringLiteral("SearchFindCommand"), QStringLiteral("Search"));
   AddHostAction(QStringLiteral("SearchFileFindCommand"), QStringLiteral("Search"));
@@ -432,8 +439,18 @@ QStringList THostUi::Leftovers() const {
   }
   for (const TActionEntry& Entry : FActions)
     if (Entry.AddIn && Entry.Action) Result << QStringLiteral("action %1 in the action list").arg(Entry.Action->objectName());
-  for (const TDockEntry& Entry : FDocks)
+  for (const TDockEntry& Entry : FDocks) {
     if (Entry.Registered) Result << QStringLiteral("dockable form %1").arg(Entry.Identifier);
+    if (Entry.Dock && Entry.Dock->OnShow()) Result << QStringLiteral("handler OnShow of %1").arg(Entry.Identifier);
+    if (Entry.Dock && Entry.Dock->OnHide()) Result << QStringLiteral("handler OnHide of %1").arg(Entry.Identifier);
+  }
+  if (FEditWindow) {
+    for (const QObject* Child : FEditWindow->findChildren<QObject*>())
+      if (!FEditWindow->HostMade(Child))
+        Result << QStringLiteral("edit window child %1 (%2)").arg(Child->objectName(), QLatin1String(Child->metaObject()->className()));
+    if (FEditWindow->LocalMenu()->OnPopup()) Result << QStringLiteral("handler OnPopup of EditorLocalMenu");
+  }
+  Result << FKeyboard->Leftovers();
   return Result;
 }
 
@@ -444,6 +461,55 @@ void THostUi::ShutDown() {
   for (const auto& Dock : Docks) delete Dock.data();
   FDocks.clear();
   FTabHosts.clear();
+  FKeyboard->ShutDown();
+}
+
+THostEditWindow* THostUi::EditWindow() {
+  if (!FEditWindow) {
+    const auto Core = FCore.lock();
+    if (!Core) return nullptr;
+    FEditWindow = std::make_unique<THostEditWindow>(Core, *FKeyboard);
+  }
+  return FEditWindow.get();
+}
+
+QWidget* THostUi::EditWindowOf(const IOTAEditView* View) {
+  const auto Core = FCore.lock();
+  if (!Core || View == nullptr) return nullptr;
+  for (const auto& Module : Core->Modules)
+    if (static_cast<const IOTAEditView*>(Module->Buffer()->View().get()) == View) return EditWindow();
+  return nullptr;
+}
+
+void THostUi::FocusEditor() {
+  THostEditWindow* Window = EditWindow();
+  if (Window == nullptr) return;
+  Window->show();
+  Window->activateWindow();
+  Window->raise();
+  QApplication::setActiveWindow(Window);
+  Window->EditControl()->setFocus(Qt::OtherFocusReason);
+  if (const auto Core = FCore.lock()) Core->Count(QStringLiteral("editor focus"));
+}
+
+THostMessageView* THostUi::MessageView() {
+  if (!FMessageView) {
+    const auto Core = FCore.lock();
+    if (!Core) return nullptr;
+    FMessageView = std::make_unique<THostMessageView>(Core);
+  }
+  FMessageView->Refresh();
+  return FMessageView.get();
+}
+
+THostMessageView* THostUi::FocusToolWindow() {
+  THostMessageView* View = MessageView();
+  if (View == nullptr) return nullptr;
+  View->show();
+  View->activateWindow();
+  QApplication::setActiveWindow(View);
+  View->Tree()->setFocus(Qt::OtherFocusReason);
+  return View;
 }
 
 // The services.
@@ -452,7 +518,16 @@ void* THostNTAServices::QueryInterface(const char* Id) {
   if (SameInterfaceId(Id, INTAServices::IID)) return static_cast<INTAServices*>(this);
   if (SameInterfaceId(Id, INTAActionList::IID)) return static_cast<INTAActionList*>(this);
   if (SameInterfaceId(Id, INTAImageList::IID)) return static_cast<INTAImageList*>(this);
+  if (SameInterfaceId(Id, IOTAKeyboardServices::IID)) return static_cast<IOTAKeyboardServices*>(this);
+  if (SameInterfaceId(Id, INTAEditWindowServices::IID)) return static_cast<INTAEditWindowServices*>(this);
+  if (SameInterfaceId(Id, IKyxHostPlatform::IID)) return static_cast<IKyxHostPlatform*>(this);
   return FRoot.QueryInterface(Id);
+}
+
+void* THostNTAServices::QueryUiService(const char* Id) {
+  for (const char* Own : {INTAServices::IID, IOTAKeyboardServices::IID, INTAEditWindowServices::IID, IKyxHostPlatform::IID})
+    if (SameInterfaceId(Id, Own)) return QueryInterface(Id);
+  return nullptr;
 }
 
 THostUi* THostNTAServices::Enter(const char* Entry) {
@@ -539,6 +614,34 @@ TActionListState THostNTAServices::State() {
 
 void THostNTAServices::RemoveAction(QAction* Action) {
   if (THostUi* Ui = Enter("RemoveAction")) Ui->RemoveAction(Action);
+}
+
+std::int32_t THostNTAServices::AddKeyboardBinding(const std::shared_ptr<IOTAKeyboardBinding>& Binding) {
+  THostUi* Ui = Enter("AddKeyboardBinding");
+  return Ui ? Ui->Keyboard().AddKeyboardBinding(Binding) : -1;
+}
+
+void THostNTAServices::RemoveKeyboardBinding(std::int32_t Index) {
+  if (THostUi* Ui = Enter("RemoveKeyboardBinding")) Ui->Keyboard().RemoveKeyboardBinding(Index);
+}
+
+QWidget* THostNTAServices::EditWindowOf(const std::shared_ptr<IOTAEditView>& View) {
+  THostUi* Ui = Enter("EditWindowOf");
+  return Ui ? Ui->EditWindowOf(View.get()) : nullptr;
+}
+
+Qt::KeyboardModifiers THostNTAServices::KeysDown() {
+  THostUi* Ui = Enter("KeysDown");
+  return Ui ? Ui->Keyboard().KeysDown() : Qt::NoModifier;
+}
+
+void THostNTAServices::SendKey(TOTAShortCut Key) {
+  if (THostUi* Ui = Enter("SendKey")) Ui->Keyboard().SendKey(Key);
+}
+
+QString THostNTAServices::ExecutableFolder() {
+  THostUi* Ui = Enter("ExecutableFolder");
+  return Ui ? Ui->Keyboard().ExecutableFolder() : QString();
 }
 
 std::int32_t THostNTAServices::ImageCount() {

@@ -17,7 +17,7 @@
 //   its identifier.
 #pragma once
 
-#include "Platform/ToolsAPI/NTAServices.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -34,7 +34,10 @@ namespace kyx::ota::host {
 struct THostCore;
 class TServicesRoot;
 class THostDockForm;
+class THostEditWindow;
 class THostEditorDockPanel;
+class THostKeyboard;
+class THostMessageView;
 class THostTabDockHost;
 
 // The IDE's main window ("TAppBuilder"): its menu bar and the editor dock panel.
@@ -104,6 +107,19 @@ class THostUi {
   void UnregisterDockableForm(const std::shared_ptr<INTACustomDockableForm>& Form);
   QWidget* CreateDockableForm(const std::shared_ptr<INTACustomDockableForm>& Form);
 
+  // Edit window, keyboard, tool window.
+  THostKeyboard& Keyboard() { return *FKeyboard; }
+  // The edit window (made on first use); it shows the top buffer.
+  THostEditWindow* EditWindow();
+  // The edit window of View when View is open, else null.
+  QWidget* EditWindowOf(const IOTAEditView* View);
+  // Gives the focus to the edit control (the edit window becomes the active window).
+  void FocusEditor();
+  // Gives the focus to the tool window, the message view (made on first use), showing the
+  // message groups as they are now.
+  THostMessageView* FocusToolWindow();
+  THostMessageView* MessageView();
+
   // What the add-in left in the host's user interface, one line each.
   QStringList Leftovers() const;
   // A closing IDE: the dock forms go, the registrations are released.
@@ -139,13 +155,24 @@ class THostUi {
   QStringList FImageNames;
   std::vector<TDockEntry> FDocks;
   std::vector<std::unique_ptr<THostTabDockHost>> FTabHosts;
+  std::unique_ptr<THostKeyboard> FKeyboard;
+  std::unique_ptr<THostEditWindow> FEditWindow;
+  std::unique_ptr<THostMessageView> FMessageView;
 };
 
-// INTAServices of the root, with its action list and image list.
-class THostNTAServices final : public INTAServices, public INTAActionList, public INTAImageList {
+// INTAServices of the root, with its action list and image list, the keyboard services, the
+// edit windows and the host platform.
+class THostNTAServices final : public INTAServices,
+                               public INTAActionList,
+                               public INTAImageList,
+                               public IOTAKeyboardServices,
+                               public INTAEditWindowServices,
+                               public IKyxHostPlatform {
  public:
   explicit THostNTAServices(TServicesRoot& Root) : FRoot(Root) {}
   void* QueryInterface(const char* Id) override;
+  // The root's answer for the services of the user interface; null for other ids.
+  void* QueryUiService(const char* Id);
 
   QMenuBar* MainMenu() override;
   void RethinkHotkeys() override;
@@ -167,6 +194,13 @@ class THostNTAServices final : public INTAServices, public INTAActionList, publi
 
   std::int32_t ImageCount() override;
   QImage Image(std::int32_t Index) override;
+
+  std::int32_t AddKeyboardBinding(const std::shared_ptr<IOTAKeyboardBinding>& Binding) override;
+  void RemoveKeyboardBinding(std::int32_t Index) override;
+  QWidget* EditWindowOf(const std::shared_ptr<IOTAEditView>& View) override;
+  Qt::KeyboardModifiers KeysDown() override;
+  void SendKey(TOTAShortCut Key) override;
+  QString ExecutableFolder() override;
 
  private:
   // The host's interface when the call may go on.
