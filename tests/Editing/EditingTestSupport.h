@@ -1,14 +1,11 @@
-// Test support of the editing engine: fixtures with cursor and selection marks, and the
-// line-by-line comparison of a buffer with its expected text.
-//
-// A fixture is a small source holding marks no Pascal text holds: "⎀" the cursor, "⟦" and "⟧"
-// around the selection (without "⎀" the cursor stands at the selection's end). The reader
-// strips them and records raw positions (0-based lines and columns of the stripped text).
+// Test support of the editing engine: fixtures with cursor and selection marks (read by
+// support/FixtureMarks.h), and the line-by-line comparison of a buffer with its expected text.
 #pragma once
 
 #include "Parser/DelphiExplorerTestSupport.h"  // parsing fixtures, and how Qt strings print
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Types.h"
+#include "support/FixtureMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +20,6 @@ class TTextEditorInterface;
 
 namespace kyx::test {
 
-inline constexpr char16_t CursorMark = u'\u2380';          // "⎀"
-inline constexpr char16_t SelectionStartMark = u'\u27E6';  // "⟦"
-inline constexpr char16_t SelectionEndMark = u'\u27E7';    // "⟧"
-
-struct TFixture {
-  QStringList Lines;
-  // Line (Y) and raw column (X) of the cursor.
-  std::optional<TPoint> Cursor;
-  // Top/Left at "⟦", Bottom/Right at "⟧".
-  std::optional<TRect> Selection;
-};
-
-// Splits Text into lines as the edit buffer does (CR LF, CR or LF; a final break adds no
-// line) and takes the marks out. A mark twice, "⟧" before "⟦" or one of the pair alone
-// raises an Exception naming the fault and the line.
-TFixture ParseFixture(const QString& Text);
 // ParseFixture of a UTF-8 file below tests/data/editing ("channel/five_lines.txt").
 TFixture ReadFixture(const QString& RelativePath);
 // The expected text of a case of a fixture: "<fixture>.<case>.pas" beside it, the fixture's

@@ -4,6 +4,7 @@
 
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Vcl/Clipbrd.h"
+#include "support/FixtureMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,34 @@
 inline void PrintTo(const QString& Value, std::ostream* Out) { *Out << '"' << Value.toStdString() << '"'; }
 
 namespace kyx::test {
+
+// Opens a fixture with cursor and selection marks in a host buffer named FileName: its lines
+// joined with CR LF, the view's cursor at the cursor mark, the selection a visible stream
+// block. Answers the buffer.
+inline std::shared_ptr<kyx::ota::IOTAEditBuffer> OpenFixture(kyx::ota::host::TToolsAPIHost& Host, const QString& FileName,
+                                                             const QString& Text) {
+  using namespace kyx::ota;
+  const TFixture Fixture = ParseFixture(Text);
+  const auto Buffer = Host.OpenBuffer(FileName, Fixture.Lines.join(QStringLiteral("\r\n")).toStdString());
+  const auto View = Buffer->TopView();
+  // A raw position (0-based line, UTF-16 column) as the view's edit position.
+  const auto Edit = [&](const TPoint& Raw) {
+    TOTAEditPos Pos;
+    View->ConvertCharToEdit({Raw.X, Raw.Y + 1}, Pos);
+    return Pos;
+  };
+  if (Fixture.Selection) {
+    const auto Block = View->Block();
+    Block->SetStyle(btNonInclusive);
+    View->SetCursorPos(Edit({Fixture.Selection->Left, Fixture.Selection->Top}));
+    Block->BeginBlock();
+    View->SetCursorPos(Edit({Fixture.Selection->Right, Fixture.Selection->Bottom}));
+    Block->EndBlock();
+    Block->SetVisible(true);
+  }
+  if (Fixture.Cursor) View->SetCursorPos(Edit(*Fixture.Cursor));
+  return Buffer;
+}
 
 class THostTest : public ::testing::Test {
  protected:

@@ -49,6 +49,18 @@ TEST_F(WizardTest, RemovalDestroysThenReleasesAndShutDownEndsTheRest) {
   EXPECT_TRUE(Host.Leftovers().isEmpty());
 }
 
+TEST_F(WizardTest, RootReleasedFirstLeavesTheWizardUntilShutDown) {
+  QStringList Log;
+  const std::weak_ptr<IInterface> Root = Host.Services();
+  Supports<IOTAWizardServices>(Host.Services())->AddWizard(std::make_shared<TLogWizard>(QStringLiteral("Kyx.Wizard"), Log));
+  Host.ReleaseRoot();
+  EXPECT_TRUE(Root.expired());
+  EXPECT_TRUE(Log.isEmpty());
+  EXPECT_EQ(Host.Leftovers(), QStringList({QStringLiteral("wizard 0 on the services")}));
+  Host.ShutDown();
+  EXPECT_EQ(Log, QStringList({QStringLiteral("Kyx.Wizard Destroyed")}));
+}
+
 using ServicesOptionsTest = THostTest;
 
 TEST_F(ServicesOptionsTest, EnvironmentOptionsAndRootMacros) {
@@ -129,6 +141,20 @@ TEST_F(ProjectTest, GroupHoldsTheProjectsAndTheActiveOne) {
   ExpectFailure(QStringLiteral("SetActiveProject with a project the group does not hold"));
   ASSERT_TRUE(Tool->Close(true));
   EXPECT_EQ(Modules->MainProjectGroup(), nullptr);
+}
+
+TEST_F(ProjectTest, ProjectJournalNamesTheDprojForTheIDEAndTheDprForItsEditor) {
+  const auto App = Host.OpenProject(QStringLiteral("/p/App.dproj"), "program App;");
+  ASSERT_TRUE(App->Close(true));
+  EXPECT_EQ(Host.Journal(), QStringList({
+                                QStringLiteral("IDE FileNotification ofnFileOpened App.dproj"),
+                                QStringLiteral("Editor ViewNotification opInsert App.dpr"),
+                                QStringLiteral("Editor ViewActivated App.dpr"),
+                                QStringLiteral("IDE FileNotification ofnFileClosing App.dproj"),
+                                QStringLiteral("Editor ViewNotification opRemove App.dpr"),
+                                QStringLiteral("Editor Destroyed App.dpr"),
+                                QStringLiteral("Module Destroyed App.dproj"),
+                            }));
 }
 
 TEST_F(ProjectTest, ConfigurationValuesWithInheritedOnes) {
@@ -216,9 +242,9 @@ TEST_F(ProjectTest, StorageOfAProjectTheHostDoesNotHoldIsRecordedAndNull) {
 
 TEST_F(ProjectTest, FormNameQuirkAnswersTheFormFileForTheFirstQueries) {
   Host.SetFormNameQuirk(2);
-  const auto Buffer = Host.OpenBuffer(QStringLiteral("/p/Main.pas"), "");
+  Host.OpenBuffer(QStringLiteral("/p/Main.pas"), "");
   Host.SetFormNameQuirk(0);
-  const auto Later = Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "");
+  Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "");
   const auto Modules = Supports<IOTAModuleServices>(Host.Services());
   const auto Module = Modules->FindModule(QStringLiteral("/p/Main.pas"));
   EXPECT_EQ(Module->FileName(), QStringLiteral("/p/Main.dfm"));

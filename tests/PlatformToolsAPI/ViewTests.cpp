@@ -281,6 +281,24 @@ TEST_F(ViewTest, ConversionHookFailsTheNextConversionsOnly) {
   EXPECT_EQ(View->CharPosToPos({1, 1}), 1);
 }
 
+TEST_F(ViewTest, FixtureMarksBecomeTheCursorAndAVisibleBlock) {
+  const auto Fixture = OpenFixture(Host, QStringLiteral("U.pas"), QStringLiteral("\t\u00E4\u27E6x\u27E7 := 1;\u2380\nend."));
+  EXPECT_EQ(Host.BufferBytes(Fixture), "\t\xC3\xA4x := 1;\r\nend.");
+  const auto View = Fixture->TopView();
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{18, 1}));
+  const auto Block = View->Block();
+  EXPECT_EQ(Block->StartingColumn(), 11);
+  EXPECT_EQ(Block->EndingColumn(), 12);
+  EXPECT_EQ(Block->Text(), QStringLiteral("x"));
+  EXPECT_TRUE(Block->Visible());
+  Host.TypeText(Fixture, "!");
+  EXPECT_EQ(Host.BufferBytes(Fixture), "\t\xC3\xA4x := 1;!\r\nend.");
+  // Without a cursor mark the cursor stands at the selection's end.
+  const auto Selected = OpenFixture(Host, QStringLiteral("V.pas"), QStringLiteral("a\u27E6b\nc\u27E7d"));
+  EXPECT_EQ(Selected->TopView()->CursorPos(), (TOTAEditPos{2, 2}));
+  EXPECT_EQ(Selected->TopView()->Block()->Text(), QStringLiteral("b\r\nc"));
+}
+
 TEST_F(ViewTest, ShowBringsTheBufferToTheFront) {
   const auto First = Host.OpenBuffer(QStringLiteral("A.pas"), "");
   Host.OpenBuffer(QStringLiteral("B.pas"), "");

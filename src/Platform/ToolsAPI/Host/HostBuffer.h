@@ -57,11 +57,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     const auto Core = Enter("AddNotifier");
     return Core ? FNotifiers.Add(*Core, Notifier) : -1;
   }
-  void RemoveNotifier(std::int32_t Index) override {
-    const auto Core = FCore.lock();
-    // Removing after the close (the notifiers are released then) is harmless: nothing to do.
-    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
-  }
+  void RemoveNotifier(std::int32_t Index) override { FNotifiers.RemoveAt(FCore, Index, FClosed); }
   std::shared_ptr<IOTAEditView> TopView() override;
 
   std::shared_ptr<IOTABufferOptions> BufferOptions() override;

@@ -33,6 +33,9 @@ struct TNotifierList {
   std::int32_t Add(THostCore& Core, const std::shared_ptr<TNotifier>& Notifier);
   // Quiet: a removal after the place was released (nothing to do, nothing recorded).
   void Remove(THostCore& Core, std::int32_t Index, bool Quiet);
+  // RemoveNotifier of a host object: checked for the main thread; quiet once the object is
+  // closed (its notifiers were released then).
+  void RemoveAt(const std::weak_ptr<THostCore>& Core, std::int32_t Index, bool Closed);
   // Delivers Call to each notifier; a callback may remove notifiers meanwhile.
   template <class TCall>
   void Each(THostCore& Core, const QString& What, TCall&& Call) const;
@@ -137,6 +140,12 @@ void TNotifierList<TNotifier>::Remove(THostCore& Core, std::int32_t Index, bool 
     return;
   }
   Items[static_cast<std::size_t>(Index)].reset();
+}
+
+template <class TNotifier>
+void TNotifierList<TNotifier>::RemoveAt(const std::weak_ptr<THostCore>& Core, std::int32_t Index, bool Closed) {
+  const auto Alive = Core.lock();
+  if (Alive && Alive->OnMainThread("RemoveNotifier")) Remove(*Alive, Index, Closed);
 }
 
 template <class TNotifier>

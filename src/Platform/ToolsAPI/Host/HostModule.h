@@ -42,7 +42,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
     auto Core = FCore.lock();
     if (!Core || !Core->OnMainThread(Entry)) return nullptr;
     if (FClosed) {
-      Core->Fail(QStringLiteral("%1 on the closed module %2").arg(QLatin1String(Entry), ShortName(FBuffer->Name())));
+      Core->Fail(QStringLiteral("%1 on the closed module %2").arg(QLatin1String(Entry), ShortName(Name())));
       return nullptr;
     }
     return Core;
@@ -77,10 +77,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
     const auto Core = Enter("AddNotifier");
     return Core ? FNotifiers.Add(*Core, Notifier) : -1;
   }
-  void RemoveNotifier(std::int32_t Index) override {
-    const auto Core = FCore.lock();
-    if (Core && Core->OnMainThread("RemoveNotifier")) FNotifiers.Remove(*Core, Index, FClosed);
-  }
+  void RemoveNotifier(std::int32_t Index) override { FNotifiers.RemoveAt(FCore, Index, FClosed); }
   bool Save() override {
     const auto Core = Enter("Save");
     return Core && SaveFile(*Core);
@@ -105,7 +102,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   bool Modified() const { return FMarked || FBuffer->Modified(); }
   template <class TCall>
   void Notify(THostCore& Core, const QString& Line, TCall&& Call) {
-    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(FBuffer->Name()));
+    Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(Name()));
     FNotifiers.Each(Core, Line, Call);
   }
   // BeforeSave, the file written atomically, AfterSave.
@@ -132,7 +129,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   void CloseNow(THostCore& Core) {
     Core.FileNotification(ofnFileClosing, Name());
     FBuffer->Close(Core);
-    Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(FBuffer->Name()));
+    Core.Journal << QStringLiteral("Module Destroyed %1").arg(ShortName(Name()));
     FNotifiers.Release(Core);
     FClosed = true;
   }
@@ -141,7 +138,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
     FBuffer->ReleaseNotifiers(Core);
   }
   QStringList Leftovers() const {
-    return FBuffer->Leftovers() + FNotifiers.Leftovers(QStringLiteral("module notifier"), ShortName(FBuffer->Name()));
+    return FBuffer->Leftovers() + FNotifiers.Leftovers(QStringLiteral("module notifier"), ShortName(Name()));
   }
 
  private:

@@ -33,7 +33,8 @@
 // - OpenFile of a file already open shows it and delivers no second opening; ReloadFile re-reads
 //   the file, drops the undo steps and delivers Modified.
 // - The journal holds one line per notification event, in delivery order, whether or not a
-//   notifier listens: "<receiver> <event> <file name>", e.g. "Editor Modified U.pas".
+//   notifier listens: "<receiver> <event> <file name>", e.g. "Editor Modified U.pas". IDE and
+//   module lines name the module's file (a project's ".dproj"), editor lines the buffer's.
 // - What the add-in registers (notifiers, wizards) the host holds by its counted reference; a removal
 //   releases at once (a wizard's removal calls its Destroyed first); ShutDown() calls Destroyed
 //   on each notifier and wizard still registered, then releases it.
