@@ -109,7 +109,10 @@ QMenu* THostMainWindow::TopMenu(const QString& Name) const {
 // The user interface.
 
 THostUi::THostUi(const std::shared_ptr<THostCore>& Core)
-    : FCore(Core), FActionOwner(std::make_unique<QObject>()), FKeyboard(std::make_unique<THostKeyboard>(Core)) {
+    : FCore(Core),
+      FActionOwner(std::make_unique<QObject>()),
+      FKeyboard(std::make_unique<THostKeyboard>(Core)),
+      FIDE(std::make_unique<THostIDEState>(Core)) {
   FKeyboard->SetExecutableFolder(QCoreApplication::applicationDirPath());
   // The IDE's actions the add-in runs by name.
   AddHostAction(QStringLiteral("SearchFindCommand"), QStringLiteral("Search"));
@@ -450,7 +453,7 @@ QStringList THostUi::Leftovers() const {
         Result << QStringLiteral("edit window child %1 (%2)").arg(Child->objectName(), QLatin1String(Child->metaObject()->className()));
     if (FEditWindow->LocalMenu()->OnPopup()) Result << QStringLiteral("handler OnPopup of EditorLocalMenu");
   }
-  Result << FKeyboard->Leftovers();
+  Result << FKeyboard->Leftovers() << FIDE->Leftovers();
   return Result;
 }
 
@@ -462,6 +465,7 @@ void THostUi::ShutDown() {
   FDocks.clear();
   FTabHosts.clear();
   FKeyboard->ShutDown();
+  FIDE->ShutDown();
 }
 
 THostEditWindow* THostUi::EditWindow() {
@@ -527,7 +531,7 @@ void* THostNTAServices::QueryInterface(const char* Id) {
 void* THostNTAServices::QueryUiService(const char* Id) {
   for (const char* Own : {INTAServices::IID, IOTAKeyboardServices::IID, INTAEditWindowServices::IID, IKyxHostPlatform::IID})
     if (SameInterfaceId(Id, Own)) return QueryInterface(Id);
-  return nullptr;
+  return FIDEServices.QueryService(Id);
 }
 
 THostUi* THostNTAServices::Enter(const char* Entry) {

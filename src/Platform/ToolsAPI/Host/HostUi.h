@@ -17,6 +17,7 @@
 //   its identifier.
 #pragma once
 
+#include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 
 #include <QImage>
@@ -120,6 +121,9 @@ class THostUi {
   THostMessageView* FocusToolWindow();
   THostMessageView* MessageView();
 
+  // Theming, splash screen, About box and packages.
+  THostIDEState& IDE() { return *FIDE; }
+
   // What the add-in left in the host's user interface, one line each.
   QStringList Leftovers() const;
   // A closing IDE: the dock forms go, the registrations are released.
@@ -158,6 +162,7 @@ class THostUi {
   std::unique_ptr<THostKeyboard> FKeyboard;
   std::unique_ptr<THostEditWindow> FEditWindow;
   std::unique_ptr<THostMessageView> FMessageView;
+  std::unique_ptr<THostIDEState> FIDE;
 };
 
 // INTAServices of the root, with its action list and image list, the keyboard services, the
@@ -169,7 +174,7 @@ class THostNTAServices final : public INTAServices,
                                public INTAEditWindowServices,
                                public IKyxHostPlatform {
  public:
-  explicit THostNTAServices(TServicesRoot& Root) : FRoot(Root) {}
+  explicit THostNTAServices(TServicesRoot& Root) : FRoot(Root), FIDEServices(Root) {}
   void* QueryInterface(const char* Id) override;
   // The root's answer for the services of the user interface; null for other ids.
   void* QueryUiService(const char* Id);
@@ -207,6 +212,7 @@ class THostNTAServices final : public INTAServices,
   THostUi* Enter(const char* Entry);
 
   TServicesRoot& FRoot;
+  THostIDEServices FIDEServices;
 };
 
 }  // namespace kyx::ota::host
