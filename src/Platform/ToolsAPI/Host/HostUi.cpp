@@ -496,6 +496,17 @@ void THostUi::FocusEditor() {
   if (const auto Core = FCore.lock()) Core->Count(QStringLiteral("editor focus"));
 }
 
+std::shared_ptr<THostFormEditor> THostUi::AttachForm(const std::shared_ptr<IOTAEditBuffer>& Buffer, THostFormModel Model) {
+  const auto Core = FCore.lock();
+  const auto Module = Core ? HostModuleOf(*Core, Buffer.get()) : nullptr;
+  if (!Module) return nullptr;
+  QString FormFile = Module->Buffer()->Name();
+  FormFile = FormFile.left(FormFile.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".dfm");
+  auto Editor = std::make_shared<THostFormEditor>(Core, FormFile, std::move(Model));
+  Module->FormEditor = Editor;
+  return Editor;
+}
+
 THostMessageView* THostUi::MessageView() {
   if (!FMessageView) {
     const auto Core = FCore.lock();

@@ -17,6 +17,7 @@
 //   its identifier.
 #pragma once
 
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 
@@ -120,6 +121,10 @@ class THostUi {
   // message groups as they are now.
   THostMessageView* FocusToolWindow();
   THostMessageView* MessageView();
+
+  // Gives Buffer's module a form ("<unit>.dfm"): its form editor becomes the module's second
+  // file editor. Null for a buffer that is not open.
+  std::shared_ptr<THostFormEditor> AttachForm(const std::shared_ptr<IOTAEditBuffer>& Buffer, THostFormModel Model);
 
   // Theming, splash screen, About box and packages.
   THostIDEState& IDE() { return *FIDE; }
