@@ -225,3 +225,37 @@ TEST(SystemInputTest, DefaultsAreTheApplicationsOwn) {
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// The seeding support writes the IDE's keys where the add-in reads them.
+TEST(IDERegistrySeedTest, KeysLandUnderTheIDEsBaseKey) {
+  const QString Base = QStringLiteral("Software\\Kyx\\SeedTest\\23.0");
+  SeedIgnoredExceptionClasses(Base, QStringLiteral("EFOpenError;EFilerError"));
+  SeedEditorEnhancement(Base, QStringLiteral("Kyx.Binding"), 7, false);
+  SeedLibraryPaths(Base, QStringLiteral("Win32"), QStringLiteral("$(BDSLIB)\\$(Platform)\\release"), QStringLiteral("$(BDS)\\source\\rtl"));
+  SeedRootDir(Base, QStringLiteral("/opt/ide/"));
+  TRegistry Registry;
+  ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("\\") + Base + QStringLiteral("\\Quality Insight")));
+  EXPECT_EQ(Registry.ReadString(QStringLiteral("Ignore Exception Classes")), QStringLiteral("EFOpenError;EFilerError"));
+  Registry.CloseKey();
+  ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("\\") + Base + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements\\Kyx.Binding")));
+  EXPECT_EQ(Registry.ReadInteger(QStringLiteral("Priority")), 7);
+  EXPECT_FALSE(Registry.ReadBool(QStringLiteral("Enabled")));
+  Registry.CloseKey();
+  ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("\\") + Base + QStringLiteral("\\Library\\Win32")));
+  EXPECT_EQ(Registry.ReadString(QStringLiteral("Browsing Path")), QStringLiteral("$(BDS)\\source\\rtl"));
+  Registry.CloseKey();
+  Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("\\") + Base));
+  EXPECT_EQ(Registry.ReadString(QStringLiteral("RootDir")), QStringLiteral("/opt/ide/"));
+  // An enhancement seeded without a priority has none.
+  SeedEditorEnhancement(Base, QStringLiteral("Kyx.Binding"), std::nullopt);
+  TRegistry Again;
+  ASSERT_TRUE(Again.OpenKeyReadOnly(QStringLiteral("\\") + Base + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements\\Kyx.Binding")));
+  EXPECT_FALSE(Again.ValueExists(QStringLiteral("Priority")));
+}
+
+}  // namespace
+}  // namespace kyx::test
