@@ -265,6 +265,15 @@ class TTestDockable final : public INTACustomDockableForm {
   QStringList& FLog;
 };
 
+// Registers the explorer's and the source indexer's dockable forms.
+std::pair<std::shared_ptr<TTestDockable>, std::shared_ptr<TTestDockable>> RegisterTwoForms(INTAServices& NTA, QStringList& Log) {
+  auto Explorer = std::make_shared<TTestDockable>(QStringLiteral("KyxExplorer"), Log);
+  auto Indexer = std::make_shared<TTestDockable>(QStringLiteral("KyxSourceIndexer"), Log);
+  NTA.RegisterDockableForm(Explorer);
+  NTA.RegisterDockableForm(Indexer);
+  return {Explorer, Indexer};
+}
+
 TEST_F(NTAServicesTest, CreateDockableFormMakesTheFrameAndReportsIt) {
   const auto NTA = Services();
   QStringList Log;
@@ -331,10 +340,7 @@ TEST_F(NTAServicesTest, DockableFormMisuseIsRecorded) {
 TEST_F(NTAServicesTest, DockFormShowHideHandlersTabsAndTheParentWalk) {
   const auto NTA = Services();
   QStringList Log;
-  const auto Explorer = std::make_shared<TTestDockable>(QStringLiteral("KyxExplorer"), Log);
-  const auto Indexer = std::make_shared<TTestDockable>(QStringLiteral("KyxSourceIndexer"), Log);
-  NTA->RegisterDockableForm(Explorer);
-  NTA->RegisterDockableForm(Indexer);
+  const auto [Explorer, Indexer] = RegisterTwoForms(*NTA, Log);
   auto* ExplorerDock = static_cast<THostDockForm*>(NTA->CreateDockableForm(Explorer));
   auto* IndexerDock = static_cast<THostDockForm*>(NTA->CreateDockableForm(Indexer));
   THostTabDockHost* Tabs = Host.Ui().NewTabDockHost(QStringLiteral("TabDockHost1"));
@@ -415,10 +421,7 @@ TEST_F(NTAServicesTest, DesktopRoundTripKeepsEachFormsSection) {
   const QString File = Dir.File(QStringLiteral("Default.dst"));
   const auto NTA = Services();
   QStringList Log;
-  const auto Explorer = std::make_shared<TTestDockable>(QStringLiteral("KyxExplorer"), Log);
-  const auto Indexer = std::make_shared<TTestDockable>(QStringLiteral("KyxSourceIndexer"), Log);
-  NTA->RegisterDockableForm(Explorer);
-  NTA->RegisterDockableForm(Indexer);
+  const auto [Explorer, Indexer] = RegisterTwoForms(*NTA, Log);
   Explorer->Layout = 1;
   Explorer->Split = 237;
   Explorer->ContentsClosed = true;

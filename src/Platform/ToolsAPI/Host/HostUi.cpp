@@ -393,39 +393,35 @@ THostTabDockHost* THostUi::NewTabDockHost(const QString& Name) {
 void THostUi::DestroyDockForm(const QString& Identifier) { delete DockForm(Identifier); }
 
 bool THostUi::SaveDesktop(const QString& FileName, bool IsProject) {
-  const auto Core = FCore.lock();
-  if (!Core) return false;
-  try {
-    TMemIniFile Ini(FileName);
-    THostDesktopFile Desktop(Ini);
-    const auto Docks = FDocks;
-    for (const TDockEntry& Entry : Docks)
-      if (Entry.Registered) {
-        Core->Journal << QStringLiteral("Dock SaveWindowState %1").arg(Entry.Identifier);
-        Core->Deliver(QStringLiteral("SaveWindowState"), [&] { Entry.Registered->SaveWindowState(Desktop, Entry.Identifier, IsProject); });
-      }
-    Ini.UpdateFile();
-  } catch (const std::exception&) {
-    Core->Fail(QStringLiteral("the desktop %1 could not be written").arg(FileName));
-    return false;
-  }
-  return true;
+  return WalkDesktop(FileName, true, [&](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+    Form.SaveWindowState(Desktop, Section, IsProject);
+  });
 }
 
 bool THostUi::LoadDesktop(const QString& FileName) {
+  return WalkDesktop(FileName, false, [](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+    Form.LoadWindowState(Desktop, Section);
+  });
+}
+
+bool THostUi::WalkDesktop(const QString& FileName, bool Save,
+                          const std::function<void(INTACustomDockableForm&, IKyxDesktopFile&, const QString&)>& Call) {
   const auto Core = FCore.lock();
   if (!Core) return false;
+  const QString What = Save ? QStringLiteral("SaveWindowState") : QStringLiteral("LoadWindowState");
   try {
     TMemIniFile Ini(FileName);
     THostDesktopFile Desktop(Ini);
+    // A copy: a form's callback may unregister forms.
     const auto Docks = FDocks;
     for (const TDockEntry& Entry : Docks)
       if (Entry.Registered) {
-        Core->Journal << QStringLiteral("Dock LoadWindowState %1").arg(Entry.Identifier);
-        Core->Deliver(QStringLiteral("LoadWindowState"), [&] { Entry.Registered->LoadWindowState(Desktop, Entry.Identifier); });
+        Core->Journal << QStringLiteral("Dock %1 %2").arg(What, Entry.Identifier);
+        Core->Deliver(What, [&] { Call(*Entry.Registered, Desktop, Entry.Identifier); });
       }
+    if (Save) Ini.UpdateFile();
   } catch (const std::exception&) {
-    Core->Fail(QStringLiteral("the desktop %1 could not be read").arg(FileName));
+    Core->Fail(QStringLiteral("the desktop %1 could not be %2").arg(FileName, Save ? QStringLiteral("written") : QStringLiteral("read")));
     return false;
   }
   return true;

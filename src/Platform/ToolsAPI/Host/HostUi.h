@@ -152,6 +152,10 @@ class THostUi {
   // Remembers the menu items the host made (to tell the add-in's apart).
   void MarkHostItems(QMenu* Menu);
   TDockEntry* EntryOf(const INTACustomDockableForm* Form);
+  // Calls Call for each registered dockable form with the desktop file and its section; Save
+  // writes the file afterwards.
+  bool WalkDesktop(const QString& FileName, bool Save,
+                   const std::function<void(INTACustomDockableForm&, IKyxDesktopFile&, const QString&)>& Call);
   void Fail(const QString& Text) const;
 
   std::weak_ptr<THostCore> FCore;
