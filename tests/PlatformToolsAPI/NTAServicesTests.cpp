@@ -246,12 +246,16 @@ class TTestDockable final : public INTACustomDockableForm {
     Split = Desktop.ReadInteger(Section, QStringLiteral("Split"), 100);
     ContentsClosed = Desktop.ReadBool(Section, QStringLiteral("ContentsClosed"), false);
   }
-  std::int32_t GetEditState() override { return 0; }
-  bool EditAction(std::int32_t) override { return false; }
+  std::int32_t GetEditState() override { return EditState; }
+  bool EditAction(std::int32_t Action) override {
+    FLog << QStringLiteral("EditAction %1").arg(Action);
+    return true;
+  }
 
   QPointer<QWidget> Frame;
   QPointer<QObject> ParentForm;
   bool NoFrameClass = false;
+  std::int32_t EditState = 0;
   std::int32_t Layout = 0;
   std::int32_t Split = 100;
   bool ContentsClosed = false;
@@ -289,6 +293,14 @@ TEST_F(NTAServicesTest, CreateDockableFormMakesTheFrameAndReportsIt) {
   EXPECT_EQ(Dock->property(IDETypeNameProperty).toString(), QStringLiteral("OTADockableForm.TOTADockForm"));
   EXPECT_EQ(Dock->windowTitle(), QStringLiteral("KyxExplorer window"));
   EXPECT_NE(qobject_cast<IKyxDockForm*>(Dock), nullptr);
+
+  // Edit actions run only when the form's edit state offers them.
+  Log.clear();
+  Form->EditState = 1 << 2;
+  EXPECT_FALSE(Host.Ui().DockFormEditAction(QStringLiteral("KyxExplorer"), 1));
+  EXPECT_TRUE(Host.Ui().DockFormEditAction(QStringLiteral("KyxExplorer"), 2));
+  EXPECT_FALSE(Host.Ui().DockFormEditAction(QStringLiteral("NoSuchForm"), 2));
+  EXPECT_EQ(Log, QStringList({"EditAction 2"}));
 
   // A second request shows the same form.
   Log.clear();

@@ -392,6 +392,21 @@ THostTabDockHost* THostUi::NewTabDockHost(const QString& Name) {
 
 void THostUi::DestroyDockForm(const QString& Identifier) { delete DockForm(Identifier); }
 
+bool THostUi::DockFormEditAction(const QString& Identifier, std::int32_t Action) {
+  const auto Core = FCore.lock();
+  if (!Core || Action < 0 || Action > 30) return false;
+  for (const TDockEntry& Entry : FDocks) {
+    if (Entry.Identifier != Identifier || !Entry.Registered) continue;
+    const auto Form = Entry.Registered;
+    std::int32_t State = 0;
+    bool Done = false;
+    Core->Deliver(QStringLiteral("GetEditState"), [&] { State = Form->GetEditState(); });
+    if ((State & (1 << Action)) != 0) Core->Deliver(QStringLiteral("EditAction"), [&] { Done = Form->EditAction(Action); });
+    return Done;
+  }
+  return false;
+}
+
 bool THostUi::SaveDesktop(const QString& FileName, bool IsProject) {
   return WalkDesktop(FileName, true, [&](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
     Form.SaveWindowState(Desktop, Section, IsProject);

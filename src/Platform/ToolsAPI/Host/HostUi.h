@@ -89,6 +89,10 @@ class THostUi {
   THostDockForm* DockForm(const QString& Identifier) const;
   // A new tab dock host ("TTabDockHostForm"), owned by the host.
   THostTabDockHost* NewTabDockHost(const QString& Name);
+  // The user runs edit action Action (a bit number of the edit state) in the dock form of
+  // Identifier: the form is asked for its edit state and, when the action's bit is set, runs
+  // it. False when it did not run.
+  bool DockFormEditAction(const QString& Identifier, std::int32_t Action);
   // Destroys a dock form as the user closing its window for good does (frame included).
   void DestroyDockForm(const QString& Identifier);
   // Desktop save and load: each registered dockable form's SaveWindowState / LoadWindowState
