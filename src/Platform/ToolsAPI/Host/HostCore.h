@@ -21,6 +21,7 @@ namespace kyx::ota::host {
 
 class THostBuffer;
 class THostModule;
+class THostUi;
 struct THostCore;
 
 // The notifiers of one kind registered at one place: held by their counted reference; indexes
@@ -81,6 +82,7 @@ struct THostCore {
   // Hooks: conversions that fail on purpose; modules answering their form file's name.
   std::int32_t ConversionFailures = 0;
   std::int32_t FormNameQueries = 0;
+  std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
 

@@ -67,11 +67,12 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   }
   std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) override;
   std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() override;
-  std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? 1 : 0; }
+  // The source buffer, then the form editor when the module has a form.
+  std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? (FormEditor ? 2 : 1) : 0; }
   std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
     const auto Core = Enter("ModuleFileEditors");
-    if (!Core || !Core->InRange("ModuleFileEditors", Index, 1)) return nullptr;
-    return FBuffer;
+    if (!Core || !Core->InRange("ModuleFileEditors", Index, FormEditor ? 2 : 1)) return nullptr;
+    return Index == 0 ? std::shared_ptr<IOTAEditor>(FBuffer) : FormEditor;
   }
   std::int32_t AddNotifier(const std::shared_ptr<IOTAModuleNotifier>& Notifier) override {
     const auto Core = Enter("AddNotifier");
@@ -92,6 +93,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   bool Close(bool Force) override;
 
   // Host side.
+  std::shared_ptr<IOTAEditor> FormEditor;  // the form's editor (HostFormDesigner.h), or null
   const std::shared_ptr<THostBuffer>& Buffer() const { return FBuffer; }
   // The module's file name (a project's ".dproj").
   QString Name() const { return FProject ? FProject->FileName : FBuffer->Name(); }

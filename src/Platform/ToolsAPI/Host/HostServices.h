@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/ToolsAPI/Host/HostCore.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
 
 namespace kyx::ota::host {
 
@@ -154,6 +155,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
     if (SameInterfaceId(Id, IOTAWizardServices::IID)) return static_cast<IOTAWizardServices*>(&FWizardServices);
     if (SameInterfaceId(Id, IOTAProjectFileStorage::IID)) return static_cast<IOTAProjectFileStorage*>(&FProjectFileStorage);
+    if (void* Found = FNTAServices.QueryUiService(Id)) return Found;
     return nullptr;
   }
   // The core when the call may go on (the host alive, the main thread).
@@ -177,6 +179,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostActionServices FActionServices{*this};
   THostWizardServices FWizardServices{*this};
   THostProjectFileStorage FProjectFileStorage{*this};
+  THostNTAServices FNTAServices{*this};
 
  public:
   THostProjectGroup FProjectGroup{*this};

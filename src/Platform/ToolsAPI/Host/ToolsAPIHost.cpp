@@ -3,6 +3,7 @@
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostServices.h"
 #include "Platform/ToolsAPI/Host/HostStorage.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
 
 #include <algorithm>
 
@@ -15,11 +16,14 @@ TToolsAPIHost::TToolsAPIHost() : FCore(std::make_shared<THostCore>()), FRoot(std
                                {QStringLiteral("GutterWidth"), 30},
                                {QStringLiteral("EditorFont"), QStringLiteral("Courier New")},
                                {QStringLiteral("FontSize"), 10}};
+  FCore->Ui = std::make_shared<THostUi>(FCore);
 }
 
 TToolsAPIHost::~TToolsAPIHost() { ShutDown(); }
 
 std::shared_ptr<IInterface> TToolsAPIHost::Services() const { return FRoot; }
+
+THostUi& TToolsAPIHost::Ui() const { return *FCore->Ui; }
 
 void TToolsAPIHost::SetServiceEnabled(const char* Id, bool Enabled) {
   if (Enabled) FCore->Disabled.erase(Id);
@@ -161,6 +165,7 @@ QStringList TToolsAPIHost::Leftovers() const {
   QStringList Result = FCore->IDENotifiers.Leftovers(QStringLiteral("IDE notifier"), QStringLiteral("the services")) +
                        FCore->Wizards.Leftovers(QStringLiteral("wizard"), QStringLiteral("the services"));
   for (const auto& Module : FCore->Modules) Result << Module->Leftovers();
+  Result << FCore->Ui->Leftovers();
   return Result;
 }
 
@@ -170,6 +175,7 @@ void TToolsAPIHost::ShutDown() {
   if (FCore->ShutDown) return;
   FCore->ShutDown = true;
   FRoot.reset();
+  FCore->Ui->ShutDown();
   FCore->IDENotifiers.Release(*FCore);
   FCore->Wizards.Release(*FCore);
   for (const auto& Module : FCore->Modules) Module->ReleaseNotifiers(*FCore);

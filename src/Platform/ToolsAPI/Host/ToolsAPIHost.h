@@ -54,6 +54,7 @@ namespace kyx::ota::host {
 
 struct THostCore;
 class TServicesRoot;
+class THostUi;
 
 // A message of the message view as the host keeps it.
 struct TToolMessage {
@@ -81,6 +82,9 @@ class TToolsAPIHost {
   // Switches a service of the root off or on by its id (IOTAServices::IID, ...); the edit-buffer
   // iterator by IOTAEditBufferIterator::IID. All are on by default.
   void SetServiceEnabled(const char* Id, bool Enabled);
+
+  // The user interface: main window, action and image lists, dock forms (HostUi.h).
+  THostUi& Ui() const;
 
   // Drivers.
   // Opens a buffer on Bytes without a file; it becomes the top buffer.

@@ -1,0 +1,95 @@
+// The stand-in IDE's dock forms, tab dock hosts and the editor dock panel.
+#pragma once
+
+#include "Platform/ToolsAPI/NTAServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+
+namespace kyx::ota::host {
+
+struct THostCore;
+
+// Tags Object with the IDE's class names (the class first, then its ancestors) and its
+// unit-qualified type name.
+void SetIDEClass(QObject* Object, const QString& ClassNames, const QString& TypeName = {});
+
+// A dock form the IDE made for a dockable form of the add-in ("TOTADockForm TDockableForm",
+// type "OTADockableForm.TOTADockForm"): a tool bar, the frame, and a pop-up menu. Show, hide,
+// close and destruction fire OnShow and OnHide (a destroyed visible form is hidden first).
+class THostDockForm final : public QWidget, public IKyxDockForm {
+  Q_OBJECT
+  Q_INTERFACES(kyx::ota::IKyxDockForm)
+
+ public:
+  THostDockForm(const std::shared_ptr<THostCore>& Core, const QString& Identifier, const QString& Caption);
+  ~THostDockForm() override;
+
+  TOTANotifyEvent OnShow() const override { return FOnShow; }
+  void SetOnShow(TOTANotifyEvent Handler) override { FOnShow = std::move(Handler); }
+  TOTANotifyEvent OnHide() const override { return FOnHide; }
+  void SetOnHide(TOTANotifyEvent Handler) override { FOnHide = std::move(Handler); }
+  void ShowForm() override;
+
+  // Host side.
+  const QString& Identifier() const { return FIdentifier; }
+  QToolBar* ToolBar() const { return FToolBar; }
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  QWidget* Frame() const { return FFrame; }
+  // Takes Frame into the form's client area (it is a child of the form already).
+  void SetFrame(QWidget* Frame);
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  void Fire(const TOTANotifyEvent& Handler, const char* What);
+
+  std::weak_ptr<THostCore> FCore;
+  QString FIdentifier;
+  QToolBar* FToolBar = nullptr;
+  QMenu* FPopupMenu = nullptr;
+  QVBoxLayout* FLayout = nullptr;
+  QPointer<QWidget> FFrame;
+  TOTANotifyEvent FOnShow;
+  TOTANotifyEvent FOnHide;
+  bool FShown = false;  // OnShow fired and OnHide not yet
+};
+
+// A tab dock host ("TTabDockHostForm"): dock forms as tabs, one visible.
+class THostTabDockHost final : public QWidget, public IKyxTabDockHost {
+  Q_OBJECT
+  Q_INTERFACES(kyx::ota::IKyxTabDockHost)
+
+ public:
+  explicit THostTabDockHost(const QString& Name);
+  void ShowDockClient(QWidget* Client) override;
+
+  // Host side: docks Form as the last tab (it stays the current tab's neighbour, not current).
+  void Dock(THostDockForm* Form);
+  QTabWidget* Tabs() const { return FTabs; }
+  // The dock form of the visible tab, or null.
+  QWidget* CurrentClient() const;
+
+ private:
+  QTabWidget* FTabs = nullptr;
+};
+
+// The editor's dock panel ("TEditorDockPanel"): dock forms docked beside the editor. A parent
+// walk for a tab dock host ends here.
+class THostEditorDockPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit THostEditorDockPanel(QWidget* Parent = nullptr);
+  void Dock(QWidget* Form);
+};
+
+}  // namespace kyx::ota::host

@@ -1,0 +1,304 @@
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostModule.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kyx::ota::host {
+
+namespace {
+
+// The display cell (from 0) of each character index of Line (and one past its end): tabs
+// advance to the next tab stop, every other character (a surrogate pair as one) by one cell.
+std::vector<std::int32_t> DisplayCells(const QString& Line, const TTabStops& Stops) {
+  std::vector<std::int32_t> Cells;
+  Cells.reserve(static_cast<std::size_t>(Line.size()) + 1);
+  std::int32_t Col = 1;
+  for (qsizetype I = 0; I < Line.size(); ++I) {
+    Cells.push_back(Col - 1);
+    if (Line[I] == QLatin1Char('\t')) Col = Stops.Next(Col);
+    else if (!Line[I].isLowSurrogate()) ++Col;
+  }
+  Cells.push_back(Col - 1);
+  return Cells;
+}
+
+// The display cell of character index Index (past the line's end: one cell per index).
+std::int32_t CellOf(const std::vector<std::int32_t>& Cells, std::int32_t Index) {
+  const auto Last = static_cast<std::int32_t>(Cells.size()) - 1;
+  return Index <= Last ? Cells[static_cast<std::size_t>(std::max(Index, 0))] : Cells.back() + (Index - Last);
+}
+
+// The display cell of an edit position on Line (its bytes).
+std::int32_t CellOfEdit(std::string_view Bytes, std::int32_t Col, const TTabStops& Stops, const std::vector<std::int32_t>& Cells) {
+  return CellOf(Cells, ColumnToCharIndex(Bytes, std::max(Col, 1), Stops));
+}
+
+}  // namespace
+
+// The pop-up menu.
+
+THostPopupMenu::THostPopupMenu(const std::shared_ptr<THostCore>& Core, QWidget* Parent) : QMenu(Parent), FCore(Core) {
+  SetIDEClass(this, QStringLiteral("TPopupActionBar TPopupMenu"));
+  setObjectName(QStringLiteral("EditorLocalMenu"));
+  addAction(QStringLiteral("Close Page"))->setObjectName(QStringLiteral("ecClosePage"));
+  addAction(QStringLiteral("Open File at Cursor"))->setObjectName(QStringLiteral("ecOpenFileAtCursor"));
+  connect(this, &QMenu::aboutToShow, this, [this] {
+    const auto Core = FCore.lock();
+    if (Core) {
+      Core->Count(QStringLiteral("local menu popups"));
+      Core->Journal << QStringLiteral("Editor EditorLocalMenu OnPopup");
+    }
+    if (!FOnPopup) return;
+    const TOTANotifyEvent Call = FOnPopup;
+    if (Core) Core->Deliver(QStringLiteral("OnPopup"), [&] { Call(this); });
+  });
+}
+
+// The edit control.
+
+THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent)
+    : QWidget(Parent), FCore(Core), FKeyboard(Keyboard) {
+  SetIDEClass(this, QStringLiteral("TEditControl TCustomEditControl"));
+  setObjectName(QStringLiteral("Editor"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  QFont Font(QStringLiteral("Monospace"));
+  Font.setStyleHint(QFont::TypeWriter);
+  Font.setFixedPitch(true);
+  Font.setPointSize(10);
+  setFont(Font);
+  setAutoFillBackground(true);
+  QPalette Colours = palette();
+  Colours.setColor(QPalette::Window, Qt::white);
+  Colours.setColor(QPalette::WindowText, Qt::black);
+  setPalette(Colours);
+}
+
+std::shared_ptr<THostBuffer> THostEditControl::Shown() const {
+  const auto Core = FCore.lock();
+  if (!Core || Core->Modules.empty()) return nullptr;
+  return Core->Modules.back()->Buffer();
+}
+
+QPoint THostEditControl::CaretPosition() const {
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  if (!Core || !Buffer) return {};
+  const auto View = Buffer->View();
+  const TOTAEditPos Cursor = View->Cursor();
+  const TOTAEditPos Top = View->TopPos();
+  std::string_view Bytes;
+  std::int32_t Start = 0;
+  std::int32_t Cell = Cursor.Col - 1;
+  if (Buffer->LineAt(Cursor.Line, Bytes, Start)) {
+    const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+    Cell = CellOfEdit(Bytes, Cursor.Col, Core->TabStops, DisplayCells(Line, Core->TabStops));
+  }
+  const QFontMetrics Metrics(font());
+  return {(Cell - (Top.Col - 1)) * Metrics.horizontalAdvance(QLatin1Char('M')) + 2, (Cursor.Line - Top.Line) * Metrics.height()};
+}
+
+void THostEditControl::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  if (!Core || !Buffer) return;
+  const auto View = Buffer->View();
+  const TOTAEditPos Top = View->TopPos();
+  const QFontMetrics Metrics(font());
+  const int CellWidth = Metrics.horizontalAdvance(QLatin1Char('M'));
+  const int LineHeight = Metrics.height();
+  const int Left = 2 - (Top.Col - 1) * CellWidth;
+  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
+  // The block, in edit positions, when it is shown and valid.
+  const TOTAEditPos BlockStart = View->FBlockStart;
+  const TOTAEditPos BlockEnd = View->FBlockEnd;
+  const bool HasBlock = View->FBlockVisible && (BlockEnd.Line > BlockStart.Line || (BlockEnd.Line == BlockStart.Line && BlockEnd.Col > BlockStart.Col));
+  const QColor Highlight = palette().color(QPalette::Highlight);
+  const QColor HighlightedText = palette().color(QPalette::HighlightedText);
+  const QColor Text = palette().color(QPalette::WindowText);
+  for (std::int32_t LineNo = Top.Line; LineNo <= Lines && (LineNo - Top.Line) * LineHeight < height(); ++LineNo) {
+    std::string_view Bytes;
+    std::int32_t Start = 0;
+    Buffer->LineAt(LineNo, Bytes, Start);
+    const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+    const auto Cells = DisplayCells(Line, Core->TabStops);
+    const int Y = (LineNo - Top.Line) * LineHeight;
+    std::int32_t From = 0;
+    std::int32_t To = 0;
+    if (HasBlock && LineNo >= BlockStart.Line && LineNo <= BlockEnd.Line) {
+      To = Cells.back() + 1;  // the line break is selected too
+      if (View->FBlockStyle == btColumn) {
+        From = CellOfEdit(Bytes, BlockStart.Col, Core->TabStops, Cells);
+        To = CellOfEdit(Bytes, BlockEnd.Col, Core->TabStops, Cells);
+      } else if (View->FBlockStyle == btNonInclusive) {
+        if (LineNo == BlockStart.Line) From = CellOfEdit(Bytes, BlockStart.Col, Core->TabStops, Cells);
+        if (LineNo == BlockEnd.Line) To = CellOfEdit(Bytes, BlockEnd.Col, Core->TabStops, Cells);
+      }
+      if (To > From) Painter.fillRect(Left + From * CellWidth, Y, (To - From) * CellWidth, LineHeight, Highlight);
+    }
+    for (qsizetype I = 0; I < Line.size(); ++I) {
+      if (Line[I] == QLatin1Char('\t') || Line[I].isLowSurrogate()) continue;
+      const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
+      const std::int32_t Cell = Cells[static_cast<std::size_t>(I)];
+      Painter.setPen(Cell >= From && Cell < To ? HighlightedText : Text);
+      Painter.drawText(Left + Cell * CellWidth, Y + Metrics.ascent(), Line.mid(I, Length));
+    }
+  }
+  // The caret: a bar, drawn also when the control has no focus (the screenshots show it).
+  const QPoint Caret = CaretPosition();
+  Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, hasFocus() ? Qt::black : Qt::darkGray);
+}
+
+void THostEditControl::keyPressEvent(QKeyEvent* Event) {
+  // Modifier keys alone are no keys of the editor.
+  switch (Event->key()) {
+    case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Shift: case Qt::Key_Meta:
+      QWidget::keyPressEvent(Event);
+      return;
+    default: break;
+  }
+  FKeyboard.Dispatch(Event->keyCombination().toCombined(), Event->text());
+  Event->accept();
+  update();
+}
+
+void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
+  if (auto* Window = qobject_cast<THostEditWindow*>(window())) Window->LocalMenu()->popup(Event->globalPos());
+}
+
+// The edit window.
+
+THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard) : FCore(Core) {
+  SetIDEClass(this, QStringLiteral("TEditWindow TDesktopForm TForm"), QStringLiteral("EditorForm.TEditWindow"));
+  setObjectName(QStringLiteral("EditWindow_0"));
+  setWindowTitle(QStringLiteral("Edit window"));
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  FPanel = new QWidget(this);
+  SetIDEClass(FPanel, QStringLiteral("TPanel"));
+  FPanel->setObjectName(QStringLiteral("EditorPanel"));
+  auto* PanelLayout = new QVBoxLayout(FPanel);
+  PanelLayout->setContentsMargins(0, 0, 0, 0);
+  PanelLayout->setSpacing(0);
+  FEditControl = new THostEditControl(Core, Keyboard, FPanel);
+  PanelLayout->addWidget(FEditControl, 1);
+  Layout->addWidget(FPanel);
+  FLocalMenu = new THostPopupMenu(Core, this);
+  resize(520, 280);
+  MarkHostMade(this);
+}
+
+void THostEditWindow::MarkHostMade(const QObject* Object) {
+  FHostMade.insert(Object);
+  for (const QObject* Child : Object->findChildren<QObject*>()) FHostMade.insert(Child);
+}
+
+void THostEditWindow::SetSyncButton(bool Present) {
+  if (Present == static_cast<bool>(FSyncButton)) return;
+  if (!Present) {
+    delete FSyncButton.data();
+    return;
+  }
+  auto* Button = new QToolButton(FPanel);
+  SetIDEClass(Button, QStringLiteral("TSyncButton TPanel"));
+  Button->setObjectName(QStringLiteral("SyncButton"));
+  Button->setText(QStringLiteral("Sync Edit"));
+  Button->setFocusPolicy(Qt::NoFocus);
+  // The edit control stays the panel's last child.
+  static_cast<QVBoxLayout*>(FPanel->layout())->insertWidget(0, Button);
+  FEditControl->setParent(nullptr);
+  FEditControl->setParent(FPanel);
+  static_cast<QVBoxLayout*>(FPanel->layout())->addWidget(FEditControl, 1);
+  FEditControl->show();
+  connect(Button, &QToolButton::clicked, this, [this] {
+    const auto Core = FCore.lock();
+    if (!Core) return;
+    Core->Count(QStringLiteral("sync edits"));
+    const auto Buffer = FEditControl->Shown();
+    Core->Journal << QStringLiteral("Editor SyncEdit %1").arg(Buffer ? ShortName(Buffer->Name()) : QString());
+  });
+  FSyncButton = Button;
+  MarkHostMade(Button);
+}
+
+void THostEditWindow::ShowPage(TEditorPage Page) {
+  if (Page == FPage) return;
+  delete FPageWidget.data();
+  FPage = Page;
+  if (Page == TEditorPage::Editor) {
+    FEditControl->show();
+    return;
+  }
+  struct TPageDef {
+    const char* ClassNames;
+    const char* Name;
+    const char* Text;
+  };
+  static const TPageDef Defs[] = {{"", "", ""},
+                                  {"TEditorFormDesigner", "FormDesigner", "Form designer"},
+                                  {"TWelcomePageFrame TFrame", "WelcomePage", "Welcome page"},
+                                  {"TFileHistoryFrame TFrame", "FileHistory", "File history"},
+                                  {"TDisassemblyView", "Disassembly", "Disassembly"}};
+  const TPageDef& Def = Defs[static_cast<int>(Page)];
+  auto* Widget = new QLabel(QLatin1String(Def.Text), FPanel);
+  SetIDEClass(Widget, QLatin1String(Def.ClassNames));
+  Widget->setObjectName(QLatin1String(Def.Name));
+  Widget->setAlignment(Qt::AlignCenter);
+  FEditControl->hide();
+  FPanel->layout()->addWidget(Widget);
+  FPageWidget = Widget;
+  MarkHostMade(Widget);
+  if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Editor page %1").arg(QLatin1String(Def.Name));
+}
+
+// The message view.
+
+THostMessageView::THostMessageView(const std::shared_ptr<THostCore>& Core) : FCore(Core) {
+  SetIDEClass(this, QStringLiteral("TMsgWindow TDockableForm"));
+  setObjectName(QStringLiteral("MessageView"));
+  setWindowTitle(QStringLiteral("Messages"));
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  FTree = new QTreeWidget(this);
+  FTree->setHeaderLabels({QStringLiteral("Message"), QStringLiteral("File"), QStringLiteral("Line")});
+  FTree->header()->setStretchLastSection(false);
+  FTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  Layout->addWidget(FTree);
+  resize(520, 200);
+}
+
+void THostMessageView::Refresh() {
+  FTree->clear();
+  const auto Core = FCore.lock();
+  if (!Core) return;
+  std::map<QString, QTreeWidgetItem*> Groups;
+  for (const auto& Group : Core->MessageGroups) {
+    auto* Item = new QTreeWidgetItem(FTree, {Group->Name()});
+    Item->setFirstColumnSpanned(true);
+    Groups[Group->Name()] = Item;
+  }
+  std::vector<QTreeWidgetItem*> Items;
+  for (const TToolMessage& Message : Core->Messages) {
+    QTreeWidgetItem* Parent = Message.Parent > 0 && static_cast<std::size_t>(Message.Parent) <= Items.size()
+                                  ? Items[static_cast<std::size_t>(Message.Parent) - 1]
+                                  : Groups[Message.Group];
+    const QString Text = Message.Prefix.isEmpty() ? Message.Text : Message.Prefix + QLatin1Char(' ') + Message.Text;
+    auto* Item = Parent != nullptr ? new QTreeWidgetItem(Parent, {Text, ShortName(Message.FileName), Message.Line > 0 ? QString::number(Message.Line) : QString()})
+                                   : new QTreeWidgetItem(FTree, {Text});
+    Items.push_back(Item);
+  }
+  FTree->expandAll();
+}
+
+}  // namespace kyx::ota::host
