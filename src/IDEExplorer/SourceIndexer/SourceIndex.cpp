@@ -80,13 +80,31 @@ size_t FoldInto(QStringView Word, char16_t* Out) {
   return static_cast<size_t>(o - Out);
 }
 
-uint32_t HashChars(const char16_t* P, size_t N) {
-  uint32_t h = 2166136261u;  // FNV-1a over the code units
-  for (size_t i = 0; i < N; ++i) {
-    h ^= P[i];
-    h *= 16777619u;
+// The 128-bit product of A and B folded to 64 bits.
+inline uint64_t MultiplyFold(uint64_t A, uint64_t B) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(A) * B;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// A hash of N code units, taken four units at a time: words are short, so this costs a few
+// multiplications a word.
+inline uint32_t HashChars(const char16_t* P, size_t N) {
+  constexpr uint64_t Seed = 0x9E3779B97F4A7C15ull;
+  constexpr uint64_t Factor = 0xD6E8FEB86659FD93ull;
+  uint64_t h = Seed ^ N;
+  size_t i = 0;
+  for (; i + 4 <= N; i += 4) {
+    uint64_t chunk;
+    std::memcpy(&chunk, P + i, sizeof chunk);
+    h = MultiplyFold(h ^ chunk, Factor);
   }
-  return h;
+  if (i < N) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, P + i, (N - i) * sizeof(char16_t));
+    h = MultiplyFold(h ^ chunk, Factor);
+  }
+  h = MultiplyFold(h, Seed);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
@@ -287,6 +305,7 @@ std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName
 
 TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
   FSlots.assign(1u << 16, 0);
+  ResetFileSlots();
 }
 
 TSourceIndexBuilder::~TSourceIndexBuilder() = default;
@@ -294,25 +313,73 @@ TSourceIndexBuilder::~TSourceIndexBuilder() = default;
 int TSourceIndexBuilder::AddFile(const QString& FileName) {
   FFiles.push_back(FileName);
   FFileStarts.push_back(static_cast<uint32_t>(FOccurrences.size()));
+  ResetFileSlots();
   return static_cast<int>(FFiles.size()) - 1;
 }
 
 void TSourceIndexBuilder::DropCurrentFileWords() {
   if (FFiles.empty()) return;
+  // The dropped words count as not met in this file, should it record words again.
+  for (size_t i = FFileStarts[FFiles.size() - 1]; i < FOccurrences.size(); ++i) FLastFile[FOccurrences[i]] = -1;
   FOccurrences.resize(FFileStarts[FFiles.size() - 1]);
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+  ResetFileSlots();
+}
+
+void TSourceIndexBuilder::ResetFileSlots() {
+  constexpr size_t MinFileSlots = 512;
+  FFileChars.clear();
+  // Sized for a file like the last one; a table that a large file left behind is given back.
+  size_t wanted = MinFileSlots;
+  while (wanted < FFileSlotsUsed * 2) wanted *= 2;
+  if (FFileSlots.size() < MinFileSlots || FFileSlots.size() > wanted * 2)
+    FFileSlots.assign(wanted, TFileSlot{0, 0, 0});
+  else if (FFileSlotsUsed > 0)
+    std::fill(FFileSlots.begin(), FFileSlots.end(), TFileSlot{0, 0, 0});
+  FFileSlotsUsed = 0;
+}
+
+void TSourceIndexBuilder::GrowFileSlots() {
+  std::vector<TFileSlot> old(FFileSlots.size() * 2, TFileSlot{0, 0, 0});
+  old.swap(FFileSlots);
+  const size_t mask = FFileSlots.size() - 1;
+  for (const TFileSlot& entry : old) {
+    if (entry.Length == 0) continue;
+    size_t slot = entry.Hash & mask;
+    while (FFileSlots[slot].Length != 0) slot = (slot + 1) & mask;
+    FFileSlots[slot] = entry;
+  }
 }
 
 void TSourceIndexBuilder::AddWord(QStringView Word) {
   if (Word.isEmpty() || FFiles.empty()) return;
+  const char16_t* w = Word.utf16();
+  const auto length = static_cast<uint32_t>(Word.size());
+  const uint32_t hash = HashChars(w, length);
+  // A spelling met before in this file is recorded already.
+  const size_t mask = FFileSlots.size() - 1;
+  size_t slot = hash & mask;
+  for (;; slot = (slot + 1) & mask) {
+    const TFileSlot& entry = FFileSlots[slot];
+    if (entry.Length == 0) break;
+    if (entry.Hash == hash && entry.Length == length && std::equal(w, w + length, FFileChars.data() + entry.Start))
+      return;
+  }
+  FFileSlots[slot] = TFileSlot{hash, static_cast<uint32_t>(FFileChars.size()), length};
+  FFileChars.insert(FFileChars.end(), w, w + length);
+  if (++FFileSlotsUsed * 2 > FFileSlots.size()) GrowFileSlots();
+
   QStringView key = Word;
+  uint32_t keyHash = hash;
   if (!FCaseSensitive) {
-    const auto room = static_cast<size_t>(Word.size()) * 2;
+    const auto room = static_cast<size_t>(length) * 2;
     if (FKeyBuffer.size() < room) FKeyBuffer.resize(room);
     key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FoldInto(Word, FKeyBuffer.data())));
+    if (key != Word) keyHash = HashChars(key.utf16(), static_cast<size_t>(key.size()));
   }
-  const int32_t word = FindOrAddWord(key, Word, HashChars(key.utf16(), static_cast<size_t>(key.size())));
+  const int32_t word = FindOrAddWord(key, Word, keyHash);
   const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
+  // Another spelling of the word (without case sensitivity) may have recorded it already.
   if (FLastFile[static_cast<size_t>(word)] == file) return;
   FLastFile[static_cast<size_t>(word)] = file;
   FOccurrences.push_back(static_cast<uint32_t>(word));
@@ -427,6 +494,10 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FFileStarts = {0};
   FFiles = {};
   FSlots.assign(1u << 16, 0);
+  FFileSlotsUsed = 0;
+  FFileSlots = {};
+  FFileChars = {};
+  ResetFileSlots();
   return index;
 }
 

@@ -97,8 +97,18 @@ public:
   std::unique_ptr<TSourceIndex> Finish();
 
 private:
+  // A spelling met in the current file: its characters in FFileChars. Length 0: an empty slot.
+  struct TFileSlot {
+    uint32_t Hash;
+    uint32_t Start;
+    uint32_t Length;
+  };
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
   void Grow();
+  // Forgets the spellings of the current file; the table shrinks when a large file left it
+  // far bigger than the last file needed.
+  void ResetFileSlots();
+  void GrowFileSlots();
 
   bool FCaseSensitive;
   std::vector<char16_t> FChars;      // spellings, in order of first occurrence
@@ -112,6 +122,11 @@ private:
   std::vector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences
   std::vector<QString> FFiles;
   std::vector<char16_t> FKeyBuffer;
+  // The spellings already recorded for the current file, exactly as written: most words of a
+  // file repeat, and this small table answers them without folding or the large word table.
+  std::vector<TFileSlot> FFileSlots;
+  std::vector<char16_t> FFileChars;
+  size_t FFileSlotsUsed = 0;
 };
 
 }  // namespace kyx
