@@ -303,6 +303,11 @@ std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName
 
 // === TSourceIndexBuilder ====================================================================
 
+namespace {
+// Spellings new to a file that are looked up in the word table together.
+constexpr size_t PendingBatch = 64;
+}  // namespace
+
 TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
   FSlots.assign(1u << 16, 0);
   ResetFileSlots();
@@ -311,6 +316,7 @@ TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(Ca
 TSourceIndexBuilder::~TSourceIndexBuilder() = default;
 
 int TSourceIndexBuilder::AddFile(const QString& FileName) {
+  FlushPending();
   FFiles.push_back(FileName);
   FFileStarts.push_back(static_cast<uint32_t>(FOccurrences.size()));
   ResetFileSlots();
@@ -318,6 +324,9 @@ int TSourceIndexBuilder::AddFile(const QString& FileName) {
 }
 
 void TSourceIndexBuilder::DropCurrentFileWords() {
+  // Flushed first: a spelling met in the dropped part is still the first one met, as when the
+  // words went to the word table one by one.
+  FlushPending();
   if (FFiles.empty()) return;
   // The dropped words count as not met in this file, should it record words again.
   for (size_t i = FFileStarts[FFiles.size() - 1]; i < FOccurrences.size(); ++i) FLastFile[FOccurrences[i]] = -1;
@@ -365,30 +374,67 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
     if (entry.Hash == hash && entry.Length == length && std::equal(w, w + length, FFileChars.data() + entry.Start))
       return;
   }
-  FFileSlots[slot] = TFileSlot{hash, static_cast<uint32_t>(FFileChars.size()), length};
+  const auto start = static_cast<uint32_t>(FFileChars.size());
+  FFileSlots[slot] = TFileSlot{hash, start, length};
   FFileChars.insert(FFileChars.end(), w, w + length);
   if (++FFileSlotsUsed * 2 > FFileSlots.size()) GrowFileSlots();
+  FPending.push_back(TPendingWord{start, length, hash, 0, 0});
+  if (FPending.size() >= PendingBatch) FlushPending();
+}
 
-  QStringView key = Word;
-  uint32_t keyHash = hash;
+void TSourceIndexBuilder::FlushPending() {
+  if (FPending.empty()) return;
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  // The keys, and a first read of the slot each key hashes to.
   if (!FCaseSensitive) {
-    const auto room = static_cast<size_t>(length) * 2;
-    if (FKeyBuffer.size() < room) FKeyBuffer.resize(room);
-    key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FoldInto(Word, FKeyBuffer.data())));
-    if (key != Word) keyHash = HashChars(key.utf16(), static_cast<size_t>(key.size()));
+    FPendingKeys.clear();
+    for (TPendingWord& p : FPending) {
+      const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
+      const size_t at = FPendingKeys.size();
+      FPendingKeys.resize(at + static_cast<size_t>(p.Length) * 2);
+      const size_t length = FoldInto(word, FPendingKeys.data() + at);
+      FPendingKeys.resize(at + length);
+      p.KeyStart = static_cast<uint32_t>(at);
+      p.KeyLength = static_cast<uint32_t>(length);
+      if (length != p.Length || !std::equal(word.utf16(), word.utf16() + length, FPendingKeys.data() + at))
+        p.Hash = HashChars(FPendingKeys.data() + at, length);
+    }
   }
-  const int32_t word = FindOrAddWord(key, Word, keyHash);
+  const size_t mask = FSlots.size() - 1;
+  for (const TPendingWord& p : FPending) __builtin_prefetch(&FSlots[p.Hash & mask]);
+  // The word each first slot names: its key and its last file.
+  for (const TPendingWord& p : FPending) {
+    const uint64_t entry = FSlots[p.Hash & mask];
+    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
+    const size_t id = static_cast<uint32_t>(entry) - 1;
+    __builtin_prefetch(&keyStarts[id]);
+    __builtin_prefetch(&FLastFile[id]);
+  }
+  for (const TPendingWord& p : FPending) {
+    const uint64_t entry = FSlots[p.Hash & mask];
+    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
+    __builtin_prefetch(keyChars.data() + keyStarts[static_cast<uint32_t>(entry) - 1]);
+  }
+  // In order: the first spelling of a word is the one kept.
   const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
-  // Another spelling of the word (without case sensitivity) may have recorded it already.
-  if (FLastFile[static_cast<size_t>(word)] == file) return;
-  FLastFile[static_cast<size_t>(word)] = file;
-  FOccurrences.push_back(static_cast<uint32_t>(word));
+  for (const TPendingWord& p : FPending) {
+    const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
+    const QStringView key =
+        FCaseSensitive ? word : QStringView(FPendingKeys.data() + p.KeyStart, static_cast<qsizetype>(p.KeyLength));
+    const int32_t id = FindOrAddWord(key, word, p.Hash);
+    // Another spelling of the word (without case sensitivity) may have recorded it already.
+    if (FLastFile[static_cast<size_t>(id)] == file) continue;
+    FLastFile[static_cast<size_t>(id)] = file;
+    FOccurrences.push_back(static_cast<uint32_t>(id));
+  }
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+  FPending.clear();
 }
 
 int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash) {
-  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
-  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   const size_t mask = FSlots.size() - 1;
   size_t slot = Hash & mask;
   // The slot holds the hash too, so that other words are passed without touching their text.
@@ -418,7 +464,7 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
 }
 
 void TSourceIndexBuilder::Grow() {
-  std::vector<uint64_t> old(FSlots.size() * 2, 0);
+  TLargeVector<uint64_t> old(FSlots.size() * 2, 0);
   old.swap(FSlots);
   const size_t mask = FSlots.size() - 1;
   for (const uint64_t entry : old) {
@@ -430,13 +476,14 @@ void TSourceIndexBuilder::Grow() {
 }
 
 std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+  FlushPending();
   auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
   const size_t words = FHashes.size();
   FSlots = {};
   FHashes = {};
 
   // Bytes of each word's file list, counted in file order (the deltas are known then).
-  std::vector<uint32_t> bytes(words, 0);
+  TLargeVector<uint32_t> bytes(words, 0);
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
@@ -446,21 +493,43 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
 
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
-  std::vector<uint32_t> order;
-  order.reserve(words);
-  for (size_t id = 0; id < words; ++id)
-    if (bytes[id] > 0) order.push_back(static_cast<uint32_t>(id));
-  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
-  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+  // Sorted by the first eight units of each key held beside its id, so that most comparisons
+  // read no key text; the rest of two keys is compared only where those units are equal.
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  struct TSortEntry {
+    uint64_t High;  // units 0-3, the first in the top bits; missing units are 0
+    uint64_t Low;   // units 4-7
+    uint32_t Id;
+  };
+  TLargeVector<TSortEntry> entries;
+  entries.reserve(words);
+  for (size_t id = 0; id < words; ++id) {
+    if (bytes[id] == 0) continue;
+    const char16_t* key = keyChars.data() + keyStarts[id];
+    const size_t length = keyStarts[id + 1] - keyStarts[id];
+    uint64_t prefix[2] = {0, 0};
+    for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
+    entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
+  }
+  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
+    if (A.High != B.High) return A.High < B.High;
+    if (A.Low != B.Low) return A.Low < B.Low;
+    // The same first eight units: the whole keys decide.
+    const uint32_t a = A.Id;
+    const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
   });
+  TLargeVector<uint32_t> order;
+  order.reserve(entries.size());
+  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
+  entries = {};
   FKeyChars = {};
   FKeyStarts = {};
 
   // Words and file list offsets in list order; Cursor: where each word's next byte goes.
-  std::vector<uint32_t> cursor(words, 0);
+  TLargeVector<uint32_t> cursor(words, 0);
   index->FChars.reserve(FChars.size());
   index->FWordStarts.reserve(order.size() + 1);
   index->FPostingStarts.reserve(order.size() + 1);
@@ -497,6 +566,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FFileSlotsUsed = 0;
   FFileSlots = {};
   FFileChars = {};
+  FPendingKeys = {};
   ResetFileSlots();
   return index;
 }
