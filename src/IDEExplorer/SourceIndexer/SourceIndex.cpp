@@ -315,6 +315,27 @@ TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(Ca
 
 TSourceIndexBuilder::~TSourceIndexBuilder() = default;
 
+void TSourceIndexBuilder::Reserve(int Files) {
+  // Per file of a large Pascal tree: about 330 (word, file) pairs and 90 new words of some
+  // 16 units; reserved with room to spare.
+  const auto files = static_cast<size_t>(std::max(Files, 0));
+  FFiles.reserve(files);
+  FFileStarts.reserve(files + 1);
+  FOccurrences.reserve(files * 512);
+  const size_t words = files * 128;
+  FChars.reserve(words * 20);
+  FStarts.reserve(words + 1);
+  if (!FCaseSensitive) {
+    FKeyChars.reserve(words * 20);
+    FKeyStarts.reserve(words + 1);
+  }
+  FHashes.reserve(words);
+  FLastFile.reserve(words);
+  size_t slots = FSlots.size();
+  while (slots < files * 96 * 2) slots *= 2;
+  if (slots > FSlots.size() && FHashes.empty()) FSlots.assign(slots, 0);
+}
+
 int TSourceIndexBuilder::AddFile(const QString& FileName) {
   FlushPending();
   FFiles.push_back(FileName);

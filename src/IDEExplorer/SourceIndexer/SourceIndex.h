@@ -86,6 +86,9 @@ public:
   TSourceIndexBuilder(const TSourceIndexBuilder&) = delete;
   TSourceIndexBuilder& operator=(const TSourceIndexBuilder&) = delete;
 
+  // Makes room for about Files files of source code, so that the tables do not grow step by
+  // step (each step a copy); room not filled costs address space only.
+  void Reserve(int Files);
   // Appends a file and makes it the current one; returns its file index.
   int AddFile(const QString& FileName);
   // Records that Word occurs in the current file. A word already known keeps its first

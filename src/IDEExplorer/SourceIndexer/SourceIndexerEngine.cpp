@@ -193,6 +193,7 @@ void TSourceIndexerThread::Execute() {
   ScanDirectories([this](const QString& FileName, int, bool& Cancel) { CountFiles(FileName, Cancel); });
   ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { CountFiles(FileName, Cancel); });
   if (isInterruptionRequested()) return;
+  FBuilder->Reserve(FFileCount);
   ScanDirectories([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
   ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
 }
