@@ -72,7 +72,7 @@ void TTokenizerLines::CheckLineIndex(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
 }
 
-void TTokenizerLines::CheckSize(qsizetype Size) const {
+void TTokenizerLines::CheckSize(qsizetype Size) {
   // Columns and offsets are 32-bit: a text beyond that cannot be addressed.
   if (Size > INT_MAX - 16) throw EKvToolsException(QStringLiteral("Text too large for the tokenizer"));
 }
@@ -996,6 +996,48 @@ std::unique_ptr<TPlainTextTokenizer> TPlainTextTokenizer::Create(const QString& 
 
 std::unique_ptr<TPlainTextTokenizer> TPlainTextTokenizer::Create(const TStrings* ALines) {
   return CreateTokenizer(std::unique_ptr<TPlainTextTokenizer>(new TPlainTextTokenizer()), ALines);
+}
+
+void TPlainTextTokenizer::ScanWords(QStringView Text, std::vector<TTextSpan>& Words) {
+  // The rules of InternalReadToken and ReadPlainNumber. No word holds a line break or a blank,
+  // so the text is read whole: the line a word ends at is where its characters end anyway.
+  TTokenizerLines::CheckSize(Text.size());
+  Words.clear();
+  const char16_t* d = Text.utf16();
+  const int n = static_cast<int>(Text.size());
+  const auto digitAt = [&](int I) { return I < n && IsAsciiDigit(d[I]); };
+  int i = 0;
+  while (i < n) {
+    const char16_t c = d[i];
+    const int start = i;
+    if (c < 128) {
+      const uint8_t cls = CharTable[c];
+      if ((cls & ccDigit) != 0) {
+        // A number: digits, then a dot with at least one digit after it. A dot without one
+        // makes an error token of the whole, which is no word; reading goes on after the dot.
+        do ++i; while (digitAt(i));
+        if (i < n && d[i] == u'.') {
+          ++i;
+          if (!digitAt(i)) continue;
+          do ++i; while (digitAt(i));
+        }
+      } else if ((cls & ccIdentStart) != 0) {
+        do ++i; while (i < n && IsIdentPart(d[i]));
+      } else if (c == u'.' && digitAt(i + 1)) {
+        ++i;  // a number from its dot on
+        do ++i; while (digitAt(i));
+      } else {
+        ++i;
+        continue;
+      }
+    } else if (IsUnicodeLetterOrDigit(c)) {
+      do ++i; while (i < n && IsIdentPart(d[i]));
+    } else {
+      ++i;
+      continue;
+    }
+    Words.push_back(TTextSpan{start, i - start});
+  }
 }
 
 bool TPlainTextTokenizer::ReadPlainNumber(int Start) {

@@ -102,6 +102,8 @@ public:
     return QStringView(FText).mid(r.Start, r.Length);
   }
   int LineLength(int Index) const;
+  // Raises when a text of Size characters is too large to be addressed by 32-bit columns.
+  static void CheckSize(qsizetype Size);
 
 private:
   struct TLineRef {
@@ -109,7 +111,6 @@ private:
     int Length;
   };
   void CheckLineIndex(int Index) const;
-  void CheckSize(qsizetype Size) const;
 
   QString FText;
   std::vector<TLineRef> FRefs;
@@ -401,11 +402,22 @@ protected:
   void Initialize() override;
 };
 
+// A run of characters of a text: its 0-based start and its length.
+struct TTextSpan {
+  int Start = 0;
+  int Length = 0;
+};
+
 // Splits plain text into words, numbers and single characters.
 class TPlainTextTokenizer : public TKvBaseTokenizer {
 public:
   static std::unique_ptr<TPlainTextTokenizer> Create(const QString& Code = QString());
   static std::unique_ptr<TPlainTextTokenizer> Create(const TStrings* ALines);
+
+  // The identifiers and numbers of Text, in order: exactly the tkIdent and tkNumber tokens that
+  // ReadToken yields with ExtractNumbers on, found in one pass over the whole text without a
+  // token object per symbol. Words receives one span per word (its old content is dropped).
+  static void ScanWords(QStringView Text, std::vector<TTextSpan>& Words);
 
 protected:
   TPlainTextTokenizer() = default;

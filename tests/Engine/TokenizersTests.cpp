@@ -1,7 +1,11 @@
 #include "Engine/Tokenizers.h"
+#include "Platform/Rtl/IniFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QRandomGenerator>
 #include <climits>
 #include <functional>
@@ -766,6 +770,110 @@ TEST(PlainTextTokenizer, Rules) {
   t->ReadToken();
   EXPECT_EQ(t->NumberKind(), nkReal);
   EXPECT_EQ(t->NumberBase(), nbDouble);
+}
+
+namespace {
+
+// The words the plain-text tokenizer yields with numbers extracted, and those of ScanWords.
+QStringList TokenizerWords(const QString& Text) {
+  auto t = TPlainTextTokenizer::Create(Text);
+  t->SetExtractNumbers(true);
+  t->SetUseErrorToken(true);
+  QStringList result;
+  for (TTokenKind k = t->ReadToken(); k != tkNone; k = t->ReadToken())
+    if (k == tkIdent || k == tkNumber) result << t->TokenView().toString();
+  return result;
+}
+
+QStringList ScannedWords(const QString& Text) {
+  std::vector<TTextSpan> spans{{7, 7}};  // a stale entry: dropped by the call
+  TPlainTextTokenizer::ScanWords(Text, spans);
+  QStringList result;
+  for (const TTextSpan& span : spans) result << Text.mid(span.Start, span.Length);
+  return result;
+}
+
+// A readable form of a text that failed: its code units in hex.
+QString Units(const QString& Text) {
+  QStringList units;
+  for (const QChar c : Text) units << QString::number(c.unicode(), 16);
+  return units.join(u' ');
+}
+
+}  // namespace
+
+TEST(PlainTextTokenizer, ScanWordsCases) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Code;
+    QStringList Expected;
+  } cases[] = {
+      {"empty", u"", {}},
+      {"symbols only", u"+-*/ ;\t.", {}},
+      {"words, numbers and symbols", u"a:=b1+_c 12 3.25 .5", {"a", "b1", "_c", "12", "3.25", ".5"}},
+      {"a dot without a digit after it", u"1. .x 7.", {"x"}},
+      {"a second dot starts a new number", u"1.5.3 .5.3", {"1.5", ".3", ".5", ".3"}},
+      {"a number runs into a word", u"12ab 1.5e3", {"12", "ab", "1.5", "e3"}},
+      {"line breaks of every kind end words", u"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "e"}},
+      {"a number's dot at the end of a line", u"1.\n5 1\n.5", {"5", "1", ".5"}},
+      {"letters and digits of any script", u"Ärger ٣x ß٣", {"Ärger", "٣x", "ß٣"}},
+      {"surrogate pairs are no letters", u"a\U0001D538b \U0001F600", {"a", "b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString code = QString::fromUtf16(c.Code);
+    EXPECT_EQ(ScannedWords(code), c.Expected);
+    EXPECT_EQ(TokenizerWords(code), c.Expected);
+  }
+}
+
+TEST(PlainTextTokenizer, ScanWordsEqualsTheTokenizerOnRandomTexts) {
+  // Pieces that meet each rule at its edges: every ASCII character, line breaks of each kind,
+  // number shapes, letters, digits, marks and blanks of other scripts, surrogate pairs (letters
+  // among them, which are still no word characters here) and lone surrogates.
+  QStringList pieces;
+  for (char16_t c = 0; c < 128; ++c) pieces << QString(QChar(c));
+  pieces << QStringLiteral("\r\n") << QStringLiteral("\n\r") << QStringLiteral("1.") << QStringLiteral(".5")
+         << QStringLiteral("1.5") << QStringLiteral("..") << QStringLiteral("_1") << QStringLiteral("x9")
+         << QStringLiteral("Ident") << QStringLiteral("0123456789");
+  for (const char16_t* other :
+       {u"\u00C4", u"\u00DF", u"\u00E9", u"\u03A9", u"\u0416", u"\u4E2D", u"\u0663", u"\uFF13", u"\u00B2", u"\u0301",
+        u"\u00A0", u"\u2028", u"\u2029", u"\u0085", u"\uFEFF", u"\u00AB", u"\u2022", u"\u0130", u"\u1E9E", u"\uFFFD",
+        u"\U0001D538", u"\U0001F600", u"\U00010400", u"\U0001D7D9"})
+    pieces << QString::fromUtf16(other);
+  pieces << QString(QChar(0xD835)) << QString(QChar(0xDC00));
+  QRandomGenerator random(20261217);
+  for (int round = 0; round < 3000; ++round) {
+    QString text;
+    const int count = random.bounded(1, 60);
+    for (int i = 0; i < count; ++i) {
+      // Letters and digits come often, so that words of several characters form.
+      const int kind = random.bounded(4);
+      if (kind == 0)
+        text += QChar(char16_t(u'a' + random.bounded(26)));
+      else if (kind == 1)
+        text += QChar(char16_t(u'0' + random.bounded(10)));
+      else
+        text += pieces[random.bounded(pieces.size())];
+    }
+    const QStringList expected = TokenizerWords(text);
+    const QStringList actual = ScannedWords(text);
+    ASSERT_EQ(actual, expected) << "text units: " << Units(text).toStdString();
+  }
+}
+
+TEST(PlainTextTokenizer, ScanWordsEqualsTheTokenizerOnTheTestFiles) {
+  QDirIterator it(kyx::test::TestDataDir(), QDir::Files, QDirIterator::Subdirectories);
+  int files = 0;
+  while (it.hasNext()) {
+    const QString name = it.next();
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QString text = DecodeTextFileBytes(file.readAll());
+    EXPECT_EQ(ScannedWords(text), TokenizerWords(text)) << name.toStdString();
+    ++files;
+  }
+  EXPECT_GT(files, 50);
 }
 
 // --- snapshots ------------------------------------------------------------------------------

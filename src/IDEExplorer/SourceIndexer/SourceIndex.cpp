@@ -80,13 +80,31 @@ size_t FoldInto(QStringView Word, char16_t* Out) {
   return static_cast<size_t>(o - Out);
 }
 
-uint32_t HashChars(const char16_t* P, size_t N) {
-  uint32_t h = 2166136261u;  // FNV-1a over the code units
-  for (size_t i = 0; i < N; ++i) {
-    h ^= P[i];
-    h *= 16777619u;
+// The 128-bit product of A and B folded to 64 bits.
+inline uint64_t MultiplyFold(uint64_t A, uint64_t B) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(A) * B;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// A hash of N code units, taken four units at a time: words are short, so this costs a few
+// multiplications a word.
+inline uint32_t HashChars(const char16_t* P, size_t N) {
+  constexpr uint64_t Seed = 0x9E3779B97F4A7C15ull;
+  constexpr uint64_t Factor = 0xD6E8FEB86659FD93ull;
+  uint64_t h = Seed ^ N;
+  size_t i = 0;
+  for (; i + 4 <= N; i += 4) {
+    uint64_t chunk;
+    std::memcpy(&chunk, P + i, sizeof chunk);
+    h = MultiplyFold(h ^ chunk, Factor);
   }
-  return h;
+  if (i < N) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, P + i, (N - i) * sizeof(char16_t));
+    h = MultiplyFold(h ^ chunk, Factor);
+  }
+  h = MultiplyFold(h, Seed);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
@@ -285,43 +303,159 @@ std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName
 
 // === TSourceIndexBuilder ====================================================================
 
+namespace {
+// Spellings new to a file that are looked up in the word table together.
+constexpr size_t PendingBatch = 64;
+}  // namespace
+
 TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
   FSlots.assign(1u << 16, 0);
+  ResetFileSlots();
 }
 
 TSourceIndexBuilder::~TSourceIndexBuilder() = default;
 
+void TSourceIndexBuilder::Reserve(int Files) {
+  // Per file of a large Pascal tree: about 330 (word, file) pairs and 90 new words of some
+  // 16 units; reserved with room to spare.
+  const auto files = static_cast<size_t>(std::max(Files, 0));
+  FFiles.reserve(files);
+  FFileStarts.reserve(files + 1);
+  FOccurrences.reserve(files * 512);
+  const size_t words = files * 128;
+  FChars.reserve(words * 20);
+  FStarts.reserve(words + 1);
+  if (!FCaseSensitive) {
+    FKeyChars.reserve(words * 20);
+    FKeyStarts.reserve(words + 1);
+  }
+  FHashes.reserve(words);
+  FLastFile.reserve(words);
+  size_t slots = FSlots.size();
+  while (slots < files * 96 * 2) slots *= 2;
+  if (slots > FSlots.size() && FHashes.empty()) FSlots.assign(slots, 0);
+}
+
 int TSourceIndexBuilder::AddFile(const QString& FileName) {
+  FlushPending();
   FFiles.push_back(FileName);
   FFileStarts.push_back(static_cast<uint32_t>(FOccurrences.size()));
+  ResetFileSlots();
   return static_cast<int>(FFiles.size()) - 1;
 }
 
 void TSourceIndexBuilder::DropCurrentFileWords() {
+  // Flushed first: a spelling met in the dropped part is still the first one met, as when the
+  // words went to the word table one by one.
+  FlushPending();
   if (FFiles.empty()) return;
+  // The dropped words count as not met in this file, should it record words again.
+  for (size_t i = FFileStarts[FFiles.size() - 1]; i < FOccurrences.size(); ++i) FLastFile[FOccurrences[i]] = -1;
   FOccurrences.resize(FFileStarts[FFiles.size() - 1]);
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+  ResetFileSlots();
+}
+
+void TSourceIndexBuilder::ResetFileSlots() {
+  constexpr size_t MinFileSlots = 512;
+  FFileChars.clear();
+  // Sized for a file like the last one; a table that a large file left behind is given back.
+  size_t wanted = MinFileSlots;
+  while (wanted < FFileSlotsUsed * 2) wanted *= 2;
+  if (FFileSlots.size() < MinFileSlots || FFileSlots.size() > wanted * 2)
+    FFileSlots.assign(wanted, TFileSlot{0, 0, 0});
+  else if (FFileSlotsUsed > 0)
+    std::fill(FFileSlots.begin(), FFileSlots.end(), TFileSlot{0, 0, 0});
+  FFileSlotsUsed = 0;
+}
+
+void TSourceIndexBuilder::GrowFileSlots() {
+  std::vector<TFileSlot> old(FFileSlots.size() * 2, TFileSlot{0, 0, 0});
+  old.swap(FFileSlots);
+  const size_t mask = FFileSlots.size() - 1;
+  for (const TFileSlot& entry : old) {
+    if (entry.Length == 0) continue;
+    size_t slot = entry.Hash & mask;
+    while (FFileSlots[slot].Length != 0) slot = (slot + 1) & mask;
+    FFileSlots[slot] = entry;
+  }
 }
 
 void TSourceIndexBuilder::AddWord(QStringView Word) {
   if (Word.isEmpty() || FFiles.empty()) return;
-  QStringView key = Word;
-  if (!FCaseSensitive) {
-    const auto room = static_cast<size_t>(Word.size()) * 2;
-    if (FKeyBuffer.size() < room) FKeyBuffer.resize(room);
-    key = QStringView(FKeyBuffer.data(), static_cast<qsizetype>(FoldInto(Word, FKeyBuffer.data())));
+  const char16_t* w = Word.utf16();
+  const auto length = static_cast<uint32_t>(Word.size());
+  const uint32_t hash = HashChars(w, length);
+  // A spelling met before in this file is recorded already.
+  const size_t mask = FFileSlots.size() - 1;
+  size_t slot = hash & mask;
+  for (;; slot = (slot + 1) & mask) {
+    const TFileSlot& entry = FFileSlots[slot];
+    if (entry.Length == 0) break;
+    if (entry.Hash == hash && entry.Length == length && std::equal(w, w + length, FFileChars.data() + entry.Start))
+      return;
   }
-  const int32_t word = FindOrAddWord(key, Word, HashChars(key.utf16(), static_cast<size_t>(key.size())));
+  const auto start = static_cast<uint32_t>(FFileChars.size());
+  FFileSlots[slot] = TFileSlot{hash, start, length};
+  FFileChars.insert(FFileChars.end(), w, w + length);
+  if (++FFileSlotsUsed * 2 > FFileSlots.size()) GrowFileSlots();
+  FPending.push_back(TPendingWord{start, length, hash, 0, 0});
+  if (FPending.size() >= PendingBatch) FlushPending();
+}
+
+void TSourceIndexBuilder::FlushPending() {
+  if (FPending.empty()) return;
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  // The keys, and a first read of the slot each key hashes to.
+  if (!FCaseSensitive) {
+    FPendingKeys.clear();
+    for (TPendingWord& p : FPending) {
+      const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
+      const size_t at = FPendingKeys.size();
+      FPendingKeys.resize(at + static_cast<size_t>(p.Length) * 2);
+      const size_t length = FoldInto(word, FPendingKeys.data() + at);
+      FPendingKeys.resize(at + length);
+      p.KeyStart = static_cast<uint32_t>(at);
+      p.KeyLength = static_cast<uint32_t>(length);
+      if (length != p.Length || !std::equal(word.utf16(), word.utf16() + length, FPendingKeys.data() + at))
+        p.Hash = HashChars(FPendingKeys.data() + at, length);
+    }
+  }
+  const size_t mask = FSlots.size() - 1;
+  for (const TPendingWord& p : FPending) __builtin_prefetch(&FSlots[p.Hash & mask]);
+  // The word each first slot names: its key and its last file.
+  for (const TPendingWord& p : FPending) {
+    const uint64_t entry = FSlots[p.Hash & mask];
+    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
+    const size_t id = static_cast<uint32_t>(entry) - 1;
+    __builtin_prefetch(&keyStarts[id]);
+    __builtin_prefetch(&FLastFile[id]);
+  }
+  for (const TPendingWord& p : FPending) {
+    const uint64_t entry = FSlots[p.Hash & mask];
+    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
+    __builtin_prefetch(keyChars.data() + keyStarts[static_cast<uint32_t>(entry) - 1]);
+  }
+  // In order: the first spelling of a word is the one kept.
   const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
-  if (FLastFile[static_cast<size_t>(word)] == file) return;
-  FLastFile[static_cast<size_t>(word)] = file;
-  FOccurrences.push_back(static_cast<uint32_t>(word));
+  for (const TPendingWord& p : FPending) {
+    const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
+    const QStringView key =
+        FCaseSensitive ? word : QStringView(FPendingKeys.data() + p.KeyStart, static_cast<qsizetype>(p.KeyLength));
+    const int32_t id = FindOrAddWord(key, word, p.Hash);
+    // Another spelling of the word (without case sensitivity) may have recorded it already.
+    if (FLastFile[static_cast<size_t>(id)] == file) continue;
+    FLastFile[static_cast<size_t>(id)] = file;
+    FOccurrences.push_back(static_cast<uint32_t>(id));
+  }
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
+  FPending.clear();
 }
 
 int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash) {
-  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
-  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   const size_t mask = FSlots.size() - 1;
   size_t slot = Hash & mask;
   // The slot holds the hash too, so that other words are passed without touching their text.
@@ -351,7 +485,7 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
 }
 
 void TSourceIndexBuilder::Grow() {
-  std::vector<uint64_t> old(FSlots.size() * 2, 0);
+  TLargeVector<uint64_t> old(FSlots.size() * 2, 0);
   old.swap(FSlots);
   const size_t mask = FSlots.size() - 1;
   for (const uint64_t entry : old) {
@@ -363,13 +497,14 @@ void TSourceIndexBuilder::Grow() {
 }
 
 std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+  FlushPending();
   auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
   const size_t words = FHashes.size();
   FSlots = {};
   FHashes = {};
 
   // Bytes of each word's file list, counted in file order (the deltas are known then).
-  std::vector<uint32_t> bytes(words, 0);
+  TLargeVector<uint32_t> bytes(words, 0);
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
@@ -379,21 +514,43 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
 
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
-  std::vector<uint32_t> order;
-  order.reserve(words);
-  for (size_t id = 0; id < words; ++id)
-    if (bytes[id] > 0) order.push_back(static_cast<uint32_t>(id));
-  const std::vector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
-  const std::vector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+  // Sorted by the first eight units of each key held beside its id, so that most comparisons
+  // read no key text; the rest of two keys is compared only where those units are equal.
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  struct TSortEntry {
+    uint64_t High;  // units 0-3, the first in the top bits; missing units are 0
+    uint64_t Low;   // units 4-7
+    uint32_t Id;
+  };
+  TLargeVector<TSortEntry> entries;
+  entries.reserve(words);
+  for (size_t id = 0; id < words; ++id) {
+    if (bytes[id] == 0) continue;
+    const char16_t* key = keyChars.data() + keyStarts[id];
+    const size_t length = keyStarts[id + 1] - keyStarts[id];
+    uint64_t prefix[2] = {0, 0};
+    for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
+    entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
+  }
+  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
+    if (A.High != B.High) return A.High < B.High;
+    if (A.Low != B.Low) return A.Low < B.Low;
+    // The same first eight units: the whole keys decide.
+    const uint32_t a = A.Id;
+    const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
   });
+  TLargeVector<uint32_t> order;
+  order.reserve(entries.size());
+  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
+  entries = {};
   FKeyChars = {};
   FKeyStarts = {};
 
   // Words and file list offsets in list order; Cursor: where each word's next byte goes.
-  std::vector<uint32_t> cursor(words, 0);
+  TLargeVector<uint32_t> cursor(words, 0);
   index->FChars.reserve(FChars.size());
   index->FWordStarts.reserve(order.size() + 1);
   index->FPostingStarts.reserve(order.size() + 1);
@@ -427,6 +584,11 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FFileStarts = {0};
   FFiles = {};
   FSlots.assign(1u << 16, 0);
+  FFileSlotsUsed = 0;
+  FFileSlots = {};
+  FFileChars = {};
+  FPendingKeys = {};
+  ResetFileSlots();
   return index;
 }
 

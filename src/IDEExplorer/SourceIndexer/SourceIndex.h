@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Engine/IdentifierSearchMatches.h"
+#include "IDEExplorer/SourceIndexer/LargeBlocks.h"
 
 #include <QString>
 #include <QStringView>
@@ -73,6 +74,10 @@ private:
   size_t FPostingCount = 0;
 };
 
+// The builder's large tables, in huge pages where the system has them.
+template <typename T>
+using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+
 // Builds an index file by file: AddFile, then AddWord for each word of that file.
 class TSourceIndexBuilder {
 public:
@@ -81,6 +86,9 @@ public:
   TSourceIndexBuilder(const TSourceIndexBuilder&) = delete;
   TSourceIndexBuilder& operator=(const TSourceIndexBuilder&) = delete;
 
+  // Makes room for about Files files of source code, so that the tables do not grow step by
+  // step (each step a copy); room not filled costs address space only.
+  void Reserve(int Files);
   // Appends a file and makes it the current one; returns its file index.
   int AddFile(const QString& FileName);
   // Records that Word occurs in the current file. A word already known keeps its first
@@ -90,28 +98,56 @@ public:
   // list): a file that failed half way adds none of its words.
   void DropCurrentFileWords();
   int FileCount() const { return static_cast<int>(FFiles.size()); }
-  int WordCount() const { return static_cast<int>(FHashes.size()); }
 
   // Sorts the words and packs the file lists into the finished index; the builder is empty
   // afterwards.
   std::unique_ptr<TSourceIndex> Finish();
 
 private:
+  // A spelling met in the current file: its characters in FFileChars. Length 0: an empty slot.
+  struct TFileSlot {
+    uint32_t Hash;
+    uint32_t Start;
+    uint32_t Length;
+  };
+  // A spelling new to the current file, waiting in FPending for the large word table.
+  struct TPendingWord {
+    uint32_t Start;   // in FFileChars
+    uint32_t Length;
+    uint32_t Hash;    // of the key, once FlushPending has folded it
+    uint32_t KeyStart;  // in FPendingKeys (without case sensitivity)
+    uint32_t KeyLength;
+  };
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
+  // Records the pending spellings for the current file, in the order they were met. Their
+  // places in the word table are fetched for the whole batch before the first is looked up,
+  // so that the memory reads of the batch overlap instead of waiting one after the other.
+  void FlushPending();
   void Grow();
+  // Forgets the spellings of the current file; the table shrinks when a large file left it
+  // far bigger than the last file needed.
+  void ResetFileSlots();
+  void GrowFileSlots();
 
   bool FCaseSensitive;
-  std::vector<char16_t> FChars;      // spellings, in order of first occurrence
-  std::vector<uint32_t> FStarts{0};
-  std::vector<char16_t> FKeyChars;   // the folded keys (without case sensitivity only)
-  std::vector<uint32_t> FKeyStarts{0};
-  std::vector<uint32_t> FHashes;     // per word
-  std::vector<int32_t> FLastFile;    // per word: the last file it was recorded for
-  std::vector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
-  std::vector<uint32_t> FOccurrences;       // word ids, file after file
-  std::vector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences
+  TLargeVector<char16_t> FChars;      // spellings, in order of first occurrence
+  TLargeVector<uint32_t> FStarts{0};
+  TLargeVector<char16_t> FKeyChars;   // the folded keys (without case sensitivity only)
+  TLargeVector<uint32_t> FKeyStarts{0};
+  TLargeVector<uint32_t> FHashes;     // per word
+  TLargeVector<int32_t> FLastFile;    // per word: the last file it was recorded for
+  TLargeVector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
+  TLargeVector<uint32_t> FOccurrences;       // word ids, file after file
+  TLargeVector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences
   std::vector<QString> FFiles;
   std::vector<char16_t> FKeyBuffer;
+  // The spellings already recorded for the current file, exactly as written: most words of a
+  // file repeat, and this small table answers them without folding or the large word table.
+  std::vector<TFileSlot> FFileSlots;
+  std::vector<char16_t> FFileChars;
+  size_t FFileSlotsUsed = 0;
+  std::vector<TPendingWord> FPending;
+  std::vector<char16_t> FPendingKeys;
 };
 
 }  // namespace kyx

@@ -193,6 +193,7 @@ void TSourceIndexerThread::Execute() {
   ScanDirectories([this](const QString& FileName, int, bool& Cancel) { CountFiles(FileName, Cancel); });
   ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { CountFiles(FileName, Cancel); });
   if (isInterruptionRequested()) return;
+  FBuilder->Reserve(FFileCount);
   ScanDirectories([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
   ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
 }
@@ -270,10 +271,16 @@ void TSourceIndexerThread::BuildIndex(const QString& FileName, bool& Cancel) {
   try {
     // The text's string is kept from file to file, so that a host can reuse its memory.
     FServices->GetFileCode(FileName, FCode);
-    const std::unique_ptr<TKvBaseTokenizer> tokenizer =
-        CreateIdentifierSearchTokenizer(FScanOptions->LanguageMode(), FCode);
-    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
-      if (kind == tkIdent || kind == tkNumber) FBuilder->AddWord(tokenizer->TokenView());
+    if (FScanOptions->LanguageMode() == lanPascal) {
+      const std::unique_ptr<TKvBaseTokenizer> tokenizer = CreateIdentifierSearchTokenizer(lanPascal, FCode);
+      for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+        if (kind == tkIdent || kind == tkNumber) FBuilder->AddWord(tokenizer->TokenView());
+    } else {
+      // The words the plain-text tokenizer would yield, without a token per symbol.
+      TPlainTextTokenizer::ScanWords(FCode, FWords);
+      const QStringView code(FCode);
+      for (const TTextSpan& word : FWords) FBuilder->AddWord(code.sliced(word.Start, word.Length));
+    }
   } catch (const Exception& e) {
     // A file that cannot be read or tokenized: the index lacks its words. Any other failure
     // is unexpected and ends the scan (run).

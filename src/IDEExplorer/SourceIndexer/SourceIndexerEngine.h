@@ -28,6 +28,7 @@
 namespace kyx {
 
 class TIntervalTimer;
+struct TTextSpan;
 
 enum TScanStatus : uint8_t { ssEmpty, ssAutoScanCountdown, ssScanning, ssAborting, ssAborted, ssReady };
 
@@ -160,6 +161,7 @@ private:
   QStringList FScanErrors;
   QString FFatalError;
   QString FCode;  // the text of the file being indexed
+  std::vector<TTextSpan> FWords;  // the words of FCode (plain text)
   std::unique_ptr<TSourceIndexerScanOptions> FScanOptions;
   std::shared_ptr<ISourceIndexerServices> FServices;
   std::unique_ptr<TSourceIndexBuilder> FBuilder;

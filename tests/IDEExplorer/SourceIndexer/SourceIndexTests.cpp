@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <map>
 #include <random>
 
 namespace kyx {
@@ -194,6 +195,53 @@ TEST(SourceIndex, DroppedFileKeepsItsPlaceButNoWords) {
   EXPECT_EQ(AllWords(*index), (QStringList{"Kept"}));
   EXPECT_EQ(index->FileCount(), 2);
   EXPECT_EQ(index->WordFiles(0), (std::vector<int32_t>{0}));
+}
+
+TEST(SourceIndex, BuilderMatchesAReferenceModel) {
+  // Files of many words in several spellings, some dropped half way and then given words
+  // again: the words known, their first spellings and their file lists match a plain model.
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+    std::mt19937 random(4711);
+    std::vector<QString> vocabulary;
+    for (int i = 0; i < 700; ++i) vocabulary.push_back(QStringLiteral("word%1").arg(i * 37 % 1000));
+    const auto spelling = [&](const QString& Word) {
+      QString result = Word;
+      for (QChar& c : result)
+        if (random() % 3 == 0) c = c.toUpper();
+      return result;
+    };
+    const auto keyOf = [&](const QString& Word) { return caseSensitive ? Word : Word.toLower(); };
+    std::map<QString, QString> firstSpelling;           // key -> the spelling first met
+    std::map<QString, std::vector<int32_t>> fileLists;  // key -> files
+    TSourceIndexBuilder builder(caseSensitive);
+    for (int file = 0; file < 150; ++file) {
+      builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+      std::map<QString, bool> inFile;  // the model's words of this file
+      const int count = static_cast<int>(random() % 400);
+      const bool drop = random() % 5 == 0;
+      const auto add = [&](const QString& Word) {
+        builder.AddWord(Word);
+        firstSpelling.emplace(keyOf(Word), Word);
+        inFile[keyOf(Word)] = true;
+      };
+      for (int i = 0; i < count; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
+      if (drop) {
+        builder.DropCurrentFileWords();
+        inFile.clear();
+        for (int i = 0; i < 3; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
+      }
+      for (const auto& [key, present] : inFile) fileLists[key].push_back(file);
+    }
+    const auto index = builder.Finish();
+    ASSERT_EQ(index->WordCount(), static_cast<int>(fileLists.size()));
+    for (const auto& [key, files] : fileLists) {
+      int at = -1;
+      ASSERT_TRUE(index->Find(key, at)) << key.toStdString();
+      EXPECT_EQ(index->Word(at), firstSpelling[key]);
+      EXPECT_EQ(index->WordFiles(at), files) << key.toStdString();
+    }
+  }
 }
 
 TEST(SourceIndex, SingleOccurrenceLinesOfOneFileInDescendingOrder) {
