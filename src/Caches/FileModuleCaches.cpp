@@ -93,18 +93,6 @@ TFileSignature GetFileSignature(const QString& FileName) {
   return sig;
 }
 
-int32_t DateTimeToFileDate(int64_t SecsSinceEpoch) {
-  const QDateTime local = QDateTime::fromSecsSinceEpoch(SecsSinceEpoch).toLocalTime();
-  const QDate d = local.date();
-  const QTime t = local.time();
-  if (!d.isValid() || d.year() < 1980 || d.year() > 2107) return 0;
-  const uint32_t date = (static_cast<uint32_t>(d.year() - 1980) << 9) | (static_cast<uint32_t>(d.month()) << 5) |
-                        static_cast<uint32_t>(d.day());
-  const uint32_t time = (static_cast<uint32_t>(t.hour()) << 11) | (static_cast<uint32_t>(t.minute()) << 5) |
-                        static_cast<uint32_t>(t.second() / 2);
-  return static_cast<int32_t>((date << 16) | time);
-}
-
 int32_t FileAgeOf(const TFileSignature& Signature) {
   if (!Signature.Exists) return -1;
   // Times before the epoch round towards minus infinity.

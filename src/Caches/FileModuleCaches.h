@@ -48,9 +48,6 @@ struct TFileSignature {
 
 // The file's signature; Exists is False when it cannot be found.
 TFileSignature GetFileSignature(const QString& FileName);
-// The file date of a modification time in DOS form (local time, two-second steps): the
-// 32-bit file age; 0 outside the years 1980 to 2107.
-int32_t DateTimeToFileDate(int64_t SecsSinceEpoch);
 // The file age of a signature; -1 when the file does not exist.
 int32_t FileAgeOf(const TFileSignature& Signature);
 // The file's age; -1 when it does not exist.

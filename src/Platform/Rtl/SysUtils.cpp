@@ -1,6 +1,9 @@
 #include "Platform/Rtl/SysUtils.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTime>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -512,5 +515,17 @@ bool FileExists(const QString& FileName) {
 }
 
 bool DirectoryExists(const QString& Dir) { return !Dir.isEmpty() && QFileInfo(Dir).isDir(); }
+
+int32_t DateTimeToFileDate(int64_t SecsSinceEpoch) {
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(SecsSinceEpoch).toLocalTime();
+  const QDate d = local.date();
+  const QTime t = local.time();
+  if (!d.isValid() || d.year() < 1980 || d.year() > 2107) return 0;
+  const uint32_t date = (static_cast<uint32_t>(d.year() - 1980) << 9) | (static_cast<uint32_t>(d.month()) << 5) |
+                        static_cast<uint32_t>(d.day());
+  const uint32_t time = (static_cast<uint32_t>(t.hour()) << 11) | (static_cast<uint32_t>(t.minute()) << 5) |
+                        static_cast<uint32_t>(t.second() / 2);
+  return static_cast<int32_t>((date << 16) | time);
+}
 
 }  // namespace kyx

@@ -42,6 +42,8 @@ public:
 
 KYX_EXCEPTION_CLASS(EConvertError, Exception)
 KYX_EXCEPTION_CLASS(EListError, Exception)
+// An interface cast of an object that does not support the interface.
+KYX_EXCEPTION_CLASS(EIntfCastError, Exception)
 KYX_EXCEPTION_CLASS(EStringListError, Exception)
 KYX_EXCEPTION_CLASS(EInOutError, Exception)
 KYX_EXCEPTION_CLASS(EFileStreamError, EInOutError)
@@ -184,5 +186,9 @@ QString ExtractFileExt(const QString& FileName);   // with the dot, "" when none
 QString ChangeFileExt(const QString& FileName, const QString& Extension);
 bool FileExists(const QString& FileName);
 bool DirectoryExists(const QString& Dir);
+
+// The file date of a modification time in DOS form (local time, two-second steps): the
+// 32-bit file age; 0 outside the years 1980 to 2107.
+int32_t DateTimeToFileDate(int64_t SecsSinceEpoch);
 
 }  // namespace kyx

@@ -1,0 +1,436 @@
+#include "ToolsApi/OTAUtils.h"
+
+#include "Common/Kyx.DelphiVersions.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "ToolsApi/DelphiIDESearchPaths.h"
+#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/KvStrUtils.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace kyx {
+
+using namespace ota;
+
+namespace {
+
+// The size of one read from an editor reader.
+constexpr std::int32_t ReadChunk = 0x7C00;
+constexpr std::int32_t MaxPos = std::numeric_limits<std::int32_t>::max();
+
+std::unique_ptr<TToolsAPIUtils> GToolsAPIUtils;
+
+// The byte length of the UTF-8 sequence that starts with Lead.
+int Utf8Length(unsigned char Lead) {
+  if (Lead < 0x80) return 1;
+  if ((Lead & 0xE0) == 0xC0) return 2;
+  if ((Lead & 0xF0) == 0xE0) return 3;
+  if ((Lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// The raw bytes of 0-based line LineNumber of View's buffer without its line break.
+QByteArray RawLine(const std::shared_ptr<IOTAEditView>& View, std::int32_t LineNumber) {
+  QByteArray Line = TToolsAPIUtils::GetRawEditorLines(View->Buffer(), LineNumber, LineNumber);
+  while (!Line.isEmpty() && (Line.endsWith('\n') || Line.endsWith('\r'))) Line.chop(1);
+  return Line;
+}
+
+}  // namespace
+
+// --- TNotifierPersistent ---
+
+void* TNotifierPersistent::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, IOTANotifier::IID) || SameInterfaceId(Id, IInterface::IID))
+    return static_cast<IOTANotifier*>(this);
+  return nullptr;
+}
+
+std::shared_ptr<IOTAServices> TNotifierPersistent::GetOTAServices() { return IDEServiceCast<IOTAServices>(); }
+
+// --- TToolsAPIUtils: life ---
+
+void TToolsAPIUtils::Init() {}
+
+TToolsAPIUtils::~TToolsAPIUtils() = default;
+
+TToolsAPIUtils& ToolsAPIUtils() {
+  if (!GToolsAPIUtils) {
+    auto Made = std::make_unique<TToolsAPIUtils>();
+    Made->Init();  // raising: Made's destructor undoes what Init did
+    GToolsAPIUtils = std::move(Made);
+  }
+  return *GToolsAPIUtils;
+}
+
+void OTAUtilsStartUp() { SetLocalDelphiIDEVersion(ideBDS23); }
+
+void OTAUtilsShutDown() { GToolsAPIUtils.reset(); }
+
+// --- services and projects ---
+
+std::shared_ptr<IOTAModuleServices> TToolsAPIUtils::GetModuleServices() const {
+  return IDEServiceCast<IOTAModuleServices>();
+}
+
+std::shared_ptr<IOTAEditorServices> TToolsAPIUtils::GetEditorServices() const {
+  return IDEServiceCast<IOTAEditorServices>();
+}
+
+std::shared_ptr<IOTAActionServices> TToolsAPIUtils::GetActionServices() const {
+  return IDEServiceCast<IOTAActionServices>();
+}
+
+std::shared_ptr<IOTAProjectFileStorage> TToolsAPIUtils::GetOTAProjectFileStorage() const {
+  return IDEService<IOTAProjectFileStorage>();
+}
+
+std::shared_ptr<IOTAProjectGroup> TToolsAPIUtils::GetProjectGroup() const {
+  const auto Modules = IDEService<IOTAModuleServices>();
+  return Modules ? Modules->MainProjectGroup() : nullptr;
+}
+
+std::shared_ptr<IOTAProject> TToolsAPIUtils::GetActiveProject() const {
+  const auto Group = GetProjectGroup();
+  return Group ? Group->ActiveProject() : nullptr;
+}
+
+QString TToolsAPIUtils::GetActiveProjectName() const {
+  const auto Project = GetActiveProject();
+  return Project ? Project->FileName() : QString();
+}
+
+QString TToolsAPIUtils::ProjectSourceName(const std::shared_ptr<IOTAProject>& Project) {
+  if (!Project) return {};
+  const QString Extension = Project->ApplicationType() == QStringLiteral("Package") ? QStringLiteral(".dpk")
+                                                                                    : QStringLiteral(".dpr");
+  return ChangeFileExt(Project->FileName(), Extension);
+}
+
+QString TToolsAPIUtils::GetActiveProjectSourceName() const { return ProjectSourceName(GetActiveProject()); }
+
+QString TToolsAPIUtils::GetProjectSearchPath(const std::shared_ptr<IOTAProject>& Project) {
+  if (!Project) return {};
+  const auto Configuration = Project->ActiveConfiguration();
+  return Configuration ? Configuration->GetValue(QStringLiteral("DCC_UnitSearchPath"), true) : QString();
+}
+
+QString TToolsAPIUtils::CurrentPlatform() const {
+  const auto Project = GetActiveProject();
+  return Project ? Project->CurrentPlatform() : QStringLiteral("Win32");
+}
+
+QString TToolsAPIUtils::ExpandRootMacro(const QString& Value) const {
+  QString Result = GetOTAServices()->ExpandRootMacro(Value);
+  return Result.replace(QStringLiteral("%Platform%"), CurrentPlatform(), Qt::CaseInsensitive);
+}
+
+QString TToolsAPIUtils::GetLibraryPath() const {
+  return ReadDelphiIDELibraryPath(LocalIDEVersion.value_or(ideBDS23), libSearchPath, CurrentPlatform());
+}
+
+QString TToolsAPIUtils::GetBrowsingPath() const {
+  return ReadDelphiIDELibraryPath(LocalIDEVersion.value_or(ideBDS23), libBrowsingPath, CurrentPlatform());
+}
+
+QString TToolsAPIUtils::IDEName() { return DelphiIDEShortName(ideBDS23); }
+
+// --- buffers, views, modules ---
+
+std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::GetCurEditor() const {
+  const auto Editors = IDEService<IOTAEditorServices>();
+  if (!Editors) return nullptr;
+  auto Result = Editors->TopBuffer();
+  if (!Result) return nullptr;
+  const auto Modules = IDEService<IOTAModuleServices>();
+  const auto Current = Modules ? Modules->CurrentModule() : nullptr;
+  if (Current) {
+    const auto Own = Modules->FindModule(Result->FileName());
+    const QString OwnName = Own ? Own->FileName() : Result->FileName();
+    if (!SameText(Current->FileName(), OwnName)) Result = LookupModuleEditor(Current);
+  }
+  return Result;
+}
+
+std::shared_ptr<IOTAEditView> TToolsAPIUtils::GetCurView() const {
+  const auto Editor = GetCurEditor();
+  return Editor ? Editor->TopView() : nullptr;
+}
+
+QString TToolsAPIUtils::GetCurUnitName() const {
+  const auto Editor = GetCurEditor();
+  return Editor ? Editor->FileName() : QString();
+}
+
+std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::LookupModuleEditor(const std::shared_ptr<IOTAModule>& Module) {
+  if (!Module) return nullptr;
+  std::shared_ptr<IOTAEditBuffer> Result;
+  const std::int32_t Count = Module->ModuleFileCount();
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const auto Buffer = Supports<IOTAEditBuffer>(Module->ModuleFileEditors(I));
+    if (!Buffer) continue;
+    Result = Buffer;
+    const QString Extension = ExtractFileExt(Buffer->FileName());
+    if (SameText(Extension, QStringLiteral(".pas")) || SameText(Extension, QStringLiteral(".cs"))) break;
+  }
+  return Result;
+}
+
+QString TToolsAPIUtils::ModuleSourceName(const std::shared_ptr<IOTAModule>& Module) {
+  if (!Module) return {};
+  const auto Editor = LookupModuleEditor(Module);
+  return Editor ? Editor->FileName() : Module->FileName();
+}
+
+std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::GetSourceEditor(const QString& FileName) const {
+  const auto Editors = IDEService<IOTAEditorServices>();
+  const auto Iterator = Editors ? Editors->GetEditBufferIterator() : nullptr;
+  if (!Iterator) return nullptr;
+  const std::int32_t Count = Iterator->Count();
+  for (std::int32_t I = 0; I < Count; ++I) {
+    auto Buffer = Iterator->EditBuffers(I);
+    if (Buffer && SameText(Buffer->FileName(), FileName)) return Buffer;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::OpenSourceEditor(const QString& FileName) const {
+  auto Result = GetSourceEditor(FileName);
+  if (!Result && QFileInfo(FileName).isFile()) {
+    GetActionServices()->OpenFile(FileName);
+    Result = GetSourceEditor(FileName);
+  }
+  if (Result) Result->Show();
+  return Result;
+}
+
+// --- reading and writing ---
+
+QString TToolsAPIUtils::EditorBufAsString(const std::shared_ptr<IOTAEditBuffer>& Editor) {
+  if (!Editor) return {};
+  auto Reader = Editor->CreateReader();
+  if (!Reader) return {};
+  QByteArray Bytes;
+  std::int32_t Position = 0;
+  std::int32_t Count = 0;
+  do {
+    Bytes.resize(static_cast<qsizetype>(Position) + ReadChunk);
+    Count = Reader->GetText(Position, Bytes.data() + Position, ReadChunk);
+    if (Count < 0 || Count > ReadChunk) throw EKvToolsException(QStringLiteral("Unexpected result from editor"));
+    Position += Count;
+  } while (Count == ReadChunk);
+  Bytes.truncate(Position);
+  Reader.reset();
+  return DecodeStringFromEditor(Bytes);
+}
+
+QByteArray TToolsAPIUtils::GetRawEditorChars(const std::shared_ptr<IOTAEditBuffer>& Editor, std::int32_t StartPos,
+                                             std::int32_t EndPos) {
+  if (!Editor || StartPos == -1) return {};
+  auto Reader = Editor->CreateReader();
+  if (!Reader) return {};
+  std::int64_t Rest = EndPos == -1 ? MaxPos : static_cast<std::int64_t>(EndPos) - StartPos;
+  QByteArray Bytes;
+  std::int64_t Position = 0;
+  while (Rest > 0) {
+    const auto Chunk = static_cast<std::int32_t>(std::min<std::int64_t>(ReadChunk, Rest));
+    const std::int64_t At = StartPos + Position;
+    if (At > MaxPos) break;
+    Bytes.resize(static_cast<qsizetype>(Position + Chunk));
+    const std::int32_t Count = Reader->GetText(static_cast<std::int32_t>(At), Bytes.data() + Position, Chunk);
+    if (Count < 0 || Count > Chunk)
+      throw EKvToolsException(QStringLiteral("Unexpected result from editor%1").arg(Count));
+    Position += Count;
+    if (Count < Chunk || Rest - Count <= 0) break;
+    Rest -= Count;
+  }
+  Bytes.truncate(static_cast<qsizetype>(Position));
+  return Bytes;
+}
+
+QByteArray TToolsAPIUtils::GetRawEditorLines(const std::shared_ptr<IOTAEditBuffer>& Editor, std::int32_t StartLine,
+                                             std::int32_t EndLine) {
+  if (!Editor || StartLine < 0 || EndLine < 0) return {};
+  const auto View = Editor->TopView();
+  if (!View) return {};
+  const std::int32_t LastRow = Editor->GetLinesInBuffer();
+  if (StartLine > LastRow - 1) return {};
+  const std::int32_t StartPos = View->CharPosToPos({0, StartLine + 1});
+  if (StartPos == -1) return {};
+  std::int32_t EndPos = MaxPos;
+  if (EndLine < LastRow - 1) EndPos = View->CharPosToPos({0, EndLine + 2});
+  return GetRawEditorChars(Editor, StartPos, EndPos);
+}
+
+QString TToolsAPIUtils::GetEditorLines(const std::shared_ptr<IOTAEditBuffer>& Editor, std::int32_t StartLine,
+                                       std::int32_t EndLine) {
+  return DecodeStringFromEditor(GetRawEditorLines(Editor, StartLine, EndLine));
+}
+
+void TToolsAPIUtils::StringToEditor(const std::shared_ptr<IOTAEditBuffer>& Editor, const QString& Value) {
+  if (!Editor) return;
+  auto Writer = Editor->CreateUndoableWriter();
+  if (!Writer) return;
+  Writer->DeleteTo(MaxPos);
+  QStringView Text(Value);
+  if (Text.endsWith(QStringLiteral("\r\n"))) Text.chop(2);
+  Writer->Insert(EncodeStringForEditor(Text.toString()).constData());
+}
+
+QByteArray TToolsAPIUtils::EncodeStringForEditor(const QString& Value) { return Value.toUtf8(); }
+
+QString TToolsAPIUtils::DecodeStringFromEditor(const QByteArray& Value) { return QString::fromUtf8(Value); }
+
+void TToolsAPIUtils::CheckEditorLineBreaks(const std::shared_ptr<IOTAEditBuffer>& Editor) {
+  if (!Editor) return;
+  const QString Text = EditorBufAsString(Editor);
+  if (!TextContainsBadLinebreaks(Text)) return;
+  const QByteArray Bytes = EncodeStringForEditor(Text);
+  {
+    auto Writer = Editor->CreateUndoableWriter();
+    if (!Writer) return;
+    // Only the missing half of each break is inserted: everything else stays as it is.
+    for (qsizetype I = 0; I < Bytes.size(); ++I) {
+      if (Bytes[I] == '\r') {
+        if (I + 1 < Bytes.size() && Bytes[I + 1] == '\n') {
+          ++I;
+          continue;
+        }
+        Writer->CopyTo(static_cast<std::int32_t>(I + 1));
+        Writer->Insert("\n");
+      } else if (Bytes[I] == '\n') {
+        Writer->CopyTo(static_cast<std::int32_t>(I));
+        Writer->Insert("\r");
+      }
+    }
+  }
+  Editor->MarkModified();
+}
+
+std::int32_t TToolsAPIUtils::GetEditorTimeStamp(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+  if (!Buffer) return 0;
+  const QDateTime Date = Buffer->GetCurrentDate();
+  if (!Date.isValid()) return 0;
+  return DateTimeToFileDate(Date.toSecsSinceEpoch());
+}
+
+std::int32_t TabWidthFromTabStops(const QString& TabStops, std::int32_t BlockIndent) {
+  const QString Stops = TabStops.trimmed();
+  qsizetype End = 0;
+  while (End < Stops.size() && Stops[End] >= QLatin1Char('0') && Stops[End] <= QLatin1Char('9')) ++End;
+  bool Ok = false;
+  const int Value = Stops.left(End).toInt(&Ok);
+  return Ok && Value >= 2 ? Value - 1 : BlockIndent;
+}
+
+std::int32_t TToolsAPIUtils::GetTabWidth(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+  const auto Options = Buffer ? Buffer->BufferOptions() : nullptr;
+  if (!Options) return 0;
+  return TabWidthFromTabStops(Options->TabStops(), Options->BlockIndent());
+}
+
+// --- column conversions ---
+
+std::int32_t TToolsAPIUtils::ByteIndexToVirtualCharIndex(const std::shared_ptr<IOTAEditView>& View,
+                                                         std::int32_t LineNumber, std::int32_t ByteIndex) {
+  KYX_ASSERT(View != nullptr, "ByteIndexToVirtualCharIndex without a view");
+  const std::int32_t TabExtra = GetTabWidth(View->Buffer()) - 1;
+  const QByteArray Line = RawLine(View, LineNumber);
+  std::int32_t Count = 0;
+  std::int32_t Delta = 0;
+  bool Leading = true;
+  bool TabSeen = false;
+  bool MultiByte = false;
+  for (qsizetype Offset = 0; Offset < Line.size() && Offset < ByteIndex;) {
+    const int Length = Utf8Length(static_cast<unsigned char>(Line[Offset]));
+    if (Line[Offset] == '\t' && Leading) {
+      Delta += TabExtra;
+      TabSeen = true;
+    } else {
+      Leading = false;
+    }
+    if (Length > 1) MultiByte = true;
+    // A character outside the basic plane takes two UTF-16 units.
+    Count += Length == 4 ? 2 : 1;
+    Offset += Length;
+  }
+  if (MultiByte || !TabSeen) return Count + Delta;
+  TOTAEditPos EditPos;
+  View->ConvertCharToEdit({Count, LineNumber + 1}, EditPos);
+  return EditPos.Col - 1;
+}
+
+TOTAEditPos TToolsAPIUtils::VirtualPosToEditPos(const std::shared_ptr<IOTAEditView>& View, std::int32_t LineNumber,
+                                                std::int32_t CharIndex) {
+  TOTAEditPos Result;
+  Result.Line = std::max(0, LineNumber) + 1;
+  Result.Col = std::max(0, CharIndex) + 1;
+  KYX_ASSERT(View != nullptr, "VirtualPosToEditPos without a view");
+  const std::int32_t TabExtra = GetTabWidth(View->Buffer()) - 1;
+  const QByteArray Line = RawLine(View, LineNumber);
+  std::int32_t Walked = 0;
+  std::int32_t Delta = 0;
+  qsizetype Offset = 0;
+  bool Leading = true;
+  bool MultiByte = false;
+  while (Offset < Line.size() && Walked + Delta < CharIndex) {
+    const int Length = Utf8Length(static_cast<unsigned char>(Line[Offset]));
+    if (Line[Offset] == '\t' && Leading)
+      Delta += TabExtra;
+    else
+      Leading = false;
+    if (Length > 1) MultiByte = true;
+    Offset += Length;
+    ++Walked;
+  }
+  if (MultiByte) Result.Col = static_cast<std::int32_t>(Offset) + 1 + Delta;
+  return Result;
+}
+
+// --- view helpers ---
+
+QString TToolsAPIUtils::GetSelectedText(const std::shared_ptr<IOTAEditView>& View) {
+  if (!View) return {};
+  QString Result;
+  const auto Block = View->Block();
+  if (Block && Block->IsValid()) Result = Block->Text();
+  if (Result.isEmpty()) Result = WordAtCurPos(View);
+  return Result;
+}
+
+QString TToolsAPIUtils::WordAtCurPos(const std::shared_ptr<IOTAEditView>& View) {
+  if (!View) return {};
+  TOTACharPos CharPos;
+  if (!View->ConvertEditToChar(View->CursorPos(), CharPos)) return {};
+  QString Line = GetEditorLines(View->Buffer(), CharPos.Line - 1, CharPos.Line - 1);
+  while (Line.endsWith(QLatin1Char('\n')) || Line.endsWith(QLatin1Char('\r'))) Line.chop(1);
+  int Pos = std::min<int>(static_cast<int>(Line.size()), CharPos.CharIndex + 1);
+  QString Ident;
+  if (!ExtractIdentAtPos(Line, Pos, Ident)) return {};
+  return Ident;
+}
+
+std::int32_t TToolsAPIUtils::GetEditorGutterWidth() const {
+  const auto Services = IDEService<IOTAServices>();
+  const auto Options = Services ? Services->GetEnvironmentOptions() : nullptr;
+  if (!Options) return 0;
+  if (Options->GetOptionValue(QStringLiteral("VisibleGutter")).toInt() == 0) return 0;
+  return Options->GetOptionValue(QStringLiteral("GutterWidth")).toInt();
+}
+
+void TToolsAPIUtils::ShowObjectInspector() const {
+  const auto Actions = Supports<IOTAEditActions>(GetCurView());
+  if (Actions) Actions->ShowObjectInspector();
+}
+
+void TToolsAPIUtils::UnElideAllBlocks(const std::shared_ptr<IOTAEditView>& View) {
+  const auto Actions = Supports<IOTAElideActions>(View);
+  if (Actions) Actions->UnElideAllBlocks();
+}
+
+}  // namespace kyx
