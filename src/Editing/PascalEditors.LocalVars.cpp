@@ -163,7 +163,8 @@ void TPascalModuleEditor::DetectLocalVarSignature(TLocalVarData& Data) {
   int line = -1;
   int column = 0;
   TProcItem* procImpl = nullptr;
-  KYX_ASSERT(GetImplementationAtCursor(line, column, procImpl), "DetectLocalVarSignature needs a routine body");
+  const bool inBody = GetImplementationAtCursor(line, column, procImpl);
+  KYX_ASSERT(inBody, "DetectLocalVarSignature needs a routine body");
   try {
     TCodeItem* container = nullptr;
     TCodeItem* item = nullptr;
