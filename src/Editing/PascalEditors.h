@@ -11,6 +11,7 @@
 namespace kyx {
 
 class TCustomPascalParamDetector;
+enum TCodeSectionKind : uint8_t;
 class TDelegateItem;
 class TDictionary;
 class TMethodItem;
@@ -139,6 +140,31 @@ public:
   virtual std::unique_ptr<TCustomPascalParamDetector> CreateParamDetectorInstance(TCodeItem* Container,
                                                                                    TProcItem* ProcImpl);
 
+  // --- local declarations of an implementation ---
+  // The add-local-variable command: the dialog proposes the variable the statement at the
+  // cursor suggests; the variable goes into the var section or inline before the cursor line.
+  // Outside a routine body: EKvToolsException.
+  void AddLocalVar() override;
+  // Writes one variable into the routine's var section, without dialog (needs a batch).
+  void AddLocalVarDeclaration(TProcItem* ProcImpl, const QString& VarName, const QString& VarType);
+  // Adds the declaration lines to the local section of that kind, creating the section.
+  void AddToLocalSection(TProcItem* Proc, TCodeSectionKind SectionKind, const QString& Declaration);
+  // Where lines of a local section go: after the section's last declaration, or (a section
+  // needed) under the heading for const, before "begin" otherwise (needs a batch).
+  void GetLocalSectionInsPos(TProcItem* Item, TCodeSectionKind SectionKind, int& InsPos, bool& NeedsSection);
+  virtual void GetLocalVarInsPos(TProcItem* Proc, const QString& VarName, const QString& TypeName, int& InsPos,
+                                 bool& NeedsSection);
+  // A copy of the routine with its local declarations parsed from the code lines (needs a batch).
+  std::unique_ptr<TProcItem> CreateLocalRefreshedStub(TProcItem* Proc);
+  // Name and type of a new local from the statement at the cursor; errors are swallowed.
+  virtual void DetectLocalVarSignature(TLocalVarData& Data);
+  // The local-variable dialog; a name already local asks whether to add it anyway.
+  bool EditNewProcVar(TProcItem* Proc, TLocalVarData& Data);
+  // Adds name=type of each local variable (the first type of a name twice) (needs a batch).
+  void ExtractVarNames(TProcItem* Proc, TDictionary* VarNames);
+  // Value names a local variable or parameter of Proc (without case).
+  bool IsLocalIdent(TProcItem* Proc, const QString& Value);
+
   // --- the code at the cursor ---
   // Fills parameters, return type and name of a new routine from the call or assignment at
   // the cursor (needs a batch); detection errors are swallowed.
@@ -220,6 +246,8 @@ public:
   virtual TDefaultRenameScope DefaultProcRenameScope() const { return rsModule; }
 
 private:
+  // The var line (with "var" when needed) and the initializer after "begin" (needs a batch).
+  void WriteLocalVar(TProcItem* ProcImpl, const TLocalVarData& Data, int Indention);
   // Badly formatted or holding a compiler directive: automatic completion leaves it alone.
   static bool UsesClauseReadOnly(const TUsesClause* Clause);
   // Reports a line in the message view for the module and brings the view up.

@@ -1,0 +1,23 @@
+unit Sections;
+
+interface
+
+procedure Run(A: Integer);
+
+implementation
+
+procedure Run(A: Integer);
+const
+  Max = 10;
+var
+  Count, Total: Integer;
+  Name: string;
+begin
+  Count := A;
+end;
+
+procedure Bare;
+begin
+end;
+
+end.

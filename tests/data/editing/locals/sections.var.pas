@@ -1,0 +1,22 @@
+unit Sections;
+
+interface
+
+procedure Run(A: Integer);
+
+implementation
+
+procedure Run(A: Integer);
+var
+  Count, Total: Integer;
+  Name: string;
+  Stamp: TDateTime;
+begin
+  Count := A;
+end;
+
+procedure Bare;
+begin
+end;
+
+end.
