@@ -62,18 +62,23 @@ inline void AddSixUnits(TGraphAnalyzer& A) {
 // the compiler folder and its x86, x86_64 and systems folders, the defines of x86_64 Linux.
 inline const QString FpcCompiler = QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler");
 
-// Sets up and refreshes Analyzer for that project; false (nothing done) when it is not installed.
-inline bool AnalyzeFpcCompiler(TUnitDependencyAnalyzer& Analyzer) {
+// Sets Project up for that project; false (nothing done) when it is not installed.
+inline bool SetUpFpcCompiler(TProjectContext& Project) {
   const QString root = FpcCompiler + QStringLiteral("/pp.pas");
   if (!QFileInfo(root).isFile()) return false;
-  Analyzer.ProjectContext()->SetRootFile(root);
-  Analyzer.ProjectContext()->SetSearchPath(QStringList{FpcCompiler, FpcCompiler + QStringLiteral("/x86"),
-                                                       FpcCompiler + QStringLiteral("/x86_64"),
-                                                       FpcCompiler + QStringLiteral("/systems")}
-                                               .join(u';'));
-  Analyzer.ProjectContext()->CompilerContext()->SetDefines(QStringLiteral(
+  Project.SetRootFile(root);
+  Project.SetSearchPath(QStringList{FpcCompiler, FpcCompiler + QStringLiteral("/x86"),
+                                    FpcCompiler + QStringLiteral("/x86_64"), FpcCompiler + QStringLiteral("/systems")}
+                            .join(u';'));
+  Project.CompilerContext()->SetDefines(QStringLiteral(
       "FPC;VER3;VER3_2;VER3_2_2;CPUX86_64;CPUAMD64;CPUX64;CPU64;ENDIAN_LITTLE;FPC_LITTLE_ENDIAN;LINUX;UNIX;HASUNIX;"
       "FPC_HAS_TYPE_EXTENDED;FPC_HAS_TYPE_DOUBLE;FPC_HAS_TYPE_SINGLE;x86_64"));
+  return true;
+}
+
+// Sets up and refreshes Analyzer for that project; false (nothing done) when it is not installed.
+inline bool AnalyzeFpcCompiler(TUnitDependencyAnalyzer& Analyzer) {
+  if (!SetUpFpcCompiler(*Analyzer.ProjectContext())) return false;
   Analyzer.Refresh();
   return true;
 }
