@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -477,6 +478,9 @@ void TDifferenceForm::CreateActions() {
   removeAction(copyName);
   copyName->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   FTreeView->addAction(copyName);
+  // The tree and the panes take Ctrl+C as their own key (label editing, the text edit's copy
+  // to the system clipboard): the filter hands it to the control's action instead.
+  for (QWidget* w : std::initializer_list<QWidget*>{FTreeView, FLeftViewer, FRightViewer}) w->installEventFilter(this);
   for (TAction* a : {editCopy, selectAll}) {
     removeAction(a);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -609,7 +613,6 @@ void TDifferenceForm::EndBusy() {
   if (!FTreeView->Selected() && FTreeView->Items().Count() > 0) {
     TTreeNode* first = FTreeView->Items().GetFirstNode();
     FTreeView->SetSelected(first);
-    FTreeView->setCurrentItem(first);
   }
   UpdateActions();
 }
@@ -810,7 +813,6 @@ void TDifferenceForm::RunClass() {
     FTreeView->Items().EndUpdate();
     FTreeView->clearSelection();
     FTreeView->SetSelected(select);
-    FTreeView->setCurrentItem(select);
     FTreeView->scrollToItem(select);
   });
   ShowSelected();
@@ -1081,6 +1083,24 @@ void TDifferenceForm::ApplySplit() {
   const int left = int(std::lround(total * FSplitRatio));
   FSplViewer->setSizes({left, total - left});
   UpdateFileLabels();
+}
+
+bool TDifferenceForm::eventFilter(QObject* Watched, QEvent* Event) {
+  const QEvent::Type type = Event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return TFormEx::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  TAction* action = nullptr;
+  if (key->matches(QKeySequence::Copy))
+    action = Action(Watched == FTreeView ? QStringLiteral("actCopyName") : QStringLiteral("actEditCopy"));
+  else if (key->matches(QKeySequence::SelectAll) && Watched != FTreeView)
+    action = Action(QStringLiteral("actEditSelectAll"));
+  if (!action) return TFormEx::eventFilter(Watched, Event);
+  Event->accept();
+  if (type == QEvent::KeyPress) {
+    UpdateActions();
+    if (action->isEnabled()) action->trigger();
+  }
+  return true;
 }
 
 void TDifferenceForm::resizeEvent(QResizeEvent* Event) {

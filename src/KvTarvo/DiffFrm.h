@@ -127,6 +127,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void DoShow() override;
 
 private:
