@@ -243,11 +243,9 @@ void TDifferenceForm::Guarded(const std::function<void()>& Body) {
 }
 
 void TDifferenceForm::CreateLayout() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  // The main window fills the form (resizeEvent keeps it so).
   FMainWindow = new QMainWindow(this, Qt::Widget);
   FMainWindow->setObjectName(QStringLiteral("MainWindow"));
-  outer->addWidget(FMainWindow);
 
   auto* client = new QWidget(FMainWindow);
   auto* clientLayout = new QVBoxLayout(client);
@@ -373,6 +371,7 @@ void TDifferenceForm::CreateLayout() {
   FShutter->setStretchFactor(1, 1);
   clientLayout->addWidget(FShutter, 1);
   FMainWindow->setCentralWidget(client);
+  FMainWindow->show();  // shown with the form (a main window is hidden until told otherwise)
 }
 
 void TDifferenceForm::LinkScroll(TKvDifferenceViewer* From, TKvDifferenceViewer* To, bool Lines, bool Column) {
@@ -1105,6 +1104,7 @@ bool TDifferenceForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TDifferenceForm::resizeEvent(QResizeEvent* Event) {
   TFormEx::resizeEvent(Event);
+  if (FMainWindow) FMainWindow->setGeometry(rect());
   ApplySplit();
 }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -333,7 +334,7 @@ TEST_F(DifferenceFormTest, ScreenshotOfAChangedMember) {
   QStringList rightKinds;
   for (const QString& line : PaneLines(Form->RightViewer())) rightKinds << line.section(u'|', 0, 0);
   EXPECT_TRUE(rightKinds.contains(QStringLiteral("2")));
-  SaveScreenshot(Form.get(), QStringLiteral("TDifferenceForm-structured"));
+  SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-structured"));
 }
 
 // --- file mode ------------------------------------------------------------------------------------
@@ -352,7 +353,7 @@ TEST_F(DifferenceFormTest, FileModeKeepsThePanesWhenTheModuleIsSelectedAgain) {
   Form->TreeView()->clearSelection();
   Select(QStringLiteral("module"));
   EXPECT_EQ(PaneLines(Form->LeftViewer()), before);
-  SaveScreenshot(Form.get(), QStringLiteral("TDifferenceForm-file"));
+  SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-file"));
 }
 
 // --- navigation -------------------------------------------------------------------------------------
@@ -455,7 +456,7 @@ TEST_F(DifferenceFormTest, TwoMembersOfDifferentClassesAreCompared) {
   EXPECT_TRUE(dump[0].contains(QStringLiteral(" image=2 state=2 part"))) << dump[0].toStdString();
   TTreeNode* member = static_cast<TTreeNode*>(Form->TreeView()->topLevelItem(0))->Item(0);
   EXPECT_EQ(Form->TreeView()->Selected(), member);
-  SaveScreenshot(Form.get(), QStringLiteral("TDifferenceForm-class"));
+  SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-class"));
 }
 
 TEST_F(DifferenceFormTest, EntityCommandsRefuseAndChangeNothing) {
