@@ -3,7 +3,10 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Forms.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QPixmap>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -185,6 +188,17 @@ QVariant TTreeNode::data(int Column, int Role) const {
     TTreeView* tree = TreeView();
     TCustomImageList* images = tree ? tree->Images() : nullptr;
     const int index = isSelected() && FSelectedIndex >= 0 ? FSelectedIndex : FImageIndex;
+    TCustomImageList* states = tree ? tree->StateImages() : nullptr;
+    if (states && images) {
+      // The state image and the image side by side, each in its own cell.
+      QPixmap both(states->Width() + images->Width(), std::max(states->Height(), images->Height()));
+      both.fill(Qt::transparent);
+      QPainter painter(&both);
+      if (FStateIndex > 0 && FStateIndex < states->Count()) states->Draw(painter, 0, 0, FStateIndex);
+      if (index >= 0 && index < images->Count()) images->Draw(painter, states->Width(), 0, index);
+      painter.end();
+      return QIcon(both);
+    }
     if (images && index >= 0 && index < images->Count()) return images->Icon(index);
     return {};
   }
@@ -194,6 +208,12 @@ QVariant TTreeNode::data(int Column, int Role) const {
     return font;
   }
   return QTreeWidgetItem::data(Column, Role);
+}
+
+void TTreeNode::SetStateIndex(int Value) {
+  if (FStateIndex == Value) return;
+  FStateIndex = Value;
+  emitDataChanged();
 }
 
 void TTreeNode::SetImageIndex(int Value) {
@@ -568,7 +588,16 @@ bool TTreeView::SelectionShown() const { return !FHideSelection || HasFocusWithi
 
 void TTreeView::SetImages(TCustomImageList* Value) {
   FImages = Value;
-  setIconSize(Value ? QSize(Value->Width(), Value->Height()) : QSize());
+  SetStateImages(FStateImages);
+}
+
+void TTreeView::SetStateImages(TCustomImageList* Value) {
+  FStateImages = Value;
+  TCustomImageList* images = FImages;
+  if (Value && images)
+    setIconSize(QSize(Value->Width() + images->Width(), std::max(Value->Height(), images->Height())));
+  else
+    setIconSize(images ? QSize(images->Width(), images->Height()) : QSize());
   viewport()->update();
 }
 

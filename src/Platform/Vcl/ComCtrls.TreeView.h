@@ -47,6 +47,9 @@ public:
   void SetImageIndex(int Value);
   int SelectedIndex() const { return FSelectedIndex; }
   void SetSelectedIndex(int Value);
+  // Entry of the tree's state images drawn before the image; -1 and 0 draw none.
+  int StateIndex() const { return FStateIndex; }
+  void SetStateIndex(int Value);
   bool Bold() const { return FBold; }
   void SetBold(bool Value);
 
@@ -100,6 +103,7 @@ private:
   void* FData = nullptr;
   int FImageIndex = -1;
   int FSelectedIndex = -1;
+  int FStateIndex = -1;
   bool FBold = false;
 };
 
@@ -187,6 +191,9 @@ public:
   bool SelectionShown() const;
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  // Images shown by the nodes' state indexes (nullptr: none).
+  TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(TCustomImageList* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
   bool ShowHint() const { return FShowHint; }
@@ -290,6 +297,7 @@ private:
   QTimer* FDelayedEdit = nullptr;
   QPersistentModelIndex FDelayedIndex;
   QPointer<TCustomImageList> FImages;
+  QPointer<TCustomImageList> FStateImages;
   TColor FColor = clWindow;
   bool FMultiSelect = false;
   bool FReadOnly = false;
