@@ -14,6 +14,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "World/AppExceptions.h"
+#include "KvTarvoTestSupport.h"
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
 #include "support/TempDir.h"
@@ -54,19 +55,6 @@ QString ReadFixture(const QString& Name) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
-
-// The messages of the exceptions the application's handler gets while it lives.
-class TExceptionRecorder {
-public:
-  TExceptionRecorder() {
-    FPrevious = SetApplicationExceptionHandler([this](const std::exception& E) { Messages << ExceptionMessage(E); });
-  }
-  ~TExceptionRecorder() { SetApplicationExceptionHandler(FPrevious); }
-  QStringList Messages;
-
-private:
-  TExceptionEvent FPrevious;
-};
 
 QStringList TopCaptions(const QTreeWidget* Tree) {
   QStringList result;

@@ -14,6 +14,7 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "World/AppExceptions.h"
+#include "KvTarvoTestSupport.h"
 #include "World/ClassEx.h"
 #include "World/IntLists32.h"
 #include "support/ShellOpenRecorder.h"
@@ -42,18 +43,6 @@ using namespace kyx::test;
 namespace {
 
 QString Fixture(const QString& Name) { return TestDataDir() + QStringLiteral("/diff/") + Name; }
-
-class TExceptionRecorder {
-public:
-  TExceptionRecorder() {
-    FPrevious = SetApplicationExceptionHandler([this](const std::exception& E) { Messages << ExceptionMessage(E); });
-  }
-  ~TExceptionRecorder() { SetApplicationExceptionHandler(FPrevious); }
-  QStringList Messages;
-
-private:
-  TExceptionEvent FPrevious;
-};
 
 QString DataKind(const TTreeNode* Node) {
   const auto data = reinterpret_cast<intptr_t>(Node->Data());
