@@ -5,6 +5,7 @@
 #include "Engine/CodeItems.h"
 #include "Engine/MemberItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/Tokenizers.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Platform/Rtl/RtlExceptions.h"
@@ -258,6 +259,13 @@ TEST_F(PascalEditorTest, TheDeclarationNeverShowsExternalOrDelayed) {
 }
 
 TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
+  // Generic constraints are read as the language modes with generics read them (the explorers'
+  // start-up sets this switch; the test runs without them).
+  const bool savedGenerics = DelphiLanguageSupportsGenerics.exchange(true);
+  struct TRestore {
+    bool Saved;
+    ~TRestore() { DelphiLanguageSupportsGenerics.store(Saved); }
+  } restore{savedGenerics};
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
   EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: IComparable<T>>")), QStringLiteral("Max<T>"));

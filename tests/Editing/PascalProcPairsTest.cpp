@@ -310,6 +310,8 @@ TEST_F(PascalEditorTest, ParameterRenamesOfAnEditAreNotAppliedWithoutRenameOptio
 
 TEST_F(PascalEditorTest, AGenericRoutineGetsAnImplementationHeadingWithTheParameterNamesOnly) {
   Open(QStringLiteral("unit_types.pas"));
+  // The headings only: completing the uses clause would ask a module cache, which this test has not.
+  Editor().Options()->SetAutoCompleteUsedUnits(false);
   TEditorScripts::Add(etProcData, [](TEditable& P) {
     auto& proc = dynamic_cast<TProcData&>(P);
     proc.SetName(QStringLiteral("Swap<T: record>"));
