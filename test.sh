@@ -13,7 +13,7 @@ print_phases() { printf '%s\n' "${phases[@]}"; }
 trap print_phases EXIT
 scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
 phase install
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_SANITIZE=ON >/dev/null
 phase configure
 cmake --build build/test
@@ -24,7 +24,7 @@ ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
 phase ctest
 # The module cache's worker thread under ThreadSanitizer: a separate, lean build of the cache
 # tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
 cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer
 phase tsan-build
