@@ -68,7 +68,42 @@ std::shared_ptr<IOTAServices> TNotifierPersistent::GetOTAServices() { return IDE
 
 // --- TThemeNotifierPersistent ---
 
-TThemeNotifierPersistent::~TThemeNotifierPersistent() { UnregisterTheming(); }
+// What the IDE holds of a theming notifier: it passes the calls on while the notifier lives.
+class TThemeNotifierPersistent::TThemingForwarder final : public INTAIDEThemingServicesNotifier {
+public:
+  explicit TThemingForwarder(TThemeNotifierPersistent* Owner) : FOwner(Owner) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, INTAIDEThemingServicesNotifier::IID) || SameInterfaceId(Id, IOTANotifier::IID) ||
+        SameInterfaceId(Id, IInterface::IID))
+      return static_cast<INTAIDEThemingServicesNotifier*>(this);
+    return nullptr;
+  }
+  void AfterSave() override {
+    if (FOwner) FOwner->AfterSave();
+  }
+  void BeforeSave() override {
+    if (FOwner) FOwner->BeforeSave();
+  }
+  void Destroyed() override {
+    if (FOwner) FOwner->Destroyed();
+  }
+  void Modified() override {
+    if (FOwner) FOwner->Modified();
+  }
+  void ChangingTheme() override {
+    if (FOwner) FOwner->ChangingTheme();
+  }
+  void ChangedTheme() override {
+    if (FOwner) FOwner->ChangedTheme();
+  }
+
+  TThemeNotifierPersistent* FOwner;
+};
+
+TThemeNotifierPersistent::~TThemeNotifierPersistent() {
+  UnregisterTheming();
+  if (FForwarder) FForwarder->FOwner = nullptr;
+}
 
 void* TThemeNotifierPersistent::QueryInterface(const char* Id) {
   if (SameInterfaceId(Id, INTAIDEThemingServicesNotifier::IID))
@@ -84,18 +119,19 @@ void TThemeNotifierPersistent::RegisterTheming() {
   if (FThemingID != 0) return;
   const auto Services = GetThemingServices();
   if (!Services) return;
-  // The host holds the notifier without owning it: this object removes itself before it dies.
-  const std::shared_ptr<INTAIDEThemingServicesNotifier> Self(static_cast<INTAIDEThemingServicesNotifier*>(this),
-                                                              [](INTAIDEThemingServicesNotifier*) {});
-  FThemingID = std::max(0, Services->AddNotifier(Self));
+  if (!FForwarder) FForwarder = std::make_shared<TThemingForwarder>(this);
+  FThemingID = std::max(0, Services->AddNotifier(FForwarder));
+  if (FThemingID > 0) FThemingServices = Services;
 }
 
 void TThemeNotifierPersistent::UnregisterTheming() {
   if (FThemingID <= 0) return;
-  const auto Services = GetThemingServices();
+  auto Services = FThemingServices.lock();
+  if (!Services) Services = GetThemingServices();
   if (!Services) return;
   const std::int32_t Old = FThemingID;
   FThemingID = 0;
+  FThemingServices.reset();
   Services->RemoveNotifier(Old);
 }
 
@@ -654,6 +690,8 @@ void TToolsAPIUtils::FocusEditorView(const std::shared_ptr<IOTAEditView>& View) 
   QWidget* Window = Control->window();
   Window->show();
   Window->activateWindow();
+  // Platforms without a window manager (offscreen) activate only on request.
+  if (QApplication::activeWindow() != Window) QApplication::setActiveWindow(Window);
   Control->setFocus(Qt::OtherFocusReason);
 }
 

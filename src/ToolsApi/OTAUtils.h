@@ -54,7 +54,8 @@ public:
 
 // A notifier that follows the IDE's theme changes. Made through Create, which registers it
 // with the IDE's theming services once it is complete (Init); its destruction and the IDE's
-// Destroyed remove the registration. The host holds it without owning it.
+// Destroyed remove the registration. The IDE holds a small forwarder, not this object: should
+// the registration outlive it (the IDE could no longer be reached), the forwarder falls silent.
 class TThemeNotifierPersistent : public TNotifierPersistent, public ota::INTAIDEThemingServicesNotifier {
 public:
   template <class T, class... A>
@@ -87,7 +88,12 @@ protected:
   TThemeNotifierPersistent() = default;
 
 private:
+  class TThemingForwarder;
+
   std::int32_t FThemingID = 0;
+  // The services the notifier was registered with, so that it is removed from the same ones.
+  std::weak_ptr<ota::IOTAIDEThemingServices> FThemingServices;
+  std::shared_ptr<TThemingForwarder> FForwarder;
 };
 
 // Watches a component: when the target is destroyed it forgets it and fires OnFrameDestroyed.

@@ -1,9 +1,8 @@
 #include "ToolsApi/OTAUtils.h"
 
-#include "PlatformToolsAPI/HostTestSupport.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
-#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "ToolsApi/OTAUtilsTestSupport.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
 
@@ -18,21 +17,7 @@ using namespace kyx;
 using namespace kyx::ota;
 using kyx::ota::host::TToolsAPIHost;
 
-// A host whose root is the add-in's services root for the test.
-class OTAUtilsTest : public kyx::test::THostTest {
- protected:
-  void SetUp() override {
-    THostTest::SetUp();
-    BorlandIDEServices = Host.Services();
-    OTAUtilsStartUp();
-  }
-  void TearDown() override {
-    OTAUtilsShutDown();
-    BorlandIDEServices.reset();
-    THostTest::TearDown();
-  }
-  static TToolsAPIUtils& Utils() { return ToolsAPIUtils(); }
-};
+using kyx::test::OTAUtilsTest;
 
 // --- services ---
 
