@@ -187,6 +187,7 @@ void TToolsAPIUtils::UpdateCurrentStyle() {
 }
 
 void TToolsAPIUtils::ApplyTheme(QObject* Component) const {
+  if (Component == nullptr) return;
   const auto Theming = GetThemingServices();
   if (Theming && Theming->IDEThemingEnabled()) Theming->ApplyTheme(Component);
 }

@@ -98,11 +98,30 @@ TEST_F(OTAUtilsIDETest, InitRegistersThemingTakesTheStyleAndSubscribes_ShutDownL
   EXPECT_EQ(Listeners(typeid(TRegisterFormMessage)), RegisterBefore);
 }
 
+TEST_F(OTAUtilsIDETest, ThemingRegistrationEndsWithoutTheAddInsRootReference) {
+  // The add-in dropped its reference to the services first: the notifier is still removed
+  // from the services it was registered with.
+  EXPECT_EQ(Utils().ThemingID(), 1);
+  BorlandIDEServices.reset();
+  OTAUtilsShutDown();
+  EXPECT_TRUE(ThemingLeftovers(Host.Leftovers()).isEmpty());
+  // The IDE released its root first: the registration stays behind, but the IDE's closing
+  // calls reach nothing of the freed object.
+  BorlandIDEServices = Host.Services();
+  EXPECT_EQ(Utils().ThemingID(), 2);
+  Host.ReleaseRoot();
+  OTAUtilsShutDown();
+  EXPECT_EQ(ThemingLeftovers(Host.Leftovers()), QStringList{QStringLiteral("theming notifier 2")});
+  Host.ShutDown();
+  EXPECT_TRUE(ThemingLeftovers(Host.Leftovers()).isEmpty());
+}
+
 TEST_F(OTAUtilsIDETest, ThemeMessagesReachTheIDE) {
   Utils();
   QWidget Panel;
   Panel.setObjectName(QStringLiteral("KyxPanel"));
   TKyxStyle::ApplyTheme(&Panel);
+  TKyxStyle::ApplyTheme(nullptr);
   TKyxStyle::RegisterFormClass(&QDialog::staticMetaObject);
   TKyxStyle::RegisterFormClass(&TCustomAction::staticMetaObject);
   EXPECT_EQ(Host.Ui().IDE().ThemedComponents(), QStringList{QStringLiteral("KyxPanel")});
