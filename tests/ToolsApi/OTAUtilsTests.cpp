@@ -351,12 +351,16 @@ TEST_F(OTAUtilsTest, ModuleSourceBufferAndCurrentEditor) {
   const auto Form = Host.OpenBuffer(QStringLiteral("/p/Main.dfm"), "object");
   const auto Inc = Host.OpenBuffer(QStringLiteral("/p/Main.inc"), "{}");
   const auto Source = Host.OpenBuffer(QStringLiteral("/p/Main.PAS"), "unit Main;");
+  const auto Sharp = Host.OpenBuffer(QStringLiteral("/p/Main.Cs"), "class Main {}");
   const auto Other = Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "unit Other;");
   const auto Plain = std::make_shared<TPlainEditor>(QStringLiteral("/p/Plain.pas"));
 
   const auto WithPas = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Form, Plain, Source, Inc});
   EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(WithPas), Source);
   EXPECT_EQ(TToolsAPIUtils::ModuleSourceName(WithPas), QStringLiteral("/p/Main.PAS"));
+  // A C# source counts as the module's source too: the first one wins.
+  const auto WithCs = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Inc, Sharp, Source});
+  EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(WithCs), Sharp);
   const auto NoPas = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Form, Inc, Plain});
   EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(NoPas), Inc);
   const auto Empty = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Plain});
