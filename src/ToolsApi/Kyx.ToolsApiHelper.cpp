@@ -11,6 +11,10 @@ void RaiseIntfCastError(const char* InterfaceName) {
   throw EIntfCastError(QStringLiteral("Interface not supported: %1").arg(QString::fromLatin1(InterfaceName)));
 }
 
+std::shared_ptr<ota::IOTAKeyboardServices> OTA::KeyboardServices() {
+  return IDEService<ota::IOTAKeyboardServices>();
+}
+
 std::shared_ptr<ota::IOTAServices> OTA::Services() { return IDEService<ota::IOTAServices>(); }
 
 TCommonNotifier::~TCommonNotifier() { Unregister(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/ToolsAPI/ToolsAPI.h"
 
 #include <cstdint>
@@ -37,6 +38,7 @@ std::shared_ptr<I> IDEServiceCast() {
 class OTA {
 public:
   OTA() = delete;
+  static std::shared_ptr<ota::IOTAKeyboardServices> KeyboardServices();
   static std::shared_ptr<ota::IOTAServices> Services();
 };
 

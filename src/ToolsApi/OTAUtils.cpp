@@ -1,13 +1,24 @@
 #include "ToolsApi/OTAUtils.h"
 
 #include "Common/Kyx.DelphiVersions.h"
+#include "Common/Kyx.StyleSupport.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
+#include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ImgList.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/KvStrUtils.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -51,15 +62,156 @@ void* TNotifierPersistent::QueryInterface(const char* Id) {
   return nullptr;
 }
 
+std::shared_ptr<INTAServices> TNotifierPersistent::GetNTAServices() { return IDEServiceCast<INTAServices>(); }
+
 std::shared_ptr<IOTAServices> TNotifierPersistent::GetOTAServices() { return IDEServiceCast<IOTAServices>(); }
 
-// --- TToolsAPIUtils: life ---
+// --- TThemeNotifierPersistent ---
 
-void TToolsAPIUtils::Init() {}
+// What the IDE holds of a theming notifier: it passes the calls on while the notifier lives.
+class TThemeNotifierPersistent::TThemingForwarder final : public INTAIDEThemingServicesNotifier {
+public:
+  explicit TThemingForwarder(TThemeNotifierPersistent* Owner) : FOwner(Owner) {}
+  void* QueryInterface(const char* Id) override {
+    if (SameInterfaceId(Id, INTAIDEThemingServicesNotifier::IID) || SameInterfaceId(Id, IOTANotifier::IID) ||
+        SameInterfaceId(Id, IInterface::IID))
+      return static_cast<INTAIDEThemingServicesNotifier*>(this);
+    return nullptr;
+  }
+  void AfterSave() override {
+    if (FOwner) FOwner->AfterSave();
+  }
+  void BeforeSave() override {
+    if (FOwner) FOwner->BeforeSave();
+  }
+  void Destroyed() override {
+    if (FOwner) FOwner->Destroyed();
+  }
+  void Modified() override {
+    if (FOwner) FOwner->Modified();
+  }
+  void ChangingTheme() override {
+    if (FOwner) FOwner->ChangingTheme();
+  }
+  void ChangedTheme() override {
+    if (FOwner) FOwner->ChangedTheme();
+  }
 
-TToolsAPIUtils::~TToolsAPIUtils() = default;
+  TThemeNotifierPersistent* FOwner;
+};
+
+TThemeNotifierPersistent::~TThemeNotifierPersistent() {
+  UnregisterTheming();
+  if (FForwarder) FForwarder->FOwner = nullptr;
+}
+
+void* TThemeNotifierPersistent::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, INTAIDEThemingServicesNotifier::IID))
+    return static_cast<INTAIDEThemingServicesNotifier*>(this);
+  return TNotifierPersistent::QueryInterface(Id);
+}
+
+std::shared_ptr<IOTAIDEThemingServices> TThemeNotifierPersistent::GetThemingServices() {
+  return IDEService<IOTAIDEThemingServices>();
+}
+
+void TThemeNotifierPersistent::RegisterTheming() {
+  if (FThemingID != 0) return;
+  const auto Services = GetThemingServices();
+  if (!Services) return;
+  if (!FForwarder) FForwarder = std::make_shared<TThemingForwarder>(this);
+  FThemingID = std::max(0, Services->AddNotifier(FForwarder));
+  if (FThemingID > 0) FThemingServices = Services;
+}
+
+void TThemeNotifierPersistent::UnregisterTheming() {
+  if (FThemingID <= 0) return;
+  auto Services = FThemingServices.lock();
+  if (!Services) Services = GetThemingServices();
+  if (!Services) return;
+  const std::int32_t Old = FThemingID;
+  FThemingID = 0;
+  FThemingServices.reset();
+  Services->RemoveNotifier(Old);
+}
+
+// --- TComponentNexus ---
+
+TComponentNexus::TComponentNexus(QObject* AOwner) : QObject(AOwner) {}
+
+TComponentNexus::~TComponentNexus() { QObject::disconnect(FWatch); }
+
+void TComponentNexus::SetTarget(QObject* Value) {
+  if (Value == FTarget) return;
+  QObject::disconnect(FWatch);
+  FTarget = Value;
+  if (FTarget != nullptr)
+    FWatch = connect(FTarget, &QObject::destroyed, this, [this](QObject* Object) { TargetDestroyed(Object); });
+}
+
+void TComponentNexus::TargetDestroyed(QObject* Object) {
+  if (Object != FTarget) return;
+  QObject::disconnect(FWatch);
+  FTarget = nullptr;
+  if (OnFrameDestroyed) OnFrameDestroyed(this);
+}
+
+// --- TToolsAPIUtils: life and theming ---
+
+TToolsAPIUtils::TToolsAPIUtils() = default;
+
+void TToolsAPIUtils::Init() {
+  TThemeNotifierPersistent::Init();
+  UpdateCurrentStyle();
+  TMessageManager& Manager = TMessageManager::DefaultManager();
+  Manager.SubscribeToMessage(typeid(TApplyThemeMessage), this, &TToolsAPIUtils::ApplyThemeMessage);
+  FApplyThemeSubscribed = true;
+  Manager.SubscribeToMessage(typeid(TRegisterFormMessage), this, &TToolsAPIUtils::RegisterFormMessage);
+  FRegisterFormSubscribed = true;
+}
+
+TToolsAPIUtils::~TToolsAPIUtils() {
+  TMessageManager& Manager = TMessageManager::DefaultManager();
+  if (FRegisterFormSubscribed)
+    Manager.Unsubscribe(typeid(TRegisterFormMessage), this, &TToolsAPIUtils::RegisterFormMessage);
+  if (FApplyThemeSubscribed) Manager.Unsubscribe(typeid(TApplyThemeMessage), this, &TToolsAPIUtils::ApplyThemeMessage);
+  UnregisterTheming();
+}
+
+void TToolsAPIUtils::ChangedTheme() { UpdateCurrentStyle(); }
+
+void TToolsAPIUtils::UpdateCurrentStyle() {
+  const auto Theming = GetThemingServices();
+  // The add-in draws with its own instance of the IDE's style.
+  if (Theming && Theming->IDEThemingEnabled()) TKyxStyle::SetCurrentStyle(IDEStyleServices());
+}
+
+void TToolsAPIUtils::ApplyTheme(QObject* Component) const {
+  if (Component == nullptr) return;
+  const auto Theming = GetThemingServices();
+  if (Theming && Theming->IDEThemingEnabled()) Theming->ApplyTheme(Component);
+}
+
+void TToolsAPIUtils::RegisterFormClass(TCustomFormClass FormClass) const {
+  const auto Theming = GetThemingServices();
+  if (!FormClass || !Theming || !Theming->IDEThemingEnabled()) return;
+  // The IDE knows a form class by its name, without this program's namespace.
+  QString Name = QString::fromLatin1(FormClass->className());
+  Name = Name.mid(Name.lastIndexOf(QLatin1Char(':')) + 1);
+  Theming->RegisterFormClass(Name);
+}
+
+void TToolsAPIUtils::ApplyThemeMessage(TObject*, TMessageBase& M) {
+  ApplyTheme(static_cast<TApplyThemeMessage&>(M).Value());
+}
+
+void TToolsAPIUtils::RegisterFormMessage(TObject*, TMessageBase& M) {
+  RegisterFormClass(static_cast<TRegisterFormMessage&>(M).Value());
+}
 
 TToolsAPIUtils& ToolsAPIUtils() {
+  // Made here rather than through Create: the object becomes the singleton only once Init
+  // went through.
   if (!GToolsAPIUtils) {
     auto Made = std::make_unique<TToolsAPIUtils>();
     Made->Init();  // raising: Made's destructor undoes what Init did
@@ -88,6 +240,19 @@ std::shared_ptr<IOTAActionServices> TToolsAPIUtils::GetActionServices() const {
 
 std::shared_ptr<IOTAProjectFileStorage> TToolsAPIUtils::GetOTAProjectFileStorage() const {
   return IDEService<IOTAProjectFileStorage>();
+}
+
+std::shared_ptr<INTAActionList> TToolsAPIUtils::GetIDEActionList() const { return GetNTAServices()->ActionList(); }
+
+TCustomImageList* TToolsAPIUtils::GetIDEImageList() {
+  if (!FIDEImageList) FIDEImageList = std::make_unique<TImageList>();
+  const auto Images = GetNTAServices()->ImageList();
+  const std::int32_t Count = Images ? Images->ImageCount() : 0;
+  // The IDE's list only grows; should it be shorter, the copy is made anew.
+  if (Count < FIDEImageList->Count()) FIDEImageList->Clear();
+  for (std::int32_t I = FIDEImageList->Count(); I < Count; ++I)
+    FIDEImageList->Add(QIcon(QPixmap::fromImage(Images->Image(I))));
+  return FIDEImageList.get();
 }
 
 std::shared_ptr<IOTAProjectGroup> TToolsAPIUtils::GetProjectGroup() const {
@@ -187,6 +352,19 @@ QString TToolsAPIUtils::ModuleSourceName(const std::shared_ptr<IOTAModule>& Modu
   return Editor ? Editor->FileName() : Module->FileName();
 }
 
+std::shared_ptr<IOTAFormEditor> TToolsAPIUtils::GetCurFormEditor() const {
+  const auto Modules = IDEService<IOTAModuleServices>();
+  return GetModuleFormEditor(Modules ? Modules->CurrentModule() : nullptr);
+}
+
+std::shared_ptr<IOTAFormEditor> TToolsAPIUtils::GetModuleFormEditor(const std::shared_ptr<IOTAModule>& Module) {
+  if (!Module) return nullptr;
+  const std::int32_t Count = Module->ModuleFileCount();
+  for (std::int32_t I = 0; I < Count; ++I)
+    if (auto Form = Supports<IOTAFormEditor>(Module->ModuleFileEditors(I))) return Form;
+  return nullptr;
+}
+
 std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::GetSourceEditor(const QString& FileName) const {
   const auto Editors = IDEService<IOTAEditorServices>();
   const auto Iterator = Editors ? Editors->GetEditBufferIterator() : nullptr;
@@ -205,7 +383,10 @@ std::shared_ptr<IOTAEditBuffer> TToolsAPIUtils::OpenSourceEditor(const QString& 
     GetActionServices()->OpenFile(FileName);
     Result = GetSourceEditor(FileName);
   }
-  if (Result) Result->Show();
+  if (Result) {
+    Result->Show();
+    if (const auto View = Result->TopView()) FocusEditorView(View);
+  }
   return Result;
 }
 
@@ -431,6 +612,134 @@ void TToolsAPIUtils::ShowObjectInspector() const {
 void TToolsAPIUtils::UnElideAllBlocks(const std::shared_ptr<IOTAEditView>& View) {
   const auto Actions = Supports<IOTAElideActions>(View);
   if (Actions) Actions->UnElideAllBlocks();
+}
+
+// --- the editor window ---
+
+namespace {
+
+// The edit window (a form) of View; an internal error when the IDE shows View in none.
+QWidget* EditWindowOfView(const std::shared_ptr<IOTAEditView>& View) {
+  const auto Windows = IDEService<INTAEditWindowServices>();
+  QWidget* Window = Windows ? Windows->EditWindowOf(View) : nullptr;
+  KYX_ASSERT(Window != nullptr, "a view without an edit window");
+  return Window->window();
+}
+
+// Whether Widget is an edit control: a widget of the IDE class "TEditControl".
+bool IsEditControl(const QObject* Object) {
+  return Object != nullptr && Object->isWidgetType() && InheritsIDEClass(Object, QStringLiteral("TEditControl"));
+}
+
+}  // namespace
+
+QWidget* TToolsAPIUtils::GetViewEditControl(const std::shared_ptr<IOTAEditView>& View) {
+  if (!View) return nullptr;
+  QWidget* Form = EditWindowOfView(View);
+  for (QWidget* Child : Form->findChildren<QWidget*>())
+    if (IsEditControl(Child)) return Child;
+  return nullptr;
+}
+
+QWidget* TToolsAPIUtils::GetCurEditControl() const { return GetViewEditControl(GetCurView()); }
+
+QWidget* TToolsAPIUtils::GetEditorWindow() const {
+  const auto View = GetCurView();
+  return View ? EditWindowOfView(View) : nullptr;
+}
+
+QMenu* TToolsAPIUtils::GetEditorPopupMenu(QWidget* EditWindow) {
+  if (EditWindow == nullptr) return nullptr;
+  return qobject_cast<QMenu*>(EditWindow->findChild<QObject*>(QStringLiteral("EditorLocalMenu")));
+}
+
+TEditorWindowControlKind TToolsAPIUtils::GetActiveEditorWindowControl(QWidget* EditorWindow) {
+  if (EditorWindow == nullptr) return ewcOther;
+  const auto* Panel = EditorWindow->findChild<QWidget*>(QStringLiteral("EditorPanel"));
+  if (Panel == nullptr) return ewcOther;
+  const QWidget* Last = nullptr;
+  for (const QObject* Child : Panel->children())
+    if (Child->isWidgetType()) Last = static_cast<const QWidget*>(Child);
+  if (Last == nullptr) return ewcOther;
+  const QStringList Classes = IDEClassNames(Last);
+  const QString ClassName = Classes.isEmpty() ? QString() : Classes.front();
+  static const struct {
+    const char* ClassName;
+    TEditorWindowControlKind Kind;
+  } Kinds[] = {{"TEditControl", ewcCodeEditor},
+               {"TEditorFormDesigner", ewcFormDesigner},
+               {"TWelcomePageFrame", ewcWelcomePage},
+               {"TFileHistoryFrame", ewcHistory},
+               {"TDisassemblyView", ewcCPUView}};
+  for (const auto& Entry : Kinds)
+    if (SameText(ClassName, QString::fromLatin1(Entry.ClassName))) return Entry.Kind;
+  return ewcOther;
+}
+
+bool TToolsAPIUtils::IsEditorFocused() {
+  for (const QWidget* Widget = QApplication::focusWidget(); Widget != nullptr; Widget = Widget->parentWidget()) {
+    if (!IsEditControl(Widget)) continue;
+    for (const QWidget* Parent = Widget->parentWidget(); Parent != nullptr; Parent = Parent->parentWidget())
+      if (SameText(Parent->objectName(), QStringLiteral("EditorPanel"))) return true;
+  }
+  return false;
+}
+
+void TToolsAPIUtils::FocusEditorView(const std::shared_ptr<IOTAEditView>& View) {
+  QWidget* Control = GetViewEditControl(View);
+  if (Control == nullptr || !Control->isEnabled() || Control->focusPolicy() == Qt::NoFocus) return;
+  QWidget* Window = Control->window();
+  Window->show();
+  Window->activateWindow();
+  // Platforms without a window manager (offscreen) activate only on request.
+  if (QApplication::activeWindow() != Window) QApplication::setActiveWindow(Window);
+  Control->setFocus(Qt::OtherFocusReason);
+}
+
+bool TToolsAPIUtils::GetCursorScreenPosition(const std::shared_ptr<IOTAEditView>& View, QPoint& P) {
+  QWidget* Control = GetViewEditControl(View);
+  if (Control == nullptr || !Control->hasFocus()) return false;
+  const auto* Caret = qobject_cast<IKyxEditControl*>(Control);
+  if (Caret == nullptr) return false;
+  const QFontMetrics Metrics(Caret->EditorFont());
+  QPoint Pos = Caret->CaretPosition() + QPoint(2, Metrics.height() + Metrics.leading());
+  const QRect Client = Control->rect();
+  Pos.setX(std::clamp(Pos.x(), Client.left(), Client.right()));
+  Pos.setY(std::clamp(Pos.y(), Client.top(), Client.bottom()));
+  P = Control->mapToGlobal(Pos);
+  return true;
+}
+
+void TToolsAPIUtils::StartSyncEdit() const {
+  QWidget* Control = GetCurEditControl();
+  QWidget* Panel = Control ? Control->parentWidget() : nullptr;
+  auto* Button = Panel ? qobject_cast<QAbstractButton*>(Panel->findChild<QObject*>(QStringLiteral("SyncButton"))) : nullptr;
+  if (Button == nullptr) throw EKvToolsException(QStringLiteral("Cannot editor Sync Edit command."));
+  Button->click();
+}
+
+// --- actions and images ---
+
+std::int32_t TToolsAPIUtils::MoveImagesToIDE(TCustomImageList* ImageList) const {
+  if (ImageList == nullptr || ImageList->Count() == 0) return 0;
+  QList<QImage> Images;
+  for (int I = 0; I < ImageList->Count(); ++I) Images << ImageList->Pixmap(I).toImage();
+  return GetNTAServices()->AddImages(Images, QStringLiteral("KyxQuillion.") + ImageList->objectName());
+}
+
+std::int32_t TToolsAPIUtils::MoveActionsToIDE(TActionList* ActionList) {
+  if (ActionList == nullptr) return 0;
+  const std::int32_t Offset = MoveImagesToIDE(ActionList->Images());
+  ActionList->SetImages(GetIDEImageList());
+  std::vector<TCustomAction*> Actions;
+  for (int I = 0; I < ActionList->ActionCount(); ++I) Actions.push_back(ActionList->Actions(I));
+  const auto Services = GetNTAServices();
+  for (TCustomAction* Action : Actions) {
+    // The IDE reads an action's category from this property.
+    Action->setProperty("Category", Action->Category());
+    Services->AddActionMenu(QString(), Action, nullptr);
+  }
+  return Offset;
 }
 
 }  // namespace kyx

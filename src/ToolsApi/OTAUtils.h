@@ -1,18 +1,31 @@
 // The add-in's utilities over the IDE's tools interfaces: services, the current buffer, view
 // and module, reading buffer text in chunks and writing it back as one undoable step, column
-// conversions between the IDE's byte columns and screen columns, and project facts.
+// conversions between the IDE's byte columns and screen columns, project facts, the editor
+// window's parts, actions and images handed to the IDE, and following the IDE's theme.
 //
 // The IDE's buffers hold UTF-8: every string handed out is decoded, every text written is
 // encoded first.
 #pragma once
 
-#include "Platform/ToolsAPI/ToolsAPI.h"
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/Messaging.h"
+#include "Platform/ToolsAPI/FormDesigner.h"
+#include "Platform/ToolsAPI/IDEServices.h"
+#include "Platform/ToolsAPI/NTAServices.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+
+class QMenu;
+class QPoint;
+class QWidget;
 
 namespace kyx {
 
@@ -26,27 +39,109 @@ enum TEditorWindowControlKind : std::uint8_t {
   ewcCPUView,
 };
 
+class TActionList;
+class TCustomImageList;
+class TImageList;
+
 // Base of notifiers that live as persistent objects: empty callbacks, service casts.
 class TNotifierPersistent : public ota::IOTANotifier {
 public:
   void* QueryInterface(const char* Id) override;
-  // The IDE's IOTAServices; raises EIntfCastError when not offered.
+  // The IDE's INTAServices and IOTAServices; raise EIntfCastError when not offered.
+  static std::shared_ptr<ota::INTAServices> GetNTAServices();
   static std::shared_ptr<ota::IOTAServices> GetOTAServices();
 };
 
-// The utility object; one per process, reached through ToolsAPIUtils().
-class TToolsAPIUtils : public TNotifierPersistent {
+// A notifier that follows the IDE's theme changes. Made through Create, which registers it
+// with the IDE's theming services once it is complete (Init); its destruction and the IDE's
+// Destroyed remove the registration. The IDE holds a small forwarder, not this object: should
+// the registration outlive it (the IDE could no longer be reached), the forwarder falls silent.
+class TThemeNotifierPersistent : public TNotifierPersistent, public ota::INTAIDEThemingServicesNotifier {
 public:
-  // Two-phase construction: the constructor touches nothing, Init registers.
-  TToolsAPIUtils() = default;
-  void Init();
+  template <class T, class... A>
+  static std::unique_ptr<T> Create(A&&... Args) {
+    auto Result = std::make_unique<T>(std::forward<A>(Args)...);
+    Result->Init();  // raising: Result's destructor undoes what Init did
+    return Result;
+  }
+  ~TThemeNotifierPersistent() override;
+
+  void* QueryInterface(const char* Id) override;
+  void AfterSave() override {}
+  void BeforeSave() override {}
+  void Destroyed() override { UnregisterTheming(); }
+  void Modified() override {}
+  void ChangedTheme() override {}
+  void ChangingTheme() override {}
+
+  // The IDE's theming services; null when not offered.
+  static std::shared_ptr<ota::IOTAIDEThemingServices> GetThemingServices();
+  // The registration id with the theming services; 0 when not registered.
+  std::int32_t ThemingID() const { return FThemingID; }
+  void RegisterTheming();
+  void UnregisterTheming();
+
+  // The second phase of the construction; the base registers the theming notifier.
+  virtual void Init() { RegisterTheming(); }
+
+protected:
+  TThemeNotifierPersistent() = default;
+
+private:
+  class TThemingForwarder;
+
+  std::int32_t FThemingID = 0;
+  // The services the notifier was registered with, so that it is removed from the same ones.
+  std::weak_ptr<ota::IOTAIDEThemingServices> FThemingServices;
+  std::shared_ptr<TThemingForwarder> FForwarder;
+};
+
+// Watches a component: when the target is destroyed it forgets it and fires OnFrameDestroyed.
+class TComponentNexus : public QObject, public TObject {
+public:
+  explicit TComponentNexus(QObject* AOwner = nullptr);
+  ~TComponentNexus() override;
+
+  QObject* Target() const { return FTarget; }
+  void SetTarget(QObject* Value);
+  TNotifyEvent OnFrameDestroyed;
+
+private:
+  void TargetDestroyed(QObject* Object);
+
+  QObject* FTarget = nullptr;
+  QMetaObject::Connection FWatch;
+};
+
+// The utility object; one per process, reached through ToolsAPIUtils().
+class TToolsAPIUtils : public TThemeNotifierPersistent {
+public:
+  // Two-phase construction: the constructor touches nothing; Init registers the theming
+  // notifier, takes the IDE's style and subscribes to the theming messages, and the destructor
+  // undoes each step done.
+  TToolsAPIUtils();
+  void Init() override;
   ~TToolsAPIUtils() override;
+
+  // The IDE changed its theme: the current style is read again.
+  void ChangedTheme() override;
+  // When the IDE's theming is on, its style becomes the current style.
+  void UpdateCurrentStyle();
+  // When the IDE's theming services exist and theming is on: the IDE themes Component /
+  // registers the form class for theming; else nothing.
+  void ApplyTheme(QObject* Component) const;
+  void RegisterFormClass(TCustomFormClass FormClass) const;
 
   // Services; the first three raise EIntfCastError when not offered.
   std::shared_ptr<ota::IOTAModuleServices> GetModuleServices() const;
   std::shared_ptr<ota::IOTAEditorServices> GetEditorServices() const;
   std::shared_ptr<ota::IOTAActionServices> GetActionServices() const;
   std::shared_ptr<ota::IOTAProjectFileStorage> GetOTAProjectFileStorage() const;
+  // The IDE's action list; raises EIntfCastError without the IDE's user interface services.
+  std::shared_ptr<ota::INTAActionList> GetIDEActionList() const;
+  // The add-in's copy of the IDE's image list: its count and pictures are the IDE's, brought
+  // up to date on each call. Owned by this object.
+  TCustomImageList* GetIDEImageList();
 
   // Projects.
   std::shared_ptr<ota::IOTAProject> GetActiveProject() const;
@@ -67,6 +162,8 @@ public:
   QString GetCurUnitName() const;
   static std::shared_ptr<ota::IOTAEditBuffer> LookupModuleEditor(const std::shared_ptr<ota::IOTAModule>& Module);
   static QString ModuleSourceName(const std::shared_ptr<ota::IOTAModule>& Module);
+  std::shared_ptr<ota::IOTAFormEditor> GetCurFormEditor() const;
+  static std::shared_ptr<ota::IOTAFormEditor> GetModuleFormEditor(const std::shared_ptr<ota::IOTAModule>& Module);
   std::shared_ptr<ota::IOTAEditBuffer> GetSourceEditor(const QString& FileName) const;
   std::shared_ptr<ota::IOTAEditBuffer> OpenSourceEditor(const QString& FileName) const;
 
@@ -99,6 +196,44 @@ public:
   std::int32_t GetEditorGutterWidth() const;
   void ShowObjectInspector() const;
   static void UnElideAllBlocks(const std::shared_ptr<ota::IOTAEditView>& View);
+
+  // The editor window. A view without an edit window is an internal error (EAssertionFailed).
+  // The edit control ("TEditControl") of View's edit window; null for no view.
+  static QWidget* GetViewEditControl(const std::shared_ptr<ota::IOTAEditView>& View);
+  QWidget* GetCurEditControl() const;
+  // The edit window of the current view; null without a view.
+  QWidget* GetEditorWindow() const;
+  // The window's pop-up menu "EditorLocalMenu"; null when it has none.
+  static QMenu* GetEditorPopupMenu(QWidget* EditWindow);
+  // What the window's "EditorPanel" shows last.
+  static TEditorWindowControlKind GetActiveEditorWindowControl(QWidget* EditorWindow);
+  // True when the focused widget, or one of its parents, is an edit control inside
+  // "EditorPanel".
+  static bool IsEditorFocused();
+  // Focuses View's edit control when it can take the focus.
+  static void FocusEditorView(const std::shared_ptr<ota::IOTAEditView>& View);
+  // Below the caret by one text line and 2 pixels right, clamped to the edit control, in
+  // screen coordinates; False when the control is missing or unfocused or has no caret.
+  static bool GetCursorScreenPosition(const std::shared_ptr<ota::IOTAEditView>& View, QPoint& P);
+  // Clicks the current edit control's "SyncButton"; raises EKvToolsException "Cannot editor
+  // Sync Edit command." when there is none.
+  void StartSyncEdit() const;
+
+  // Actions and images handed to the IDE.
+  // Adds the list's images to the IDE's image list under "KyxQuillion." + the list's name;
+  // the index of the first one added, 0 (nothing added) for no list or an empty one.
+  std::int32_t MoveImagesToIDE(TCustomImageList* ImageList) const;
+  // Moves the list's images to the IDE, gives the list the IDE's image list and adds every
+  // action to the IDE's action list; the image offset of MoveImagesToIDE.
+  std::int32_t MoveActionsToIDE(TActionList* ActionList);
+
+private:
+  void ApplyThemeMessage(TObject* Sender, TMessageBase& M);
+  void RegisterFormMessage(TObject* Sender, TMessageBase& M);
+
+  bool FApplyThemeSubscribed = false;
+  bool FRegisterFormSubscribed = false;
+  std::unique_ptr<TImageList> FIDEImageList;
 };
 
 // The tab width of a tab stops text: the first stop's number (leading blanks dropped, digits up

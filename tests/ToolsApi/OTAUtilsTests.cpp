@@ -1,9 +1,9 @@
 #include "ToolsApi/OTAUtils.h"
 
-#include "PlatformToolsAPI/HostTestSupport.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
-#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "ToolsApi/OTAUtilsTestSupport.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
 
@@ -18,21 +18,7 @@ using namespace kyx;
 using namespace kyx::ota;
 using kyx::ota::host::TToolsAPIHost;
 
-// A host whose root is the add-in's services root for the test.
-class OTAUtilsTest : public kyx::test::THostTest {
- protected:
-  void SetUp() override {
-    THostTest::SetUp();
-    BorlandIDEServices = Host.Services();
-    OTAUtilsStartUp();
-  }
-  void TearDown() override {
-    OTAUtilsShutDown();
-    BorlandIDEServices.reset();
-    THostTest::TearDown();
-  }
-  static TToolsAPIUtils& Utils() { return ToolsAPIUtils(); }
-};
+using kyx::test::OTAUtilsTest;
 
 // --- services ---
 
@@ -176,25 +162,64 @@ TEST(TabWidth, FromTabStopsText) {
   }
 }
 
+// A view that counts the host conversions of character positions to edit positions asked of
+// it; everything else is the host view's.
+class TCountingView final : public IOTAEditView {
+ public:
+  explicit TCountingView(std::shared_ptr<IOTAEditView> Inner) : FInner(std::move(Inner)) {}
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, IOTAEditView::IID) ? static_cast<IOTAEditView*>(this) : nullptr;
+  }
+  TOTAEditPos CursorPos() override { return FInner->CursorPos(); }
+  void SetCursorPos(const TOTAEditPos& Pos) override { FInner->SetCursorPos(Pos); }
+  bool ConvertEditToChar(const TOTAEditPos& EditPos, TOTACharPos& CharPos) override {
+    return FInner->ConvertEditToChar(EditPos, CharPos);
+  }
+  bool ConvertCharToEdit(const TOTACharPos& CharPos, TOTAEditPos& EditPos) override {
+    ++Conversions;
+    return FInner->ConvertCharToEdit(CharPos, EditPos);
+  }
+  std::int32_t CharPosToPos(const TOTACharPos& CharPos) override { return FInner->CharPosToPos(CharPos); }
+  TOTAEditPos TopPos() override { return FInner->TopPos(); }
+  void SetTopPos(const TOTAEditPos& Pos) override { FInner->SetTopPos(Pos); }
+  std::int32_t VisibleRows() override { return FInner->VisibleRows(); }
+  std::int32_t VisibleColumns() override { return FInner->VisibleColumns(); }
+  void MoveViewToCursor() override { FInner->MoveViewToCursor(); }
+  void Scroll(std::int32_t Rows, std::int32_t Cols) override { FInner->Scroll(Rows, Cols); }
+  void Paint() override { FInner->Paint(); }
+  std::shared_ptr<IOTAEditBlock> Block() override { return FInner->Block(); }
+  std::shared_ptr<IOTAEditPosition> Position() override { return FInner->Position(); }
+  bool BookmarkRecord(std::int32_t Id) override { return FInner->BookmarkRecord(Id); }
+  bool BookmarkGoto(std::int32_t Id) override { return FInner->BookmarkGoto(Id); }
+  TOTACharPos BookmarkPos(std::int32_t Id) override { return FInner->BookmarkPos(Id); }
+  std::shared_ptr<IOTAEditBuffer> Buffer() override { return FInner->Buffer(); }
+
+  int Conversions = 0;
+
+ private:
+  std::shared_ptr<IOTAEditView> FInner;
+};
+
 TEST_F(OTAUtilsTest, ByteIndexToVirtualCharIndexTable) {
   Host.SetTabStops(QStringLiteral("5"));  // tab width 4
   struct Row {
     std::string Line;
     int ByteIndex;
     int Expected;
+    int Conversions;
   };
-  // The rows without the host's conversion expect what it would not give: byte cells count a
-  // two-byte character twice, and a tab after other text advances to the next stop.
-  for (const Row& Case : std::vector<Row>{{"\t\t\xC3\xA4", 4, 9},
-                                          {"ab\tc", 4, 4},
-                                          {"\ta\tb", 4, 9},
-                                          {"\tab", 2, 5},
-                                          {"abc", 0, 0},
-                                          {"\t\xC3\xA4x", 1, 4}}) {
+  // Without the host's conversion: a multi-byte character or no leading tab before the index.
+  for (const Row& Case : std::vector<Row>{{"\t\t\xC3\xA4", 4, 9, 0},
+                                          {"ab\tc", 4, 4, 0},
+                                          {"\ta\tb", 4, 9, 1},
+                                          {"\tab", 2, 5, 1},
+                                          {"abc", 0, 0, 0},
+                                          {"\t\xC3\xA4x", 1, 4, 1}}) {
     SCOPED_TRACE(testing::Message() << testing::PrintToString(Case.Line) << " @" << Case.ByteIndex);
     const auto Buffer = Host.OpenBuffer(QStringLiteral("/p/C.pas"), "first\r\n" + Case.Line + "\r\nlast");
-    const auto View = Buffer->TopView();
+    const auto View = std::make_shared<TCountingView>(Buffer->TopView());
     EXPECT_EQ(TToolsAPIUtils::ByteIndexToVirtualCharIndex(View, 1, Case.ByteIndex), Case.Expected);
+    EXPECT_EQ(View->Conversions, Case.Conversions);
     Host.CloseBuffer(Buffer);
   }
 }
@@ -326,12 +351,16 @@ TEST_F(OTAUtilsTest, ModuleSourceBufferAndCurrentEditor) {
   const auto Form = Host.OpenBuffer(QStringLiteral("/p/Main.dfm"), "object");
   const auto Inc = Host.OpenBuffer(QStringLiteral("/p/Main.inc"), "{}");
   const auto Source = Host.OpenBuffer(QStringLiteral("/p/Main.PAS"), "unit Main;");
+  const auto Sharp = Host.OpenBuffer(QStringLiteral("/p/Main.Cs"), "class Main {}");
   const auto Other = Host.OpenBuffer(QStringLiteral("/p/Other.pas"), "unit Other;");
   const auto Plain = std::make_shared<TPlainEditor>(QStringLiteral("/p/Plain.pas"));
 
   const auto WithPas = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Form, Plain, Source, Inc});
   EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(WithPas), Source);
   EXPECT_EQ(TToolsAPIUtils::ModuleSourceName(WithPas), QStringLiteral("/p/Main.PAS"));
+  // A C# source counts as the module's source too: the first one wins.
+  const auto WithCs = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Inc, Sharp, Source});
+  EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(WithCs), Sharp);
   const auto NoPas = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Form, Inc, Plain});
   EXPECT_EQ(TToolsAPIUtils::LookupModuleEditor(NoPas), Inc);
   const auto Empty = std::make_shared<TListModule>(std::vector<std::shared_ptr<IOTAEditor>>{Plain});
@@ -358,10 +387,13 @@ TEST_F(OTAUtilsTest, SourceEditorLookupAndOpening) {
 
   kyx::test::TempDir Dir;
   const QString File = Dir.Write(QStringLiteral("Disk.pas"), "unit Disk;");
+  Host.Ui().FocusToolWindow();
   const auto Opened = Utils().OpenSourceEditor(File);
   ASSERT_NE(Opened, nullptr);
   EXPECT_EQ(Host.BufferBytes(Opened), "unit Disk;");
   EXPECT_EQ(Utils().GetCurEditor(), Opened);
+  // Its view has the focus.
+  EXPECT_TRUE(TToolsAPIUtils::IsEditorFocused());
   EXPECT_EQ(Utils().OpenSourceEditor(Dir.File(QStringLiteral("Missing.pas"))), nullptr);
   // An open buffer is shown again.
   EXPECT_EQ(Utils().OpenSourceEditor(QStringLiteral("/p/main.pas")), Buffer);
