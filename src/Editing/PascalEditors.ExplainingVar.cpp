@@ -35,6 +35,16 @@ QString LeadingWhiteSpace(const QString& Line) {
 
 }  // namespace
 
+void TPascalModuleEditor::ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name,
+                                            QString& TypeName) {
+  if (Name.isEmpty() || !Detector.IsDefaultTypeName(TypeName)) return;
+  const QString known = LocalVarLookUp(lanPascal).Values(Name);
+  if (!known.isEmpty())
+    TypeName = known;
+  else
+    HungarianTypeLookup(lanPascal, Name, TypeName);
+}
+
 void TPascalModuleEditor::AddExplainingVar() {
   TPascalExplainingVarRefactoring refactoring(this);
   refactoring.AddExplainingVar();
@@ -48,8 +58,14 @@ void TPascalExplainingVarRefactoring::AddExplainingVar() {
   TRect selection;
   if (!view || !view->GetSelRect(selection)) return;
   TPascalModuleEditor* editor = PascalEditor();
-  auto* proc = dynamic_cast<TProcItem*>(editor->GetItemAtCursor(false));
-  if (!proc || proc->Impl()) throw EKvToolsException(NotInImplementation);
+  if (Synchronizer()) Synchronizer()->ForceSynchronization();
+  // The item at the cursor must be a routine implementation, and the selection inside its body
+  // (a method declaration without implementation has no implementation link either).
+  int cursorLine = -1;
+  int cursorColumn = 0;
+  TProcItem* proc = nullptr;
+  if (!editor->GetImplementationAtCursor(cursorLine, cursorColumn, proc) || selection.Top < proc->BeginLine())
+    throw EKvToolsException(NotInImplementation);
   FExpression = view->GetSelText().trimmed();
   if (FExpression.isEmpty()) throw EKvToolsException(QStringLiteral("No text selected to extract"));
 
@@ -224,13 +240,7 @@ void TPascalExplainingVarRefactoring::DetectExplainingVarType(TLocalVarData& Dat
     std::unique_ptr<TCustomPascalParamDetector> detector = editor->CreateParamDetectorInstance(container, procImpl);
     detector->BuildLocals(procImpl);
     QString typeName = detector->GetExpressionType(FExpression);
-    if (detector->IsDefaultTypeName(typeName)) {
-      const QString known = LocalVarLookUp(lanPascal).Values(Data.Name);
-      if (!known.isEmpty())
-        typeName = known;
-      else
-        HungarianTypeLookup(lanPascal, Data.Name, typeName);
-    }
+    TPascalModuleEditor::ProposeTypeByName(*detector, Data.Name, typeName);
     if (!typeName.trimmed().isEmpty()) Data.DataName = typeName;
   } catch (const Exception&) {
     // The type is a proposal; the dialog keeps the default one.

@@ -262,6 +262,9 @@ public:
   bool HandleTryFinallyWizard(const TRect& Selection, struct TSurroundTemplateData& TemplateData);
   // Grows the selection to the enclosing bracketed expression (the parentheses wizard).
   void RunParenthesesSelectionWizard() override;
+  // TypeName unless the detector takes it for a default type: then the type the local-variable
+  // look-up lists for Name, else the one Name's Hungarian prefix gives.
+  static void ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name, QString& TypeName);
 
 private:
   // The var line (with "var" when needed) and the initializer after "begin" (needs a batch).

@@ -200,55 +200,37 @@ std::vector<TProcItem*> TPascalNavigator::GetCtorsDtors(TClassItem* C, bool Decl
   return result;
 }
 
+bool TPascalNavigator::NavigateRelatedMethods(TMethodItem* Method, TMethodItem* Decl, bool Implementations) {
+  TClassItem* owner = OwningClass(Decl);
+  if (!owner) return false;
+  const std::vector<TProcItem*> ctorsDtors = GetCtorsDtors(owner, !Implementations);
+  if (std::find(ctorsDtors.begin(), ctorsDtors.end(), Method) != ctorsDtors.end() &&
+      NavigateMethodList(Method, ctorsDtors))
+    return true;
+  owner->AssurePropLinksAnalyzed();
+  if (TPropertyItem* prop = Decl->PropRef())
+    if (NavigatePropertyLinks(Method, dynamic_cast<TPascalPropertyLinks*>(prop->Links()), Implementations))
+      return true;
+  TCodeItemList overloads;
+  owner->GetItemsOnName(Decl->Name(), overloads, TCodeItems{Decl->Kind()}, false);
+  if (overloads.size() < 2) return false;
+  std::vector<TProcItem*> list;
+  for (TCodeItem* item : overloads)
+    if (auto* overload = dynamic_cast<TProcItem*>(item)) AddOnce(list, Implementations ? overload->Impl() : overload);
+  return NavigateMethodList(Method, list);
+}
+
 void TPascalNavigator::NavigateMethodDeclaration(TMethodItem* Method, bool Down) {
-  if (Down) {
-    ToggleProcDeclImpl();
-    return;
-  }
-  if (TClassItem* owner = OwningClass(Method)) {
-    const std::vector<TProcItem*> ctorsDtors = GetCtorsDtors(owner, true);
-    if (std::find(ctorsDtors.begin(), ctorsDtors.end(), Method) != ctorsDtors.end() &&
-        NavigateMethodList(Method, ctorsDtors))
-      return;
-    owner->AssurePropLinksAnalyzed();
-    if (TPropertyItem* prop = Method->PropRef())
-      if (NavigatePropertyLinks(Method, dynamic_cast<TPascalPropertyLinks*>(prop->Links()), false)) return;
-    TCodeItemList overloads;
-    owner->GetItemsOnName(Method->Name(), overloads, TCodeItems{Method->Kind()}, false);
-    if (overloads.size() > 1) {
-      std::vector<TProcItem*> list;
-      for (TCodeItem* item : overloads) AddOnce(list, dynamic_cast<TProcItem*>(item));
-      if (NavigateMethodList(Method, list)) return;
-    }
-  }
-  ToggleProcDeclImpl();
+  if (Down || !NavigateRelatedMethods(Method, Method, false)) ToggleProcDeclImpl();
 }
 
 void TPascalNavigator::NavigateMethodImplementation(TMethodItem* Method, bool Down) {
-  if (!Down) {
-    ToggleProcDeclImpl();
-    return;
-  }
-  auto* decl = dynamic_cast<TMethodItem*>(Method->Decl());
-  TClassItem* owner = OwningClass(decl);
-  if (!decl) {
-    OutputDebugStrFmt(u"Navigator: method implementation %s without declaration", {Method->Name()}, 0);
-  } else if (owner) {
-    const std::vector<TProcItem*> ctorsDtors = GetCtorsDtors(owner, false);
-    if (std::find(ctorsDtors.begin(), ctorsDtors.end(), Method) != ctorsDtors.end() &&
-        NavigateMethodList(Method, ctorsDtors))
+  if (Down) {
+    auto* decl = dynamic_cast<TMethodItem*>(Method->Decl());
+    if (!decl)
+      OutputDebugStrFmt(u"Navigator: method implementation %s without declaration", {Method->Name()}, 0);
+    else if (NavigateRelatedMethods(Method, decl, true))
       return;
-    owner->AssurePropLinksAnalyzed();
-    if (TPropertyItem* prop = decl->PropRef())
-      if (NavigatePropertyLinks(Method, dynamic_cast<TPascalPropertyLinks*>(prop->Links()), true)) return;
-    TCodeItemList overloads;
-    owner->GetItemsOnName(decl->Name(), overloads, TCodeItems{decl->Kind()}, false);
-    if (overloads.size() > 1) {
-      std::vector<TProcItem*> list;
-      for (TCodeItem* item : overloads)
-        if (auto* overload = dynamic_cast<TProcItem*>(item)) AddOnce(list, overload->Impl());
-      if (NavigateMethodList(Method, list)) return;
-    }
   }
   ToggleProcDeclImpl();
 }

@@ -50,6 +50,10 @@ public:
   std::vector<TProcItem*> GetCtorsDtors(TClassItem* C, bool Declarations);
 
 private:
+  // Cycles through the constructors and destructors, the property's links or the overloads
+  // that Method (Decl: its declaration) belongs to, over declarations or implementations;
+  // False when none of them applies.
+  bool NavigateRelatedMethods(TMethodItem* Method, TMethodItem* Decl, bool Implementations);
   // The cursor at Line and Column with Item's first line (its prolog's) in view.
   void PlaceCursor(const TCodeItem* Item, int Line, int Column);
 

@@ -176,6 +176,14 @@ TEST_F(PascalExplainingVarTest, RefusalsAndNothingToDo) {
   } catch (const EKvToolsException& E) {
     EXPECT_EQ(E.Message(), QStringLiteral("Operation only allowed on procedure and method implementations"));
   }
+  // The implementation's heading.
+  View().SetSelRect(TRect{24, 8, 31, 8});
+  try {
+    Editor().AddExplainingVar();
+    ADD_FAILURE() << "a heading was accepted";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Operation only allowed on procedure and method implementations"));
+  }
   // Blanks only.
   View().SetSelRect(TRect{0, 11, 2, 11});
   try {
