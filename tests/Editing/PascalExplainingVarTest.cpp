@@ -235,6 +235,8 @@ struct TIdentCase {
   const char* Normalized;  // after NormalizeIdents
 };
 
+void PrintTo(const TIdentCase& Case, std::ostream* Os) { *Os << '"' << Case.Text << '"'; }
+
 class ExtractIdentsCases : public ::testing::TestWithParam<TIdentCase> {};
 
 TEST_P(ExtractIdentsCases, ListsDottedPathsOnce) {
@@ -261,6 +263,8 @@ struct TUsedParamsCase {
   const char* Params;
   const char* Used;
 };
+
+void PrintTo(const TUsedParamsCase& Case, std::ostream* Os) { *Os << '"' << Case.Params << '"'; }
 
 class GetUsedParamsCases : public ::testing::TestWithParam<TUsedParamsCase> {};
 

@@ -51,6 +51,8 @@ struct TNavCase {
   int ExpectedColumn;
 };
 
+void PrintTo(const TNavCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
 class PascalNavigatorCases : public PascalNavigatorTest, public ::testing::WithParamInterface<TNavCase> {};
 
 TEST_P(PascalNavigatorCases, PutsTheCursorOnTheRelatedPart) {
