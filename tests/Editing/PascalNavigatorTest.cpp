@@ -122,6 +122,15 @@ TEST_F(PascalNavigatorTest, TheTopLineKeepsTheTargetsPrologInView) {
             QStringLiteral("SetScrollPos 2 3"));
 }
 
+TEST_F(PascalNavigatorTest, AnExternalRoutineHasNoBodyToGoTo) {
+  LinkText({QStringLiteral("unit Ext;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+            QStringLiteral("procedure Beep; external 'sound';"), QStringLiteral("end.")});
+  CurrentLink()->EditorInterface()->ClearEvents();
+  EXPECT_EQ(Navigate(3, 12, true), (TPoint{12, 3}));
+  EXPECT_EQ(Navigate(3, 12, false), (TPoint{12, 3}));
+  EXPECT_TRUE(CurrentLink()->EditorInterface()->Events().filter(QStringLiteral("SetScrollPos")).isEmpty());
+}
+
 TEST_F(PascalNavigatorTest, WithoutCursorNothingHappens) {
   Link(Nav);
   CurrentLink()->EditorInterface()->ClearCursor();
