@@ -168,29 +168,22 @@ TEST_F(PascalExplainingVarTest, ACancelledDialogWritesNothing) {
 TEST_F(PascalExplainingVarTest, RefusalsAndNothingToDo) {
   Link(QStringLiteral("locals/explain.pas"));
   const QStringList before = Lines();
-  // The routine's declaration.
-  View().SetSelRect(TRect{10, 4, 15, 4});
-  try {
-    Editor().AddExplainingVar();
-    ADD_FAILURE() << "a declaration was accepted";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Operation only allowed on procedure and method implementations"));
-  }
-  // The implementation's heading.
-  View().SetSelRect(TRect{24, 8, 31, 8});
-  try {
-    Editor().AddExplainingVar();
-    ADD_FAILURE() << "a heading was accepted";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Operation only allowed on procedure and method implementations"));
-  }
-  // Blanks only.
-  View().SetSelRect(TRect{0, 11, 2, 11});
-  try {
-    Editor().AddExplainingVar();
-    ADD_FAILURE() << "blanks were accepted";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("No text selected to extract"));
+  struct TCase {
+    const char* Where;
+    TRect Selection;
+    const char* Message;
+  };
+  const char* const outside = "Operation only allowed on procedure and method implementations";
+  for (const TCase& c : {TCase{"the routine's declaration", TRect{10, 4, 15, 4}, outside},
+                         TCase{"the implementation's heading", TRect{24, 8, 31, 8}, outside},
+                         TCase{"blanks only", TRect{0, 11, 2, 11}, "No text selected to extract"}}) {
+    View().SetSelRect(c.Selection);
+    try {
+      Editor().AddExplainingVar();
+      ADD_FAILURE() << c.Where << " was accepted";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(c.Message)) << c.Where;
+    }
   }
   // No selection.
   View().ClearSelection();
