@@ -3,6 +3,7 @@
 // implementations install themselves at start-up and tests install their own.
 #pragma once
 
+#include "Platform/Rtl/Types.h"
 #include "World/DataTyp.h"
 
 #include <QString>
@@ -93,6 +94,15 @@ struct TEditingHooks {
   // lines into Target. Empty: not available.
   std::function<void(const TUsesClauseFormatterSetup& Setup, const TStrings& Code, TStrings& Target)>
       UsesClauseFormatter;
+
+  // --- statement wizards ---
+  // The try-finally wizard over the code lines and the selection: fills prefix, postfix and
+  // flags of Data; False when it was cancelled. Default: cancelled.
+  std::function<bool(const TStrings& Code, const TRect& Selection, TSurroundTemplateData& Data)> TryFinallyWizard =
+      [](const TStrings&, const TRect&, TSurroundTemplateData&) { return false; };
+  // Grows the editor's selection to the enclosing bracketed expression or block. Default: the
+  // selection stays as it is.
+  std::function<void(TEditorInterface* Editor)> ParenthesesSelectionWizard = [](TEditorInterface*) {};
 };
 
 // The one table of hooks.

@@ -188,13 +188,7 @@ void TPascalModuleEditor::DetectLocalVarSignature(TLocalVarData& Data) {
     QString typeName = analyzer.IsAssignment() && analyzer.IsLeft(line, column)
                            ? detector->GetExpressionType(analyzer.RExpression())
                            : detector->GetExpressionType(analyzer.LValue());
-    if (detector->IsDefaultTypeName(typeName) && !Data.Name.isEmpty()) {
-      const QString known = LocalVarLookUp(lanPascal).Values(Data.Name);
-      if (!known.isEmpty())
-        typeName = known;
-      else
-        HungarianTypeLookup(lanPascal, Data.Name, typeName);
-    }
+    ProposeTypeByName(*detector, Data.Name, typeName);
     if (!typeName.trimmed().isEmpty()) Data.DataName = typeName;
   } catch (const Exception&) {
     // Detection only proposes; whatever it found so far stays.

@@ -245,6 +245,27 @@ public:
   // The rename scope offered after a routine was renamed.
   virtual TDefaultRenameScope DefaultProcRenameScope() const { return rsModule; }
 
+  // --- navigation, explaining variable and statement wizards ---
+  // Moves the cursor between the parts of the code that belong together (TPascalNavigator).
+  void NavigateItem(bool Down) override;
+  // Assigns the selected expression to a new variable before its statement and uses the
+  // variable in its place (TPascalExplainingVarRefactoring).
+  void AddExplainingVar() override;
+  // "TryFinallyWizard" and "BlockWizard" (without case) fill the template here; other names
+  // go to the base.
+  bool HandleSurroundWizard(const QString& Wizard, TStrings* Context, struct TSurroundTemplateData& TemplateData,
+                            const TRect& Selection) override;
+  // "begin" and "end;" ("end" before an "else"), the selection indented one level when it
+  // stands at the indentation of the line above it.
+  bool HandleDefaultBlockWizard(const TRect& Selection, struct TSurroundTemplateData& TemplateData);
+  // The try-finally wizard over the code lines and the selection; cancelled: the silent abort.
+  bool HandleTryFinallyWizard(const TRect& Selection, struct TSurroundTemplateData& TemplateData);
+  // Grows the selection to the enclosing bracketed expression (the parentheses wizard).
+  void RunParenthesesSelectionWizard() override;
+  // TypeName unless the detector takes it for a default type: then the type the local-variable
+  // look-up lists for Name, else the one Name's Hungarian prefix gives.
+  static void ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name, QString& TypeName);
+
 private:
   // The var line (with "var" when needed) and the initializer after "begin" (needs a batch).
   void WriteLocalVar(TProcItem* ProcImpl, const TLocalVarData& Data, int Indention);
