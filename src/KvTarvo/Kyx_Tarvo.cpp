@@ -240,7 +240,9 @@ TKvTarvoApplication::TKvTarvoApplication(const QStringList& Arguments) {
                               QString::fromUtf16(SKvTarvoCopyright), 15, 1);
   InitSuperHints();
   InitializeParser();
-  DelphiLanguageMode.store(DefaultViewerLanguageMode());
+  // Before any settings are read: a stored mode replaces the detected one.
+  if (PascalLanguage) PascalLanguage->SetLanguageMode(DefaultViewerLanguageMode());
+  else DelphiLanguageMode.store(DefaultViewerLanguageMode());
   SetCodeItemModel(std::make_unique<TCodeItemModel>());
   InitializeDiffOptionPages();
   InitializeFormsDialogs();

@@ -740,14 +740,6 @@ TEST_F(DifferenceFormTest, SplitRatioFollowsTheSplitterAndKeepsOnResize) {
 
 namespace {
 
-TCodeItem* FindNamedItem(TCodeItem* Item, const QString& Name) {
-  if (!Item) return nullptr;
-  if (Item->Name() == Name) return Item;
-  for (int i = 0; i < Item->ChildCount(); ++i)
-    if (TCodeItem* found = FindNamedItem(Item->Children(i), Name)) return found;
-  return nullptr;
-}
-
 // Clicks Button of the form and, in the entity dialog it opens, chooses Entity (none: cancels)
 // with the dialog's button ButtonName.
 void ChooseEntity(QToolButton* Button, const QString& Entity, const char* ButtonName) {
@@ -756,7 +748,7 @@ void ChooseEntity(QToolButton* Button, const QString& Entity, const char* Button
                               auto* dialog = qobject_cast<TKvTarvoSelectEntityForm*>(Dialog);
                               ASSERT_NE(dialog, nullptr);
                               if (!Entity.isEmpty()) {
-                                TCodeItem* item = FindNamedItem(dialog->Module(), Entity);
+                                TCodeItem* item = FindNamed(dialog->Module(), Entity);
                                 ASSERT_NE(item, nullptr) << Entity.toStdString();
                                 dialog->SelectItem(item);
                               }
