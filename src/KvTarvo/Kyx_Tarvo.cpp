@@ -125,6 +125,11 @@ TKvTarvoForm::TKvTarvoForm(const QStringList& Arguments, QWidget* AOwner)
   // The options dialog of this program (its page tabs size and nest themselves already).
   EnvOptionsRegistry().FormData().Caption = QStringLiteral("Properties");
   SetAcceptFiles(true);
+  // Files dropped on a pane reach the window, which knows the side.
+  for (TKvDifferenceViewer* viewer : {LeftViewer(), RightViewer()}) {
+    viewer->setAcceptDrops(false);
+    viewer->viewport()->setAcceptDrops(false);
+  }
   BeginBusy();
   SetMode(vmFile);
   SetMode(vmStructured);

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSet>
 #include <QSplitter>
@@ -188,6 +190,8 @@ TEST_F(KvTarvoProgramTest, SettingsComeBackInTheNextStart) {
   DiffOptions()->SetSortMembersOnType(false);
   DiffViewerProperties()->SetFontSize(13);
   DiffViewerProperties()->SetShowSpaces(true);
+  for (int i = 0; i < TDifferenceViewerProperties::AttributeCount(); ++i)
+    DiffViewerProperties()->Attributes(i)->SetColors(TColor(0x010101 * (i + 1)), TColor(0x102030 + i), TFontStyles{fsBold});
   TStringList left;
   left.Add(QStringLiteral("/tmp/l.pas"));
   HistoryManager().SetHistory(QStringLiteral("DiffFileLeft"), left);
@@ -204,6 +208,12 @@ TEST_F(KvTarvoProgramTest, SettingsComeBackInTheNextStart) {
   EXPECT_FALSE(DiffOptions()->SortMembersOnType());
   EXPECT_EQ(DiffViewerProperties()->FontSize(), 13);
   EXPECT_TRUE(DiffViewerProperties()->ShowSpaces());
+  for (int i = 0; i < TDifferenceViewerProperties::AttributeCount(); ++i) {
+    TSynHighlighterAttributes* attribute = DiffViewerProperties()->Attributes(i);
+    EXPECT_EQ(attribute->Background(), TColor(0x010101 * (i + 1))) << i;
+    EXPECT_EQ(attribute->Foreground(), TColor(0x102030 + i)) << i;
+    EXPECT_EQ(attribute->Style(), TFontStyles{fsBold}) << i;
+  }
   EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileLeft")).Get(0), QStringLiteral("/tmp/l.pas"));
   EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileRight")).Get(0), QStringLiteral("/tmp/r.pas"));
   EXPECT_EQ(Form()->size(), QSize(700, 560));
@@ -288,6 +298,17 @@ TEST_F(KvTarvoProgramTest, DroppedFilesGoByWhereTheyFell) {
   // No file: nothing.
   Form()->DropFiles({}, centre(Form()->TreeView()));
   EXPECT_EQ(Form()->LeftFileName(), b);
+
+  // Through the window's drop handling: the panes leave drops to the window.
+  EXPECT_FALSE(Form()->RightViewer()->viewport()->acceptDrops());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(a)});
+  QDropEvent event(QPointF(centre(Form()->RightViewer())), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  event.ignore();
+  static_cast<QObject*>(Form())->event(&event);
+  EXPECT_TRUE(event.isAccepted());
+  EXPECT_EQ(Form()->LeftFileName(), b);
+  EXPECT_EQ(Form()->RightFileName(), a);
 }
 
 TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {
