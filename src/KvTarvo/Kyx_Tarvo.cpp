@@ -41,10 +41,13 @@ const QString SHistory = QStringLiteral("History");
 const QString SSplit = QStringLiteral("Split");
 const QString SShutterClosed = QStringLiteral("ShutterClosed");
 
-// The version names of the command line, by column: names, numbers, package numbers.
-const char16_t* const VersionNames[] = {u"Seattle", u"Berlin", u"Tokyo", u"Rio", u"Sydney"};
-const char16_t* const VersionNumbers[] = {u"10", u"10.1", u"10.2", u"10.3", u"10.4", u"10.5"};
-const char16_t* const VersionPackages[] = {u"17", u"18", u"19", u"20", u"21", u"22"};
+// The version names of the command line, column by column (names, numbers, package numbers);
+// the position in a column is the index, a column ends at its first null.
+constexpr const char16_t* VersionColumns[3][6] = {
+    {u"Seattle", u"Berlin", u"Tokyo", u"Rio", u"Sydney", nullptr},
+    {u"10", u"10.1", u"10.2", u"10.3", u"10.4", u"10.5"},
+    {u"17", u"18", u"19", u"20", u"21", u"22"},
+};
 
 bool IsSwitch(const QString& Arg) { return Arg.startsWith(u'-'); }
 
@@ -60,11 +63,9 @@ QString ViewerRegistryRoot() {
 }
 
 int ViewerVersionIndex(const QString& Version) {
-  for (const auto* column : {VersionNames, VersionNumbers, VersionPackages}) {
-    const int count = column == VersionNames ? int(std::size(VersionNames)) : int(std::size(VersionNumbers));
-    for (int k = 0; k < count; ++k)
+  for (const auto& column : VersionColumns)
+    for (int k = 0; k < int(std::size(column)) && column[k]; ++k)
       if (Version.compare(QString::fromUtf16(column[k]), Qt::CaseInsensitive) == 0) return k;
-  }
   return -1;
 }
 

@@ -156,6 +156,7 @@ TEST_F(KvTarvoProgramTest, LanguageModeFromDetectionSettingsAndSwitch) {
   Start({});
   EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Delphi 12 Athens"));
   EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Kyx Structured Difference Viewer"));
+  EXPECT_EQ(QApplication::applicationDisplayName(), Form()->windowTitle());
   App.reset();
 
   // Only the IDE of BDS 21.0.
