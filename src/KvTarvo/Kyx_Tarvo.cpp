@@ -20,6 +20,7 @@
 #include "World/ConfigStore.h"
 #include "World/Dictionaries.h"
 #include "World/FileUtil.h"
+#include "World/KvStrUtils.h"
 #include "World/Kyx.HistoryManager.h"
 #include "World/PropInfo.h"
 #include "World/QtClipbrd.h"
@@ -142,7 +143,12 @@ TKvTarvoForm::~TKvTarvoForm() {
   if (TDiffOptions* options = DiffOptions()) options->OnChange = nullptr;
   TreeView()->Items().Clear();
   BeginBusy();
-  SaveSettings();
+  // Nothing may leave a destructor: a store that cannot be written loses this last save only
+  // (closing the window saved and reported already).
+  try {
+    SaveSettings();
+  } catch (const std::exception&) {
+  }
 }
 
 void TKvTarvoForm::LoadSettings() {
@@ -176,8 +182,8 @@ void TKvTarvoForm::SaveSettings() {
 }
 
 void TKvTarvoForm::GetCustomFormStateAsDictionary(TDictionary& Dictionary) {
-  Dictionary.ForceValue(SSplit, QString::number(TreeView()->width()));
-  Dictionary.ForceValue(SShutterClosed, Shutter()->IsClosed() ? QStringLiteral("True") : QStringLiteral("False"));
+  Dictionary.ForceValue(SSplit, IntToStr(TreeView()->width()));
+  Dictionary.ForceValue(SShutterClosed, BoolToStr(Shutter()->IsClosed()));
 }
 
 void TKvTarvoForm::SetCustomFormStateAsDictionary(TDictionary& Dictionary) {
@@ -234,9 +240,11 @@ void TKvTarvoForm::FilesDropped(TStrings* Files, int X, int Y, bool& Handled) {
 void TKvTarvoForm::closeEvent(QCloseEvent* Event) {
   TDifferenceForm::closeEvent(Event);
   if (!Event->isAccepted()) return;
-  FormStateStore().SaveCustomStateAsDictionary(this);
-  FormStateStore().SaveFormState(this);  // only a window in its normal state
-  SaveSettings();
+  GuardedCall([this] {
+    FormStateStore().SaveCustomStateAsDictionary(this);
+    FormStateStore().SaveFormState(this);  // only a window in its normal state
+    SaveSettings();
+  });
 }
 
 // --- the program -------------------------------------------------------------------------------

@@ -78,7 +78,6 @@ protected:
 private:
   QStringList FArguments;
   bool FCommandLineDone = false;
-  bool FSaved = false;
 };
 
 // The program: start-up in the order the viewer needs, the main window, shutdown in reverse.
