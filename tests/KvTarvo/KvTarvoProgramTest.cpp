@@ -362,3 +362,19 @@ TEST_F(KvTarvoProgramTest, NoArgumentsAskForTheFiles) {
   EXPECT_TRUE(user.KeyExists(ViewerRegistryRoot() + QStringLiteral("\\Forms")));
   EXPECT_TRUE(user.KeyExists(ViewerRegistryRoot() + QStringLiteral("\\Viewer")));
 }
+
+TEST_F(KvTarvoProgramTest, OneFileOpensTheDialogWithItOnTheLeft) {
+  const QString base = Fixture(QStringLiteral("Base.pas"));
+  Start({QStringLiteral("-S"), QStringLiteral("-F"), base, Fixture(QStringLiteral("missing.pas"))});
+  bool ran = RunModal([&] { ShowAndSettle(); },
+                      [&](QWidget* Dialog) {
+                        auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);
+                        ASSERT_NE(dialog, nullptr);
+                        EXPECT_EQ(dialog->Mode(), vmStructured);  // S wins
+                        EXPECT_EQ(dialog->FileLeft(), base);
+                        EXPECT_TRUE(dialog->FileRight().isEmpty());
+                        dialog->CancelBtn()->click();
+                      });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 0);
+}
