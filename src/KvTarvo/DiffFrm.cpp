@@ -36,6 +36,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QFrame>
+#include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +57,10 @@ const QString SCannotCompare = QStringLiteral("cannot compare these entities");
 const QString SRequiresTwo = QStringLiteral("Operation requires two entities to be selected");
 const QString SRequiresEach = QStringLiteral("Requires an entity from each file");
 const QString SNothingToCopy = QStringLiteral("Nothing selected to copy");
+const QString SLeftClassHint =
+    QStringLiteral("@Left entity|Choose the class, member or procedure of the left file to compare.");
+const QString SRightClassHint =
+    QStringLiteral("@Right entity|Choose the class, member or procedure of the right file to compare.");
 const QString SManualName = QStringLiteral("kvtarvomanual.pdf");
 const QString SSupportMail = QStringLiteral("mailto:support@torvelsoftware.example");
 
@@ -78,6 +84,19 @@ void WhileBusy(TDifferenceForm& Form, F&& Body) {
   }
   Form.EndBusy();
 }
+
+// The splitter between the panes; it tells when it was resized (after it laid out its panes).
+class TViewerSplitter : public QSplitter {
+public:
+  using QSplitter::QSplitter;
+  std::function<void()> OnResize;
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QSplitter::resizeEvent(Event);
+    if (OnResize) OnResize();
+  }
+};
 
 }  // namespace
 
@@ -299,7 +318,9 @@ void TDifferenceForm::CreateLayout() {
   editorPanel->setObjectName(QStringLiteral("EditorPanel"));
   auto* editorLayout = new QHBoxLayout(editorPanel);
   editorLayout->setContentsMargins(0, 0, 0, 0);
-  FSplViewer = new QSplitter(Qt::Horizontal, editorPanel);
+  auto* splitter = new TViewerSplitter(Qt::Horizontal, editorPanel);
+  splitter->OnResize = [this] { EditorPanelResize(); };
+  FSplViewer = splitter;
   FSplViewer->setObjectName(QStringLiteral("splViewer"));
   FSplViewer->setOpaqueResize(true);
   FSplViewer->setChildrenCollapsible(false);
@@ -316,18 +337,26 @@ void TDifferenceForm::CreateLayout() {
     contLbl->setObjectName(side + QStringLiteral("ContLbl"));
     contLbl->setTextFormat(Qt::PlainText);
     layout->addWidget(contLbl);
-    auto* bar = new QWidget(panel);
+    // The bookmark bar: the entity compared on this side in class mode and the button that
+    // chooses it; highlighted while it waits for a choice.
+    auto* bar = new QFrame(panel);
     bar->setObjectName(side + QStringLiteral("BookmarkEdit"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setAutoFillBackground(true);
     auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setContentsMargins(3, 0, 0, 0);
+    barLayout->setSpacing(2);
     auto* classLbl = new QLabel(bar);
     classLbl->setObjectName(side + QStringLiteral("ClassLbl"));
     classLbl->setTextFormat(Qt::PlainText);
+    classLbl->setMinimumWidth(1);
     barLayout->addWidget(classLbl, 1);
     auto* btn = new QToolButton(bar);
     btn->setObjectName(side + QStringLiteral("ClassBtn"));
     btn->setIcon(FImgMain->Icon(0));
+    btn->setIconSize(QSize(16, 16));
     btn->setAutoRaise(true);
+    btn->setToolTip(Left ? SLeftClassHint : SRightClassHint);
     connect(btn, &QToolButton::clicked, this, [this, Left] { Guarded([&] { SelectEntity(Left); }); });
     barLayout->addWidget(btn);
     layout->addWidget(bar);
@@ -348,6 +377,8 @@ void TDifferenceForm::CreateLayout() {
     (Left ? FLeftViewer : FRightViewer) = viewer;
     (Left ? FLeftContLbl : FRightContLbl) = contLbl;
     (Left ? FLeftClassLbl : FRightClassLbl) = classLbl;
+    (Left ? FLeftBookmarkEdit : FRightBookmarkEdit) = bar;
+    (Left ? FLeftClassBtn : FRightClassBtn) = btn;
   };
   makeSide(true);
   makeSide(false);
@@ -357,11 +388,7 @@ void TDifferenceForm::CreateLayout() {
       LinkScroll(viewer, other, C.Contains(scCaretY) || C.Contains(scTopLine), C.Contains(scLeftChar));
     };
   }
-  connect(FSplViewer, &QSplitter::splitterMoved, this, [this] {
-    const int l = FLeftPanel->width();
-    const int total = l + FRightPanel->width();
-    if (total > 0) FSplitRatio = double(l) / total;
-  });
+  connect(FSplViewer, &QSplitter::splitterMoved, this, [this] { splViewerMoved(); });
 
   FShutter->addWidget(FTreeView);
   FShutter->addWidget(editorPanel);
@@ -926,12 +953,24 @@ void TDifferenceForm::SetMode(int Mode) {
 void TDifferenceForm::UpdateBookmarkLabels() {
   for (bool left : {true, false}) {
     QLabel* label = left ? FLeftClassLbl : FRightClassLbl;
+    QWidget* bar = left ? FLeftBookmarkEdit : FRightBookmarkEdit;
     QString text;
+    bool waiting = false;
     if (FMode == vmClass) {
       text = (left ? FLeftMark : FRightMark)->DisplayName();
-      if (text.isEmpty()) text = SSelectAndRefresh;
+      waiting = text.isEmpty();
+      if (waiting) text = SSelectAndRefresh;
     }
     label->setText(text);
+    label->setToolTip(text);
+    // A side still waiting for its entity stands out in the info colour.
+    QPalette palette = bar->parentWidget()->palette();
+    if (waiting) {
+      palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+      palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+    }
+    bar->setPalette(palette);
+    label->setPalette(palette);
   }
 }
 
@@ -1041,7 +1080,9 @@ void TDifferenceForm::ApplyOptions() {
   if (TDiffOptions* options = DiffOptions()) {
     QFont f = font();
     if (!options->MainFontName().isEmpty()) f.setFamily(options->MainFontName());
-    if (options->MainFontSize() > 0) f.setPointSize(options->MainFontSize());
+    // The size in points, scaled to the window's pixels per inch.
+    if (options->MainFontSize() > 0)
+      f.setPixelSize(std::max(1, int(std::lround(options->MainFontSize() * logicalDpiY() / 72.0))));
     setFont(f);
   }
   UpdateActions();
@@ -1080,7 +1121,16 @@ void TDifferenceForm::ApplySplit() {
   const int total = sizes[0] + sizes[1];
   if (total <= 0) return;
   const int left = int(std::lround(total * FSplitRatio));
-  FSplViewer->setSizes({left, total - left});
+  if (sizes[0] != left) FSplViewer->setSizes({left, total - left});
+  UpdateFileLabels();
+}
+
+void TDifferenceForm::EditorPanelResize() { ApplySplit(); }
+
+void TDifferenceForm::splViewerMoved() {
+  const int left = FLeftPanel->width();
+  const int total = left + FRightPanel->width();
+  if (total > 0) FSplitRatio = double(left) / total;
   UpdateFileLabels();
 }
 
@@ -1105,7 +1155,6 @@ bool TDifferenceForm::eventFilter(QObject* Watched, QEvent* Event) {
 void TDifferenceForm::resizeEvent(QResizeEvent* Event) {
   TFormEx::resizeEvent(Event);
   if (FMainWindow) FMainWindow->setGeometry(rect());
-  ApplySplit();
 }
 
 void TDifferenceForm::DoShow() {

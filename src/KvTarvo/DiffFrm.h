@@ -20,6 +20,7 @@ class QMainWindow;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace kyx {
@@ -115,6 +116,13 @@ public:
   QLabel* LeftContLbl() const { return FLeftContLbl; }
   QLabel* RightContLbl() const { return FRightContLbl; }
   QLabel* LanguageModeLbl() const { return FLanguageModeLbl; }
+  QWidget* LeftBookmarkEdit() const { return FLeftBookmarkEdit; }
+  QWidget* RightBookmarkEdit() const { return FRightBookmarkEdit; }
+  QToolButton* LeftClassBtn() const { return FLeftClassBtn; }
+  QToolButton* RightClassBtn() const { return FRightClassBtn; }
+  QWidget* LeftPanel() const { return FLeftPanel; }
+  QWidget* RightPanel() const { return FRightPanel; }
+  TKvShutter* Shutter() const { return FShutter; }
   QMenu* PopMain() const { return FPopMain; }
   QMenu* PopEdit() const { return FPopEdit; }
   QMainWindow* MainWindow() const { return FMainWindow; }
@@ -148,6 +156,9 @@ private:
   void UpdateLanguageLabel();
   void UpdateFileLabels();
   void ApplySplit();
+  // The handlers of a resize of the panes' area and of a move of the splitter between them.
+  void EditorPanelResize();
+  void splViewerMoved();
   void TreeViewChange(TTreeNode* Node);
   void SelectEntity(bool Left);
   void LinkScroll(TKvDifferenceViewer* From, TKvDifferenceViewer* To, bool Lines, bool Column);
@@ -185,6 +196,10 @@ private:
   QLabel* FLeftClassLbl = nullptr;
   QLabel* FRightClassLbl = nullptr;
   QLabel* FLanguageModeLbl = nullptr;
+  QWidget* FLeftBookmarkEdit = nullptr;
+  QWidget* FRightBookmarkEdit = nullptr;
+  QToolButton* FLeftClassBtn = nullptr;
+  QToolButton* FRightClassBtn = nullptr;
   QToolBar* FToolBar = nullptr;
   QMenu* FPopMain = nullptr;
   QMenu* FPopEdit = nullptr;

@@ -96,14 +96,6 @@ TCodeItem* FindItem(TCodeItem* Item, TCodeItemKind Kind, const QString& Name) {
   return nullptr;
 }
 
-// The first item below Item (depth first) of that name, whatever its kind.
-TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
-  if (Item->Name() == Name) return Item;
-  for (int i = 0; i < Item->ChildCount(); ++i)
-    if (TCodeItem* found = FindNamed(Item->Children(i), Name)) return found;
-  return nullptr;
-}
-
 // A language that is not the Pascal language (the one language object the code model knows).
 class TOtherLanguage : public TPascalLanguage {
 public:

@@ -4,11 +4,17 @@
 #include "Diff/DiffAnalyzers.h"
 #include "Diff/DiffModel.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/ModuleItems.h"
+#include "Controls/KvShutters.h"
 #include "Engine/SourceLanguages.h"
+#include "KvTarvo/AboutFrm.h"
+#include "KvTarvo/CustDiffFrm.h"
 #include "KvTarvo/DiffFrm.h"
 #include "KvTarvo/DiffOptsFrmEx.h"
 #include "KvTarvo/KvDiffViewers.h"
+#include "KvTarvo/SelRefFrm.h"
 #include "KvTarvo/Tarvo.Images.DM.h"
+#include "Options/Kyx.Options.Form.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/ActnList.h"
@@ -16,6 +22,7 @@
 #include "World/AppExceptions.h"
 #include "KvTarvoTestSupport.h"
 #include "World/ClassEx.h"
+#include "World/FileUtil.h"
 #include "World/IntLists32.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/TempDir.h"
@@ -24,11 +31,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -573,4 +586,303 @@ TEST_F(DifferenceFormTest, OpenInIDEHandsOnlyPlainDocumentsToTheShell) {
   EXPECT_EQ(errors.Messages, QStringList{QStringLiteral("The specified file was not found.")});
   TDifferenceForm::SetManualFolder({});
   EXPECT_EQ(shell.Targets().size(), 1);
+}
+
+// --- message node, groups and member order ---------------------------------------------------------
+
+TEST_F(DifferenceFormTest, MessageNodeShowsTheMostSevereLevel) {
+  TempDir dir;
+  const QString clean = dir.Write(QStringLiteral("clean.pas"), "unit B;\ninterface\nimplementation\nend.\n");
+  const QString broken = dir.Write(
+      QStringLiteral("broken.pas"),
+      "unit B;\ninterface\ntype\n  TBad = class\n    property Count: Integer read ;\n  end;\nimplementation\nend.\n");
+  // Overloads whose signatures differ on both sides cannot be told apart: a hint to both sides.
+  const char* overloads =
+      "unit O;\ninterface\ntype\n  TShape = class\n    procedure Draw(%1); overload;\n"
+      "    procedure Draw(%2); overload;\n  end;\nimplementation\nprocedure TShape.Draw(%1);\nbegin\nend;\n"
+      "procedure TShape.Draw(%2);\nbegin\nend;\nend.\n";
+  const QString overloadsLeft = dir.Write(
+      QStringLiteral("ol.pas"),
+      QString::fromLatin1(overloads).arg(QStringLiteral("Canvas: TObject"), QStringLiteral("Canvas: TObject; X: Integer")).toUtf8());
+  const QString overloadsRight = dir.Write(
+      QStringLiteral("or.pas"),
+      QString::fromLatin1(overloads).arg(QStringLiteral("A: Integer"), QStringLiteral("B: string")).toUtf8());
+  struct Case {
+    const char* What;
+    QString Left;
+    QString Right;
+    QString MessageLine;
+  } cases[] = {
+      {"a parse error on the left", broken, clean, QStringLiteral("  Errors image=-1 state=5 message")},
+      {"overloads that cannot be matched", overloadsLeft, overloadsRight,
+       QStringLiteral("  Hints image=-1 state=7 message")},
+  };
+  for (const Case& c : cases) {
+    Form->Run(vmStructured, c.Left, c.Right);
+    const QStringList dump = TreeDump(Form->TreeView());
+    ASSERT_GE(dump.size(), 2) << c.What;
+    EXPECT_EQ(dump[1], c.MessageLine) << c.What << "\n" << dump.join(u'\n').toStdString();
+    // The message node shows the two message lists.
+    Select(QStringLiteral("module/") + c.MessageLine.trimmed().section(u' ', 0, 0));
+    const auto expected = Expected(*Form, Form->Analyzer().LeftMessages(), Form->Analyzer().RightMessages());
+    EXPECT_EQ(PaneLines(Form->LeftViewer()), expected.first) << c.What;
+    EXPECT_EQ(PaneLines(Form->RightViewer()), expected.second) << c.What;
+    EXPECT_FALSE(expected.first.isEmpty()) << c.What;
+  }
+  // Clean parses give no message node.
+  Form->Run(vmStructured, clean, clean);
+  EXPECT_EQ(TreeDump(Form->TreeView()).join(u'\n'),
+            QStringLiteral("module image=0 state=1 module\n  Classes image=2 state=-1 group"));
+}
+
+TEST_F(DifferenceFormTest, ChangedDelegatesAndProceduresShowWhileIdenticalOnesHide) {
+  TempDir dir;
+  const char* unit =
+      "unit G;\ninterface\ntype\n  TOne = procedure(A: Integer);\n  TTwo = function: %1;\n"
+      "procedure Same;\nprocedure Changed;\nimplementation\nprocedure Same;\nbegin\nend;\n"
+      "procedure Changed;\nbegin\n  %2\nend;\nend.\n";
+  const QString left = dir.Write(QStringLiteral("l.pas"),
+                                 QString::fromLatin1(unit).arg(QStringLiteral("Integer"), QStringLiteral("Same;")).toUtf8());
+  const QString right = dir.Write(QStringLiteral("r.pas"),
+                                  QString::fromLatin1(unit).arg(QStringLiteral("string"), QStringLiteral("Beep;")).toUtf8());
+  Form->Run(vmStructured, left, right);
+  EXPECT_EQ(TreeDump(Form->TreeView()).join(u'\n'), (QStringList{
+                                            QStringLiteral("module image=0 state=2 module"),
+                                            QStringLiteral("  Classes image=2 state=-1 group"),
+                                            QStringLiteral("  Delegates image=15 state=-1 group"),
+                                            QStringLiteral("    TTwo image=15 state=2 part"),
+                                            QStringLiteral("  modified procedures image=16 state=-1 group"),
+                                            QStringLiteral("    Changed image=16 state=2 part"),
+                                        }.join(u'\n')));
+  DiffOptions()->SetShowIdenticalMembers(true);
+  const QStringList all = TreeDump(Form->TreeView());
+  EXPECT_EQ(all.mid(2), (QStringList{
+                            QStringLiteral("  Delegates image=15 state=-1 group"),
+                            QStringLiteral("    TOne image=15 state=1 part"),
+                            QStringLiteral("    TTwo image=15 state=2 part"),
+                            QStringLiteral("  modified procedures image=16 state=-1 group"),
+                            QStringLiteral("    Changed image=16 state=2 part"),
+                            QStringLiteral("    Same image=16 state=1 part"),
+                        }))
+      << all.join(u'\n').toStdString();
+}
+
+TEST_F(DifferenceFormTest, MembersAreReSortedByTheSortOption) {
+  DiffOptions()->SetShowIdenticalMembers(true);
+  auto members = [this] {
+    QStringList captions;
+    TTreeNode* shape = FindNode(Form->TreeView(), QStringLiteral("module/Classes/TShape"));
+    if (!shape) return QStringList{QStringLiteral("<no TShape>")};
+    for (int i = 0; i < shape->Count(); ++i) captions << shape->Item(i)->Text();
+    return captions;
+  };
+  DiffOptions()->SetSortMembersOnType(false);
+  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  EXPECT_EQ(members(), (QStringList{QStringLiteral("Area"), QStringLiteral("Draw"), QStringLiteral("FName"),
+                                    QStringLiteral("Name")}));
+  DiffOptions()->SetSortMembersOnType(true);  // refreshes
+  EXPECT_EQ(members(), (QStringList{QStringLiteral("FName"), QStringLiteral("Area"), QStringLiteral("Draw"),
+                                    QStringLiteral("Name")}));
+}
+
+// --- options, split, font ------------------------------------------------------------------------------
+
+TEST_F(DifferenceFormTest, OptionsSetTheScaledFontAndRefresh) {
+  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  DiffOptions()->BeginUpdate();
+  DiffOptions()->SetMainFontName(QStringLiteral("DejaVu Sans"));
+  DiffOptions()->SetMainFontSize(12);
+  DiffOptions()->EndUpdate();
+  EXPECT_EQ(Form->font().family(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(Form->font().pixelSize(), int(std::lround(12 * Form->logicalDpiY() / 72.0)));
+
+  // Files gone with nothing loaded: the refresh stops silently.
+  TExceptionRecorder errors;
+  TempDir dir;
+  const QString left = dir.Write(QStringLiteral("a.pas"), "unit a;\nend.\n");
+  Form->ClearDifference(true);
+  Form->SetFileNames(left, dir.Path() + QStringLiteral("/missing.pas"));
+  DiffOptions()->SetMainFontSize(10);
+  EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(Form->TreeView()->topLevelItemCount(), 0);
+}
+
+TEST_F(DifferenceFormTest, SplitRatioFollowsTheSplitterAndKeepsOnResize) {
+  Form->show();
+  QApplication::processEvents();
+  auto widths = [this] {
+    const QList<int> sizes = Form->SplViewer()->sizes();
+    return std::pair<int, int>{sizes.value(0), sizes.value(1)};
+  };
+  // Shown: half and half.
+  auto [l0, r0] = widths();
+  EXPECT_LE(std::abs(l0 - r0), 1) << l0 << " " << r0;
+  // The user moves the splitter to a quarter.
+  const int total = l0 + r0;
+  Form->SplViewer()->setSizes({total / 4, total - total / 4});
+  Q_EMIT Form->SplViewer()->splitterMoved(total / 4, 1);
+  EXPECT_NEAR(Form->SplitRatio(), 0.25, 0.01);
+  // A wider window keeps the quarter.
+  Form->resize(1200, 593);
+  QApplication::processEvents();
+  auto [l1, r1] = widths();
+  EXPECT_GT(l1 + r1, total);
+  EXPECT_EQ(l1, int(std::lround((l1 + r1) * Form->SplitRatio())));
+  // So does a wider tree (the panes' area narrows).
+  Form->Shutter()->setSizes({400, 800});
+  QApplication::processEvents();
+  auto [l2, r2] = widths();
+  EXPECT_LT(l2 + r2, l1 + r1);
+  EXPECT_EQ(l2, int(std::lround((l2 + r2) * Form->SplitRatio())));
+}
+
+// --- entity buttons, the file dialog, the options dialog, the web --------------------------------------
+
+namespace {
+
+// Clicks Button of the form and, in the entity dialog it opens, chooses Entity (none: cancels)
+// with the dialog's button ButtonName.
+void ChooseEntity(QToolButton* Button, const QString& Entity, const char* ButtonName) {
+  const bool ran = RunModal([&] { Button->click(); },
+                            [&](QWidget* Dialog) {
+                              auto* dialog = qobject_cast<TKvTarvoSelectEntityForm*>(Dialog);
+                              ASSERT_NE(dialog, nullptr);
+                              if (!Entity.isEmpty()) {
+                                TCodeItem* item = FindNamed(dialog->Module(), Entity);
+                                ASSERT_NE(item, nullptr) << Entity.toStdString();
+                                dialog->SelectItem(item);
+                              }
+                              QTest::mouseClick(Dialog->findChild<QPushButton*>(QString::fromLatin1(ButtonName)),
+                                                Qt::LeftButton);
+                            });
+  EXPECT_TRUE(ran);
+}
+
+bool Highlighted(const QWidget* Bar) {
+  return Bar->palette().color(QPalette::Window) == Bar->palette().color(QPalette::ToolTipBase) &&
+         Bar->palette().color(QPalette::Window) != Bar->parentWidget()->palette().color(QPalette::Window);
+}
+
+}  // namespace
+
+TEST_F(DifferenceFormTest, ClassButtonsChooseTheEntitiesOfEachSide) {
+  Form->show();
+  TExceptionRecorder errors;
+  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  EXPECT_FALSE(Highlighted(Form->LeftBookmarkEdit()));
+  EXPECT_TRUE(Form->LeftClassBtn()->toolTip().startsWith(u'@'));
+
+  // The left button switches to class mode (which parses) and chooses the left entity.
+  ChooseEntity(Form->LeftClassBtn(), QStringLiteral("TShape"), "btnOK");
+  EXPECT_EQ(Form->Mode(), vmClass);
+  EXPECT_EQ(Form->LeftClassLbl()->text(), QStringLiteral("TShape"));
+  EXPECT_EQ(Form->RightClassLbl()->text(), QStringLiteral("Select classes and Refresh (F5)"));
+  EXPECT_FALSE(Highlighted(Form->LeftBookmarkEdit()));
+  EXPECT_TRUE(Highlighted(Form->RightBookmarkEdit()));
+  SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-class-waiting"));
+  // OK alone does not compare yet.
+  EXPECT_EQ(TreeDump(Form->TreeView()),
+            QStringList{QStringLiteral("Please, select classes to compare image=2 state=-1 group")});
+
+  // Cancel changes nothing.
+  ChooseEntity(Form->RightClassBtn(), {}, "btnCancel");
+  EXPECT_EQ(Form->RightClassLbl()->text(), QStringLiteral("Select classes and Refresh (F5)"));
+
+  // "Select & Refresh" on the right compares the two.
+  ChooseEntity(Form->RightClassBtn(), QStringLiteral("TShape"), "btnYes");
+  EXPECT_EQ(Form->RightClassLbl()->text(), QStringLiteral("TShape"));
+  EXPECT_FALSE(Highlighted(Form->RightBookmarkEdit()));
+  const QStringList dump = TreeDump(Form->TreeView());
+  ASSERT_FALSE(dump.isEmpty());
+  EXPECT_EQ(dump[0], QStringLiteral("TShape image=2 state=1 part")) << dump.join(u'\n').toStdString();
+  EXPECT_TRUE(dump.contains(QStringLiteral("  Draw image=11 state=2 part"))) << dump.join(u'\n').toStdString();
+  EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
+  Select(QStringLiteral("TShape/Draw"));
+  SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-class-entities"));
+
+  // Back in structured mode the bars are empty and plain.
+  Form->SetMode(vmStructured);
+  EXPECT_TRUE(Form->LeftClassLbl()->text().isEmpty());
+  EXPECT_FALSE(Highlighted(Form->RightBookmarkEdit()));
+}
+
+TEST_F(DifferenceFormTest, OpenFilesRunsTheModeAndFilesOfTheDialog) {
+  const QString left = Fixture(QStringLiteral("Base.pas"));
+  const QString right = Fixture(QStringLiteral("DrawEdited.pas"));
+  Form->Run(vmStructured, left, right);
+  const QStringList before = TreeDump(Form->TreeView());
+  auto open = [&](const std::function<void(TCustomDiffForm&)>& Drive) {
+    EXPECT_TRUE(RunModal([&] { Action("actOpen")->trigger(); },
+                         [&](QWidget* Dialog) {
+                           auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);
+                           ASSERT_NE(dialog, nullptr);
+                           Drive(*dialog);
+                         }));
+  };
+  // Cancelled: nothing changes.
+  open([&](TCustomDiffForm& D) {
+    EXPECT_EQ(D.windowTitle(), QStringLiteral("Difference for Files"));
+    EXPECT_EQ(D.FileLeft(), left);
+    EXPECT_EQ(D.FileRight(), right);
+    EXPECT_EQ(D.ModeCombo()->count(), 3);
+    EXPECT_EQ(D.ModeCombo()->itemText(2), QStringLiteral("Class Difference"));
+    EXPECT_EQ(D.Mode(), vmStructured);
+    D.SetMode(vmFile);
+    D.CancelBtn()->click();
+  });
+  EXPECT_EQ(Form->Mode(), vmStructured);
+  EXPECT_EQ(TreeDump(Form->TreeView()), before);
+
+  // Confirmed: the engine takes the dialog's settings and the dialog's mode runs.
+  open([&](TCustomDiffForm& D) {
+    D.SetFileLeft(right);
+    D.SetFileRight(left);
+    D.SetMode(vmFile);
+    D.IgnoreCaseBox()->setChecked(false);
+    D.OKBtn()->click();
+  });
+  EXPECT_EQ(Form->Mode(), vmFile);
+  EXPECT_EQ(Form->LeftFileName(), right);
+  EXPECT_EQ(Form->RightFileName(), left);
+  EXPECT_FALSE(Form->Difference()->IgnoreCase());
+  EXPECT_EQ(TreeDump(Form->TreeView()), QStringList{QStringLiteral("module image=0 state=-1 module")});
+  EXPECT_FALSE(Form->DiffStarts().Count() == 0);
+}
+
+TEST_F(DifferenceFormTest, PropertiesAndAboutOpenTheirPages) {
+  struct Case {
+    const char* Action;
+    const char* PageClass;
+  } cases[] = {{"actOptions", "kyx::TDiffOptionsFormEx"}, {"actAbout", "kyx::TAboutForm"}};
+  for (const Case& c : cases) {
+    QString shown;
+    EXPECT_TRUE(RunModal([&] { Action(c.Action)->trigger(); },
+                         [&](QWidget* Dialog) {
+                           auto* dialog = qobject_cast<TOptionsShellForm*>(Dialog);
+                           ASSERT_NE(dialog, nullptr);
+                           if (QWidget* page = dialog->CurrentOptionsForm())
+                             shown = QString::fromLatin1(page->metaObject()->className());
+                           dialog->reject();
+                         }))
+        << c.Action;
+    EXPECT_EQ(shown, QString::fromLatin1(c.PageClass)) << c.Action;
+  }
+}
+
+TEST_F(DifferenceFormTest, HomePageAndSupportMailGoThroughTheShell) {
+  TShellOpenRecorder shell;
+  TExceptionRecorder errors;
+  Action("actHomePage")->trigger();
+  Action("actContactSupport")->trigger();
+  ASSERT_EQ(shell.Targets().size(), 2);
+  EXPECT_EQ(shell.Targets()[0], QString::fromUtf16(KvTarvoHomePage));
+  EXPECT_TRUE(shell.Targets()[1].startsWith(QStringLiteral("mailto:"))) << shell.Targets()[1].toStdString();
+  EXPECT_TRUE(errors.Messages.isEmpty());
+  // A shell that cannot open them: each command says so.
+  shell.SetAnswer(SE_ERR_NOASSOC);
+  Action("actHomePage")->trigger();
+  Action("actContactSupport")->trigger();
+  ASSERT_EQ(errors.Messages.size(), 2);
+  EXPECT_TRUE(errors.Messages[0].startsWith(QStringLiteral("Unable to reach web page."))) << errors.Messages[0].toStdString();
+  EXPECT_EQ(errors.Messages[1], ShellExecuteErrorMsg(SE_ERR_NOASSOC));
 }

@@ -1,6 +1,7 @@
 // Support shared by the viewer's window tests.
 #pragma once
 
+#include "Engine/CodeItems.h"
 #include "World/AppExceptions.h"
 
 #include <QStringList>
@@ -21,5 +22,14 @@ public:
 private:
   TExceptionEvent FPrevious;
 };
+
+// The first item below Item (depth first, Item included) of that name, whatever its kind.
+inline TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
+  if (!Item) return nullptr;
+  if (Item->Name() == Name) return Item;
+  for (int i = 0; i < Item->ChildCount(); ++i)
+    if (TCodeItem* found = FindNamed(Item->Children(i), Name)) return found;
+  return nullptr;
+}
 
 }  // namespace kyx::test

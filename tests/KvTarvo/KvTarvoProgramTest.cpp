@@ -1,0 +1,380 @@
+// The difference viewer program: its command line, the language mode it starts in, its
+// settings kept between two starts, dropped files, and whole runs through the start-up routine.
+#include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/KvShutters.h"
+#include "Diff/StrDiff.h"
+#include "Engine/CodeItems.h"
+#include "Engine/SourceLanguages.h"
+#include "KvTarvo/CustDiffFrm.h"
+#include "KvTarvo/DiffOptsFrmEx.h"
+#include "KvTarvo/KvDiffViewers.h"
+#include "KvTarvo/Kyx_Tarvo.h"
+#include "Options/Kyx.Options.Form.h"
+#include "Platform/Windows/Registry.h"
+#include "KvTarvoTestSupport.h"
+#include "World/IntLists32.h"
+#include "World/Kyx.HistoryManager.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <QPushButton>
+#include <QSet>
+#include <QSplitter>
+#include <QTest>
+#include <memory>
+
+using namespace kyx;
+using namespace kyx::test;
+
+namespace {
+
+QString Fixture(const QString& Name) { return TestDataDir() + QStringLiteral("/diff/") + Name; }
+
+const QString SBdsKey = QStringLiteral("Software\\Embarcadero\\BDS");
+
+// Removes the viewer's settings and every IDE key, so that a test starts on a bare store.
+void ClearStore() {
+  TRegistry user;
+  user.DeleteKey(QStringLiteral("Software\\Torvel Software\\KvTarvo"));
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  machine.DeleteKey(SBdsKey);
+}
+
+QString Describe(const TViewerCommandLine& L) {
+  return QStringLiteral("mode=%1 lang=%2 left=%3 right=%4").arg(L.Mode).arg(L.LanguageIndex).arg(L.LeftFile, L.RightFile);
+}
+
+}  // namespace
+
+// --- the command line ------------------------------------------------------------------------------
+
+TEST(ViewerCommandLine, ParseTable) {
+  const QSet<QString> existing{QStringLiteral("a.pas"), QStringLiteral("b.pas"), QStringLiteral("x.pas"),
+                               QStringLiteral("/srv/old/a.pas"), QStringLiteral("/srv/new/a.pas"),
+                               QStringLiteral("/data/x.pas"), QStringLiteral("c.pas"), QStringLiteral("10.4")};
+  QStringList looked;
+  auto exists = [&](const QString& Name) {
+    looked << Name;
+    return existing.contains(Name);
+  };
+  struct Case {
+    const char* Args;
+    const char* Expected;
+  } cases[] = {
+      {"", "mode=0 lang=-1 left= right="},
+      {"-F a.pas b.pas", "mode=1 lang=-1 left=a.pas right=b.pas"},
+      {"-d:10.4 a.pas b.pas", "mode=0 lang=4 left=a.pas right=b.pas"},
+      {"-D10.1", "mode=0 lang=1 left= right="},
+      {"-D Tokyo", "mode=0 lang=2 left= right="},
+      {"-D 10.5", "mode=0 lang=5 left= right="},
+      {"-D 11 a.pas b.pas", "mode=0 lang=-1 left=a.pas right=b.pas"},
+      {"-D -F", "mode=1 lang=-1 left= right="},
+      {"a.pas missing.pas b.pas", "mode=0 lang=-1 left=a.pas right=b.pas"},
+      {"-S -F x.pas", "mode=0 lang=-1 left=x.pas right="},
+      {"/srv/old/a.pas /srv/new/a.pas", "mode=0 lang=-1 left=/srv/old/a.pas right=/srv/new/a.pas"},
+      {"/data/x.pas a.pas", "mode=0 lang=-1 left=/data/x.pas right=a.pas"},
+      {"-D 10.4 a.pas", "mode=0 lang=4 left=a.pas right="},  // the version is no file
+      {"-dsydney -f A.pas b.pas", "mode=1 lang=4 left=b.pas right="},
+      {"-D22 -D seattle", "mode=0 lang=0 left= right="},
+  };
+  for (const Case& c : cases) {
+    const QStringList args = QString::fromLatin1(c.Args).split(u' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(Describe(ParseViewerCommandLine(args, exists)).toStdString(), c.Expected) << c.Args;
+  }
+  // A third file is never looked at.
+  looked.clear();
+  ParseViewerCommandLine({QStringLiteral("a.pas"), QStringLiteral("b.pas"), QStringLiteral("c.pas")}, exists);
+  EXPECT_EQ(looked, (QStringList{QStringLiteral("a.pas"), QStringLiteral("b.pas")}));
+}
+
+TEST(ViewerCommandLine, VersionNames) {
+  struct Case {
+    const char* Name;
+    int Index;
+  } cases[] = {{"Seattle", 0}, {"BERLIN", 1}, {"10", 0}, {"10.3", 3}, {"17", 0}, {"22", 5},
+               {"10.5", 5},    {"11", -1},    {"23", -1}, {"", -1},    {"Athens", -1}};
+  for (const Case& c : cases) EXPECT_EQ(ViewerVersionIndex(QString::fromLatin1(c.Name)), c.Index) << c.Name;
+}
+
+TEST(ViewerLanguageMode, NewestInstalledIDEOrDelphi12) {
+  ClearStore();
+  EXPECT_EQ(DefaultViewerLanguageMode(), dlmDelphi12Win32);
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(machine.OpenKey(SBdsKey + QStringLiteral("\\21.0"), true));
+  machine.CloseKey();
+  EXPECT_EQ(DefaultViewerLanguageMode(), dlmDelphi10_4Win32);
+  ASSERT_TRUE(machine.OpenKey(SBdsKey + QStringLiteral("\\18.0"), true));
+  machine.CloseKey();
+  EXPECT_EQ(DefaultViewerLanguageMode(), dlmDelphi10_4Win32);  // the newest wins
+  ClearStore();
+}
+
+// --- the program -----------------------------------------------------------------------------------
+
+namespace {
+
+class KvTarvoProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FSavedMode = DelphiLanguageMode.load();
+    ClearStore();
+    HistoryManager().Clear();
+  }
+  void TearDown() override {
+    App.reset();
+    HistoryManager().Clear();
+    ClearStore();
+    DelphiLanguageMode.store(FSavedMode);
+  }
+
+  void Start(const QStringList& Arguments) { App = std::make_unique<TKvTarvoApplication>(Arguments); }
+  TKvTarvoForm* Form() const { return App->MainForm(); }
+  // Shows the window and lets its queued command line run.
+  void ShowAndSettle() {
+    Form()->show();
+    QTest::qWait(50);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<TKvTarvoApplication> App;
+  TDelphiLanguageMode FSavedMode{};
+};
+
+}  // namespace
+
+TEST_F(KvTarvoProgramTest, LanguageModeFromDetectionSettingsAndSwitch) {
+  Start({});
+  EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Delphi 12 Athens"));
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Kyx Structured Difference Viewer"));
+  EXPECT_EQ(QApplication::applicationDisplayName(), Form()->windowTitle());
+  App.reset();
+
+  // Only the IDE of BDS 21.0.
+  ClearStore();
+  {
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(SBdsKey + QStringLiteral("\\21.0"), true));
+  }
+  Start({});
+  EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Delphi 10.4 Sydney"));
+  // A stored mode replaces the detected one.
+  DiffOptions()->SetLanguageMode(dlmDelphi10_2Win32);
+  Form()->SaveSettings();
+  App.reset();
+  Start({});
+  EXPECT_EQ(DelphiLanguageMode.load(), dlmDelphi10_2Win32);
+  // The D switch replaces both.
+  Form()->ProcessCommandLine({QStringLiteral("-D"), QStringLiteral("Rio"), Fixture(QStringLiteral("Base.pas")),
+                              Fixture(QStringLiteral("Identical.pas"))});
+  EXPECT_EQ(DelphiLanguageMode.load(), dlmDelphi10_3Win32);
+  EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Delphi 10.3 Rio"));
+}
+
+TEST_F(KvTarvoProgramTest, SettingsComeBackInTheNextStart) {
+  TempDir dir;
+  Start({});
+  Form()->resize(700, 560);
+  Form()->Difference()->SetResyncWindow(350);
+  Form()->Difference()->SetIgnoreLeadBlanks(true);
+  DiffOptions()->SetShowIdenticalMembers(true);
+  DiffOptions()->SetSortMembersOnType(false);
+  DiffViewerProperties()->SetFontSize(13);
+  DiffViewerProperties()->SetShowSpaces(true);
+  for (int i = 0; i < TDifferenceViewerProperties::AttributeCount(); ++i)
+    DiffViewerProperties()->Attributes(i)->SetColors(TColor(0x010101 * (i + 1)), TColor(0x102030 + i), TFontStyles{fsBold});
+  TStringList left;
+  left.Add(QStringLiteral("/tmp/l.pas"));
+  HistoryManager().SetHistory(QStringLiteral("DiffFileLeft"), left);
+  HistoryManager().GetHistory(QStringLiteral("DiffFileRight")).Add(QStringLiteral("/tmp/r.pas"));
+  EXPECT_TRUE(Form()->close());
+  App.reset();
+
+  // Values changed in between do not survive: the stored ones come back.
+  HistoryManager().Clear();
+  Start({});
+  EXPECT_EQ(Form()->Difference()->ResyncWindow(), 350);
+  EXPECT_TRUE(Form()->Difference()->IgnoreLeadBlanks());
+  EXPECT_TRUE(DiffOptions()->ShowIdenticalMembers());
+  EXPECT_FALSE(DiffOptions()->SortMembersOnType());
+  EXPECT_EQ(DiffViewerProperties()->FontSize(), 13);
+  EXPECT_TRUE(DiffViewerProperties()->ShowSpaces());
+  for (int i = 0; i < TDifferenceViewerProperties::AttributeCount(); ++i) {
+    TSynHighlighterAttributes* attribute = DiffViewerProperties()->Attributes(i);
+    EXPECT_EQ(attribute->Background(), TColor(0x010101 * (i + 1))) << i;
+    EXPECT_EQ(attribute->Foreground(), TColor(0x102030 + i)) << i;
+    EXPECT_EQ(attribute->Style(), TFontStyles{fsBold}) << i;
+  }
+  EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileLeft")).Get(0), QStringLiteral("/tmp/l.pas"));
+  EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileRight")).Get(0), QStringLiteral("/tmp/r.pas"));
+  EXPECT_EQ(Form()->size(), QSize(700, 560));
+  App.reset();
+
+  // A bare store gives the defaults.
+  ClearStore();
+  Start({});
+  EXPECT_EQ(Form()->Difference()->ResyncWindow(), 100);
+  EXPECT_FALSE(DiffOptions()->ShowIdenticalMembers());
+  EXPECT_FALSE(Form()->Shutter()->IsClosed());
+}
+
+TEST_F(KvTarvoProgramTest, TreeWidthAndShutterComeBack) {
+  const QStringList files{Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Identical.pas"))};
+  Start(files);
+  ShowAndSettle();
+  Form()->Shutter()->setSizes({310, Form()->Shutter()->width() - 310});
+  QApplication::processEvents();
+  ASSERT_EQ(Form()->TreeView()->width(), 310);
+  Form()->close();
+  App.reset();
+
+  Start(files);
+  ShowAndSettle();
+  EXPECT_EQ(Form()->TreeView()->width(), 310);
+  EXPECT_FALSE(Form()->Shutter()->IsClosed());
+  Form()->Shutter()->SetIsClosed(true);
+  Form()->close();
+  App.reset();
+
+  Start(files);
+  ShowAndSettle();
+  EXPECT_TRUE(Form()->Shutter()->IsClosed());
+  Form()->Shutter()->SetIsClosed(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Form()->TreeView()->width(), 310) << "the width kept while closed";
+}
+
+TEST_F(KvTarvoProgramTest, AMaximisedWindowKeepsItsEarlierPlacement) {
+  Start({});
+  Form()->resize(800, 500);
+  Form()->close();
+  App.reset();
+  Start({Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Identical.pas"))});
+  EXPECT_EQ(Form()->size(), QSize(800, 500));
+  // Maximised (as large as the screen's work area), then closed.
+  Form()->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form()->windowState() & Qt::WindowMaximized);
+  Form()->close();
+  App.reset();
+  Start({});
+  EXPECT_EQ(Form()->size(), QSize(800, 500));
+}
+
+TEST_F(KvTarvoProgramTest, DroppedFilesGoByWhereTheyFell) {
+  TempDir dir;
+  const QString a = dir.Write(QStringLiteral("a.pas"), "unit a;\ninterface\nimplementation\nend.\n");
+  const QString b = dir.Write(QStringLiteral("b.pas"), "unit b;\ninterface\nimplementation\nend.\n");
+  const QString c = dir.Write(QStringLiteral("c.pas"), "unit c;\ninterface\nimplementation\nend.\n");
+  Start({a, c});
+  Form()->resize(943, 593);
+  ShowAndSettle();
+  auto centre = [&](QWidget* W) { return W->mapTo(Form(), W->rect().center()); };
+  // Elsewhere (the tree): the first two files.
+  Form()->DropFiles({a, b}, centre(Form()->TreeView()));
+  EXPECT_EQ(Form()->LeftFileName(), a);
+  EXPECT_EQ(Form()->RightFileName(), b);
+  EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 1) << "refreshed";
+  // Over the right pane: the right file.
+  Form()->DropFiles({c}, centre(Form()->RightViewer()));
+  EXPECT_EQ(Form()->LeftFileName(), a);
+  EXPECT_EQ(Form()->RightFileName(), c);
+  // Over the left pane: the left file, in the current mode.
+  Form()->SetMode(vmFile);
+  Form()->DropFiles({b, a}, centre(Form()->LeftViewer()));
+  EXPECT_EQ(Form()->LeftFileName(), b);
+  EXPECT_EQ(Form()->RightFileName(), c);
+  EXPECT_EQ(Form()->Mode(), vmFile);
+  EXPECT_FALSE(Form()->DiffStarts().Count() == 0);
+  // No file: nothing.
+  Form()->DropFiles({}, centre(Form()->TreeView()));
+  EXPECT_EQ(Form()->LeftFileName(), b);
+
+  // Through the window's drop handling: the panes leave drops to the window.
+  EXPECT_FALSE(Form()->RightViewer()->viewport()->acceptDrops());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(a)});
+  QDropEvent event(QPointF(centre(Form()->RightViewer())), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  event.ignore();
+  static_cast<QObject*>(Form())->event(&event);
+  EXPECT_TRUE(event.isAccepted());
+  EXPECT_EQ(Form()->LeftFileName(), b);
+  EXPECT_EQ(Form()->RightFileName(), a);
+}
+
+TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {
+  Start({Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas"))});
+  EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 0) << "nothing before the window shows";
+  ShowAndSettle();
+  ASSERT_EQ(Form()->TreeView()->topLevelItemCount(), 1);
+  EXPECT_EQ(Form()->Mode(), vmStructured);
+  TTreeNode* module = static_cast<TTreeNode*>(Form()->TreeView()->topLevelItem(0));
+  TTreeNode* draw = nullptr;
+  for (int i = 0; i < module->Count() && !draw; ++i)
+    for (int j = 0; j < module->Item(i)->Count() && !draw; ++j)
+      for (int k = 0; k < module->Item(i)->Item(j)->Count(); ++k)
+        if (module->Item(i)->Item(j)->Item(k)->Text() == QStringLiteral("Draw")) draw = module->Item(i)->Item(j)->Item(k);
+  ASSERT_NE(draw, nullptr);
+  Form()->TreeView()->clearSelection();
+  Form()->TreeView()->SetSelected(draw);
+  EXPECT_FALSE(Form()->DiffStarts().Count() == 0);
+  SaveScreenshot(Form()->MainWindow(), QStringLiteral("TDifferenceForm-command-line"));
+}
+
+TEST_F(KvTarvoProgramTest, FileSwitchComparesTheFilesAsText) {
+  Start({QStringLiteral("-F"), Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas"))});
+  ShowAndSettle();
+  EXPECT_EQ(Form()->Mode(), vmFile);
+  EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Plain text"));
+  EXPECT_FALSE(Form()->DiffStarts().Count() == 0);
+}
+
+TEST_F(KvTarvoProgramTest, NoArgumentsAskForTheFiles) {
+  Start({});
+  bool ran = RunModal([&] { ShowAndSettle(); },
+                      [&](QWidget* Dialog) {
+                        auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);
+                        ASSERT_NE(dialog, nullptr);
+                        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Difference for Files"));
+                        EXPECT_EQ(dialog->Mode(), vmStructured);
+                        EXPECT_EQ(dialog->ModeCombo()->currentText(), QStringLiteral("Structured Difference"));
+                        EXPECT_TRUE(dialog->FileLeft().isEmpty());
+                        EXPECT_TRUE(dialog->FileRight().isEmpty());
+                        dialog->CancelBtn()->click();
+                      },
+                      QStringLiteral("TCustomDiffForm-no-arguments"));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(EnvOptionsRegistry().FormData().Caption, QStringLiteral("Properties"));
+  // Closing writes the settings.
+  Form()->close();
+  TRegistry user;
+  EXPECT_TRUE(user.KeyExists(ViewerRegistryRoot() + QStringLiteral("\\Options")));
+  EXPECT_TRUE(user.KeyExists(ViewerRegistryRoot() + QStringLiteral("\\Forms")));
+  EXPECT_TRUE(user.KeyExists(ViewerRegistryRoot() + QStringLiteral("\\Viewer")));
+}
+
+TEST_F(KvTarvoProgramTest, OneFileOpensTheDialogWithItOnTheLeft) {
+  const QString base = Fixture(QStringLiteral("Base.pas"));
+  Start({QStringLiteral("-S"), QStringLiteral("-F"), base, Fixture(QStringLiteral("missing.pas"))});
+  bool ran = RunModal([&] { ShowAndSettle(); },
+                      [&](QWidget* Dialog) {
+                        auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);
+                        ASSERT_NE(dialog, nullptr);
+                        EXPECT_EQ(dialog->Mode(), vmStructured);  // S wins
+                        EXPECT_EQ(dialog->FileLeft(), base);
+                        EXPECT_TRUE(dialog->FileRight().isEmpty());
+                        dialog->CancelBtn()->click();
+                      });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 0);
+}
