@@ -12,7 +12,10 @@
 
 namespace kyx {
 
+class TCodeItem;
 class TCreationalWizardData;
+class TList;
+class TModuleEditor;
 class TStrings;
 class TEditorInterface;
 class TSurroundTemplateContext;
@@ -93,6 +96,15 @@ struct TEditingHooks {
   // lines into Target. Empty: not available.
   std::function<void(const TUsesClauseFormatterSetup& Setup, const TStrings& Code, TStrings& Target)>
       UsesClauseFormatter;
+
+  // --- class-body sorters ---
+  // The plain and the reformatting Pascal sorter: Text receives the sorted body of Container
+  // (the lines between its heading and its closing line) from Members in their new order.
+  // Empty: not available.
+  using TClassBodySorter =
+      std::function<void(TCodeItem* Container, TList& Members, QString& Text, TModuleEditor* Editor)>;
+  TClassBodySorter PascalSorter;
+  TClassBodySorter ReformattingPascalSorter;
 };
 
 // The one table of hooks.
