@@ -235,12 +235,16 @@ void TPascalModuleEditor::PasteEntitiesInModule(TStrings& Source, bool SourceNes
 bool TPascalModuleEditor::InsertPastedProcedures(TModuleItem* Parent, TStrings& Source) {
   bool result = false;
   const std::vector<TCodeItem*> children = ChildrenInLineOrder(Parent);
+  // A module without interface section (a program, a library) takes no declarations of
+  // routines whose implementation comes along; other declarations go with the implementations.
+  const bool hasInterface = Module()->ModuleType() == mtUnit;
   for (const bool isPublic : {true, false}) {
-    const int insPos = isPublic ? DefDeclInsPos(Module(), true) : DefImplInsPos(Module());
+    const int insPos = isPublic && hasInterface ? DefDeclInsPos(Module(), true) : DefImplInsPos(Module());
     QStringList lines;
     std::vector<int> members;
     for (TCodeItem* child : children) {
       if (child->Kind() != ckProcedure || child->IsPublic() != isPublic) continue;
+      if (isPublic && !hasInterface && child->LinkedImplementation()) continue;
       if (!child->LinkedDeclaration())
         members.push_back(static_cast<int>(lines.size()) + child->LineNr() - child->StartLine());
       for (int line = child->StartLine(); line <= child->EndLine() && line < Source.Count(); ++line)
