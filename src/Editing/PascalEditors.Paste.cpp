@@ -6,6 +6,7 @@
 
 #include "Caches/ModuleCaches.h"
 #include "Editing/EditResults.h"
+#include "Editing/PascalEditors.TextBlocks.h"
 #include "Editing/PascalEntityCopier.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
@@ -62,10 +63,6 @@ std::vector<TCodeItem*> ChildrenInLineOrder(const TCodeItem* Parent) {
   std::stable_sort(result.begin(), result.end(),
                    [](const TCodeItem* A, const TCodeItem* B) { return A->LineNr() < B->LineNr(); });
   return result;
-}
-
-bool BlankLine(const TModuleEditor& Editor, int Line) {
-  return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
 }
 
 QStringList PrologLines(const TCodeItem* Item, const TStrings& Source) {
@@ -252,16 +249,8 @@ bool TPascalModuleEditor::InsertPastedProcedures(TModuleItem* Parent, TStrings& 
       lines << QString();
     }
     if (lines.isEmpty()) continue;
-    int first = insPos;
-    if (!BlankLine(*this, insPos - 1)) {
-      lines.prepend(QString());
-      ++first;
-    }
-    if (BlankLine(*this, insPos)) lines.removeLast();
-    TStrings* fragment = Fragment();
-    fragment->Clear();
-    for (const QString& line : lines) fragment->Add(line);
-    InsertFragment(nullptr, insPos, false);
+    lines.removeLast();
+    const int first = InsertSeparatedLines(*this, lines, insPos);
     for (int offset : members) EditResult()->AddMember(first + offset);
     EditResult()->SetEditorLines(first, first, -1);
     result = true;
@@ -360,19 +349,10 @@ void TPascalModuleEditor::PasteMethodsAsProcs(TModuleItem* M, TStrings& Strings)
   std::vector<TPastedProc*> all;
   for (TPastedProc& p : procs) all.push_back(&p);
 
-  // Writes Lines (each part followed by a blank line) at InsPos; returns the first line.
+  // Lines of parts each followed by a blank line, written at InsPos; returns the first line.
   const auto writeAt = [this](QStringList Lines, int InsPos) {
-    int first = InsPos;
-    if (!BlankLine(*this, InsPos - 1)) {
-      Lines.prepend(QString());
-      ++first;
-    }
-    if (BlankLine(*this, InsPos)) Lines.removeLast();
-    TStrings* fragment = Fragment();
-    fragment->Clear();
-    for (const QString& line : Lines) fragment->Add(line);
-    InsertFragment(nullptr, InsPos, false);
-    return first;
+    Lines.removeLast();
+    return InsertSeparatedLines(*this, Lines, InsPos);
   };
 
   QStringList implLines;

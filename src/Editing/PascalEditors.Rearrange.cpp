@@ -6,6 +6,7 @@
 
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
+#include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
@@ -157,11 +158,25 @@ int SmallestStartLine(const TList& Items, int Default) {
   return result == INT_MAX ? Default : result;
 }
 
-bool BlankLine(const TModuleEditor& Editor, int Line) {
+}  // namespace
+
+bool IsBlankCodeLine(const TModuleEditor& Editor, int Line) {
   return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
 }
 
-}  // namespace
+int InsertSeparatedLines(TModuleEditor& Editor, QStringList Lines, int InsPos) {
+  int first = InsPos;
+  if (!IsBlankCodeLine(Editor, InsPos - 1)) {
+    Lines.prepend(QString());
+    ++first;
+  }
+  if (!IsBlankCodeLine(Editor, InsPos)) Lines << QString();
+  TStrings* fragment = Editor.Fragment();
+  fragment->Clear();
+  for (const QString& line : Lines) fragment->Add(line);
+  Editor.InsertFragment(nullptr, InsPos, false);
+  return first;
+}
 
 void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& Impl,
                                          TRearrangeOptions RearrangeOptions) {
@@ -177,17 +192,12 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
 
   // Removes the items with a line and writes Lines at InsPos (which lies above all of them),
   // with a blank line on either side where the neighbour is not blank.
-  const auto rewrite = [this](TList& Items, QStringList Lines, int InsPos) {
+  const auto rewrite = [this](TList& Items, const QStringList& Lines, int InsPos) {
     TList removed;
     for (int i = 0; i < Items.Count(); ++i)
       if (ItemOf(Items, i)->LineNr() >= 0) removed.Add(Items.Get(i));
     RemoveItems(removed, false);
-    if (!BlankLine(*this, InsPos - 1)) Lines.prepend(QString());
-    if (!BlankLine(*this, InsPos)) Lines << QString();
-    TStrings* fragment = Fragment();
-    fragment->Clear();
-    for (const QString& line : Lines) fragment->Add(line);
-    InsertFragment(nullptr, InsPos, false);
+    InsertSeparatedLines(*this, Lines, InsPos);
   };
 
   if (RearrangeOptions.Contains(reImplementation)) {
@@ -289,20 +299,6 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
   {
     TModuleEditBatch batch(*this);
     const int implLine = module->ImplLineNr();
-    const auto writeAt = [this](QStringList Lines, int InsPos) {
-      int leading = 0;
-      if (!BlankLine(*this, InsPos - 1)) {
-        Lines.prepend(QString());
-        leading = 1;
-      }
-      if (!Lines.isEmpty() && Lines.last().isEmpty() && BlankLine(*this, InsPos)) Lines.removeLast();
-      TStrings* fragment = Fragment();
-      fragment->Clear();
-      for (const QString& line : Lines) fragment->Add(line);
-      InsertFragment(nullptr, InsPos, false);
-      return InsPos + leading;
-    };
-
     if (Visibility != scStrictPrivate && Visibility != scPrivate) {
       // Make public: a declaration at the end of the interface section.
       std::vector<TProcData*> routines;
@@ -331,7 +327,8 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
           offsets.push_back(static_cast<int>(lines.size()));
           lines << text.ToStringList() << QString();
         }
-        const int first = writeAt(lines, insPos);
+        lines.removeLast();
+        const int first = InsertSeparatedLines(*this, lines, insPos);
         for (int offset : offsets) EditResult()->AddMember(first + offset);
         RemoveItems(forwards, false);
       }
@@ -357,9 +354,7 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
       }
       if (moved.Count() > 0) {
         std::vector<int> firsts;
-        QStringList lines = ItemsText(*this, moved, &firsts);
-        lines << QString();
-        const int first = writeAt(lines, DefImplInsPos(module));
+        const int first = InsertSeparatedLines(*this, ItemsText(*this, moved, &firsts), DefImplInsPos(module));
         for (int offset : firsts) EditResult()->AddMember(first + offset);
       }
       RemoveItems(removed, false);
