@@ -177,6 +177,15 @@ TEST_F(PascalCopyPasteTest, CuttingANestedRoutineWithItsRoutineRemovesTheRoutine
   EXPECT_EQ(buffer.ToStringList().count(QStringLiteral("procedure Outer;")), 1);
 }
 
+TEST_F(PascalCopyPasteTest, AMultipleDeleteKeepsTheEnclosingRoutineOnly) {
+  Link(QStringLiteral("rearrange/copy/nested.pas"));
+  TList selection;
+  selection.Add(FindItem(QStringLiteral("InnerA")));
+  selection.Add(FindItem(QStringLiteral("Outer")));
+  Editor().PrepareMultipleDelete(&selection);
+  EXPECT_EQ(Names(selection), QStringList{QStringLiteral("Outer")});
+}
+
 // --- pasting ----------------------------------------------------------------------------------------
 
 TEST_F(PascalCopyPasteTest, RoutinesAndUsesClausesGoToTheirDefaultPlaces) {

@@ -4,7 +4,9 @@
 #include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
 #include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
+#include "World/Editable.h"
 
 #include "Engine/ClassItems.h"
 #include "Engine/CodeModelTestSupport.h"
@@ -382,6 +384,51 @@ TEST_F(PascalRearrangeTest, TheItemCommandsReachThePascalOperations) {
 
   Editor().DefaultSortSelectedMembers();
   EXPECT_TRUE(Answerer().Messages().contains(QStringLiteral("Info: Sorting selected members is only available for C#")));
+}
+
+TEST_F(PascalRearrangeTest, EditAndRenameOfAGlobalRoutineReachTheProcedureOperations) {
+  Link(QStringLiteral("rearrange/unit_routines.pas"));
+  QStringList edited;
+  TEditorScripts::Add(etProcData, [&](TEditable& P) {
+    edited << dynamic_cast<TProcData&>(P).Name();
+    return false;
+  });
+  Editor().EditItem(Child(QStringLiteral("Beta")));
+  EXPECT_EQ(edited, QStringList{QStringLiteral("Beta")}) << "the procedure dialog ran";
+
+  Editor().RenameItem(Child(QStringLiteral("Gamma")), QStringLiteral("Gamma"), QStringLiteral("Delta"));
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.count(QStringLiteral("procedure Delta;")), 2) << lines.join(u'|').toStdString();
+  EXPECT_FALSE(lines.contains(QStringLiteral("procedure Gamma;")));
+}
+
+TEST_F(PascalRearrangeTest, DeletingAVariantSectionTakesItsLines) {
+  Link(QStringLiteral("rearrange/classes.pas"));
+  TCodeItem* record = FindItem(QStringLiteral("TVariant"));
+  ASSERT_NE(record, nullptr);
+  TCodeItem* section = nullptr;
+  for (int i = 0; i < record->ChildCount(); ++i)
+    if (record->Children(i)->Kind() == ckVariantSection) section = record->Children(i);
+  ASSERT_NE(section, nullptr);
+  Editor().DeleteItem(section);
+  const QStringList lines = Lines();
+  const qsizetype at = lines.indexOf(QStringLiteral("  TVariant = record"));
+  EXPECT_EQ(lines.mid(at, 3), (QStringList{"  TVariant = record", "    N: Integer;", "  end;"}))
+      << lines.join(u'|').toStdString();
+}
+
+TEST_F(PascalRearrangeTest, ReformattedDeclarationsAreWrittenFromTheModel) {
+  LinkText({"unit U;", "", "interface", "", "procedure B(X: Integer;", "  Y: Integer);", "// A's comment",
+            "procedure A;", "", "implementation", "", "procedure A;", "begin", "end;", "", "procedure B(X: Integer;",
+            "  Y: Integer);", "begin", "end;", "", "end."});
+  Editor().Rearrange(CurrentLink()->Module().get(), [](TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
+    Intf.Sort(CodeItemNameSort);
+    Options = TRearrangeOptions{reInterface, reReformatIntf};
+    return true;
+  });
+  EXPECT_EQ(Lines().mid(0, 11), (QStringList{"unit U;", "", "interface", "", "// A's comment", "procedure A;", "",
+                                             "procedure B(X: Integer; Y: Integer);", "", "implementation", ""}))
+      << Lines().join(u'|').toStdString();
 }
 
 TEST_F(PascalRearrangeTest, MarkUnlocalizedAppendsTheCommentToTheListedLinesOfTheCode) {
