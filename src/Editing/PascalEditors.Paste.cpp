@@ -430,6 +430,7 @@ void TPascalModuleEditor::GetRefTypeAsCode(const QString& ModuleFileName, const 
   if (!explorer->Module()->FindRefTypeName(RefTypeName, Kinds, index)) throw EAbort();
   auto* classItem = dynamic_cast<TClassItem*>(explorer->Module()->TypeItems(index));
   if (!classItem) throw EAbort();
+  Buffer->Clear();
   TStringsText output(Buffer, false);
   TPascalEntityCopier copier(&output, &lines);
   copier.CopyClassMembers(classItem);

@@ -238,6 +238,26 @@ TEST_F(PascalCopyPasteTest, NestedRoutinesGoBeforeTheBeginOfTheRoutine) {
       << Lines().join(u'|').toStdString();
 }
 
+TEST_F(PascalCopyPasteTest, NestedRoutinesGoIntoTheImplementationOfAMethod) {
+  LinkText({"unit U;", "", "interface", "", "type", "  TA = class", "    procedure Go;", "  end;", "", "implementation",
+            "", "procedure TA.Go;", "begin", "end;", "", "end."});
+  Paste({"//KvWIN:PROCEDURECOPY", "  procedure Inner;", "  begin", "  end;"}, FindItem(QStringLiteral("Go")),
+        FindItem(QStringLiteral("TA")));
+  EXPECT_EQ(Lines().mid(11, 6), (QStringList{"procedure TA.Go;", "  procedure Inner;", "  begin", "  end;", "begin",
+                                             "end;"}))
+      << Lines().join(u'|').toStdString();
+  EXPECT_EQ(Editor().EditResult()->EditorTopLine(), 11);
+  EXPECT_EQ(Editor().EditResult()->EditorFocusLine(), 12);
+}
+
+TEST_F(PascalCopyPasteTest, AMethodNamedLikeARoutineOfTheTargetGetsAFreeName) {
+  Link(QStringLiteral("paste/target_program.pas"));
+  Paste({"//KvWIN:MEMBERSCOPY", "unit _Kv_Copy_Buffer_;", "interface", "type", "  TB = class",
+         "    class procedure Existing(A: Integer); static;", "  end;", "implementation", "end."});
+  EXPECT_TRUE(Lines().contains(QStringLiteral("procedure Existing1(A: Integer);"))) << Lines().join(u'|').toStdString();
+  EXPECT_EQ(Lines().count(QStringLiteral("procedure Existing;")), 1);
+}
+
 TEST_F(PascalCopyPasteTest, Refusals) {
   LinkText({"unit U;", "", "interface", "", "type", "  TA = class", "    procedure Run; virtual; abstract;", "  end;",
             "", "implementation", "", "end."});
@@ -292,6 +312,7 @@ protected:
 TEST_F(PascalRefTypeTest, ATypeOfAnotherFileComesAsTheBufferOfItsMembers) {
   Link(QStringLiteral("paste/target.pas"));
   TStringList buffer;
+  for (int i = 0; i < 100; ++i) buffer.Add(QStringLiteral("old text"));
   Editor().GetRefTypeAsCode(QStringLiteral("data/editing/rearrange/classes.pas"), QStringLiteral("TFoo"), ClassKinds,
                             &buffer);
   const QStringList lines = buffer.ToStringList();
@@ -301,10 +322,11 @@ TEST_F(PascalRefTypeTest, ATypeOfAnotherFileComesAsTheBufferOfItsMembers) {
   EXPECT_TRUE(lines.contains(QStringLiteral("procedure TFoo.Y;")));
   EXPECT_EQ(lines.last(), QStringLiteral("end."));
   TStringList none;
+  none.Add(QStringLiteral("left alone"));
   EXPECT_THROW(Editor().GetRefTypeAsCode(QStringLiteral("data/editing/rearrange/classes.pas"), QStringLiteral("TMissing"),
                                          ClassKinds, &none),
                EAbort);
-  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(none.ToStringList(), QStringList{QStringLiteral("left alone")}) << "nothing written for a missing type";
 }
 
 }  // namespace
