@@ -257,6 +257,9 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
       sorter(classItem, Intf, text, this);
       TStringList body;
       body.SetText(text);
+      // A body that shares a line with the heading or the closing line has no lines of its own
+      // to replace.
+      if (classItem->EndLine() <= classItem->HeaderEndLine()) CannotEditItem(classItem);
       const int first = classItem->HeaderEndLine() + 1;
       const int count = std::max(0, classItem->EndLine() - first);
       TStrings* fragment = Fragment();

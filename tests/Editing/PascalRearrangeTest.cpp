@@ -234,6 +234,20 @@ TEST_F(PascalRearrangeClassTest, TheSorterTextReplacesExactlyTheClassBody) {
   }
 }
 
+TEST_F(PascalRearrangeClassTest, AClassOnOneLineIsRefusedAndLeftAlone) {
+  LinkText({"unit U;", "", "interface", "", "type", "  TA = class FB, FA: Integer; end;", "", "implementation", "",
+            "end."});
+  InstallRecordingSorter(false);
+  const QStringList before = Lines();
+  try {
+    Editor().Rearrange(Class(QStringLiteral("TA")), ReverseMembers);
+    ADD_FAILURE() << "no exception";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot perform operation on bad formatted item TA"));
+  }
+  EXPECT_EQ(Lines(), before);
+}
+
 TEST_F(PascalRearrangeClassTest, WithoutASorterTheClassBodyCannotBeRewritten) {
   try {
     Editor().Rearrange(Class(QStringLiteral("TFoo")), ReverseMembers);
