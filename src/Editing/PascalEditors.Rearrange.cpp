@@ -308,7 +308,10 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
       TList forwards;
       for (int i = 0; i < Items->Count(); ++i) {
         TProcData* proc = GlobalRoutine(ItemOf(*Items, i));
+        // An implementation stands for its forward declaration, which goes as well.
+        if (proc && proc->Decl() && proc->Decl()->Directive(pdForward)) proc = GlobalRoutine(proc->Decl());
         if (!proc || proc->LineNr() < 0 || proc->LineNr() < implLine || proc->IsPublic()) continue;
+        if (std::find(routines.begin(), routines.end(), proc) != routines.end()) continue;
         routines.push_back(proc);
         if (proc->Impl()) forwards.Add(proc);
       }

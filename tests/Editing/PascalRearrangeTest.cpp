@@ -334,6 +334,12 @@ TEST_F(PascalRearrangeTest, APrivateRoutineMadePublicGetsADeclarationAtTheEndOfT
   EXPECT_TRUE(RunGolden(QStringLiteral("rearrange/visibility.pas"), golden));
 }
 
+TEST_F(PascalRearrangeTest, TheImplementationOfAForwardRoutineStandsForItsForwardDeclaration) {
+  TGoldenCase golden = Visibility(QStringLiteral("public"), {"Hidden", "Plain"}, scPublic,
+                                  [](TCodeItem* X) { return !X->IsPublic() && !IsForward(X); });
+  EXPECT_TRUE(RunGolden(QStringLiteral("rearrange/visibility.pas"), golden));
+}
+
 TEST_F(PascalRearrangeTest, APublicRoutineMadePrivateLosesItsDeclarationAndAnExternalOneMovesWhole) {
   TGoldenCase golden = Visibility(QStringLiteral("private"), {"Calc", "Ext"}, scPrivate, IsInterfaceDecl);
   golden.Verify = [this](TTextModuleLink& L) {
