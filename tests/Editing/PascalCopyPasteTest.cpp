@@ -2,7 +2,7 @@
 // pasting buffers of routines, uses clauses, class members and nested routines into a module.
 #include "Caches/ModuleCacheTestSupport.h"
 #include "Editing/EditResults.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/PascalModuleChildren.h"
 #include "Editing/PascalEntityCopier.h"
 
 #include "Engine/ClassItems.h"
@@ -23,17 +23,8 @@ QStringList Names(const TList& List) {
   return result;
 }
 
-class PascalCopyPasteTest : public PascalEditorTest {
+class PascalCopyPasteTest : public PascalModuleChildrenTest {
 protected:
-  // The module child named Name that fits Which (the first of that name without one).
-  TCodeItem* Child(const QString& Name, const std::function<bool(TCodeItem*)>& Which = nullptr) const {
-    TModuleItem* module = CurrentLink()->Module().get();
-    for (int i = 0; i < module->ChildCount(); ++i) {
-      TCodeItem* child = module->Children(i);
-      if (child->Name() == Name && (!Which || Which(child))) return child;
-    }
-    return nullptr;
-  }
   // The buffer that copying the named items writes.
   QStringList Copy(const QStringList& ItemNames, TCodeItemMask Mask = cimNameSpaceMembers) {
     TList items;

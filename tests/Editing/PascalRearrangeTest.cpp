@@ -3,7 +3,7 @@
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/PascalModuleChildren.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "World/Editable.h"
@@ -40,19 +40,10 @@ bool ReverseImplementations(TCodeItem*, TList&, TList& Impl, TRearrangeOptions& 
   return true;
 }
 
-class PascalRearrangeTest : public PascalEditorTest {
+class PascalRearrangeTest : public PascalModuleChildrenTest {
 protected:
   TPascalModuleEditor& Pascal(TTextModuleLink& L) { return dynamic_cast<TPascalModuleEditor&>(*L.Editor()); }
 
-  // The module child named Name that fits Which (the first of that name without one).
-  TCodeItem* Child(const QString& Name, const std::function<bool(TCodeItem*)>& Which = nullptr) const {
-    TModuleItem* module = CurrentLink()->Module().get();
-    for (int i = 0; i < module->ChildCount(); ++i) {
-      TCodeItem* child = module->Children(i);
-      if (child->Name() == Name && (!Which || Which(child))) return child;
-    }
-    return nullptr;
-  }
   static bool IsForward(TCodeItem* X) { return dynamic_cast<TProcItem*>(X)->Directive(pdForward); }
   static bool IsInterfaceDecl(TCodeItem* X) { return X->IsPublic(); }
 
