@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace kyx {
 
@@ -67,6 +68,9 @@ enum TMemberKindOrder : uint8_t {
 // declarations are generated anew from the code model instead of copied.
 enum TRearrangeOption : uint8_t { reInterface, reImplementation, reReformatIntf };
 using TRearrangeOptions = TSet<TRearrangeOption, 8>;
+// A sort procedure of a rearrangement: may reorder and filter the declarations Intf and the
+// implementations Impl in place and sets what is rewritten; False cancels.
+using TRearrangeSortProc = std::function<bool(TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options)>;
 
 // One display row.
 struct TCacheItem {

@@ -13,7 +13,10 @@
 
 namespace kyx {
 
+class TCodeItem;
 class TCreationalWizardData;
+class TList;
+class TModuleEditor;
 class TStrings;
 class TEditorInterface;
 class TSurroundTemplateContext;
@@ -103,6 +106,15 @@ struct TEditingHooks {
   // Grows the editor's selection to the enclosing bracketed expression or block. Default: the
   // selection stays as it is.
   std::function<void(TEditorInterface* Editor)> ParenthesesSelectionWizard = [](TEditorInterface*) {};
+
+  // --- class-body sorters ---
+  // The plain and the reformatting Pascal sorter: Text receives the sorted body of Container
+  // (the lines between its heading and its closing line) from Members in their new order.
+  // Empty: not available.
+  using TClassBodySorter =
+      std::function<void(TCodeItem* Container, TList& Members, QString& Text, TModuleEditor* Editor)>;
+  TClassBodySorter PascalSorter;
+  TClassBodySorter ReformattingPascalSorter;
 };
 
 // The one table of hooks.

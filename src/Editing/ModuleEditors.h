@@ -731,6 +731,9 @@ public:
   std::unique_ptr<TStringList> CreateMemberSnippetMacros(TCodeItem* Member);
   std::unique_ptr<TStringList> ExpandSnippetCode(const QString& SnippetType, const QString& SnippetName,
                                                  const TStrings* Macros);
+  // Unless the edit result holds a bookmark already: a navigation bookmark of the item at the
+  // cursor becomes the edit result's; both steps go to the debug log.
+  void CaptureEditResultBookmark();
 
 protected:
   bool FFixedPasteTarget = false;

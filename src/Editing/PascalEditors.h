@@ -4,6 +4,7 @@
 // the Pascal options class, and the bases of the Pascal tools and wizards.
 #pragma once
 
+#include "Editing/DisplCache.h"
 #include "Editing/ModuleEditors.h"
 
 #include <QString>
@@ -12,8 +13,10 @@ namespace kyx {
 
 class TCustomPascalParamDetector;
 enum TCodeSectionKind : uint8_t;
+class TClassItem;
 class TDelegateItem;
 class TDictionary;
+class TIntList;
 class TMethodItem;
 class TProcData;
 class TStringList;
@@ -30,7 +33,7 @@ public:
   virtual void NormalizeLocalVarsInModule() = 0;
   virtual void NormalizeUsesClauseAtCursor(bool AlternateMode) = 0;
   virtual void NormalizeUsesClauses(TList* List, bool AlternateMode) = 0;
-  virtual void Rearrange(TCodeItem* Parent, bool SortProc) = 0;
+  virtual void Rearrange(TCodeItem* Parent, const TRearrangeSortProc& SortProc) = 0;
   virtual void SyncImplDecl() = 0;
 };
 
@@ -45,7 +48,7 @@ public:
   void NormalizeLocalVarsInModule() override { NotImplemented(); }
   void NormalizeUsesClauseAtCursor(bool) override { NotImplemented(); }
   void NormalizeUsesClauses(TList*, bool) override { NotImplemented(); }
-  void Rearrange(TCodeItem*, bool) override { NotImplemented(); }
+  void Rearrange(TCodeItem*, const TRearrangeSortProc&) override { NotImplemented(); }
   void SyncImplDecl() override { NotImplemented(); }
 };
 
@@ -80,7 +83,7 @@ public:
   void NormalizeLocalVarsInModule() override;
   void NormalizeUsesClauseAtCursor(bool AlternateMode) override;
   void NormalizeUsesClauses(TList* List, bool AlternateMode) override;
-  void Rearrange(TCodeItem* Parent, bool SortProc) override;
+  void Rearrange(TCodeItem* Parent, const TRearrangeSortProc& SortProc) override;
   void SyncImplDecl() override;
 
   // --- writing routines (AddDeclaration and AddProcImplementationEx need an open batch) ---
@@ -266,6 +269,60 @@ public:
   // look-up lists for Name, else the one Name's Hungarian prefix gives.
   static void ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name, QString& TypeName);
 
+  // --- item dispatch, rearranging and visibility ---
+  // Global routines, uses clauses and record variant sections go to their Pascal operations;
+  // anything else to the inherited ones.
+  void DeleteItem(TCodeItem* Item) override;
+  void EditItem(TCodeItem* Item) override;
+  void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
+  // False for enumerations and their values.
+  bool AllowRename(TCodeItem* Item) override;
+  // On a uses clause the unit at the cursor goes to the other clause.
+  void MoveItemUpAtCurLine() override;
+  void MoveItemDownAtCurLine() override;
+  // Moves global routines between the interface and the implementation section.
+  void ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) override;
+  void DefaultSortSelectedMembers() override;
+  // Rewrites the declarations (reInterface) and implementations (reImplementation) of
+  // Parent in the order of the lists; items inside regions stay where they are.
+  void RearrangeItems(TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions RearrangeOptions);
+  // Appends Comment to each listed line of the code (lines outside it are skipped).
+  void MarkUnlocalized(const TIntList& LineNumbers, const QString& Comment);
+
+  // --- copy and paste of global routines, types and uses clauses ---
+  // Writes the copy buffer of the items (or the parent's default members) to Output.
+  void InternalCopyItemsToStream(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TTextStream& Output) override;
+  // Parent's children of kind ckProcedure that have a line.
+  static void CollectDefaultModuleCopyMembers(TCodeItem* Parent, TList& List);
+  // Only nested routines: they stay as nested routines (Mask cimNestedProcedures), the
+  // outermost selected ones only. Otherwise each nested routine gives way to its outermost
+  // enclosing routine.
+  static void NormalizeNestedProcs(TList* List, TCodeItemMask& Mask);
+  void PrepareCutItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Selection) override;
+  void PrepareMultipleDelete(TList* Selection) override;
+  void CutDeleteItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Items) override;
+  // Routes a copy buffer by its mask and the target.
+  void InternalPasteItemsFromStrings(TCodeItem* Parent, TCodeItem* Container, TStrings& Strings,
+                                     TPastePrototypeSettings* PrototypeOptions) override;
+  // Global routines and uses clauses of the buffer into the module (needs a batch).
+  virtual void PasteEntitiesInModule(TStrings& Source, bool SourceNested);
+  // "Nothing found to insert" when the buffer module has no child of those kinds.
+  static void CheckHasEntitiesToPaste(TModuleItem* ImportModule, TCodeItems Kinds);
+  // The buffer's public routines at the default declaration position, then the others at
+  // the default implementation position; True when anything was written.
+  bool InsertPastedProcedures(TModuleItem* Parent, TStrings& Source);
+  // Adds the units of each buffer uses clause to the matching clause; True when any was added.
+  bool InsertPastedUsesClauses(TModuleItem* BufferModule);
+  // The methods of the buffer's first class-like type as global procedures (needs a batch).
+  void PasteMethodsAsProcs(TModuleItem* M, TStrings& Strings);
+  // The buffer lines as nested routines of Proc, before its "begin" (needs a batch).
+  void PasteNestedProcs(TCodeItem* Container, TProcItem* Proc, TStrings& Strings);
+  // Routines as methods of a class: the class member editor's.
+  virtual void PasteProcsAsMethods(TClassItem* C, TStrings& Strings, bool SrcNested);
+  // The class members of a type declared in another file, as a copy buffer.
+  void GetRefTypeAsCode(const QString& ModuleFileName, const QString& RefTypeName, TCodeItems Kinds,
+                        TStrings* Buffer) override;
+
 private:
   // The var line (with "var" when needed) and the initializer after "begin" (needs a batch).
   void WriteLocalVar(TProcItem* ProcImpl, const TLocalVarData& Data, int Indention);
@@ -296,6 +353,12 @@ QString NormalizeGenericName(const QString& Value);
 // The item's normalised name preceded by those of its enclosing variables, namespaces,
 // enumerations and class-like types ("TList<T>.TEnumerator.MoveNext").
 QString GetNormalizedFullNamePath(const TCodeItem* Item);
+
+// The sort procedure that orders the implementations like their declarations: only
+// reImplementation; routines without a declaration leave the list.
+bool SortImplementationLikeInterfaceProc(TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options);
+// Two routines by the line of their declarations; equal lines by name.
+int CompareProcOnDeclarationLineNr(void* Item1, void* Item2);
 
 // The module editor's Pascal operations, or the null Pascal editor (never nil).
 IPascalModuleEditor* PascalModuleEditor(TModuleEditor* ModuleEditor);

@@ -1,0 +1,396 @@
+// The Pascal routing of the generic item commands, rearranging the global routines of a unit
+// or the members of a class in the order a sort procedure gives, moving global routines
+// between the interface and the implementation section, and marking lines as not to be
+// localised.
+#include "Editing/PascalEditors.h"
+
+#include "Editing/EditResults.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/PascalEditors.TextBlocks.h"
+#include "Engine/ClassItems.h"
+#include "Engine/CodeItemSort.h"
+#include "Engine/CodeItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/UsesClauses.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/IntLists32.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/Kyx.Messaging.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace kyx {
+
+namespace {
+
+TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
+
+// A global routine (not nested in another routine).
+TProcData* GlobalRoutine(TCodeItem* Item) {
+  auto* proc = dynamic_cast<TProcData*>(Item);
+  return proc && proc->Kind() == ckProcedure && !proc->IsNested() ? proc : nullptr;
+}
+
+// A class-like type of the model, or nil.
+TClassItem* ClassLike(TCodeItem* Item) {
+  return Item && ClassKinds.Contains(Item->Kind()) ? dynamic_cast<TClassItem*>(Item) : nullptr;
+}
+
+void CheckClassRearrangeable(const TClassItem* C) {
+  if (C->IsVariantRecord()) throw EKvToolsException(QStringLiteral("Variant Records cannot be rearranged"));
+  if (C->ContainsTypes())
+    throw EKvToolsException(QStringLiteral("Cannot sort/rearrange class containing nested types."));
+}
+
+}  // namespace
+
+// --- dispatch -------------------------------------------------------------------------------------
+
+void TPascalModuleEditor::DeleteItem(TCodeItem* Item) {
+  if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure) {
+    DeleteProc(proc);
+  } else if (auto* uses = dynamic_cast<TUsesClause*>(Item)) {
+    DeleteUsesClause(uses);
+  } else if (Item && Item->Kind() == ckVariantSection) {
+    DoDeleteItem(Item);
+  } else {
+    TModuleEditor::DeleteItem(Item);
+  }
+}
+
+void TPascalModuleEditor::EditItem(TCodeItem* Item) {
+  if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
+    EditProc(proc);
+  else
+    TModuleEditor::EditItem(Item);
+}
+
+void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
+    RenameProc(proc, OldName, NewName);
+  else
+    TModuleEditor::RenameItem(Item, OldName, NewName);
+}
+
+bool TPascalModuleEditor::AllowRename(TCodeItem* Item) {
+  return !(Item && (Item->Kind() == ckEnum || Item->Kind() == ckEnumValue));
+}
+
+void TPascalModuleEditor::MoveItemUpAtCurLine() {
+  if (auto* uses = dynamic_cast<TUsesClause*>(GetItemAtCursor(false)))
+    MoveUsesClause(uses, false);
+  else
+    TModuleEditor::MoveItemUpAtCurLine();
+}
+
+void TPascalModuleEditor::MoveItemDownAtCurLine() {
+  if (auto* uses = dynamic_cast<TUsesClause*>(GetItemAtCursor(false)))
+    MoveUsesClause(uses, true);
+  else
+    TModuleEditor::MoveItemDownAtCurLine();
+}
+
+void TPascalModuleEditor::DefaultSortSelectedMembers() {
+  TInfoDialogMessage::Execute(this, QStringLiteral("Sorting selected members is only available for C#"));
+}
+
+// --- rearranging ----------------------------------------------------------------------------------
+
+void TPascalModuleEditor::Rearrange(TCodeItem* Parent, const TRearrangeSortProc& SortProc) {
+  if (!Parent) return;
+  TClassItem* classItem = ClassLike(Parent);
+  if (Parent->Kind() != ckModule && !classItem) return;
+  if (classItem) {
+    if (classItem->Stub()) return;
+    CheckClassRearrangeable(classItem);
+    if (classItem->ContainsDirectives() &&
+        !TMessageDlg::ConfirmOKCancel(
+            this, Format(u"Class %s contains compiler directives.\r\nSorting will erase these. Continue anyway?",
+                         {classItem->Name()})))
+      return;
+  }
+  TModuleEditBatch batch(*this);
+  TList intf;
+  TList impl;
+  for (int i = 0; i < Parent->ChildCount(); ++i) {
+    TCodeItem* child = Parent->Children(i);
+    if (!classItem) {
+      auto* proc = dynamic_cast<TProcItem*>(child);
+      if (child->Kind() != ckProcedure || !proc || proc->Directive(pdForward)) continue;
+      (child->IsPublic() ? intf : impl).Add(child);
+    } else if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind())) {
+      intf.Add(child);
+      if (child->Kind() == ckMethod)
+        if (TCodeItem* implementation = child->LinkedImplementation()) impl.Add(implementation);
+    }
+  }
+  if (intf.Count() == 0 && impl.Count() == 0) throw ENothingToArrange(QStringLiteral("Nothing to rearrange"));
+  impl.Sort(CodeItemLineNrSort);
+  TRearrangeOptions options;
+  if (SortProc && SortProc(Parent, intf, impl, options)) RearrangeItems(Parent, intf, impl, options);
+}
+
+namespace {
+
+// The lines of the items (each from its start line to its end line, then a blank line, the
+// last blank line left out); Firsts receives the offset of each item's own line.
+QStringList ItemsText(const TModuleEditor& Editor, const TList& Items, std::vector<int>* Firsts = nullptr) {
+  QStringList result;
+  for (int i = 0; i < Items.Count(); ++i) {
+    const TCodeItem* item = ItemOf(Items, i);
+    if (item->LineNr() < 0) continue;
+    if (Firsts) Firsts->push_back(static_cast<int>(result.size()) + item->LineNr() - item->StartLine());
+    for (int line = item->StartLine(); line <= item->EndLine(); ++line) result << Editor.GetCodeLine(line);
+    result << QString();
+  }
+  if (!result.isEmpty()) result.removeLast();
+  return result;
+}
+
+// The smallest start line of the items that have a line; Default when none has.
+int SmallestStartLine(const TList& Items, int Default) {
+  int result = INT_MAX;
+  for (int i = 0; i < Items.Count(); ++i)
+    if (ItemOf(Items, i)->LineNr() >= 0) result = std::min(result, ItemOf(Items, i)->StartLine());
+  return result == INT_MAX ? Default : result;
+}
+
+}  // namespace
+
+bool IsBlankCodeLine(const TModuleEditor& Editor, int Line) {
+  return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
+}
+
+int InsertSeparatedLines(TModuleEditor& Editor, QStringList Lines, int InsPos) {
+  int first = InsPos;
+  if (!IsBlankCodeLine(Editor, InsPos - 1)) {
+    Lines.prepend(QString());
+    ++first;
+  }
+  if (!IsBlankCodeLine(Editor, InsPos)) Lines << QString();
+  TStrings* fragment = Editor.Fragment();
+  fragment->Clear();
+  for (const QString& line : Lines) fragment->Add(line);
+  Editor.InsertFragment(nullptr, InsPos, false);
+  return first;
+}
+
+void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& Impl,
+                                         TRearrangeOptions RearrangeOptions) {
+  if (!Parent || (Intf.Count() == 0 && Impl.Count() == 0)) return;
+  if (!RearrangeOptions.Contains(reInterface) && !RearrangeOptions.Contains(reImplementation)) return;
+  TClassItem* classItem = ClassLike(Parent);
+  if (classItem) CheckClassRearrangeable(classItem);
+  const bool isModule = Parent->Kind() == ckModule;
+  TModuleEditBatch batch(*this);
+  CaptureEditResultBookmark();
+  TModuleItem* module = Module();
+  module->RefreshRegionInfo();
+
+  // Removes the items with a line and writes Lines at InsPos (which lies above all of them),
+  // with a blank line on either side where the neighbour is not blank.
+  const auto rewrite = [this](TList& Items, const QStringList& Lines, int InsPos) {
+    TList removed;
+    for (int i = 0; i < Items.Count(); ++i)
+      if (ItemOf(Items, i)->LineNr() >= 0) removed.Add(Items.Get(i));
+    RemoveItems(removed, false);
+    InsertSeparatedLines(*this, Lines, InsPos);
+  };
+
+  if (RearrangeOptions.Contains(reImplementation)) {
+    TList items;
+    for (int i = 0; i < Impl.Count(); ++i)
+      if (!module->ItemInRegion(ItemOf(Impl, i))) items.Add(Impl.Get(i));
+    if (items.Count() > 0) {
+      const int insPos = SmallestStartLine(items, Code()->Count());
+      if (isModule) {
+        // A forward declaration below the new place of its routine goes along, in front.
+        int front = 0;
+        const int count = items.Count();
+        for (int i = 0; i < count; ++i) {
+          auto* proc = dynamic_cast<TProcItem*>(ItemOf(items, i + front));
+          TProcItem* decl = proc ? proc->Decl() : nullptr;
+          if (!decl || !decl->Directive(pdForward) || decl->LineNr() <= insPos || items.IndexOf(decl) >= 0) continue;
+          Intf.Remove(decl);
+          items.Insert(front++, decl);
+        }
+      }
+      rewrite(items, ItemsText(*this, items), insPos);
+    }
+  }
+
+  if (RearrangeOptions.Contains(reInterface)) {
+    if (isModule) {
+      TList items;
+      for (int i = 0; i < Intf.Count(); ++i)
+        if (!module->ItemInRegion(ItemOf(Intf, i))) items.Add(Intf.Get(i));
+      if (items.Count() > 0) {
+        const int insPos = SmallestStartLine(items, DefDeclInsPos(module, true));
+        QStringList lines;
+        for (int i = 0; i < items.Count(); ++i) {
+          TCodeItem* item = ItemOf(items, i);
+          if (RearrangeOptions.Contains(reReformatIntf) || item->LineNr() < 0) {
+            if (item->HasProlog())
+              for (int line = item->PrologLine(); line < item->LineNr(); ++line) lines << GetCodeLine(line);
+            if (item->LineNr() >= 0) IndentionAsSpaces(item);
+            TStringList decl;
+            WrappedDecl(item, decl);
+            lines << decl.ToStringList();
+          } else {
+            for (int line = item->StartLine(); line <= item->EndLine(); ++line) lines << GetCodeLine(line);
+          }
+          lines << QString();
+        }
+        lines.removeLast();
+        rewrite(items, lines, insPos);
+      }
+    } else if (classItem) {
+      IndentionAsSpaces(classItem);
+      const bool reformat = RearrangeOptions.Contains(reReformatIntf);
+      const TEditingHooks::TClassBodySorter& sorter =
+          reformat ? EditingHooks().ReformattingPascalSorter : EditingHooks().PascalSorter;
+      if (!sorter) NotImplemented(reformat ? QStringLiteral("ReformattingPascalSorter") : QStringLiteral("PascalSorter"));
+      QString text;
+      sorter(classItem, Intf, text, this);
+      TStringList body;
+      body.SetText(text);
+      // A body that shares a line with the heading or the closing line has no lines of its own
+      // to replace.
+      if (classItem->EndLine() <= classItem->HeaderEndLine()) CannotEditItem(classItem);
+      const int first = classItem->HeaderEndLine() + 1;
+      const int count = std::max(0, classItem->EndLine() - first);
+      TStrings* fragment = Fragment();
+      fragment->Clear();
+      fragment->AddStrings(body);
+      ReplaceFragment(nullptr, first, false, count);
+    } else {
+      NotImplemented(QStringLiteral("Rearrange"));
+    }
+  }
+  EditResult()->ClearMembers();
+}
+
+int CompareProcOnDeclarationLineNr(void* Item1, void* Item2) {
+  const auto* p1 = static_cast<TProcItem*>(Item1);
+  const auto* p2 = static_cast<TProcItem*>(Item2);
+  const int line1 = p1->Decl() ? p1->Decl()->LineNr() : -1;
+  const int line2 = p2->Decl() ? p2->Decl()->LineNr() : -1;
+  if (line1 != line2) return line1 < line2 ? -1 : 1;
+  return CodeItemNameSort(Item1, Item2);
+}
+
+bool SortImplementationLikeInterfaceProc(TCodeItem*, TList&, TList& Impl, TRearrangeOptions& Options) {
+  Options = TRearrangeOptions{reImplementation};
+  for (int i = Impl.Count(); i-- > 0;) {
+    auto* proc = dynamic_cast<TProcItem*>(ItemOf(Impl, i));
+    if (!proc || !proc->Decl()) Impl.Delete(i);
+  }
+  Impl.Sort(CompareProcOnDeclarationLineNr);
+  return true;
+}
+
+// --- visibility of global routines ----------------------------------------------------------------
+
+void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) {
+  if (!Parent || ClassLike(Parent)) NotImplemented(QStringLiteral("ChangeVisibility"));
+  TModuleItem* module = Module();
+  if (!module || module->ModuleType() != mtUnit || !Items) return;
+  bool prologLeft = false;
+  {
+    TModuleEditBatch batch(*this);
+    const int implLine = module->ImplLineNr();
+    if (Visibility != scStrictPrivate && Visibility != scPrivate) {
+      // Make public: a declaration at the end of the interface section.
+      std::vector<TProcData*> routines;
+      TList forwards;
+      for (int i = 0; i < Items->Count(); ++i) {
+        TProcData* proc = GlobalRoutine(ItemOf(*Items, i));
+        // An implementation stands for its forward declaration, which goes as well.
+        if (proc && proc->Decl() && proc->Decl()->Directive(pdForward)) proc = GlobalRoutine(proc->Decl());
+        if (!proc || proc->LineNr() < 0 || proc->LineNr() < implLine || proc->IsPublic()) continue;
+        if (std::find(routines.begin(), routines.end(), proc) != routines.end()) continue;
+        routines.push_back(proc);
+        if (proc->Impl()) forwards.Add(proc);
+      }
+      if (!routines.empty()) {
+        const int insPos = DefDeclInsPos(module, true);
+        QStringList lines;
+        std::vector<int> offsets;
+        for (TProcData* proc : routines) {
+          TProcData decl;
+          decl.AssignDeclaration(proc);
+          TMethodDirectives directives;
+          for (TMethodDirective d : {pdOverload, pdUnsafe, pdInline})
+            if (proc->Directive(d)) directives.Include(d);
+          decl.SetDirectives(directives);
+          decl.SetExternalSpec(QString());
+          decl.SetVisibility(scPublic);
+          TStringList text;
+          WrappedDecl(&decl, text);
+          offsets.push_back(static_cast<int>(lines.size()));
+          lines << text.ToStringList() << QString();
+        }
+        lines.removeLast();
+        const int first = InsertSeparatedLines(*this, lines, insPos);
+        for (int offset : offsets) EditResult()->AddMember(first + offset);
+        RemoveItems(forwards, false);
+      }
+    } else {
+      // Make private: the interface declaration goes; a routine without implementation moves.
+      TList removed;
+      TList moved;
+      std::vector<std::pair<TProcData*, TProcData*>> pairs;
+      for (int i = 0; i < Items->Count(); ++i) {
+        TProcData* proc = GlobalRoutine(ItemOf(*Items, i));
+        if (!proc || proc->LineNr() < 0 || (implLine >= 0 && proc->LineNr() >= implLine) || !proc->IsPublic()) continue;
+        if (removed.IndexOf(proc) >= 0) continue;
+        removed.Add(proc);
+        if (auto* impl = dynamic_cast<TProcData*>(proc->Impl())) {
+          pairs.emplace_back(proc, impl);
+          if (proc->HasProlog()) {
+            proc->SetPrologLine(-1);
+            prologLeft = true;
+          }
+        } else {
+          moved.Add(proc);
+        }
+      }
+      if (moved.Count() > 0) {
+        std::vector<int> firsts;
+        const int first = InsertSeparatedLines(*this, ItemsText(*this, moved, &firsts), DefImplInsPos(module));
+        for (int offset : firsts) EditResult()->AddMember(first + offset);
+      }
+      RemoveItems(removed, false);
+      std::sort(pairs.begin(), pairs.end(),
+                [](const auto& A, const auto& B) { return A.second->LineNr() < B.second->LineNr(); });
+      for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        auto [decl, impl] = *it;
+        UpdateProcImplDeclaration(decl, impl);
+        impl->SetDecl(nullptr);
+        decl->SetImpl(nullptr);
+        impl->SetVisibility(scPrivate);
+        ReplaceHeader(impl);
+        EditResult()->AddMember(impl->LineNr());
+      }
+    }
+  }
+  if (prologLeft)
+    TInfoDialogMessage::Execute(this, QStringLiteral("Declaration(s) removed. Left Comments or Attributes in interface"));
+}
+
+// --- marking lines -----------------------------------------------------------------------------------
+
+void TPascalModuleEditor::MarkUnlocalized(const TIntList& LineNumbers, const QString& Comment) {
+  TModuleEditBatch batch(*this);
+  std::vector<int> lines;
+  for (int i = 0; i < LineNumbers.Count(); ++i) lines.push_back(LineNumbers[i]);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (*it >= 0 && *it < Code()->Count()) ReplaceLine(*it, GetCodeLine(*it) + Comment, false);
+}
+
+}  // namespace kyx

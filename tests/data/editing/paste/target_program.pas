@@ -1,0 +1,9 @@
+program TargetProgram;
+
+procedure Existing;
+begin
+end;
+
+begin
+  Existing;
+end.

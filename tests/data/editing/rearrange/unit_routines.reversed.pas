@@ -1,0 +1,42 @@
+unit Routines;
+
+interface
+
+procedure Gamma;
+procedure Alpha;
+function Beta(A: Integer): Integer;
+
+implementation
+
+procedure Helper; forward;
+
+procedure Gamma;
+begin
+end;
+
+procedure Helper;
+begin
+end;
+
+procedure Local;
+begin
+end;
+
+function Beta(A: Integer): Integer;
+begin
+  Result := A;
+end;
+
+// Alpha's comment
+procedure Alpha;
+begin
+  Helper;
+end;
+
+{$REGION 'Kept'}
+procedure InRegion;
+begin
+end;
+{$ENDREGION}
+
+end.
