@@ -46,6 +46,19 @@ QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Contr
   return row;
 }
 
+QLabel* NewLinkLabel(QWidget* Parent, const char* Name) {
+  auto* label = new QLabel(Parent);
+  label->setObjectName(QString::fromLatin1(Name));
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setOpenExternalLinks(false);
+  return label;
+}
+
+QString LinkCaption(const QString& Link, const QString& Title) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(Link.toHtmlEscaped(), Title.toHtmlEscaped());
+}
+
 TOptionFontControls::TOptionFontControls(QWidget* Parent, const QString& CustomCaption)
     : CustomFont(NewOptionCheck(Parent, "CustomFont", CustomCaption)),
       Name(NewOptionCombo(Parent, "FontName", {})),

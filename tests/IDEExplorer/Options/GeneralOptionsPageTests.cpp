@@ -240,6 +240,19 @@ TEST_F(GeneralOptionsPage, TrackBarsKeepTheirRangesAndLabelTheirValues) {
   EXPECT_EQ(JarnexOptions()->ModifiedSyncDelay(), 50);
   Page->TrackIntervalBar()->setValue(2000);
   EXPECT_EQ(Page->TrackIntervalLabel()->text(), "2.00 sec.");
+
+  // The captions of the ranges name the unit as the value labels do.
+  QStringList ranges;
+  for (QLabel* label : Page->findChildren<QLabel*>()) {
+    const QString text = label->text();
+    if (!text.contains(QStringLiteral("sec"))) continue;
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" sec."))) << text.toStdString();
+    if (label != Page->ModifiedDelayLabel() && label != Page->GeneralDelayLabel() &&
+        label != Page->TrackIntervalLabel())
+      ranges << text;
+  }
+  ranges.sort();
+  EXPECT_EQ(ranges, QStringList({"0.02 sec.", "0.05 sec.", "0.05 sec.", "10 sec.", "2 sec.", "2 sec."}));
 }
 
 TEST_F(GeneralOptionsPage, ShownInTheOptionsDialog) {
