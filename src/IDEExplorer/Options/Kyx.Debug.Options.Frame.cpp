@@ -7,8 +7,6 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
-#include "Platform/Windows/ShellApi.h"
-#include "World/FileUtil.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <QCheckBox>
@@ -27,12 +25,6 @@ public:
       : TOptionsFrameClassOf(QStringLiteral("TKyxDebugOptionsFrame"), QStringLiteral("Kyx Debugging"),
                              QStringLiteral("KyxDebugging")) {}
 };
-
-// Opens Target with the desktop's handler; a refusal raises the reason.
-void OpenTarget(const QString& Target) {
-  const int code = ShellOpen(Target);
-  if (code <= 32) throw EKvToolsException(Format(u"Unable to open \"%s\".\n%s", {Target, ShellExecuteErrorMsg(code)}));
-}
 
 QCheckBox* NewActionBox(QWidget* Parent, const char* Name, TAction* Action) {
   auto* box = new QCheckBox(Action->Caption(), Parent);
@@ -82,10 +74,10 @@ TKyxDebugOptionsFrame::TKyxDebugOptionsFrame(QWidget* AParent)
   };
   FBrowseURLAction->setObjectName(QStringLiteral("actBrowseURL"));
   FBrowseURLAction->SetCaption(QStringLiteral("&Browse URL"));
-  FBrowseURLAction->OnExecute = [this](TObject*) { OpenTarget(FBrowseURL); };
+  FBrowseURLAction->OnExecute = [this](TObject*) { OpenLinkTarget(FBrowseURL); };
   FFileRunAction->setObjectName(QStringLiteral("actFileRun"));
   FFileRunAction->SetCaption(QStringLiteral("&Run..."));
-  FFileRunAction->OnExecute = [this](TObject*) { OpenTarget(FRunFileName); };
+  FFileRunAction->OnExecute = [this](TObject*) { OpenLinkTarget(FRunFileName); };
 
   FRestartHint->setObjectName(QStringLiteral("lblRestartHint"));
   FHeading->setObjectName(QStringLiteral("lblHeading"));

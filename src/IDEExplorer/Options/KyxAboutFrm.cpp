@@ -34,7 +34,6 @@ const QString SManualOpenFailed = QStringLiteral(
 const QString SPageOpenFailed = QStringLiteral(
     "Unable to open \"%s\".\nThe file may be missing, an unavailable internet connection may keep it from "
     "loading, or no application is installed that opens the document.");
-const QString SLinkOpenFailed = QStringLiteral("Unable to open \"%s\".\n%s");
 // The body of the support mail, around the version: two empty lines and a separator line
 // before it, a separator line after it.
 const QString SMailBodyHead = QStringLiteral("%0D%0A%0D%0A======================%0D%0A");
@@ -49,12 +48,6 @@ public:
 // Opens a document with the desktop's handler; a refusal raises Message naming it.
 void OpenDocument(const QString& FileName, const QString& Message) {
   if (ShellOpen(FileName) <= 32) throw EKvToolsException(Format(Message, {FileName}));
-}
-
-// Opens a link; a refusal raises the reason, naming Shown.
-void OpenLink(const QString& Target, const QString& Shown) {
-  const int code = ShellOpen(Target);
-  if (code <= 32) throw EKvToolsException(Format(SLinkOpenFailed, {Shown, ShellExecuteErrorMsg(code)}));
 }
 
 // The record of the module's file; raises when it cannot be read.
@@ -172,7 +165,7 @@ void TKyxAboutForm::UpdateLinkLabel(QLabel* Label, const QString& Title, const Q
 void TKyxAboutForm::OpenUserManual() { OpenDocument(UserManualFileName(), SManualOpenFailed); }
 void TKyxAboutForm::OpenFeatureJumpStart() { OpenDocument(FeatureJumpStartFileName(), SPageOpenFailed); }
 void TKyxAboutForm::OpenJumpStart() { OpenDocument(JumpStartFileName(), SPageOpenFailed); }
-void TKyxAboutForm::OpenWebSite() { OpenLink(KyxWebSiteURL.toString(), KyxWebSiteURL.toString()); }
-void TKyxAboutForm::OpenSupportMail() { OpenLink(SupportMailLink(), KyxSupportMailAddress.toString()); }
+void TKyxAboutForm::OpenWebSite() { OpenLinkTarget(KyxWebSiteURL.toString()); }
+void TKyxAboutForm::OpenSupportMail() { OpenLinkTarget(SupportMailLink(), KyxSupportMailAddress.toString()); }
 
 }  // namespace kyx

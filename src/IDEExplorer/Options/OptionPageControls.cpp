@@ -4,6 +4,8 @@
 #include "Options/Kyx.Options.Frame.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Windows/ShellApi.h"
+#include "World/FileUtil.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <QCheckBox>
@@ -57,6 +59,13 @@ QLabel* NewLinkLabel(QWidget* Parent, const char* Name) {
 
 QString LinkCaption(const QString& Link, const QString& Title) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(Link.toHtmlEscaped(), Title.toHtmlEscaped());
+}
+
+void OpenLinkTarget(const QString& Target, const QString& Shown) {
+  const int code = ShellOpen(Target);
+  if (code <= 32)
+    throw EKvToolsException(
+        Format(u"Unable to open \"%s\".\n%s", {Shown.isEmpty() ? Target : Shown, ShellExecuteErrorMsg(code)}));
 }
 
 TOptionFontControls::TOptionFontControls(QWidget* Parent, const QString& CustomCaption)

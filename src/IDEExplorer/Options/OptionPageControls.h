@@ -24,6 +24,9 @@ QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Contr
 QLabel* NewLinkLabel(QWidget* Parent, const char* Name);
 // The caption of a link label: <a href="Link">Title</a>, both escaped for rich text.
 QString LinkCaption(const QString& Link, const QString& Title);
+// Opens a link's target with the desktop's handler. A refusal raises EKvToolsException
+// "Unable to open \"<Shown>\"." and the reason on a line of its own (Shown: Target when empty).
+void OpenLinkTarget(const QString& Target, const QString& Shown = {});
 
 // A check box that stands for one member of a set: checked means present, or absent when
 // Inverted.

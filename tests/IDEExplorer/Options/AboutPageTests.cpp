@@ -2,6 +2,7 @@
 // link opens, and the messages of documents that cannot be opened.
 #include "Common/ProductInfo.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "Platform/Windows/ShellApi.h"
@@ -150,18 +151,9 @@ TEST_F(AboutPage, DocumentsThatCannotBeOpenedRaiseTheirMessages) {
 }
 
 TEST_F(AboutPage, ShownInTheOptionsDialog) {
-  EnvOptionsRegistry().RegisterFrame(TKyxAboutForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("About"));
-  dialog->BeginExecute();
-  dialog->resize(800, 500);
-  dialog->show();
-  QApplication::processEvents();
-  ASSERT_NE(qobject_cast<TKyxAboutForm*>(dialog->CurrentOptionsForm()), nullptr);
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxAboutForm-version"));
-  dialog->done(mrCancel);
-  dialog->EndExecute(mrCancel);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxAboutForm::Class());
+  test::TShownOptionsDialog shown(TKyxAboutForm::Class(), QStringLiteral("About"), QSize(800, 500));
+  ASSERT_NE(shown.Page<TKyxAboutForm>(), nullptr);
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxAboutForm-version"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Common/JarnexLog.h"
 #include "Common/RegUtils.h"
 #include "IDEExplorer/Options/Kyx.Debug.Options.Frame.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
@@ -134,22 +135,14 @@ TEST_F(DebugOptionsPage, WithoutALogDestinationTheFolderLabelKeepsItsText) {
 
 TEST_F(DebugOptionsPage, ShownInTheOptionsDialogAndAppliedByOK) {
   WriteSwitch(CSUseLogFileValue.toString(), 1);
-  EnvOptionsRegistry().RegisterFrame(TKyxDebugOptionsFrame::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("KyxDebugging"));
-  dialog->BeginExecute();
-  dialog->resize(800, 500);
-  dialog->show();
-  QApplication::processEvents();
-  auto* page = qobject_cast<TKyxDebugOptionsFrame*>(dialog->CurrentOptionsForm());
+  test::TShownOptionsDialog shown(TKyxDebugOptionsFrame::Class(), QStringLiteral("KyxDebugging"), QSize(800, 500));
+  auto* page = shown.Page<TKyxDebugOptionsFrame>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(dialog->PageCaption(dialog->PageIndex()), "Kyx Debugging");
+  EXPECT_EQ(shown.Dialog()->PageCaption(shown.Dialog()->PageIndex()), "Kyx Debugging");
   EXPECT_TRUE(page->LogToFileBox()->isChecked());
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDebugOptionsFrame-logToFile"));
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDebugOptionsFrame-logToFile"));
   page->LogToViewerBox()->click();
-  dialog->done(mrOk);
-  dialog->EndExecute(mrOk);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDebugOptionsFrame::Class());
+  shown.Close(mrOk);
   EXPECT_EQ(StoredSwitch(CSUseLogViewerValue.toString()), 1);
   EXPECT_EQ(StoredSwitch(CSUseLogFileValue.toString()), 1);
 }

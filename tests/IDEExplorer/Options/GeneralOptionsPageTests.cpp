@@ -3,6 +3,7 @@
 #include "Controls/KvTips.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "IDEExplorer/Options/Kyx.DelphiGeneral.Options.Form.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Kyx.Exceptions.h"
@@ -256,18 +257,9 @@ TEST_F(GeneralOptionsPage, TrackBarsKeepTheirRangesAndLabelTheirValues) {
 }
 
 TEST_F(GeneralOptionsPage, ShownInTheOptionsDialog) {
-  EnvOptionsRegistry().RegisterFrame(TKyxDelphiGeneralOptionsForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("General"));
-  dialog->BeginExecute();
-  dialog->resize(900, 700);
-  dialog->show();
-  QApplication::processEvents();
-  ASSERT_NE(qobject_cast<TKyxDelphiGeneralOptionsForm*>(dialog->CurrentOptionsForm()), nullptr);
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDelphiGeneralOptionsForm-defaults"));
-  dialog->done(QDialog::Rejected);
-  dialog->EndExecute(QDialog::Rejected);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDelphiGeneralOptionsForm::Class());
+  test::TShownOptionsDialog shown(TKyxDelphiGeneralOptionsForm::Class(), QStringLiteral("General"), QSize(900, 700));
+  ASSERT_NE(shown.Page<TKyxDelphiGeneralOptionsForm>(), nullptr);
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDelphiGeneralOptionsForm-defaults"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Controls/ImgButtons.h"
 #include "Controls/JarnexImagesDM.h"
 #include "IDEExplorer/Options/DelphiRegFrm.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "Platform/Vcl/ImgList.h"
@@ -234,25 +235,18 @@ TEST_F(RegistrationPage, TheDialogsOKLeavesTheRegistrationAlone) {
   const QString library = IncludeTrailingPathDelimiter(Install.Path()) + JarnexIDEExpertName(ideBDS23);
   WriteExpertValue(HKEY_CURRENT_USER, ideBDS23, JarnexExpertValueName.toString(), library);
 
-  EnvOptionsRegistry().RegisterFrame(TKyxDelphiRegistrationForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("IDEIntegration"));
-  dialog->BeginExecute();
-  dialog->resize(900, 600);
-  dialog->show();
-  QApplication::processEvents();
-  auto* page = qobject_cast<TKyxDelphiRegistrationForm*>(dialog->CurrentOptionsForm());
+  test::TShownOptionsDialog shown(TKyxDelphiRegistrationForm::Class(), QStringLiteral("IDEIntegration"),
+                                  QSize(900, 600));
+  auto* page = shown.Page<TKyxDelphiRegistrationForm>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(dialog->PageCaption(dialog->PageIndex()), "IDE Integration");
+  EXPECT_EQ(shown.Dialog()->PageCaption(shown.Dialog()->PageIndex()), "IDE Integration");
   ASSERT_EQ(page->DelphiGroup()->findChildren<QCheckBox*>().size(), 3);
   EXPECT_TRUE(page->IDECheckBox(ideBDS23)->isChecked());
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDelphiRegistrationForm-threeLibraries"));
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDelphiRegistrationForm-threeLibraries"));
 
   page->IDECheckBox(ideBDS23)->setChecked(false);
   page->IDECheckBox(ideBDS21)->setChecked(true);
-  dialog->done(mrOk);
-  dialog->EndExecute(mrOk);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDelphiRegistrationForm::Class());
+  shown.Close(mrOk);
   EXPECT_EQ(ExpertValue(HKEY_CURRENT_USER, ideBDS23, JarnexExpertValueName.toString()), library);
   EXPECT_EQ(ExpertValue(HKEY_CURRENT_USER, ideBDS21, JarnexExpertValueName.toString()), std::nullopt);
 }
