@@ -61,6 +61,20 @@ bool ReadSwitch(TRegistry& Reg, const QString& Name) {
 
 }  // namespace
 
+void ReadCodeSiteSwitches(bool& LogToViewer, bool& LogToFile) {
+  LogToViewer = false;
+  LogToFile = false;
+  try {
+    TRegistry reg;
+    if (reg.OpenKeyReadOnly(TDebugOptions::RegKeyName())) {
+      LogToViewer = ReadSwitch(reg, CSUseLogViewerValue.toString());
+      LogToFile = ReadSwitch(reg, CSUseLogFileValue.toString());
+    }
+  } catch (const ERegistryException&) {
+    // An unreadable registry leaves both switches off.
+  }
+}
+
 // --- the logger ---------------------------------------------------------------------
 
 bool TCodeSiteLogger::Enabled() const {
@@ -133,15 +147,7 @@ void InitCodeSiteLogging() {
   destination->LogFileName = QStringLiteral("KyxLog_") +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
                              QStringLiteral(".csl");
-  try {
-    TRegistry reg;
-    if (reg.OpenKeyReadOnly(TDebugOptions::RegKeyName())) {
-      destination->ViewerActive = ReadSwitch(reg, QStringLiteral("CSUseLogViewer"));
-      destination->LogFileActive = ReadSwitch(reg, QStringLiteral("CSUseLogFile"));
-    }
-  } catch (const ERegistryException&) {
-    // An unreadable registry leaves both targets off.
-  }
+  ReadCodeSiteSwitches(destination->ViewerActive, destination->LogFileActive);
   CodeSite().SetEnabled(false);
   CodeSite().SetDestination(destination.get());
   DestinationInstance() = std::move(destination);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <exception>
 #include <memory>
 
@@ -48,6 +49,13 @@ private:
   bool FEnabled = false;
   TCodeSiteDestination* FDestination = nullptr;
 };
+
+// The names of the two switches under the debug key.
+inline constexpr QStringView CSUseLogViewerValue = u"CSUseLogViewer";
+inline constexpr QStringView CSUseLogFileValue = u"CSUseLogFile";
+// Reads both switches of the debug key: each is off when the key or the value is missing or
+// the value is not a number.
+void ReadCodeSiteSwitches(bool& LogToViewer, bool& LogToFile);
 
 // The one logger of the process.
 TCodeSiteLogger& CodeSite();

@@ -3,15 +3,16 @@
 #include "Common/Kyx.ImagesConst.h"
 #include "Controls/ImgButtons.h"
 #include "Controls/KvTips.h"
+#include "Controls/Kyx.ToolbarHelper.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kyx {
@@ -19,11 +20,6 @@ namespace kyx {
 namespace {
 
 const QString SImageHint = QStringLiteral("Image associated with operation in Tip.");
-
-TTipsWindowFrame::TRecalcToolBarProc& RecalcToolBarProc() {
-  static TTipsWindowFrame::TRecalcToolBarProc proc;
-  return proc;
-}
 
 // The colour of the current style for Which of the category panel group, when the style
 // defines one.
@@ -149,7 +145,7 @@ TTipsWindowFrame::TTipsWindowFrame(QWidget* AParent)
       FNextAction(new TAction(FActionList)),
       FOptionsAction(new TAction(FActionList)),
       FCategoryPanel(new TCategoryPanel(QStringLiteral("Tip of the day"), this)),
-      FToolBar(new QToolBar(FCategoryPanel->Body())),
+      FToolBar(new TToolBar(FCategoryPanel->Body())),
       FTipsImage(new TImageListImage(FToolBar)),
       FTipsLabel(new QLabel(FCategoryPanel->Body())) {
   setObjectName(QStringLiteral("TipsWindowFrame"));
@@ -173,15 +169,19 @@ TTipsWindowFrame::TTipsWindowFrame(QWidget* AParent)
   FTipsLabel->setTextFormat(Qt::PlainText);
   FTipsLabel->setContentsMargins(4, 4, 4, 4);
 
-  FToolBar->setObjectName(QStringLiteral("ToolBar"));
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  FToolBar->setIconSize(QSize(16, 16));
-  FToolBar->addAction(FPreviousAction);
-  FToolBar->addAction(FNextAction);
-  FToolBar->addAction(FOptionsAction);
+  FToolBar->SetName(QStringLiteral("ToolBar"));
+  FToolBar->SetShowCaptions(true);
+  FToolBar->SetList(true);
+  FToolBar->SetAutoSize(true);
+  for (TAction* action : {FPreviousAction, FNextAction, FOptionsAction}) {
+    auto* button = new TToolButton(FToolBar);
+    button->SetName(action->Caption() + QStringLiteral("Button"));
+    button->SetAction(action);
+    FToolBar->AppendItem(button);
+  }
   FTipsImage->setObjectName(QStringLiteral("TipsImage"));
   FTipsImage->setFixedSize(16, 16);
-  FToolBar->addWidget(FTipsImage);
+  FToolBar->AppendItem(FTipsImage);
 
   auto* body = new QVBoxLayout(FCategoryPanel->Body());
   body->setContentsMargins(0, 0, 0, 0);
@@ -196,12 +196,6 @@ TTipsWindowFrame::TTipsWindowFrame(QWidget* AParent)
 }
 
 TTipsWindowFrame::~TTipsWindowFrame() = default;
-
-TTipsWindowFrame::TRecalcToolBarProc TTipsWindowFrame::SetRecalcToolBarProc(TRecalcToolBarProc Proc) {
-  TRecalcToolBarProc previous = std::move(RecalcToolBarProc());
-  RecalcToolBarProc() = std::move(Proc);
-  return previous;
-}
 
 void TTipsWindowFrame::Show() {
   FCategoryPanel->Expand();
@@ -236,6 +230,7 @@ void TTipsWindowFrame::OptionsClick() { EnvOptionsRegistry().Execute(QStringLite
 void TTipsWindowFrame::InitImages() {
   TBaseFrame::InitImages();
   FCategoryPanel->SetImages(FrameImages());
+  FToolBar->SetImages(FrameImages());
   UpdateTip();
 }
 
@@ -249,7 +244,7 @@ void TTipsWindowFrame::KyxStyleChanged() {
 
 void TTipsWindowFrame::AfterChangeScale() {
   TBaseFrame::AfterChangeScale();
-  if (RecalcToolBarProc()) RecalcToolBarProc()(FToolBar);
+  TToolBarHelper::RecalcSize(FToolBar);
 }
 
 }  // namespace kyx

@@ -12,13 +12,13 @@
 #include <functional>
 
 class QLabel;
-class QToolBar;
 
 namespace kyx {
 
 class TAction;
 class TActionList;
 class TImageListImage;
+class TToolBar;
 
 // A panel of a category panel group: a header with a picture and a caption, which collapses
 // and expands the panel on a click, and the body below it.
@@ -100,21 +100,18 @@ public:
   void UpdateTip();
 
   TCategoryPanel* CategoryPanel() const { return FCategoryPanel; }
-  QToolBar* ToolBar() const { return FToolBar; }
+  TToolBar* ToolBar() const { return FToolBar; }
   TAction* PreviousAction() const { return FPreviousAction; }
   TAction* NextAction() const { return FNextAction; }
   TAction* OptionsAction() const { return FOptionsAction; }
   TImageListImage* TipsImage() const { return FTipsImage; }
   QLabel* TipsLabel() const { return FTipsLabel; }
 
-  // Recalculates the tool bar's size after a rescale. The tool bar helper installs itself
-  // here; until then nothing is done. Returns the hook it replaces.
-  using TRecalcToolBarProc = std::function<void(QToolBar* ToolBar)>;
-  static TRecalcToolBarProc SetRecalcToolBarProc(TRecalcToolBarProc Proc);
-
 protected:
+  // The panel, the tool bar and the picture take the frame's images.
   void InitImages() override;
   void KyxStyleChanged() override;
+  // The tool bar's buttons take the size of the images again.
   void AfterChangeScale() override;
 
 private:
@@ -129,7 +126,7 @@ private:
   TAction* FNextAction;
   TAction* FOptionsAction;
   TCategoryPanel* FCategoryPanel;
-  QToolBar* FToolBar;
+  TToolBar* FToolBar;
   TImageListImage* FTipsImage;
   QLabel* FTipsLabel;
 };

@@ -141,6 +141,12 @@ QString GetModuleFileNameStr() {
 
 QString GetModulePath() { return ExtractFilePath(GetModuleFileNameStr()); }
 
+bool ModuleIsLibrary() {
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  const QString module = QFileInfo(GetModuleFileNameStr()).canonicalFilePath();
+  return !program.isEmpty() && !module.isEmpty() && module != program;
+}
+
 QString JumpStartFileName() { return GetModulePath() + QStringLiteral("KyxJumpStart.html"); }
 QString FeatureJumpStartFileName() { return GetModulePath() + QStringLiteral("kyx_featurestart.htm"); }
 QString UserManualFileName() { return GetModulePath() + QStringLiteral("kyxmanual.pdf"); }

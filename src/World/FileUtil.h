@@ -64,6 +64,9 @@ QString ShellExecuteErrorMsg(int Code);
 // inside one, otherwise the program), and its folder with a trailing delimiter.
 QString GetModuleFileNameStr();
 QString GetModulePath();
+// Whether the code runs inside a shared library (the add-in) rather than in a program's own
+// file.
+bool ModuleIsLibrary();
 
 // Files that lie beside the module.
 QString JumpStartFileName();

@@ -71,6 +71,40 @@ TEST(ToolBar, LaysItemsOutFromTheIndent) {
   EXPECT_EQ(bar.Bar->height(), 30) << "auto size follows the tallest item";
 }
 
+TEST(ToolBar, CaptionsWidenTheButtonsThatShowThem) {
+  struct TCase {
+    const char* Name;
+    bool ShowCaptions, List;
+    Qt::ToolButtonStyle Style;
+  };
+  for (const TCase& c : {TCase{"images only", false, false, Qt::ToolButtonIconOnly},
+                         TCase{"captions beside", true, true, Qt::ToolButtonTextBesideIcon},
+                         TCase{"captions below", true, false, Qt::ToolButtonTextUnderIcon}}) {
+    SCOPED_TRACE(c.Name);
+    TBar bar;
+    TToolButton* a = bar.Add("A");
+    a->SetCaption(QStringLiteral("A rather long caption"));
+    TToolButton* separator = bar.Add("Sep", tbsSeparator);
+    TToolButton* b = bar.Add("B");
+    bar.Bar->SetShowCaptions(c.ShowCaptions);
+    bar.Bar->SetList(c.List);
+    bar.Form.show();
+    EXPECT_EQ(a->toolButtonStyle(), c.Style);
+    EXPECT_EQ(separator->width(), 8);
+    EXPECT_GE(b->width(), 23) << "never narrower than the button width";
+    if (c.ShowCaptions) {
+      EXPECT_GE(a->width(), a->fontMetrics().horizontalAdvance(a->Caption()));
+      EXPECT_GE(a->height(), 22);
+    } else {
+      EXPECT_EQ(a->width(), 23);
+      EXPECT_EQ(a->height(), 22);
+      EXPECT_EQ(b->width(), 23);
+    }
+    EXPECT_EQ(separator->x(), a->x() + a->width());
+    EXPECT_EQ(b->x(), separator->x() + 8);
+  }
+}
+
 TEST(ToolBar, InsertControlByPosition) {
   TBar bar;
   TToolButton* a = bar.Add("A");

@@ -3,11 +3,15 @@
 // desktop state, the host services, the popup menu and the busy guard.
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 
+#include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/JarnexImagesDM.h"
 #include "Controls/Txtdsfrm.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Rtl/IniFiles.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "Platform/Vcl/Themes.h"
 #include "Platform/Windows/Registry.h"
 #include "UnitDepsWidgets/DSMGrids.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.DetailsTree.h"
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -606,6 +611,75 @@ TEST_F(DepgrafFrame, ReopenAskedForDuringAScanRunsAfterItWithTheProjectActionsDi
   EXPECT_EQ(F->ProjectFileName(), SampleProject());
   EXPECT_TRUE(F->actNew->isEnabled());
   EXPECT_FALSE(F->actAbort->isEnabled());
+}
+
+TEST_F(DepgrafFrame, InitSettingsAskedForDuringAScanRunsAfterIt) {
+  test::TempDir dir;
+  const QString project = WriteChainProject(dir, 40);
+  auto services = std::make_shared<TRecordingServices>();
+  F->SetServices(services);
+  F->Reopen(project);
+  bool requested = false;
+  bool resetDuringScan = false;
+  int presetsDuringScan = -1;
+  const int id = TProvideCodeMessage::Subscribe([&](TObject*, TMessageBase&) {
+    if (requested) return;
+    requested = true;
+    F->InitSettings();
+    resetDuringScan = F->Analyzer()->ProjectContext()->RootFile().isEmpty();
+    presetsDuringScan = services->Presets;
+  });
+  F->actAnalyze->trigger();
+  TProvideCodeMessage::Unsubscribe(id, true);
+  EXPECT_TRUE(requested);
+  EXPECT_FALSE(resetDuringScan);
+  EXPECT_EQ(presetsDuringScan, 0);
+  // After the scan: a new project, preset by the host.
+  EXPECT_EQ(services->Presets, 1);
+  EXPECT_TRUE(F->SettingsLoaded());
+  EXPECT_TRUE(F->ProjectFileName().isEmpty());
+  EXPECT_TRUE(F->Analyzer()->ProjectContext()->RootFile().isEmpty());
+  EXPECT_EQ(F->Analyzer()->ProjectContext()->DefaultNamespace(), QStringLiteral("Preset"));
+}
+
+TEST_F(DepgrafFrame, TheIDEStyleColoursTheSplitterAndItsPanesAgainOnEveryChange) {
+  FWindow.reset();
+  TKyxStyle::SetCurrentStyle(IDEStyleServices());
+  FWindow = std::make_unique<THostWindow>();
+  F = FWindow->Frame;
+  const QColor face = ColorToQColor(TKyxStyle::GetStyleColor(scButtonNormal));
+  const QList<QWidget*> painted{F->splMain, F->splMain->widget(0), F->splMain->widget(1)};
+  for (QWidget* w : painted) {
+    EXPECT_EQ(w->palette().color(QPalette::Window), face);
+    EXPECT_TRUE(w->autoFillBackground());
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    w->setPalette(palette);
+  }
+  TKyxStyle::StyleChanged();
+  for (QWidget* w : painted) EXPECT_EQ(w->palette().color(QPalette::Window), face);
+  FWindow.reset();
+  TKyxStyle::SetCurrentStyle(nullptr);
+}
+
+TEST_F(DepgrafFrame, AScreenChangeResizesTheToolBarsButtonsToTheImages) {
+  FWindow.reset();
+  TJarnexImagesDM images;
+  FWindow = std::make_unique<THostWindow>();
+  F = FWindow->Frame;
+  const QList<TToolBar*> bars{F->tlbMain, F->tlbModules, F->tlbTreeMode};
+  for (TToolBar* bar : bars) {
+    ASSERT_NE(bar->Images(), nullptr);
+    bar->SetButtonWidth(40);
+    bar->SetButtonHeight(40);
+  }
+  QEvent screenChange(QEvent::ScreenChangeInternal);
+  QApplication::sendEvent(F, &screenChange);
+  for (TToolBar* bar : bars) {
+    EXPECT_EQ(bar->ButtonWidth(), 23) << bar->Name().toStdString();
+    EXPECT_EQ(bar->ButtonHeight(), 22) << bar->Name().toStdString();
+  }
+  FWindow.reset();
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST(FileUtil, ModuleFileIsThisProgram) {
   EXPECT_EQ(JumpStartFileName(), GetModulePath() + QStringLiteral("KyxJumpStart.html"));
   EXPECT_EQ(FeatureJumpStartFileName(), GetModulePath() + QStringLiteral("kyx_featurestart.htm"));
   EXPECT_EQ(UserManualFileName(), GetModulePath() + QStringLiteral("kyxmanual.pdf"));
+  // The engine is linked into the test program: the code runs in the program's own file.
+  EXPECT_FALSE(ModuleIsLibrary());
 }
 
 TEST(FileUtil, CopyFileCopiesEveryByteAndReplacesTheTarget) {

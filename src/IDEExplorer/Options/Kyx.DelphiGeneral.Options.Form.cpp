@@ -63,6 +63,10 @@ QWidget* DelayRow(QWidget* Parent, const QString& Caption, QSlider* Bar, const Q
 
 QString DelayText(int Milliseconds) { return Format(u"%1.2f %s", {Milliseconds / 1000.0, SSeconds}); }
 
+// A caption of a track bar's range ("0.05 sec."): the number as written, the same unit as the
+// value label.
+QString RangeText(const char* Seconds) { return QString::fromLatin1(Seconds) + u' ' + SSeconds; }
+
 }  // namespace
 
 TKyxDelphiGeneralOptionsForm::TKyxDelphiGeneralOptionsForm(QWidget* AParent) : TOptionsFrame(AParent) {
@@ -134,13 +138,13 @@ void TKyxDelphiGeneralOptionsForm::BuildLayout() {
   QVBoxLayout* left = new QVBoxLayout;
   left->addWidget(group(QStringLiteral("Synchronization (Reparsing)"),
                         {DelayRow(this, QStringLiteral("Modified Refresh Delay:"), FModifiedDelayBar,
-                                  QStringLiteral("0.05 sec"), QStringLiteral("10 sec"), FModifiedDelayLabel),
+                                  RangeText("0.05"), RangeText("10"), FModifiedDelayLabel),
                          DelayRow(this, QStringLiteral("General Refresh Delay:"), FGeneralDelayBar,
-                                  QStringLiteral("0.05 sec"), QStringLiteral("2 sec"), FGeneralDelayLabel)}));
+                                  RangeText("0.05"), RangeText("2"), FGeneralDelayLabel)}));
   left->addWidget(group(QStringLiteral("Track entity at cursor position"),
                         {FAutoSyncExplorer,
                          DelayRow(this, QStringLiteral("Track Interval:"), FTrackIntervalBar,
-                                  QStringLiteral("0.02 sec"), QStringLiteral("2 sec"), FTrackIntervalLabel),
+                                  RangeText("0.02"), RangeText("2"), FTrackIntervalLabel),
                          labelled(QStringLiteral("Auto unfold mode"), FUnElideMode)}));
   left->addWidget(group(QStringLiteral("Miscellaneous"),
                         {FTipsAtStartup, FMessageTip, FScrollToDoc, FScrollViewsToCenter, FFormsFollowIDE,

@@ -4,6 +4,8 @@
 #include "Options/Kyx.Options.Frame.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Windows/ShellApi.h"
+#include "World/FileUtil.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <QCheckBox>
@@ -44,6 +46,26 @@ QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Contr
   line->addWidget(label);
   line->addWidget(Control, 1);
   return row;
+}
+
+QLabel* NewLinkLabel(QWidget* Parent, const char* Name) {
+  auto* label = new QLabel(Parent);
+  label->setObjectName(QString::fromLatin1(Name));
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setOpenExternalLinks(false);
+  return label;
+}
+
+QString LinkCaption(const QString& Link, const QString& Title) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(Link.toHtmlEscaped(), Title.toHtmlEscaped());
+}
+
+void OpenLinkTarget(const QString& Target, const QString& Shown) {
+  const int code = ShellOpen(Target);
+  if (code <= 32)
+    throw EKvToolsException(
+        Format(u"Unable to open \"%s\".\n%s", {Shown.isEmpty() ? Target : Shown, ShellExecuteErrorMsg(code)}));
 }
 
 TOptionFontControls::TOptionFontControls(QWidget* Parent, const QString& CustomCaption)

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QWidget;
 
 namespace kyx {
@@ -19,6 +20,13 @@ QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& 
 QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items);
 // The caption (its mnemonic focusing Control) left of Control.
 QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control);
+// A label that shows rich text with links; a click on a link only signals linkActivated.
+QLabel* NewLinkLabel(QWidget* Parent, const char* Name);
+// The caption of a link label: <a href="Link">Title</a>, both escaped for rich text.
+QString LinkCaption(const QString& Link, const QString& Title);
+// Opens a link's target with the desktop's handler. A refusal raises EKvToolsException
+// "Unable to open \"<Shown>\"." and the reason on a line of its own (Shown: Target when empty).
+void OpenLinkTarget(const QString& Target, const QString& Shown = {});
 
 // A check box that stands for one member of a set: checked means present, or absent when
 // Inverted.

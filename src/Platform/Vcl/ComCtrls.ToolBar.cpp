@@ -201,13 +201,25 @@ bool TToolBar::ItemShown(const QWidget* Item) const {
 }
 
 int TToolBar::ItemWidth(const QWidget* Item) const {
-  if (const auto* button = qobject_cast<const TToolButton*>(Item)) return button->BarWidth(FButtonWidth);
+  if (const auto* button = qobject_cast<const TToolButton*>(Item)) {
+    const int width = button->BarWidth(FButtonWidth);
+    if (!FShowCaptions || button->IsSeparatorStyle()) return width;
+    return std::max(width, button->sizeHint().width());
+  }
   return Item->width();
 }
 
 int TToolBar::ItemHeight(const QWidget* Item) const {
-  if (qobject_cast<const TToolButton*>(Item)) return FButtonHeight;
+  if (const auto* button = qobject_cast<const TToolButton*>(Item)) {
+    if (!FShowCaptions || button->IsSeparatorStyle()) return FButtonHeight;
+    return std::max(FButtonHeight, button->sizeHint().height());
+  }
   return Item->height();
+}
+
+Qt::ToolButtonStyle TToolBar::ButtonTextStyle() const {
+  if (!FShowCaptions) return Qt::ToolButtonIconOnly;
+  return FList ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon;
 }
 
 int TToolBar::ItemLeft(int Index) const { return Buttons(Index)->x(); }
@@ -313,6 +325,18 @@ void TToolBar::SetAutoSize(bool Value) {
   Realign();
 }
 
+void TToolBar::SetShowCaptions(bool Value) {
+  if (FShowCaptions == Value) return;
+  FShowCaptions = Value;
+  Realign();
+}
+
+void TToolBar::SetList(bool Value) {
+  if (FList == Value) return;
+  FList = Value;
+  Realign();
+}
+
 void TToolBar::SetImages(TCustomImageList* Value) {
   if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }
@@ -327,6 +351,12 @@ void TToolBar::Realign() {
   if (FRealigning) return;
   FRealigning = true;
   const QSize iconSize = FImages ? QSize(FImages->Width(), FImages->Height()) : QSize(16, 16);
+  // The buttons' look first: their sizes follow from it.
+  for (const QPointer<QWidget>& item : FItems)
+    if (auto* button = qobject_cast<TToolButton*>(item.data())) {
+      button->setIconSize(iconSize);
+      button->setToolButtonStyle(ButtonTextStyle());
+    }
   int rowHeight = FButtonHeight;
   for (const QPointer<QWidget>& item : FItems)
     if (item && ItemShown(item)) rowHeight = std::max(rowHeight, ItemHeight(item));
@@ -334,14 +364,13 @@ void TToolBar::Realign() {
   for (const QPointer<QWidget>& item : FItems) {
     if (!item) continue;
     auto* button = qobject_cast<TToolButton*>(item.data());
-    if (button) button->setIconSize(iconSize);
     if (!ItemShown(item)) {
       item->move(x, item->y());
       continue;
     }
     const int width = ItemWidth(item);
     if (button) {
-      button->setGeometry(x, 0, width, FButtonHeight);
+      button->setGeometry(x, 0, width, ItemHeight(button));
     } else {
       item->move(x, std::max(0, (rowHeight - item->height()) / 2));
     }

@@ -2,7 +2,8 @@
 //
 // A TToolBar holds its items (tool buttons and any other controls) in an explicit order and
 // lays them out from left to right, starting at Indent: tool buttons get ButtonWidth x
-// ButtonHeight (a drop-down button is wider by its arrow, a separator keeps its own width),
+// ButtonHeight (a drop-down button is wider by its arrow, a separator keeps its own width, a
+// button that shows its caption takes the room the caption needs),
 // other controls keep their size and are centred vertically. Hidden items take no room. With
 // AutoSize the bar's height follows its tallest item.
 //
@@ -185,6 +186,13 @@ public:
   // The images of the buttons (not owned); nullptr: none.
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  // Whether the buttons show their captions: beside their images with List, else below them.
+  // A button that shows its caption is as wide and as high as it needs to be, at least
+  // ButtonWidth x ButtonHeight.
+  bool ShowCaptions() const { return FShowCaptions; }
+  void SetShowCaptions(bool Value);
+  bool List() const { return FList; }
+  void SetList(bool Value);
 
   // The item's left edge and right edge (left plus width; a hidden item has no width).
   int ItemLeft(int Index) const;
@@ -203,6 +211,8 @@ private:
   bool ItemShown(const QWidget* Item) const;
   int ItemWidth(const QWidget* Item) const;
   int ItemHeight(const QWidget* Item) const;
+  // How a button draws its caption and image on this bar.
+  Qt::ToolButtonStyle ButtonTextStyle() const;
   void Adopt(QWidget* Control);
   void ImagesChanged();
 
@@ -211,6 +221,8 @@ private:
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FAutoSize = false;
+  bool FShowCaptions = false;
+  bool FList = false;
   bool FRealigning = false;
   QPointer<TCustomImageList> FImages;
   std::unique_ptr<TChangeLink> FImageChangeLink;

@@ -1,6 +1,7 @@
 // The "Display" option page: every option round-trips through the page, the font, property
 // access and OnCreate rules, the font size check and the stored font.
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Kyx.Exceptions.h"
@@ -194,18 +195,9 @@ TEST_F(DisplayOptionsPage, PropertyAccessAndOnCreateRulesHoldAfterLoading) {
 }
 
 TEST_F(DisplayOptionsPage, ShownInTheOptionsDialog) {
-  EnvOptionsRegistry().RegisterFrame(TKyxDisplayOptionsForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("Display"));
-  dialog->BeginExecute();
-  dialog->resize(900, 700);
-  dialog->show();
-  QApplication::processEvents();
-  ASSERT_NE(qobject_cast<TKyxDisplayOptionsForm*>(dialog->CurrentOptionsForm()), nullptr);
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDisplayOptionsForm-defaults"));
-  dialog->done(QDialog::Rejected);
-  dialog->EndExecute(QDialog::Rejected);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDisplayOptionsForm::Class());
+  test::TShownOptionsDialog shown(TKyxDisplayOptionsForm::Class(), QStringLiteral("Display"), QSize(900, 700));
+  ASSERT_NE(shown.Page<TKyxDisplayOptionsForm>(), nullptr);
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDisplayOptionsForm-defaults"));
 }
 
 }  // namespace

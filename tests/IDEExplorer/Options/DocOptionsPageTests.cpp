@@ -2,6 +2,7 @@
 // rules and checks, and the font size check.
 #include "IDEExplorer/Options/Kyx.Doc.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Doc.Profile.Frame.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Kyx.Exceptions.h"
@@ -158,18 +159,9 @@ TEST_F(DocOptionsPage, ACustomFontSizeOfZeroFails) {
 }
 
 TEST_F(DocOptionsPage, ShownInTheOptionsDialog) {
-  EnvOptionsRegistry().RegisterFrame(TKyxDocOptionsForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("GeneralDocumentation"));
-  dialog->BeginExecute();
-  dialog->resize(820, 640);
-  dialog->show();
-  QApplication::processEvents();
-  ASSERT_NE(qobject_cast<TKyxDocOptionsForm*>(dialog->CurrentOptionsForm()), nullptr);
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDocOptionsForm-defaults"));
-  dialog->done(QDialog::Rejected);
-  dialog->EndExecute(QDialog::Rejected);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDocOptionsForm::Class());
+  test::TShownOptionsDialog shown(TKyxDocOptionsForm::Class(), QStringLiteral("GeneralDocumentation"), QSize(820, 640));
+  ASSERT_NE(shown.Page<TKyxDocOptionsForm>(), nullptr);
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDocOptionsForm-defaults"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Controls/KvTips.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "IDEExplorer/Options/Kyx.DelphiGeneral.Options.Form.h"
+#include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Kyx.Exceptions.h"
@@ -240,21 +241,25 @@ TEST_F(GeneralOptionsPage, TrackBarsKeepTheirRangesAndLabelTheirValues) {
   EXPECT_EQ(JarnexOptions()->ModifiedSyncDelay(), 50);
   Page->TrackIntervalBar()->setValue(2000);
   EXPECT_EQ(Page->TrackIntervalLabel()->text(), "2.00 sec.");
+
+  // The captions of the ranges name the unit as the value labels do.
+  QStringList ranges;
+  for (QLabel* label : Page->findChildren<QLabel*>()) {
+    const QString text = label->text();
+    if (!text.contains(QStringLiteral("sec"))) continue;
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" sec."))) << text.toStdString();
+    if (label != Page->ModifiedDelayLabel() && label != Page->GeneralDelayLabel() &&
+        label != Page->TrackIntervalLabel())
+      ranges << text;
+  }
+  ranges.sort();
+  EXPECT_EQ(ranges, QStringList({"0.02 sec.", "0.05 sec.", "0.05 sec.", "10 sec.", "2 sec.", "2 sec."}));
 }
 
 TEST_F(GeneralOptionsPage, ShownInTheOptionsDialog) {
-  EnvOptionsRegistry().RegisterFrame(TKyxDelphiGeneralOptionsForm::Class());
-  std::unique_ptr<TOptionsShellForm> dialog = EnvOptionsRegistry().BuildDialog(QStringLiteral("General"));
-  dialog->BeginExecute();
-  dialog->resize(900, 700);
-  dialog->show();
-  QApplication::processEvents();
-  ASSERT_NE(qobject_cast<TKyxDelphiGeneralOptionsForm*>(dialog->CurrentOptionsForm()), nullptr);
-  test::SaveScreenshot(dialog.get(), QStringLiteral("TKyxDelphiGeneralOptionsForm-defaults"));
-  dialog->done(QDialog::Rejected);
-  dialog->EndExecute(QDialog::Rejected);
-  dialog.reset();
-  EnvOptionsRegistry().UnregisterFrame(TKyxDelphiGeneralOptionsForm::Class());
+  test::TShownOptionsDialog shown(TKyxDelphiGeneralOptionsForm::Class(), QStringLiteral("General"), QSize(900, 700));
+  ASSERT_NE(shown.Page<TKyxDelphiGeneralOptionsForm>(), nullptr);
+  test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDelphiGeneralOptionsForm-defaults"));
 }
 
 }  // namespace

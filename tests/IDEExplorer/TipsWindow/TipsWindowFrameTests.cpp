@@ -8,6 +8,7 @@
 #include "IDEExplorer/Kyx.TipsWindow.Frame.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/Themes.h"
 #include "World/TextStrm.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -112,17 +112,21 @@ TEST_F(TipsWindowFrame, Parts) {
   } actions[] = {{Frame->PreviousAction(), "Previous", "Previous Tip"},
                  {Frame->NextAction(), "Next", "Next Tip"},
                  {Frame->OptionsAction(), "Options", "Tip of the day options"}};
-  const QList<QAction*> onBar = Frame->ToolBar()->actions();
-  ASSERT_GE(onBar.size(), 3);
+  TToolBar* bar = Frame->ToolBar();
+  ASSERT_EQ(bar->ButtonCount(), 4);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(actions[i].Caption);
-    EXPECT_EQ(onBar[i], actions[i].Action);
+    auto* button = qobject_cast<TToolButton*>(bar->Buttons(i));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Action(), actions[i].Action);
     EXPECT_EQ(actions[i].Action->Caption(), QString::fromUtf8(actions[i].Caption));
     EXPECT_EQ(actions[i].Action->Hint(), QString::fromUtf8(actions[i].Hint));
-    auto* button = qobject_cast<QToolButton*>(Frame->ToolBar()->widgetForAction(actions[i].Action));
-    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << "shown with its caption";
+    EXPECT_EQ(button->text(), QString::fromUtf8(actions[i].Caption));
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << "the caption fits";
   }
+  EXPECT_EQ(bar->Buttons(3), Frame->TipsImage());
+  EXPECT_EQ(bar->Images(), KyxImages);
   EXPECT_TRUE(Frame->TipsLabel()->wordWrap());
 }
 
@@ -217,15 +221,19 @@ TEST_F(TipsWindowFrame, TheIDEStyleColoursThePanel) {
   EXPECT_EQ(panel->HeaderFontColor(), element(ecTextColor));
 }
 
-TEST_F(TipsWindowFrame, ARescaleRecalculatesTheToolBar) {
-  QList<QToolBar*> recalculated;
-  TTipsWindowFrame::TRecalcToolBarProc before =
-      TTipsWindowFrame::SetRecalcToolBarProc([&](QToolBar* Bar) { recalculated << Bar; });
+TEST_F(TipsWindowFrame, ARescaleResizesTheToolBarsButtonsToTheImages) {
+  TToolBar* bar = Frame->ToolBar();
+  bar->SetButtonWidth(40);
+  bar->SetButtonHeight(40);
   QEvent screenChange(QEvent::ScreenChangeInternal);
   QApplication::sendEvent(Frame.get(), &screenChange);
-  TTipsWindowFrame::SetRecalcToolBarProc(before);
-  EXPECT_EQ(recalculated, QList<QToolBar*>{Frame->ToolBar()});
-  QApplication::sendEvent(Frame.get(), &screenChange);  // no hook: nothing happens
+  // 16-pixel images give 23 x 22 buttons; the bar sizes itself to them again.
+  EXPECT_EQ(bar->ButtonWidth(), 23);
+  EXPECT_EQ(bar->ButtonHeight(), 22);
+  EXPECT_TRUE(bar->AutoSize());
+  const auto* next = qobject_cast<TToolButton*>(bar->Buttons(1));
+  ASSERT_NE(next, nullptr);
+  EXPECT_LT(next->height(), 40);
 }
 
 TEST_F(TipsWindowFrame, Screenshot) {
