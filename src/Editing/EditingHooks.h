@@ -13,6 +13,7 @@
 namespace kyx {
 
 class TCreationalWizardData;
+class TKyxRenameLocalData;
 class TStrings;
 class TEditorInterface;
 class TSurroundTemplateContext;
@@ -93,6 +94,11 @@ struct TEditingHooks {
   // lines into Target. Empty: not available.
   std::function<void(const TUsesClauseFormatterSetup& Setup, const TStrings& Code, TStrings& Target)>
       UsesClauseFormatter;
+
+  // --- renaming in a scope ---
+  // The rename-in-scope dialog: fills the replacement, the chosen scope and the options of
+  // Data; False when it was cancelled. Default: cancelled.
+  std::function<bool(TKyxRenameLocalData& Data)> RenameLocalForm = [](TKyxRenameLocalData&) { return false; };
 };
 
 // The one table of hooks.

@@ -39,6 +39,16 @@ TFieldKind SectionFieldKind(TCodeSectionKind Kind) {
   }
 }
 
+// The type a variable's name suggests: its entry in the language's list of local-variable
+// names, else its Hungarian prefix; TypeName unchanged when neither knows the name.
+void TypeFromVarName(const QString& Name, QString& TypeName) {
+  const QString known = LocalVarLookUp(lanPascal).Values(Name);
+  if (!known.isEmpty())
+    TypeName = known;
+  else
+    HungarianTypeLookup(lanPascal, Name, TypeName);
+}
+
 }  // namespace
 
 std::unique_ptr<TProcItem> TPascalModuleEditor::CreateLocalRefreshedStub(TProcItem* Proc) {
@@ -188,14 +198,36 @@ void TPascalModuleEditor::DetectLocalVarSignature(TLocalVarData& Data) {
     QString typeName = analyzer.IsAssignment() && analyzer.IsLeft(line, column)
                            ? detector->GetExpressionType(analyzer.RExpression())
                            : detector->GetExpressionType(analyzer.LValue());
-    if (detector->IsDefaultTypeName(typeName) && !Data.Name.isEmpty()) {
-      const QString known = LocalVarLookUp(lanPascal).Values(Data.Name);
-      if (!known.isEmpty())
-        typeName = known;
-      else
-        HungarianTypeLookup(lanPascal, Data.Name, typeName);
-    }
+    if (detector->IsDefaultTypeName(typeName) && !Data.Name.isEmpty()) TypeFromVarName(Data.Name, typeName);
     if (!typeName.trimmed().isEmpty()) Data.DataName = typeName;
+  } catch (const Exception&) {
+    // Detection only proposes; whatever it found so far stays.
+  }
+}
+
+void TPascalModuleEditor::DetectNewParamSignature(TParamWizardData& Data) {
+  try {
+    int line = -1;
+    int column = 0;
+    TProcItem* procImpl = nullptr;
+    QString typeName;
+    bool defaultType = true;
+    if (GetImplementationAtCursor(line, column, procImpl)) {
+      KYX_ASSERT(Code(), "DetectNewParamSignature needs an open batch");
+      TCodeItem* container = nullptr;
+      TCodeItem* item = nullptr;
+      GetContainerAndItem(container, item);
+      TPascalParamDetector detector(Code(), Module(), container, procImpl);
+      detector.BuildLocals(procImpl);
+      TPascalAssignmentAnalyzer analyzer(Code());
+      analyzer.AnalyzeLine(line);
+      if (analyzer.IsAssignment() && !analyzer.IsForStatement())
+        typeName = analyzer.IsLeft(line, column) ? detector.GetExpressionType(analyzer.RExpression())
+                                                 : detector.GetExpressionType(analyzer.LValue());
+      defaultType = detector.IsDefaultTypeName(typeName);
+    }
+    if (defaultType && !Data.NewParam.trimmed().isEmpty()) TypeFromVarName(Data.NewParam.trimmed(), typeName);
+    if (!typeName.trimmed().isEmpty()) Data.NewParamType = typeName;
   } catch (const Exception&) {
     // Detection only proposes; whatever it found so far stays.
   }
