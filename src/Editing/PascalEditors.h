@@ -327,6 +327,10 @@ public:
   bool GetImplementationAtCursor(int& LineNumber, int& Column, TProcItem*& ProcImpl) const {
     return PascalEditor()->GetImplementationAtCursor(LineNumber, Column, ProcImpl);
   }
+  // Writes one variable into the routine's var section (needs the editor's batch).
+  void AddLocalVarDeclaration(TProcItem* ProcImpl, const QString& VarName, const QString& VarType) const {
+    PascalEditor()->AddLocalVarDeclaration(ProcImpl, VarName, VarType);
+  }
 };
 
 // Start-up (after InitModuleEditors): the Pascal options class becomes the one

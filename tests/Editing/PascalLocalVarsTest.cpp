@@ -17,16 +17,8 @@ namespace {
 const QString NoVar = QStringLiteral("locals/no_var.pas");
 const QString Sections = QStringLiteral("locals/sections.pas");
 
-class PascalLocalVarsTest : public PascalEditorTest {
+class PascalLocalVarsTest : public PascalTypeLookupTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitHungarianLooksups();
-  }
-  void TearDown() override {
-    FreeHungarianLooksups();
-    PascalEditorTest::TearDown();
-  }
   static TPascalModuleEditor& Pascal(TTextModuleLink& Link) { return dynamic_cast<TPascalModuleEditor&>(*Link.Editor()); }
   TProcItem* Implementation(const QString& Name) {
     TProcItem* proc = dynamic_cast<TProcItem*>(FindItem(Name));

@@ -15,26 +15,8 @@ namespace {
 
 const QString Fixture = QStringLiteral("locals/param_wizard.pas");
 
-class PascalParamsTest : public PascalEditorTest {
+class PascalParamsTest : public PascalTypeLookupTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitHungarianLooksups();
-  }
-  void TearDown() override {
-    FreeHungarianLooksups();
-    PascalEditorTest::TearDown();
-  }
-  // Puts the cursor on the first line holding Text, Offset characters into it.
-  void CursorAt(const QString& Text, int Offset = 0) {
-    const QStringList lines = Lines();
-    for (int i = 0; i < lines.size(); ++i)
-      if (const qsizetype column = lines[i].indexOf(Text); column >= 0) {
-        CurrentLink()->EditorInterface()->SetCursor(i, static_cast<int>(column) + Offset);
-        return;
-      }
-    ADD_FAILURE() << "no line holds " << Text.toStdString();
-  }
   // The wizard's next run: records what it was given, then applies Change.
   void ScriptWizard(std::function<bool(TParamWizardData&)> Change) {
     TEditorScripts::Add(etParameterWizard, [this, Change](TEditable& Part) {

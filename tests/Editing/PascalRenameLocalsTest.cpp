@@ -36,16 +36,6 @@ using TScopeChoice = std::function<TCodeItem*(TKyxRenameLocalData& Data)>;
 
 class PascalRenameLocalsTest : public PascalEditorTest {
 protected:
-  // Puts the cursor on the first line holding Text, Offset characters into it.
-  void CursorAt(const QString& Text, int Offset = 0) {
-    const QStringList lines = Lines();
-    for (int i = 0; i < lines.size(); ++i)
-      if (const qsizetype column = lines[i].indexOf(Text); column >= 0) {
-        CurrentLink()->EditorInterface()->SetCursor(i, static_cast<int>(column) + Offset);
-        return;
-      }
-    ADD_FAILURE() << "no line holds " << Text.toStdString();
-  }
   // Selects from the start of First to the end of Last (both texts on lines of their own).
   void Select(const QString& First, const QString& Last) {
     const QStringList lines = Lines();
@@ -283,14 +273,25 @@ TEST_F(PascalRenameLocalsTest, ACancelledFormChangesNothing) {
 }
 
 TEST_F(PascalRenameLocalsTest, AWordThatIsNoIdentifierIsRefused) {
+  struct TCase {
+    const char* Line;  // text the cursor goes to
+    int Offset;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"Value := 0;", 9, "\"0\" is not a valid identifier"},         // a number
+      {"private", 2, "\"private\" is not a valid identifier"},     // a visibility word
+  };
   Link(Fixture);
-  CursorAt(QStringLiteral("Value := 0;"), 9);  // on "0": no word at the cursor
   AnswerRename(QStringLiteral("X"), Reference());
-  try {
-    Editor().RenameLocalAtCurLine();
-    ADD_FAILURE() << "accepted";
-  } catch (const EKvToolsException& E) {
-    EXPECT_TRUE(E.Message().endsWith(QStringLiteral("is not a valid identifier"))) << E.Message().toStdString();
+  for (const TCase& c : cases) {
+    CursorAt(QString::fromUtf8(c.Line), c.Offset);
+    try {
+      Editor().RenameLocalAtCurLine();
+      ADD_FAILURE() << c.Line << ": accepted";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(c.Message));
+    }
   }
   EXPECT_FALSE(FSeen.Shown);
 }
