@@ -91,6 +91,13 @@ protected:
   static TScopeChoice Reference() {
     return [](TKyxRenameLocalData& Data) { return Data.RefItem(); };
   }
+  // The routine at the cursor as the form lists an implementation: through its declaration.
+  static TScopeChoice ThroughDeclaration() {
+    return [](TKyxRenameLocalData& Data) -> TCodeItem* {
+      auto* proc = dynamic_cast<TProcItem*>(Data.RefItem());
+      return proc ? proc->GetProcDecl() : nullptr;
+    };
+  }
   TGoldenCase RenameCase(const QString& Name, std::function<void()> Prepare) {
     TGoldenCase golden;
     golden.Name = Name;
@@ -109,7 +116,7 @@ protected:
 TEST_F(PascalRenameLocalsTest, ALocalRenamedInItsRoutineLeavesTheOtherRoutinesAlone) {
   EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("method"), [this] {
                           CursorAt(QStringLiteral("Value := Step"));
-                          AnswerRename(QStringLiteral("Sum"), Reference());
+                          AnswerRename(QStringLiteral("Sum"), ThroughDeclaration());
                         })));
   EXPECT_EQ(FSeen.Input, QStringLiteral("Value"));
   EXPECT_EQ(FSeen.RefItem, QStringLiteral("Add"));
@@ -123,6 +130,15 @@ TEST_F(PascalRenameLocalsTest, TheClassScopeCoversEveryMethodImplementation) {
                           CursorAt(QStringLiteral("Value := Step"));
                           AnswerRename(QStringLiteral("Sum"), Named(QStringLiteral("TCounter")));
                         })));
+}
+
+TEST_F(PascalRenameLocalsTest, AFieldAtTheCursorStartsFromItsClass) {
+  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("field"), [this] {
+                          CursorAt(QStringLiteral("FCount: Integer"), 1);
+                          AnswerRename(QStringLiteral("FTotal"), Reference());
+                        })));
+  EXPECT_EQ(FSeen.RefItem, QStringLiteral("TCounter"));
+  EXPECT_EQ(FSeen.Input, QStringLiteral("FCount"));
 }
 
 TEST_F(PascalRenameLocalsTest, TheModuleScopeReplacesInEveryLine) {
@@ -310,10 +326,11 @@ TEST_F(PascalRenameLocalsTest, AnEmptyReplacementDeletesNothing) {
 TEST_F(PascalRenameLocalsTest, AParameterIsRenamedInBothHeadingsTheCodeAndThePrologs) {
   EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("param"), [this] {
                           CursorAt(QStringLiteral("Value := Step"), 9);
-                          AnswerRename(QStringLiteral("Amount"), Reference());
+                          AnswerRename(QStringLiteral("Amount"), ThroughDeclaration());
                         })));
 }
 
+// The implementation chosen itself: the parameter is still renamed in both headings.
 TEST_F(PascalRenameLocalsTest, AParameterRenameFollowsTheFormsOptions) {
   EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("param_code"), [this] {
                           CursorAt(QStringLiteral("Value := Step"), 9);
