@@ -178,7 +178,8 @@ public:
   // code and, with IncludeProlog, in its prologs. A list with attributes is refused.
   void RenameParameter(TProcItem* Proc, int Index, const QString& OldName, const QString& NewName,
                        bool IncludeProlog, bool PlainText);
-  // The parameter wizard on a routine (Member, or the one at the cursor when nil).
+  // The parameter wizard, adding a parameter to the routine at the cursor or renaming one of
+  // Member's (the routine at the cursor when nil); outside a routine: EKvToolsException.
   void AddParameter() override;
   void RenameParam(TCodeItem* Member);
   void RenameParamAtCurLine();

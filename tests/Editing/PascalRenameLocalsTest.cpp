@@ -23,7 +23,7 @@ struct TRenameSeen {
   bool Shown = false;
   QString Input;
   QString RefItem;
-  TCodeItemKind RefKind = ckNone;
+  TCodeItemKind DefaultScopeKind = ckNone;
   bool HasSelection = false;
   QStringList Identifiers;
   TRect Selection;
@@ -63,7 +63,7 @@ protected:
       FSeen.Shown = true;
       FSeen.Input = Data.Input();
       FSeen.RefItem = Data.RefItem() ? Data.RefItem()->Name() : QString();
-      FSeen.RefKind = Data.RefItem() ? Data.RefItem()->Kind() : ckNone;
+      FSeen.DefaultScopeKind = Data.DefaultScope() ? Data.DefaultScope()->Kind() : ckNone;
       FSeen.HasSelection = Data.HasSelection();
       if (Data.HasSelection()) {
         FSeen.Identifiers = Data.Selection()->Identifiers()->ToStringList();
@@ -80,10 +80,6 @@ protected:
       if (IncludeProlog) Data.SetIncludeProlog(*IncludeProlog);
       return true;
     };
-  }
-  static TCodeItem* ModuleOf(TCodeItem* Item) {
-    while (Item && Item->Parent()) Item = Item->Parent();
-    return Item;
   }
   TScopeChoice Named(const QString& Name) {
     return [this, Name](TKyxRenameLocalData&) { return FindItem(Name); };
@@ -142,11 +138,14 @@ TEST_F(PascalRenameLocalsTest, AFieldAtTheCursorStartsFromItsClass) {
 }
 
 TEST_F(PascalRenameLocalsTest, TheModuleScopeReplacesInEveryLine) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("module"), [this] {
-                          CursorAt(QStringLiteral("Value := FCount"));
-                          AnswerRename(QStringLiteral("Sum"),
-                                       [](TKyxRenameLocalData& Data) { return ModuleOf(Data.RefItem()); });
-                        })));
+  TGoldenCase golden = RenameCase(QStringLiteral("module"), [this] {
+    CursorAt(QStringLiteral("Value := FCount"));
+    AnswerRename(QStringLiteral("Sum"), [](TKyxRenameLocalData& Data) { return Data.DefaultScope(); });
+  });
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetDefaultRenameScope(rsModule); };
+  EXPECT_TRUE(RunGolden(Fixture, golden));
+  EXPECT_EQ(FSeen.DefaultScopeKind, ckModule) << "the default scope follows the option";
+  EXPECT_EQ(FSeen.RefItem, QStringLiteral("Total"));
 }
 
 TEST_F(PascalRenameLocalsTest, TheEnclosingRoutineCoversItsNestedRoutines) {
