@@ -56,9 +56,16 @@ std::unique_ptr<TProcItem> TPascalModuleEditor::CreateLocalRefreshedStub(TProcIt
   std::unique_ptr<TProcItem> copy = TCodeItem::NewItem<TProcItem>();
   copy->Assign(Proc);
   copy->SetParentRef(Proc->ParentRef());
-  auto explorer = TDelphiModuleExplorer::Create();
-  explorer->RefreshLocalCode(copy.get(), Code());
+  RefreshLocalCode(copy.get());
   return copy;
+}
+
+void TPascalModuleEditor::RefreshLocalCode(TProcItem* Proc) {
+  KYX_ASSERT(Code(), "RefreshLocalCode needs an open batch");
+  if (!Proc || Proc->LocalAnalyzed()) return;
+  auto explorer = TDelphiModuleExplorer::Create();
+  explorer->RefreshLocalCode(Proc, Code());
+  Proc->SetLocalAnalyzed(true);
 }
 
 void TPascalModuleEditor::GetLocalSectionInsPos(TProcItem* Item, TCodeSectionKind SectionKind, int& InsPos,

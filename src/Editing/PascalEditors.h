@@ -156,6 +156,9 @@ public:
                                  bool& NeedsSection);
   // A copy of the routine with its local declarations parsed from the code lines (needs a batch).
   std::unique_ptr<TProcItem> CreateLocalRefreshedStub(TProcItem* Proc);
+  // Parses the local declarations of the implementation Proc from the code lines into it and
+  // marks it analysed; nothing for a routine already marked (needs a batch).
+  void RefreshLocalCode(TProcItem* Proc);
   // Name and type of a new local from the statement at the cursor; errors are swallowed.
   virtual void DetectLocalVarSignature(TLocalVarData& Data);
   // The local-variable dialog; a name already local asks whether to add it anyway.

@@ -227,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(Sections, PascalLocalSectionPos,
 
 // --- local identifiers -------------------------------------------------------------------------
 
+TEST_F(PascalLocalVarsTest, TheLocalCodeOfARoutineIsParsedOnce) {
+  Link(Sections);
+  TModuleEditBatch batch(Editor());
+  const std::unique_ptr<TProcItem> stub = Editor().CreateLocalRefreshedStub(Implementation(QStringLiteral("Run")));
+  EXPECT_TRUE(stub->LocalAnalyzed());
+  const int children = stub->ChildCount();
+  EXPECT_GT(children, 0);
+  Editor().RefreshLocalCode(stub.get());
+  EXPECT_EQ(stub->ChildCount(), children);
+  EXPECT_EQ(Implementation(QStringLiteral("Run"))->ChildCount(), 0) << "the parsed tree keeps no local items";
+}
+
 TEST_F(PascalLocalVarsTest, ExtractVarNamesSplitsNameListsAndKeepsTheirType) {
   Link(Sections);
   TModuleEditBatch batch(Editor());
