@@ -128,6 +128,25 @@ TEST_F(PascalRenameLocalsTest, TheClassScopeCoversEveryMethodImplementation) {
                         })));
 }
 
+// In the class scope the method implementations are searched from their prologs only when
+// prologs are included.
+TEST_F(PascalRenameLocalsTest, TheClassScopeTakesTheImplementationsPrologsWithTheOption) {
+  for (const bool includeProlog : {true, false}) {
+    Link(Fixture);
+    const QStringList before = Lines();
+    const int implProlog = static_cast<int>(before.lastIndexOf(QStringLiteral("{ Adds Step to the count }")));
+    ASSERT_GT(implProlog, 0);
+    CursorAt(QStringLiteral("Value := Step"), 9);
+    AnswerRename(QStringLiteral("Amount"), Named(QStringLiteral("TCounter")), true, includeProlog);
+    Editor().RenameLocalAtCurLine();
+    const QStringList after = Lines();
+    EXPECT_EQ(after.value(implProlog), includeProlog ? QStringLiteral("{ Adds Amount to the count }")
+                                                     : QStringLiteral("{ Adds Step to the count }"));
+    EXPECT_EQ(after.value(implProlog + 1), QStringLiteral("procedure TCounter.Add(Amount: Integer);"));
+    EXPECT_TRUE(after.contains(QStringLiteral("    procedure Add(Amount: Integer);")));
+  }
+}
+
 TEST_F(PascalRenameLocalsTest, AFieldAtTheCursorStartsFromItsClass) {
   EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("field"), [this] {
                           CursorAt(QStringLiteral("FCount: Integer"), 1);
