@@ -17,6 +17,7 @@ class TCodeItem;
 class TCreationalWizardData;
 class TList;
 class TModuleEditor;
+class TKyxRenameLocalData;
 class TStrings;
 class TEditorInterface;
 class TSurroundTemplateContext;
@@ -115,6 +116,11 @@ struct TEditingHooks {
       std::function<void(TCodeItem* Container, TList& Members, QString& Text, TModuleEditor* Editor)>;
   TClassBodySorter PascalSorter;
   TClassBodySorter ReformattingPascalSorter;
+
+  // --- renaming in a scope ---
+  // The rename-in-scope dialog: fills the replacement, the chosen scope and the options of
+  // Data; False when it was cancelled. Default: cancelled.
+  std::function<bool(TKyxRenameLocalData& Data)> RenameLocalForm = [](TKyxRenameLocalData&) { return false; };
 };
 
 // The one table of hooks.

@@ -35,16 +35,6 @@ QString LeadingWhiteSpace(const QString& Line) {
 
 }  // namespace
 
-void TPascalModuleEditor::ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name,
-                                            QString& TypeName) {
-  if (Name.isEmpty() || !Detector.IsDefaultTypeName(TypeName)) return;
-  const QString known = LocalVarLookUp(lanPascal).Values(Name);
-  if (!known.isEmpty())
-    TypeName = known;
-  else
-    HungarianTypeLookup(lanPascal, Name, TypeName);
-}
-
 void TPascalModuleEditor::AddExplainingVar() {
   TPascalExplainingVarRefactoring refactoring(this);
   refactoring.AddExplainingVar();

@@ -39,16 +39,38 @@ TFieldKind SectionFieldKind(TCodeSectionKind Kind) {
   }
 }
 
+// The type a variable's name suggests: its entry in the language's list of local-variable
+// names, else its Hungarian prefix; TypeName unchanged when neither knows the name.
+void TypeFromVarName(const QString& Name, QString& TypeName) {
+  const QString known = LocalVarLookUp(lanPascal).Values(Name);
+  if (!known.isEmpty())
+    TypeName = known;
+  else
+    HungarianTypeLookup(lanPascal, Name, TypeName);
+}
+
 }  // namespace
+
+void TPascalModuleEditor::ProposeTypeByName(const TCustomPascalParamDetector& Detector, const QString& Name,
+                                            QString& TypeName) {
+  if (!Name.isEmpty() && Detector.IsDefaultTypeName(TypeName)) TypeFromVarName(Name, TypeName);
+}
 
 std::unique_ptr<TProcItem> TPascalModuleEditor::CreateLocalRefreshedStub(TProcItem* Proc) {
   KYX_ASSERT(Code(), "CreateLocalRefreshedStub needs an open batch");
   std::unique_ptr<TProcItem> copy = TCodeItem::NewItem<TProcItem>();
   copy->Assign(Proc);
   copy->SetParentRef(Proc->ParentRef());
-  auto explorer = TDelphiModuleExplorer::Create();
-  explorer->RefreshLocalCode(copy.get(), Code());
+  RefreshLocalCode(copy.get());
   return copy;
+}
+
+void TPascalModuleEditor::RefreshLocalCode(TProcItem* Proc) {
+  KYX_ASSERT(Code(), "RefreshLocalCode needs an open batch");
+  if (!Proc || Proc->LocalAnalyzed()) return;
+  auto explorer = TDelphiModuleExplorer::Create();
+  explorer->RefreshLocalCode(Proc, Code());
+  Proc->SetLocalAnalyzed(true);
 }
 
 void TPascalModuleEditor::GetLocalSectionInsPos(TProcItem* Item, TCodeSectionKind SectionKind, int& InsPos,
@@ -190,6 +212,34 @@ void TPascalModuleEditor::DetectLocalVarSignature(TLocalVarData& Data) {
                            : detector->GetExpressionType(analyzer.LValue());
     ProposeTypeByName(*detector, Data.Name, typeName);
     if (!typeName.trimmed().isEmpty()) Data.DataName = typeName;
+  } catch (const Exception&) {
+    // Detection only proposes; whatever it found so far stays.
+  }
+}
+
+void TPascalModuleEditor::DetectNewParamSignature(TParamWizardData& Data) {
+  try {
+    int line = -1;
+    int column = 0;
+    TProcItem* procImpl = nullptr;
+    QString typeName;
+    bool defaultType = true;
+    if (GetImplementationAtCursor(line, column, procImpl)) {
+      KYX_ASSERT(Code(), "DetectNewParamSignature needs an open batch");
+      TCodeItem* container = nullptr;
+      TCodeItem* item = nullptr;
+      GetContainerAndItem(container, item);
+      TPascalParamDetector detector(Code(), Module(), container, procImpl);
+      detector.BuildLocals(procImpl);
+      TPascalAssignmentAnalyzer analyzer(Code());
+      analyzer.AnalyzeLine(line);
+      if (analyzer.IsAssignment() && !analyzer.IsForStatement())
+        typeName = analyzer.IsLeft(line, column) ? detector.GetExpressionType(analyzer.RExpression())
+                                                 : detector.GetExpressionType(analyzer.LValue());
+      defaultType = detector.IsDefaultTypeName(typeName);
+    }
+    if (defaultType && !Data.NewParam.trimmed().isEmpty()) TypeFromVarName(Data.NewParam.trimmed(), typeName);
+    if (!typeName.trimmed().isEmpty()) Data.NewParamType = typeName;
   } catch (const Exception&) {
     // Detection only proposes; whatever it found so far stays.
   }

@@ -84,9 +84,6 @@ TPascalModuleEditor* TPascalEditorWizard::PascalEditor() const { return CheckedP
 
 
 
-void TPascalModuleEditor::NormalizeLocalVars(TList*) { NotImplemented(QStringLiteral("NormalizeLocalVars")); }
-void TPascalModuleEditor::NormalizeLocalVarsAtCursor() { NotImplemented(QStringLiteral("NormalizeLocalVarsAtCursor")); }
-void TPascalModuleEditor::NormalizeLocalVarsInModule() { NotImplemented(QStringLiteral("NormalizeLocalVarsInModule")); }
 
 
 void TPascalModuleEditor::ProcedureImplementationAdded(int) {}

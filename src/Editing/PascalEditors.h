@@ -159,6 +159,9 @@ public:
                                  bool& NeedsSection);
   // A copy of the routine with its local declarations parsed from the code lines (needs a batch).
   std::unique_ptr<TProcItem> CreateLocalRefreshedStub(TProcItem* Proc);
+  // Parses the local declarations of the implementation Proc from the code lines into it and
+  // marks it analysed; nothing for a routine already marked (needs a batch).
+  void RefreshLocalCode(TProcItem* Proc);
   // Name and type of a new local from the statement at the cursor; errors are swallowed.
   virtual void DetectLocalVarSignature(TLocalVarData& Data);
   // The local-variable dialog; a name already local asks whether to add it anyway.
@@ -167,6 +170,35 @@ public:
   void ExtractVarNames(TProcItem* Proc, TDictionary* VarNames);
   // Value names a local variable or parameter of Proc (without case).
   bool IsLocalIdent(TProcItem* Proc, const QString& Value);
+
+  // --- renaming locals and parameters, the parameter wizard ---
+  // The rename-in-scope command: the identifier at the start of the selection, else the word at
+  // the cursor, renamed in a scope around the item at the cursor. A word at the cursor that is
+  // no identifier: EKvToolsException.
+  void RenameLocalAtCurLine() override;
+  // Asks for the new name and the scope (nil Scope: the module) and replaces the identifier
+  // there; a parameter of a chosen routine is renamed with RenameParameter. A cancelled form
+  // changes nothing.
+  virtual void RenameLocal(TCodeItem* Scope, const QString& OldName);
+  // Gives the parameter at Index (named OldName) the new name in the routine's headings, in its
+  // code and, with IncludeProlog, in its prologs. A list with attributes is refused.
+  void RenameParameter(TProcItem* Proc, int Index, const QString& OldName, const QString& NewName,
+                       bool IncludeProlog, bool PlainText);
+  // The parameter wizard, adding a parameter to the routine at the cursor or renaming one of
+  // Member's (the routine at the cursor when nil); outside a routine: EKvToolsException.
+  void AddParameter() override;
+  void RenameParam(TCodeItem* Member);
+  void RenameParamAtCurLine();
+  // Writes the wizard's parameters to the routine and its implementation and replaces the
+  // renamed parameters in its code and prologs.
+  void HandleParamWizardResult(TParamWizardData& Data, TProcItem* Proc) override;
+  // The new parameter's type from the assignment at the cursor, else from its name; errors
+  // are swallowed.
+  void DetectNewParamSignature(TParamWizardData& Data) override;
+  // Replaces the identifier in the class's method implementations, the last one first (needs
+  // a batch).
+  void RenameIdentInClassMethods(TClassItem* C, const QString& OldName, const QString& NewName, bool IncludeProlog,
+                                 bool PlainText);
 
   // --- the code at the cursor ---
   // Fills parameters, return type and name of a new routine from the call or assignment at
@@ -382,6 +414,10 @@ public:
   TPascalModuleEditor* PascalEditor() const;
   bool GetImplementationAtCursor(int& LineNumber, int& Column, TProcItem*& ProcImpl) const {
     return PascalEditor()->GetImplementationAtCursor(LineNumber, Column, ProcImpl);
+  }
+  // Writes one variable into the routine's var section (needs the editor's batch).
+  void AddLocalVarDeclaration(TProcItem* ProcImpl, const QString& VarName, const QString& VarType) const {
+    PascalEditor()->AddLocalVarDeclaration(ProcImpl, VarName, VarType);
   }
 };
 

@@ -17,16 +17,8 @@
 namespace kyx::test {
 namespace {
 
-class PascalCursorTest : public PascalEditorTest {
+class PascalCursorTest : public PascalTypeLookupTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitHungarianLooksups();
-  }
-  void TearDown() override {
-    FreeHungarianLooksups();
-    PascalEditorTest::TearDown();
-  }
   void Cursor(int Line, int Column) { CurrentLink()->EditorInterface()->SetCursor(Line, Column); }
 };
 

@@ -17,16 +17,8 @@ namespace {
 const QString NoVar = QStringLiteral("locals/no_var.pas");
 const QString Sections = QStringLiteral("locals/sections.pas");
 
-class PascalLocalVarsTest : public PascalEditorTest {
+class PascalLocalVarsTest : public PascalTypeLookupTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitHungarianLooksups();
-  }
-  void TearDown() override {
-    FreeHungarianLooksups();
-    PascalEditorTest::TearDown();
-  }
   static TPascalModuleEditor& Pascal(TTextModuleLink& Link) { return dynamic_cast<TPascalModuleEditor&>(*Link.Editor()); }
   TProcItem* Implementation(const QString& Name) {
     TProcItem* proc = dynamic_cast<TProcItem*>(FindItem(Name));
@@ -234,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(Sections, PascalLocalSectionPos,
                                            TInsPosCase{"Bare", cskConst, 17, true}));
 
 // --- local identifiers -------------------------------------------------------------------------
+
+TEST_F(PascalLocalVarsTest, TheLocalCodeOfARoutineIsParsedOnce) {
+  Link(Sections);
+  TModuleEditBatch batch(Editor());
+  const std::unique_ptr<TProcItem> stub = Editor().CreateLocalRefreshedStub(Implementation(QStringLiteral("Run")));
+  EXPECT_TRUE(stub->LocalAnalyzed());
+  const int children = stub->ChildCount();
+  EXPECT_GT(children, 0);
+  Editor().RefreshLocalCode(stub.get());
+  EXPECT_EQ(stub->ChildCount(), children);
+  EXPECT_EQ(Implementation(QStringLiteral("Run"))->ChildCount(), 0) << "the parsed tree keeps no local items";
+}
 
 TEST_F(PascalLocalVarsTest, ExtractVarNamesSplitsNameListsAndKeepsTheirType) {
   Link(Sections);

@@ -1,0 +1,22 @@
+unit ParamWizard;
+
+interface
+
+uses
+  Classes;
+
+{ Counts the Items }
+function Count(Items: TStrings; const Title: string): Integer;
+
+implementation
+
+{ Counts the Items }
+function Count(Items: TStrings; const Title: string): Integer;
+var
+  Title: string;
+begin
+  Title := 'Items';
+  Result := Items.Count;
+end;
+
+end.
