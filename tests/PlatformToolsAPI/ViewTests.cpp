@@ -286,6 +286,31 @@ TEST_F(BookmarkMoveTest, TypingUndoRedoAndBlockDeletesMoveBookmarks) {
   EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 3, 3, 4, 5}));
 }
 
+TEST_F(BookmarkMoveTest, ABookmarkAmongEqualLinesStaysOnItsLineThroughAnEditAndItsUndo) {
+  // Lines "a", "", "", "b": the bookmark on the second empty line; the first one is deleted.
+  const auto View = Open("a\r\n\r\n\r\nb");
+  View->SetCursorPos({1, 3});
+  ASSERT_TRUE(View->BookmarkRecord(0));
+  Write(3, 2, "");
+  EXPECT_EQ(Host.BufferBytes(Buffer), "a\r\n\r\nb");
+  EXPECT_EQ(View->BookmarkPos(0).Line, 2) << "still on an empty line, not on \"b\"";
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(View->BookmarkPos(0).Line, 3);
+}
+
+TEST_F(BookmarkMoveTest, AReloadMovesBookmarksWithTheirLines) {
+  TempDir Dir;
+  const QString File = Dir.Write(QStringLiteral("U.pas"), "unit U;\r\nuses A;\r\nend.");
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->OpenFile(File));
+  const auto View = Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->TopView();
+  ASSERT_TRUE(View);
+  View->SetCursorPos({1, 3});  // "end."
+  ASSERT_TRUE(View->BookmarkRecord(0));
+  Dir.Write(QStringLiteral("U.pas"), "unit U;\r\n// one\r\n// two\r\nuses A;\r\nend.");
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->ReloadFile(File));
+  EXPECT_EQ(View->BookmarkPos(0).Line, 5);
+}
+
 TEST_F(ViewTest, EditWindowActions) {
   const auto View = Open("x");
   const auto Elide = Supports<IOTAElideActions>(View);
