@@ -24,7 +24,9 @@
 // - A view's block is valid when its end lies after its start; its text holds the bytes between
 //   (non-inclusive stream), the whole lines with the last line's break (line), or each line's
 //   columns joined with CR LF (column). Copy, cut and paste use the program's text clipboard.
-// - Bookmarks 0 to 9 and 12 exist; another id is refused and recorded.
+// - Bookmarks 0 to 9 and 12 exist; another id is refused and recorded. A bookmark stays on its
+//   line through every change (writers, typing, block deletes, undo, redo, reload); a deleted
+//   line's bookmark goes to the line that takes its place.
 // - A buffer's current date is its file's modification time when opened from disk or reloaded,
 //   the time of opening for a buffer without a file, and now after each change, undo or redo.
 // - AddNewSection of a section that exists answers it: a project file holds a section once.
