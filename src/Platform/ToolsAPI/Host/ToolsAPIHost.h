@@ -114,7 +114,8 @@ class TToolsAPIHost {
   void SetBlockIndent(std::int32_t Value);
   void SetUseTabCharacter(bool Value);
   void SetViewSize(std::int32_t Rows, std::int32_t Columns);
-  // Types Text at the top view's cursor of Buffer: one undo step.
+  // Types Text at the top view's cursor of Buffer: one undo step; refused and recorded for a
+  // read-only buffer.
   void TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text);
   // Closes Buffer: closing notifications, then it answers nothing.
   void CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer);
