@@ -7,11 +7,16 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeView>
+
+#include <vector>
 
 namespace kyx {
 
@@ -253,10 +258,50 @@ int TListViewEx::GetColumnSortArrow(int Index) const {
   return FSortDecending ? 2 : 1;
 }
 
+namespace {
+
+// Whether Header's style draws the indicator of Qt's ascending order as an upward arrow. The
+// header hands an ascending order to the style as SortDown, and styles differ in which way
+// they point that; the arrow is drawn once and its first painted row (the tip of an upward
+// arrow) compared with its last.
+bool AscendingIndicatorPointsUp(const QHeaderView* Header) {
+  constexpr int Size = 32;
+  QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QStyleOptionHeader option;
+  option.initFrom(Header);
+  option.rect = QRect(0, 0, Size, Size);
+  option.sortIndicator = QStyleOptionHeader::SortDown;
+  {
+    QPainter painter(&image);
+    Header->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter, Header);
+  }
+  std::vector<int> widths;
+  for (int y = 0; y < Size; ++y) {
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < Size; ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    if (left >= 0) widths.push_back(right - left);
+  }
+  // Nothing drawn: Qt's own meaning.
+  return widths.empty() || widths.front() < widths.back();
+}
+
+// The header's order that shows Arrow (1 up, 2 down).
+Qt::SortOrder HeaderOrderOf(const QHeaderView* Header, int Arrow) {
+  return (Arrow == 1) == AscendingIndicatorPointsUp(Header) ? Qt::AscendingOrder : Qt::DescendingOrder;
+}
+
+}  // namespace
+
 int TListViewEx::ColumnArrow(int Index) const {
   const QHeaderView* header = Header();
   if (!header->isSortIndicatorShown() || header->sortIndicatorSection() != Index) return 0;
-  return header->sortIndicatorOrder() == Qt::AscendingOrder ? 1 : 2;
+  return header->sortIndicatorOrder() == HeaderOrderOf(header, 1) ? 1 : 2;
 }
 
 void TListViewEx::SetColumnArrow(int Index, int Arrow) {
@@ -268,7 +313,7 @@ void TListViewEx::SetColumnArrow(int Index, int Arrow) {
     header->setSortIndicatorShown(false);
     header->setSortIndicator(-1, Qt::AscendingOrder);
   } else {
-    header->setSortIndicator(Index, Arrow == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(Index, HeaderOrderOf(header, Arrow));
     header->setSortIndicatorShown(true);
   }
 }

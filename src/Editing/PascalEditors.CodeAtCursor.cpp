@@ -14,11 +14,14 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParamLists.h"
+#include "Engine/PascalTokenizerHelpers.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/UsesClauses.h"
 #include "Parser/PascalParamDetectors.h"
 #include "Platform/Rtl/SysUtils.h"
+
+#include <algorithm>
 
 namespace kyx {
 
@@ -55,6 +58,63 @@ QStringList UsesClauseUnits(const TModuleItem* Module, bool Interface) {
 }
 
 QString BareFileName(const QString& FileName) { return ChangeFileExt(ExtractFileName(FileName), QString()); }
+
+// Appends the generic type parameter names of every "<...>" part of a (dotted) name:
+// "TOuter<T>.TInner<U: class>" gives T and U. A part that does not parse gives nothing.
+void AddTypeParamNames(QStringList& Names, const QString& Name) {
+  qsizetype open = -1;
+  int level = 0;
+  for (qsizetype i = 0; i < Name.size(); ++i) {
+    if (Name[i] == u'<') {
+      if (level++ == 0) open = i;
+    } else if (Name[i] == u'>' && level > 0 && --level == 0) {
+      TGenericParamList params;
+      try {
+        params.SetText(Name.mid(open, i - open + 1));
+      } catch (const Exception&) {
+        continue;
+      }
+      for (int p = 0; p < params.Count(); ++p) Names << params.Params(p)->Name();
+    }
+  }
+}
+
+// The generic type parameters X may name: its own (a generic routine or type) and those of
+// the types and routines it lies in (a method implementation's class path included).
+QStringList TypeParamsInScope(const TCodeItem* X) {
+  QStringList names;
+  for (const TCodeItem* item = X; item; item = item->ParentRef()) {
+    AddTypeParamNames(names, item->Name());
+    if (const auto* impl = dynamic_cast<const TMethodImplItem*>(item)) AddTypeParamNames(names, impl->BaseClass());
+  }
+  return names;
+}
+
+void AddReferencedTypes(TCodeItem* X, TStrings* Types) {
+  if (auto* cls = dynamic_cast<TClassItem*>(X)) {
+    TClassifierKind* classifier = cls->ClassifierKind();
+    std::shared_ptr<TIdentifierValidator> validator = cls->Language()->IdentValidator();
+    if (classifier && classifier->SupportsInheritance()) AddTypeName(Types, cls->Ancestor());
+    if (classifier && classifier->SupportsMultipleInheritance() && !cls->AdditionalAncestors().isEmpty())
+      validator->SplitTypeRefNameList(cls->AdditionalAncestors(), *Types);
+    if (classifier && classifier->SupportsInterfaces() && !cls->Interfaces().isEmpty())
+      validator->SplitTypeRefNameList(cls->Interfaces(), *Types);
+    return;
+  }
+  if (auto* delegate = dynamic_cast<TDelegateItem*>(X)) {
+    AddParameterTypes(Types, delegate->Parameters());
+    if (delegate->HasReturnType()) AddTypeName(Types, delegate->DataName());
+    return;
+  }
+  if (auto* proc = dynamic_cast<TProcItem*>(X)) {
+    AddParameterTypes(Types, proc->Parameters());
+    if (proc->HasReturnType()) AddTypeName(Types, proc->DataName());
+    return;
+  }
+  if (auto* prop = dynamic_cast<TPropertyItem*>(X); prop && prop->Directive(prArray))
+    AddParameterTypes(Types, prop->ArrayStr());
+  if (auto* member = dynamic_cast<TMemberItem*>(X)) AddTypeName(Types, member->DataName());
+}
 
 }  // namespace
 
@@ -115,29 +175,16 @@ bool TPascalModuleEditor::GetMethodBodyExtent(TRect& R) {
 
 void TPascalModuleEditor::GetReferencedTypes(TCodeItem* X, TStrings* Types) {
   if (!X || !Types) return;
-  if (auto* cls = dynamic_cast<TClassItem*>(X)) {
-    TClassifierKind* classifier = cls->ClassifierKind();
-    std::shared_ptr<TIdentifierValidator> validator = cls->Language()->IdentValidator();
-    if (classifier && classifier->SupportsInheritance()) AddTypeName(Types, cls->Ancestor());
-    if (classifier && classifier->SupportsMultipleInheritance() && !cls->AdditionalAncestors().isEmpty())
-      validator->SplitTypeRefNameList(cls->AdditionalAncestors(), *Types);
-    if (classifier && classifier->SupportsInterfaces() && !cls->Interfaces().isEmpty())
-      validator->SplitTypeRefNameList(cls->Interfaces(), *Types);
-    return;
+  const int first = Types->Count();
+  AddReferencedTypes(X, Types);
+  // A type parameter is no type a unit declares.
+  const QStringList typeParams = TypeParamsInScope(X);
+  if (typeParams.isEmpty()) return;
+  for (int i = Types->Count() - 1; i >= first; --i) {
+    const QString name = Types->Strings(i);
+    if (std::any_of(typeParams.cbegin(), typeParams.cend(), [&](const QString& P) { return SameText(P, name); }))
+      Types->Delete(i);
   }
-  if (auto* delegate = dynamic_cast<TDelegateItem*>(X)) {
-    AddParameterTypes(Types, delegate->Parameters());
-    if (delegate->HasReturnType()) AddTypeName(Types, delegate->DataName());
-    return;
-  }
-  if (auto* proc = dynamic_cast<TProcItem*>(X)) {
-    AddParameterTypes(Types, proc->Parameters());
-    if (proc->HasReturnType()) AddTypeName(Types, proc->DataName());
-    return;
-  }
-  if (auto* prop = dynamic_cast<TPropertyItem*>(X); prop && prop->Directive(prArray))
-    AddParameterTypes(Types, prop->ArrayStr());
-  if (auto* member = dynamic_cast<TMemberItem*>(X)) AddTypeName(Types, member->DataName());
 }
 
 bool TPascalModuleEditor::LocateModuleContainingRefTypeName(const QString& RefTypeName, TCodeItems Kinds,

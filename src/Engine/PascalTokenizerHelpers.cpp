@@ -392,7 +392,9 @@ int TPascalTokenizerHelper::ReadFormalTypeParameterList(TGenericParamList* Param
           constraints.append(word);
           ReadToken();
         } else {
-          constraints.append(ExpandTypeRefName());
+          // A formal parameter list exists only where generics do: its constraints are
+          // generic type references whatever the language mode's switch says.
+          constraints.append(ExpandGenericQualifiedName());
         }
         if (FTokenizer->TokenKind() != tkSymbol) BadFormat();
         if (CurIsSymbol(u",")) continue;

@@ -408,7 +408,8 @@ TEST(TListViewEx, SortArrowSurvivesAColumnResizeAndAHeaderClick) {
   d.List->SetSortColumn(1, true);
   QHeaderView* header = d.List->Header();
   EXPECT_EQ(header->sortIndicatorSection(), 1);
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  // (Which of Qt's orders the header holds depends on the style: the one drawn as a down arrow.)
   header->resizeSection(0, 140);
   EXPECT_EQ(d.List->ColumnArrow(1), 2) << "after column 0 was resized";
   EXPECT_EQ(d.List->Columns()[0]->Width(), 140);
@@ -578,6 +579,50 @@ TEST(TListViewExScreenshots, Sorted) {
   QApplication::processEvents();
   EXPECT_EQ(d.List->ColumnArrow(1), 2);
   SaveScreenshot(d.Dialog.get(), QStringLiteral("TListViewEx-sorted"));
+}
+
+// The painted width (rightmost less leftmost pixel) of the first and of the last row where
+// Arrow and NoArrow (two grabs of one header) differ: the sort arrow's tip and base.
+std::pair<int, int> ArrowTopAndBottomWidths(const QImage& Arrow, const QImage& NoArrow) {
+  std::vector<int> widths;
+  for (int y = 0; y < Arrow.height(); ++y) {
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < Arrow.width(); ++x)
+      if (Arrow.pixel(x, y) != NoArrow.pixel(x, y)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    if (left >= 0) widths.push_back(right - left);
+  }
+  if (widths.empty()) return {-1, -1};
+  return {widths.front(), widths.back()};
+}
+
+TEST(TListViewExScreenshots, AnAscendingSortShowsAnUpwardArrowADescendingOneADownwardArrow) {
+  TListDialog d(0, 3);
+  TImageList images;
+  FillSorted(d, images);
+  ASSERT_TRUE(d.Show());
+  QHeaderView* header = d.List->Header();
+  const auto grab = [&] {
+    QApplication::processEvents();
+    return header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  d.List->SetSortColumn(-1, false);
+  const QImage none = grab();
+  d.List->SetSortColumn(1, false);
+  ASSERT_EQ(d.List->ColumnArrow(1), 1);
+  const QImage ascending = grab();
+  SaveScreenshot(d.Dialog.get(), QStringLiteral("TListViewEx-ascending"));
+  const auto [ascendingTip, ascendingBase] = ArrowTopAndBottomWidths(ascending, none);
+  ASSERT_GE(ascendingTip, 0) << "an arrow is drawn";
+  EXPECT_LT(ascendingTip, ascendingBase) << "the ascending arrow points up";
+  d.List->SetSortColumn(1, true);
+  ASSERT_EQ(d.List->ColumnArrow(1), 2);
+  const auto [descendingTop, descendingTip] = ArrowTopAndBottomWidths(grab(), none);
+  ASSERT_GE(descendingTop, 0) << "an arrow is drawn";
+  EXPECT_GT(descendingTop, descendingTip) << "the descending arrow points down";
 }
 
 TEST(TListViewExScreenshots, IdeStyle) {

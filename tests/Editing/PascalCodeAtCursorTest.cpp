@@ -163,6 +163,13 @@ TEST_P(PascalReferencedTypes, NameWhatTheEntityRefersTo) {
             QStringLiteral("    property Name: TName read FName;"), QStringLiteral("  end;"),
             QStringLiteral("  TNotify = procedure(Sender: TObject; var Done: Boolean) of object;"),
             QStringLiteral("  TRec = record end;"),
+            QStringLiteral("  TList<T: class> = class"),
+            QStringLiteral("    procedure Append(Item: T; Index: TIndex);"),
+            QStringLiteral("    function Pick<U>(const Default: U): T;"),
+            QStringLiteral("    function Lookup<K: IComparable<K>; V: record>(Key: K; Default: TValue): V;"),
+            QStringLiteral("    property Slots[Index: TIndex]: T read GetSlot;"),
+            QStringLiteral("  end;"),
+            QStringLiteral("  TConvert<S> = function(const Value: S): TText;"),
             QStringLiteral("function Convert(A: TA; const B: TB): TResult;"),
             QStringLiteral("procedure Plain;"), QStringLiteral("implementation"), QStringLiteral("end.")});
   TCodeItem* item = FindItem(QString::fromUtf8(c.Item));
@@ -180,8 +187,30 @@ INSTANTIATE_TEST_SUITE_P(
         TRefTypesCase{"Name", {QStringLiteral("TName")}},
         TRefTypesCase{"TNotify", {QStringLiteral("TObject"), QStringLiteral("Boolean")}},
         TRefTypesCase{"Convert", {QStringLiteral("TA"), QStringLiteral("TB"), QStringLiteral("TResult")}},
-        TRefTypesCase{"Plain", {}}, TRefTypesCase{"TRec", {}}),
-    [](const ::testing::TestParamInfo<TRefTypesCase>& Info) { return std::string(Info.param.Item); });
+        TRefTypesCase{"Plain", {}}, TRefTypesCase{"TRec", {}},
+        // Type parameters of the routine, of its class or of the procedure type are no types a
+        // unit declares.
+        TRefTypesCase{"Append", {QStringLiteral("TIndex")}}, TRefTypesCase{"Pick<U>", {}},
+        TRefTypesCase{"Slots", {QStringLiteral("TIndex")}}, TRefTypesCase{"TConvert<S>", {QStringLiteral("TText")}},
+        TRefTypesCase{"Lookup<K: IComparable<K>; V: record>", {QStringLiteral("TValue")}}),
+    [](const ::testing::TestParamInfo<TRefTypesCase>& Info) {
+      const std::string item(Info.param.Item);
+      return item.substr(0, item.find('<'));
+    });
+
+TEST_F(PascalCursorTest, ANewGenericRoutineRefersToNoneOfItsTypeParameters) {
+  Open(QStringLiteral("detect.pas"));
+  TProcData proc;
+  proc.SetName(QStringLiteral("Swap<T: record; U>"));
+  proc.SetMethodKind(mkFunction);
+  proc.SetParameters(QStringLiteral("var A, B: T; const C: U; D: TFoo"));
+  proc.SetDataName(QStringLiteral("u"));
+  TStringList types;
+  types.Add(QStringLiteral("T"));  // the caller's entries stay
+  Editor().GetReferencedTypes(&proc, &types);
+  EXPECT_EQ(types.ToStringList(), (QStringList{QStringLiteral("T"), QStringLiteral("TFoo")}))
+      << "type parameters compare without case";
+}
 
 TEST_F(PascalCursorTest, AParameterListThatDoesNotParseRefersToNothing) {
   Open(QStringLiteral("detect.pas"));

@@ -259,18 +259,23 @@ TEST_F(PascalEditorTest, TheDeclarationNeverShowsExternalOrDelayed) {
 }
 
 TEST(PascalEditorGenerics, ImplementationNamesListTheTypeParametersOnly) {
-  // Generic constraints are read as the language modes with generics read them (the explorers'
-  // start-up sets this switch; the test runs without them).
-  const bool savedGenerics = DelphiLanguageSupportsGenerics.exchange(true);
+  // A generic parameter list reads alike whatever the language mode's switch of generic type
+  // references (set by the explorers' start-up) says.
+  const bool savedGenerics = DelphiLanguageSupportsGenerics.load();
   struct TRestore {
     bool Saved;
     ~TRestore() { DelphiLanguageSupportsGenerics.store(Saved); }
   } restore{savedGenerics};
-  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
-  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
-  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: IComparable<T>>")), QStringLiteral("Max<T>"));
-  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
-  EXPECT_EQ(NormalizeGenericName(QStringLiteral("Odd<;>")), QStringLiteral("Odd<;>")) << "no parameter list";
+  for (const bool generics : {true, false}) {
+    DelphiLanguageSupportsGenerics.store(generics);
+    SCOPED_TRACE(generics ? "generics switched on" : "generics switched off");
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: class; U>")), QStringLiteral("Max<T, U>"));
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Pair<K, V: record>")), QStringLiteral("Pair<K, V>"));
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Max<T: IComparable<T>>")), QStringLiteral("Max<T>"));
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Find<K: TBase<K>, IEquatable<K>; V>")), QStringLiteral("Find<K, V>"));
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Plain")), QStringLiteral("Plain"));
+    EXPECT_EQ(NormalizeGenericName(QStringLiteral("Odd<;>")), QStringLiteral("Odd<;>")) << "no parameter list";
+  }
 }
 
 // --- synchronising a pair ------------------------------------------------------------------------

@@ -310,8 +310,9 @@ TEST_F(PascalEditorTest, ParameterRenamesOfAnEditAreNotAppliedWithoutRenameOptio
 
 TEST_F(PascalEditorTest, AGenericRoutineGetsAnImplementationHeadingWithTheParameterNamesOnly) {
   Open(QStringLiteral("unit_types.pas"));
-  // The headings only: completing the uses clause would ask a module cache, which this test has not.
-  Editor().Options()->SetAutoCompleteUsedUnits(false);
+  // The routine's type parameter is no type to look up: the uses completion asks no module
+  // cache (this test has none) and leaves the clauses alone.
+  Editor().Options()->SetAutoCompleteUsedUnits(true);
   TEditorScripts::Add(etProcData, [](TEditable& P) {
     auto& proc = dynamic_cast<TProcData&>(P);
     proc.SetName(QStringLiteral("Swap<T: record>"));

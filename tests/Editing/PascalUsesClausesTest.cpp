@@ -349,6 +349,30 @@ TEST_F(PascalUsesTest, ANewProcedureCompletesTheClauseForItsParameterTypes) {
   EXPECT_EQ(FMessages[0].Text, QStringLiteral("Auto Completed uses clause. Added: BarUnit"));
 }
 
+TEST_F(PascalUsesTest, TypeParametersOfANewGenericProcedureAreNoTypesToComplete) {
+  // A unit declaring a type named like the type parameter must not be added for it.
+  FillCache({{QStringLiteral("FooUnit"), QStringLiteral("  TFoo = class\n  end;")},
+             {QStringLiteral("LetterUnit"), QStringLiteral("  T = class\n  end;\n  U = class\n  end;")}});
+  LinkText({QStringLiteral("unit Client;"), QStringLiteral("interface"), QStringLiteral("uses Classes;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")});
+  Editor().Options()->SetAutoCompleteUsedUnits(true);
+  RecordMessages();
+  TEditorScripts::Add(etProcData, [](TEditable& P) {
+    auto& proc = dynamic_cast<TProcData&>(P);
+    proc.SetName(QStringLiteral("Swap<T: class; U>"));
+    proc.SetVisibility(scPrivate);
+    proc.SetParameters(QStringLiteral("var A, B: T; C: U; D: TFoo"));
+    return true;
+  });
+  Editor().AddProcedureAtCurLine();
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.mid(2, 5), (QStringList{QStringLiteral("uses Classes;"), QStringLiteral("implementation"), QString(),
+                                          QStringLiteral("uses"), QStringLiteral("  FooUnit;")}))
+      << lines.join(u'|').toStdString();
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, QStringLiteral("Auto Completed uses clause. Added: FooUnit"));
+}
+
 // --- formatting -----------------------------------------------------------------------------------------
 
 TEST_F(PascalUsesTest, TheFormatterGetsAPseudoUnitAndItsOutputReplacesTheClause) {

@@ -83,6 +83,18 @@ TEST_F(BufferTest, ReadOnlyBufferRefusesWritesAndKeepsItsBytes) {
   EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), 0);
 }
 
+TEST_F(BufferTest, TypingIntoAReadOnlyBufferIsRefused) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "ab");
+  Buffer->SetIsReadOnly(true);
+  Host.ClearJournal();
+  Host.TypeText(Buffer, "X");
+  ExpectFailure(QStringLiteral("TypeText on the read-only buffer U.pas"));
+  EXPECT_EQ(Host.BufferBytes(Buffer), "ab");
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), 0);
+  EXPECT_TRUE(Host.Journal().isEmpty()) << Host.Journal().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(Buffer->IsModified());
+}
+
 TEST_F(BufferTest, WriterOverALaterChangeIsRefused) {
   const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "ab");
   auto Stale = Buffer->CreateUndoableWriter();

@@ -120,23 +120,29 @@ TEST_F(EditWindowTest, EditControlPaintsTabsMultiByteCharactersCaretAndBlock) {
   Host.SetTabStops(QStringLiteral("3 5"));  // every two columns
   const auto Buffer = Host.OpenBuffer(QStringLiteral("/work/Unit1.pas"),
                                       "unit Unit1;\n\ninterface\n\nprocedure Größe;\n\nimplementation\n\n"
-                                      "procedure Größe;\nbegin\n\tif True then\n\t\tWriteLn('€ 5');\nend;\n\nend.\n");
+                                      "procedure Größe;\nbegin\n\tif True then\n\t\tWriteLn('€∰ 5');\nend;\n\nend.\n");
   const auto View = Buffer->TopView();
-  // A stream block from "WriteLn" to before "5".
+  // A stream block from "WriteLn" to before "5" (edit columns count bytes: "€" and "∰" take
+  // three each).
   View->SetCursorPos({5, 12});
   View->Block()->BeginBlock();
-  View->SetCursorPos({18, 12});
+  View->SetCursorPos({21, 12});
   View->Block()->EndBlock();
   View->Block()->SetVisible(true);
   ASSERT_TRUE(View->Block()->IsValid());
-  EXPECT_EQ(View->Block()->Text(), QStringLiteral("WriteLn('€ "));
+  EXPECT_EQ(View->Block()->Text(), QStringLiteral("WriteLn('€∰ "));
   auto* Control = Host.Ui().EditWindow()->EditControl();
   Host.Ui().FocusEditor();
-  // The caret after the tabs and the multi-byte character: cell 14 of line 12 (4 cells of tabs,
-  // "WriteLn('€ " is 11 characters).
+  // The caret after the tabs and the multi-byte characters of line 12: 4 cells of tabs,
+  // "WriteLn('€" in one cell each, "∰" (wider than a cell in the editor's font) in the cells
+  // its glyph needs, and the space.
   const QFontMetrics Metrics(Control->EditorFont());
+  const int Cell = Metrics.horizontalAdvance(QLatin1Char('M'));
+  ASSERT_EQ(Metrics.horizontalAdvance(QStringLiteral("€")), Cell);
+  const int WideCells = (Metrics.horizontalAdvance(QStringLiteral("∰")) + Cell - 1) / Cell;
+  ASSERT_GT(WideCells, 1) << "the fixture needs a character wider than a cell";
   const QPoint Caret = Control->CaretPosition();
-  EXPECT_EQ(Caret.x(), 15 * Metrics.horizontalAdvance(QLatin1Char('M')) + 2);
+  EXPECT_EQ(Caret.x(), (4 + 10 + WideCells + 1) * Cell + 2);
   EXPECT_EQ(Caret.y(), 11 * Metrics.height());
   SaveScreenshot(Host.Ui().EditWindow(), QStringLiteral("THostEditWindow-selection"));
   // The block is painted in the highlight colour under "W", not before it.

@@ -201,6 +201,116 @@ TEST_F(ViewTest, BookmarksZeroToNineAndTwelve) {
   EXPECT_EQ(Host.Counter(QStringLiteral("bookmarks")), 2);
 }
 
+// Bookmarks 1 to 5 on the five lines "l1" to "l5" (CR LF), each after the line's first character.
+class BookmarkMoveTest : public ViewTest {
+ protected:
+  std::shared_ptr<IOTAEditView> OpenMarked() {
+    const auto View = Open("l1\r\nl2\r\nl3\r\nl4\r\nl5");
+    for (std::int32_t Id = 1; Id <= 5; ++Id) {
+      View->SetCursorPos({2, Id});
+      EXPECT_TRUE(View->BookmarkRecord(Id));
+    }
+    return View;
+  }
+  // The lines of bookmarks 1 to 5; the character index stays 1.
+  static std::vector<std::int32_t> MarkedLines(IOTAEditView& View) {
+    std::vector<std::int32_t> Lines;
+    for (std::int32_t Id = 1; Id <= 5; ++Id) {
+      const TOTACharPos Pos = View.BookmarkPos(Id);
+      EXPECT_EQ(Pos.CharIndex, 1) << "bookmark " << Id;
+      Lines.push_back(Pos.Line);
+    }
+    return Lines;
+  }
+  // Replaces Count bytes at Offset by Text through a writer.
+  void Write(std::int32_t Offset, std::int32_t Count, const char* Text) {
+    const auto Writer = Buffer->CreateUndoableWriter();
+    Writer->CopyTo(Offset);
+    Writer->DeleteTo(Offset + Count);
+    Writer->Insert(Text);
+  }
+};
+
+TEST_F(BookmarkMoveTest, WriterCommitsMoveBookmarksWithTheirLines) {
+  struct TCase {
+    const char* Name;
+    std::int32_t Offset;
+    std::int32_t Count;
+    const char* Text;
+    std::vector<std::int32_t> Lines;
+  };
+  // Line starts: l1 0, l2 4, l3 8, l4 12, l5 16.
+  const TCase Cases[] = {
+      {"a line inserted above line 2", 4, 0, "new\r\n", {1, 3, 4, 5, 6}},
+      {"two lines inserted at the end of line 1", 2, 0, "\r\nx\r\ny", {1, 4, 5, 6, 7}},
+      {"text inserted inside line 2", 5, 0, "x", {1, 2, 3, 4, 5}},
+      {"line 2 split after its first character", 5, 0, "a\r\nb", {1, 2, 4, 5, 6}},
+      {"line 3 deleted", 8, 4, "", {1, 2, 3, 3, 4}},
+      {"line 3 deleted with the break before it", 6, 4, "", {1, 2, 3, 3, 4}},
+      {"from inside line 2 to inside line 4 deleted", 5, 8, "", {1, 2, 2, 2, 3}},
+      {"the last line deleted with the break before it", 14, 4, "", {1, 2, 3, 4, 4}},
+      {"lines 2 to 4 replaced by one line", 4, 12, "one\r\n", {1, 2, 2, 2, 3}},
+      {"lines 2 and 3 replaced by two others", 4, 8, "a\r\nb\r\n", {1, 2, 3, 4, 5}},
+      {"everything deleted", 0, 18, "", {1, 1, 1, 1, 1}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const auto View = OpenMarked();
+    Write(Case.Offset, Case.Count, Case.Text);
+    EXPECT_EQ(MarkedLines(*View), Case.Lines);
+    Host.CloseBuffer(Buffer);
+  }
+}
+
+TEST_F(BookmarkMoveTest, TypingUndoRedoAndBlockDeletesMoveBookmarks) {
+  const auto View = OpenMarked();
+  View->SetCursorPos({1, 2});
+  Host.TypeText(Buffer, "a\r\nb\r\n");
+  EXPECT_EQ(Host.BufferBytes(Buffer), "l1\r\na\r\nb\r\nl2\r\nl3\r\nl4\r\nl5");
+  EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 4, 5, 6, 7}));
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  ASSERT_TRUE(Buffer->Redo());
+  EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 4, 5, 6, 7}));
+  // Lines 3 and 4 ("b", "l2") as a line block: "l3" takes the place of bookmark 2's line.
+  Select(*View, btLine, {1, 3}, {1, 4});
+  ASSERT_TRUE(View->Block()->Delete());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "l1\r\na\r\nl3\r\nl4\r\nl5");
+  EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 3, 3, 4, 5}));
+  EXPECT_TRUE(View->BookmarkGoto(2));
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{2, 3}));
+  // A column block over lines 1 to 3 takes the first character of each: no line goes.
+  Select(*View, btColumn, {1, 1}, {2, 3});
+  ASSERT_TRUE(View->Block()->Delete());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "1\r\n\r\n3\r\nl4\r\nl5");
+  EXPECT_EQ(MarkedLines(*View), (std::vector<std::int32_t>{1, 3, 3, 4, 5}));
+}
+
+TEST_F(BookmarkMoveTest, ABookmarkAmongEqualLinesStaysOnItsLineThroughAnEditAndItsUndo) {
+  // Lines "a", "", "", "b": the bookmark on the second empty line; the first one is deleted.
+  const auto View = Open("a\r\n\r\n\r\nb");
+  View->SetCursorPos({1, 3});
+  ASSERT_TRUE(View->BookmarkRecord(0));
+  Write(3, 2, "");
+  EXPECT_EQ(Host.BufferBytes(Buffer), "a\r\n\r\nb");
+  EXPECT_EQ(View->BookmarkPos(0).Line, 2) << "still on an empty line, not on \"b\"";
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(View->BookmarkPos(0).Line, 3);
+}
+
+TEST_F(BookmarkMoveTest, AReloadMovesBookmarksWithTheirLines) {
+  TempDir Dir;
+  const QString File = Dir.Write(QStringLiteral("U.pas"), "unit U;\r\nuses A;\r\nend.");
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->OpenFile(File));
+  const auto View = Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->TopView();
+  ASSERT_TRUE(View);
+  View->SetCursorPos({1, 3});  // "end."
+  ASSERT_TRUE(View->BookmarkRecord(0));
+  Dir.Write(QStringLiteral("U.pas"), "unit U;\r\n// one\r\n// two\r\nuses A;\r\nend.");
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->ReloadFile(File));
+  EXPECT_EQ(View->BookmarkPos(0).Line, 5);
+}
+
 TEST_F(ViewTest, EditWindowActions) {
   const auto View = Open("x");
   const auto Elide = Supports<IOTAElideActions>(View);

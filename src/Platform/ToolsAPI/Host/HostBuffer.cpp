@@ -2,6 +2,8 @@
 
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
+#include <cstring>
+
 namespace kyx::ota::host {
 
 std::shared_ptr<THostView> THostBuffer::View() {
@@ -56,6 +58,31 @@ TOTAEditPos EditPosOfByte(const std::string& Bytes, std::int32_t Pos, const TTab
 
 }  // namespace
 
+TByteEdits THostBuffer::DiffEdits(const std::string& Old, const std::string& New) {
+  const std::size_t Shorter = std::min(Old.size(), New.size());
+  std::size_t Prefix = 0;
+  while (Prefix < Shorter && Old[Prefix] == New[Prefix]) ++Prefix;
+  std::size_t Suffix = 0;
+  while (Suffix < Shorter - Prefix && Old[Old.size() - 1 - Suffix] == New[New.size() - 1 - Suffix]) ++Suffix;
+  return {{static_cast<std::int32_t>(Prefix), static_cast<std::int32_t>(Old.size() - Suffix),
+           static_cast<std::int32_t>(New.size() - Suffix - Prefix)}};
+}
+
+TByteEdits THostBuffer::InverseEdits(const TByteEdits& Edits) {
+  TByteEdits Inverse;
+  std::int32_t Delta = 0;
+  for (const TByteEdit& Edit : Edits) {
+    Inverse.push_back({Edit.Start + Delta, Edit.Start + Delta + Edit.Inserted, Edit.End - Edit.Start});
+    Delta += Edit.Inserted - (Edit.End - Edit.Start);
+  }
+  return Inverse;
+}
+
+void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
+  if (FView) FView->FollowEdits(FBytes, NewBytes, Edits);
+  FBytes = std::move(NewBytes);
+}
+
 TOTAEditPos THostBuffer::ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const { return EditPosOfByte(FBytes, Pos, Stops); }
 
 void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
@@ -73,8 +100,9 @@ void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
   std::string NewBytes = FBytes;
   NewBytes.insert(static_cast<std::size_t>(At), Fill + Text);
   // The cursor follows the inserted text.
-  Cursor = EditPosOfByte(NewBytes, At + static_cast<std::int32_t>(Fill.size() + Text.size()), Core.TabStops);
-  Change(Core, std::move(NewBytes));
+  const auto Inserted = static_cast<std::int32_t>(Fill.size() + Text.size());
+  Cursor = EditPosOfByte(NewBytes, At + Inserted, Core.TabStops);
+  Change(Core, std::move(NewBytes), {{At, At, Inserted}});
 }
 
 void THostBuffer::Show() {
@@ -160,6 +188,7 @@ class THostWriter final : public IOTAEditWriter {
   }
   void DeleteTo(std::int32_t Pos) override {
     if (Writable("DeleteTo") && Move("DeleteTo", Pos)) {
+      Edited(std::min(Pos, Size()), 0);
       FPos = std::min(Pos, Size());
       FChanged = true;
     }
@@ -167,12 +196,20 @@ class THostWriter final : public IOTAEditWriter {
   void Insert(const char* Text) override {
     if (!Writable("Insert") || Text == nullptr) return;
     FOutput += Text;
+    Edited(FPos, static_cast<std::int32_t>(std::strlen(Text)));
     FChanged = true;
   }
   std::int32_t CurrentPos() override { return FBuffer->Enter("CurrentPos") ? FPos : -1; }
 
  private:
   std::int32_t Size() const { return static_cast<std::int32_t>(FOriginal.size()); }
+  // Records that the original bytes from the position up to End gave way to Inserted bytes;
+  // an edit right after the last one joins it.
+  void Edited(std::int32_t End, std::int32_t Inserted) {
+    if (FEdits.empty() || FEdits.back().End != FPos) FEdits.push_back({FPos, FPos, 0});
+    FEdits.back().End = End;
+    FEdits.back().Inserted += Inserted;
+  }
 
   // Checks a forward move to Pos (clamped to the end); refuses a backward one.
   std::shared_ptr<THostCore> Move(const char* Entry, std::int32_t& Pos) {
@@ -199,7 +236,7 @@ class THostWriter final : public IOTAEditWriter {
     }
     FOutput.append(FOriginal, static_cast<std::size_t>(FPos), std::string::npos);
     Core->Count(QStringLiteral("writer commits"));
-    FBuffer->Change(*Core, std::move(FOutput));
+    FBuffer->Change(*Core, std::move(FOutput), std::move(FEdits));
   }
 
   std::shared_ptr<THostBuffer> FBuffer;
@@ -207,6 +244,7 @@ class THostWriter final : public IOTAEditWriter {
   std::string FOutput;
   std::int32_t FPos = 0;
   bool FChanged = false;
+  TByteEdits FEdits;
 };
 
 }  // namespace

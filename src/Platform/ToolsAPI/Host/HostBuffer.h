@@ -8,11 +8,21 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace kyx::ota::host {
 
 class THostModule;
 class THostView;
+
+// One replacement of a change, in the bytes before it: [Start, End) gave way to Inserted bytes.
+struct TByteEdit {
+  std::int32_t Start = 0;
+  std::int32_t End = 0;
+  std::int32_t Inserted = 0;
+};
+// The replacements of one change, in order and apart.
+using TByteEdits = std::vector<TByteEdit>;
 
 class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_this<THostBuffer> {
  public:
@@ -89,11 +99,13 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   std::shared_ptr<THostView> View();
 
   // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
-  void Change(THostCore& Core, std::string NewBytes) {
+  // Edits: where the bytes changed (none given: the one span between what stayed at both ends).
+  void Change(THostCore& Core, std::string NewBytes, TByteEdits Edits = {}) {
     if (NewBytes == FBytes) return;
-    FUndo.push_back({FBytes, NewBytes});
+    if (Edits.empty()) Edits = DiffEdits(FBytes, NewBytes);
+    FUndo.push_back({FBytes, NewBytes, Edits});
     FRedo.clear();
-    FBytes = std::move(NewBytes);
+    SetBytes(std::move(NewBytes), Edits);
     FDate = QDateTime::currentDateTime();
     Core.Count(QStringLiteral("undo steps"));
     DeliverModified(Core);
@@ -116,7 +128,8 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void Reload(THostCore& Core, std::string NewBytes, const QDateTime& Date) {
     FUndo.clear();
     FRedo.clear();
-    FBytes = std::move(NewBytes);
+    const TByteEdits Edits = DiffEdits(FBytes, NewBytes);
+    SetBytes(std::move(NewBytes), Edits);
     FDate = Date;
     Core.Count(QStringLiteral("reloads"));
     DeliverModified(Core);
@@ -133,7 +146,18 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool Modified() const { return FModified; }
 
  private:
-  using TStep = std::pair<std::string, std::string>;  // bytes before, bytes after
+  struct TStep {
+    std::string Before;
+    std::string After;
+    TByteEdits Edits;  // from Before to After
+  };
+
+  // The one edit between the bytes both ends of Old and New share.
+  static TByteEdits DiffEdits(const std::string& Old, const std::string& New);
+  // The edits that take the bytes after Edits back to those before.
+  static TByteEdits InverseEdits(const TByteEdits& Edits);
+  // Takes the new bytes; the view's bookmarks follow the lines they were on.
+  void SetBytes(std::string NewBytes, const TByteEdits& Edits);
 
   bool Step(const char* Entry, std::vector<TStep>& From, std::vector<TStep>& To, bool Backward) {
     const auto Core = Enter(Entry);
@@ -141,7 +165,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     if (!Writable(*Core, Entry)) return false;
     TStep Item = std::move(From.back());
     From.pop_back();
-    FBytes = Backward ? Item.first : Item.second;
+    SetBytes(Backward ? Item.Before : Item.After, Backward ? InverseEdits(Item.Edits) : Item.Edits);
     FDate = QDateTime::currentDateTime();
     To.push_back(std::move(Item));
     Core->Count(Backward ? QStringLiteral("undos") : QStringLiteral("redos"));
@@ -244,6 +268,10 @@ class THostView final : public IOTAEditView,
   std::shared_ptr<THostBuffer> Enter(const char* Entry, std::shared_ptr<THostCore>* Core = nullptr);
   // Moves the cursor, kept on existing lines.
   void PlaceCursor(const THostBuffer& Buffer, const TOTAEditPos& Pos);
+  // Moves the bookmarks with their lines as Edits change Old into New: a line keeps its
+  // bookmark wherever it goes; the bookmark of a deleted line goes to the line that takes its
+  // place, that of a replaced line stays within the replacing text.
+  void FollowEdits(const std::string& Old, const std::string& New, const TByteEdits& Edits);
 
   // The block's state.
   TOTAEditPos FBlockStart{1, 1};

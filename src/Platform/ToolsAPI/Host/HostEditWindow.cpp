@@ -5,6 +5,7 @@
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,15 +19,21 @@ namespace kyx::ota::host {
 namespace {
 
 // The display cell (from 0) of each character index of Line (and one past its end): tabs
-// advance to the next tab stop, every other character (a surrogate pair as one) by one cell.
-std::vector<std::int32_t> DisplayCells(const QString& Line, const TTabStops& Stops) {
+// advance to the next tab stop, every other character (a surrogate pair as one) by the cells
+// its glyph needs in Metrics (at least one), so a wide character overlaps nothing.
+std::vector<std::int32_t> DisplayCells(const QString& Line, const TTabStops& Stops, const QFontMetrics& Metrics) {
+  const int CellWidth = std::max(Metrics.horizontalAdvance(QLatin1Char('M')), 1);
   std::vector<std::int32_t> Cells;
   Cells.reserve(static_cast<std::size_t>(Line.size()) + 1);
   std::int32_t Col = 1;
   for (qsizetype I = 0; I < Line.size(); ++I) {
     Cells.push_back(Col - 1);
-    if (Line[I] == QLatin1Char('\t')) Col = Stops.Next(Col);
-    else if (!Line[I].isLowSurrogate()) ++Col;
+    if (Line[I] == QLatin1Char('\t')) {
+      Col = Stops.Next(Col);
+    } else if (!Line[I].isLowSurrogate()) {
+      const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
+      Col += std::max((Metrics.horizontalAdvance(Line.mid(I, Length)) + CellWidth - 1) / CellWidth, 1);
+    }
   }
   Cells.push_back(Col - 1);
   return Cells;
@@ -100,11 +107,11 @@ QPoint THostEditControl::CaretPosition() const {
   std::string_view Bytes;
   std::int32_t Start = 0;
   std::int32_t Cell = Cursor.Col - 1;
+  const QFontMetrics Metrics(font());
   if (Buffer->LineAt(Cursor.Line, Bytes, Start)) {
     const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-    Cell = CellOfEdit(Bytes, Cursor.Col, Core->TabStops, DisplayCells(Line, Core->TabStops));
+    Cell = CellOfEdit(Bytes, Cursor.Col, Core->TabStops, DisplayCells(Line, Core->TabStops, Metrics));
   }
-  const QFontMetrics Metrics(font());
   return {(Cell - (Top.Col - 1)) * Metrics.horizontalAdvance(QLatin1Char('M')) + 2, (Cursor.Line - Top.Line) * Metrics.height()};
 }
 
@@ -132,7 +139,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
     std::int32_t Start = 0;
     Buffer->LineAt(LineNo, Bytes, Start);
     const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-    const auto Cells = DisplayCells(Line, Core->TabStops);
+    const auto Cells = DisplayCells(Line, Core->TabStops, Metrics);
     const int Y = (LineNo - Top.Line) * LineHeight;
     std::int32_t From = 0;
     std::int32_t To = 0;
@@ -151,8 +158,11 @@ void THostEditControl::paintEvent(QPaintEvent*) {
       if (Line[I] == QLatin1Char('\t') || Line[I].isLowSurrogate()) continue;
       const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
       const std::int32_t Cell = Cells[static_cast<std::size_t>(I)];
+      const QString Glyph = Line.mid(I, Length);
+      // A character wider than a cell sits in the middle of its cells.
+      const int Spare = (Cells[static_cast<std::size_t>(I + Length)] - Cell) * CellWidth - Metrics.horizontalAdvance(Glyph);
       Painter.setPen(Cell >= From && Cell < To ? HighlightedText : Text);
-      Painter.drawText(Left + Cell * CellWidth, Y + Metrics.ascent(), Line.mid(I, Length));
+      Painter.drawText(Left + Cell * CellWidth + std::max(Spare / 2, 0), Y + Metrics.ascent(), Glyph);
     }
   }
   // The caret: a bar, drawn also when the control has no focus (the screenshots show it).

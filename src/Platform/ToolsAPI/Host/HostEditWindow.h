@@ -4,8 +4,8 @@
 // "SyncButton" and, last, the edit control ("Editor", class "TEditControl"); its pop-up menu
 // is "EditorLocalMenu". The panel's last child can be switched to a form designer
 // ("TEditorFormDesigner"), the welcome page, the file history or the disassembly. The edit
-// control paints the top buffer's lines (tabs to the tab stops, every other character in one
-// cell), its caret and block, and sends its keys to the host's keyboard.
+// control paints the top buffer's lines (tabs to the tab stops, every other character in the
+// cells its glyph needs), its caret and block, and sends its keys to the host's keyboard.
 #pragma once
 
 #include "Platform/ToolsAPI/KeyboardServices.h"

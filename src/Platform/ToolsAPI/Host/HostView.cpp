@@ -44,7 +44,56 @@ TRanges BlockRanges(const THostView& View, const THostBuffer& Buffer, const TTab
   return {};
 }
 
+// The line (from 1) holding byte Pos.
+std::int32_t LineOfByte(const std::vector<TLineSpan>& Lines, std::int32_t Pos) {
+  const auto After = std::upper_bound(Lines.begin(), Lines.end(), Pos,
+                                      [](std::int32_t P, const TLineSpan& Line) { return P < Line.Start; });
+  return std::max(static_cast<std::int32_t>(After - Lines.begin()), 1);
+}
+
+bool IsBreak(const std::string& Bytes, std::int32_t Pos) {
+  return Pos >= 0 && Pos < static_cast<std::int32_t>(Bytes.size()) && (Bytes[static_cast<std::size_t>(Pos)] == '\r' || Bytes[static_cast<std::size_t>(Pos)] == '\n');
+}
+
+// The new line of old line LineNo (from 1) when Edits change Old into New.
+std::int32_t FollowLine(std::int32_t LineNo, const std::string& Old, const std::vector<TLineSpan>& OldLines,
+                        const std::string& New, const std::vector<TLineSpan>& NewLines, const TByteEdits& Edits) {
+  const std::int32_t Start = OldLines[static_cast<std::size_t>(LineNo) - 1].Start;
+  std::int32_t Delta = 0;
+  for (const TByteEdit& Edit : Edits) {
+    if (Start < Edit.Start) break;
+    if (Start >= Edit.End) {
+      Delta += Edit.Inserted - (Edit.End - Edit.Start);
+      continue;
+    }
+    // The edit took the line's start: the line keeps its distance from the edit's first line,
+    // within the replacing text, or (nothing replacing it) on the line after the edit.
+    const std::int32_t NewStart = Edit.Start + Delta;
+    const std::int32_t Kept = LineOfByte(NewLines, NewStart) + (LineNo - LineOfByte(OldLines, Edit.Start));
+    if (Edit.Inserted > 0) return std::min(Kept, LineOfByte(NewLines, NewStart + Edit.Inserted - 1));
+    std::int32_t After = LineOfByte(NewLines, NewStart);
+    // A deletion from a line's end that left that line's end: the next line took the place.
+    if (NewStart > NewLines[static_cast<std::size_t>(After) - 1].Start && IsBreak(Old, Edit.Start) && IsBreak(New, NewStart) &&
+        After < static_cast<std::int32_t>(NewLines.size()))
+      ++After;
+    return std::min(Kept, After);
+  }
+  return LineOfByte(NewLines, Start + Delta);
+}
+
 }  // namespace
+
+void THostView::FollowEdits(const std::string& Old, const std::string& New, const TByteEdits& Edits) {
+  if (FBookmarks.empty()) return;
+  const auto OldLines = SplitLines(Old);
+  const auto NewLines = SplitLines(New);
+  const auto NewCount = static_cast<std::int32_t>(NewLines.size());
+  for (auto& [Id, Pos] : FBookmarks) {
+    if (Pos.Line >= 1 && Pos.Line <= static_cast<std::int32_t>(OldLines.size()))
+      Pos.Line = FollowLine(Pos.Line, Old, OldLines, New, NewLines, Edits);
+    Pos.Line = std::clamp(Pos.Line, 1, NewCount);
+  }
+}
 
 void* THostView::QueryInterface(const char* Id) {
   if (SameInterfaceId(Id, IOTAEditView::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAEditView*>(this);
@@ -297,13 +346,16 @@ bool THostBlock::Delete() {
   const TRanges Ranges = BlockRanges(FView, *Buffer, Core->TabStops);
   if (Ranges.empty()) return false;
   std::string NewBytes = Buffer->Bytes();
+  TByteEdits Edits;
   for (auto Range = Ranges.rbegin(); Range != Ranges.rend(); ++Range)
     NewBytes.erase(static_cast<std::size_t>(Range->first), static_cast<std::size_t>(Range->second - Range->first));
+  for (const auto& [First, Second] : Ranges)
+    if (Second > First) Edits.push_back({First, Second, 0});
   // The cursor goes to the block's start; no block is left.
   FView.Cursor() = FView.FBlockStyle == btLine ? TOTAEditPos{1, FView.FBlockStart.Line} : FView.FBlockStart;
   FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
   FView.FBlockVisible = false;
-  Buffer->Change(*Core, std::move(NewBytes));
+  Buffer->Change(*Core, std::move(NewBytes), std::move(Edits));
   return true;
 }
 

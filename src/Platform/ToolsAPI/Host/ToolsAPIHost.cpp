@@ -106,7 +106,7 @@ QStringList TToolsAPIHost::Wizards() const {
 
 void TToolsAPIHost::TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text) {
   const auto Host = HostBufferOf(*FCore, Buffer.get());
-  if (Host && !Text.empty()) Host->InsertAtCursor(*FCore, Text);
+  if (Host && !Text.empty() && Host->Writable(*FCore, "TypeText")) Host->InsertAtCursor(*FCore, Text);
 }
 
 void TToolsAPIHost::CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer) {

@@ -24,7 +24,9 @@
 // - A view's block is valid when its end lies after its start; its text holds the bytes between
 //   (non-inclusive stream), the whole lines with the last line's break (line), or each line's
 //   columns joined with CR LF (column). Copy, cut and paste use the program's text clipboard.
-// - Bookmarks 0 to 9 and 12 exist; another id is refused and recorded.
+// - Bookmarks 0 to 9 and 12 exist; another id is refused and recorded. A bookmark stays on its
+//   line through every change (writers, typing, block deletes, undo, redo, reload); a deleted
+//   line's bookmark goes to the line that takes its place.
 // - A buffer's current date is its file's modification time when opened from disk or reloaded,
 //   the time of opening for a buffer without a file, and now after each change, undo or redo.
 // - AddNewSection of a section that exists answers it: a project file holds a section once.
@@ -112,7 +114,8 @@ class TToolsAPIHost {
   void SetBlockIndent(std::int32_t Value);
   void SetUseTabCharacter(bool Value);
   void SetViewSize(std::int32_t Rows, std::int32_t Columns);
-  // Types Text at the top view's cursor of Buffer: one undo step.
+  // Types Text at the top view's cursor of Buffer: one undo step; refused and recorded for a
+  // read-only buffer.
   void TypeText(const std::shared_ptr<IOTAEditBuffer>& Buffer, const std::string& Text);
   // Closes Buffer: closing notifications, then it answers nothing.
   void CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer);
