@@ -76,7 +76,7 @@ void TUsageLogger::DefineOperation(const QString& Group, const QString& Operatio
 
 void TUsageLogger::DefineAction(const QString& Group, const TCustomAction* Action) {
   if (Action == nullptr) return;
-  DefineOperation(Group, StripHotkey(Action->objectName()), Action->Caption());
+  DefineOperation(Group, Action->objectName(), StripHotkey(Action->Caption()));
 }
 
 void TUsageLogger::DefineActions(const QString& Group, const TActionList* ActionList) {

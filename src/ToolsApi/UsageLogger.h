@@ -54,7 +54,7 @@ public:
   // Appends an operation; an empty description becomes the name. A name defined before
   // (compared without regard to case) is a logged assertion and the first entry stays.
   void DefineOperation(const QString& Group, const QString& Operation, const QString& Description);
-  // The operation named like the action (without its hot-key marker), described by its caption.
+  // The operation named like the action, described by its caption without hot-key markers.
   void DefineAction(const QString& Group, const TCustomAction* Action);
   void DefineActions(const QString& Group, const TActionList* ActionList);
   // The index of the operation (names compared without regard to case); -1 when undefined.

@@ -5,6 +5,7 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
+#include "World/DebugLog.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,12 @@ class UsageLoggerTest : public ::testing::Test {
 };
 
 TEST_F(UsageLoggerTest, DefiningAndCountingOperations) {
+  QStringList Log;
+  SetDebugLogHook([&Log](const QString& Line) { Log << Line; });
   Logger->DefineOperation(QStringLiteral("Editor"), QStringLiteral("Op"), QString());
   Logger->DefineOperation(QStringLiteral("Explorer"), QStringLiteral("OP"), QStringLiteral("second"));
+  SetDebugLogHook({});
+  EXPECT_TRUE(Log.filter(QStringLiteral("duplicate operation defined: OP")).size() == 1) << Log.join(u'\n').toStdString();
   ASSERT_EQ(Logger->Count(), 1) << "a second definition is refused, the first stays";
   EXPECT_EQ(Logger->Entries(0)->Group, QStringLiteral("Editor"));
   EXPECT_EQ(Logger->Entries(0)->Description, QStringLiteral("Op")) << "an empty description becomes the name";
@@ -71,13 +76,17 @@ TEST_F(UsageLoggerTest, ActionsAreOperationsNamedLikeTheActionAndDescribedByThei
   auto* Add = new TAction(List);
   Add->setObjectName(QStringLiteral("KyxAddMethodAction"));
   Add->SetCaption(QStringLiteral("Add &Method"));
+  auto* Amp = new TAction(List);
+  Amp->setObjectName(QStringLiteral("KyxAmpAction"));
+  Amp->SetCaption(QStringLiteral("Save && &Close"));
   auto* Copy = new TAction(List);
   Copy->setObjectName(QStringLiteral("KyxSelectCopyAction"));
   Copy->SetCaption(QStringLiteral("Copy"));
   Logger->DefineActions(QStringLiteral("Editor"), List);
-  ASSERT_EQ(Logger->Count(), 2);
+  ASSERT_EQ(Logger->Count(), 3);
   EXPECT_EQ(Logger->Entries(0)->Operation, QStringLiteral("KyxAddMethodAction"));
-  EXPECT_EQ(Logger->Entries(0)->Description, QStringLiteral("Add &Method"));
+  EXPECT_EQ(Logger->Entries(1)->Description, QStringLiteral("Save & Close"));
+  EXPECT_EQ(Logger->Entries(0)->Description, QStringLiteral("Add Method"));
   Logger->LogAction(Add, 1);
   EXPECT_EQ(Counts(QStringLiteral("KyxAddMethodAction")), QStringLiteral("0;1"));
 }
