@@ -63,6 +63,27 @@ std::shared_ptr<IOTAModule> ModuleOfBuffer(const std::shared_ptr<IOTAEditBuffer>
   return nullptr;
 }
 
+// Whether a notifier of List watches the object whose interface Id is Key.
+template <class TNotifier>
+bool Watches(const std::vector<TNotifier*>& List, const void* Key, const char* Id) {
+  return std::any_of(List.begin(), List.end(), [&](const TNotifier* N) { return Identity(N->Owner(), Id) == Key; });
+}
+
+// Last to first: each notifier leaves List, forgets its object (an I), is unwired and removed
+// from the object. The removal may free the notifier: it is not touched after it.
+template <class I, class TNotifier>
+void ClearNotifiers(std::vector<TNotifier*>& List) {
+  while (!List.empty()) {
+    TNotifier* Notifier = List.back();
+    List.pop_back();
+    const auto Object = Supports<I>(Notifier->Owner());
+    const std::int32_t Index = Notifier->Index();
+    Notifier->SetOwner(nullptr);
+    Notifier->UnwireEvents();
+    if (Index >= 0 && Object) Object->RemoveNotifier(Index);
+  }
+}
+
 std::shared_ptr<IOTAModule> FindModule(const QString& FileName) {
   const auto Modules = IDEService<IOTAModuleServices>();
   return Modules ? Modules->FindModule(FileName) : nullptr;
@@ -270,9 +291,7 @@ void TOTANotifications::InstallInitialNotifiers() {
 
 TOTAEditorNotifier* TOTANotifications::InstallEditorNotifier(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
   if (!Buffer) return nullptr;
-  const void* Key = Buffer->QueryInterface(IOTAEditor::IID);
-  for (TOTAEditorNotifier* Existing : FEditorNotifiers)
-    if (Identity(Existing->Owner(), IOTAEditor::IID) == Key) return nullptr;
+  if (Watches(FEditorNotifiers, Buffer->QueryInterface(IOTAEditor::IID), IOTAEditor::IID)) return nullptr;
   auto Notifier = std::make_shared<TOTAEditorNotifier>(Buffer);
   Notifier->OnDestroyed = [this](TObject* Sender) { EditorDestroyed(Sender); };
   Notifier->OnViewActivated = [this](TObject*, const std::shared_ptr<IOTAEditView>& View) { ViewActivated(View); };
@@ -294,9 +313,7 @@ TOTAEditorNotifier* TOTANotifications::InstallEditorNotifier(const std::shared_p
 
 TOTAModuleNotifier* TOTANotifications::InstallModuleNotifier(const std::shared_ptr<IOTAModule>& Module) {
   if (!Module) return nullptr;
-  const void* Key = Module->QueryInterface(IOTAModule::IID);
-  for (TOTAModuleNotifier* Existing : FModuleNotifiers)
-    if (Identity(Existing->Owner(), IOTAModule::IID) == Key) return nullptr;
+  if (Watches(FModuleNotifiers, Module->QueryInterface(IOTAModule::IID), IOTAModule::IID)) return nullptr;
   auto Notifier = std::make_shared<TOTAModuleNotifier>(Module);
   Notifier->OnDestroyed = [this](TObject* Sender) { ModuleDestroyed(Sender); };
   Notifier->OnModified = [this](TObject* Sender) { ModuleModified(Sender); };
@@ -323,30 +340,9 @@ void TOTANotifications::InstallBDSProjectEditorNotifier(const std::shared_ptr<IO
   InstallEditorNotifier(Buffer);
 }
 
-void TOTANotifications::ClearEditorNotifiers() {
-  while (!FEditorNotifiers.empty()) {
-    TOTAEditorNotifier* Notifier = FEditorNotifiers.back();
-    FEditorNotifiers.pop_back();
-    const auto Editor = Notifier->Editor();
-    const std::int32_t Index = Notifier->Index();
-    Notifier->SetEditor(nullptr);
-    Notifier->UnwireEvents();
-    // The removal may free the notifier: it is not touched after it.
-    if (Index >= 0 && Editor) Editor->RemoveNotifier(Index);
-  }
-}
+void TOTANotifications::ClearEditorNotifiers() { ClearNotifiers<IOTAEditor>(FEditorNotifiers); }
 
-void TOTANotifications::ClearModuleNotifiers() {
-  while (!FModuleNotifiers.empty()) {
-    TOTAModuleNotifier* Notifier = FModuleNotifiers.back();
-    FModuleNotifiers.pop_back();
-    const auto Module = Notifier->Module();
-    const std::int32_t Index = Notifier->Index();
-    Notifier->SetOwner(nullptr);
-    Notifier->UnwireEvents();
-    if (Index >= 0 && Module) Module->RemoveNotifier(Index);
-  }
-}
+void TOTANotifications::ClearModuleNotifiers() { ClearNotifiers<IOTAModule>(FModuleNotifiers); }
 
 void TOTANotifications::IDEFileNotification(TOTAFileNotification Code, const QString& FileName, bool& Cancel) {
   Log(QStringLiteral("IDENotification: ") + FileName + QStringLiteral(" : ") + NotifyCodeName(Code));
