@@ -74,6 +74,22 @@ bool TCustomAction::Execute() {
   return true;
 }
 
+bool TCustomAction::Update() {
+  if (!OnUpdate) return false;
+  const TNotifyEvent handler = OnUpdate;
+  handler(this);
+  return true;
+}
+
+bool TCustomAction::DoHint(QString& HintStr) {
+  bool canShow = true;
+  if (OnHint) {
+    const THintEvent handler = OnHint;
+    handler(HintStr, canShow);
+  }
+  return canShow;
+}
+
 // --- action list --------------------------------------------------------------------------
 
 namespace {

@@ -1,8 +1,9 @@
 // Actions and action lists.
 //
-// A TCustomAction is a QAction plus what the VCL's action carries: ImageIndex, Hint (the
-// tool tip; "@header|details" for a two-part hint), Tag, GroupIndex, StatusAction, ShortCut
-// (the VCL number) and OnExecute. A TActionList owns its actions (they are its QObject
+// A TCustomAction is a QAction plus what the VCL's action carries: ImageIndex and ImageName,
+// Hint (the tool tip; "@header|details" for a two-part hint), Tag, GroupIndex, StatusAction,
+// ShortCut (the VCL number) and its secondary shortcuts, Category, the help context, keyword
+// and type, and the events OnExecute, OnHint and OnUpdate. A TActionList owns its actions (they are its QObject
 // children) and adds each to its widget, the first widget among the list's owner and the
 // owner's parents, with a window shortcut context: the shortcut of an action in a frame's list
 // works while the focus is anywhere in the frame's window, never while another window is
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,12 @@ namespace kyx {
 class TActionList;
 class TChangeLink;
 class TCustomImageList;
+
+// Whether an action's help is found by keyword or by context number.
+enum THelpType : uint8_t { htKeyword, htContext };
+
+// An action's hint handler: may change the hint text and clear CanShow to hide the hint.
+using THintEvent = std::function<void(QString& HintStr, bool& CanShow)>;
 
 // How a customisable tool bar treats the action (saUnused: its button is hidden).
 enum TStatusAction : uint8_t {
@@ -62,11 +70,34 @@ public:
   void SetTag(intptr_t Value) { FTag = Value; }
   QString Category() const { return FCategory; }
   void SetCategory(const QString& Value) { FCategory = Value; }
+  bool Enabled() const { return isEnabled(); }
+  void SetEnabled(bool Value) { setEnabled(Value); }
+  bool Visible() const { return isVisible(); }
+  void SetVisible(bool Value) { setVisible(Value); }
+  // The name of the action's image in an image collection; empty when it has none.
+  QString ImageName() const { return FImageName; }
+  void SetImageName(const QString& Value) { FImageName = Value; }
+  // Further shortcuts that run the action besides ShortCut (kept, not bound to keys).
+  const std::vector<TShortCut>& SecondaryShortCuts() const { return FSecondaryShortCuts; }
+  void SetSecondaryShortCuts(const std::vector<TShortCut>& Value) { FSecondaryShortCuts = Value; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  QString HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const QString& Value) { FHelpKeyword = Value; }
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value) { FHelpType = Value; }
 
   // Runs OnExecute with the action as sender (exceptions go to the application's handler);
   // False when there is none.
   virtual bool Execute();
   TNotifyEvent OnExecute;
+  // Runs OnUpdate with the action as sender; False when there is none.
+  virtual bool Update();
+  TNotifyEvent OnUpdate;
+  // Lets OnHint change HintStr; answers whether the hint is to be shown (True without a
+  // handler).
+  virtual bool DoHint(QString& HintStr);
+  THintEvent OnHint;
 
   // Takes the icon of its image again (after the list's images changed).
   void UpdateImage();
@@ -76,6 +107,11 @@ private:
   QPointer<TActionList> FActionList;
   QString FHint;
   QString FCategory;
+  QString FImageName;
+  QString FHelpKeyword;
+  std::vector<TShortCut> FSecondaryShortCuts;
+  int FHelpContext = 0;
+  THelpType FHelpType = htKeyword;
   int FImageIndex = -1;
   int FGroupIndex = 0;
   TShortCut FShortCut = 0;

@@ -92,7 +92,9 @@ private:
 
 // --- the application --------------------------------------------------------------------
 
-class TApplication {
+// The application object. Components "owned by the application" are its QObject children:
+// they live until their owner frees them or the application goes.
+class TApplication : public QObject {
 public:
   // The program's main window (set by the program or the host); nullptr when none is set or
   // after it was destroyed.
