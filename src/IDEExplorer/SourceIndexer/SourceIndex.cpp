@@ -86,25 +86,43 @@ inline uint64_t MultiplyFold(uint64_t A, uint64_t B) {
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
+inline uint64_t Load4(const char16_t* P) {
+  uint64_t units;
+  std::memcpy(&units, P, sizeof units);
+  return units;
+}
+
 // A hash of N code units, taken four units at a time: words are short, so this costs a few
-// multiplications a word.
+// multiplications a word. The last four units are read in one load, overlapping the ones
+// before where N is no multiple of four; shorter words are read unit by unit.
 inline uint32_t HashChars(const char16_t* P, size_t N) {
   constexpr uint64_t Seed = 0x9E3779B97F4A7C15ull;
   constexpr uint64_t Factor = 0xD6E8FEB86659FD93ull;
   uint64_t h = Seed ^ N;
-  size_t i = 0;
-  for (; i + 4 <= N; i += 4) {
-    uint64_t chunk;
-    std::memcpy(&chunk, P + i, sizeof chunk);
-    h = MultiplyFold(h ^ chunk, Factor);
-  }
-  if (i < N) {
-    uint64_t chunk = 0;
-    std::memcpy(&chunk, P + i, (N - i) * sizeof(char16_t));
+  if (N >= 4) {
+    for (size_t i = 0; i + 4 < N; i += 4) h = MultiplyFold(h ^ Load4(P + i), Factor);
+    h = MultiplyFold(h ^ Load4(P + N - 4), Factor);
+  } else if (N > 0) {
+    uint64_t chunk = P[0];
+    if (N > 1) chunk |= uint64_t(P[1]) << 16;
+    if (N > 2) chunk |= uint64_t(P[2]) << 32;
     h = MultiplyFold(h ^ chunk, Factor);
   }
   h = MultiplyFold(h, Seed);
   return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// Whether N units at A and B are equal. Words are short: they are compared four units at a
+// time, inline, the last four overlapping the ones before where N is no multiple of four.
+inline bool SameUnits(const char16_t* A, const char16_t* B, size_t N) {
+  if (N < 4) {
+    for (size_t i = 0; i < N; ++i)
+      if (A[i] != B[i]) return false;
+    return true;
+  }
+  for (size_t i = 0; i + 4 < N; i += 4)
+    if (Load4(A + i) != Load4(B + i)) return false;
+  return Load4(A + N - 4) == Load4(B + N - 4);
 }
 
 char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
@@ -358,7 +376,7 @@ void TSourceIndexBuilder::DropCurrentFileWords() {
 
 void TSourceIndexBuilder::ResetFileSlots() {
   constexpr size_t MinFileSlots = 512;
-  FFileChars.clear();
+  FFileCharsUsed = 0;
   // Sized for a file like the last one; a table that a large file left behind is given back.
   size_t wanted = MinFileSlots;
   while (wanted < FFileSlotsUsed * 2) wanted *= 2;
@@ -392,12 +410,16 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
   for (;; slot = (slot + 1) & mask) {
     const TFileSlot& entry = FFileSlots[slot];
     if (entry.Length == 0) break;
-    if (entry.Hash == hash && entry.Length == length && std::equal(w, w + length, FFileChars.data() + entry.Start))
+    if (entry.Hash == hash && entry.Length == length && SameUnits(w, FFileChars.data() + entry.Start, length))
       return;
   }
-  const auto start = static_cast<uint32_t>(FFileChars.size());
+  const auto start = static_cast<uint32_t>(FFileCharsUsed);
   FFileSlots[slot] = TFileSlot{hash, start, length};
-  FFileChars.insert(FFileChars.end(), w, w + length);
+  // Copied by a plain loop: a library call costs more than the few units of a word.
+  if (FFileCharsUsed + length > FFileChars.size()) FFileChars.resize(std::max<size_t>(FFileChars.size() * 2, FFileCharsUsed + length));
+  char16_t* out = FFileChars.data() + FFileCharsUsed;
+  for (uint32_t i = 0; i < length; ++i) out[i] = w[i];
+  FFileCharsUsed += length;
   if (++FFileSlotsUsed * 2 > FFileSlots.size()) GrowFileSlots();
   FPending.push_back(TPendingWord{start, length, hash, 0, 0});
   if (FPending.size() >= PendingBatch) FlushPending();
@@ -418,7 +440,7 @@ void TSourceIndexBuilder::FlushPending() {
       FPendingKeys.resize(at + length);
       p.KeyStart = static_cast<uint32_t>(at);
       p.KeyLength = static_cast<uint32_t>(length);
-      if (length != p.Length || !std::equal(word.utf16(), word.utf16() + length, FPendingKeys.data() + at))
+      if (length != p.Length || !SameUnits(word.utf16(), FPendingKeys.data() + at, length))
         p.Hash = HashChars(FPendingKeys.data() + at, length);
     }
   }
@@ -467,7 +489,7 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
     const uint32_t start = keyStarts[static_cast<size_t>(id)];
     const uint32_t length = keyStarts[static_cast<size_t>(id) + 1] - start;
     if (length == static_cast<uint32_t>(Key.size()) &&
-        std::memcmp(keyChars.data() + start, Key.utf16(), length * sizeof(char16_t)) == 0)
+        SameUnits(keyChars.data() + start, Key.utf16(), length))
       return id;
   }
   const auto id = static_cast<int32_t>(FHashes.size());
@@ -587,6 +609,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FFileSlotsUsed = 0;
   FFileSlots = {};
   FFileChars = {};
+  FFileCharsUsed = 0;
   FPendingKeys = {};
   ResetFileSlots();
   return index;

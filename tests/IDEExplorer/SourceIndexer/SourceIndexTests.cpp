@@ -204,7 +204,15 @@ TEST(SourceIndex, BuilderMatchesAReferenceModel) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
     std::mt19937 random(4711);
     std::vector<QString> vocabulary;
-    for (int i = 0; i < 700; ++i) vocabulary.push_back(QStringLiteral("word%1").arg(i * 37 % 1000));
+    // Words of 1 to 20 units that differ at their end, at their start or only in their middle
+    // (the word table reads words in blocks of four units), some with a letter beyond ASCII.
+    for (int i = 0; i < 700; ++i) {
+      const QString number = QString::number(i * 37 % 1000, 26);
+      QString word = i % 2 == 0 ? QString(i % 11, u'q') + number : number + QString(i % 7, u'z');
+      if (i % 3 == 0) word = QStringLiteral("mid") + word + QStringLiteral("dle");
+      if (i % 5 == 0) word += QChar(0x00E4);
+      vocabulary.push_back(word);
+    }
     const auto spelling = [&](const QString& Word) {
       QString result = Word;
       for (QChar& c : result)
