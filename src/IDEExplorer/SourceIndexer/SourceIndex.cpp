@@ -431,17 +431,19 @@ void TSourceIndexBuilder::FlushPending() {
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   // The keys, and a first read of the slot each key hashes to.
   if (!FCaseSensitive) {
-    FPendingKeys.clear();
+    // Room for the longest keys (folding at most doubles a word) made once for the batch.
+    size_t room = 0;
+    for (const TPendingWord& p : FPending) room += static_cast<size_t>(p.Length) * 2;
+    if (FPendingKeys.size() < room) FPendingKeys.resize(room);
+    size_t at = 0;
     for (TPendingWord& p : FPending) {
       const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
-      const size_t at = FPendingKeys.size();
-      FPendingKeys.resize(at + static_cast<size_t>(p.Length) * 2);
       const size_t length = FoldInto(word, FPendingKeys.data() + at);
-      FPendingKeys.resize(at + length);
       p.KeyStart = static_cast<uint32_t>(at);
       p.KeyLength = static_cast<uint32_t>(length);
       if (length != p.Length || !SameUnits(word.utf16(), FPendingKeys.data() + at, length))
         p.Hash = HashChars(FPendingKeys.data() + at, length);
+      at += length;
     }
   }
   const size_t mask = FSlots.size() - 1;
