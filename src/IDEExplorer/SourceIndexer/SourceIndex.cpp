@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -557,15 +558,36 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
     entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
   }
-  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.High != B.High) return A.High < B.High;
+  // First by the first four units, one unit a pass from the last (each pass keeps the order of
+  // the one before); then each run of entries with the same four units by the rest.
+  {
+    TLargeVector<TSortEntry> sorted(entries.size());
+    std::vector<uint32_t> starts(size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+      std::fill(starts.begin(), starts.end(), 0);
+      for (const TSortEntry& entry : entries) ++starts[(entry.High >> shift) & 0xFFFF];
+      // A pass in which every entry has the same unit changes nothing.
+      if (!entries.empty() && starts[(entries.front().High >> shift) & 0xFFFF] == entries.size()) continue;
+      uint32_t total = 0;
+      for (uint32_t& start : starts) total += std::exchange(start, total);
+      for (const TSortEntry& entry : entries) sorted[starts[(entry.High >> shift) & 0xFFFF]++] = entry;
+      entries.swap(sorted);
+    }
+  }
+  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
     if (A.Low != B.Low) return A.Low < B.Low;
     // The same first eight units: the whole keys decide.
     const uint32_t a = A.Id;
     const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
-  });
+  };
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first + 1;
+    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
+    if (last - first > 1) std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
+    first = last;
+  }
   TLargeVector<uint32_t> order;
   order.reserve(entries.size());
   for (const TSortEntry& entry : entries) order.push_back(entry.Id);
