@@ -417,7 +417,8 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
   const auto start = static_cast<uint32_t>(FFileCharsUsed);
   FFileSlots[slot] = TFileSlot{hash, start, length};
   // Copied by a plain loop: a library call costs more than the few units of a word.
-  if (FFileCharsUsed + length > FFileChars.size()) FFileChars.resize(std::max<size_t>(FFileChars.size() * 2, FFileCharsUsed + length));
+  if (FFileCharsUsed + length > FFileChars.size())
+    FFileChars.resize(std::max<size_t>(FFileChars.size() * 2, FFileCharsUsed + length));
   char16_t* out = FFileChars.data() + FFileCharsUsed;
   for (uint32_t i = 0; i < length; ++i) out[i] = w[i];
   FFileCharsUsed += length;
@@ -585,7 +586,8 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   for (size_t first = 0; first < entries.size();) {
     size_t last = first + 1;
     while (last < entries.size() && entries[last].High == entries[first].High) ++last;
-    if (last - first > 1) std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
+    if (last - first > 1)
+      std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
     first = last;
   }
   TLargeVector<uint32_t> order;

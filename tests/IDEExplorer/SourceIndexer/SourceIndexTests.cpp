@@ -192,7 +192,9 @@ TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
       words.push_back(word);
     }
     const auto index = builder.Finish();
-    const auto compare = [&](QStringView A, QStringView B) { return caseSensitive ? CompareStr(A, B) : CompareText(A, B); };
+    const auto compare = [&](QStringView A, QStringView B) {
+      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
+    };
     for (int i = 1; i < index->WordCount(); ++i)
       ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
     for (const QString& word : words) {
