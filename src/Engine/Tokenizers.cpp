@@ -47,6 +47,34 @@ inline bool IsIdentPart(char16_t C) {
 inline bool IsAsciiDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 inline bool IsHexDigit(char16_t C) { return C < 128 && (CharTable[C] & ccHexDigit) != 0; }
 
+// The end of the run of ASCII identifier characters (letters, digits, "_") that starts at I,
+// read eight units at a time while eight remain; the caller's loop goes on from there (the
+// last units of the text, and letters beyond ASCII, which continue an identifier too).
+inline int SkipAsciiIdentPart(const char16_t* D, int I, int N) {
+#if defined(__SSE2__)
+  const __m128i belowLower = _mm_set1_epi16(u'a' - 1);
+  const __m128i aboveLower = _mm_set1_epi16(u'z' + 1);
+  const __m128i belowDigit = _mm_set1_epi16(u'0' - 1);
+  const __m128i aboveDigit = _mm_set1_epi16(u'9' + 1);
+  const __m128i underscore = _mm_set1_epi16(u'_');
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  for (; I + 8 <= N; I += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I));
+    // Units from 0x8000 on compare as negative: none of them is taken.
+    const __m128i lower = _mm_or_si128(v, caseBit);
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lower, belowLower), _mm_cmplt_epi16(lower, aboveLower));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, belowDigit), _mm_cmplt_epi16(v, aboveDigit));
+    const __m128i part = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(v, underscore));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(part));
+    if (mask != 0xFFFF) return I + (__builtin_ctz(~mask) >> 1);
+  }
+#else
+  (void)D;
+  (void)N;
+#endif
+  return I;
+}
+
 const QString CrLf = QStringLiteral("\r\n");
 
 inline const char16_t* Chars(const QString& S) { return reinterpret_cast<const char16_t*>(S.constData()); }
@@ -1022,7 +1050,8 @@ void TPlainTextTokenizer::ScanWords(QStringView Text, std::vector<TTextSpan>& Wo
           do ++i; while (digitAt(i));
         }
       } else if ((cls & ccIdentStart) != 0) {
-        do ++i; while (i < n && IsIdentPart(d[i]));
+        i = SkipAsciiIdentPart(d, i + 1, n);
+        while (i < n && IsIdentPart(d[i])) ++i;
       } else if (c == u'.' && digitAt(i + 1)) {
         ++i;  // a number from its dot on
         do ++i; while (digitAt(i));
@@ -1031,7 +1060,8 @@ void TPlainTextTokenizer::ScanWords(QStringView Text, std::vector<TTextSpan>& Wo
         continue;
       }
     } else if (IsUnicodeLetterOrDigit(c)) {
-      do ++i; while (i < n && IsIdentPart(d[i]));
+      i = SkipAsciiIdentPart(d, i + 1, n);
+      while (i < n && IsIdentPart(d[i])) ++i;
     } else {
       ++i;
       continue;

@@ -8,11 +8,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <vector>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kyx {
 
@@ -37,6 +41,26 @@ struct TFileDescriptor {
   }
 };
 
+// Widens Size bytes of In to Out when they are all ASCII; false at the first byte that is not
+// (Out is then written in part).
+bool WidenAscii(const unsigned char* In, size_t Size, char16_t* Out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= Size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + i));
+    if (_mm_movemask_epi8(v) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+#endif
+  for (; i < Size; ++i) {
+    if (In[i] >= 0x80) return false;
+    Out[i] = In[i];
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TNullIndexerServices::FileExists(const QString& FileName) {
@@ -53,13 +77,23 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
   struct stat st {};
   if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) RaiseReadError(FileName, QStringLiteral("not a regular file"));
-  // The buffers are kept per thread: a scan reads thousands of files one after the other.
-  thread_local std::vector<char> bytes;
-  bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  // The buffer is kept per thread: a scan reads thousands of files one after the other. It
+  // grows without being cleared, since every byte used is read first.
+  thread_local std::unique_ptr<char[]> bytes;
+  thread_local size_t capacity = 0;
+  const auto reserve = [&](size_t Wanted, size_t Keep) {
+    if (Wanted <= capacity) return;
+    std::unique_ptr<char[]> larger(new char[Wanted]);
+    if (Keep > 0) std::memcpy(larger.get(), bytes.get(), Keep);
+    bytes = std::move(larger);
+    capacity = Wanted;
+  };
+  // One byte more than the size, so that the end of the file is seen in the first reads.
+  reserve(static_cast<size_t>(st.st_size) + 1, 0);
   size_t size = 0;
   for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(file.Fd, bytes.data() + size, bytes.size() - size);
+    if (size == capacity) reserve(capacity * 2, size);
+    const ssize_t n = ::read(file.Fd, bytes.get() + size, capacity - size);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -67,17 +101,11 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
     }
     size += static_cast<size_t>(n);
   }
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t ascii = 0;
-  while (ascii < size && data[ascii] < 0x80) ++ascii;
-  if (ascii == size) {
-    // Pure ASCII, the common case: widened into the caller's string, reusing its memory.
-    Code.resize(static_cast<qsizetype>(size));
-    char16_t* out = reinterpret_cast<char16_t*>(Code.data());
-    for (size_t i = 0; i < size; ++i) out[i] = data[i];
+  // Pure ASCII, the common case: widened into the caller's string, reusing its memory.
+  Code.resize(static_cast<qsizetype>(size));
+  if (WidenAscii(reinterpret_cast<const unsigned char*>(bytes.get()), size, reinterpret_cast<char16_t*>(Code.data())))
     return;
-  }
-  Code = DecodeTextFileBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(size)));
+  Code = DecodeTextFileBytes(QByteArray::fromRawData(bytes.get(), static_cast<qsizetype>(size)));
 }
 
 std::shared_ptr<ISourceIndexerServices> IndexerServices() {

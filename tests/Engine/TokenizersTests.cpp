@@ -818,6 +818,12 @@ TEST(PlainTextTokenizer, ScanWordsCases) {
       {"a number's dot at the end of a line", u"1.\n5 1\n.5", {"5", "1", ".5"}},
       {"letters and digits of any script", u"Ärger ٣x ß٣", {"Ärger", "٣x", "ß٣"}},
       {"surrogate pairs are no letters", u"a\U0001D538b \U0001F600", {"a", "b"}},
+      {"long words end at the characters next to the letter and digit ranges",
+       u"abcdefghijklmnopq/rstuvwxyz_0123456789:ABCDEFGH@IJKLMNOP[QRSTUVWXYZ`abcdefgh{x",
+       {"abcdefghijklmnopq", "rstuvwxyz_0123456789", "ABCDEFGH", "IJKLMNOP", "QRSTUVWXYZ", "abcdefgh", "x"}},
+      {"letters and digits beyond ASCII inside long words",
+       u"abcdefg\u00C4hijklmnop\uFF13qrstuvwxyz abcdefgh\u2022ijkl",
+       {"abcdefg\u00C4hijklmnop\uFF13qrstuvwxyz", "abcdefgh", "ijkl"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

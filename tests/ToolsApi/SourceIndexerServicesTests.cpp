@@ -67,5 +67,34 @@ TEST(SourceIndexerServices, NullHostReadsRegularFilesOnly) {
   }
 }
 
+// The reader keeps its buffer from file to file and widens ASCII text in blocks: files of every
+// length around the block size, a non-ASCII character at the edges of a block, and a short
+// file after a long one (nothing of the long one may show).
+TEST(SourceIndexerServices, NullHostReadsFilesOneAfterTheOther) {
+  TempDir dir;
+  TNullIndexerServices host;
+  const auto ascii = [](int Length) {
+    QByteArray text;
+    for (int i = 0; i < Length; ++i) text.append(static_cast<char>('a' + i % 26));
+    return text;
+  };
+  // UTF-8 "é" put at a position of an ASCII text.
+  const auto withAccent = [&](int Length, int At) {
+    QByteArray text = ascii(Length);
+    text.replace(At, 1, "\xC3\xA9");
+    return text;
+  };
+  const QByteArray texts[] = {ascii(100000), ascii(0),  ascii(1),  ascii(15),          ascii(16),
+                              ascii(17),     ascii(33), ascii(70000), withAccent(40, 0), withAccent(40, 15),
+                              withAccent(40, 16), withAccent(40, 39), ascii(5)};
+  QString code = QStringLiteral("left over from before");
+  int n = 0;
+  for (const QByteArray& text : texts) {
+    SCOPED_TRACE(n);
+    host.GetFileCode(dir.Write(QStringLiteral("f%1.pas").arg(n++), text), code);
+    EXPECT_EQ(code, QString::fromUtf8(text));
+  }
+}
+
 }  // namespace
 }  // namespace kyx

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,25 +87,43 @@ inline uint64_t MultiplyFold(uint64_t A, uint64_t B) {
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
+inline uint64_t Load4(const char16_t* P) {
+  uint64_t units;
+  std::memcpy(&units, P, sizeof units);
+  return units;
+}
+
 // A hash of N code units, taken four units at a time: words are short, so this costs a few
-// multiplications a word.
+// multiplications a word. The last four units are read in one load, overlapping the ones
+// before where N is no multiple of four; shorter words are read unit by unit.
 inline uint32_t HashChars(const char16_t* P, size_t N) {
   constexpr uint64_t Seed = 0x9E3779B97F4A7C15ull;
   constexpr uint64_t Factor = 0xD6E8FEB86659FD93ull;
   uint64_t h = Seed ^ N;
-  size_t i = 0;
-  for (; i + 4 <= N; i += 4) {
-    uint64_t chunk;
-    std::memcpy(&chunk, P + i, sizeof chunk);
-    h = MultiplyFold(h ^ chunk, Factor);
-  }
-  if (i < N) {
-    uint64_t chunk = 0;
-    std::memcpy(&chunk, P + i, (N - i) * sizeof(char16_t));
+  if (N >= 4) {
+    for (size_t i = 0; i + 4 < N; i += 4) h = MultiplyFold(h ^ Load4(P + i), Factor);
+    h = MultiplyFold(h ^ Load4(P + N - 4), Factor);
+  } else if (N > 0) {
+    uint64_t chunk = P[0];
+    if (N > 1) chunk |= uint64_t(P[1]) << 16;
+    if (N > 2) chunk |= uint64_t(P[2]) << 32;
     h = MultiplyFold(h ^ chunk, Factor);
   }
   h = MultiplyFold(h, Seed);
   return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// Whether N units at A and B are equal. Words are short: they are compared four units at a
+// time, inline, the last four overlapping the ones before where N is no multiple of four.
+inline bool SameUnits(const char16_t* A, const char16_t* B, size_t N) {
+  if (N < 4) {
+    for (size_t i = 0; i < N; ++i)
+      if (A[i] != B[i]) return false;
+    return true;
+  }
+  for (size_t i = 0; i + 4 < N; i += 4)
+    if (Load4(A + i) != Load4(B + i)) return false;
+  return Load4(A + N - 4) == Load4(B + N - 4);
 }
 
 char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
@@ -358,7 +377,7 @@ void TSourceIndexBuilder::DropCurrentFileWords() {
 
 void TSourceIndexBuilder::ResetFileSlots() {
   constexpr size_t MinFileSlots = 512;
-  FFileChars.clear();
+  FFileCharsUsed = 0;
   // Sized for a file like the last one; a table that a large file left behind is given back.
   size_t wanted = MinFileSlots;
   while (wanted < FFileSlotsUsed * 2) wanted *= 2;
@@ -392,12 +411,17 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
   for (;; slot = (slot + 1) & mask) {
     const TFileSlot& entry = FFileSlots[slot];
     if (entry.Length == 0) break;
-    if (entry.Hash == hash && entry.Length == length && std::equal(w, w + length, FFileChars.data() + entry.Start))
+    if (entry.Hash == hash && entry.Length == length && SameUnits(w, FFileChars.data() + entry.Start, length))
       return;
   }
-  const auto start = static_cast<uint32_t>(FFileChars.size());
+  const auto start = static_cast<uint32_t>(FFileCharsUsed);
   FFileSlots[slot] = TFileSlot{hash, start, length};
-  FFileChars.insert(FFileChars.end(), w, w + length);
+  // Copied by a plain loop: a library call costs more than the few units of a word.
+  if (FFileCharsUsed + length > FFileChars.size())
+    FFileChars.resize(std::max<size_t>(FFileChars.size() * 2, FFileCharsUsed + length));
+  char16_t* out = FFileChars.data() + FFileCharsUsed;
+  for (uint32_t i = 0; i < length; ++i) out[i] = w[i];
+  FFileCharsUsed += length;
   if (++FFileSlotsUsed * 2 > FFileSlots.size()) GrowFileSlots();
   FPending.push_back(TPendingWord{start, length, hash, 0, 0});
   if (FPending.size() >= PendingBatch) FlushPending();
@@ -409,17 +433,19 @@ void TSourceIndexBuilder::FlushPending() {
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   // The keys, and a first read of the slot each key hashes to.
   if (!FCaseSensitive) {
-    FPendingKeys.clear();
+    // Room for the longest keys (folding at most doubles a word) made once for the batch.
+    size_t room = 0;
+    for (const TPendingWord& p : FPending) room += static_cast<size_t>(p.Length) * 2;
+    if (FPendingKeys.size() < room) FPendingKeys.resize(room);
+    size_t at = 0;
     for (TPendingWord& p : FPending) {
       const QStringView word(FFileChars.data() + p.Start, static_cast<qsizetype>(p.Length));
-      const size_t at = FPendingKeys.size();
-      FPendingKeys.resize(at + static_cast<size_t>(p.Length) * 2);
       const size_t length = FoldInto(word, FPendingKeys.data() + at);
-      FPendingKeys.resize(at + length);
       p.KeyStart = static_cast<uint32_t>(at);
       p.KeyLength = static_cast<uint32_t>(length);
-      if (length != p.Length || !std::equal(word.utf16(), word.utf16() + length, FPendingKeys.data() + at))
+      if (length != p.Length || !SameUnits(word.utf16(), FPendingKeys.data() + at, length))
         p.Hash = HashChars(FPendingKeys.data() + at, length);
+      at += length;
     }
   }
   const size_t mask = FSlots.size() - 1;
@@ -467,7 +493,7 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
     const uint32_t start = keyStarts[static_cast<size_t>(id)];
     const uint32_t length = keyStarts[static_cast<size_t>(id) + 1] - start;
     if (length == static_cast<uint32_t>(Key.size()) &&
-        std::memcmp(keyChars.data() + start, Key.utf16(), length * sizeof(char16_t)) == 0)
+        SameUnits(keyChars.data() + start, Key.utf16(), length))
       return id;
   }
   const auto id = static_cast<int32_t>(FHashes.size());
@@ -533,15 +559,37 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
     entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
   }
-  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.High != B.High) return A.High < B.High;
+  // First by the first four units, one unit a pass from the last (each pass keeps the order of
+  // the one before); then each run of entries with the same four units by the rest.
+  {
+    TLargeVector<TSortEntry> sorted(entries.size());
+    std::vector<uint32_t> starts(size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+      std::fill(starts.begin(), starts.end(), 0);
+      for (const TSortEntry& entry : entries) ++starts[(entry.High >> shift) & 0xFFFF];
+      // A pass in which every entry has the same unit changes nothing.
+      if (!entries.empty() && starts[(entries.front().High >> shift) & 0xFFFF] == entries.size()) continue;
+      uint32_t total = 0;
+      for (uint32_t& start : starts) total += std::exchange(start, total);
+      for (const TSortEntry& entry : entries) sorted[starts[(entry.High >> shift) & 0xFFFF]++] = entry;
+      entries.swap(sorted);
+    }
+  }
+  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
     if (A.Low != B.Low) return A.Low < B.Low;
     // The same first eight units: the whole keys decide.
     const uint32_t a = A.Id;
     const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
-  });
+  };
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first + 1;
+    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
+    if (last - first > 1)
+      std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
+    first = last;
+  }
   TLargeVector<uint32_t> order;
   order.reserve(entries.size());
   for (const TSortEntry& entry : entries) order.push_back(entry.Id);
@@ -587,6 +635,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FFileSlotsUsed = 0;
   FFileSlots = {};
   FFileChars = {};
+  FFileCharsUsed = 0;
   FPendingKeys = {};
   ResetFileSlots();
   return index;

@@ -144,7 +144,8 @@ private:
   // The spellings already recorded for the current file, exactly as written: most words of a
   // file repeat, and this small table answers them without folding or the large word table.
   std::vector<TFileSlot> FFileSlots;
-  std::vector<char16_t> FFileChars;
+  std::vector<char16_t> FFileChars;  // its first FFileCharsUsed units hold the spellings
+  size_t FFileCharsUsed = 0;
   size_t FFileSlotsUsed = 0;
   std::vector<TPendingWord> FPending;
   std::vector<char16_t> FPendingKeys;

@@ -194,8 +194,8 @@ void TSourceIndexerThread::Execute() {
   ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { CountFiles(FileName, Cancel); });
   if (isInterruptionRequested()) return;
   FBuilder->Reserve(FFileCount);
-  ScanDirectories([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
-  ScanProjectFiles([this](const QString& FileName, int, bool& Cancel) { BuildIndex(FileName, Cancel); });
+  ScanDirectories([this](const QString& FileName, int Attr, bool& Cancel) { BuildIndex(FileName, Attr, Cancel); });
+  ScanProjectFiles([this](const QString& FileName, int Attr, bool& Cancel) { BuildIndex(FileName, Attr, Cancel); });
 }
 
 void TSourceIndexerThread::PrepareExcludedPaths(const QStringList& Paths) {
@@ -255,16 +255,38 @@ void TSourceIndexerThread::CountFiles(const QString& FileName, bool& Cancel) {
   if (!Cancel && FScanOptions->IsFileScanned(FileName)) ++FFileCount;
 }
 
-void TSourceIndexerThread::BuildIndex(const QString& FileName, bool& Cancel) {
+QByteArray TSourceIndexerThread::CanonicalName(const QString& FileName, int Attr) {
+  const auto canonical = [](const QByteArray& Name) {
+    char* resolved = ::realpath(Name.constData(), nullptr);
+    if (resolved == nullptr) return Name;  // gone meanwhile: known by the name given
+    QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+  };
+  // A file listed by the folder walk that is no link: the canonical name of its folder, then
+  // its own name. The folder's is looked up once per folder.
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  if ((Attr & faArchive) == 0 || (Attr & faSymLink) != 0 || slash < 0) return canonical(QFile::encodeName(FileName));
+  const QStringView folder = QStringView(FileName).first(slash + 1);
+  if (folder != FLastFolder) {
+    FLastFolder = folder.toString();
+    auto at = FCanonicalFolders.find(FLastFolder);
+    if (at == FCanonicalFolders.end()) {
+      QByteArray name = canonical(QFile::encodeName(FLastFolder));
+      if (!name.endsWith('/')) name += '/';
+      at = FCanonicalFolders.insert(FLastFolder, name);
+    }
+    FLastCanonicalFolder = at.value();
+  }
+  return FLastCanonicalFolder + QFile::encodeName(QStringView(FileName).sliced(slash + 1).toString());
+}
+
+void TSourceIndexerThread::BuildIndex(const QString& FileName, int Attr, bool& Cancel) {
   Cancel = isInterruptionRequested();
   if (Cancel || !FScanOptions->IsFileScanned(FileName)) return;
   // The same file reached twice (the same folder listed twice, a link to it): its canonical
   // name is already known. Names differing only in case are different files here.
-  QByteArray identity = QFile::encodeName(QFileInfo(FileName).canonicalFilePath());
-  if (identity.isEmpty()) identity = QFile::encodeName(FileName);
-  const auto at = std::lower_bound(FSeenFiles.begin(), FSeenFiles.end(), identity);
-  if (at != FSeenFiles.end() && *at == identity) return;
-  FSeenFiles.insert(at, identity);
+  if (!FSeenFiles.insert(CanonicalName(FileName, Attr)).second) return;
 
   const int fileIndex = FBuilder->AddFile(FileName);
   if (fileIndex % ProgressStep == 0) DoProgress(fileIndex, FileName);

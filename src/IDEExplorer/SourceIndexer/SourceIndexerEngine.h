@@ -14,6 +14,7 @@
 #include "ToolsApi/SourceIndexerServices.h"
 #include "World/DataTyp.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace kyx {
@@ -149,7 +151,10 @@ private:
   void ScanDirectories(const THook& Hook);
   void ScanProjectFiles(const THook& Hook);
   void CountFiles(const QString& FileName, bool& Cancel);
-  void BuildIndex(const QString& FileName, bool& Cancel);
+  void BuildIndex(const QString& FileName, int Attr, bool& Cancel);
+  // The canonical name of a file, which tells whether two names are the same file. Attr: the
+  // attributes the folder walk reported with it (none for a project file).
+  QByteArray CanonicalName(const QString& FileName, int Attr);
   void DoProgress(int FileIndex, const QString& FileName);
 
   QStringList FDirList;
@@ -166,7 +171,10 @@ private:
   std::shared_ptr<ISourceIndexerServices> FServices;
   std::unique_ptr<TSourceIndexBuilder> FBuilder;
   std::unique_ptr<TSourceIndex> FIndex;
-  std::vector<QByteArray> FSeenFiles;  // canonical names of the files indexed, sorted
+  std::unordered_set<QByteArray> FSeenFiles;  // canonical names of the files indexed
+  QHash<QString, QByteArray> FCanonicalFolders;  // folder as walked -> its canonical name + "/"
+  QString FLastFolder;
+  QByteArray FLastCanonicalFolder;
   QObject* FProgressReceiver = nullptr;
   TProgressEvent FOnProgress;
   std::mutex FProgressLock;

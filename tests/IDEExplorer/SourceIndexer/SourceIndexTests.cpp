@@ -174,6 +174,37 @@ TEST(SourceIndex, ManyWordsStaySortedAndFindable) {
   EXPECT_EQ(index->Word(at), u"W4242x");
 }
 
+TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
+  // Words of 1 to 10 units drawn from ASCII and from the whole 16-bit range (the list is sorted
+  // by the units of each key, the first units of all keys at once): the list must be in the
+  // order of CompareText or CompareStr and every word must be found.
+  const char16_t units[] = {u'a', u'Z', u'_', u'5', 0x00C4, 0x00E4, 0x0100, 0x0416, 0x0436, 0x4E2D, 0xFF21, 0xFF41};
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+    TSourceIndexBuilder builder(caseSensitive);
+    builder.AddFile(u"/a.pas"_qs);
+    std::vector<QString> words;
+    for (int i = 0; i < 30000; ++i) {
+      QString word;
+      for (int n = 0, rest = i * 7919 % 30011; n < 1 + i % 10; ++n, rest = rest / 12 + n * 5)
+        word += QChar(units[rest % 12]);
+      builder.AddWord(word);
+      words.push_back(word);
+    }
+    const auto index = builder.Finish();
+    const auto compare = [&](QStringView A, QStringView B) {
+      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
+    };
+    for (int i = 1; i < index->WordCount(); ++i)
+      ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
+    for (const QString& word : words) {
+      int at = -1;
+      ASSERT_TRUE(index->Find(word, at)) << word.toStdString();
+      EXPECT_EQ(compare(index->Word(at), word), 0);
+    }
+  }
+}
+
 TEST(SourceIndex, NonAsciiWordsFoldLikeCompareText) {
   const auto index = BuildIndex({{QStringLiteral("Stra\u00DFe"), QStringLiteral("\u00C4pfel")}, {QStringLiteral("\u00E4PFEL")}},
                                 false);
@@ -204,7 +235,15 @@ TEST(SourceIndex, BuilderMatchesAReferenceModel) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
     std::mt19937 random(4711);
     std::vector<QString> vocabulary;
-    for (int i = 0; i < 700; ++i) vocabulary.push_back(QStringLiteral("word%1").arg(i * 37 % 1000));
+    // Words of 1 to 20 units that differ at their end, at their start or only in their middle
+    // (the word table reads words in blocks of four units), some with a letter beyond ASCII.
+    for (int i = 0; i < 700; ++i) {
+      const QString number = QString::number(i * 37 % 1000, 26);
+      QString word = i % 2 == 0 ? QString(i % 11, u'q') + number : number + QString(i % 7, u'z');
+      if (i % 3 == 0) word = QStringLiteral("mid") + word + QStringLiteral("dle");
+      if (i % 5 == 0) word += QChar(0x00E4);
+      vocabulary.push_back(word);
+    }
     const auto spelling = [&](const QString& Word) {
       QString result = Word;
       for (QChar& c : result)

@@ -219,6 +219,25 @@ TEST_F(SourceIndexerScan, NamesDifferingInCaseAreTwoFilesALinkIsTheSameFile) {
   EXPECT_EQ(Engine->Index().FileCount(), 3);
 }
 
+TEST_F(SourceIndexerScan, AFolderReachedThroughALinkOrDotsIsIndexedOnce) {
+  Dir.Write("real/r.pas", "InReal\n");
+  Dir.Write("real/sub/s.pas", "InSub\n");
+  Dir.Write("other/r.pas", "InOther\n");  // the same name in another folder: another file
+  Dir.Write("z.pas", "InRoot\n");         // reached after the walk came back from the sub-folders
+  ASSERT_TRUE(QFile::link(Dir.Path() + "/real", Dir.Path() + "/linked"));
+  // The tree itself, then a second way into "real/sub" through "..".
+  Engine->ScanOptions().SetSearchPath(Dir.Path() + ";" + Dir.Path() + "/real/sub/../sub");
+  Scan();
+  // Name order: "linked" comes before "real", so its names are the ones kept.
+  QStringList files;
+  for (const QString& file : Engine->Index().Files()) files.append(file.mid(Dir.Path().size() + 1));
+  EXPECT_EQ(files, (QStringList{"linked/r.pas", "linked/sub/s.pas", "other/r.pas", "z.pas"}));
+  EXPECT_EQ(Query("InReal", iimExact), QStringList{"r.pas"});
+  EXPECT_EQ(Query("InOther", iimExact), QStringList{"r.pas"});
+  EXPECT_EQ(Query("InSub", iimExact), QStringList{"s.pas"});
+  EXPECT_EQ(Query("InRoot", iimExact), QStringList{"z.pas"});
+}
+
 TEST_F(SourceIndexerScan, UnreadableAndSpecialFilesBecomeErrors) {
   Dir.Write("good.pas", "Good\n");
   ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.Path() + "/pipe.pas").constData(), 0600), 0);
