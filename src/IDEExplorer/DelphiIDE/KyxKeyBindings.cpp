@@ -236,6 +236,7 @@ TKyxKeyBindings::TKyxKeyBindings() {
       FActions.push_back(std::make_unique<TKyxActionData>(Action->objectName()));
   }
   FDblClickAction = DefaultDblClickAction;
+  KYX_ASSERT(ContainsAction(FDblClickAction), "The double-click command is not in the keymap");
   Load();
 }
 

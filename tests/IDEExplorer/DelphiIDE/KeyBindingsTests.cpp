@@ -213,6 +213,16 @@ TEST_F(KeymapTest, InitBindingsInstallsOnePartialBindingWithOneKeyPerShortcut) {
   EXPECT_TRUE(Host.Ui().Keyboard().Leftovers().isEmpty());
 }
 
+TEST_F(KeymapTest, AClosingIdeReleasesTheBindingAndTheKeymapGoesQuietly) {
+  TKyxKeyBindings* Keymap = KyxKeyBindings();
+  Keymap->SetActionShortCut(IndexOf(QStringLiteral("KyxAddMethodAction")), CtrlAltM);
+  ASSERT_NE(Keymap->Handler(), nullptr);
+  Host.ShutDown();
+  EXPECT_EQ(Keymap->Handler()->ID(), -1);
+  RemoveKyxKeyBindings();
+  EXPECT_TRUE(Host.Ui().Keyboard().Leftovers().isEmpty());
+}
+
 TEST_F(KeymapTest, ADisabledKeymapInstallsNoBinding) {
   TKyxKeyBindings* Keymap = KyxKeyBindings();
   Keymap->SetEnabled(false);
