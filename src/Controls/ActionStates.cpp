@@ -3,6 +3,7 @@
 #include "Controls/KindBtns.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Rtl/SysUtils.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -33,7 +34,9 @@ void TActionListStatus::SaveShortcuts(bool ClearCurrent) {
 void TActionListStatus::RestoreShortcuts() {
   if (!FSaved) return;
   FSaved = false;
-  if (!FActionList || FActionList->ActionCount() != int(FShortcuts.size())) return;
+  if (!FActionList) return;
+  // Shortcuts saved for other actions must not land on the wrong ones.
+  KYX_ASSERT(FActionList->ActionCount() == int(FShortcuts.size()), "The action list changed while its shortcuts were saved");
   for (int i = 0; i < FActionList->ActionCount(); ++i) FActionList->Actions(i)->SetShortCut(FShortcuts[size_t(i)]);
 }
 

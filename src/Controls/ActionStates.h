@@ -26,8 +26,9 @@ public:
   void SetActionList(TActionList* List);
   // Remembers the shortcut of every action; with ClearCurrent the actions lose them.
   void SaveShortcuts(bool ClearCurrent);
-  // Gives every action its saved shortcut back: only after a save and while the list holds as
-  // many actions as then; nothing otherwise. The saved shortcuts are used up.
+  // Gives every action its saved shortcut back: only after a save; nothing without one. A list
+  // that holds another number of actions than then is an assertion failure and gets nothing
+  // back. The saved shortcuts are used up.
   void RestoreShortcuts();
   bool Saved() const { return FSaved; }
 

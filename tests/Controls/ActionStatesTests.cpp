@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace kyx {
 namespace {
@@ -77,8 +78,9 @@ TEST_F(ActionStatesTest, ARestoreAfterTheActionCountChangedOrWithoutASaveDoesNot
 
   Status.SaveShortcuts(true);
   new TAction(&Actions);
-  Status.RestoreShortcuts();
+  EXPECT_THROW(Status.RestoreShortcuts(), EAssertionFailed);
   EXPECT_EQ(Shortcuts(), (QList<TShortCut>{0, 0, 0, 0}));
+  EXPECT_FALSE(Status.Saved());
 
   TModalFormState state(&Form);
   Ok->setDefault(false);
@@ -92,6 +94,22 @@ TEST_F(ActionStatesTest, TheSavedValuesAreUsedUpByARestore) {
   Actions.Actions(0)->SetShortCut(0);
   Status.RestoreShortcuts();
   EXPECT_EQ(Actions.Actions(0)->ShortCut(), 0);
+  EXPECT_FALSE(Status.Saved());
+}
+
+TEST_F(ActionStatesTest, AnotherListForgetsTheSaveAndAFreedListIsLetGo) {
+  Status.SaveShortcuts(true);
+  auto Other = std::make_unique<TActionList>(&Form);
+  (new TAction(Other.get()))->SetShortCut(ShortCut('Q', {ssCtrl}));
+  Status.SetActionList(Other.get());
+  EXPECT_FALSE(Status.Saved());
+  Status.RestoreShortcuts();
+  EXPECT_EQ(Shortcuts(), (QList<TShortCut>{0, 0, 0}));
+
+  Status.SaveShortcuts(true);
+  Other.reset();
+  EXPECT_EQ(Status.ActionList(), nullptr);
+  Status.RestoreShortcuts();  // nothing to give back to
   EXPECT_FALSE(Status.Saved());
 }
 
