@@ -304,6 +304,8 @@ void TIDEEditorInterface::SelectLinesEx(int StartLn, int EndLn, int TopLine) {
   Block->BeginBlock();
   View->SetCursorPos({1, std::max(Row(EndLn, 2, 2), StartRow)});
   Block->EndBlock();
+  // The host's EndBlock leaves the block as hidden as it was: the selection is shown here.
+  if (Block->IsValid()) Block->SetVisible(true);
   View->Paint();
   Block->SetStyle(SavedStyle);
 }

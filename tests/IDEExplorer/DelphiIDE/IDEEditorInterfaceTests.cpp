@@ -133,6 +133,8 @@ TEST_F(IDEEditorInterfaceTest, SelectLines) {
   ASSERT_TRUE(Block->IsValid());
   EXPECT_EQ(Block->Text(), QStringLiteral("line5\r\n"));
   EXPECT_EQ(Block->Size(), 7);
+  EXPECT_TRUE(Block->Visible());
+  EXPECT_EQ(View->TopPos().Line, 6);
   EXPECT_EQ(Editor.GetSelText(), QStringLiteral("line5\r\n"));
   TRect R;
   ASSERT_TRUE(Editor.GetSelRect(R));
