@@ -3,15 +3,10 @@
 #include "IDEExplorer/DelphiIDE/DsgnInfoExtractors.h"
 
 #include "Engine/ClassItems.h"
-#include "Engine/CodePreferences.h"
-#include "Engine/ModuleExplorers.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
-#include "Engine/SourceLanguages.h"
+#include "IDEExplorer/DelphiIDE/DelphiIDETestSupport.h"
 #include "Parser/CustomPascalExplorers.h"
-#include "Parser/DelphiExplorerOptions.h"
-#include "Parser/DelphiExplorers.h"
-#include "Parser/PascalExplorers.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -26,27 +21,9 @@ using namespace kyx;
 
 class DesignInfoExtractorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitializeSourceLanguages();
-    InitializeModuleExplorers();
-    InitializeDelphiExplorers();
-    InitializePascalExplorers();
-    SavedHook = PascalDesignInfoExtractor.exchange(&TPascalDesignInfoExtractor::Create);
-  }
-  void TearDown() override {
-    PascalDesignInfoExtractor.store(SavedHook);
-    Explorer.reset();
-    FinalizePascalExplorers();
-    FinalizeDelphiExplorers();
-    FinalizeModuleExplorers();
-    FinalizeSourceLanguages();
-    FreePreferences();
-  }
-  TModuleItem* Parse(const QString& Code) {
-    Explorer = TDelphiModuleExplorer::Create();
-    Explorer->Refresh(Code);
-    return Explorer->Module();
-  }
+  void SetUp() override { SavedHook = PascalDesignInfoExtractor.exchange(&TPascalDesignInfoExtractor::Create); }
+  void TearDown() override { PascalDesignInfoExtractor.store(SavedHook); }
+  TModuleItem* Parse(const QString& Code) { return Units.Parse(Code); }
   TModuleItem* ParseFixture(const QString& Name) {
     QFile File(kyx::test::TestDataDir() + QStringLiteral("/delphiide/") + Name);
     if (!File.open(QIODevice::ReadOnly)) {
@@ -55,18 +32,10 @@ class DesignInfoExtractorTest : public ::testing::Test {
     }
     return Parse(QString::fromUtf8(File.readAll()));
   }
-  // The first item named Name below Item, depth first.
-  static TCodeItem* Find(TCodeItem* Item, const QString& Name) {
-    for (int I = 0; I < Item->ChildCount(); ++I) {
-      TCodeItem* Child = Item->Children(I);
-      if (Child->Name() == Name) return Child;
-      if (TCodeItem* Found = Find(Child, Name)) return Found;
-    }
-    return nullptr;
-  }
+  static TCodeItem* Find(TCodeItem* Item, const QString& Name) { return kyx::test::TParsedUnits::Find(Item, Name); }
 
+  kyx::test::TParsedUnits Units;
   TDesignInfoExtractorClass SavedHook = nullptr;
-  std::unique_ptr<TDelphiModuleExplorer> Explorer;
 };
 
 TEST_F(DesignInfoExtractorTest, DesignClassTable) {

@@ -4,13 +4,7 @@
 #include "IDEExplorer/DelphiIDE/IDEEdtSyncs.h"
 
 #include "Engine/ClassItems.h"
-#include "Engine/CodePreferences.h"
-#include "Engine/ModuleExplorers.h"
-#include "Engine/ModuleItems.h"
-#include "Engine/SourceLanguages.h"
-#include "Parser/DelphiExplorerOptions.h"
-#include "Parser/DelphiExplorers.h"
-#include "Parser/PascalExplorers.h"
+#include "IDEExplorer/DelphiIDE/DelphiIDETestSupport.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
@@ -241,38 +235,10 @@ TEST_F(IDEDesignerInterfaceTest, DesignerActiveFollowsTheWindow) {
 // The code model's side: fields and methods of the designer class in the default section.
 class IDEDesignerCodeTest : public IDEDesignerInterfaceTest {
  protected:
-  void SetUp() override {
-    IDEDesignerInterfaceTest::SetUp();
-    InitializeSourceLanguages();
-    InitializeModuleExplorers();
-    InitializeDelphiExplorers();
-    InitializePascalExplorers();
-  }
-  void TearDown() override {
-    Explorer.reset();
-    FinalizePascalExplorers();
-    FinalizeDelphiExplorers();
-    FinalizeModuleExplorers();
-    FinalizeSourceLanguages();
-    FreePreferences();
-    IDEDesignerInterfaceTest::TearDown();
-  }
-  TCodeItem* Parse(const QString& Code) {
-    Explorer = TDelphiModuleExplorer::Create();
-    Explorer->Refresh(Code);
-    return Explorer->Module();
-  }
-  // The first item named Name below Item, depth first.
-  static TCodeItem* Find(TCodeItem* Item, const QString& Name) {
-    for (int I = 0; I < Item->ChildCount(); ++I) {
-      TCodeItem* Child = Item->Children(I);
-      if (Child->Name() == Name) return Child;
-      if (TCodeItem* Found = Find(Child, Name)) return Found;
-    }
-    return nullptr;
-  }
+  TCodeItem* Parse(const QString& Code) { return Units.Parse(Code); }
+  static TCodeItem* Find(TCodeItem* Item, const QString& Name) { return kyx::test::TParsedUnits::Find(Item, Name); }
 
-  std::unique_ptr<TDelphiModuleExplorer> Explorer;
+  kyx::test::TParsedUnits Units;
 };
 
 TEST_F(IDEDesignerCodeTest, FieldsAndMethodsOfTheDesignerClass) {
