@@ -402,3 +402,32 @@ TEST_F(IDEEditorInterfaceTest, OpenModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// An interface that opens folded code around each cursor move, as the module link's does when
+// its option asks for it.
+class TUnElidingEditor : public kyx::TIDEEditorInterface {
+ public:
+  bool AutoUnElideCursor() override { return true; }
+  bool AutoUnElideModule() override { return true; }
+};
+
+TEST_F(IDEEditorInterfaceTest, UnElidingAroundCursorMoves) {
+  const auto View = OpenLines(10)->TopView();
+  TUnElidingEditor UnEliding;
+  const std::int32_t Before = Host.Counter(QStringLiteral("un-elide all"));
+  UnEliding.SetCursorPos(4, 2);
+  EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")), Before + 1);
+  // The region bookmark stands at the cursor, which stays where it was put.
+  EXPECT_EQ(View->BookmarkPos(12), (kyx::ota::TOTACharPos{2, 5}));
+  EXPECT_EQ(View->CursorPos(), (kyx::ota::TOTAEditPos{3, 5}));
+  UnEliding.SelectLines(6, 7);
+  EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")), Before + 2);
+  EXPECT_EQ(View->BookmarkPos(12), (kyx::ota::TOTACharPos{0, 7}));
+  // The plain interface never un-elides.
+  Editor.SetCursorPos(1, 1);
+  EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")), Before + 2);
+}
+
+}  // namespace
