@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kyx {
@@ -424,6 +425,17 @@ QStringList OwnersOf(const QList<TOTAComponentInfo>& Components, const TOTACompo
   return Result;
 }
 
+// The component Name that the root owns (what the root's FindComponent finds); nullopt when
+// there is none.
+std::optional<TOTAComponentInfo> FindOwnedComponent(const std::shared_ptr<IOTADesigner>& Designer, const QString& Name) {
+  if (!Designer || Name.isEmpty()) return std::nullopt;
+  const QString RootName = Designer->Root().Name;
+  const QList<TOTAComponentInfo> Components = Designer->Components();
+  for (const TOTAComponentInfo& Component : Components)
+    if (SameText(Component.Name, Name) && SameText(Component.OwnerName, RootName)) return Component;
+  return std::nullopt;
+}
+
 }  // namespace
 
 TIDEDesignerInterface::TIDEDesignerInterface() = default;
@@ -495,10 +507,9 @@ TKvComponentType TIDEDesignerInterface::GetComponentType(TCodeItem* X) {
   if (X == nullptr || X->Kind() != ckField || X->Visibility() != scDefault) return mctNoComponent;
   const auto Designer = GetFormDesigner();
   if (!IsRootClass(Designer, X->ParentName())) return mctNoComponent;
-  const QList<TOTAComponentInfo> Components = Designer->Components();
-  for (const TOTAComponentInfo& Component : Components)
-    if (SameText(Component.Name, X->Name())) return Component.IsControl ? mctTControl : mctNonVisual;
-  return mctNoComponent;
+  const auto Component = FindOwnedComponent(Designer, X->Name());
+  if (!Component) return mctNoComponent;
+  return Component->IsControl ? mctTControl : mctNonVisual;
 }
 
 bool TIDEDesignerInterface::IsEventHandler(TCodeItem* X) {
@@ -585,11 +596,7 @@ bool TIDEDesignerInterface::RenameClass(const QString& OldName, const QString& N
 
 bool TIDEDesignerInterface::RenameComponent(const QString& BaseClass, const QString& OldName, const QString& NewName) {
   const auto Designer = GetFormDesigner();
-  if (!IsRootClass(Designer, BaseClass)) return false;
-  const QList<TOTAComponentInfo> Components = Designer->Components();
-  if (std::none_of(Components.cbegin(), Components.cend(),
-                   [&OldName](const TOTAComponentInfo& C) { return SameText(C.Name, OldName); }))
-    return false;
+  if (!IsRootClass(Designer, BaseClass) || !FindOwnedComponent(Designer, OldName)) return false;
   if (!Designer->RenameComponent(OldName, NewName)) return false;
   Designer->Modified();
   return true;
@@ -605,11 +612,7 @@ bool TIDEDesignerInterface::RenameMethod(const QString& BaseClass, const QString
 
 bool TIDEDesignerInterface::DeleteComponent(const QString& BaseClass, const QString& Name) {
   const auto Designer = LookupDesigner();
-  if (!IsRootClass(Designer, BaseClass)) return false;
-  const QList<TOTAComponentInfo> Components = Designer->Components();
-  if (std::none_of(Components.cbegin(), Components.cend(),
-                   [&Name](const TOTAComponentInfo& C) { return SameText(C.Name, Name); }))
-    return false;
+  if (!IsRootClass(Designer, BaseClass) || !FindOwnedComponent(Designer, Name)) return false;
   return Designer->DeleteComponent(Name);
 }
 
@@ -619,11 +622,8 @@ void TIDEDesignerInterface::SelectComponent(const QString& BaseClass, const QStr
   const TOTAComponentInfo Root = Designer->Root();
   QString Found = Root.Name;
   if (!Name.isEmpty() && IsRootClass(Designer, BaseClass)) {
-    const QList<TOTAComponentInfo> Components = Designer->Components();
-    const auto It = std::find_if(Components.cbegin(), Components.cend(),
-                                 [&Name](const TOTAComponentInfo& C) { return SameText(C.Name, Name); });
-    if (It != Components.cend())
-      Found = It->Name;
+    if (const auto Component = FindOwnedComponent(Designer, Name))
+      Found = Component->Name;
     else if (!SameText(Name, Root.Name))
       return;
   }

@@ -197,6 +197,7 @@ TEST_F(IDEDesignerInterfaceTest, Renames) {
   const QString Base = Designer.ResourceClassName();
   EXPECT_FALSE(Designer.RenameComponent(QStringLiteral("TWrong"), QStringLiteral("Button1"), QStringLiteral("OkButton")));
   EXPECT_FALSE(Designer.RenameComponent(Base, QStringLiteral("Nope"), QStringLiteral("OkButton")));
+  EXPECT_FALSE(Designer.RenameComponent(Base, QStringLiteral("Button2"), QStringLiteral("OkButton")));
   ASSERT_TRUE(Designer.RenameComponent(Base, QStringLiteral("Button1"), QStringLiteral("OkButton")));
   EXPECT_FALSE(Designer.RenameMethod(Base, QStringLiteral("Nope"), QStringLiteral("X")));
   ASSERT_TRUE(Designer.RenameMethod(Base, QStringLiteral("Button1Click"), QStringLiteral("OkButtonClick")));
@@ -245,7 +246,7 @@ TEST_F(IDEDesignerCodeTest, FieldsAndMethodsOfTheDesignerClass) {
   Attach();
   TCodeItem* Module = Parse(QStringLiteral(
       "unit Unit1;\ninterface\ntype\n"
-      "  TForm1 = class(TForm)\n    Button1: TButton;\n    Timer1: TTimer;\n    Nope: TLabel;\n"
+      "  TForm1 = class(TForm)\n    Button1: TButton;\n    Timer1: TTimer;\n    Nope: TLabel;\n    Button2: TButton;\n"
       "    procedure FormCreate(Sender: TObject);\n    procedure Button1Click(Sender: TObject);\n"
       "    procedure Missing(Sender: TObject);\n"
       "  private\n    Frame1: TFrame2;\n    procedure Unwired(Sender: TObject);\n  end;\n"
@@ -265,6 +266,8 @@ TEST_F(IDEDesignerCodeTest, FieldsAndMethodsOfTheDesignerClass) {
   const TRow Rows[] = {
       {Form, "Button1", mctTControl, false}, {Form, "Timer1", mctNonVisual, false},
       {Form, "Nope", mctNoComponent, false}, {Form, "Frame1", mctNoComponent, false},
+      // The frame owns Button2: the form has no component of that name.
+      {Form, "Button2", mctNoComponent, false},
       {Form, "FormCreate", mctNoComponent, true}, {Form, "Missing", mctNoComponent, false},
       {Form, "Unwired", mctNoComponent, false}, {Other, "Button1", mctNoComponent, false},
       {Other, "FormCreate", mctNoComponent, false},
