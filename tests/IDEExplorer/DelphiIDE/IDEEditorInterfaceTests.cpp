@@ -431,3 +431,21 @@ TEST_F(IDEEditorInterfaceTest, UnElidingAroundCursorMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IDEEditorInterfaceTest, CursorScreenPosition) {
+  const auto View = OpenLines(10)->TopView();
+  View->SetCursorPos({3, 2});
+  kyx::TPoint P{-7, -7};
+  Host.Ui().FocusToolWindow();
+  EXPECT_FALSE(Editor.GetCursorScreenPos(P));
+  EXPECT_EQ(P, (kyx::TPoint{-7, -7}));
+  Host.Ui().FocusEditor();
+  QPoint Expected;
+  ASSERT_TRUE(kyx::TToolsAPIUtils::GetCursorScreenPosition(View, Expected));
+  ASSERT_TRUE(Editor.GetCursorScreenPos(P));
+  EXPECT_EQ(P, (kyx::TPoint{Expected.x(), Expected.y()}));
+}
+
+}  // namespace
