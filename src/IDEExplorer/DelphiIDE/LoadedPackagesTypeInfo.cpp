@@ -199,7 +199,9 @@ void TLoadedPackagesTypeInfo::LoadPackageInfo(const QString& AFileName) {
   if (!FindRTTIPackageInfo(AFileName) || !HasPackageComponents(AFileName)) return;
   int Index = -1;
   FindPackageInfo(AFileName, Index);
-  LoadTypesFromPackage(*FModules, {AFileName, GetOTAPackageServices()->PackageTypes(Index)});
+  const auto Services = GetOTAPackageServices();
+  // The records carry the package's own file name, whatever case the notification used.
+  LoadTypesFromPackage(*FModules, {Services->PackageFileName(Index), Services->PackageTypes(Index)});
 }
 
 void TLoadedPackagesTypeInfo::RemovePackageInfo(const QString& AFileName) { FModules->RemovePackage(AFileName); }
