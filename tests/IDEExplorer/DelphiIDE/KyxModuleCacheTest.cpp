@@ -6,6 +6,7 @@
 #include "Caches/CachedTypes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "OptionsModel/JarnexOpts.h"
 #include "World/PropInfo.h"
 
 #include <QFileInfo>
@@ -347,6 +348,28 @@ TEST_F(KyxModuleCacheTest, AfterTerminateTypingMarksNothing) {
   EXPECT_EQ(Info->State(), msSynchronized);
   bool Cancel = false;
   EXPECT_NO_THROW(Cache()->OTANotifications()->IDEFileNotification(ofnFileOpened, Dir.File(QStringLiteral("B.pas")), Cancel));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// The options reach the cache's four properties by name instead of keeping copies.
+TEST_F(KyxModuleCacheTest, TheOptionsReadAndWriteTheCachesProperties) {
+  TKyxModuleCache* C = Cache();
+  TJarnexOptions Options;
+  C->SetProjectOpenDelay(1234);
+  C->SetLoadProjectFiles(true);
+  EXPECT_EQ(Options.ProjectOpenDelay(), 1234);
+  EXPECT_TRUE(Options.LoadProjectFiles());
+  Options.SetUsePackageInfo(false);
+  Options.SetLoadEditorFiles(false);
+  Options.SetProjectOpenDelay(0);
+  EXPECT_FALSE(C->UsePackageInfo());
+  EXPECT_FALSE(C->LoadEditorFiles());
+  EXPECT_EQ(C->ProjectDelayTimer(), nullptr);
 }
 
 }  // namespace
