@@ -9,7 +9,13 @@
 #include "OptionsModel/JarnexOpts.h"
 #include "World/PropInfo.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
+
+#include <thread>
 
 namespace kyx::test {
 namespace {
@@ -370,6 +376,61 @@ TEST_F(KyxModuleCacheTest, TheOptionsReadAndWriteTheCachesProperties) {
   EXPECT_FALSE(C->UsePackageInfo());
   EXPECT_FALSE(C->LoadEditorFiles());
   EXPECT_EQ(C->ProjectDelayTimer(), nullptr);
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+bool RunEventsFor(const std::function<bool()>& Done, int TimeoutMs = 10000) {
+  QElapsedTimer Waited;
+  Waited.start();
+  while (!Done()) {
+    if (Waited.elapsed() > TimeoutMs) return false;
+    // A loop that blocks: the cache swaps finished trees in when the application goes idle.
+    QEventLoop Loop;
+    QTimer::singleShot(5, &Loop, &QEventLoop::quit);
+    Loop.exec();
+  }
+  return true;
+}
+
+// With the background parser running, typed text reaches the tree while only the main thread
+// reads the buffer: the host records any call from another thread as a failure, and the
+// fixture fails a test that leaves one.
+TEST_F(KyxModuleCacheTest, TheWorkerParsesTypedTextWithoutReadingTheBuffer) {
+  DebugOptions().SetCreateThread(true);
+  DebugOptions().SetAppEvents(true);
+  ModCacheReparseDelay = 0;
+  const auto Buffer = OpenUnit(QStringLiteral("Live"), {QStringLiteral("TFirst")});
+  const QString File = Dir.File(QStringLiteral("Live.pas"));
+  TModuleInfo* Info = Cache()->ReferToModuleInfo(File);
+  ASSERT_NE(Info, nullptr);
+  ASSERT_TRUE(RunEventsFor([&] { return ClassNames(Info->Module()) == QStringList{QStringLiteral("TFirst")}; }));
+  TToolsAPIUtils::StringToEditor(Buffer, QString::fromUtf8(UnitText(QStringLiteral("Live"), {QStringLiteral("TFirst"), QStringLiteral("TTyped")})));
+  ASSERT_TRUE(RunEventsFor([&] {
+    return Info->State() == msSynchronized && ClassNames(Info->Module()).contains(QStringLiteral("TTyped"));
+  }));
+  EXPECT_EQ(Info->TimeStamp(), TToolsAPIUtils::GetEditorTimeStamp(Buffer));
+}
+
+TEST_F(KyxModuleCacheTest, TheBufferHooksRefuseOtherThreads) {
+  OpenUnit(QStringLiteral("A"), {});
+  TModuleInfo* Info = Cache()->ReferToModuleInfo(Dir.File(QStringLiteral("A.pas")));
+  ASSERT_NE(Info, nullptr);
+  bool Refused = false;
+  std::thread Worker([&] {
+    try {
+      QString Code;
+      Cache()->GetBufferedModuleCode(Info, Code);
+    } catch (const EAssertionFailed&) {
+      Refused = true;
+    }
+  });
+  Worker.join();
+  EXPECT_TRUE(Refused);
 }
 
 }  // namespace
