@@ -3,6 +3,8 @@
 // properties, and a destruction that leaves nothing in the IDE.
 #include "KyxModuleCacheTestSupport.h"
 
+#include "Caches/ModuleCacheTestSupport.h"
+
 #include "Caches/CachedTypes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -384,18 +386,6 @@ TEST_F(KyxModuleCacheTest, TheOptionsReadAndWriteTheCachesProperties) {
 namespace kyx::test {
 namespace {
 
-bool RunEventsFor(const std::function<bool()>& Done, int TimeoutMs = 10000) {
-  QElapsedTimer Waited;
-  Waited.start();
-  while (!Done()) {
-    if (Waited.elapsed() > TimeoutMs) return false;
-    // A loop that blocks: the cache swaps finished trees in when the application goes idle.
-    QEventLoop Loop;
-    QTimer::singleShot(5, &Loop, &QEventLoop::quit);
-    Loop.exec();
-  }
-  return true;
-}
 
 // With the background parser running, typed text reaches the tree while only the main thread
 // reads the buffer: the host records any call from another thread as a failure, and the
@@ -408,9 +398,9 @@ TEST_F(KyxModuleCacheTest, TheWorkerParsesTypedTextWithoutReadingTheBuffer) {
   const QString File = Dir.File(QStringLiteral("Live.pas"));
   TModuleInfo* Info = Cache()->ReferToModuleInfo(File);
   ASSERT_NE(Info, nullptr);
-  ASSERT_TRUE(RunEventsFor([&] { return ClassNames(Info->Module()) == QStringList{QStringLiteral("TFirst")}; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return ClassNames(Info->Module()) == QStringList{QStringLiteral("TFirst")}; }));
   TToolsAPIUtils::StringToEditor(Buffer, QString::fromUtf8(UnitText(QStringLiteral("Live"), {QStringLiteral("TFirst"), QStringLiteral("TTyped")})));
-  ASSERT_TRUE(RunEventsFor([&] {
+  ASSERT_TRUE(RunEventsUntil([&] {
     return Info->State() == msSynchronized && ClassNames(Info->Module()).contains(QStringLiteral("TTyped"));
   }));
   EXPECT_EQ(Info->TimeStamp(), TToolsAPIUtils::GetEditorTimeStamp(Buffer));

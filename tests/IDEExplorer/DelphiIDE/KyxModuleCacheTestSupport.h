@@ -96,15 +96,6 @@ class KyxModuleCacheTest : public OTAUtilsTest {
     for (int i = 0; i < C->Count(); ++i) Result << QFileInfo(C->Modules(i)->ModuleName()).fileName();
     return Result;
   }
-  // The host's registrations of notifiers of the hub's kinds.
-  QStringList NotifierLeftovers() {
-    QStringList Result;
-    for (const QString& Line : Host.Leftovers())
-      if (Line.startsWith(QStringLiteral("IDE notifier ")) || Line.startsWith(QStringLiteral("editor notifier ")) ||
-          Line.startsWith(QStringLiteral("module notifier ")))
-        Result << Line;
-    return Result;
-  }
 
   static ota::host::THostPackage Package(const QString& FileName, const QString& Symbol, int Components,
                                          QList<ota::TOTAPackageType> Types, bool IDEPackage = false) {
