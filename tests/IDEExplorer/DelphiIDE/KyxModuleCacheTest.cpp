@@ -24,6 +24,12 @@ namespace {
 
 using namespace kyx::ota;
 
+// The bytes of a fixture in tests/data/delphiide.
+std::string Fixture(const QString& Name) {
+  QFile File(TestDataDir() + QStringLiteral("/delphiide/") + Name);
+  return File.open(QIODevice::ReadOnly) ? File.readAll().toStdString() : std::string();
+}
+
 std::shared_ptr<IOTAModule> ModuleOf(const QString& FileName) {
   return ToolsAPIUtils().GetModuleServices()->FindModule(FileName);
 }
@@ -202,8 +208,8 @@ TEST_F(KyxModuleCacheTest, TheHostsNotificationsReachTheCache) {
 // --- renames ---------------------------------------------------------------------------------
 
 TEST_F(KyxModuleCacheTest, RenamesKeepTheEntry) {
-  const auto Project = Host.OpenProject(Dir.File(QStringLiteral("Project1.dproj")), "program Project1;\r\nbegin\r\nend.");
-  const auto Unit = OpenUnit(QStringLiteral("Unit1"), {QStringLiteral("TFoo")});
+  const auto Project = Host.OpenProject(Dir.File(QStringLiteral("Project1.dproj")), Fixture(QStringLiteral("Project1.dpr")));
+  const auto Unit = Host.OpenBuffer(Dir.File(QStringLiteral("Unit1.pas")), Fixture(QStringLiteral("Unit1.pas")));
   struct TCase {
     const char* Name;
     QString OpenName;  // the entry's file before
@@ -224,6 +230,7 @@ TEST_F(KyxModuleCacheTest, RenamesKeepTheEntry) {
     ASSERT_NE(Info, nullptr);
     TModuleItem* Tree = Cache()->ReferToModule(Case.OpenName);
     ASSERT_NE(Tree, nullptr);
+    ASSERT_GT(Tree->ChildCount(), 0);
     const int ID = Info->ID();
     const auto State = Info->State();
     Cache()->IDEModuleRenamed(Case.Module, Case.Prev, Case.New);
