@@ -4,6 +4,7 @@
 #include "KyxModuleCacheTestSupport.h"
 
 #include "Caches/CachedTypes.h"
+#include "Caches/ModuleCacheTestSupport.h"
 #include "PlatformToolsAPI/HostIdeSupport.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
@@ -283,6 +284,29 @@ TEST_F(LoadedPackagesTypeInfoTest, CancellingADelayedLoadMergesNothing) {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(Weak.expired());
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// The task keeps a store that its owner let go of alive until the merge has run on the main
+// thread; the merge lets go of it last.
+TEST_F(LoadedPackagesTypeInfoTest, ADelayedLoadKeepsAReleasedStoreUntilTheMerge) {
+  Install(QStringLiteral("/pkgs/comps.bpl"), QStringLiteral("comps"), 1, {Class(QStringLiteral("TLate"), QStringLiteral("Late.Unit"))});
+  int Changes = 0;
+  const int Subscription = TClassListChanged::Subscribe([&](TObject*, TMessageBase&) { ++Changes; });
+  std::weak_ptr<TLoadedPackagesTypeInfo> Weak;
+  {
+    auto Store = std::make_shared<TLoadedPackagesTypeInfo>();
+    Weak = Store;
+    Store->DelayLoadPackageInfo();
+  }
+  EXPECT_TRUE(RunEventsUntil([&] { return Weak.expired(); }, 5000));
+  TClassListChanged::Unsubscribe(Subscription, true);
+  EXPECT_EQ(Changes, 1);
 }
 
 }  // namespace
