@@ -69,16 +69,6 @@ class OTANotifiersTest : public kyx::test::OTAUtilsTest {
       if (Line.startsWith(Kind + u' ') && (On.isEmpty() || Line.endsWith(QStringLiteral(" on ") + On))) ++Count;
     return Count;
   }
-  // The host's leftovers that are notifiers of the hub's kinds (the utilities' theming
-  // registration is the fixture's).
-  QStringList NotifierLeftovers() {
-    QStringList Result;
-    for (const QString& Line : Host.Leftovers())
-      if (Line.startsWith(QStringLiteral("IDE notifier ")) || Line.startsWith(QStringLiteral("editor notifier ")) ||
-          Line.startsWith(QStringLiteral("module notifier ")))
-        Result << Line;
-    return Result;
-  }
   TOTAIDENotifier& IDE() { return *Hub->IDENotifier(); }
   void Advance(std::uint32_t Ms) {
     FTicks += Ms;

@@ -21,6 +21,16 @@ class OTAUtilsTest : public THostTest {
     THostTest::TearDown();
   }
   static TToolsAPIUtils& Utils() { return ToolsAPIUtils(); }
+  // The host's leftovers that are notifiers of the notifier hub's kinds (the utilities' theming
+  // registration is the fixture's).
+  QStringList NotifierLeftovers() const {
+    QStringList Result;
+    for (const QString& Line : Host.Leftovers())
+      if (Line.startsWith(QStringLiteral("IDE notifier ")) || Line.startsWith(QStringLiteral("editor notifier ")) ||
+          Line.startsWith(QStringLiteral("module notifier ")))
+        Result << Line;
+    return Result;
+  }
 };
 
 }  // namespace kyx::test
