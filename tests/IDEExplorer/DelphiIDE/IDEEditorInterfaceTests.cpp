@@ -327,7 +327,9 @@ TEST_F(IDEEditorInterfaceTest, FocusEditorSendsOneEscape) {
     Editor.FocusEditor();
     EXPECT_TRUE(Editor.IsEditorFocused());
     EXPECT_EQ(Keyboard.SentKeys().size() - Before, Row.Escapes);
-    if (Row.Escapes > 0) EXPECT_EQ(Keyboard.SentKeys().back(), QStringLiteral("Esc"));
+    if (Row.Escapes > 0) {
+      EXPECT_EQ(Keyboard.SentKeys().back(), QStringLiteral("Esc"));
+    }
   }
   Keyboard.SetKeysDown(Qt::NoModifier);
 }

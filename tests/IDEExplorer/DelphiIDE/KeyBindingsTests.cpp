@@ -81,7 +81,9 @@ TEST_F(KeymapTest, TheFallbackKeyLoadsAndTheNextSaveWritesTheCurrentKey) {
   EXPECT_FALSE(Keymap->ActionData(Index)->IsNew());
   EXPECT_EQ(ActionNamed(QStringLiteral("KyxAddMethodAction"))->ShortCut(), CtrlAltM);
   for (int i = 0; i < Keymap->Count(); ++i)
-    if (i != Index) EXPECT_TRUE(Keymap->ActionData(i)->IsNew()) << Keymap->ActionName(i).toStdString();
+    if (i != Index) {
+      EXPECT_TRUE(Keymap->ActionData(i)->IsNew()) << Keymap->ActionName(i).toStdString();
+    }
   EXPECT_TRUE(Keymap->HasNewActions());
   EXPECT_TRUE(Keymap->Enabled());
   EXPECT_EQ(Keymap->DblClickAction(), QStringLiteral("SyncJarnexExplorerAction"));
@@ -265,7 +267,9 @@ TEST_F(KeymapTest, ThePriorityCheckRanksTheBindingAboveNavigation) {
     EXPECT_EQ(Keymap->TemporaryDisabled(), !Row.Active);
     EXPECT_EQ(BindNow()->Bound.size(), Row.Active ? 1u : 0u);
     EXPECT_EQ(TKeyBindingsRegistry(Own).GetPriority(Own), Row.OwnAfter.value_or(-1));
-    if (Row.Seed.empty()) EXPECT_FALSE(Registry.KeyExists(EnhancementsKey()));
+    if (Row.Seed.empty()) {
+      EXPECT_FALSE(Registry.KeyExists(EnhancementsKey()));
+    }
     if (Row.OwnAfter && !Row.Seed.empty() && Row.Seed.front().first != Own) {
       ASSERT_TRUE(Registry.OpenKeyReadOnly(EnhancementsKey(Own)));
       EXPECT_EQ(Registry.ReadString(QStringLiteral("Enabled")), QStringLiteral("1"));

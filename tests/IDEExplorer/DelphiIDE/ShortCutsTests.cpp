@@ -47,7 +47,9 @@ TEST(ShortCuts, TextsAndStorageTexts) {
   for (const TRow& Row : Rows) {
     EXPECT_EQ(ShortcutToTextEx(Row.Value), QString::fromLatin1(Row.Text)) << Row.Value;
     EXPECT_EQ(GetShortcutStorageStr(Row.Value), QString::fromLatin1(Row.Stored)) << Row.Value;
-    if (Row.Value != 0) EXPECT_EQ(StorageStrToShortcut(GetShortcutStorageStr(Row.Value)), Row.Value);
+    if (Row.Value != 0) {
+      EXPECT_EQ(StorageStrToShortcut(GetShortcutStorageStr(Row.Value)), Row.Value);
+    }
   }
 }
 
