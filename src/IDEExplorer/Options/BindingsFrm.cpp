@@ -6,7 +6,6 @@
 #include "IDEExplorer/DelphiIDE/Kyx.ShortCuts.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "Options/Kyx.Options.Form.h"
-#include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
 #include "World/FormStates.h"
 #include "World/TextStrm.h"
@@ -56,12 +55,7 @@ TKyxBindingsForm::TKyxBindingsForm(QWidget* AParent)
   setObjectName(QStringLiteral("KyxBindingsForm"));
   FListView = new TKeyBindingsListView(this);
   FListView->setObjectName(QStringLiteral("ListView"));
-  TListColumn* command = FListView->Columns().Add();
-  command->SetCaption(QStringLiteral("Command"));
-  command->SetWidth(220);
-  TListColumn* shortcut = FListView->Columns().Add();
-  shortcut->SetCaption(QStringLiteral("Short cut"));
-  shortcut->SetWidth(110);
+  FListView->AddColumns(220);
   FListView->SetComparison(scoValue);
   FListView->SetShortCutMapping([](const TListItem* Item) { return RowShortCut(Item); },
                                 [](TListItem* Item, TShortCut Value) { SetRowShortCut(Item, Value); });
@@ -135,12 +129,7 @@ TOptionsFrameClass TKyxBindingsForm::Class() {
   return &instance;
 }
 
-void TKyxBindingsForm::InitImages() {
-  TCustomImageList* images = GetImageList(16);
-  FImgWarning = images ? LoadImage(images, QStringLiteral("Warnings")) : -1;
-  FListView->SetSmallImages(images);
-  FListView->SetWarningImage(FImgWarning);
-}
+void TKyxBindingsForm::InitImages() { FListView->InitImages(*this); }
 
 void TKyxBindingsForm::AfterChangeScale() { FListView->UpdateDuplicatesLabelFont(); }
 
@@ -191,10 +180,7 @@ void TKyxBindingsForm::LoadSettings() {
       TKeyBindingsListView::SetSourceIndex(item, i);
       FDblClickCombo->addItem(data->Caption(), i);
     }
-    if (FListView->Items().Count() > 0) {
-      FListView->SetItemIndex(0);
-      FListView->SetItemFocused(FListView->Items()[0]);
-    }
+    FListView->FocusFirstRow();
     const int dblClickIndex = keymap->FindAction(keymap->DblClickAction());
     const int comboIndex = FDblClickCombo->findData(dblClickIndex >= 0 ? dblClickIndex : NoActionObject);
     FDblClickCombo->setCurrentIndex(std::max(comboIndex, 0));

@@ -96,7 +96,6 @@ private:
   QComboBox* FDblClickCombo = nullptr;
   QCheckBox* FEnabledBox = nullptr;
   std::unique_ptr<TTextOutDialog> FTextOutDialog;
-  int FImgWarning = -1;
 };
 
 // Adds the page to the add-in's options registry.
