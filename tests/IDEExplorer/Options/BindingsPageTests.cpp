@@ -11,6 +11,7 @@
 #include "IDEExplorer/DelphiIDE/Kyx.ShortCuts.h"
 #include "IDEExplorer/Options/BindingsFrm.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/Clipbrd.h"
 #include "World/FormStates.h"
 #include "World/TextStrm.h"
 #include "support/gui/GuiTestSupport.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -48,7 +50,6 @@ class BindingsPageTest : public test::KeymapTest {
 protected:
   void SetUp() override {
     KeymapTest::SetUp();
-    FormStateStore().LoadFromRegPath(QStringLiteral("\\Software\\KyxTests\\BindingsPageStates"));
     SmallList = new TActionList(&Owner);
     for (const TTestCommand& command : Commands) {
       auto* action = new TAction(SmallList);
@@ -288,6 +289,26 @@ TEST_F(BindingsPageTest, TheReportPadsTheShortcutTextsToTheLongestInListOrder) {
   TTextString empty;
   Page->WriteReport(empty);
   EXPECT_EQ(empty.Text(), "  =>  Build\r\n  =>  Locate Position\r\n  =>  Open Unit\r\n  =>  Save Unit\r\n");
+}
+
+// "Report..." through the destination dialog to the clipboard; a cancelled dialog writes nothing.
+TEST_F(BindingsPageTest, TheReportButtonWritesToTheChosenDestination) {
+  Keymap()->SetActionShortCut(1, Sc(VK_F12));
+  CreatePage();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Clipboard().SetText(QStringLiteral("before"));
+    ASSERT_TRUE(test::RunModal([&] { Page->ReportBtn()->click(); }, [&](QWidget* W) {
+      auto* form = qobject_cast<TTextDestinationForm*>(W);
+      ASSERT_NE(form, nullptr);
+      form->ClipboardRadio()->setChecked(true);
+      (ok ? form->OKBtn() : form->CancelBtn())->click();
+    }));
+    EXPECT_EQ(Clipboard().GetText(), ok ? QStringLiteral("     =>  Open Unit\r\nF12  =>  Save Unit\r\n"
+                                                          "     =>  Locate Position\r\n     =>  Build\r\n")
+                                         : QStringLiteral("before"));
+  }
+  EXPECT_EQ(Page->TextOutDialog().Destination, tdClipboard);
 }
 
 TEST_F(BindingsPageTest, TheReportDialogIsSetUpForThePage) {
