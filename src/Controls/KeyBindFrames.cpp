@@ -131,6 +131,27 @@ void TKeyBindingsListView::UpdateDuplicatesLabelFont() {
   FDuplicatesLbl->setPalette(palette);
 }
 
+void TKeyBindingsListView::AddColumns(int CommandWidth) {
+  TListColumn* command = Columns().Add();
+  command->SetCaption(QStringLiteral("Command"));
+  command->SetWidth(CommandWidth);
+  TListColumn* shortcut = Columns().Add();
+  shortcut->SetCaption(QStringLiteral("Short cut"));
+  shortcut->SetWidth(110);
+}
+
+void TKeyBindingsListView::InitImages(TBaseFrame& Frame) {
+  TCustomImageList* images = Frame.GetImageList(16);
+  FImgWarning = images ? Frame.LoadImage(images, QStringLiteral("Warnings")) : -1;
+  SetSmallImages(images);
+}
+
+void TKeyBindingsListView::FocusFirstRow() {
+  if (Items().Count() == 0) return;
+  SetItemIndex(0);
+  SetItemFocused(Items()[0]);
+}
+
 int TKeyBindingsListView::SourceIndex(const TListItem* Item) {
   return int(reinterpret_cast<intptr_t>(Item->Data()));
 }
@@ -270,12 +291,7 @@ void TKeyBindingsListView::HotKeyChanged() {
 TKvKeyBindingsFrame::TKvKeyBindingsFrame(QWidget* AParent) : TBaseFrame(AParent) {
   FListView = new TKeyBindingsListView(this);
   FListView->setObjectName(QStringLiteral("ListView"));
-  TListColumn* command = FListView->Columns().Add();
-  command->SetCaption(QStringLiteral("Command"));
-  command->SetWidth(200);
-  TListColumn* shortcut = FListView->Columns().Add();
-  shortcut->SetCaption(QStringLiteral("Short cut"));
-  shortcut->SetWidth(110);
+  FListView->AddColumns(200);
 
   FSortedBox = new QCheckBox(QStringLiteral("&Sort on command name"), this);
   FSortedBox->setObjectName(QStringLiteral("SortedBox"));
@@ -307,12 +323,7 @@ TKvKeyBindingsFrame::TKvKeyBindingsFrame(QWidget* AParent) : TBaseFrame(AParent)
 
 TKvKeyBindingsFrame::~TKvKeyBindingsFrame() = default;
 
-void TKvKeyBindingsFrame::InitImages() {
-  TCustomImageList* images = GetImageList(16);
-  FImgWarning = images ? LoadImage(images, QStringLiteral("Warnings")) : -1;
-  FListView->SetSmallImages(images);
-  FListView->SetWarningImage(FImgWarning);
-}
+void TKvKeyBindingsFrame::InitImages() { FListView->InitImages(*this); }
 
 void TKvKeyBindingsFrame::AfterChangeScale() { FListView->UpdateDuplicatesLabelFont(); }
 
@@ -335,10 +346,7 @@ void TKvKeyBindingsFrame::LoadFromStrings(const TStrings& Strings) {
       item->SubItems().Add(ShortCutToText(ObjectAsShortCut(Strings.Objects(i))));
       TKeyBindingsListView::SetSourceIndex(item, i);
     }
-    if (FListView->Items().Count() > 0) {
-      FListView->SetItemIndex(0);
-      FListView->SetItemFocused(FListView->Items()[0]);
-    }
+    FListView->FocusFirstRow();
     FListView->Sort();
     FListView->MarkDuplicates();
   } catch (...) {

@@ -101,6 +101,14 @@ public:
   int WarningImage() const { return FImgWarning; }
   void SetWarningImage(int Value) { FImgWarning = Value; }
 
+  // The two columns "Command" (CommandWidth wide) and "Short cut".
+  void AddColumns(int CommandWidth);
+  // Takes the 16-pixel image list of Frame as the small images, with its "Warnings" picture
+  // as the warning picture.
+  void InitImages(TBaseFrame& Frame);
+  // Selects and focuses the first row, when there is one.
+  void FocusFirstRow();
+
   // The index of the row's command in its source (its Data); and setting it.
   static int SourceIndex(const TListItem* Item);
   static void SetSourceIndex(TListItem* Item, int Value);
@@ -182,7 +190,6 @@ private:
   QLabel* FDuplicatesLbl = nullptr;
   QLabel* FLabel1 = nullptr;
   THotKeyEx* FHotKeyEdit = nullptr;
-  int FImgWarning = -1;
 };
 
 // The caption of an action or menu item without its "&" accelerator markers ("&&" stays one
