@@ -4,12 +4,16 @@
 #include "IDEExplorer/DelphiIDE/IDEEdtSyncs.h"
 
 #include "DelphiIDETestSupport.h"
+#include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/KyxD7MsgSrv.h"
 #include "ToolsApi/KyxMsgSrv.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +275,60 @@ TEST_F(IDEEditSynchronizerTest, AReadOnlyBufferIsEditedOnlyWhenTheUserSaysOk) {
   Sync->EndEdit();
   EXPECT_TRUE(Answerer.Failures().isEmpty());
   EXPECT_EQ(Answerer.PendingAnswers(), 0);
+}
+
+// Counts the writes besides.
+class TWriteCountingSynchronizer : public TCountingSynchronizer {
+ public:
+  void DeleteLines(int StartPos, int Count) override {
+    ++Writes;
+    TCountingSynchronizer::DeleteLines(StartPos, Count);
+  }
+  void InsertFragment(int InsPos, const TStrings& Fragment) override {
+    ++Writes;
+    TCountingSynchronizer::InsertFragment(InsPos, Fragment);
+  }
+  void InsertText(int Line, int Column, const QString& Text) override {
+    ++Writes;
+    TCountingSynchronizer::InsertText(Line, Column, Text);
+  }
+  void ReplaceCode(const QString& Text) override {
+    ++Writes;
+    TCountingSynchronizer::ReplaceCode(Text);
+  }
+  int Writes = 0;
+};
+
+QByteArray ReadFixture(const QString& Name) {
+  QFile File(kyx::test::TestDataDir() + QStringLiteral("/editing/core/") + Name);
+  EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+  return File.readAll();
+}
+
+// The module editor's fragment replacement through this synchroniser gives the buffer the
+// same text as the engine's own text host does.
+TEST_F(IDEEditSynchronizerTest, TheModuleEditorReplacesAFragmentInTheIDEBufferAsInTheTextHost) {
+  const QString Source = QString::fromUtf8(ReadFixture(QStringLiteral("three_procs.pas")));
+  const QString Expected = QString::fromUtf8(ReadFixture(QStringLiteral("three_procs.replace.pas")));
+  const auto Buffer = Open(Lines(Source).join(QStringLiteral("\r\n")).toStdString());
+  TWriteCountingSynchronizer Writer;
+  TModuleItem* Module = Units.Parse(QString::fromStdString(Bytes(Buffer)));
+  ASSERT_NE(Module, nullptr);
+  TIDEEditorInterface EditorInterface;
+  TModuleEditor Editor(Module, &Writer);
+  Editor.SetEditorInterface(&EditorInterface);
+  const int Before = Steps();
+  {
+    TModuleEditBatch Batch(Editor);
+    Editor.Fragment()->Clear();
+    Editor.Fragment()->AddStrings({QStringLiteral("// B writes nothing,"), QStringLiteral("// reads nothing"),
+                                   QStringLiteral("// and returns at once")});
+    Editor.ReplaceFragment(nullptr, 10, false, 1);
+  }
+  EXPECT_EQ(QString::fromStdString(Bytes(Buffer)), Lines(Expected).join(QStringLiteral("\r\n")));
+  EXPECT_GT(Writer.Writes, 0);
+  EXPECT_EQ(Steps() - Before, Writer.Writes);
+  EXPECT_EQ(Writer.Modifying, 1);
 }
 
 // --- undo state ----------------------------------------------------------------------------
