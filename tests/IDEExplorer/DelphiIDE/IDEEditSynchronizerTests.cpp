@@ -10,6 +10,8 @@
 #include "ToolsApi/KyxD7MsgSrv.h"
 #include "ToolsApi/KyxMsgSrv.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
+#include "Common/JarnexLog.h"
+#include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
 
@@ -329,6 +331,32 @@ TEST_F(IDEEditSynchronizerTest, TheModuleEditorReplacesAFragmentInTheIDEBufferAs
   EXPECT_GT(Writer.Writes, 0);
   EXPECT_EQ(Steps() - Before, Writer.Writes);
   EXPECT_EQ(Writer.Modifying, 1);
+}
+
+TEST_F(IDEEditSynchronizerTest, TraceLinesGoToTheToolsAPICategoryExceptTheInsertPosition) {
+  const uint32_t SavedMask = DebugLogCategories;
+  const bool SavedBlock = BlockDebugOutput;
+  BlockDebugOutput = false;
+  QStringList Log;
+  SetDebugLogHook([&Log](const QString& Msg) { Log << Msg; });
+  Sync->SetUndoEnabled(true);
+  for (const uint32_t Mask : {0u, OTANotifierTrace}) {
+    Open("A");
+    Log.clear();
+    DebugLogCategories = Mask;
+    {
+      TEditBatch Batch(*Sync);
+      Sync->InsertFragment(2, Fragment({"X"}));
+    }
+    const QStringList ToolsAPILines{QStringLiteral("EditorUndoState::HookNotifier"),
+                                    QStringLiteral("InsertFragment: Pos > EOF Appended CRLF (1)")};
+    const QString Position = QStringLiteral("InsertFragment: BufPos = ");
+    EXPECT_EQ(Log.filter(Position).size(), 1) << Log.join(QLatin1Char('\n')).toStdString();
+    for (const QString& Line : ToolsAPILines) EXPECT_EQ(Log.contains(Line), Mask != 0) << Line.toStdString();
+  }
+  SetDebugLogHook({});
+  DebugLogCategories = SavedMask;
+  BlockDebugOutput = SavedBlock;
 }
 
 // --- undo state ----------------------------------------------------------------------------
