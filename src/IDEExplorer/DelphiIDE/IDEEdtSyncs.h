@@ -1,6 +1,7 @@
 // The editing engine's editor and designer interfaces over the IDE: an editor interface on the
 // IDE's current edit view (or one fixed view), and a designer interface on the form designer of
-// a module's form editor.
+// a module's form editor. Also the edit synchroniser, the only writer of IDE source text, with
+// the undo state of its last batch.
 //
 // Positions handed in and out are 0-based lines and columns. A character column is the index of
 // a character in its line; a virtual column counts a line's leading tabs expanded. The IDE's edit
