@@ -1,6 +1,7 @@
 // The editing engine's editor and designer interfaces over the IDE: an editor interface on the
 // IDE's current edit view (or one fixed view), and a designer interface on the form designer of
-// a module's form editor.
+// a module's form editor. Also the edit synchroniser, the only writer of IDE source text, with
+// the undo state of its last batch.
 //
 // Positions handed in and out are 0-based lines and columns. A character column is the index of
 // a character in its line; a virtual column counts a line's leading tabs expanded. The IDE's edit
@@ -8,6 +9,7 @@
 // 0-based character indexes.
 #pragma once
 
+#include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Platform/ToolsAPI/FormDesigner.h"
 #include "Platform/ToolsAPI/ToolsAPI.h"
@@ -144,6 +146,107 @@ private:
 
   std::shared_ptr<ota::IOTADesigner> FDesigner;
   std::map<QString, std::unique_ptr<TDesignerComponent>> FRecords;
+};
+
+// --- edit synchroniser ---------------------------------------------------------------------
+
+class TOTAModuleNotifier;
+
+// The text of a buffer before the last edit batch, with the view's top position, selection and
+// cursor, kept while nothing else changes the module: a modification after the batch (once
+// events are captured), a rename or the module's destruction makes it invalid.
+class TEditorUndoState : public TObject {
+public:
+  // Keeps Buffer; captures the view state of Editor's top view and, when that made the state
+  // valid, registers a module notifier with Editor's module.
+  TEditorUndoState(const QString& Buffer, const std::shared_ptr<ota::IOTAEditBuffer>& Editor);
+  // Unregisters the notifier.
+  ~TEditorUndoState() override;
+
+  bool Valid() const { return !FModuleName.isEmpty(); }
+  QString ModuleName() const { return FModuleName; }
+  bool CapturingEvents() const { return FCapturingEvents; }
+  void SetCapturingEvents(bool Value) { FCapturingEvents = Value; }
+  // The registered notifier; null when none.
+  TOTAModuleNotifier* ModuleNotifier() const { return FModuleNotifier; }
+
+  void Invalidate();
+  // Writes the kept text back into Editor as one undoable step and restores the view; nothing
+  // for a null editor or another file.
+  void Undo(const std::shared_ptr<ota::IOTAEditBuffer>& Editor);
+
+private:
+  void HookNotifier(const std::shared_ptr<ota::IOTAEditBuffer>& Editor);
+  void UnhookNotifier();
+  void ModuleChanged();
+  void ModuleDestroyed();
+
+  QString FBuffer;
+  QString FModuleName;
+  ota::TOTAEditPos FTopPos;
+  int FLineNumber = 0;
+  int FColumn = 0;
+  bool FHasSelection = false;
+  TRect FSelection{};
+  bool FCapturingEvents = false;
+  TOTAModuleNotifier* FModuleNotifier = nullptr;
+};
+
+// The only writer of source text in the IDE: nestable edit batches over a line mirror of one
+// edit buffer (here the IDE's current one); every write goes into the buffer at once as one
+// undoable step. Keeps the undo state of the last batch when UndoEnabled.
+class TIDEEditSynchronizer : public TEditSynchronizer {
+public:
+  TIDEEditSynchronizer();
+  ~TIDEEditSynchronizer() override;
+
+  TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
+  // Never raise: both run on clean-up paths.
+  void CancelEdit() override;
+  void EndEdit() override;
+  bool CanUndoLastOperation() override;
+  void CheckLineBreaks() override;
+  void ClearUndoState() override;
+  // A range that reaches the end of the buffer deletes to its end.
+  void DeleteLines(int StartPos, int Count) override;
+  TStrings* GetEditBuffer() override { return FEditBuffer.get(); }
+  bool GetEditing() override { return FEditCount > 0; }
+  // Past the end, the buffer gets line breaks (three at most) and the mirror empty lines.
+  void InsertFragment(int InsPos, const TStrings& Fragment) override;
+  // Writes only to the buffer. A stream or line block is replaced (the position ignored); a
+  // column block counts as no selection.
+  void InsertText(int Line, int Column, const QString& Text) override;
+  void ReplaceCode(const QString& Text) override;
+  void UndoLastOperation() override;
+
+  // Called once per batch, just before its first write. Base: nothing.
+  virtual void DoModifyingBuffer();
+  // The buffer of the open batch, else LookupEditor.
+  virtual std::shared_ptr<ota::IOTAEditBuffer> GetEditor();
+  // Base: the IDE's current edit buffer.
+  virtual std::shared_ptr<ota::IOTAEditBuffer> LookupEditor();
+  // True refuses a batch: the parsed module is out of date. Base: False.
+  virtual bool IsEditorDirty();
+
+  bool UndoEnabled() const { return FUndoEnabled; }
+  void SetUndoEnabled(bool Value) { FUndoEnabled = Value; }
+  TEditorUndoState* UndoState() const { return FUndoState.get(); }
+  int EditCount() const { return FEditCount; }
+
+private:
+  // The common start of a write: the open batch, its buffer and (WithView) the top view; a
+  // missing buffer or view ends silently.
+  std::shared_ptr<ota::IOTAEditBuffer> StartWrite(bool WithView, std::shared_ptr<ota::IOTAEditView>* View = nullptr);
+  void ModifyingBuffer();
+  // Ends the batch: mirror cleared, buffer released, undo state capturing.
+  void CloseBatch();
+
+  std::unique_ptr<TStringList> FEditBuffer;
+  int FEditCount = 0;
+  std::shared_ptr<ota::IOTAEditBuffer> FEditor;
+  bool FNotifyBufferModifying = false;
+  bool FUndoEnabled = false;
+  std::unique_ptr<TEditorUndoState> FUndoState;
 };
 
 }  // namespace kyx
