@@ -15,16 +15,8 @@
 namespace kyx::test {
 namespace {
 
-class PascalExplainingVarTest : public PascalEditorTest {
+class PascalExplainingVarTest : public PascalTypeLookupTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitHungarianLooksups();
-  }
-  void TearDown() override {
-    FreeHungarianLooksups();
-    PascalEditorTest::TearDown();
-  }
   TTextEditorInterface& View() const { return *CurrentLink()->EditorInterface(); }
 };
 
