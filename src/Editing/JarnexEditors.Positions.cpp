@@ -154,6 +154,46 @@ int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKi
   return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
 }
 
+// --- properties, events and resolution clauses ---------------------------------------------------
+
+int TJarnexEditor::DefPropertyInsPos(TClassItem* C, TCodeItem* P) {
+  return DefPropertyInsPosSign(C, P->Visibility(), P->Kind(), P->Name());
+}
+
+int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  const TCodeItemKind group = Kind == ckEvent ? ckEvent : ckProperty;
+  const auto inGroup = [Vis, group](TCodeItem* X) { return X->Kind() == group && InVis(X, Vis); };
+  if (TCodeItem* last = LastIn(C, Vis, inGroup))
+    return SortedWalk(
+        C, last, inGroup, [&Name](TCodeItem* X) { return CompareText(Name, X->Name()); },
+        [](TCodeItem* X) { return X->EndLine() + 1; });
+  if (group == ckProperty)
+    if (TCodeItem* event = FirstIn(C, Vis, OfKinds({ckEvent}))) return event->StartLine();
+  if (TCodeItem* other = LastIn(
+          C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
+    return other->EndLine() + 1;
+  if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
+    return section->EndLine() + 1;
+  TCodeItem* visibility = InsertVisibility(C, Vis);
+  return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
+}
+
+int TJarnexEditor::DefResClauseInsPos(TClassItem* C, TCodeItem* R) { return DefResClauseInsPosOnVis(C, R->Visibility()); }
+
+int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  if (TCodeItem* clause = LastIn(C, Vis, OfKinds({ckResClause}))) return clause->EndLine() + 1;
+  if (TCodeItem* field = LastIn(C, Vis, OfKinds({ckField}))) return field->EndLine() + 1;
+  if (TCodeItem* member = FirstIn(C, Vis, OfKinds({ckCodeSection, ckMethod, ckProperty, ckEvent})))
+    return member->StartLine();
+  TCodeItem* visibility = FirstIn(C, Vis, OfKinds({ckVisibility}));
+  if (!visibility) visibility = InsertVisibility(C, Vis);
+  return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
+}
+
 // --- implementations ----------------------------------------------------------------------------
 
 int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
@@ -330,9 +370,8 @@ void TJarnexEditor::NormalizeClass(TClassItem* C) {
   if (const auto* pascal = dynamic_cast<const TPascalLanguage*>(TSourceLanguage::Instance(lanPascal)))
     hints = hints * pascal->SupportedHintDirectives();
   QString closing = QString(GetLeadWhiteSpaceCnt(C), u' ') + QStringLiteral("end");
-  const QString hintText = SpaceHintDirsStr(hints, C->DeprecatedInfo(), QStringLiteral(" "));
-  if (!hintText.isEmpty()) closing += u' ' + hintText;
-  closing += u';';
+  // The hint text starts with its separating blank.
+  closing += SpaceHintDirsStr(hints, C->DeprecatedInfo(), QStringLiteral(" ")) + u';';
   const int insPos = C->EndLine() + 1;
   Fragment()->Clear();
   Fragment()->Add(closing);

@@ -103,6 +103,11 @@ public:
   int DefMethodInsPos(TClassItem* C, TMethodItem* M);
   int DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name);
   int DefMethodImplInsPos(TClassItem* C, TMethodItem* M);
+  int DefPropertyInsPos(TClassItem* C, TCodeItem* P);
+  // Kind ckEvent places an event, any other kind a property.
+  int DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name);
+  int DefResClauseInsPos(TClassItem* C, TCodeItem* R);
+  int DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis);
   int DefClassInsPos(TClassItem* C);
   static int CompareMethodInsPos(TMethodKind Kind1, TMethodKind Kind2, const QString& Name1, const QString& Name2);
   // The first class of the module, in line order, that descends from C; nil when none.

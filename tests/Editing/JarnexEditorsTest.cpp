@@ -12,6 +12,8 @@
 #include "Engine/ProcItems.h"
 #include "OptionsModel/JarnexOpts.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kyx::test {
@@ -209,6 +211,211 @@ TEST_F(JarnexEditorTest, AddFieldLeavesTheNameOfAnExistingMember) {
   // The second time the statement names a member: the name is not taken from it, and the
   // identifier at the cursor (the host's selected text) is made unique.
   EXPECT_EQ(proposed, (QStringList{QStringLiteral("Total"), QStringLiteral("Total1")}));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// --- positions and sections -----------------------------------------------------------------------
+
+struct TPositionCase {
+  const char* Name;
+  const char* Fixture;
+  const char* ClassName;
+  std::function<int(TJarnexEditor& Editor, TClassItem* C)> Position;
+  int ExpectedLine;
+  // Lines that must read so afterwards (written lines and their neighbours), and the number
+  // of lines written.
+  std::vector<std::pair<int, const char*>> Text;
+  int Written;
+};
+
+class JarnexPositions : public JarnexEditorTest, public ::testing::WithParamInterface<TPositionCase> {};
+
+TEST_P(JarnexPositions, LineAndWrittenText) {
+  const TPositionCase& c = GetParam();
+  Link(QStringLiteral("members/") + QString::fromUtf8(c.Fixture));
+  const int before = CurrentLink()->Buffer()->Count();
+  auto* cls = dynamic_cast<TClassItem*>(FindItem(QString::fromUtf8(c.ClassName)));
+  ASSERT_NE(cls, nullptr);
+  auto& editor = Jarnex(*CurrentLink());
+  int line = -2;
+  {
+    TModuleEditBatch batch(editor);
+    line = c.Position(editor, cls);
+  }
+  EXPECT_EQ(line, c.ExpectedLine);
+  EXPECT_EQ(CurrentLink()->Buffer()->Count() - before, c.Written);
+  for (const auto& [index, text] : c.Text)
+    EXPECT_EQ(CurrentLink()->Buffer()->Strings(index), QString::fromUtf8(text)) << "line " << index;
+}
+
+int MethodAt(TJarnexEditor& E, TClassItem* C, TMethodKind Kind, const char* Name) {
+  return E.DefMethodInsPosSign(C, scPublic, Kind, QString::fromUtf8(Name));
+}
+
+std::unique_ptr<TClassItem> NewClass(const char* Name, TVisibility Vis) {
+  auto c = std::make_unique<TClassItem>();
+  c->SetName(QString::fromUtf8(Name));
+  c->SetVisibility(Vis);
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JarnexPositions,
+    ::testing::Values(
+        TPositionCase{"BetweenAAndC", "positions.pas", "TSorted",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkProcedure, "B"); }, 8,
+                      {{7, "    procedure A;"}}, 0},
+        TPositionCase{"AfterC", "positions.pas", "TSorted",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkProcedure, "Z"); }, 9, {}, 0},
+        TPositionCase{"AfterAInUnsortedRun", "positions.pas", "TUnsorted",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkProcedure, "B"); }, 15,
+                      {{14, "    procedure A;"}}, 0},
+        TPositionCase{"ConstructorBeforeProcedures", "positions.pas", "TKinds",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkConstructor, "Init"); }, 20,
+                      {{20, "    procedure Run;"}}, 0},
+        TPositionCase{"OperatorAfterFunctions", "positions.pas", "TKinds",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkOperator, "Add"); }, 22,
+                      {{21, "    function Calc: Integer;"}}, 0},
+        TPositionCase{"PropertyBeforeTheFirstEvent", "positions.pas", "TEvents",
+                      [](TJarnexEditor& E, TClassItem* C) {
+                        return E.DefPropertyInsPosSign(C, scPublic, ckProperty, QStringLiteral("Size"));
+                      },
+                      29, {{29, "    property OnChange: TNotifyEvent read FOnChange write FOnChange;"}}, 0},
+        TPositionCase{"MethodBeforeTheProperties", "positions.pas", "TNoMethods",
+                      [](TJarnexEditor& E, TClassItem* C) { return MethodAt(E, C, mkProcedure, "Go"); }, 34,
+                      {{34, "    property Value: Integer read FValue;"}}, 0},
+        TPositionCase{"SortedImplementationIgnoresARunBrokenByAnotherClass", "positions.pas", "TSorted",
+                      [](TJarnexEditor& E, TClassItem* C) {
+                        TMethodItem m;
+                        m.SetName(QStringLiteral("B"));
+                        m.SetMethodKind(mkProcedure);
+                        return E.DefMethodImplInsPos(C, &m);
+                      },
+                      56, {{56, "procedure TSorted.C;"}}, 0},
+        TPositionCase{"ClassBeforeItsDescendant", "positions.pas", "TSorted",
+                      [](TJarnexEditor& E, TClassItem*) {
+                        return E.DefClassInsPos(NewClass("TBase", scPublic).get());
+                      },
+                      44, {{44, "  TOld = class(TBase); // legacy"}}, 0},
+        TPositionCase{"PrivateClassBelowTheResourceDirective", "../procs/form_unit.pas", "TForm1",
+                      [](TJarnexEditor& E, TClassItem*) {
+                        return E.DefClassInsPos(NewClass("THelper", scPrivate).get());
+                      },
+                      17, {{16, "{$R *.dfm}"}}, 0},
+        TPositionCase{"NormalizeClassClosesTheShortForm", "positions.pas", "TOld",
+                      [](TJarnexEditor& E, TClassItem* C) {
+                        // The deprecation as the model holds it for "class(TBase) deprecated 'use TNew';".
+                        C->SetHintDirectives(THintDirectives{hdDeprecated});
+                        C->SetDeprecatedInfo(QStringLiteral("'use TNew'"));
+                        E.NormalizeClass(C);
+                        return C->EndLine();
+                      },
+                      45,
+                      {{44, "  TOld = class(TBase) // legacy"}, {45, "  end deprecated 'use TNew';"}, {46, ""},
+                       {47, "implementation"}},
+                      1},
+        TPositionCase{"PublicBetweenPrivateAndPublished", "positions.pas", "TVis",
+                      [](TJarnexEditor& E, TClassItem* C) { return E.InsertVisibility(C, scPublic)->LineNr(); }, 40,
+                      {{39, "    FA: Integer;"}, {40, "  public"}, {41, "  published"}}, 1}),
+    [](const ::testing::TestParamInfo<TPositionCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// --- snippets, overload marks, failures, nested event loops ------------------------------------
+
+TEST_F(JarnexEditorTest, SnippetAddedToThreeSelectedMethodsReachesAllThree) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("snippet");
+  golden.Command = [this](TTextModuleLink& L) {
+    TList selection;
+    // Out of line order: the editor sorts them and writes from the last.
+    for (const char* name : {"Gamma", "Run", "Alpha"}) {
+      TCodeItem* found = nullptr;
+      for (const char* cls : {"TFoo", "TPub"}) {
+        auto* c = FindItem(QString::fromUtf8(cls));
+        int index = -1;
+        if (c && c->FindChildOnName(QString::fromUtf8(name), index)) found = c->Children(index);
+      }
+      ASSERT_NE(found, nullptr) << name;
+      selection.Add(found);
+    }
+    Jarnex(L).AddImplementationSnippet(&selection, QStringLiteral("Call inherited / base method"));
+  };
+  EXPECT_TRUE(RunGolden(Sections, golden));
+}
+
+TEST_F(JarnexEditorTest, OverloadMarksKeepTheCommentBehindTheRewrittenHeading) {
+  TGoldenCase golden = AddMethodCase(QStringLiteral("mark"), QStringLiteral("procedure Add"), [](TMethodItem& M) {
+    M.SetName(QStringLiteral("Add"));
+    M.SetParameters(QStringLiteral("A: Double"));
+    M.SetDirective(pdOverload, true);
+    dynamic_cast<TMethodInfoItem&>(M).SetMarkOverload(true);
+  });
+  EXPECT_TRUE(RunGolden(QStringLiteral("members/overload.pas"), golden));
+}
+
+TEST_F(JarnexEditorTest, BookmarkGoesOnTheFirstStatementLineBelowAWrappedHeading) {
+  Link(Sections);
+  CurrentLink()->Editor()->Options()->SetWrapMargin(40);
+  Cursor(*CurrentLink(), QStringLiteral("procedure Alpha;"));
+  TEditorScripts::Add(etMethodItem, [](TEditable& Part) {
+    auto& m = dynamic_cast<TMethodItem&>(Part);
+    m.SetName(QStringLiteral("Beta"));
+    m.SetParameters(QStringLiteral("const First, Second: Integer; const Third: string"));
+    return true;
+  });
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  const QStringList lines = Lines();
+  const int heading = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("procedure TFoo\\.Beta.*"))));
+  ASSERT_GE(heading, 0) << lines.join(u'\n').toStdString();
+  const int begin = static_cast<int>(lines.indexOf(QStringLiteral("begin"), heading));
+  ASSERT_GT(begin, heading + 1) << "the heading wraps";
+  EXPECT_EQ(Bookmark(*CurrentLink(), 9), begin + 1);
+  EXPECT_EQ(lines[begin + 1], QStringLiteral("  // TODO -cKv: TFoo.Beta default body inserted"));
+}
+
+TEST_F(JarnexEditorTest, AFailedImplementationWriteLeavesNoChildBehind) {
+  Link(Sections);
+  auto& editor = Jarnex(*CurrentLink());
+  auto* c = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
+  ASSERT_NE(c, nullptr);
+  TMethodItem m;
+  m.SetName(QStringLiteral("Beta"));
+  m.SetParentRef(c);
+  const QStringList before = Lines();
+  TModuleEditBatch batch(editor);
+  const int children = editor.Module()->ChildCount();
+  EXPECT_ANY_THROW(editor.AddMethodImpl(c, &m, true, before.size() + 10, QString()));
+  EXPECT_EQ(editor.Module()->ChildCount(), children) << "the new implementation went again";
+  EXPECT_EQ(m.Impl(), nullptr);
+}
+
+TEST_F(JarnexEditorTest, ADialogRunningTheEventLoopDuringAReparseSeesNoSwap) {
+  TGoldenCase golden = AddMethodCase(QStringLiteral("beta"), QStringLiteral("procedure Alpha;"), {});
+  golden.Script = [this](TScriptedAnswerer&) {
+    TEditorScripts::Add(etMethodItem, [this](TEditable& Part) {
+      TTextModuleLink& link = *CurrentLink();
+      TModuleItem* tree = link.Module().get();
+      const int parses = link.ParseCount();
+      // A new tree is ready while the dialog's event loop runs.
+      link.Reparse();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(link.Module().get(), tree) << "the tree swapped under the command";
+      EXPECT_EQ(link.ParseCount(), parses);
+      dynamic_cast<TMethodItem&>(Part).SetName(QStringLiteral("Beta"));
+      return true;
+    });
+  };
+  EXPECT_TRUE(RunGolden(Sections, golden));
 }
 
 }  // namespace

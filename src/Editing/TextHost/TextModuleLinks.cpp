@@ -78,6 +78,12 @@ std::shared_ptr<TModuleItem> TTextModuleLink::Parse() const {
 }
 
 void TTextModuleLink::Reparse() {
+  // A batch holds the module's tree locked: a parse asked for meanwhile (from a dialog's event
+  // loop) waits for the re-parse that closing the batch makes.
+  if (FSynchronizer->Editing()) {
+    FSynchronizer->MarkDirty();
+    return;
+  }
   std::shared_ptr<TModuleItem> parsed = Parse();
   FPreviousModule = std::move(FModule);
   FModule = std::move(parsed);
