@@ -306,21 +306,24 @@ TCodeItem* TJarnexEditor::FindLastCodeSection(TCodeItem* Parent, TCodeSectionKin
   return nullptr;
 }
 
-TCodeItem* TJarnexEditor::InsertSection(TClassItem* C, int InsPos, TVisibility Vis, TCodeSectionKind SectionKind) {
-  AssertWriteBatch(*this);
+void TJarnexEditor::WriteKeywordLine(TCodeItem* Item, int InsPos, int Indention) {
   // The item is the reference item of its own insertion: it is placed at InsPos and must not
   // be shifted by it.
+  Item->SetIndention(Indention);
+  Item->SetLineNr(InsPos);
+  Item->SetHeaderEndLine(InsPos);
+  Item->SetEndLine(InsPos);
+  Fragment()->Clear();
+  Fragment()->Add(QString(Indention, u' ') + Item->GetDeclaration());
+  InsertFragment(Item, InsPos, true);
+}
+
+TCodeItem* TJarnexEditor::InsertSection(TClassItem* C, int InsPos, TVisibility Vis, TCodeSectionKind SectionKind) {
+  AssertWriteBatch(*this);
   auto* section = C->InsertChild(std::make_unique<TCodeSectionItem>());
   section->SetVisibility(Vis);
   section->SetSectionKind(SectionKind);
-  const int indention = GetLeadWhiteSpaceCnt(C);
-  section->SetIndention(indention);
-  section->SetLineNr(InsPos);
-  section->SetHeaderEndLine(InsPos);
-  section->SetEndLine(InsPos);
-  Fragment()->Clear();
-  Fragment()->Add(QString(indention, u' ') + section->GetDeclaration());
-  InsertFragment(section, InsPos, true);
+  WriteKeywordLine(section, InsPos, GetLeadWhiteSpaceCnt(C));
   return section;
 }
 
@@ -342,13 +345,7 @@ TCodeItem* TJarnexEditor::InsertVisibility(TClassItem* C, TVisibility Vis) {
   }
   auto* item = C->InsertChild(std::make_unique<TVisibilityItem>());
   item->SetVisibility(Vis);
-  item->SetIndention(indention);
-  item->SetLineNr(insPos);
-  item->SetHeaderEndLine(insPos);
-  item->SetEndLine(insPos);
-  Fragment()->Clear();
-  Fragment()->Add(QString(indention, u' ') + item->GetDeclaration());
-  InsertFragment(item, insPos, true);
+  WriteKeywordLine(item, insPos, indention);
   return item;
 }
 

@@ -131,6 +131,9 @@ private:
   // member, or the run's first start line (InsertMembersSorted); else After(Last).
   int SortedWalk(TClassItem* C, TCodeItem* Last, const std::function<bool(TCodeItem*)>& InGroup,
                  const std::function<int(TCodeItem*)>& CompareNew, const std::function<int(TCodeItem*)>& After);
+  // Places a new section or visibility item (a child of its class) at InsPos and writes its
+  // keyword line there.
+  void WriteKeywordLine(TCodeItem* Item, int InsPos, int Indention);
   // The default section rule of a field at Line.
   int FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TVisibility Vis);
 
