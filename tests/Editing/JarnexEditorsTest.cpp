@@ -420,3 +420,55 @@ TEST_F(JarnexEditorTest, ADialogRunningTheEventLoopDuringAReparseSeesNoSwap) {
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// --- default bodies -------------------------------------------------------------------------------
+
+struct TDefaultBodyCase {
+  const char* Name;
+  TClassKind ClassKind;
+  TMethodKind Kind;
+  bool ClassMethod;
+  TBindingKind Binding;
+  const char* Parameters;
+  const char* Body;
+};
+
+class JarnexDefaultBodies : public JarnexEditorTest, public ::testing::WithParamInterface<TDefaultBodyCase> {};
+
+TEST_P(JarnexDefaultBodies, InheritedCallOrResult) {
+  const TDefaultBodyCase& c = GetParam();
+  Link(Sections);
+  auto cls = std::make_unique<TClassItem>();
+  cls->SetName(QStringLiteral("TThing"));
+  cls->SetClassKind(c.ClassKind);
+  TMethodItem m;
+  m.SetParentRef(cls.get());
+  m.SetName(QString::fromUtf8(c.Name));
+  m.SetMethodKind(c.Kind);
+  m.SetIsClassMethod(c.ClassMethod);
+  m.SetBindingKind(c.Binding);
+  m.SetParameters(QString::fromUtf8(c.Parameters));
+  if (c.Kind == mkFunction || c.Kind == mkOperator) m.SetDataName(QStringLiteral("Integer"));
+  EXPECT_EQ(Jarnex(*CurrentLink()).GetDefaultMethodBody(&m), QString::fromUtf8(c.Body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JarnexDefaultBodies,
+    ::testing::Values(TDefaultBodyCase{"Create", clClass, mkConstructor, false, bkStatic, "", "inherited;\r"},
+                      TDefaultBodyCase{"Create", clClass, mkConstructor, true, bkStatic, "", ""},
+                      TDefaultBodyCase{"Destroy", clClass, mkDestructor, false, bkOverride, "", "inherited;\r"},
+                      TDefaultBodyCase{"Foo", clClass, mkFunction, false, bkOverride, "A, B: Integer",
+                                       "Result := inherited Foo(A, B);\r"},
+                      TDefaultBodyCase{"Foo", clClass, mkFunction, false, bkVirtual, "", "Result := ;"},
+                      TDefaultBodyCase{"Run", clClass, mkProcedure, false, bkStatic, "", ""},
+                      TDefaultBodyCase{"Foo", clRecord, mkFunction, false, bkOverride, "", "Result := ;"},
+                      TDefaultBodyCase{"Create", clRecord, mkConstructor, false, bkStatic, "", ""},
+                      TDefaultBodyCase{"Add", clRecord, mkOperator, true, bkStatic, "A, B: TThing", "Result := ;"},
+                      TDefaultBodyCase{"Initialize", clRecord, mkOperator, true, bkStatic, "out A: TThing", ""}),
+    [](const ::testing::TestParamInfo<TDefaultBodyCase>& Info) { return "Case" + std::to_string(Info.index); });
+
+}  // namespace
+}  // namespace kyx::test
