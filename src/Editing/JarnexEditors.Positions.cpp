@@ -295,6 +295,29 @@ int TJarnexEditor::DefClassInsPos(TClassItem* C) {
   return std::clamp(result, 0, count);
 }
 
+int TJarnexEditor::DefClassForwardDeclInsPos() {
+  AssertWriteBatch(*this);
+  TModuleItem* module = Module();
+  if (!module) return -1;
+  SortByLine(module);
+  const auto firstOf = [module](TCodeItems Kinds, TVisibilities Visibilities) -> TCodeItem* {
+    for (int i = 0; i < module->ChildCount(); ++i) {
+      TCodeItem* child = module->Children(i);
+      if (child->LineNr() >= 0 && Kinds.Contains(child->Kind()) && Visibilities.Contains(child->Visibility()))
+        return child;
+    }
+    return nullptr;
+  };
+  constexpr TCodeItems others{ckUses, ckDelegate, ckFunctionPointer, ckMethodReference, ckUnhandledType, ckProcedure};
+  TCodeItem* found = firstOf(ClassKinds, {scPublic});
+  if (!found) found = firstOf(ClassKinds, AllVisibilities);
+  if (!found) found = firstOf(others, {scPublic});
+  if (!found) found = firstOf(others, AllVisibilities);
+  if (!found) return -1;
+  const int result = found->Kind() == ckUses ? found->EndLine() + 1 : found->StartLine();
+  return std::clamp(result, 0, Code()->Count());
+}
+
 // --- sections -----------------------------------------------------------------------------------
 
 TCodeItem* TJarnexEditor::FindLastCodeSection(TCodeItem* Parent, TCodeSectionKinds Kinds, TVisibilities Visibilities) {

@@ -109,6 +109,8 @@ public:
   int DefResClauseInsPos(TClassItem* C, TCodeItem* R);
   int DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis);
   int DefClassInsPos(TClassItem* C);
+  // The line for a new forward declaration, or -1 when the module has no place for one.
+  int DefClassForwardDeclInsPos();
   static int CompareMethodInsPos(TMethodKind Kind1, TMethodKind Kind2, const QString& Name1, const QString& Name2);
   // The first class of the module, in line order, that descends from C; nil when none.
   TClassItem* FindAncestorInsPos(TClassItem* C);

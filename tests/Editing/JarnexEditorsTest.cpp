@@ -240,7 +240,7 @@ TEST_P(JarnexPositions, LineAndWrittenText) {
   Link(QStringLiteral("members/") + QString::fromUtf8(c.Fixture));
   const int before = CurrentLink()->Buffer()->Count();
   auto* cls = dynamic_cast<TClassItem*>(FindItem(QString::fromUtf8(c.ClassName)));
-  ASSERT_NE(cls, nullptr);
+  if (*c.ClassName) ASSERT_NE(cls, nullptr);
   auto& editor = Jarnex(*CurrentLink());
   int line = -2;
   {
@@ -307,6 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return E.DefClassInsPos(NewClass("THelper", scPrivate).get());
                       },
                       17, {{16, "{$R *.dfm}"}}, 0},
+        TPositionCase{"ForwardDeclarationBeforeTheFirstInterfaceClass", "positions.pas", "TSorted",
+                      [](TJarnexEditor& E, TClassItem*) { return E.DefClassForwardDeclInsPos(); }, 5,
+                      {{5, "  TSorted = class"}}, 0},
+        TPositionCase{"ForwardDeclarationAfterTheUsesClauseWithoutTypes", "uses_only.pas", "",
+                      [](TJarnexEditor& E, TClassItem*) { return E.DefClassForwardDeclInsPos(); }, 6,
+                      {{5, "  Classes;"}}, 0},
         TPositionCase{"NormalizeClassClosesTheShortForm", "positions.pas", "TOld",
                       [](TJarnexEditor& E, TClassItem* C) {
                         // The deprecation as the model holds it for "class(TBase) deprecated 'use TNew';".
