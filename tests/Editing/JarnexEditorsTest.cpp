@@ -478,3 +478,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// --- proposals of the dialogs ---------------------------------------------------------------------
+
+TEST_F(JarnexEditorTest, AddMethodProposals) {
+  Link(QStringLiteral("members/detect.pas"));
+  struct TProposal {
+    QString Name;
+    QString Parameters;
+    TVisibility Visibility;
+  };
+  const auto propose = [this](const QString& At) {
+    TProposal result;
+    TEditorScripts::Add(etMethodItem, [&result](TEditable& Part) {
+      auto& m = dynamic_cast<TMethodItem&>(Part);
+      result = {m.Name(), m.Parameters(), m.Visibility()};
+      return false;
+    });
+    Cursor(*CurrentLink(), At);
+    CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+    return result;
+  };
+  const TProposal call = propose(QStringLiteral("Compute("));
+  EXPECT_EQ(call.Name, QStringLiteral("Compute")) << "the undeclared routine called at the cursor";
+  EXPECT_FALSE(call.Parameters.isEmpty()) << "its two arguments become parameters";
+  EXPECT_EQ(propose(QStringLiteral("procedure Existing;")).Visibility, scProtected)
+      << "the section holding the cursor";
+  EXPECT_EQ(propose(QStringLiteral("procedure Go;")).Visibility, scPublic);
+}
+
+TEST_F(JarnexEditorTest, AddFieldInARecordHelperProposesAClassVariable) {
+  Link(QStringLiteral("members/detect.pas"));
+  TFieldKind kind = fkInstance;
+  TEditorScripts::Add(etFieldItem, [&kind](TEditable& Part) {
+    kind = dynamic_cast<TFieldItem&>(Part).FieldKind();
+    return true;
+  });
+  Cursor(*CurrentLink(), QStringLiteral("function Twice"));
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckField);
+  EXPECT_EQ(kind, fkStatic);
+  const QStringList lines = Lines();
+  const int heading = static_cast<int>(lines.indexOf(QStringLiteral("  THelp = record helper for Integer")));
+  ASSERT_GE(heading, 0);
+  EXPECT_TRUE(lines.mid(heading, 5).contains(QStringLiteral("  class var"))) << lines.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace kyx::test
