@@ -424,6 +424,19 @@ TEST_F(JarnexEditorTest, ADialogRunningTheEventLoopDuringAReparseSeesNoSwap) {
   EXPECT_TRUE(RunGolden(Sections, golden));
 }
 
+TEST_F(JarnexEditorTest, AParseAskedForInsideABatchIsMadeWhenTheBatchCloses) {
+  Link(Sections);
+  TTextModuleLink& link = *CurrentLink();
+  const int parses = link.ParseCount();
+  {
+    TModuleEditBatch batch(*link.Editor());
+    link.Synchronizer()->MarkDirty();
+    link.Synchronizer()->ForceSynchronization();
+    EXPECT_EQ(link.ParseCount(), parses) << "no swap inside the batch";
+  }
+  EXPECT_EQ(link.ParseCount(), parses + 1) << "the parse waited for the close";
+}
+
 }  // namespace
 }  // namespace kyx::test
 

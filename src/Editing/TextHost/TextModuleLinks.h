@@ -76,6 +76,8 @@ private:
   std::shared_ptr<TModuleItem> FPreviousModule;
   std::unique_ptr<TModuleEditor> FEditor;
   int FParseCount = 0;
+  // A parse was asked for inside a batch: closing the batch makes it.
+  bool FReparsePending = false;
 };
 
 }  // namespace kyx
