@@ -105,6 +105,17 @@ TEST_F(JarnexEditorTest, AddMethodPutsDeclarationAndImplementationBetweenTheirNe
   EXPECT_TRUE(RunGolden(Sections, golden));
 }
 
+TEST_F(JarnexEditorTest, AddMethodAfterTheCurrentImplementation) {
+  // The cursor in Alpha's body: with "after current" Zeta's implementation follows Alpha's,
+  // while its declaration stays sorted.
+  EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QStringLiteral("aftercurrent"), QStringLiteral("Total :="),
+                                                [](TMethodItem& M) {
+                                                  M.SetName(QStringLiteral("Zeta"));
+                                                  M.SetVisibility(scPublic);
+                                                  dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(mimAfterCurrent);
+                                                })));
+}
+
 TEST_F(JarnexEditorTest, AddMethodWritesAMissingVisibilityAboveTheGreaterOne) {
   TGoldenCase golden = AddMethodCase(QStringLiteral("delta"), QStringLiteral("TPub = class"), [](TMethodItem& M) {
     M.SetName(QStringLiteral("Delta"));
