@@ -1,4 +1,5 @@
 #include "Editing/EditingOptions.h"
+#include "Editing/JarnexEditors.h"
 
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodePreferences.h"
@@ -17,6 +18,7 @@ void ResetEditingOptions() {
   FreePreferences();
   InitPreferences();
   FinalizeJarnexOpts();
+  ResetKyxRedivedErivivoOptions();
 }
 
 }  // namespace kyx

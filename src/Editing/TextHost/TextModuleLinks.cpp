@@ -50,6 +50,7 @@ TTextModuleLink::TTextModuleLink(const QString& FileName, const TModuleEditorFac
     if (OnMoment) OnMoment(lmBatchOpened);
   };
   FSynchronizer->OnBatchClosed = [this](bool Cancelled) {
+    if (FReparsePending) Reparse();
     if (OnMoment) OnMoment(Cancelled ? lmBatchCancelled : lmBatchClosed);
   };
   FSynchronizer->OnLinesInserted = [this](int InsPos, int Count) { FEditorInterface->LinesInserted(InsPos, Count); };
@@ -78,6 +79,13 @@ std::shared_ptr<TModuleItem> TTextModuleLink::Parse() const {
 }
 
 void TTextModuleLink::Reparse() {
+  // A batch holds the module's tree locked: a parse asked for meanwhile (from a dialog's event
+  // loop) waits for the re-parse that closing the batch makes.
+  if (FSynchronizer->Editing()) {
+    FReparsePending = true;
+    return;
+  }
+  FReparsePending = false;
   std::shared_ptr<TModuleItem> parsed = Parse();
   FPreviousModule = std::move(FModule);
   FModule = std::move(parsed);

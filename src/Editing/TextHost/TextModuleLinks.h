@@ -47,7 +47,8 @@ public:
 
   // Replaces the buffer's lines (outside a batch) and re-parses.
   void LoadLines(const QStringList& Lines);
-  // Parses the buffer now; the previous parse is kept until the next one.
+  // Parses the buffer now; the previous parse is kept until the next one. Inside an edit batch
+  // the tree stays: the parse waits for the batch's close.
   void Reparse();
 
   const QString& FileName() const { return FFileName; }
@@ -75,6 +76,8 @@ private:
   std::shared_ptr<TModuleItem> FPreviousModule;
   std::unique_ptr<TModuleEditor> FEditor;
   int FParseCount = 0;
+  // A parse was asked for inside a batch: closing the batch makes it.
+  bool FReparsePending = false;
 };
 
 }  // namespace kyx

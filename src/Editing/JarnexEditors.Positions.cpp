@@ -1,0 +1,405 @@
+// Where new members, implementations and classes go, and the visibility and code sections a
+// new member needs (written on demand).
+#include "Editing/JarnexEditors.h"
+
+#include "Editing/EventInfos.h"
+#include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/CodeItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
+
+#include <algorithm>
+
+namespace kyx {
+
+namespace {
+
+constexpr TCodeSectionKinds VarSectionKinds{cskVar, cskClassVar, cskConst, cskClassThreadVar};
+constexpr TCodeItems NestedTypeKinds =
+    ClassKinds + TCodeItems{ckDelegate, ckFunctionPointer, ckMethodReference, ckEnum, ckUnhandledType};
+
+void AssertWriteBatch(const TModuleEditor& Editor) {
+  if (!Editor.Code()) AssertFailed(QStringLiteral("An edit batch must be open"), "IDEExplorer\\JarnexEditors", __LINE__);
+}
+
+void SortByLine(TCodeItem* Parent) {
+  Parent->SortChildren([](TCodeItem* A, TCodeItem* B) { return A->LineNr() - B->LineNr(); });
+}
+
+bool InVis(const TCodeItem* X, TVisibility Vis) { return X->Visibility() == Vis && X->LineNr() >= 0; }
+
+// The last (first) child of C in Vis that Match accepts; C's children sorted by line.
+TCodeItem* LastIn(TCodeItem* C, TVisibility Vis, const std::function<bool(TCodeItem*)>& Match) {
+  for (int i = C->ChildCount(); i-- > 0;)
+    if (InVis(C->Children(i), Vis) && Match(C->Children(i))) return C->Children(i);
+  return nullptr;
+}
+
+TCodeItem* FirstIn(TCodeItem* C, TVisibility Vis, const std::function<bool(TCodeItem*)>& Match) {
+  for (int i = 0; i < C->ChildCount(); ++i)
+    if (InVis(C->Children(i), Vis) && Match(C->Children(i))) return C->Children(i);
+  return nullptr;
+}
+
+std::function<bool(TCodeItem*)> OfKinds(TCodeItems Kinds) {
+  return [Kinds](TCodeItem* X) { return Kinds.Contains(X->Kind()); };
+}
+
+bool IsSectionOf(const TCodeItem* X, TCodeSectionKinds Kinds) {
+  const auto* section = dynamic_cast<const TCodeSectionItem*>(X);
+  return section && Kinds.Contains(section->SectionKind());
+}
+
+int IndexOfChild(const TCodeItem* Parent, const TCodeItem* Child) {
+  for (int i = 0; i < Parent->ChildCount(); ++i)
+    if (Parent->Children(i) == Child) return i;
+  return -1;
+}
+
+bool IsImplOf(const TCodeItem* X, const QString& ClassPath) {
+  const auto* impl = dynamic_cast<const TMethodImplItem*>(X);
+  return impl && X->Kind() == ckMethodImpl && SameText(impl->BaseClass(), ClassPath);
+}
+
+}  // namespace
+
+int TJarnexEditor::CompareMethodInsPos(TMethodKind Kind1, TMethodKind Kind2, const QString& Name1,
+                                       const QString& Name2) {
+  const int result = MethodKindOrderValue(Kind1) - MethodKindOrderValue(Kind2);
+  return result != 0 ? result : CompareText(Name1, Name2);
+}
+
+int TJarnexEditor::SortedWalk(TClassItem* C, TCodeItem* Last, const std::function<bool(TCodeItem*)>& InGroup,
+                              const std::function<int(TCodeItem*)>& CompareNew,
+                              const std::function<int(TCodeItem*)>& After) {
+  if (!Options()->InsertMembersSorted()) return After(Last);
+  TCodeItem* candidate = Last;
+  for (int i = IndexOfChild(C, Last); i >= 0; --i) {
+    TCodeItem* child = C->Children(i);
+    if (!InGroup(child)) return candidate->StartLine();
+    candidate = child;
+    if (CompareNew(child) >= 0) return After(child);
+  }
+  return candidate->StartLine();
+}
+
+// --- fields -------------------------------------------------------------------------------------
+
+int TJarnexEditor::DefFieldInsPos(TClassItem* C, TFieldItem* F) {
+  return DefFieldInsPosSign(C, F->FieldKind(), F->Name(), F->Visibility());
+}
+
+int TJarnexEditor::FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TVisibility Vis) {
+  if (Kind == fkInstance) return Line;
+  return InsertSection(C, Line, Vis, FieldKindToSectionKind(Kind))->EndLine() + 1;
+}
+
+int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  const TCodeSectionKind sectionKind = FieldKindToSectionKind(Kind);
+  const auto sameField = [Vis, Kind](TCodeItem* X) {
+    const auto* field = dynamic_cast<const TFieldItem*>(X);
+    return field && X->Kind() == ckField && InVis(X, Vis) && field->FieldKind() == Kind;
+  };
+  if (TCodeItem* last = LastIn(C, Vis, sameField))
+    return SortedWalk(
+        C, last, sameField, [&Name](TCodeItem* X) { return CompareText(Name, X->Name()); },
+        [](TCodeItem* X) { return X->EndLine() + 1; });
+  if (TCodeItem* section = LastIn(C, Vis, [sectionKind](TCodeItem* X) { return IsSectionOf(X, {sectionKind}); }))
+    return section->EndLine() + 1;
+  const auto newSectionAfter = [&](TCodeItem* X) {
+    return InsertSection(C, X->EndLine() + 1, Vis, sectionKind)->EndLine() + 1;
+  };
+  if (TCodeItem* field = LastIn(C, Vis, OfKinds({ckField}))) return newSectionAfter(field);
+  if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
+    return newSectionAfter(section);
+  if (TCodeItem* member = FirstIn(C, Vis, OfKinds({ckMethod, ckProperty, ckEvent, ckResClause})))
+    return FieldSectionRule(C, member->StartLine(), Kind, Vis);
+  if (TCodeItem* nested = LastIn(C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckCodeSection})))
+    return newSectionAfter(nested);
+  TCodeItem* visibility = FirstIn(C, Vis, OfKinds({ckVisibility}));
+  if (!visibility) visibility = InsertVisibility(C, Vis);
+  return FieldSectionRule(C, visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1, Kind, Vis);
+}
+
+// --- methods ------------------------------------------------------------------------------------
+
+int TJarnexEditor::DefMethodInsPos(TClassItem* C, TMethodItem* M) {
+  return DefMethodInsPosSign(C, M->Visibility(), M->MethodKind(), M->Name());
+}
+
+int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  const auto isMethod = [Vis](TCodeItem* X) { return X->Kind() == ckMethod && InVis(X, Vis); };
+  if (TCodeItem* last = LastIn(C, Vis, isMethod))
+    return SortedWalk(
+        C, last, isMethod,
+        [&](TCodeItem* X) {
+          return CompareMethodInsPos(Kind, static_cast<TMethodItem*>(X)->MethodKind(), Name, X->Name());
+        },
+        [](TCodeItem* X) { return X->HeaderEndLine() + 1; });
+  if (TCodeItem* prop = FirstIn(C, Vis, OfKinds({ckProperty, ckEvent}))) return prop->StartLine();
+  if (TCodeItem* other = LastIn(C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckField, ckResClause})))
+    return other->EndLine() + 1;
+  if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
+    return section->EndLine() + 1;
+  TCodeItem* visibility = FirstIn(C, Vis, OfKinds({ckVisibility}));
+  if (!visibility) visibility = InsertVisibility(C, Vis);
+  return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
+}
+
+// --- properties, events and resolution clauses ---------------------------------------------------
+
+int TJarnexEditor::DefPropertyInsPos(TClassItem* C, TCodeItem* P) {
+  return DefPropertyInsPosSign(C, P->Visibility(), P->Kind(), P->Name());
+}
+
+int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  const TCodeItemKind group = Kind == ckEvent ? ckEvent : ckProperty;
+  const auto inGroup = [Vis, group](TCodeItem* X) { return X->Kind() == group && InVis(X, Vis); };
+  if (TCodeItem* last = LastIn(C, Vis, inGroup))
+    return SortedWalk(
+        C, last, inGroup, [&Name](TCodeItem* X) { return CompareText(Name, X->Name()); },
+        [](TCodeItem* X) { return X->EndLine() + 1; });
+  if (group == ckProperty)
+    if (TCodeItem* event = FirstIn(C, Vis, OfKinds({ckEvent}))) return event->StartLine();
+  if (TCodeItem* other = LastIn(
+          C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
+    return other->EndLine() + 1;
+  if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
+    return section->EndLine() + 1;
+  TCodeItem* visibility = InsertVisibility(C, Vis);
+  return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
+}
+
+int TJarnexEditor::DefResClauseInsPos(TClassItem* C, TCodeItem* R) { return DefResClauseInsPosOnVis(C, R->Visibility()); }
+
+int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+  AssertWriteBatch(*this);
+  SortByLine(C);
+  if (TCodeItem* clause = LastIn(C, Vis, OfKinds({ckResClause}))) return clause->EndLine() + 1;
+  if (TCodeItem* field = LastIn(C, Vis, OfKinds({ckField}))) return field->EndLine() + 1;
+  if (TCodeItem* member = FirstIn(C, Vis, OfKinds({ckCodeSection, ckMethod, ckProperty, ckEvent})))
+    return member->StartLine();
+  TCodeItem* visibility = FirstIn(C, Vis, OfKinds({ckVisibility}));
+  if (!visibility) visibility = InsertVisibility(C, Vis);
+  return visibility ? visibility->EndLine() + 1 : C->HeaderEndLine() + 1;
+}
+
+// --- implementations ----------------------------------------------------------------------------
+
+int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
+  AssertWriteBatch(*this);
+  TModuleItem* module = Module();
+  if (!module) return 0;
+  auto* info = dynamic_cast<TMethodInfoItem*>(M);
+  const TMemberInsertionMode mode = info ? info->InsertionMode() : Options()->MemberInsertionMode();
+  SortByLine(module);
+  const QString classPath = C ? GetNormalizedFullNamePath(C) : QString();
+  bool before = false;
+  TCodeItem* target = nullptr;
+  if (C && info && (mode == mimAfterCurrent || mode == mimBeforeCurrent) && info->MemberAtCurLine() &&
+      IsImplOf(info->MemberAtCurLine(), classPath)) {
+    target = info->MemberAtCurLine();
+    before = mode == mimBeforeCurrent;
+  }
+  if (!target && C) {
+    int index = module->ChildCount() - 1;
+    for (; index >= 0; --index) {
+      TCodeItem* child = module->Children(index);
+      if (child->LineNr() != -1 && IsImplOf(child, classPath)) {
+        target = child;
+        break;
+      }
+    }
+    if (target && mode == mimSorted && M) {
+      for (; index >= 0; --index) {
+        TCodeItem* child = module->Children(index);
+        if (child->LineNr() == -1) continue;
+        if (!IsImplOf(child, classPath)) {
+          before = true;
+          break;
+        }
+        target = child;
+        const auto* impl = static_cast<TMethodImplItem*>(child);
+        if (CompareMethodInsPos(M->MethodKind(), impl->MethodKind(), M->Name(), impl->Name()) >= 0) break;
+        if (index == 0) before = true;
+      }
+    }
+  }
+  if (!target) {
+    for (int i = module->ChildCount() - 1; i >= 0 && !target; --i) {
+      TCodeItem* child = module->Children(i);
+      if (child->Kind() != ckModuleSection && !child->BadFormat() && child->LineNr() >= 0) target = child;
+    }
+  }
+  int result;
+  if (target)
+    result = before ? target->StartLine() : target->EndLine() + 1;
+  else
+    result = module->ImplLineNr() >= 0 ? module->ImplLineNr() + 1 : Code()->Count();
+  result = std::max(result, GetDFMLineNr() + 1);
+  if (module->ImplLineNr() >= 0) result = std::max(result, module->ImplLineNr() + 1);
+  return std::min(result, Code()->Count());
+}
+
+// --- classes ------------------------------------------------------------------------------------
+
+TClassItem* TJarnexEditor::FindAncestorInsPos(TClassItem* C) {
+  TModuleItem* module = Module();
+  if (!module || !C) return nullptr;
+  SortByLine(module);
+  for (int i = 0; i < module->ChildCount(); ++i) {
+    auto* other = dynamic_cast<TClassItem*>(module->Children(i));
+    if (other && other != C && other->Kind() == C->Kind() && other->LineNr() >= 0 && other->HasAncestor(C->Name()))
+      return other;
+  }
+  return nullptr;
+}
+
+int TJarnexEditor::DefClassInsPos(TClassItem* C) {
+  AssertWriteBatch(*this);
+  TModuleItem* module = Module();
+  if (!module) return 0;
+  const int count = Code()->Count();
+  int result = -1;
+  if (TClassItem* descendant = FindAncestorInsPos(C)) {
+    result = descendant->StartLine();
+  } else {
+    const TVisibility vis = C->Visibility();
+    SortByLine(module);
+    TCodeItem* found = LastIn(module, vis, [C](TCodeItem* X) { return X != C && X->Kind() == C->Kind(); });
+    if (!found) found = LastIn(module, vis, [C](TCodeItem* X) { return X != C && ClassKinds.Contains(X->Kind()); });
+    bool isRoutine = false;
+    if (!found) {
+      found = FirstIn(module, vis, OfKinds({ckProcedure, ckMethodImpl}));
+      isRoutine = found != nullptr;
+    }
+    if (!found) found = FirstIn(module, vis, OfKinds({ckUses, ckDelegate, ckFunctionPointer, ckMethodReference}));
+    if (found)
+      result = isRoutine ? found->StartLine() : found->EndLine() + 1;
+    else if (module->ImplLineNr() < 0)
+      result = count;
+    else
+      result = module->ImplLineNr() + (vis < scPublic ? 1 : 0);
+    if (vis < scPublic) result = std::max(result, GetDFMLineNr() + 1);
+  }
+  return std::clamp(result, 0, count);
+}
+
+int TJarnexEditor::DefClassForwardDeclInsPos() {
+  AssertWriteBatch(*this);
+  TModuleItem* module = Module();
+  if (!module) return -1;
+  SortByLine(module);
+  const auto firstOf = [module](TCodeItems Kinds, TVisibilities Visibilities) -> TCodeItem* {
+    for (int i = 0; i < module->ChildCount(); ++i) {
+      TCodeItem* child = module->Children(i);
+      if (child->LineNr() >= 0 && Kinds.Contains(child->Kind()) && Visibilities.Contains(child->Visibility()))
+        return child;
+    }
+    return nullptr;
+  };
+  constexpr TCodeItems others{ckUses, ckDelegate, ckFunctionPointer, ckMethodReference, ckUnhandledType, ckProcedure};
+  TCodeItem* found = firstOf(ClassKinds, {scPublic});
+  if (!found) found = firstOf(ClassKinds, AllVisibilities);
+  if (!found) found = firstOf(others, {scPublic});
+  if (!found) found = firstOf(others, AllVisibilities);
+  if (!found) return -1;
+  const int result = found->Kind() == ckUses ? found->EndLine() + 1 : found->StartLine();
+  return std::clamp(result, 0, Code()->Count());
+}
+
+// --- sections -----------------------------------------------------------------------------------
+
+TCodeItem* TJarnexEditor::FindLastCodeSection(TCodeItem* Parent, TCodeSectionKinds Kinds, TVisibilities Visibilities) {
+  SortByLine(Parent);
+  for (int i = Parent->ChildCount(); i-- > 0;) {
+    TCodeItem* child = Parent->Children(i);
+    if (Visibilities.Contains(child->Visibility()) && child->LineNr() >= 0 && IsSectionOf(child, Kinds)) return child;
+  }
+  return nullptr;
+}
+
+void TJarnexEditor::WriteKeywordLine(TCodeItem* Item, int InsPos, int Indention) {
+  // The item is the reference item of its own insertion: it is placed at InsPos and must not
+  // be shifted by it.
+  Item->SetIndention(Indention);
+  Item->SetLineNr(InsPos);
+  Item->SetHeaderEndLine(InsPos);
+  Item->SetEndLine(InsPos);
+  Fragment()->Clear();
+  Fragment()->Add(QString(Indention, u' ') + Item->GetDeclaration());
+  InsertFragment(Item, InsPos, true);
+}
+
+TCodeItem* TJarnexEditor::InsertSection(TClassItem* C, int InsPos, TVisibility Vis, TCodeSectionKind SectionKind) {
+  AssertWriteBatch(*this);
+  auto* section = C->InsertChild(std::make_unique<TCodeSectionItem>());
+  section->SetVisibility(Vis);
+  section->SetSectionKind(SectionKind);
+  WriteKeywordLine(section, InsPos, GetLeadWhiteSpaceCnt(C));
+  return section;
+}
+
+TCodeItem* TJarnexEditor::InsertVisibility(TClassItem* C, TVisibility Vis) {
+  AssertWriteBatch(*this);
+  if (Vis == scDefault || !C->ClassifierKind()->SupportedVisibilities().Contains(Vis) || C->Stub() ||
+      C->LineNr() < 0)
+    return nullptr;
+  SortByLine(C);
+  int insPos = C->EndLine();
+  int indention = GetLeadWhiteSpaceCnt(C);
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    TCodeItem* child = C->Children(i);
+    if (child->LineNr() >= 0 && child->Visibility() > Vis) {
+      insPos = child->StartLine();
+      indention = GetLeadWhiteSpaceCnt(child);
+      break;
+    }
+  }
+  auto* item = C->InsertChild(std::make_unique<TVisibilityItem>());
+  item->SetVisibility(Vis);
+  WriteKeywordLine(item, insPos, indention);
+  return item;
+}
+
+int TJarnexEditor::GetMemberIndention(TClassItem* C) {
+  SortByLine(C);
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    TCodeItem* child = C->Children(i);
+    if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind()) && child->LineNr() > 0)
+      return GetLeadWhiteSpaceCnt(child);
+  }
+  return GetLeadWhiteSpaceCnt(C) + Options()->BlockIndention();
+}
+
+void TJarnexEditor::NormalizeClass(TClassItem* C) {
+  AssertWriteBatch(*this);
+  if (C->Normalized()) return;
+  if (C->Stub() || C->LineNr() < 0) CannotEditItem(C);
+  THintDirectives hints = C->HintDirectives();
+  if (const auto* pascal = dynamic_cast<const TPascalLanguage*>(TSourceLanguage::Instance(lanPascal)))
+    hints = hints * pascal->SupportedHintDirectives();
+  QString closing = QString(GetLeadWhiteSpaceCnt(C), u' ') + QStringLiteral("end");
+  // The hint text starts with its separating blank.
+  closing += SpaceHintDirsStr(hints, C->DeprecatedInfo(), QStringLiteral(" ")) + u';';
+  const int insPos = C->EndLine() + 1;
+  Fragment()->Clear();
+  Fragment()->Add(closing);
+  if (!IsEmptyCodeLine(insPos)) Fragment()->Add(QString());
+  InsertFragment(C, insPos, true);
+  C->SetEndLine(C->EndLine() + 1);
+  ReplaceHeader(C);
+  C->SetNormalized(true);
+}
+
+}  // namespace kyx

@@ -1,0 +1,63 @@
+unit class_sections;
+
+interface
+
+type
+  TFoo = class
+  private
+    FA: Integer;
+    FC: Integer;
+  public
+    procedure Alpha;
+    procedure Gamma;
+  end;
+
+  TPub = class
+  public
+    procedure Run;
+  end;
+
+  TEmpty = class
+  end;
+
+  IRunner = interface
+    procedure Stop;
+  end;
+
+  TBase = class
+  public
+    function Foo(A: Integer): Integer; virtual;
+  end;
+
+  TDerived = class(TBase)
+  public
+    function Foo(A: Integer): Integer; override;
+  end;
+
+implementation
+
+procedure TFoo.Alpha;
+begin
+  Total := FA + 1;
+end;
+
+procedure TFoo.Gamma;
+begin
+end;
+
+procedure TPub.Run;
+begin
+end;
+
+function TBase.Foo(A: Integer): Integer;
+begin
+  Result := A;
+end;
+
+function TDerived.Foo(A: Integer): Integer;
+begin
+  Result := inherited Foo(A);
+  // TODO -cKv: TDerived.Foo default body inserted
+end;
+
+end.

@@ -1,0 +1,58 @@
+unit class_sections;
+
+interface
+
+type
+  TFoo = class
+  private
+    FA: Integer;
+    FC: Integer;
+  public
+    procedure Alpha;
+    procedure Gamma;
+  end;
+
+  TPub = class
+  public
+    procedure Run;
+  end;
+
+  TEmpty = class
+  end;
+
+  IRunner = interface
+    procedure Stop;
+  end;
+
+  TBase = class
+  public
+    function Foo(A: Integer): Integer; virtual;
+  end;
+
+  TDerived = class(TBase)
+  end;
+
+implementation
+
+procedure TFoo.Alpha;
+begin
+  Total := FA + 1;
+  inherited Alpha;
+end;
+
+procedure TFoo.Gamma;
+begin
+  inherited Gamma;
+end;
+
+procedure TPub.Run;
+begin
+  inherited Run;
+end;
+
+function TBase.Foo(A: Integer): Integer;
+begin
+  Result := A;
+end;
+
+end.
