@@ -82,8 +82,10 @@ endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
-# label corpus and a longer time limit. LABELS: labels of all the folder's tests. WIDGETS: the
-# program's main creates a QApplication (tests/support/WidgetTestMain.cpp). In the
+# label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
+# first and they never run alone at the end (KYX_CORPUS_COST). LABELS: labels of all the
+# folder's tests. WIDGETS: the program's main creates a QApplication
+# (tests/support/WidgetTestMain.cpp). In the
 # ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
 # hand-overs (tests/support/TsanSuppressions.cpp).
 function(kyx_add_test_folder folder)
@@ -107,17 +109,21 @@ function(kyx_add_test_folder folder)
   endif()
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   set(labels ${ARG_LABELS})
+  set(cost 0)
+  if("corpus" IN_LIST labels)
+    set(cost ${KYX_CORPUS_COST})
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "-*Corpus*.*"
     TEST_LIST ${exe}_TESTS
-    PROPERTIES LABELS "${labels}")
+    PROPERTIES LABELS "${labels}" COST ${cost})
   list(APPEND labels corpus)
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "*Corpus*.*"
     TEST_LIST ${exe}_CORPUS_TESTS
-    PROPERTIES LABELS "${labels}" TIMEOUT 1800)
+    PROPERTIES LABELS "${labels}" TIMEOUT 1800 COST ${KYX_CORPUS_COST})
 endfunction()
