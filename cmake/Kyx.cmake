@@ -87,12 +87,18 @@ endfunction()
 # folder's tests. WIDGETS: the program's main creates a QApplication
 # (tests/support/WidgetTestMain.cpp). In the
 # ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
-# hand-overs (tests/support/TsanSuppressions.cpp).
+# hand-overs (tests/support/TsanSuppressions.cpp). TSAN_SOURCES: the folder's files (names
+# relative to it) that make up the program in the ThreadSanitizer build, for a program of which
+# that build runs only a few tests; without it the program is built whole.
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
+  endif()
+  if(KYX_TSAN AND ARG_TSAN_SOURCES)
+    list(TRANSFORM ARG_TSAN_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/"
+         OUTPUT_VARIABLE sources)
   endif()
   string(TOLOWER "kyx_tests_${folder}" exe)
   string(REPLACE "/" "_" exe "${exe}")
