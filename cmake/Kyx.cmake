@@ -117,6 +117,13 @@ function(kyx_add_test_folder folder)
   # The test code itself unoptimised: it compiles in about 40% less time, and the tests spend
   # their time in the libraries, which keep the build's optimisation.
   target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Test files compiled in batches (the libraries never are, so that their missing includes
+  # show): the headers and the test framework's templates are compiled once a batch. File-local
+  # names must therefore differ between the files of a folder.
+  if(KYX_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${KYX_TEST_UNITY_BATCH})
+  endif()
   set(labels ${ARG_LABELS})
   set(cost 0)
   if("corpus" IN_LIST labels)
