@@ -129,17 +129,20 @@ function(kyx_add_test_folder folder)
   if("corpus" IN_LIST labels)
     set(cost ${KYX_CORPUS_COST})
   endif()
+  # LABELS last: an empty list of labels must not swallow the next property's name.
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "-*Corpus*.*"
     TEST_LIST ${exe}_TESTS
-    PROPERTIES LABELS "${labels}" COST ${cost})
+    PROPERTIES COST ${cost} LABELS "${labels}")
+  # One label once: the list is spread over the property's arguments.
   list(APPEND labels corpus)
+  list(REMOVE_DUPLICATES labels)
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "*Corpus*.*"
     TEST_LIST ${exe}_CORPUS_TESTS
-    PROPERTIES LABELS "${labels}" TIMEOUT 1800 COST ${KYX_CORPUS_COST})
+    PROPERTIES TIMEOUT 1800 COST ${KYX_CORPUS_COST} LABELS "${labels}")
 endfunction()
