@@ -44,7 +44,20 @@ function(kyx_add_library name folder)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  if(KYX_PCH)
+    # The standard and Qt headers nearly every file of a library reads, compiled once per
+    # library; a library with widgets gets the widget headers as well.
+    target_precompile_headers(${name} PRIVATE ${KYX_PCH_CORE})
+    if(NOT ARG_NO_WIDGETS)
+      target_precompile_headers(${name} PRIVATE ${KYX_PCH_WIDGETS})
+    endif()
+  endif()
 endfunction()
+set(KYX_PCH_CORE <algorithm> <array> <atomic> <cstdint> <functional> <map> <memory> <mutex>
+    <optional> <utility> <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QObject> <QPointer> <QString> <QStringList> <QStringView> <QVariant>)
+set(KYX_PCH_WIDGETS <QApplication> <QComboBox> <QEvent> <QKeyEvent> <QLineEdit> <QPainter>
+    <QPushButton> <QStyle> <QWidget>)
 
 # A program: an executable from the .cpp files of its folder (relative to the calling
 # CMakeLists.txt; "." for its own folder), declared in the layering table like a library.
