@@ -44,7 +44,20 @@ function(kyx_add_library name folder)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  if(KYX_PCH)
+    # The standard and Qt headers nearly every file of a library reads, compiled once per
+    # library; a library with widgets gets the widget headers as well.
+    target_precompile_headers(${name} PRIVATE ${KYX_PCH_CORE})
+    if(NOT ARG_NO_WIDGETS)
+      target_precompile_headers(${name} PRIVATE ${KYX_PCH_WIDGETS})
+    endif()
+  endif()
 endfunction()
+set(KYX_PCH_CORE <algorithm> <array> <atomic> <cstdint> <functional> <map> <memory> <mutex>
+    <optional> <utility> <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QObject> <QPointer> <QString> <QStringList> <QStringView> <QVariant>)
+set(KYX_PCH_WIDGETS <QApplication> <QComboBox> <QEvent> <QKeyEvent> <QLineEdit> <QPainter>
+    <QPushButton> <QStyle> <QWidget>)
 
 # A program: an executable from the .cpp files of its folder (relative to the calling
 # CMakeLists.txt; "." for its own folder), declared in the layering table like a library.
@@ -82,15 +95,23 @@ endfunction()
 
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
-# label corpus and a longer time limit. LABELS: labels of all the folder's tests. WIDGETS: the
-# program's main creates a QApplication (tests/support/WidgetTestMain.cpp). In the
+# label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
+# first and they never run alone at the end (KYX_CORPUS_COST). LABELS: labels of all the
+# folder's tests. WIDGETS: the program's main creates a QApplication
+# (tests/support/WidgetTestMain.cpp). In the
 # ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
-# hand-overs (tests/support/TsanSuppressions.cpp).
+# hand-overs (tests/support/TsanSuppressions.cpp). TSAN_SOURCES: the folder's files (names
+# relative to it) that make up the program in the ThreadSanitizer build, for a program of which
+# that build runs only a few tests; without it the program is built whole.
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
+  endif()
+  if(KYX_TSAN AND ARG_TSAN_SOURCES)
+    list(TRANSFORM ARG_TSAN_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/"
+         OUTPUT_VARIABLE sources)
   endif()
   string(TOLOWER "kyx_tests_${folder}" exe)
   string(REPLACE "/" "_" exe "${exe}")
@@ -106,18 +127,35 @@ function(kyx_add_test_folder folder)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets)
   endif()
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  # The test code itself unoptimised: it compiles in about 40% less time, and the tests spend
+  # their time in the libraries, which keep the build's optimisation.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Test files compiled in batches (the libraries never are, so that their missing includes
+  # show): the headers and the test framework's templates are compiled once a batch. File-local
+  # names must therefore differ between the files of a folder.
+  if(KYX_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${KYX_TEST_UNITY_BATCH})
+  endif()
   set(labels ${ARG_LABELS})
+  set(cost 0)
+  if("corpus" IN_LIST labels)
+    set(cost ${KYX_CORPUS_COST})
+  endif()
+  # LABELS last: an empty list of labels must not swallow the next property's name.
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "-*Corpus*.*"
     TEST_LIST ${exe}_TESTS
-    PROPERTIES LABELS "${labels}")
+    PROPERTIES COST ${cost} LABELS "${labels}")
+  # One label once: the list is spread over the property's arguments.
   list(APPEND labels corpus)
+  list(REMOVE_DUPLICATES labels)
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "*Corpus*.*"
     TEST_LIST ${exe}_CORPUS_TESTS
-    PROPERTIES LABELS "${labels}" TIMEOUT 1800)
+    PROPERTIES TIMEOUT 1800 COST ${KYX_CORPUS_COST} LABELS "${labels}")
 endfunction()

@@ -7,12 +7,13 @@
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/SourceLanguages.h"
+#include "support/TestStrings.h"
 
 using namespace kyx;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 QStringList Names(const TCachedTypeList& List) {
   QStringList names;

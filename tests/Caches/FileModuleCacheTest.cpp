@@ -19,6 +19,7 @@
 #include "World/MessageRecorder.h"
 #include "World/Timers.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 class TKxtOptions : public TModuleExplorerOptions {
 public:

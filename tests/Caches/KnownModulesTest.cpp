@@ -12,13 +12,14 @@
 #include "World/AppExceptions.h"
 #include "World/KvPaths.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 using namespace kyx;
 using namespace kyx::test;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 struct TTypeRow {
   QString Name;
@@ -49,7 +50,7 @@ QStringList ModuleNames(const TKnownModulesCache& Cache, TSourceLanguageKind Lan
   return names;
 }
 
-QStringList Modules(const TTypeLocationList& List) {
+QStringList ModulesAndTypes(const TTypeLocationList& List) {
   QStringList modules;
   for (int i = 0; i < List.Count(); ++i) modules << List.Types(i)->Module() + u':' + List.Types(i)->RefTypeName();
   return modules;
@@ -219,7 +220,7 @@ TEST_F(KnownModulesLookupTest, GetClassLocationsFollowsTheAspect) {
     SCOPED_TRACE(c.Title);
     TTypeLocationList locations;
     Cache.GetClassLocations(lanPascal, Q(c.Name), c.Kinds, c.Aspect, locations);
-    QStringList found = Modules(locations);
+    QStringList found = ModulesAndTypes(locations);
     for (QString& f : found) f.remove(Dir.Path() + u'/');
     EXPECT_EQ(found, c.Expected);
   }

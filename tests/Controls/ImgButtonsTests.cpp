@@ -36,7 +36,7 @@ namespace {
 constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-void Click(QWidget* Button, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+void ClickButton(QWidget* Button, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
   QTest::mouseClick(Button, Qt::LeftButton, Modifiers, QPoint(5, 5));
 }
 
@@ -92,7 +92,7 @@ TEST(FilterButton, ClickTable) {
     SCOPED_TRACE(c.Name);
     FilterGroup group;
     group.Set(QString::fromLatin1(c.Before));
-    Click(group.Buttons[size_t(c.Clicked)], c.Modifiers);
+    ClickButton(group.Buttons[size_t(c.Clicked)], c.Modifiers);
     EXPECT_EQ(group.Downs(), QString::fromLatin1(c.After));
     EXPECT_EQ(group.Changes, 1) << "one change notification per click";
   }
@@ -130,7 +130,7 @@ TEST(FilterButton, FilterToggleClickTable) {
     showAll->show();
     TFilterButton* ref = group.Buttons[0];
     showAll->OnClick = [ref](TObject*) { FilterToggleClick(ref); };
-    Click(showAll, c.Modifiers);
+    ClickButton(showAll, c.Modifiers);
     EXPECT_EQ(group.Downs(), QString::fromLatin1(c.After));
     EXPECT_EQ(group.Changes, 1);
   }
@@ -158,7 +158,7 @@ TEST(FilterButton, HiddenButtonIgnoredByIsGroupDownButSwitched) {
 TEST(FilterButton, OtherGroupsAreLeftAlone) {
   FilterGroup group;
   group.Buttons[3]->SetGroupIndex(2);
-  Click(group.Buttons[0], Ctrl);
+  ClickButton(group.Buttons[0], Ctrl);
   EXPECT_EQ(group.Downs(), QString("1001"));
 }
 
@@ -192,7 +192,7 @@ TEST(FilterButton, ActionLinkFollowsOnlyWhileEqual) {
   EXPECT_EQ(executed, 1);
 
   // Different: no longer linked until the action's value equals the button's again.
-  Click(button);  // the user lifts it
+  ClickButton(button);  // the user lifts it
   EXPECT_FALSE(button->Down());
   EXPECT_TRUE(action.Checked());
   EXPECT_FALSE(button->ActionLink()->IsCheckedLinked());
@@ -267,12 +267,12 @@ TEST(ImageSpeedButton, GroupRules) {
   int clicks = 0;
   a->OnClick = [&](TObject*) { ++clicks; };
 
-  Click(a);
+  ClickButton(a);
   EXPECT_TRUE(a->Down()) << "a down button without AllowAllUp cannot be clicked up";
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(a->State(), bsExclusive);
 
-  Click(b);
+  ClickButton(b);
   EXPECT_TRUE(b->Down());
   EXPECT_FALSE(a->Down()) << "another going down releases it";
   EXPECT_EQ(a->State(), bsUp);
@@ -280,7 +280,7 @@ TEST(ImageSpeedButton, GroupRules) {
 
   b->SetAllowAllUp(true);  // passed on to the group
   EXPECT_TRUE(a->AllowAllUp());
-  Click(b);
+  ClickButton(b);
   EXPECT_FALSE(b->Down());
 }
 
@@ -299,7 +299,7 @@ TEST(ImageSpeedButton, DragOffAndReleaseOutsideDoesNotClick) {
   EXPECT_EQ(button->State(), bsUp);
   QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
   EXPECT_EQ(clicks, 0);
-  Click(button);
+  ClickButton(button);
   EXPECT_EQ(clicks, 1);
 }
 
@@ -343,7 +343,7 @@ TEST(ImageSpeedButton, RaisingClickReachesTheApplicationsHandler) {
     auto* button = new TImageSpeedButton(&parent);
     button->OnClick = [](TObject*) { throw Exception("click failed"); };
     parent.show();
-    Click(button);
+    ClickButton(button);
     EXPECT_EQ(caught.Messages, QStringList{"click failed"});
     EXPECT_EQ(button->State(), bsUp);
   }
@@ -432,7 +432,7 @@ TEST(ImageListImage, DefaultsAndClick) {
   int clicks = 0;
   image.OnClick = [&](TObject*) { ++clicks; };
   image.show();
-  Click(&image);
+  ClickButton(&image);
   EXPECT_EQ(clicks, 1);
   image.setEnabled(false);
   image.grab();

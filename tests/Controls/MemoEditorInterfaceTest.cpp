@@ -3,6 +3,7 @@
 #include "Controls/TextDocumentStrings.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/FocusServices.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace kyx {
 

@@ -26,9 +26,9 @@ namespace {
 
 using TDialog = TTreeDialog<TTreeViewEx>;
 
-struct TIdeStyleScope {
-  TIdeStyleScope() { TKyxStyle::SetCurrentStyle(IDEStyleServices()); }
-  ~TIdeStyleScope() { TKyxStyle::SetCurrentStyle(nullptr); }
+struct TTreeIdeStyleScope {
+  TTreeIdeStyleScope() { TKyxStyle::SetCurrentStyle(IDEStyleServices()); }
+  ~TTreeIdeStyleScope() { TKyxStyle::SetCurrentStyle(nullptr); }
 };
 
 // The names of the expanded nodes, in tree order.
@@ -513,7 +513,7 @@ TEST(TTreeViewEx, NodeRoutines) {
 TEST(TTreeViewEx, SelectionColours) {
   for (bool ide : {false, true}) {
     SCOPED_TRACE(ide ? "IDE style" : "system style");
-    std::unique_ptr<TIdeStyleScope> scope(ide ? new TIdeStyleScope : nullptr);
+    std::unique_ptr<TTreeIdeStyleScope> scope(ide ? new TTreeIdeStyleScope : nullptr);
     TDialog d;
     ASSERT_TRUE(d.Show());
     TListItemCanvas canvas;
@@ -638,7 +638,7 @@ TEST(TTreeViewExScreenshots, Empty) {
 }
 
 TEST(TTreeViewExScreenshots, IdeStyle) {
-  TIdeStyleScope ide;
+  TTreeIdeStyleScope ide;
   TDialog d;
   d.Dialog->setPalette(IDEStyleServices()->Palette());
   d.Tree->SetColor(TKyxStyle::GetStyleColor(scTreeView));

@@ -14,6 +14,7 @@
 #include "Parser/DelphiExplorers.h"
 #include "Parser/ParserStartup.h"
 #include "World/Kyx.Messaging.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 #include <QStringList>
 #include <memory>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& L, std::ostream* Os) {
-  *Os << '[' << L.join(u'|').toStdString() << ']';
-}
 
 namespace kyx::test {
 

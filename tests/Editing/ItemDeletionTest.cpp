@@ -11,7 +11,7 @@
 namespace kyx::test {
 namespace {
 
-QStringList Names(const TList& List) {
+QStringList ItemNames(const TList& List) {
   QStringList names;
   for (int i = 0; i < List.Count(); ++i) names << static_cast<TCodeItem*>(List.Get(i))->Name();
   return names;
@@ -97,13 +97,13 @@ TEST_F(ItemDeletion, CleansSelections) {
   TCodeItem* helper = Find("Helper", ckMethod);
   TList nested = Items({form, helper});
   TModuleEditor::RemoveNestedEntities(&nested);
-  EXPECT_EQ(Names(nested), QStringList({"TForm1"}));
+  EXPECT_EQ(ItemNames(nested), QStringList({"TForm1"}));
   TList single = Items({helper});
   TModuleEditor::RemoveNestedEntities(&single);
-  EXPECT_EQ(Names(single), QStringList({"Helper"}));
+  EXPECT_EQ(ItemNames(single), QStringList({"Helper"}));
   TList mixed = Items({helper, form->Parent(), helper, Module()});
   Editor().PrepareMultipleDelete(&mixed);
-  EXPECT_EQ(Names(mixed), QStringList({"Helper"}));
+  EXPECT_EQ(ItemNames(mixed), QStringList({"Helper"}));
   TModuleEditor::RemoveNonDeletableItems(nullptr);
 }
 
@@ -112,14 +112,14 @@ TEST_F(ItemDeletion, CompletesPropertiesWithTheirAccessMembers) {
   TModuleEditorOptions::Instance(lanUndefined)->SetDeleteAccessMembers(false);
   TList copying = Items({Find("Count", ckProperty)});
   editor.CompleteSelection(&copying, false);
-  EXPECT_EQ(Names(copying), QStringList({"Count", "GetCount", "SetCount", "FCount"}));
+  EXPECT_EQ(ItemNames(copying), QStringList({"Count", "GetCount", "SetCount", "FCount"}));
   TList deleting = Items({Find("Count", ckProperty)});
   editor.CompleteSelection(&deleting, true);
-  EXPECT_EQ(Names(deleting), QStringList({"Count"})) << "the option is off";
+  EXPECT_EQ(ItemNames(deleting), QStringList({"Count"})) << "the option is off";
   TModuleEditorOptions::Instance(lanUndefined)->SetDeleteAccessMembers(true);
   TList withClass = Items({Find("Count", ckProperty), Find("TFoo", ckClass)});
   editor.CompleteSelection(&withClass, true);
-  EXPECT_EQ(Names(withClass), QStringList({"Count", "TFoo"})) << "members of a listed class are not added";
+  EXPECT_EQ(ItemNames(withClass), QStringList({"Count", "TFoo"})) << "members of a listed class are not added";
 }
 
 class DesignerFilter : public ItemDeletion {
@@ -163,7 +163,7 @@ TEST_F(DesignerFilter, ConfirmedWiredHandlersStay) {
   Answerer().Answer(QString(), mrOk);
   TList list = Items({Find("Button1Click", ckMethod), Find("FormShow", ckMethod), Find("Helper", ckMethod)});
   Editor().FilterDesignerMembers(list, ehfConfirmWired);
-  EXPECT_EQ(Names(list), QStringList({"Button1Click", "FormShow", "Helper"}));
+  EXPECT_EQ(ItemNames(list), QStringList({"Button1Click", "FormShow", "Helper"}));
   EXPECT_TRUE(Answerer().Messages().filter("Info: ").isEmpty());
 }
 
@@ -172,10 +172,10 @@ TEST_F(DesignerFilter, ComponentsAndHandlersAreTakenOutWithANotice) {
   TList list = Items({Find("Button1", ckField), Find("FState", ckField), Find("FormShow", ckMethod),
                       Find("Helper", ckMethod)});
   Editor().FilterDesignerMembers(list, ehfAllowAll);
-  EXPECT_EQ(Names(list), QStringList({"FState", "FormShow", "Helper"}));
+  EXPECT_EQ(ItemNames(list), QStringList({"FState", "FormShow", "Helper"}));
   EXPECT_EQ(Answerer().Messages().filter("Info: ").join(u'|'), "Info: Removed Components from selection");
   Editor().FilterDesignerMembers(list, ehfAllowNone);
-  EXPECT_EQ(Names(list), QStringList({"FState", "Helper"}));
+  EXPECT_EQ(ItemNames(list), QStringList({"FState", "Helper"}));
   TList designed = Items({Find("TForm1", ckClass)});
   EXPECT_EQ(MessageOf<EKvToolsException>([&] { Editor().FilterDesignerMembers(designed, ehfConfirmWired); }),
             "Operation is blocked for Components and/or Event Handlers")

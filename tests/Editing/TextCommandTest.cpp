@@ -28,7 +28,7 @@ using namespace kyx::test;
 
 // The editor of a Pascal module as the Pascal editor will be: the language is what the
 // Pascal-only commands ask for.
-class TPascalTestOptions : public TModuleEditorOptions {
+class TTextCommandTestOptions : public TModuleEditorOptions {
 public:
   static TSourceLanguageKind LanguageKind() { return lanPascal; }
 };
@@ -54,10 +54,10 @@ class TextCommandTest : public TextCommandTestBase {
 protected:
   void SetUp() override {
     TextCommandTestBase::SetUp();
-    RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
+    RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TTextCommandTestOptions>());
   }
   void TearDown() override {
-    UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalTestOptions>());
+    UnregisterModuleEditorOptions(ModuleEditorOptionsClassOf<TTextCommandTestOptions>());
     TextCommandTestBase::TearDown();
   }
 

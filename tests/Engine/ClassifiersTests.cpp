@@ -1,6 +1,7 @@
 #include "Engine/Classifiers.h"
 
 #include "CodeModelTestSupport.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using kyx::test::CodeModelTest;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 const TCodeItems Members = MemberKinds;
 const TCodeItems NestedTypes = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType} + ClassKinds;

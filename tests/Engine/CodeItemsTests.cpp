@@ -6,6 +6,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Dictionaries.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/TestStrings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using kyx::test::TTestItem;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 // A small tree:
 //   Unit (module)

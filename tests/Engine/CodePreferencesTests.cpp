@@ -3,6 +3,7 @@
 #include "Platform/Windows/Registry.h"
 #include "World/PropInfo.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace kyx;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 class PreferencesTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "CodeModelTestSupport.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using kyx::test::CodeModelTest;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 class PascalIdentValidatorTest : public CodeModelTest {
 protected:

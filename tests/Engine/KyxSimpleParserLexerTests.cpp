@@ -56,7 +56,7 @@ QString Concat(const std::vector<TTok>& Tokens) {
   return S;
 }
 
-struct TMessage {
+struct TLexerMessage {
   QString Text;
   int X, Y;
 };
@@ -299,7 +299,7 @@ TEST(SimpleParserLexer, Messages) {
   };
   for (const TMessageCase& C : Cases) {
     TmwBasePasLex L;
-    std::vector<TMessage> Messages;
+    std::vector<TLexerMessage> Messages;
     L.OnMessage = [&Messages](TObject*, TMessageEventType Typ, const QString& Msg, int X, int Y) {
       EXPECT_EQ(Typ, meError);
       Messages.push_back({Msg, X, Y});
@@ -614,7 +614,7 @@ TEST(SimpleParserLexerIncludes, IncludeCycleEndsWithAnError) {
   TmwBasePasLex L;
   L.SetIncludeHandler(std::make_shared<TFileIncludeHandler>());
   L.SetFileName(DataFile(QStringLiteral("Main.pas")));
-  std::vector<TMessage> Messages;
+  std::vector<TLexerMessage> Messages;
   L.OnMessage = [&Messages](TObject*, TMessageEventType, const QString& Msg, int X, int Y) {
     Messages.push_back({Msg, X, Y});
   };
@@ -642,7 +642,7 @@ TEST(SimpleParserLexerIncludes, NestingIsBounded) {
   TmwBasePasLex L;
   auto Handler = std::make_shared<TEndlessIncludes>();
   L.SetIncludeHandler(Handler);
-  std::vector<TMessage> Messages;
+  std::vector<TLexerMessage> Messages;
   L.OnMessage = [&Messages](TObject*, TMessageEventType, const QString& Msg, int X, int Y) {
     Messages.push_back({Msg, X, Y});
   };

@@ -7,13 +7,12 @@
 #include "Engine/MemberItems.h"
 #include "Engine/PropLinks.h"
 #include "World/Kyx.Messaging.h"
+#include "support/TestStrings.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace kyx::test {
-
-inline QString Q(const char* S) { return QString::fromUtf8(S); }
 
 class MembersTest : public CodeModelTest {
 protected:

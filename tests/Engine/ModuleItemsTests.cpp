@@ -6,6 +6,7 @@
 #include "Engine/ProcItems.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using kyx::test::TTestItem;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 // A type item of any type kind and name.
 class TTestType : public TTypeItem {

@@ -3,6 +3,7 @@
 #include "CodeModelTestSupport.h"
 #include "Engine/ModuleItems.h"
 #include "World/Dictionaries.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using kyx::test::CodeModelTest;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 // The texts of the item's own messages, each prefixed with its category when it has one.
 QStringList Texts(const TMessagesItem& Item) {

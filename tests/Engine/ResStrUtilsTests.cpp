@@ -16,12 +16,12 @@ using namespace kyx;
 
 namespace {
 
-QString S(const char16_t* Text) { return QString::fromUtf16(Text); }
+QString ResStr(const char16_t* Text) { return QString::fromUtf16(Text); }
 
 // Lines joined by LineBreak, each line followed by it.
 QString Join(std::initializer_list<const char16_t*> Lines, const QString& LineBreak = QStringLiteral("\r\n")) {
   QString result;
-  for (const char16_t* line : Lines) result += S(line) + LineBreak;
+  for (const char16_t* line : Lines) result += ResStr(line) + LineBreak;
   return result;
 }
 
@@ -122,7 +122,7 @@ TEST_F(ResStrTest, CreateResStrMakesIdentifiersFromTheLiteralsValue) {
     FinalizeResStrUtils();
     InitializeResStrUtils();
     if (c.Setup) c.Setup(Options());
-    EXPECT_EQ(CreateResStr(S(c.Literal), c.AsConst), S(c.Expected));
+    EXPECT_EQ(CreateResStr(ResStr(c.Literal), c.AsConst), ResStr(c.Expected));
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(ResStrTest, StringIdentLengthCountsIdentifierCharactersWithoutSpecifiers)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QString::fromUtf16(c.Literal).toStdString());
-    EXPECT_EQ(Filter().StringIdentLength(S(c.Literal)), c.Expected);
+    EXPECT_EQ(Filter().StringIdentLength(ResStr(c.Literal)), c.Expected);
   }
 }
 
@@ -156,15 +156,15 @@ TEST_F(ResStrTest, StartUpWritesTheDefaultCharacterMapOnce) {
   ASSERT_EQ(lines.Count(), 57);
   QString keys;
   for (int i = 0; i < lines.Count(); ++i) keys += lines.Names(i);
-  EXPECT_EQ(keys, S(u"ÀÁÂÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ"));
-  EXPECT_EQ(lines.Values(S(u"Ä")), QStringLiteral("AE"));
-  EXPECT_EQ(lines.Values(S(u"ß")), QStringLiteral("ss"));
-  EXPECT_EQ(lines.Values(S(u"ÿ")), QStringLiteral("y"));
+  EXPECT_EQ(keys, ResStr(u"ÀÁÂÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ"));
+  EXPECT_EQ(lines.Values(ResStr(u"Ä")), QStringLiteral("AE"));
+  EXPECT_EQ(lines.Values(ResStr(u"ß")), QStringLiteral("ss"));
+  EXPECT_EQ(lines.Values(ResStr(u"ÿ")), QStringLiteral("y"));
   ASSERT_EQ(Options().CharMap()->size(), 57u);
 
   // A section with any key is left as the user made it.
   ini.EraseSection(QStringLiteral("ResStrWizardCharMap"));
-  ini.WriteString(QStringLiteral("ResStrWizardCharMap"), S(u"€"), QStringLiteral("Euro"));
+  ini.WriteString(QStringLiteral("ResStrWizardCharMap"), ResStr(u"€"), QStringLiteral("Euro"));
   ini.UpdateFile();
   FinalizeResStrUtils();
   InitializeResStrUtils();
@@ -178,11 +178,11 @@ TEST_F(ResStrTest, ReloadCharMapTakesSingleCharacterKeysWithValues) {
     ini.SetCaseSensitive(true);
     const QString section = QStringLiteral("ResStrWizardCharMap");
     ini.EraseSection(section);
-    ini.WriteString(section, S(u"€"), QStringLiteral("Euro"));
+    ini.WriteString(section, ResStr(u"€"), QStringLiteral("Euro"));
     ini.WriteString(section, QStringLiteral("ab"), QStringLiteral("X"));  // not one character
     ini.WriteString(section, QStringLiteral("+"), QString());           // no value
-    ini.WriteString(section, S(u"ä"), QStringLiteral("ae"));
-    ini.WriteString(section, S(u"Ä"), QStringLiteral("Ae"));  // keys are case-sensitive
+    ini.WriteString(section, ResStr(u"ä"), QStringLiteral("ae"));
+    ini.WriteString(section, ResStr(u"Ä"), QStringLiteral("Ae"));  // keys are case-sensitive
     ini.UpdateFile();
   }
   const auto before = Options().CharMap();
@@ -190,15 +190,15 @@ TEST_F(ResStrTest, ReloadCharMapTakesSingleCharacterKeysWithValues) {
   ASSERT_EQ(Options().CharMap()->size(), 3u);
   EXPECT_EQ(before->size(), 57u);  // a map taken before the reload stays as it was
   QString replacement;
-  EXPECT_TRUE(Options().CheckCharMap(S(u"ä")[0], replacement));
+  EXPECT_TRUE(Options().CheckCharMap(ResStr(u"ä")[0], replacement));
   EXPECT_EQ(replacement, QStringLiteral("ae"));
-  EXPECT_TRUE(Options().CheckCharMap(S(u"Ä")[0], replacement));
+  EXPECT_TRUE(Options().CheckCharMap(ResStr(u"Ä")[0], replacement));
   EXPECT_EQ(replacement, QStringLiteral("Ae"));
   EXPECT_FALSE(Options().CheckCharMap(u'+', replacement));
-  EXPECT_FALSE(Options().CheckCharMap(S(u"ö")[0], replacement));
+  EXPECT_FALSE(Options().CheckCharMap(ResStr(u"ö")[0], replacement));
   // A mapped character that is no letter counts and joins the identifier.
-  EXPECT_EQ(Filter().StringIdentLength(S(u"'5 €'")), 2);
-  EXPECT_EQ(CreateResStr(S(u"'5 €'"), false), QStringLiteral("S5Euro"));
+  EXPECT_EQ(Filter().StringIdentLength(ResStr(u"'5 €'")), 2);
+  EXPECT_EQ(CreateResStr(ResStr(u"'5 €'"), false), QStringLiteral("S5Euro"));
 
   QFile::remove(TResStrOptions::SharedSettingsFileName());
   Options().ReloadCharMap();
@@ -241,7 +241,7 @@ TEST_F(ResStrTest, FilterDefaultsSkipAssertionsAndTaggedLines) {
   };
   for (const auto& l : lines) {
     SCOPED_TRACE(QString::fromUtf16(l.Line).toStdString());
-    EXPECT_EQ(Filter().IsLineExcluded(S(l.Line)), l.Excluded);
+    EXPECT_EQ(Filter().IsLineExcluded(ResStr(l.Line)), l.Excluded);
   }
   Filter().SetCaseSensitive(true);
   EXPECT_FALSE(Filter().IsLineExcluded(u"  ASSERT(False, 'x');"));
@@ -457,7 +457,7 @@ TEST_F(ResStrTest, AssignIdentifiersMakesThemUniqueAndStable) {
   Options().SetConstPrefix(QStringLiteral("C"));
   TStringTokenList list;
   for (const char16_t* literal : {u"'Hello'", u"'hello!'", u"'HELLO'", u"'Hello'#13", u"'world'"})
-    list.AddStringToken(S(literal), 0);
+    list.AddStringToken(ResStr(literal), 0);
   list.Items(4)->SetConversion(stConst);
   list.AssignIdentifiers();
   const QStringList expected = {QStringLiteral("SHello"), QStringLiteral("SHello_1"), QStringLiteral("SHELLO_2"),
@@ -481,7 +481,7 @@ TEST_F(ResStrTest, CollectResStringsFollowsTheWizardsRules) {
                                        QStringLiteral("'Value %d of %d' x1 @31"),
                                        QStringLiteral("'It''s ' x1 @36"),
                                        QStringLiteral("#$48'ex'#13#10 x1 @36"),
-                                       S(u"'Größe' x1 @37"),
+                                       ResStr(u"'Größe' x1 @37"),
                                    }));
 }
 

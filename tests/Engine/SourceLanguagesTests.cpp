@@ -3,6 +3,7 @@
 #include "CodeModelTestSupport.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/ParsingLocks.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using kyx::test::TTestItem;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 // --- the language object ------------------------------------------------------------------------
 
@@ -443,10 +444,10 @@ TEST_F(CodeModelTest, ValidatorsSwappedOnTheMainThreadAreSafeForAParseOnAnotherT
 }
 
 // A model that counts its destruction.
-class TCountedModel : public TCodeItemModel {
+class TCountedLanguageModel : public TCodeItemModel {
 public:
-  explicit TCountedModel(int& Freed) : FFreed(Freed) {}
-  ~TCountedModel() override { ++FFreed; }
+  explicit TCountedLanguageModel(int& Freed) : FFreed(Freed) {}
+  ~TCountedLanguageModel() override { ++FFreed; }
 
 private:
   int& FFreed;
@@ -454,7 +455,7 @@ private:
 
 TEST_F(CodeModelTest, ShutdownFreesTheRegisteredModelOnce) {
   int freed = 0;
-  SetCodeItemModel(std::make_unique<TCountedModel>(freed));
+  SetCodeItemModel(std::make_unique<TCountedLanguageModel>(freed));
   FinalizeSourceLanguages();
   EXPECT_EQ(freed, 1);
   EXPECT_EQ(CodeItemModel(), nullptr);

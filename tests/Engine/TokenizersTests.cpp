@@ -14,7 +14,7 @@ using namespace kyx;
 
 namespace {
 
-QString S(const char16_t* Text) { return QString::fromUtf16(Text); }
+QString U16(const char16_t* Text) { return QString::fromUtf16(Text); }
 
 QString WithoutBlanks(QString Text) {
   Text.removeIf([](QChar C) { return C.unicode() <= 32; });
@@ -144,7 +144,7 @@ TEST(TokenizerLines, LineBreaksAndCount) {
 }
 
 TEST(PascalTokenizer, NumberKinds) {
-  auto t = Pascal(S(u"12 3.5 7e2 $1F"), ExtractNumbers);
+  auto t = Pascal(U16(u"12 3.5 7e2 $1F"), ExtractNumbers);
   const TNumberTokenKind expected[] = {nkInteger, nkReal, nkReal, nkHexInteger};
   for (TNumberTokenKind k : expected) {
     ASSERT_EQ(t->ReadToken(), tkNumber);
@@ -179,12 +179,12 @@ TEST(PascalTokenizer, CommentModes) {
 }
 
 TEST(PascalTokenizer, CommentAfterMultiLineCommentIsReadFromItsEnd) {
-  auto t = Pascal(S(u"{ a\n b } x (* c\n*)y"), [](TPascalTokenizer& T) { T.SetCommentMode(cmCopy); });
+  auto t = Pascal(U16(u"{ a\n b } x (* c\n*)y"), [](TPascalTokenizer& T) { T.SetCommentMode(cmCopy); });
   EXPECT_EQ(Tokens(*t), (QStringList{"Comment:{ a\r\n b }", "Ident:x", "Comment:(* c\r\n*)", "Ident:y"}));
 }
 
 TEST(PascalTokenizer, UnterminatedCommentIsAnErrorAndThenTheEnd) {
-  auto t = Pascal(S(u"x { never\nclosed"));
+  auto t = Pascal(U16(u"x { never\nclosed"));
   EXPECT_EQ(t->ReadToken(), tkIdent);
   EXPECT_EQ(t->ReadToken(), tkError);
   EXPECT_EQ(t->TokenStartLine(), 1);
@@ -197,7 +197,7 @@ TEST(PascalTokenizer, UnterminatedCommentIsAnErrorAndThenTheEnd) {
 }
 
 TEST(PascalTokenizer, ErrorTokenRaisesUnlessErrorTokensAreOn) {
-  auto t = TPascalTokenizer::Create(S(u"'abc\nnext"));
+  auto t = TPascalTokenizer::Create(U16(u"'abc\nnext"));
   try {
     t->ReadToken();
     FAIL() << "no exception";
@@ -238,7 +238,7 @@ TEST(PascalTokenizer, TokenStartIsRecordedWhereTheTokenBegins) {
 }
 
 TEST(BaseTokenizer, SetCurPosClampsToTheLine) {
-  auto t = Pascal(S(u"0123456789"));
+  auto t = Pascal(U16(u"0123456789"));
   t->ReadToken();
   t->SetCurPos(0);
   EXPECT_EQ(t->CurPos(), 1);
@@ -249,7 +249,7 @@ TEST(BaseTokenizer, SetCurPosClampsToTheLine) {
 }
 
 TEST(BaseTokenizer, SetLinePos) {
-  auto t = Pascal(S(u"one\ntwo\n\nfour four\nfive"));
+  auto t = Pascal(U16(u"one\ntwo\n\nfour four\nfive"));
   t->SetLinePos(3, 5, false);  // line 3 is blank: the next line, column 5
   EXPECT_EQ(t->LineNr(), 4);
   EXPECT_EQ(t->CurPos(), 5);
@@ -285,7 +285,7 @@ TEST(BaseTokenizer, SetLinePos) {
 }
 
 TEST(BaseTokenizer, SetLinePosZeroStartsOverWithoutTheOldLine) {
-  auto t = Pascal(S(u"first\nsecond stale"));
+  auto t = Pascal(U16(u"first\nsecond stale"));
   t->ReadToken();
   t->ReadToken();  // "second", on line 2
   t->SetLinePos(0, 1, false);
@@ -293,13 +293,13 @@ TEST(BaseTokenizer, SetLinePosZeroStartsOverWithoutTheOldLine) {
 }
 
 TEST(BaseTokenizer, SetLinePosNearTheIntegerLimitFailsCleanly) {
-  auto t = Pascal(S(u"a"));
+  auto t = Pascal(U16(u"a"));
   EXPECT_THROW(t->SetLinePos(INT_MAX, INT_MAX, true), ENoMoreTokens);
   EXPECT_EQ(t->ReadToken(), tkNone);
 }
 
 TEST(BaseTokenizer, GlobalStrPositionCountsLineBreaks) {
-  auto t = Pascal(S(u"ab\ncde\n x y"));
+  auto t = Pascal(U16(u"ab\ncde\n x y"));
   EXPECT_EQ(t->GlobalStrPosition(), 1);
   for (int i = 0; i < 3; ++i) t->ReadToken();  // ab, cde, x
   EXPECT_EQ(t->LineNr(), 3);
@@ -333,7 +333,7 @@ TEST(BaseTokenizer, ReadIdentPath) {
 }
 
 TEST(BaseTokenizer, IdentAndSymbolChecks) {
-  auto t = Pascal(S(u"BeGiN ; Größe"));
+  auto t = Pascal(U16(u"BeGiN ; Größe"));
   t->ReadToken();
   EXPECT_TRUE(t->IsIdentToken(u"begin"));
   EXPECT_FALSE(t->IsSymbolToken(u"BeGiN"));
@@ -350,7 +350,7 @@ TEST(BaseTokenizer, IdentAndSymbolChecks) {
 // --- filter, previous token, end of text ---------------------------------------------------
 
 TEST(BaseTokenizer, FilterSkipsKindsButNeverTheEndOrErrors) {
-  auto t = Pascal(S(u"a { c } b // d\n 'x"));
+  auto t = Pascal(U16(u"a { c } b // d\n 'x"));
   t->SetFilter(TTokens{tkComment, tkNone, tkError});
   EXPECT_EQ(t->ReadToken(), tkIdent);
   EXPECT_EQ(t->ReadToken(), tkIdent);
@@ -377,7 +377,7 @@ TEST(BaseTokenizer, EmptyTextsAndEmptyLineEvents) {
     }
     EXPECT_EQ(events, c.EmptyLines);
   }
-  auto t = Pascal(S(u"  \n"));
+  auto t = Pascal(U16(u"  \n"));
   t->SetUseENoMoreTokens(true);
   try {
     t->ReadToken();
@@ -390,7 +390,7 @@ TEST(BaseTokenizer, EmptyTextsAndEmptyLineEvents) {
 // --- marking -------------------------------------------------------------------------------
 
 TEST(BaseTokenizer, FormatEndMarkJoinsTrimmedLines) {
-  auto t = Pascal(S(u"a  b\n\n   c ;"));
+  auto t = Pascal(U16(u"a  b\n\n   c ;"));
   t->Mark();
   for (int i = 0; i < 3; ++i) t->ReadToken();
   EXPECT_EQ(t->FormatEndMark(true), QStringLiteral("a  b c"));
@@ -400,7 +400,7 @@ TEST(BaseTokenizer, FormatEndMarkJoinsTrimmedLines) {
 }
 
 TEST(BaseTokenizer, MarkBufferHoldsTheSourceText) {
-  auto t = Pascal(S(u"x := { a\n b } 'y';"));  // comments in ignore mode
+  auto t = Pascal(U16(u"x := { a\n b } 'y';"));  // comments in ignore mode
   t->Mark();
   while (t->ReadToken() != tkNone) {
   }
@@ -410,20 +410,20 @@ TEST(BaseTokenizer, MarkBufferHoldsTheSourceText) {
 TEST(BaseTokenizer, FormatEndMarkCutsTheCurrentTokenWholly) {
   // The current token is a comment read in ignore mode: its token is "{", its source all
   // of "{ end }".
-  auto t = Pascal(S(u"p(a,\n  b) { end }"));
+  auto t = Pascal(U16(u"p(a,\n  b) { end }"));
   t->Mark();
   while (t->ReadToken() != tkComment) {
   }
   EXPECT_EQ(t->FormatEndMark(false), QStringLiteral("p(a, b)"));
 
-  auto u = Pascal(S(u"x y"));
+  auto u = Pascal(U16(u"x y"));
   u->Mark();
   u->ReadToken();
   u->ReadToken();
   EXPECT_EQ(u->FormatEndMark(false), QStringLiteral("x"));
 
   // A token read before Mark is not in the buffer: nothing is cut.
-  auto w = Pascal(S(u"x y z"));
+  auto w = Pascal(U16(u"x y z"));
   w->ReadToken();
   w->Mark();
   EXPECT_EQ(w->FormatEndMark(false), QString());
@@ -432,7 +432,7 @@ TEST(BaseTokenizer, FormatEndMarkCutsTheCurrentTokenWholly) {
 // --- replacing -------------------------------------------------------------------------------
 
 TEST(BaseTokenizer, ReplaceToken) {
-  auto t = Pascal(S(u"a := bb + c;\nnext"));
+  auto t = Pascal(U16(u"a := bb + c;\nnext"));
   t->ReadToken();
   t->ReadToken();
   t->ReadToken();  // bb
@@ -445,7 +445,7 @@ TEST(BaseTokenizer, ReplaceToken) {
 }
 
 TEST(BaseTokenizer, ReplaceTokenOfACommentReadInIgnoreModeReplacesTheDelimiter) {
-  auto t = Pascal(S(u"  { x } y"));
+  auto t = Pascal(U16(u"  { x } y"));
   t->ReadToken();
   t->ReplaceToken(QStringLiteral("(*"));
   EXPECT_EQ(t->CurLine(), QStringLiteral("  (* x } y"));
@@ -454,7 +454,7 @@ TEST(BaseTokenizer, ReplaceTokenOfACommentReadInIgnoreModeReplacesTheDelimiter) 
 }
 
 TEST(BaseTokenizer, ReplaceTokenSpanningLinesIsRefused) {
-  auto t = Pascal(S(u"{ a\n b } c"));
+  auto t = Pascal(U16(u"{ a\n b } c"));
   t->ReadToken();
   EXPECT_THROW(t->ReplaceToken(QStringLiteral("x")), EKvToolsException);
   EXPECT_EQ(t->Lines()->Text(), QStringLiteral("{ a\r\n b } c\r\n"));
@@ -464,7 +464,7 @@ TEST(BaseTokenizer, ReplaceTokenSpanningLinesIsRefused) {
 // --- the text ---------------------------------------------------------------------------
 
 TEST(BaseTokenizer, LinesSplitAtEveryLineBreakKind) {
-  auto t = Pascal(S(u"a\r\nb\rc\nd\n"));
+  auto t = Pascal(U16(u"a\r\nb\rc\nd\n"));
   EXPECT_EQ(t->Lines()->ToStringList(), (QStringList{"a", "b", "c", "d"}));
   EXPECT_EQ(t->AsString(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
   EXPECT_EQ(Tokens(*t), (QStringList{"Ident:a", "Ident:b", "Ident:c", "Ident:d"}));
@@ -516,7 +516,7 @@ TEST(BaseTokenizer, CreateFromLinesCopiesThemAsTheyAre) {
 }
 
 TEST(BaseTokenizer, ClearKeepsThePreviousTokenAndTheSettings) {
-  auto t = Pascal(S(u"one two"));
+  auto t = Pascal(U16(u"one two"));
   t->SetCommentMode(cmCopy);
   t->ReadToken();
   t->ReadToken();
@@ -531,7 +531,7 @@ TEST(BaseTokenizer, ClearKeepsThePreviousTokenAndTheSettings) {
 }
 
 TEST(BaseTokenizer, TokensOutliveChangesOfTheirLines) {
-  auto t = Pascal(S(u"alpha beta\ngamma"));
+  auto t = Pascal(U16(u"alpha beta\ngamma"));
   t->ReadToken();
   t->ReadToken();  // beta
   t->Lines()->Put(0, QStringLiteral("changed"));
@@ -561,7 +561,7 @@ TEST(BaseTokenizer, SetCurLineReadsTheGivenText) {
 }
 
 TEST(BaseTokenizer, CommentData) {
-  auto t = Pascal(S(u"  { a }\nx (* b *) // c"), [](TPascalTokenizer& T) { T.SetExtractCommentData(true); });
+  auto t = Pascal(U16(u"  { a }\nx (* b *) // c"), [](TPascalTokenizer& T) { T.SetExtractCommentData(true); });
   struct TExpect {
     TCommentKind Kind;
     bool LineComment;
@@ -651,7 +651,7 @@ TEST(BaseTokenizer, SubclassServices) {
 }
 
 TEST(BaseTokenizer, LoadCodeOfItsOwnLinesKeepsThem) {
-  auto t = Pascal(S(u"a b"));
+  auto t = Pascal(U16(u"a b"));
   t->ReadToken();
   t->LoadCode(t->Lines());
   EXPECT_EQ(Tokens(*t), (QStringList{"Ident:a", "Ident:b"}));
@@ -885,7 +885,7 @@ TEST(PlainTextTokenizer, ScanWordsEqualsTheTokenizerOnTheTestFiles) {
 // --- snapshots ------------------------------------------------------------------------------
 
 TEST(TokenizerState, RestoresTheReadingPosition) {
-  auto t = Pascal(S(u"a b\n{ c\n d } e f"), [](TPascalTokenizer& T) { T.SetCommentMode(cmCopy); });
+  auto t = Pascal(U16(u"a b\n{ c\n d } e f"), [](TPascalTokenizer& T) { T.SetCommentMode(cmCopy); });
   t->ReadToken();
   t->ReadToken();  // b
   t->SetInAsmBlock(true);
@@ -946,7 +946,7 @@ TEST(Tokenizers, StripPascalComment) {
 // --- the default context -------------------------------------------------------------------
 
 TEST(DefaultTokenizerContext, ForwardsToItsTokenizer) {
-  auto t = Pascal(S(u"a {c} b"));
+  auto t = Pascal(U16(u"a {c} b"));
   auto context = std::make_shared<TDefaultTokenizerContext>(t.get());
   std::shared_ptr<ITokenizerContext> intf = context;
   intf->SetTokenFilter(TTokens{tkComment});

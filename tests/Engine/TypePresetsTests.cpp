@@ -13,7 +13,7 @@
 namespace kyx::test {
 namespace {
 
-QStringList Lines(const TStrings& S) {
+QStringList PresetLines(const TStrings& S) {
   QStringList out;
   for (int i = 0; i < S.Count(); ++i) out << S.Get(i);
   return out;
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(TypePresetsTest, StartsWithTheDefaultsAndUndefinedMeansPascal) {
-  EXPECT_EQ(Lines(Pascal()), kDefaults);
+  EXPECT_EQ(PresetLines(Pascal()), kDefaults);
   EXPECT_EQ(&TypePresetStore->GetPresets(lanUndefined), &Pascal());
   EXPECT_TRUE(TypePresetStore->TypePresetsRegKey().endsWith(QStringLiteral("\\PredefinedTypes")));
 }
@@ -63,18 +63,18 @@ TEST_F(TypePresetsTest, LoadingCleansTheStoredList) {
   WritePresetValue(QStringLiteral("Integer,\"\",integer,other...,void,TFoo"));
   TMessageRecorder<TErrorDialogMessage> errors;
   TypePresetStore->LoadPresets();
-  EXPECT_EQ(Lines(Pascal()), (QStringList{"Integer", "TFoo"}));
+  EXPECT_EQ(PresetLines(Pascal()), (QStringList{"Integer", "TFoo"}));
   EXPECT_TRUE(errors.Texts().isEmpty());
 }
 
 TEST_F(TypePresetsTest, AMissingKeyOrValueKeepsThePresets) {
   TypePresetStore->LoadPresets();
-  EXPECT_EQ(Lines(Pascal()), kDefaults);
+  EXPECT_EQ(PresetLines(Pascal()), kDefaults);
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(TypePresetStore->TypePresetsRegKey(), true));
   reg.WriteString(QStringLiteral("Other Language"), QStringLiteral("X"));
   TypePresetStore->LoadPresets();
-  EXPECT_EQ(Lines(Pascal()), kDefaults);
+  EXPECT_EQ(PresetLines(Pascal()), kDefaults);
 }
 
 TEST_F(TypePresetsTest, AnUnreadableValueIsReportedOnceAndTheDefaultsComeBack) {
@@ -89,23 +89,23 @@ TEST_F(TypePresetsTest, AnUnreadableValueIsReportedOnceAndTheDefaultsComeBack) {
   ASSERT_EQ(errors.Texts().size(), 1);
   EXPECT_TRUE(errors.Texts()[0].startsWith(QStringLiteral("Error loading Object Pascal Type Presets: \n")));
   EXPECT_TRUE(errors.Texts()[0].endsWith(QStringLiteral("\nRestored default presets.")));
-  EXPECT_EQ(Lines(Pascal()), kDefaults);
+  EXPECT_EQ(PresetLines(Pascal()), kDefaults);
 }
 
 TEST_F(TypePresetsTest, SavedPresetsLoadBack) {
   Pascal().SetCommaText(u"Integer,\"My Type\",TBar");
   TypePresetStore->SavePresets();
   TypePresetStore->InitPresets(lanPascal);
-  ASSERT_EQ(Lines(Pascal()), kDefaults);
+  ASSERT_EQ(PresetLines(Pascal()), kDefaults);
   TypePresetStore->LoadPresets();
-  EXPECT_EQ(Lines(Pascal()), (QStringList{"Integer", "My Type", "TBar"}));
+  EXPECT_EQ(PresetLines(Pascal()), (QStringList{"Integer", "My Type", "TBar"}));
 }
 
 TEST_F(TypePresetsTest, CheckPresetsCleansAnyList) {
   TStringList list;
   list.SetCommaText(u"  TA  ,VOID,ta,\"\",other...,TB");
   TypePresetStore->CheckPresets(list, lanPascal);
-  EXPECT_EQ(Lines(list), (QStringList{"TA", "TB"}));
+  EXPECT_EQ(PresetLines(list), (QStringList{"TA", "TB"}));
 }
 
 TEST_F(TypePresetsTest, ThePresetSpellingOfABuiltInTypeReachesGeneratedNames) {
@@ -130,7 +130,7 @@ TEST_F(TypePresetsTest, PresetChangesNotifyObserversAndTheMergedListIsRebuiltLaz
   TTypeNames& names = TypeNamesStore->TypeNames(lanPascal);
   TypeNamesStore->ValidateTypes(lanPascal);
   EXPECT_FALSE(names.TypesDirty());
-  EXPECT_EQ(Lines(names.TypeNames()).mid(0, kDefaults.size()), kDefaults);
+  EXPECT_EQ(PresetLines(names.TypeNames()).mid(0, kDefaults.size()), kDefaults);
 
   Pascal().Add(QStringLiteral("TNew"));
   EXPECT_EQ(heard, QList<TSourceLanguageKind>{lanPascal});
@@ -154,7 +154,7 @@ TEST_F(TypePresetsTest, KnownClassesAndDelegatesJoinAfterTheClassListChanges) {
   Pascal().SetCommaText(u"TPreset");
   AddToTypeNameHistory(QStringLiteral("THistory"), lanPascal);
   TypeNamesStore->ValidateTypes(lanPascal);
-  EXPECT_EQ(Lines(TypeNamesStore->GetTypeNames(lanPascal)),
+  EXPECT_EQ(PresetLines(TypeNamesStore->GetTypeNames(lanPascal)),
             (QStringList{"TPreset", "THistory", "TMyClass", "TMyEvent"}));
 
   known->Classes << QStringLiteral("TAdded");

@@ -3,6 +3,7 @@
 #include "CodeModelTestSupport.h"
 #include "Engine/ModuleItems.h"
 #include "World/Dictionaries.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using kyx::test::CodeModelTest;
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
+using kyx::test::Q;
 
 QStringList Units(const TUsesClause& Clause) {
   QStringList units;

@@ -18,6 +18,7 @@
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,6 @@
 #include <QUrl>
 #include <memory>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& L, std::ostream* Os) {
-  *Os << '[' << L.join(u'|').toStdString() << ']';
-}
 
 using namespace kyx;
 using namespace kyx::test;

@@ -26,6 +26,7 @@
 #include "World/IntLists32.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,6 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
-
-[[maybe_unused]] static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& L, std::ostream* Os) {
-  *Os << '[' << L.join(u'|').toStdString() << ']';
-}
 
 using namespace kyx;
 using namespace kyx::test;

@@ -12,6 +12,7 @@
 #include "World/MessageRecorder.h"
 #include "World/PropInfo.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 QString ChangesText(TJarnexOptChanges Changes) {
   return GetSetAsString(static_cast<uint32_t>(Changes.ToBits()), JarnexOptChangeTypeInfo());

@@ -4,6 +4,7 @@
 #include "Parser/ParserTestExplorer.h"
 
 #include "Engine/SourceLanguages.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 class CustomPascalExplorerTest : public ::testing::Test {
 protected:

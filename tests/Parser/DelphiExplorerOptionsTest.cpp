@@ -6,6 +6,7 @@
 #include "World/Kyx.Exceptions.h"
 #include "World/PropInfo.h"
 #include "support/ShellOpenRecorder.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 // The Pascal language and the Delphi explorer unit, started as a program starts them; the
 // mode and the tokenizer switches are put back afterwards.

@@ -13,7 +13,7 @@ using namespace kyx::test;
 
 namespace {
 
-QString ReadFixture(const QString& Name) {
+QString ReadRobustnessFixture(const QString& Name) {
   QFile file(TestDataDir() + QStringLiteral("/parser/delphi/") + Name);
   if (!file.open(QIODevice::ReadOnly)) return QString();
   return QString::fromUtf8(file.readAll());
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(DelphiExplorerRobustnessTest, EveryDeclarationFormParsesWithoutMessages) {
-  const QString code = ReadFixture(QStringLiteral("AllForms.pas"));
+  const QString code = ReadRobustnessFixture(QStringLiteral("AllForms.pas"));
   ASSERT_FALSE(code.isEmpty());
   TModuleItem* m = Parse(code);
   EXPECT_EQ(AllMessages(), "");
@@ -69,7 +69,7 @@ TEST_F(DelphiExplorerRobustnessTest, EveryDeclarationFormParsesWithoutMessages) 
 }
 
 TEST_F(DelphiExplorerRobustnessTest, EveryLanguageModeParsesTheUnitToItsEnd) {
-  const QString code = ReadFixture(QStringLiteral("AllForms.pas"));
+  const QString code = ReadRobustnessFixture(QStringLiteral("AllForms.pas"));
   ASSERT_FALSE(code.isEmpty());
   for (int mode = dlmDelphi7Win32; mode <= dlmDelphi12Win32; ++mode) {
     SCOPED_TRACE(mode);
@@ -114,7 +114,7 @@ TEST_F(DelphiExplorerRobustnessTest, Delphi7UnitParsesWithoutMessages) {
 }
 
 TEST_F(DelphiExplorerRobustnessTest, EveryPrefixOfAUnitParsesToItsEnd) {
-  const QString code = ReadFixture(QStringLiteral("AllForms.pas"));
+  const QString code = ReadRobustnessFixture(QStringLiteral("AllForms.pas"));
   ASSERT_FALSE(code.isEmpty());
   for (qsizetype length = 0; length <= code.size(); length += 7) {
     const QString prefix = code.left(length);

@@ -15,6 +15,7 @@
 #include "Parser/DelphiExplorerOptions.h"
 #include "Parser/DelphiExplorers.h"
 #include "Parser/PascalExplorers.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-[[maybe_unused]] static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& L, std::ostream* Os) { *Os << '[' << L.join(u'|').toStdString() << ']'; }
 
 namespace kyx::test {
 

@@ -5,6 +5,7 @@
 #include "Engine/ParsingLocks.h"
 #include "Platform/Windows/Registry.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <QSet>
 #include <atomic>
@@ -12,8 +13,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 // A routine whose text spans exactly Lines lines.
 QString RoutineOfLines(int Lines) {

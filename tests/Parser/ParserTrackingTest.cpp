@@ -6,6 +6,7 @@
 #include "Common/Kyx.Common.Types.h"
 #include "Engine/SourceLanguages.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 class ParserTrackingTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "Parser/DelphiExplorers.h"
 #include "World/DataTyp.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 std::unique_ptr<TStringList> Lines(const QString& Text) {
   auto lines = std::make_unique<TStringList>();
@@ -156,13 +155,13 @@ TEST_F(ParamDetectorBase, HungarianPrefixesGiveTypeAndName) {
             (QStringList{"ACaption: string", "ADone: Boolean", "Count: Integer"}));
 }
 
-struct TTypeCase {
+struct TParamTypeCase {
   const char* Expression;
   const char* Type;
 };
 
 TEST_F(ParamDetectorBase, ExpressionTypesWithoutModule) {
-  const TTypeCase cases[] = {
+  const TParamTypeCase cases[] = {
       {"x < y", "Boolean"},
       {"TList<Integer>", "TList<Integer>"},
       {"TDictionary<string, TList<Integer>>", "TDictionary<string, TList<Integer>>"},
@@ -186,7 +185,7 @@ TEST_F(ParamDetectorBase, ExpressionTypesWithoutModule) {
       {"'unterminated", "Integer"},
   };
   TCustomPascalParamDetector detector;
-  for (const TTypeCase& c : cases) {
+  for (const TParamTypeCase& c : cases) {
     SCOPED_TRACE(c.Expression);
     EXPECT_EQ(detector.GetExpressionType(Q(c.Expression)), Q(c.Type));
   }

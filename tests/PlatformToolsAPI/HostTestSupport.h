@@ -5,13 +5,11 @@
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "support/FixtureMarks.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable strings in the failure messages.
-inline void PrintTo(const QString& Value, std::ostream* Out) { *Out << '"' << Value.toStdString() << '"'; }
 
 namespace kyx::test {
 

@@ -3,6 +3,7 @@
 // and data folders.
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-inline void PrintTo(const QStringList& L, std::ostream* Os) { *Os << '[' << L.join(u'|').toStdString() << ']'; }
 
 using namespace kyx;
 

@@ -3,13 +3,12 @@
 #include "Platform/Windows/Registry.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <ostream>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace kyx {
 namespace {

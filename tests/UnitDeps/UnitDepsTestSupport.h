@@ -2,16 +2,12 @@
 #pragma once
 
 #include "UnitDeps/DepAnalyzers.h"
+#include "support/TestStrings.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <ostream>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-inline void PrintTo(const QStringList& L, std::ostream* Os) {
-  *Os << '[' << L.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace kyx::test {
 

@@ -45,7 +45,7 @@ private:
 
 namespace {
 
-QStringList Lines(const TStrings& S) { return S.ToStringList(); }
+QStringList ConfigStoreLines(const TStrings& S) { return S.ToStringList(); }
 
 // A string list holding Items.
 std::unique_ptr<TStringList> List(const QStringList& Items) {
@@ -111,14 +111,14 @@ TEST_P(ConfigStoreTest, SectionsKeysAndErasing) {
   Reopen();
   TStringList sections;
   FStore->ReadSections(sections);
-  EXPECT_EQ(Lines(sections), (QStringList{"A", "B"}));
+  EXPECT_EQ(ConfigStoreLines(sections), (QStringList{"A", "B"}));
   EXPECT_EQ(Section(QStringLiteral("A")), (QStringList{"X", "Y"}));
   FStore->EraseKey(QStringLiteral("A"), QStringLiteral("X"));
   FStore->EraseSection(QStringLiteral("B"));
   Reopen();
   EXPECT_EQ(Section(QStringLiteral("A")), QStringList{"Y"});
   FStore->ReadSections(sections);
-  EXPECT_EQ(Lines(sections), QStringList{"A"});
+  EXPECT_EQ(ConfigStoreLines(sections), QStringList{"A"});
 }
 
 TEST_P(ConfigStoreTest, NamedHistoryLayout) {
@@ -132,7 +132,7 @@ TEST_P(ConfigStoreTest, NamedHistoryLayout) {
   EXPECT_EQ(FStore->ReadString(QStringLiteral("Empty"), QStringLiteral("Count"), QString()), "0");
   auto history = List({"stale"});
   FStore->ReadNamedHistory(QStringLiteral("Units"), *history);
-  EXPECT_EQ(Lines(*history), (QStringList{"Forms", "Math"}));
+  EXPECT_EQ(ConfigStoreLines(*history), (QStringList{"Forms", "Math"}));
 }
 
 TEST_P(ConfigStoreTest, MissingHistoryEntryReadsAsEmptyText) {
@@ -141,7 +141,7 @@ TEST_P(ConfigStoreTest, MissingHistoryEntryReadsAsEmptyText) {
   FStore->WriteString(QStringLiteral("H"), QStringLiteral("H2"), QStringLiteral("c"));
   TStringList history;
   FStore->ReadNamedHistory(QStringLiteral("H"), history);
-  EXPECT_EQ(Lines(history), (QStringList{"a", "", "c"}));
+  EXPECT_EQ(ConfigStoreLines(history), (QStringList{"a", "", "c"}));
 }
 
 TEST_P(ConfigStoreTest, StoredHistoryCountIsBoundedBeforeReading) {
@@ -300,7 +300,7 @@ TEST_F(Utf8IniFileTest, ReadsFilesWrittenElsewhere) {
   EXPECT_EQ(ini.ReadString(QStringLiteral("Café"), QStringLiteral("Name"), QString()), "José");
   TStringList sections;
   ini.ReadSections(sections);
-  EXPECT_EQ(Lines(sections), QStringList{"Café"});
+  EXPECT_EQ(ConfigStoreLines(sections), QStringList{"Café"});
 }
 
 TEST_F(Utf8IniFileTest, CommentsAndOtherLinesSurviveARewrite) {
@@ -308,7 +308,7 @@ TEST_F(Utf8IniFileTest, CommentsAndOtherLinesSurviveARewrite) {
   TUtf8IniFile ini(Name());
   TStringList keys;
   ini.ReadSection(QStringLiteral("S"), keys);
-  EXPECT_EQ(Lines(keys), (QStringList{"A", "C"}));  // the second [s] joins the first
+  EXPECT_EQ(ConfigStoreLines(keys), (QStringList{"A", "C"}));  // the second [s] joins the first
   ini.UpdateFile();
   EXPECT_EQ(Bytes(), QByteArray("\xEF\xBB\xBF\r\n[S]\r\n; a comment\r\nA=1\r\nno equals sign here\r\n=Variant\r\n"
                                "C=3\r\n\r\n[T]\r\nB=2\r\n\r\n"));

@@ -7,7 +7,7 @@
 namespace kyx {
 namespace {
 
-QStringList Lines(const TStrings& S) { return S.ToStringList(); }
+QStringList HistoryManagerLines(const TStrings& S) { return S.ToStringList(); }
 
 QStringList Numbered(int Count, const QString& Prefix = QStringLiteral("e")) {
   QStringList l;
@@ -30,7 +30,7 @@ TEST(HistoryListTest, AddToHistory) {
     TStringList h;
     h.SetStringList(c.Before);
     AddToHistory(c.Entry, h, 10);
-    EXPECT_EQ(Lines(h), c.After) << c.Entry.toStdString();
+    EXPECT_EQ(HistoryManagerLines(h), c.After) << c.Entry.toStdString();
   }
 }
 
@@ -52,9 +52,9 @@ TEST(HistoryListTest, AddNameValueToHistory) {
   TStringList h;
   h.SetStringList({"y=Byte", "x=string", "z=Char"});
   AddNameValueToHistory(QStringLiteral("x"), QStringLiteral("Integer"), h, 0);
-  EXPECT_EQ(Lines(h), (QStringList{"x=Integer", "y=Byte", "z=Char"}));
+  EXPECT_EQ(HistoryManagerLines(h), (QStringList{"x=Integer", "y=Byte", "z=Char"}));
   AddNameValueToHistory(QStringLiteral("w"), QStringLiteral("Word"), h, 2);
-  EXPECT_EQ(Lines(h), (QStringList{"w=Word", "x=Integer"}));
+  EXPECT_EQ(HistoryManagerLines(h), (QStringList{"w=Word", "x=Integer"}));
 }
 
 TEST(HistoryManagerTest, HistoriesByTrimmedName) {
@@ -70,7 +70,7 @@ TEST(HistoryManagerTest, HistoriesByTrimmedName) {
   TStringList replacement;
   replacement.SetStringList({"Classes", "Math"});
   m.SetHistory(QStringLiteral("Units"), replacement);
-  EXPECT_EQ(Lines(m.GetHistory(QStringLiteral("Units"))), (QStringList{"Classes", "Math"}));
+  EXPECT_EQ(HistoryManagerLines(m.GetHistory(QStringLiteral("Units"))), (QStringList{"Classes", "Math"}));
 
   m.GetHistory(QStringLiteral("#Project"));
   m.GetHistory(QStringLiteral("Search"));
@@ -129,15 +129,15 @@ TEST_F(HistoryRegistryTest, SaveAndLoadRoundTrip) {
   loaded.GetHistory(QStringLiteral("Stale")).Add(QStringLiteral("x"));
   loaded.LoadFromConfig(*FStore, QStringLiteral("History"));
   EXPECT_EQ(loaded.Count(), 2);  // the stale history is gone
-  EXPECT_EQ(Lines(loaded.GetHistory(QStringLiteral("Units"))), (QStringList{"SysUtils", "Classes"}));
-  EXPECT_EQ(Lines(loaded.GetHistory(QStringLiteral("#Prj"))), QStringList{"p"});
+  EXPECT_EQ(HistoryManagerLines(loaded.GetHistory(QStringLiteral("Units"))), (QStringList{"SysUtils", "Classes"}));
+  EXPECT_EQ(HistoryManagerLines(loaded.GetHistory(QStringLiteral("#Prj"))), QStringList{"p"});
 }
 
 TEST_F(HistoryRegistryTest, LoadKeepsAtMost60Entries) {
   Store(QStringLiteral("Long"), Numbered(80));
   THistoryManager m;
   m.LoadFromConfig(*FStore, QStringLiteral("History"));
-  EXPECT_EQ(Lines(m.GetHistory(QStringLiteral("Long"))), Numbered(60));
+  EXPECT_EQ(HistoryManagerLines(m.GetHistory(QStringLiteral("Long"))), Numbered(60));
 }
 
 TEST_F(HistoryRegistryTest, TamperedCountIsBoundedBeforeReading) {
@@ -170,7 +170,7 @@ TEST_F(HistoryRegistryTest, NamesThatWouldReachOtherKeysAreNotStored) {
   ASSERT_TRUE(r.OpenKeyReadOnly(u'\\' + FKey + QStringLiteral("\\History")));
   TStringList keys;
   r.GetKeyNames(&keys);
-  EXPECT_EQ(Lines(keys), QStringList{"a"});
+  EXPECT_EQ(HistoryManagerLines(keys), QStringList{"a"});
   ASSERT_TRUE(r.OpenKeyReadOnly(u'\\' + FKey + QStringLiteral("\\History\\a")));
   r.GetKeyNames(&keys);
   EXPECT_EQ(keys.Count(), 0);
@@ -204,14 +204,14 @@ TEST(ProjectHistoryTest, SaveAndLoadThroughAnIniFile) {
   auto store = TConfigStore::CreateFile(file);
   TStringList sections;
   store->ReadSections(sections);
-  EXPECT_EQ(Lines(sections), (QStringList{"Histories\\#Defines", "Other\\#X"}));
+  EXPECT_EQ(HistoryManagerLines(sections), (QStringList{"Histories\\#Defines", "Other\\#X"}));
   THistoryManager m;
   m.GetHistory(QStringLiteral("#Defines")).SetStringList({"old"});
   m.GetHistory(QStringLiteral("Global")).SetStringList({"kept"});
   m.LoadPrjHistories(*store, QStringLiteral("histories"));
   EXPECT_EQ(m.Count(), 2);
-  EXPECT_EQ(Lines(m.GetHistory(QStringLiteral("#Defines"))), (QStringList{"DEBUG", "TRACE"}));
-  EXPECT_EQ(Lines(m.GetHistory(QStringLiteral("Global"))), QStringList{"kept"});
+  EXPECT_EQ(HistoryManagerLines(m.GetHistory(QStringLiteral("#Defines"))), (QStringList{"DEBUG", "TRACE"}));
+  EXPECT_EQ(HistoryManagerLines(m.GetHistory(QStringLiteral("Global"))), QStringList{"kept"});
 }
 
 TEST(HistoryManagerTest, TheOneManager) {

@@ -14,7 +14,7 @@
 namespace kyx {
 namespace {
 
-QStringList Lines(const TStrings& S) { return S.ToStringList(); }
+QStringList TextStrmLines(const TStrings& S) { return S.ToStringList(); }
 
 // --- splitting text into lines ------------------------------------------------------------
 
@@ -39,13 +39,13 @@ TEST(TextStream, SetAsStringAndWriteTextLinesSplitDifferently) {
       TStringsText s(&a, false);
       s.SetAsString(text);
     }
-    EXPECT_EQ(Lines(a), c.AsStringLines) << text.toStdString();
+    EXPECT_EQ(TextStrmLines(a), c.AsStringLines) << text.toStdString();
     TStringList b;
     {
       TStringsText s(&b, false);
       s.WriteTextLines(text);
     }
-    EXPECT_EQ(Lines(b), c.TextLinesLines) << text.toStdString();
+    EXPECT_EQ(TextStrmLines(b), c.TextLinesLines) << text.toStdString();
   }
 }
 
@@ -53,7 +53,7 @@ TEST(TextStream, WriteTextLinesStopsAtZeroCharacter) {
   TStringList list;
   TStringsText s(&list, false);
   s.WriteTextLines(QString::fromUtf16(u"a\nb\0c\nd", 7));
-  EXPECT_EQ(Lines(list), QStringList({"a", "b"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"a", "b"}));
 }
 
 TEST(TextStream, HelpersWriteWholeLines) {
@@ -64,7 +64,7 @@ TEST(TextStream, HelpersWriteWholeLines) {
   s.WriteLnFmt(u"%s=%d", {QStringLiteral("%s %d"), 3});  // text in arguments stays text
   s.NewLine();
   s.WriteStrings(source);
-  EXPECT_EQ(Lines(list), QStringList({"%s %d=3", "", "x", "y"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"%s %d=3", "", "x", "y"}));
   EXPECT_EQ(s.AsString(), QStringLiteral("%s %d=3\r\n\r\nx\r\ny\r\n"));
 }
 
@@ -90,13 +90,13 @@ TEST(StringsText, ResetOntoFilledListOverwritesInPlace) {
   TStringsText s(&list, false);
   s.WriteLine(QStringLiteral("a"));
   s.WriteLine(QStringLiteral("b"));
-  EXPECT_EQ(Lines(list), QStringList({"a", "b", "3"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"a", "b", "3"}));
   s.Write(QStringLiteral("+"));
   s.Write(QStringLiteral("+"));
   EXPECT_EQ(s.LineNr(), 2);
   s.WriteLine(QStringLiteral("c"));
   s.Write(QStringLiteral("d"));  // beyond the end: a new line
-  EXPECT_EQ(Lines(list), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"a", "b", "c", "d"}));
 }
 
 TEST(StringsText, ReadsLinesInOrder) {
@@ -123,7 +123,7 @@ TEST(StringsText, ReadOnlyRefusesWrites) {
       EXPECT_EQ(E.Message(), QStringLiteral("Cannot write to read only strings"));
     }
   }
-  EXPECT_EQ(Lines(list), QStringList({"x"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"x"}));
 }
 
 TEST(StringsText, WritableStreamReportsOneChangeWhenDetached) {
@@ -157,14 +157,14 @@ TEST(StringsText, WritableStreamReportsOneChangeWhenDetached) {
 
 // --- TTextString --------------------------------------------------------------------------
 
-struct TReadCase {
+struct TStreamReadCase {
   const char16_t* Text;
   QStringList Lines;
   bool BadLineFeeds;
 };
 
 TEST(TextString, ReadLineSplitsAndFlagsBadLineFeeds) {
-  const TReadCase cases[] = {
+  const TStreamReadCase cases[] = {
       {u"a\r\nb\r\n", {"a", "b"}, false},
       {u"a\r\nb", {"a", "b"}, false},
       {u"a\nb", {"a", "b"}, true},
@@ -368,7 +368,7 @@ TEST(WrapFilter, WidthAndIndentionAreClamped) {
   b.SetWrapping(false);
   const QString longLine = QStringLiteral("one two three four five six seven eight nine ten eleven");
   b.WriteLine(longLine);
-  EXPECT_EQ(Lines(out), QStringList({longLine}));
+  EXPECT_EQ(TextStrmLines(out), QStringList({longLine}));
   EXPECT_THROW(b.Write(QStringLiteral("x")), EInvalidOperation);
 }
 
@@ -382,7 +382,7 @@ TEST(OptimalFillFilter, RefillsLeadingWhiteSpaceBothWays) {
   TOptimalFillFilter tabs(&sink, 4, true);
   tabs.WriteLine(QStringLiteral("      x"));
   tabs.WriteLine(QStringLiteral(" \tz"));
-  EXPECT_EQ(Lines(list), QStringList({"      x\ty", "\t  x", "\tz"}));
+  EXPECT_EQ(TextStrmLines(list), QStringList({"      x\ty", "\t  x", "\tz"}));
   EXPECT_THROW(tabs.Write(QStringLiteral("a")), EInvalidOperation);
 
   TStringsText source(&list, true);

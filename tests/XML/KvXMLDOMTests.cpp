@@ -2,14 +2,13 @@
 #include "XML/XMLFilers.h"
 
 #include "World/Kyx.Exceptions.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace kyx;
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "World/Kyx.Exceptions.h"
 #include "World/TextStrm.h"
 #include "support/TempDir.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <QFile>
 
 using namespace kyx;
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Parser/ParserStartup.h"
+#include "support/TestStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <ostream>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-inline void PrintTo(const QStringList& L, std::ostream* Os) { *Os << '[' << L.join(u'|').toStdString() << ']'; }
 
 namespace kyx::test {
 

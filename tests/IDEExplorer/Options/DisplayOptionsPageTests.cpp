@@ -19,14 +19,14 @@
 namespace kyx {
 namespace {
 
-struct TValueCase {
+struct TDisplayValueCase {
   const char* Name;
   const char* Value;  // differs from the default
 };
 
 // Each property of the page with a value other than its default, as the options store it.
-const std::vector<TValueCase>& NonDefaultValues() {
-  static const std::vector<TValueCase> cases{
+const std::vector<TDisplayValueCase>& DisplayNonDefaultValues() {
+  static const std::vector<TDisplayValueCase> cases{
       {"ContentsDisplayMode", "dmSorted"},
       {"ClassesDisplayOptions", "[cdShowModuleName,cdShowLocation,cdShowType]"},
       {"DefaultFont", "False"},
@@ -47,7 +47,7 @@ const std::vector<TValueCase>& NonDefaultValues() {
   return cases;
 }
 
-QString Get(TPublishedRef Obj, const char* Name) {
+QString GetDisplayValue(TPublishedRef Obj, const char* Name) {
   QString text;
   EXPECT_TRUE(GetPropValue(Obj, QString::fromLatin1(Name), text)) << Name;
   return text;
@@ -80,27 +80,27 @@ TEST_F(DisplayOptionsPage, PublishesExactlyTheOptionsInOrder) {
   QStringList names;
   for (const TPropInfo* prop : PublishedClassOf(Page->metaObject()).Properties()) names << prop->Name();
   QStringList expected;
-  for (const TValueCase& c : NonDefaultValues()) expected << QString::fromLatin1(c.Name);
+  for (const TDisplayValueCase& c : DisplayNonDefaultValues()) expected << QString::fromLatin1(c.Name);
   EXPECT_EQ(names, expected);
 }
 
 TEST_F(DisplayOptionsPage, NonDefaultValuesRoundTripWithOneNotification) {
   const QString font = QFontDatabase::families().value(0);
   ASSERT_FALSE(font.isEmpty());
-  for (const TValueCase& c : NonDefaultValues()) {
+  for (const TDisplayValueCase& c : DisplayNonDefaultValues()) {
     if (QByteArray(c.Name) != "SplitOnCreateHandler") {
-      ASSERT_NE(Get(JarnexOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
+      ASSERT_NE(GetDisplayValue(JarnexOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
     }
     ASSERT_TRUE(SetPropValue(JarnexOptions(), QString::fromLatin1(c.Name), QString::fromLatin1(c.Value))) << c.Name;
   }
   JarnexOptions()->SetFontName(font);
   JarnexOptions()->SetFontSize(13);
   Page->LoadSettings();
-  for (const TValueCase& c : NonDefaultValues()) {
+  for (const TDisplayValueCase& c : DisplayNonDefaultValues()) {
     // The page leaves cdShowType to the options.
     const QString shown = QByteArray(c.Name) == "ClassesDisplayOptions" ? QStringLiteral("[cdShowModuleName,cdShowLocation]")
                                                                         : QString::fromLatin1(c.Value);
-    EXPECT_EQ(Get(Page.get(), c.Name), shown) << c.Name;
+    EXPECT_EQ(GetDisplayValue(Page.get(), c.Name), shown) << c.Name;
   }
   EXPECT_EQ(Page->FontNameCombo()->currentText(), font);
   EXPECT_EQ(Page->FontSizeCombo()->currentText(), "13");
@@ -111,8 +111,8 @@ TEST_F(DisplayOptionsPage, NonDefaultValuesRoundTripWithOneNotification) {
   observer.OnChange = [&heard](TJarnexOptChanges) { ++heard; };
   ASSERT_TRUE(Page->Validate());
   Page->ApplySettings();
-  for (const TValueCase& c : NonDefaultValues())
-    EXPECT_EQ(Get(JarnexOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
+  for (const TDisplayValueCase& c : DisplayNonDefaultValues())
+    EXPECT_EQ(GetDisplayValue(JarnexOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
   EXPECT_EQ(JarnexOptions()->FontName(), font);
   EXPECT_EQ(JarnexOptions()->FontSize(), 13);
   EXPECT_EQ(heard, 1);

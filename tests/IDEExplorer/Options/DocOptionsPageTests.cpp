@@ -20,7 +20,7 @@
 namespace kyx {
 namespace {
 
-struct TValueCase {
+struct TDocValueCase {
   const char* Name;
   const char* Value;  // differs from the default
 };
@@ -60,18 +60,18 @@ protected:
 };
 
 TEST_F(DocOptionsPage, NonDefaultValuesRoundTripWithOneDocPaneNotification) {
-  const std::vector<TValueCase> page{{"ApplyWrapped", "False"}, {"DefaultFont", "False"},
+  const std::vector<TDocValueCase> page{{"ApplyWrapped", "False"}, {"DefaultFont", "False"},
                                      {"DocPaneOneLinerMode", "dolEnabled"}, {"ShowDocPane", "False"},
                                      {"Unwrap", "False"}, {"WordWrap", "True"}, {"WrapWidth", "132"}};
-  const std::vector<TValueCase> profile{{"CompactDocumentation", "True"}, {"CompactOneLiner", "True"},
+  const std::vector<TDocValueCase> profile{{"CompactDocumentation", "True"}, {"CompactOneLiner", "True"},
                                         {"DocSignature", "{:"}, {"OneLinerMode", "olmAfterDoc"},
                                         {"OneLinerSignature", "{1"}, {"PickupAnyComment", "False"}};
   const QString font = QFontDatabase::families().value(0);
-  for (const TValueCase& c : page) {
+  for (const TDocValueCase& c : page) {
     ASSERT_NE(Get(KyxDocOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
     ASSERT_TRUE(SetPropValue(KyxDocOptions(), QString::fromLatin1(c.Name), QString::fromLatin1(c.Value)));
   }
-  for (const TValueCase& c : profile) {
+  for (const TDocValueCase& c : profile) {
     ASSERT_NE(Get(&Pascal(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
     ASSERT_TRUE(SetPropValue(&Pascal(), QString::fromLatin1(c.Name), QString::fromLatin1(c.Value)));
   }
@@ -87,8 +87,8 @@ TEST_F(DocOptionsPage, NonDefaultValuesRoundTripWithOneDocPaneNotification) {
   observer.OnChange = [&heard](TJarnexOptChanges Changes) { heard << Changes; };
   ASSERT_TRUE(Page->Validate());
   Page->ApplySettings();
-  for (const TValueCase& c : page) EXPECT_EQ(Get(KyxDocOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
-  for (const TValueCase& c : profile) EXPECT_EQ(Get(&Pascal(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
+  for (const TDocValueCase& c : page) EXPECT_EQ(Get(KyxDocOptions(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
+  for (const TDocValueCase& c : profile) EXPECT_EQ(Get(&Pascal(), c.Name), QString::fromLatin1(c.Value)) << c.Name;
   EXPECT_EQ(KyxDocOptions()->FontName(), font);
   EXPECT_EQ(KyxDocOptions()->FontSize(), 12);
   ASSERT_EQ(heard.size(), 1);
