@@ -117,6 +117,56 @@ TEST_F(JarnexEditorTest, AddMethodAfterTheCurrentImplementation) {
                                                 })));
 }
 
+TEST_F(JarnexEditorTest, AddMethodBeforeTheCurrentImplementation) {
+  EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QStringLiteral("beforecurrent"), QStringLiteral("Total :="),
+                                                [](TMethodItem& M) {
+                                                  M.SetName(QStringLiteral("Zeta"));
+                                                  M.SetVisibility(scPublic);
+                                                  dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(mimBeforeCurrent);
+                                                })));
+}
+
+TEST_F(JarnexEditorTest, AddMethodForADelegateProposesAnEventHandler) {
+  struct TCase {
+    const char* Delegate;
+    TMethodKind Kind;
+    const char* Parameters;
+    const char* DataName;
+    const char* Name;
+    const char* Heading;
+  };
+  const TCase cases[] = {
+      {"TChangeEvent", mkProcedure, "Value: Integer", "", "Change", "procedure TFoo.Change(Value: Integer);"},
+      {"TCompareEvent", mkFunction, "A, B: Integer", "Integer", "Compare",
+       "function TFoo.Compare(A, B: Integer): Integer;"},
+      {"tickevent", mkProcedure, "", "", "ick", "procedure TFoo.ick;"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Delegate);
+    Link(Sections);
+    auto* c = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
+    ASSERT_NE(c, nullptr);
+    TDelegateItem delegate;
+    delegate.SetName(QString::fromUtf8(tc.Delegate));
+    delegate.SetMethodKind(tc.Kind);
+    delegate.SetParameters(QString::fromUtf8(tc.Parameters));
+    delegate.SetDataName(QString::fromUtf8(tc.DataName));
+    QString proposed;
+    TVisibility visibility = scDefault;
+    TEditorScripts::Add(etMethodItem, [&](TEditable& Part) {
+      auto& m = dynamic_cast<TMethodItem&>(Part);
+      proposed = m.Name();
+      visibility = m.Visibility();
+      return true;
+    });
+    EXPECT_TRUE(Jarnex(*CurrentLink()).AddMethod(c, QString(), &delegate));
+    EXPECT_EQ(proposed, QString::fromUtf8(tc.Name));
+    EXPECT_EQ(visibility,
+              c->ClassifierKind()->CheckVisibility(CurrentLink()->Editor()->Preferences()->EventhandlerVisibility()));
+    EXPECT_TRUE(Lines().contains(QString::fromUtf8(tc.Heading))) << Lines().join(u'\n').toStdString();
+  }
+}
+
 TEST_F(JarnexEditorTest, AddMethodWritesAMissingVisibilityAboveTheGreaterOne) {
   TGoldenCase golden = AddMethodCase(QStringLiteral("delta"), QStringLiteral("TPub = class"), [](TMethodItem& M) {
     M.SetName(QStringLiteral("Delta"));
