@@ -437,8 +437,9 @@ void TJarnexEditor::HandleCreationalWizard(TCreationalWizardData& WizardData) {
       // adds its parameters.
       const QString inheritedArgs = M->CallString();
       WizardData.InsertParameters(M);
-      return (genericInherited ? QStringLiteral("inherited;") : Format(u"inherited %s%s;", {M->Name(), inheritedArgs})) +
-             QStringLiteral("\r\n") + initCode;
+      const QString inheritedCall =
+          genericInherited ? QStringLiteral("inherited;") : Format(u"inherited %s%s;", {M->Name(), inheritedArgs});
+      return inheritedCall + QStringLiteral("\r\n") + initCode;
     });
   } else if (ctor && ctor->Impl() && ctor->Impl()->LineNr() >= 0) {
     TProcItem* impl = ctor->Impl();

@@ -106,24 +106,20 @@ TEST_F(JarnexEditorTest, AddMethodPutsDeclarationAndImplementationBetweenTheirNe
   EXPECT_TRUE(RunGolden(Sections, golden));
 }
 
-TEST_F(JarnexEditorTest, AddMethodAfterTheCurrentImplementation) {
-  // The cursor in Alpha's body: with "after current" Zeta's implementation follows Alpha's,
+TEST_F(JarnexEditorTest, AddMethodBeforeOrAfterTheCurrentImplementation) {
+  // The cursor in Alpha's body: Zeta's implementation goes right before or after Alpha's,
   // while its declaration stays sorted.
-  EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QStringLiteral("aftercurrent"), QStringLiteral("Total :="),
-                                                [](TMethodItem& M) {
-                                                  M.SetName(QStringLiteral("Zeta"));
-                                                  M.SetVisibility(scPublic);
-                                                  dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(mimAfterCurrent);
-                                                })));
-}
-
-TEST_F(JarnexEditorTest, AddMethodBeforeTheCurrentImplementation) {
-  EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QStringLiteral("beforecurrent"), QStringLiteral("Total :="),
-                                                [](TMethodItem& M) {
-                                                  M.SetName(QStringLiteral("Zeta"));
-                                                  M.SetVisibility(scPublic);
-                                                  dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(mimBeforeCurrent);
-                                                })));
+  for (const auto& [name, mode] :
+       {std::pair{"aftercurrent", mimAfterCurrent}, std::pair{"beforecurrent", mimBeforeCurrent}}) {
+    SCOPED_TRACE(name);
+    const TMemberInsertionMode insertion = mode;
+    EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QString::fromUtf8(name), QStringLiteral("Total :="),
+                                                  [insertion](TMethodItem& M) {
+                                                    M.SetName(QStringLiteral("Zeta"));
+                                                    M.SetVisibility(scPublic);
+                                                    dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(insertion);
+                                                  })));
+  }
 }
 
 TEST_F(JarnexEditorTest, AddMethodForADelegateProposesAnEventHandler) {
@@ -670,7 +666,9 @@ TEST_F(JarnexCreationalTest, CodeGoesIntoTheExistingConstructorAndDestructor) {
     std::unique_ptr<TCreationalWizardData> data = Wizard(QStringLiteral("TWidget"), QStringLiteral("FItems"));
     data->SetTargetConstructor(Member(QStringLiteral("TWidget"), QStringLiteral("Create")));
     data->SetTargetDestructor(Member(QStringLiteral("TWidget"), QStringLiteral("Destroy")));
-    data->OnInsertParameters = [](TMethodItem* M) { M->SetParameters(M->Parameters() + QStringLiteral("; AItems: TList")); };
+    data->OnInsertParameters = [](TMethodItem* M) {
+      M->SetParameters(M->Parameters() + QStringLiteral("; AItems: TList"));
+    };
     Jarnex(L).HandleCreationalWizard(*data);
   };
   EXPECT_TRUE(RunGolden(Creational, golden));
