@@ -2,6 +2,7 @@
 // positions of new members and the sections written for them.
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/EventInfos.h"
@@ -691,6 +692,26 @@ TEST_F(JarnexCreationalTest, AddFieldWritesWhatItsWizardPageAskedFor) {
   golden.Command = [](TTextModuleLink& L) {
     Cursor(L, QStringLiteral("FList: TList;"));
     L.Editor()->AddMemberAtCurLine(ckField);
+  };
+  EXPECT_TRUE(RunGolden(Creational, golden));
+}
+
+TEST_F(JarnexCreationalTest, TheWizardAtTheCursorReachesTheMemberEditor) {
+  // The command as the user runs it: the wizard dialog (the hook) gets the field at the cursor
+  // and asks for a destructor that frees it.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("wizard");
+  golden.Command = [](TTextModuleLink& L) {
+    EditingHooks().CreationalWizard = [](TCreationalWizardData& Data) {
+      for (int i = 0; i < Data.Selection().Count(); ++i) {
+        auto* item = static_cast<TCodeItem*>(Data.Selection().Get(i));
+        Data.AddMember(item)->SetDestructorCode(item->Name() + QStringLiteral(".Free;"));
+      }
+      Data.SetCreateDestructor(true);
+      return true;
+    };
+    Cursor(L, QStringLiteral("FList: TList;"));
+    L.Editor()->InvokeCreationalWizardAtCurLine();
   };
   EXPECT_TRUE(RunGolden(Creational, golden));
 }
