@@ -2,6 +2,8 @@
 
 #include "Editing/EditingHooks.h"
 
+#include <QRegularExpression>
+
 namespace kyx {
 
 TCreationalWizardData::TCreationalWizardData(TClassItem* AClass, TDesignerInterface* ADesigner)
@@ -28,6 +30,28 @@ TCreationalWizardMember* TCreationalWizardData::Members(int Index) const {
 TClassItem* TCreationalWizardData::GetBaseClass() const {
   if (FClass) return FClass;
   return OnGetBaseClass ? OnGetBaseClass() : nullptr;
+}
+
+QString TCreationalWizardData::BuildCode(QString (*Code)(const TCreationalWizardMember&)) const {
+  QString result;
+  for (const auto& member : FMembers) {
+    const QStringList lines = Code(*member).split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    for (const QString& line : lines)
+      if (!line.trimmed().isEmpty()) result += line + QStringLiteral("\r\n");
+  }
+  return result;
+}
+
+QString TCreationalWizardData::BuildInitializationCode() const {
+  return BuildCode([](const TCreationalWizardMember& M) { return M.ConstructorCode(); });
+}
+
+QString TCreationalWizardData::BuildFinalizationCode() const {
+  return BuildCode([](const TCreationalWizardMember& M) { return M.DestructorCode(); });
+}
+
+void TCreationalWizardData::InsertParameters(TMethodItem* Method) {
+  if (OnInsertParameters && Method) OnInsertParameters(Method);
 }
 
 bool TCreationalWizardData::Edit() {

@@ -2,6 +2,7 @@
 // their implementations, bodies, snippets and overload marks.
 #include "Editing/JarnexEditors.h"
 
+#include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
@@ -205,6 +206,10 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
   field.SetIndention(GetMemberIndention(C));
   prolog->Commit(-1);
   EditResult()->AddMember(AddDeclaration(&field, insPos, prolog->Prolog()));
+  if (TCreationalWizardData* wizard = field.WizardData()) {
+    if (!wizard->GetBaseClass()) wizard->OnGetBaseClass = [C] { return C; };
+    HandleCreationalWizard(*wizard);
+  }
   CheckReferencedTypes(&field, C->Visibility() >= scPublic);
   return true;
 }
@@ -379,15 +384,82 @@ void TJarnexEditor::AddSnippetToMethodImplementation(TMethodItem* Method, const 
   auto* c = dynamic_cast<TClassItem*>(Method->Parent());
   if (TProcItem* impl = Method->Impl(); impl && impl->LineNr() >= 0) {
     if (text.trimmed().isEmpty()) return;
-    TStringList lines;
-    lines.SetText(text);
-    const QString indent(Options()->BlockIndention(), u' ');
-    Fragment()->Clear();
-    for (int i = 0; i < lines.Count(); ++i)
-      Fragment()->Add(lines.Strings(i).trimmed().isEmpty() ? lines.Strings(i) : indent + lines.Strings(i));
-    InsertFragment(nullptr, impl->EndLine(), true);
+    InsertBlockLines(text, impl->EndLine());
   } else if (c) {
     AddMethodImpl(c, Method, false, -1, text);
+  }
+}
+
+void TJarnexEditor::InsertBlockLines(const QString& Text, int Line) {
+  TStringList lines;
+  lines.SetText(Text);
+  const QString indent(Options()->BlockIndention(), u' ');
+  Fragment()->Clear();
+  for (int i = 0; i < lines.Count(); ++i)
+    Fragment()->Add(lines.Strings(i).trimmed().isEmpty() ? lines.Strings(i) : indent + lines.Strings(i));
+  InsertFragment(nullptr, Line, true);
+}
+
+// --- creational wizard output ---------------------------------------------------------------------
+
+void TJarnexEditor::WriteCreationalMethod(TClassItem* C, TMethodItem* Source, TMethodKind Kind,
+                                          const QString& Name, const std::function<QString(TMethodItem*)>& Body) {
+  auto* m = C->InsertChild(std::make_unique<TMethodItem>());
+  TNewChildGuard guard(C, m);
+  if (Source) m->AssignDeclaration(Source);
+  if (!Source || Kind == mkDestructor) m->SetName(Name);
+  m->SetParentRef(C);
+  m->SetMethodKind(Kind);
+  const TVisibility vis =
+      C->ClassifierKind()->CheckVisibility(Source && Kind == mkConstructor ? Source->Visibility() : scPublic);
+  m->SetVisibility(vis);
+  if (Kind == mkDestructor || m->BindingKind() != bkStatic) m->SetBindingKind(bkOverride);
+  const QString body = Body(m);
+  const int insPos = DefMethodInsPosSign(C, vis, Kind, m->Name());
+  m->SetIndention(GetMemberIndention(C));
+  EditResult()->AddMember(AddDeclaration(m, insPos, nullptr));
+  if (m->HasImplementation()) AddMethodImplEx(C, m, true, -1, nullptr, false, body);
+  guard.Keep();
+}
+
+void TJarnexEditor::HandleCreationalWizard(TCreationalWizardData& WizardData) {
+  TClassItem* c = WizardData.GetBaseClass();
+  AssertMember(c != nullptr, "The creational wizard data names no class");
+  TModuleEditBatch batch(*this);
+  const bool genericInherited = Preferences()->UseGenericInherited();
+  const QString initCode = WizardData.BuildInitializationCode();
+  const QString finalCode = WizardData.BuildFinalizationCode();
+
+  TMethodItem* ctor = WizardData.TargetConstructor();
+  if (WizardData.GetCreateConstructor()) {
+    WriteCreationalMethod(c, ctor, mkConstructor, QStringLiteral("Create"), [&](TMethodItem* M) {
+      // The inherited call passes the constructor's own arguments, taken before the wizard
+      // adds its parameters.
+      const QString inheritedArgs = M->CallString();
+      WizardData.InsertParameters(M);
+      const QString inheritedCall =
+          genericInherited ? QStringLiteral("inherited;") : Format(u"inherited %s%s;", {M->Name(), inheritedArgs});
+      return inheritedCall + QStringLiteral("\r\n") + initCode;
+    });
+  } else if (ctor && ctor->Impl() && ctor->Impl()->LineNr() >= 0) {
+    TProcItem* impl = ctor->Impl();
+    if (!initCode.isEmpty()) InsertBlockLines(initCode, impl->EndLine());
+    const QString before = ctor->Parameters();
+    WizardData.InsertParameters(ctor);
+    if (ctor->Parameters() != before) {
+      impl->SetParameters(ctor->Parameters());
+      ReplaceMethodHeaders(ctor);
+    }
+  }
+
+  TMethodItem* dtor = WizardData.TargetDestructor();
+  if (WizardData.GetCreateDestructor()) {
+    WriteCreationalMethod(c, nullptr, mkDestructor, QStringLiteral("Destroy"), [&](TMethodItem*) {
+      return finalCode +
+             (genericInherited ? QStringLiteral("inherited;") : Format(u"inherited %s;", {QStringLiteral("Destroy")}));
+    });
+  } else if (dtor && dtor->Impl() && dtor->Impl()->LineNr() >= 0 && !finalCode.isEmpty()) {
+    InsertBlockLines(finalCode, dtor->Impl()->BeginLine() + 1);
   }
 }
 

@@ -74,6 +74,10 @@ public:
   // With Link, M and the new implementation know each other.
   int AddMethodImplEx(TClassItem* C, TMethodItem* M, bool Link, int InsPos, TStrings* Prolog, bool FullBody,
                       const QString& BodyStr);
+  // Writes the constructor and destructor code the creational wizard asked for: new
+  // constructor/destructor declarations with implementations, or the code inserted into the
+  // existing target implementations. The data must name its base class.
+  void HandleCreationalWizard(TCreationalWizardData& WizardData) override;
   // The body text of a new implementation of M.
   QString DefaultMethodBody(TMethodItem* M);
   // The bare default statements of M: the inherited call or the result assignment.
@@ -133,6 +137,12 @@ private:
   // member, or the run's first start line (InsertMembersSorted); else After(Last).
   int SortedWalk(TClassItem* C, TCodeItem* Last, const std::function<bool(TCodeItem*)>& InGroup,
                  const std::function<int(TCodeItem*)>& CompareNew, const std::function<int(TCodeItem*)>& After);
+  // Inserts the lines of Text, indented by BlockIndention (blank lines as they are), before Line.
+  void InsertBlockLines(const QString& Text, int Line);
+  // A new constructor or destructor under C copying Source's declaration (nil: none), with its
+  // declaration and, when it needs one, its implementation with Body; freed again on failure.
+  void WriteCreationalMethod(TClassItem* C, TMethodItem* Source, TMethodKind Kind, const QString& Name,
+                             const std::function<QString(TMethodItem*)>& Body);
   // Places a new section or visibility item (a child of its class) at InsPos and writes its
   // keyword line there.
   void WriteKeywordLine(TCodeItem* Item, int InsPos, int Indention);

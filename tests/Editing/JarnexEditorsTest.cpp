@@ -1,6 +1,8 @@
 // The class member editor: "Add Method" and "Add Field" end to end on plain text, and the
 // positions of new members and the sections written for them.
+#include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/EventInfos.h"
@@ -105,15 +107,61 @@ TEST_F(JarnexEditorTest, AddMethodPutsDeclarationAndImplementationBetweenTheirNe
   EXPECT_TRUE(RunGolden(Sections, golden));
 }
 
-TEST_F(JarnexEditorTest, AddMethodAfterTheCurrentImplementation) {
-  // The cursor in Alpha's body: with "after current" Zeta's implementation follows Alpha's,
+TEST_F(JarnexEditorTest, AddMethodBeforeOrAfterTheCurrentImplementation) {
+  // The cursor in Alpha's body: Zeta's implementation goes right before or after Alpha's,
   // while its declaration stays sorted.
-  EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QStringLiteral("aftercurrent"), QStringLiteral("Total :="),
-                                                [](TMethodItem& M) {
-                                                  M.SetName(QStringLiteral("Zeta"));
-                                                  M.SetVisibility(scPublic);
-                                                  dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(mimAfterCurrent);
-                                                })));
+  for (const auto& [name, mode] :
+       {std::pair{"aftercurrent", mimAfterCurrent}, std::pair{"beforecurrent", mimBeforeCurrent}}) {
+    SCOPED_TRACE(name);
+    const TMemberInsertionMode insertion = mode;
+    EXPECT_TRUE(RunGolden(Sections, AddMethodCase(QString::fromUtf8(name), QStringLiteral("Total :="),
+                                                  [insertion](TMethodItem& M) {
+                                                    M.SetName(QStringLiteral("Zeta"));
+                                                    M.SetVisibility(scPublic);
+                                                    dynamic_cast<TMethodInfoItem&>(M).SetInsertionMode(insertion);
+                                                  })));
+  }
+}
+
+TEST_F(JarnexEditorTest, AddMethodForADelegateProposesAnEventHandler) {
+  struct TCase {
+    const char* Delegate;
+    TMethodKind Kind;
+    const char* Parameters;
+    const char* DataName;
+    const char* Name;
+    const char* Heading;
+  };
+  const TCase cases[] = {
+      {"TChangeEvent", mkProcedure, "Value: Integer", "", "Change", "procedure TFoo.Change(Value: Integer);"},
+      {"TCompareEvent", mkFunction, "A, B: Integer", "Integer", "Compare",
+       "function TFoo.Compare(A, B: Integer): Integer;"},
+      {"tickevent", mkProcedure, "", "", "ick", "procedure TFoo.ick;"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Delegate);
+    Link(Sections);
+    auto* c = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
+    ASSERT_NE(c, nullptr);
+    TDelegateItem delegate;
+    delegate.SetName(QString::fromUtf8(tc.Delegate));
+    delegate.SetMethodKind(tc.Kind);
+    delegate.SetParameters(QString::fromUtf8(tc.Parameters));
+    delegate.SetDataName(QString::fromUtf8(tc.DataName));
+    QString proposed;
+    TVisibility visibility = scDefault;
+    TEditorScripts::Add(etMethodItem, [&](TEditable& Part) {
+      auto& m = dynamic_cast<TMethodItem&>(Part);
+      proposed = m.Name();
+      visibility = m.Visibility();
+      return true;
+    });
+    EXPECT_TRUE(Jarnex(*CurrentLink()).AddMethod(c, QString(), &delegate));
+    EXPECT_EQ(proposed, QString::fromUtf8(tc.Name));
+    EXPECT_EQ(visibility,
+              c->ClassifierKind()->CheckVisibility(CurrentLink()->Editor()->Preferences()->EventhandlerVisibility()));
+    EXPECT_TRUE(Lines().contains(QString::fromUtf8(tc.Heading))) << Lines().join(u'\n').toStdString();
+  }
 }
 
 TEST_F(JarnexEditorTest, AddMethodWritesAMissingVisibilityAboveTheGreaterOne) {
@@ -548,6 +596,145 @@ TEST_F(JarnexEditorTest, AddFieldInARecordHelperProposesAClassVariable) {
   const int heading = static_cast<int>(lines.indexOf(QStringLiteral("  THelp = record helper for Integer")));
   ASSERT_GE(heading, 0);
   EXPECT_TRUE(lines.mid(heading, 5).contains(QStringLiteral("  class var"))) << lines.join(u'\n').toStdString();
+}
+
+// --- creational wizard output ---------------------------------------------------------------------
+
+const QString Creational = QStringLiteral("members/creational.pas");
+
+class JarnexCreationalTest : public JarnexEditorTest {
+protected:
+  TClassItem* Class(const QString& Name) const { return dynamic_cast<TClassItem*>(FindItem(Name)); }
+  TMethodItem* Member(const QString& ClassName, const QString& Name) const {
+    TClassItem* c = Class(ClassName);
+    int index = -1;
+    return c && c->FindChildOnName(Name, index) ? dynamic_cast<TMethodItem*>(c->Children(index)) : nullptr;
+  }
+  // The wizard data for the field named FieldName of ClassName, with its two code lines.
+  std::unique_ptr<TCreationalWizardData> Wizard(const QString& ClassName, const QString& FieldName) const {
+    auto data = std::make_unique<TCreationalWizardData>(Class(ClassName), nullptr);
+    TClassItem* c = Class(ClassName);
+    int index = -1;
+    if (!c || !c->FindChildOnName(FieldName, index)) {
+      ADD_FAILURE() << "no field " << FieldName.toStdString();
+      return data;
+    }
+    TCreationalWizardMember* member = data->AddMember(c->Children(index));
+    member->SetConstructorCode(FieldName + QStringLiteral(" := TList.Create;"));
+    member->SetDestructorCode(FieldName + QStringLiteral(".Free;"));
+    return data;
+  }
+};
+
+TEST_F(JarnexCreationalTest, NewConstructorAndDestructorCallTheInheritedOnes) {
+  // The constructor copies TBase.Create's declaration as an override; both get bodies with
+  // the member code and the inherited call.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("create");
+  golden.Command = [this](TTextModuleLink& L) {
+    std::unique_ptr<TCreationalWizardData> data = Wizard(QStringLiteral("TPlain"), QStringLiteral("FList"));
+    data->SetTargetConstructor(Member(QStringLiteral("TBase"), QStringLiteral("Create")));
+    data->SetCreateConstructor(true);
+    data->SetCreateDestructor(true);
+    Jarnex(L).HandleCreationalWizard(*data);
+  };
+  EXPECT_TRUE(RunGolden(Creational, golden));
+}
+
+TEST_F(JarnexCreationalTest, GenericInheritedCallsWithTheOption) {
+  Link(Creational);
+  CurrentLink()->Editor()->Preferences()->SetUseGenericInherited(true);
+  std::unique_ptr<TCreationalWizardData> data = Wizard(QStringLiteral("TPlain"), QStringLiteral("FList"));
+  data->SetTargetConstructor(Member(QStringLiteral("TBase"), QStringLiteral("Create")));
+  data->SetCreateConstructor(true);
+  data->SetCreateDestructor(true);
+  Jarnex(*CurrentLink()).HandleCreationalWizard(*data);
+  const QStringList lines = Lines();
+  for (const char* heading : {"constructor TPlain.Create(AOwner: TObject);", "destructor TPlain.Destroy;"}) {
+    const int at = static_cast<int>(lines.indexOf(QString::fromUtf8(heading)));
+    ASSERT_GE(at, 0) << heading << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 5).filter(QStringLiteral("inherited")), QStringList{QStringLiteral("  inherited;")})
+        << heading;
+  }
+}
+
+TEST_F(JarnexCreationalTest, CodeGoesIntoTheExistingConstructorAndDestructor) {
+  // The initialisation goes before the constructor's "end;", the finalisation right after the
+  // destructor's "begin"; the parameter the wizard adds reaches both constructor headings.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("existing");
+  golden.Command = [this](TTextModuleLink& L) {
+    std::unique_ptr<TCreationalWizardData> data = Wizard(QStringLiteral("TWidget"), QStringLiteral("FItems"));
+    data->SetTargetConstructor(Member(QStringLiteral("TWidget"), QStringLiteral("Create")));
+    data->SetTargetDestructor(Member(QStringLiteral("TWidget"), QStringLiteral("Destroy")));
+    data->OnInsertParameters = [](TMethodItem* M) {
+      M->SetParameters(M->Parameters() + QStringLiteral("; AItems: TList"));
+    };
+    Jarnex(L).HandleCreationalWizard(*data);
+  };
+  EXPECT_TRUE(RunGolden(Creational, golden));
+}
+
+TEST_F(JarnexCreationalTest, AddFieldWritesWhatItsWizardPageAskedFor) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("field");
+  golden.Script = [](TScriptedAnswerer&) {
+    TEditorScripts::Add(etFieldItem, [](TEditable& Part) {
+      auto& field = dynamic_cast<TFieldEditInfo&>(Part);
+      field.SetName(QStringLiteral("FMap"));
+      field.SetDataName(QStringLiteral("Integer"));
+      TCreationalWizardMember* member = field.WizardData()->AddMember(&field);
+      member->SetDestructorCode(QStringLiteral("FMap := 0;"));
+      field.WizardData()->SetCreateDestructor(true);
+      return true;
+    });
+  };
+  golden.Command = [](TTextModuleLink& L) {
+    Cursor(L, QStringLiteral("FList: TList;"));
+    L.Editor()->AddMemberAtCurLine(ckField);
+  };
+  EXPECT_TRUE(RunGolden(Creational, golden));
+}
+
+TEST_F(JarnexCreationalTest, TheWizardAtTheCursorReachesTheMemberEditor) {
+  // The command as the user runs it: the wizard dialog (the hook) gets the field at the cursor
+  // and asks for a destructor that frees it.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("wizard");
+  golden.Command = [](TTextModuleLink& L) {
+    EditingHooks().CreationalWizard = [](TCreationalWizardData& Data) {
+      for (int i = 0; i < Data.Selection().Count(); ++i) {
+        auto* item = static_cast<TCodeItem*>(Data.Selection().Get(i));
+        Data.AddMember(item)->SetDestructorCode(item->Name() + QStringLiteral(".Free;"));
+      }
+      Data.SetCreateDestructor(true);
+      return true;
+    };
+    Cursor(L, QStringLiteral("FList: TList;"));
+    L.Editor()->InvokeCreationalWizardAtCurLine();
+  };
+  EXPECT_TRUE(RunGolden(Creational, golden));
+}
+
+TEST_F(JarnexCreationalTest, AFailedNewConstructorLeavesNoMemberBehind) {
+  Link(Creational);
+  TClassItem* c = Class(QStringLiteral("TPlain"));
+  ASSERT_NE(c, nullptr);
+  const int children = c->ChildCount();
+  const QStringList before = Lines();
+  std::unique_ptr<TCreationalWizardData> data = Wizard(QStringLiteral("TPlain"), QStringLiteral("FList"));
+  data->SetTargetConstructor(Member(QStringLiteral("TBase"), QStringLiteral("Create")));
+  data->SetCreateConstructor(true);
+  data->OnInsertParameters = [](TMethodItem*) { throw Exception(QStringLiteral("wizard failed")); };
+  EXPECT_THROW(Jarnex(*CurrentLink()).HandleCreationalWizard(*data), Exception);
+  EXPECT_EQ(c->ChildCount(), children) << "the new constructor went again";
+  EXPECT_EQ(Lines(), before);
+}
+
+TEST_F(JarnexCreationalTest, TheDataMustNameItsClass) {
+  Link(Creational);
+  TCreationalWizardData data(nullptr, nullptr);
+  EXPECT_ANY_THROW(Jarnex(*CurrentLink()).HandleCreationalWizard(data));
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+unit creational;
+
+interface
+
+type
+  TBase = class
+  public
+    constructor Create(AOwner: TObject); virtual;
+  end;
+
+  TPlain = class(TBase)
+  private
+    FList: TList;
+  public
+    destructor Destroy; override;
+  end;
+
+  TWidget = class(TBase)
+  private
+    FItems: TList;
+  public
+    constructor Create(AOwner: TObject); override;
+    destructor Destroy; override;
+  end;
+
+implementation
+
+constructor TBase.Create(AOwner: TObject);
+begin
+end;
+
+constructor TWidget.Create(AOwner: TObject);
+begin
+  inherited Create(AOwner);
+end;
+
+destructor TWidget.Destroy;
+begin
+  inherited Destroy;
+end;
+
+destructor TPlain.Destroy;
+begin
+  FList.Free;
+  inherited Destroy;
+end;
+
+end.
