@@ -13,7 +13,7 @@
 namespace kyx::test {
 namespace {
 
-const QString Fixture = QStringLiteral("locals/param_wizard.pas");
+const QString ParamFixture = QStringLiteral("locals/param_wizard.pas");
 
 class PascalParamsTest : public PascalTypeLookupTest {
 protected:
@@ -45,7 +45,7 @@ TEST_F(PascalParamsTest, AddParameterProposesTheAssignedVariableWithTheTypeOfIts
     });
     dynamic_cast<TPascalModuleEditor&>(*Link.Editor()).AddParameter();
   };
-  EXPECT_TRUE(RunGolden(Fixture, golden));
+  EXPECT_TRUE(RunGolden(ParamFixture, golden));
   EXPECT_EQ(FSeen.Operation, pwoAddParam);
   EXPECT_EQ(FSeen.Params, QStringLiteral("Items: TStrings"));
   EXPECT_EQ(FSeen.NewParam, QStringLiteral("Title"));
@@ -65,13 +65,13 @@ TEST_F(PascalParamsTest, RenamedParametersAreReplacedInCodeAndPrologs) {
     });
     dynamic_cast<TPascalModuleEditor&>(*Link.Editor()).RenameParamAtCurLine();
   };
-  EXPECT_TRUE(RunGolden(Fixture, golden));
+  EXPECT_TRUE(RunGolden(ParamFixture, golden));
   EXPECT_EQ(FSeen.Operation, pwoRenameParam);
   EXPECT_EQ(FSeen.NewParam, QStringLiteral("Items")) << "the identifier at the cursor";
 }
 
 TEST_F(PascalParamsTest, ACancelledWizardChangesNothing) {
-  Link(Fixture);
+  Link(ParamFixture);
   const QStringList before = Lines();
   CursorAt(QStringLiteral("Title := 'Items'"), 1);
   ScriptWizard([](TParamWizardData& Data) {
@@ -83,7 +83,7 @@ TEST_F(PascalParamsTest, ACancelledWizardChangesNothing) {
 }
 
 TEST_F(PascalParamsTest, TheWizardNeedsARoutine) {
-  Link(Fixture);
+  Link(ParamFixture);
   CursorAt(QStringLiteral("Classes;"));
   for (const auto& command : {std::function<void()>([this] { Editor().AddParameter(); }),
                               std::function<void()>([this] { Editor().RenameParamAtCurLine(); })}) {
@@ -109,7 +109,7 @@ class PascalNewParamSignature : public PascalParamsTest, public ::testing::WithP
 
 TEST_P(PascalNewParamSignature, FollowsTheAssignmentAtTheCursorElseTheName) {
   const TDetectCase& c = GetParam();
-  Link(Fixture);
+  Link(ParamFixture);
   CursorAt(QString::fromUtf8(c.Cursor));
   HungarianLookups(lanPascal).Add(QStringLiteral("s=string"));
   TStrings& names = LocalVarLookUp(lanPascal);

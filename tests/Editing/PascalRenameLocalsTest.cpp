@@ -16,7 +16,7 @@
 namespace kyx::test {
 namespace {
 
-const QString Fixture = QStringLiteral("locals/rename_scope.pas");
+const QString RenameFixture = QStringLiteral("locals/rename_scope.pas");
 
 // What the rename form was given.
 struct TRenameSeen {
@@ -110,7 +110,7 @@ protected:
 // --- scopes ----------------------------------------------------------------------------------------
 
 TEST_F(PascalRenameLocalsTest, ALocalRenamedInItsRoutineLeavesTheOtherRoutinesAlone) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("method"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("method"), [this] {
                           CursorAt(QStringLiteral("Value := Step"));
                           AnswerRename(QStringLiteral("Sum"), ThroughDeclaration());
                         })));
@@ -122,7 +122,7 @@ TEST_F(PascalRenameLocalsTest, ALocalRenamedInItsRoutineLeavesTheOtherRoutinesAl
 }
 
 TEST_F(PascalRenameLocalsTest, TheClassScopeCoversEveryMethodImplementation) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("class"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("class"), [this] {
                           CursorAt(QStringLiteral("Value := Step"));
                           AnswerRename(QStringLiteral("Sum"), Named(QStringLiteral("TCounter")));
                         })));
@@ -132,7 +132,7 @@ TEST_F(PascalRenameLocalsTest, TheClassScopeCoversEveryMethodImplementation) {
 // prologs are included.
 TEST_F(PascalRenameLocalsTest, TheClassScopeTakesTheImplementationsPrologsWithTheOption) {
   for (const bool includeProlog : {true, false}) {
-    Link(Fixture);
+    Link(RenameFixture);
     const QStringList before = Lines();
     const int implProlog = static_cast<int>(before.lastIndexOf(QStringLiteral("{ Adds Step to the count }")));
     ASSERT_GT(implProlog, 0);
@@ -148,7 +148,7 @@ TEST_F(PascalRenameLocalsTest, TheClassScopeTakesTheImplementationsPrologsWithTh
 }
 
 TEST_F(PascalRenameLocalsTest, AFieldAtTheCursorStartsFromItsClass) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("field"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("field"), [this] {
                           CursorAt(QStringLiteral("FCount: Integer"), 1);
                           AnswerRename(QStringLiteral("FTotal"), Reference());
                         })));
@@ -162,13 +162,13 @@ TEST_F(PascalRenameLocalsTest, TheModuleScopeReplacesInEveryLine) {
     AnswerRename(QStringLiteral("Sum"), [](TKyxRenameLocalData& Data) { return Data.DefaultScope(); });
   });
   golden.Options = [](TModuleEditorOptions& Options) { Options.SetDefaultRenameScope(rsModule); };
-  EXPECT_TRUE(RunGolden(Fixture, golden));
+  EXPECT_TRUE(RunGolden(RenameFixture, golden));
   EXPECT_EQ(FSeen.DefaultScopeKind, ckModule) << "the default scope follows the option";
   EXPECT_EQ(FSeen.RefItem, QStringLiteral("Total"));
 }
 
 TEST_F(PascalRenameLocalsTest, TheEnclosingRoutineCoversItsNestedRoutines) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("nested"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("nested"), [this] {
                           CursorAt(QStringLiteral("Value := Items"));
                           AnswerRename(QStringLiteral("Acc"), [this](TKyxRenameLocalData& Data) -> TCodeItem* {
                             // The implementation of Run, as the form lists it through the declaration.
@@ -189,7 +189,7 @@ class PascalRenameFromNestedRoutine : public PascalRenameLocalsTest,
 
 TEST_P(PascalRenameFromNestedRoutine, ReplacesInTheChosenRoutinesCode) {
   const TNestedCase& c = GetParam();
-  Link(Fixture);
+  Link(RenameFixture);
   const QStringList before = Lines();
   auto* run = dynamic_cast<TProcItem*>(FindItem(QStringLiteral("Run")));
   ASSERT_NE(run, nullptr);
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Scopes, PascalRenameFromNestedRoutine,
                                            TNestedCase{"Inner", ""}));
 
 TEST_F(PascalRenameLocalsTest, TheSelectedTextScopeReplacesOnlyInsideTheSelection) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("selection"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("selection"), [this] {
                           Select(QStringLiteral("Value := FCount"), QStringLiteral("Result := Value;"));
                           AnswerRename(QStringLiteral("Sum"),
                                        [](TKyxRenameLocalData& Data) { return Data.Selection(); });
@@ -231,7 +231,7 @@ TEST_F(PascalRenameLocalsTest, TheSelectedTextScopeReplacesOnlyInsideTheSelectio
 }
 
 TEST_F(PascalRenameLocalsTest, TheSelectedTextScopeReplacesTheIdentifierChosenInTheForm) {
-  Link(Fixture);
+  Link(RenameFixture);
   const QStringList before = Lines();
   Select(QStringLiteral("Value := FCount"), QStringLiteral("Result := Value;"));
   AnswerRename(
@@ -275,7 +275,7 @@ class PascalRenameSelectionScope : public PascalRenameLocalsTest,
 
 TEST_P(PascalRenameSelectionScope, IsOfferedUnlessItIsOneTokenOrStartsWithASymbol) {
   const TSelectionCase& c = GetParam();
-  Link(Fixture);
+  Link(RenameFixture);
   const QString text = QString::fromUtf8(c.Text);
   const QStringList lines = Lines();
   const int line = static_cast<int>(lines.indexOf(QStringLiteral("  Value := Step; // keep Step")));
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSelectionCase{"// keep Step", -1, true}));  // starts with a comment
 
 TEST_F(PascalRenameLocalsTest, ACancelledFormChangesNothing) {
-  Link(Fixture);
+  Link(RenameFixture);
   const QStringList before = Lines();
   CursorAt(QStringLiteral("Value := Step"));
   Editor().RenameLocalAtCurLine();  // the default form cancels
@@ -316,7 +316,7 @@ TEST_F(PascalRenameLocalsTest, AWordThatIsNoIdentifierIsRefused) {
       {"Value := 0;", 9, "\"0\" is not a valid identifier"},         // a number
       {"private", 2, "\"private\" is not a valid identifier"},     // a visibility word
   };
-  Link(Fixture);
+  Link(RenameFixture);
   AnswerRename(QStringLiteral("X"), Reference());
   for (const TCase& c : cases) {
     CursorAt(QString::fromUtf8(c.Line), c.Offset);
@@ -331,7 +331,7 @@ TEST_F(PascalRenameLocalsTest, AWordThatIsNoIdentifierIsRefused) {
 }
 
 TEST_F(PascalRenameLocalsTest, AnEmptyReplacementDeletesNothing) {
-  Link(Fixture);
+  Link(RenameFixture);
   const QStringList before = Lines();
   CursorAt(QStringLiteral("Value := Step"));
   AnswerRename(QString(), Reference());
@@ -342,7 +342,7 @@ TEST_F(PascalRenameLocalsTest, AnEmptyReplacementDeletesNothing) {
 // --- parameters --------------------------------------------------------------------------------
 
 TEST_F(PascalRenameLocalsTest, AParameterIsRenamedInBothHeadingsTheCodeAndThePrologs) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("param"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("param"), [this] {
                           CursorAt(QStringLiteral("Value := Step"), 9);
                           AnswerRename(QStringLiteral("Amount"), ThroughDeclaration());
                         })));
@@ -350,7 +350,7 @@ TEST_F(PascalRenameLocalsTest, AParameterIsRenamedInBothHeadingsTheCodeAndThePro
 
 // The implementation chosen itself: the parameter is still renamed in both headings.
 TEST_F(PascalRenameLocalsTest, AParameterRenameFollowsTheFormsOptions) {
-  EXPECT_TRUE(RunGolden(Fixture, RenameCase(QStringLiteral("param_code"), [this] {
+  EXPECT_TRUE(RunGolden(RenameFixture, RenameCase(QStringLiteral("param_code"), [this] {
                           CursorAt(QStringLiteral("Value := Step"), 9);
                           AnswerRename(QStringLiteral("Amount"), Reference(), false, false);
                         })));
@@ -373,7 +373,7 @@ TEST_F(PascalRenameLocalsTest, AParameterListWithAttributesIsNotReformatted) {
 }
 
 TEST_F(PascalRenameLocalsTest, ARoutineOfBadFormatIsRefused) {
-  Link(Fixture);
+  Link(RenameFixture);
   const QStringList before = Lines();
   CursorAt(QStringLiteral("Value := Step"));
   auto* add = dynamic_cast<TProcItem*>(FindItem(QStringLiteral("Add")));
@@ -392,7 +392,7 @@ TEST_F(PascalRenameLocalsTest, ARoutineOfBadFormatIsRefused) {
 // --- normalising local variables -----------------------------------------------------------------
 
 TEST_F(PascalRenameLocalsTest, NormalizingIsLeftToTheClassMemberEditor) {
-  Link(Fixture);
+  Link(RenameFixture);
   struct TCase {
     const char* Cursor;  // text the cursor goes to
     std::function<void(TPascalModuleEditor&)> Command;

@@ -51,8 +51,6 @@ using namespace kyx::test;
 
 namespace {
 
-QString Fixture(const QString& Name) { return TestDataDir() + QStringLiteral("/diff/") + Name; }
-
 QString DataKind(const TTreeNode* Node) {
   const auto data = reinterpret_cast<intptr_t>(Node->Data());
   if (data == cModuleNodeData) return QStringLiteral("module");
@@ -257,7 +255,7 @@ TEST(DifferenceFormFunctions, SideChoiceOfTwoParts) {
 // --- structured runs ---------------------------------------------------------------------------
 
 TEST_F(DifferenceFormTest, StructuredRunOfIdenticalFiles) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Identical.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("Identical.pas")));
   const QStringList expected{
       QStringLiteral("module image=0 state=1 module"),
       QStringLiteral("  Classes image=2 state=-1 group"),
@@ -280,7 +278,7 @@ TEST_F(DifferenceFormTest, StructuredRunOfIdenticalFiles) {
 }
 
 TEST_F(DifferenceFormTest, CommentOutsideClassesChangesTheModuleOnly) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("UnitCommentA.pas")), Fixture(QStringLiteral("UnitCommentB.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("UnitCommentA.pas")), DiffFixture(QStringLiteral("UnitCommentB.pas")));
   const QStringList dump = TreeDump(Form->TreeView());
   ASSERT_FALSE(dump.isEmpty());
   EXPECT_EQ(dump[0], QStringLiteral("module image=0 state=2 module"));
@@ -295,7 +293,7 @@ TEST_F(DifferenceFormTest, CommentOutsideClassesChangesTheModuleOnly) {
 
 TEST_F(DifferenceFormTest, EveryMemberNodeShowsItsPartAlignedAndGroupsShowNothing) {
   DiffOptions()->SetShowIdenticalMembers(true);
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   int checked = 0;
   std::function<void(TTreeNode*)> visit = [&](TTreeNode* Node) {
     auto* part = reinterpret_cast<intptr_t>(Node->Data()) > 0 ? static_cast<TDiffPart*>(Node->Data()) : nullptr;
@@ -323,7 +321,7 @@ TEST_F(DifferenceFormTest, EveryMemberNodeShowsItsPartAlignedAndGroupsShowNothin
 
 TEST_F(DifferenceFormTest, ScreenshotOfAChangedMember) {
   Form->show();
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   Select(QStringLiteral("module/Classes/TShape/Draw"));
   QStringList kinds;
   for (const QString& line : PaneLines(Form->LeftViewer())) kinds << line.section(u'|', 0, 0);
@@ -339,14 +337,14 @@ TEST_F(DifferenceFormTest, ScreenshotOfAChangedMember) {
 
 TEST_F(DifferenceFormTest, FileModeKeepsThePanesWhenTheModuleIsSelectedAgain) {
   Form->show();
-  Form->Run(vmFile, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmFile, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   EXPECT_EQ(TreeDump(Form->TreeView()), QStringList{QStringLiteral("module image=0 state=-1 module")});
   EXPECT_EQ(Form->LanguageModeLbl()->text(), QStringLiteral("Language: Plain text"));
   const QStringList before = PaneLines(Form->LeftViewer());
   TStringList left;
   TStringList right;
-  LoadStringsFromFile(left, Fixture(QStringLiteral("Base.pas")));
-  LoadStringsFromFile(right, Fixture(QStringLiteral("DrawEdited.pas")));
+  LoadStringsFromFile(left, DiffFixture(QStringLiteral("Base.pas")));
+  LoadStringsFromFile(right, DiffFixture(QStringLiteral("DrawEdited.pas")));
   EXPECT_EQ(before, Expected(*Form, left, right).first);
   Form->TreeView()->clearSelection();
   Select(QStringLiteral("module"));
@@ -358,7 +356,7 @@ TEST_F(DifferenceFormTest, FileModeKeepsThePanesWhenTheModuleIsSelectedAgain) {
 
 TEST_F(DifferenceFormTest, NextDifferenceStopsAtTheLastAndF7DoesTheSame) {
   ShowActive();
-  Form->Run(vmFile, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmFile, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   const TIntList& starts = Form->DiffStarts();
   ASSERT_GE(starts.Count(), 2);
   // Showing moved to the first block.
@@ -413,7 +411,7 @@ TEST_F(DifferenceFormTest, ScrollLinkFollowsWithoutEchoing) {
 // --- class mode -------------------------------------------------------------------------------------
 
 TEST_F(DifferenceFormTest, SwitchingToClassModeAsksForClasses) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   Form->SetMode(vmClass);
   EXPECT_EQ(TreeDump(Form->TreeView()),
             QStringList{QStringLiteral("Please, select classes to compare image=2 state=-1 group")});
@@ -427,7 +425,7 @@ TEST_F(DifferenceFormTest, SwitchingToClassModeAsksForClasses) {
 TEST_F(DifferenceFormTest, TwoMembersOfDifferentClassesAreCompared) {
   ShowActive();
   DiffOptions()->SetShowIdenticalMembers(true);
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   TTreeNode* run = FindNode(Form->TreeView(), QStringLiteral("module/Classes/TOuter.TInner/Run"));
   TTreeNode* go = FindNode(Form->TreeView(), QStringLiteral("module/Classes/TOuter/Go"));
   ASSERT_TRUE(run && go);
@@ -458,7 +456,7 @@ TEST_F(DifferenceFormTest, TwoMembersOfDifferentClassesAreCompared) {
 }
 
 TEST_F(DifferenceFormTest, EntityCommandsRefuseAndChangeNothing) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Visibility.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("Visibility.pas")));
   const QStringList before = TreeDump(Form->TreeView());
   TExceptionRecorder errors;
   struct Case {
@@ -495,7 +493,7 @@ TEST_F(DifferenceFormTest, EntityCommandsRefuseAndChangeNothing) {
 
 TEST_F(DifferenceFormTest, CopyNamesAndFullNames) {
   ShowActive();
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   Select(QStringLiteral("module/Classes/TShape/Draw"));
   Action("actCopyFullName")->trigger();
   EXPECT_EQ(Clipboard().GetText(), QStringLiteral("TShape.Draw"));
@@ -530,7 +528,7 @@ TEST_F(DifferenceFormTest, CopyNamesAndFullNames) {
 // --- busy state and loading --------------------------------------------------------------------------
 
 TEST_F(DifferenceFormTest, BusyAndLoading) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   EXPECT_NE(Form->TreeView()->Selected(), nullptr);  // EndBusy selected the first node
   Form->BeginBusy();
   Form->TreeView()->clearSelection();
@@ -673,7 +671,7 @@ TEST_F(DifferenceFormTest, MembersAreReSortedByTheSortOption) {
     return captions;
   };
   DiffOptions()->SetSortMembersOnType(false);
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   EXPECT_EQ(members(), (QStringList{QStringLiteral("Area"), QStringLiteral("Draw"), QStringLiteral("FName"),
                                     QStringLiteral("Name")}));
   DiffOptions()->SetSortMembersOnType(true);  // refreshes
@@ -684,7 +682,7 @@ TEST_F(DifferenceFormTest, MembersAreReSortedByTheSortOption) {
 // --- options, split, font ------------------------------------------------------------------------------
 
 TEST_F(DifferenceFormTest, OptionsSetTheScaledFontAndRefresh) {
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   DiffOptions()->BeginUpdate();
   DiffOptions()->SetMainFontName(QStringLiteral("DejaVu Sans"));
   DiffOptions()->SetMainFontSize(12);
@@ -764,7 +762,7 @@ bool Highlighted(const QWidget* Bar) {
 TEST_F(DifferenceFormTest, ClassButtonsChooseTheEntitiesOfEachSide) {
   Form->show();
   TExceptionRecorder errors;
-  Form->Run(vmStructured, Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas")));
+  Form->Run(vmStructured, DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas")));
   EXPECT_FALSE(Highlighted(Form->LeftBookmarkEdit()));
   EXPECT_TRUE(Form->LeftClassBtn()->toolTip().startsWith(u'@'));
 
@@ -803,8 +801,8 @@ TEST_F(DifferenceFormTest, ClassButtonsChooseTheEntitiesOfEachSide) {
 }
 
 TEST_F(DifferenceFormTest, OpenFilesRunsTheModeAndFilesOfTheDialog) {
-  const QString left = Fixture(QStringLiteral("Base.pas"));
-  const QString right = Fixture(QStringLiteral("DrawEdited.pas"));
+  const QString left = DiffFixture(QStringLiteral("Base.pas"));
+  const QString right = DiffFixture(QStringLiteral("DrawEdited.pas"));
   Form->Run(vmStructured, left, right);
   const QStringList before = TreeDump(Form->TreeView());
   auto open = [&](const std::function<void(TCustomDiffForm&)>& Drive) {

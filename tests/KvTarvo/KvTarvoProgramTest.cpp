@@ -36,8 +36,6 @@ using namespace kyx::test;
 
 namespace {
 
-QString Fixture(const QString& Name) { return TestDataDir() + QStringLiteral("/diff/") + Name; }
-
 const QString SBdsKey = QStringLiteral("Software\\Embarcadero\\BDS");
 
 // Removes the viewer's settings and every IDE key, so that a test starts on a bare store.
@@ -175,8 +173,8 @@ TEST_F(KvTarvoProgramTest, LanguageModeFromDetectionSettingsAndSwitch) {
   Start({});
   EXPECT_EQ(DelphiLanguageMode.load(), dlmDelphi10_2Win32);
   // The D switch replaces both.
-  Form()->ProcessCommandLine({QStringLiteral("-D"), QStringLiteral("Rio"), Fixture(QStringLiteral("Base.pas")),
-                              Fixture(QStringLiteral("Identical.pas"))});
+  Form()->ProcessCommandLine({QStringLiteral("-D"), QStringLiteral("Rio"), DiffFixture(QStringLiteral("Base.pas")),
+                              DiffFixture(QStringLiteral("Identical.pas"))});
   EXPECT_EQ(DelphiLanguageMode.load(), dlmDelphi10_3Win32);
   EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Delphi 10.3 Rio"));
 }
@@ -229,7 +227,7 @@ TEST_F(KvTarvoProgramTest, SettingsComeBackInTheNextStart) {
 }
 
 TEST_F(KvTarvoProgramTest, TreeWidthAndShutterComeBack) {
-  const QStringList files{Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Identical.pas"))};
+  const QStringList files{DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("Identical.pas"))};
   Start(files);
   ShowAndSettle();
   Form()->Shutter()->setSizes({310, Form()->Shutter()->width() - 310});
@@ -259,7 +257,7 @@ TEST_F(KvTarvoProgramTest, AMaximisedWindowKeepsItsEarlierPlacement) {
   Form()->resize(800, 500);
   Form()->close();
   App.reset();
-  Start({Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("Identical.pas"))});
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("Identical.pas"))});
   EXPECT_EQ(Form()->size(), QSize(800, 500));
   // Maximised (as large as the screen's work area), then closed.
   Form()->showMaximized();
@@ -313,7 +311,7 @@ TEST_F(KvTarvoProgramTest, DroppedFilesGoByWhereTheyFell) {
 }
 
 TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {
-  Start({Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas"))});
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
   EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 0) << "nothing before the window shows";
   ShowAndSettle();
   ASSERT_EQ(Form()->TreeView()->topLevelItemCount(), 1);
@@ -332,7 +330,7 @@ TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {
 }
 
 TEST_F(KvTarvoProgramTest, FileSwitchComparesTheFilesAsText) {
-  Start({QStringLiteral("-F"), Fixture(QStringLiteral("Base.pas")), Fixture(QStringLiteral("DrawEdited.pas"))});
+  Start({QStringLiteral("-F"), DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
   ShowAndSettle();
   EXPECT_EQ(Form()->Mode(), vmFile);
   EXPECT_EQ(Form()->LanguageModeLbl()->text(), QStringLiteral("Language: Plain text"));
@@ -364,8 +362,8 @@ TEST_F(KvTarvoProgramTest, NoArgumentsAskForTheFiles) {
 }
 
 TEST_F(KvTarvoProgramTest, OneFileOpensTheDialogWithItOnTheLeft) {
-  const QString base = Fixture(QStringLiteral("Base.pas"));
-  Start({QStringLiteral("-S"), QStringLiteral("-F"), base, Fixture(QStringLiteral("missing.pas"))});
+  const QString base = DiffFixture(QStringLiteral("Base.pas"));
+  Start({QStringLiteral("-S"), QStringLiteral("-F"), base, DiffFixture(QStringLiteral("missing.pas"))});
   bool ran = RunModal([&] { ShowAndSettle(); },
                       [&](QWidget* Dialog) {
                         auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/CodeItems.h"
+#include "support/TempDir.h"
 #include "World/AppExceptions.h"
 
 #include <QStringList>
@@ -22,6 +23,9 @@ public:
 private:
   TExceptionEvent FPrevious;
 };
+
+// A file of the viewer's test data (tests/data/diff).
+inline QString DiffFixture(const QString& Name) { return TestDataDir() + QStringLiteral("/diff/") + Name; }
 
 // The first item below Item (depth first, Item included) of that name, whatever its kind.
 inline TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
