@@ -163,6 +163,15 @@ TEST_F(TopModuleTrackerTest, ClosingTheLastViewUnlinksWhenTheQueuedMessageRuns) 
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "a view is still open";
   EXPECT_EQ(Tracker1->WMViewInserted(), 1);
+  // The last view goes without a closing notice for the linked file (a view closed on its
+  // own): the queued message finds no current view and unlinks.
+  Host.CloseBuffer(A);
+  Tracker->SwitchToModule(QStringLiteral("/elsewhere/Other.pas"));
+  Tracker->DelayTimer()->SetEnabled(false);
+  Tracker1->Hub()->OnViewNotification(nullptr, ota::opRemove);
+  EXPECT_EQ(Tracker->PendingModule(), QStringLiteral("/elsewhere/Other.pas"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty()) << "the queued message switched to no module";
 }
 
 TEST_F(TopModuleTrackerTest, SavingTheLinkedModuleReparsesItAndAnotherDoesNot) {
