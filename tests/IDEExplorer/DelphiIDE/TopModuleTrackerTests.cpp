@@ -247,6 +247,24 @@ TEST_F(TopModuleTrackerTest, ALanguageCheckWithoutAnEntryKeepsTheLanguage) {
   EXPECT_EQ(Tracker->CurLanguage(), lanPascal);
 }
 
+TEST_F(TopModuleTrackerTest, AFileTheAddInOpensIsLinkedAtOnceAndObserversHearIt) {
+  OpenSettled(QStringLiteral("UnitA"));
+  const QString File = WriteUnit(QStringLiteral("UnitC"), {QStringLiteral("TC")});
+  QStringList Opened;
+  TTopModuleObserver* Observer = AddObserver(QString());
+  Observer->OnModuleOpened = [&Opened](TObject*, const QString& FileName) { Opened << FileName; };
+  ASSERT_TRUE(Tracker->ModuleLink()->EditorInterface()->OpenModule(File));
+  EXPECT_EQ(Linked(), QStringLiteral("UnitC.pas")) << "no delay";
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+  EXPECT_EQ(Opened, QStringList{File});
+}
+
+TEST_F(TopModuleTrackerTest, TheSyncDelayFollowsTheOptions) {
+  EXPECT_EQ(Tracker->DelayTimer()->Interval(), 200);
+  JarnexOptions()->SetGeneralSyncDelay(350);
+  EXPECT_EQ(Tracker->DelayTimer()->Interval(), 350);
+}
+
 TEST_F(TopModuleTrackerTest, ASecondTrackerIsAnAssertionFailure) {
   EXPECT_THROW(TopModuleTrackerStartUp(), EAssertionFailed);
   EXPECT_EQ(TopModuleTracker(), Tracker);
