@@ -1,0 +1,274 @@
+// The top-module tracker on the stand-in host: delayed switches driven by a test clock and the
+// pool's tick, the order observers hear a switch in, queued view messages, saves and edits.
+#include "KyxModuleCacheTestSupport.h"
+
+#include "Editing/KyxHistories.h"
+#include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
+#include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/Timers.h"
+
+#include <QCoreApplication>
+
+namespace kyx::test {
+namespace {
+
+std::shared_ptr<ota::IOTAModule> HostModuleOf(const QString& FileName) {
+  return ToolsAPIUtils().GetModuleServices()->FindModule(FileName);
+}
+
+class TopModuleTrackerTest : public KyxModuleCacheTest {
+ protected:
+  void SetUp() override {
+    KyxModuleCacheTest::SetUp();
+    SetTickCountSource([this] { return FTicks; });
+    InitializeKyxHistories();
+    InitializeDelphiModLinks();
+    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
+    JarnexOptions()->SetGeneralSyncDelay(200);
+    Cache();
+    TopModuleTrackerStartUp();
+    Tracker = TopModuleTracker();
+  }
+  void TearDown() override {
+    Observers.clear();
+    TopModuleTrackerShutDown();
+    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
+    FinalizeDelphiModLinks();
+    FinalizeKyxModLinks();
+    FinalizeKyxHistories();
+    SetTickCountSource({});
+    KyxModuleCacheTest::TearDown();
+  }
+
+  void Advance(uint32_t Ms) {
+    FTicks += Ms;
+    TimerPool()->Tick();
+  }
+  // Opens the unit and lets the tracker settle on it.
+  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled(const QString& Name) {
+    const auto Buffer = OpenUnit(Name, {});
+    Host.SwitchTo(Buffer);
+    Advance(1000);
+    return Buffer;
+  }
+  QString Linked() const { return QFileInfo(Tracker->ModuleLink()->GetModuleID()).fileName(); }
+
+  // An observer recording its events, each prefixed with Tag.
+  TTopModuleObserver* AddObserver(const QString& Tag) {
+    auto Observer = std::make_unique<TTopModuleObserver>();
+    Observer->OnModuleChanging = [this, Tag](TObject*) { Events << Tag + QStringLiteral("Changing"); };
+    Observer->OnChange = [this, Tag](TObject*) { Events << Tag + QStringLiteral("Change"); };
+    Observer->OnModuleStateChange = [this, Tag](TObject*, TModuleInfoState S) {
+      Events << Tag + QStringLiteral("State:") + QString::number(S);
+    };
+    Observer->OnModuleChanged = [this, Tag](TObject*) { Events << Tag + QStringLiteral("Changed"); };
+    Observers.push_back(std::move(Observer));
+    return Observers.back().get();
+  }
+
+  TTopModuleTracker* Tracker = nullptr;
+  std::vector<std::unique_ptr<TTopModuleObserver>> Observers;
+  QStringList Events;
+
+ private:
+  uint32_t FTicks = 1000;
+  int FSavedDelay = 200;
+};
+
+TEST_F(TopModuleTrackerTest, TabsABAWithinTheDelayEndOnAOneFullDelayAfterTheRequestForA) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  const auto B = OpenSettled(QStringLiteral("UnitB"));
+  ASSERT_EQ(Linked(), QStringLiteral("UnitB.pas"));
+  Host.SwitchTo(A);
+  EXPECT_EQ(Tracker->ModuleLink()->InfoID(), 0) << "the old unit goes at once";
+  Advance(100);
+  Host.SwitchTo(B);
+  Advance(50);
+  Host.SwitchTo(A);
+  EXPECT_EQ(Tracker->PendingModule(), A->FileName());
+  Advance(150);
+  Tracker->SwitchToModule(A->FileName());  // a repeated request does not restart the wait
+  Advance(50);  // the pool fires once more than the interval has passed
+  EXPECT_EQ(Tracker->ModuleLink()->InfoID(), 0);
+  Advance(1);
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+}
+
+TEST_F(TopModuleTrackerTest, ActivatingTheLinkedTabStartsNoTimer) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  ASSERT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+  Host.SwitchTo(A);
+  EXPECT_FALSE(Tracker->DelayTimer()->Enabled());
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+}
+
+TEST_F(TopModuleTrackerTest, SwitchOrderReachesObservers) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  AddObserver(QString());
+  Tracker->SwitchToModule(QString());
+  EXPECT_EQ(Events, QStringList({"Changing", "Change", "State:" + QString::number(msUnavailable), "Changed"}));
+  Events.clear();
+  Tracker->SyncWithTopModule();
+  TModuleInfo* Info = Tracker->ModuleLink()->ModuleInfo();
+  ASSERT_NE(Info, nullptr);
+  EXPECT_EQ(Events, QStringList({"Changing", "Change", "State:" + QString::number(Info->State()), "Changed"}));
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+}
+
+TEST_F(TopModuleTrackerTest, AnObserverBroughtToTheFrontHearsFirstAndADisabledOneNothing) {
+  OpenSettled(QStringLiteral("UnitA"));
+  AddObserver(QStringLiteral("1:"));
+  TTopModuleObserver* Second = AddObserver(QStringLiteral("2:"));
+  TTopModuleObserver* Third = AddObserver(QStringLiteral("3:"));
+  Tracker->BringToFront(Third);
+  Second->SetEnabled(false);
+  Tracker->SwitchToModule(QString());
+  EXPECT_EQ(Events.first(), QStringLiteral("3:Changing"));
+  EXPECT_EQ(Events.filter(QStringLiteral("Changing")), QStringList({"3:Changing", "1:Changing"}));
+  EXPECT_TRUE(Events.filter(QStringLiteral("2:")).isEmpty());
+}
+
+TEST_F(TopModuleTrackerTest, AnObserverDestroyingItselfAndAnotherInItsHandlerSkipsNobody) {
+  OpenSettled(QStringLiteral("UnitA"));
+  TTopModuleObserver* First = AddObserver(QStringLiteral("1:"));
+  TTopModuleObserver* Second = AddObserver(QStringLiteral("2:"));
+  TTopModuleObserver* Third = AddObserver(QStringLiteral("3:"));
+  AddObserver(QStringLiteral("4:"));
+  // The handler's own closure goes with its observer: it copies what it needs first.
+  Second->OnModuleChanging = [this, Second, Third](TObject*) {
+    QStringList& Log = Events;
+    std::vector<std::unique_ptr<TTopModuleObserver>>& All = Observers;
+    TTopModuleObserver* const Doomed[] = {Second, Third};
+    Log << QStringLiteral("2:Changing");
+    for (auto& O : All)
+      if (O.get() == Doomed[0] || O.get() == Doomed[1]) O.reset();
+  };
+  Tracker->SwitchToModule(QString());
+  EXPECT_EQ(Events.filter(QStringLiteral("Changing")), QStringList({"1:Changing", "2:Changing", "4:Changing"}));
+  EXPECT_EQ(Events.filter(QStringLiteral("1:Changed")).size(), 1);
+  EXPECT_EQ(Events.filter(QStringLiteral("4:Changed")).size(), 1);
+  EXPECT_EQ(Tracker->Observers().size(), 2u);
+  (void)First;
+}
+
+TEST_F(TopModuleTrackerTest, ClosingTheLastViewUnlinksWhenTheQueuedMessageRuns) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  auto* Tracker1 = static_cast<TDelphiTopModuleTracker*>(Tracker);
+  Tracker1->Hub()->OnViewNotification(A->TopView(), ota::opRemove);
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "nothing before the message runs";
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "a view is still open";
+  EXPECT_EQ(Tracker1->WMViewInserted(), 1);
+  // The last view goes without a closing notice for the linked file (a view closed on its
+  // own): the queued message finds no current view and unlinks.
+  Host.CloseBuffer(A);
+  Tracker->SwitchToModule(QStringLiteral("/elsewhere/Other.pas"));
+  Tracker->DelayTimer()->SetEnabled(false);
+  Tracker1->Hub()->OnViewNotification(nullptr, ota::opRemove);
+  EXPECT_EQ(Tracker->PendingModule(), QStringLiteral("/elsewhere/Other.pas"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty()) << "the queued message switched to no module";
+}
+
+TEST_F(TopModuleTrackerTest, SavingTheLinkedModuleReparsesItAndAnotherDoesNot) {
+  const auto B = OpenUnit(QStringLiteral("UnitB"), {});
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  TModuleInfo* Info = Tracker->ModuleLink()->ModuleInfo();
+  ASSERT_NE(Info, nullptr);
+  {
+    TModuleCacheLock Lock(Cache());
+    Info->MarkDelayModified();
+  }
+  auto* Delphi = static_cast<TDelphiTopModuleTracker*>(Tracker);
+  Delphi->Hub()->OnModuleSaved(HostModuleOf(B->FileName()));
+  EXPECT_EQ(Info->State(), msDelayModified) << "another unit's save triggers nothing";
+  Delphi->Hub()->OnModuleSaved(HostModuleOf(A->FileName()));
+  EXPECT_EQ(Info->State(), msSynchronized);
+}
+
+TEST_F(TopModuleTrackerTest, SavingAProjectComparesItsDprName) {
+  const QString Dproj = Dir.File(QStringLiteral("Project1.dproj"));
+  const auto Project = Host.OpenProject(Dproj, "program Project1;\r\nbegin\r\nend.");
+  const QString Dpr = Dir.File(QStringLiteral("Project1.dpr"));
+  Tracker->SwitchToModule(Dpr);
+  Advance(1000);
+  ASSERT_EQ(Linked(), QStringLiteral("Project1.dpr"));
+  TModuleInfo* Info = Tracker->ModuleLink()->ModuleInfo();
+  {
+    TModuleCacheLock Lock(Cache());
+    Info->MarkDelayModified();
+  }
+  static_cast<TDelphiTopModuleTracker*>(Tracker)->Hub()->OnModuleSaved(Project);
+  EXPECT_EQ(Info->State(), msSynchronized);
+}
+
+TEST_F(TopModuleTrackerTest, AModifiedModuleRecordsTheLastEditPosition) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  ota::TOTAEditPos Cursor;
+  Cursor.Line = 4;
+  Cursor.Col = 1;
+  A->TopView()->SetCursorPos(Cursor);
+  static_cast<TDelphiTopModuleTracker*>(Tracker)->Hub()->OnModuleModified(HostModuleOf(A->FileName()));
+  TKyxLastEditingPosition* Last = KyxHistoryManager().LastEditPosition();
+  EXPECT_EQ(Last->FileName(), A->FileName());
+  EXPECT_EQ(Last->TopLine(), A->TopView()->TopPos().Line - 1);
+  EXPECT_EQ(Last->LineNumber(), 3);
+}
+
+TEST_F(TopModuleTrackerTest, ADelayedSwitchMeetingAnOpenBatchIsConsumed) {
+  const auto B = OpenUnit(QStringLiteral("UnitB"), {});
+  Cache()->ReferToModuleInfo(B->FileName());
+  OpenSettled(QStringLiteral("UnitA"));
+  ASSERT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+  TKyxModuleLink* Link = Tracker->ModuleLink();
+  ASSERT_TRUE(Link->ForceSynchronization());
+  Link->Synchronizer()->BeginEdit(false, false);
+  // The link's module stays: a switch request while editing goes nowhere.
+  Tracker->SwitchToModule(B->FileName());
+  Advance(1000);
+  EXPECT_TRUE(Link->Synchronizer()->GetEditing()) << "the request cancels no batch";
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+  Link->Synchronizer()->EndEdit();
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+  EXPECT_FALSE(Link->Synchronizer()->GetEditing());
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas"));
+  EXPECT_FALSE(Tracker->DelayTimer()->Enabled());
+}
+
+TEST_F(TopModuleTrackerTest, ALanguageCheckWithoutAnEntryKeepsTheLanguage) {
+  OpenSettled(QStringLiteral("UnitA"));
+  EXPECT_EQ(Tracker->CurLanguage(), lanPascal);
+  Tracker->SwitchToModule(QString());
+  Tracker->CheckLanguage();
+  EXPECT_EQ(Tracker->CurLanguage(), lanPascal);
+}
+
+TEST_F(TopModuleTrackerTest, AFileTheAddInOpensIsLinkedAtOnceAndObserversHearIt) {
+  OpenSettled(QStringLiteral("UnitA"));
+  const QString File = WriteUnit(QStringLiteral("UnitC"), {QStringLiteral("TC")});
+  QStringList Opened;
+  TTopModuleObserver* Observer = AddObserver(QString());
+  Observer->OnModuleOpened = [&Opened](TObject*, const QString& FileName) { Opened << FileName; };
+  ASSERT_TRUE(Tracker->ModuleLink()->EditorInterface()->OpenModule(File));
+  EXPECT_EQ(Linked(), QStringLiteral("UnitC.pas")) << "no delay";
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+  EXPECT_EQ(Opened, QStringList{File});
+}
+
+TEST_F(TopModuleTrackerTest, TheSyncDelayFollowsTheOptions) {
+  EXPECT_EQ(Tracker->DelayTimer()->Interval(), 200);
+  JarnexOptions()->SetGeneralSyncDelay(350);
+  EXPECT_EQ(Tracker->DelayTimer()->Interval(), 350);
+}
+
+TEST_F(TopModuleTrackerTest, ASecondTrackerIsAnAssertionFailure) {
+  EXPECT_THROW(TopModuleTrackerStartUp(), EAssertionFailed);
+  EXPECT_EQ(TopModuleTracker(), Tracker);
+}
+
+}  // namespace
+}  // namespace kyx::test
