@@ -136,6 +136,11 @@ function(kyx_add_test_folder folder)
   if(KYX_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${KYX_TEST_UNITY_BATCH})
+    # A file included into a batch counts as a header for g++, which then warns about every test
+    # fixture in an anonymous namespace (each batch is still one translation unit).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   set(labels ${ARG_LABELS})
   set(cost 0)
