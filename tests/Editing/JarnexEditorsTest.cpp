@@ -299,7 +299,9 @@ TEST_P(JarnexPositions, LineAndWrittenText) {
   Link(QStringLiteral("members/") + QString::fromUtf8(c.Fixture));
   const int before = CurrentLink()->Buffer()->Count();
   auto* cls = dynamic_cast<TClassItem*>(FindItem(QString::fromUtf8(c.ClassName)));
-  if (*c.ClassName) ASSERT_NE(cls, nullptr);
+  if (*c.ClassName) {
+    ASSERT_NE(cls, nullptr);
+  }
   auto& editor = Jarnex(*CurrentLink());
   int line = -2;
   {
