@@ -189,6 +189,32 @@ TEST_F(JarnexRenameTest, ACaseOnlyRenameStillRipples) {
   EXPECT_TRUE(RunGolden(RenamesFixture, golden));
 }
 
+TEST_F(JarnexRenameTest, WithoutRenameDefaultNamesOnlyNumberedNamesStaySilent) {
+  // A default name ends in digits that read as an Integer.
+  const std::pair<const char*, bool> table[] = {
+      {"Method12", true}, {"Button1", true}, {"Button1Click", false}, {"Button", false},
+      {"Method99999999999", false}, {"M0", true}};
+  for (const auto& [name, silent] : table) {
+    SCOPED_TRACE(name);
+    const QString method = QString::fromUtf8(name);
+    LinkText({QStringLiteral("unit numbered;"), QStringLiteral("interface"), QStringLiteral("type"),
+              QStringLiteral("  TFoo = class"), QStringLiteral("    procedure ") + method + u';',
+              QStringLiteral("    procedure Run;"), QStringLiteral("  end;"), QStringLiteral("implementation"),
+              QStringLiteral("procedure TFoo.") + method + u';', QStringLiteral("begin"), QStringLiteral("end;"),
+              QStringLiteral("procedure TFoo.Run;"), QStringLiteral("begin"), QStringLiteral("  ") + method + u';',
+              QStringLiteral("end;"), QStringLiteral("end.")});
+    KyxRedivedErivivoOptions()->SetRenameDefaultNames(false);
+    TEditorScripts::Clear();
+    if (!silent) AnswerScope(true, mrsClass);
+    TCodeItem* item = Member(*CurrentLink(), QStringLiteral("TFoo"), method);
+    ASSERT_NE(item, nullptr);
+    CurrentLink()->Editor()->RenameItem(item, method, QStringLiteral("Renamed"));
+    EXPECT_EQ(ScopeQuestions(), silent ? 0 : 1);
+    EXPECT_EQ(Lines()[13], silent ? QStringLiteral("  ") + method + u';' : QStringLiteral("  Renamed;"));
+    EXPECT_EQ(Lines()[8], QStringLiteral("procedure TFoo.Renamed;"));
+  }
+}
+
 TEST_F(JarnexRenameTest, TheSameNameRenamesNothingAndAsksNothing) {
   Link(RenamesFixture);
   const QStringList before = Lines();
@@ -245,6 +271,46 @@ TEST_F(JarnexRenameTest, UnhandledTypeRenameRestoresTheOptionWhenTheEditFails) {
   EXPECT_EQ(Lines(), before);
 }
 
+// --- nested types, interface lists, prologs -------------------------------------------------------
+
+struct TNestedRenameCase {
+  const char* Name;
+  const char* ClassName;
+  const char* Member;
+  const char* NewName;
+  std::function<void(TKyxRedivedErivivoOptions& Options)> Options;
+};
+
+class JarnexNestedRename : public JarnexRenameTest, public ::testing::WithParamInterface<TNestedRenameCase> {};
+
+TEST_P(JarnexNestedRename, Golden) {
+  const TNestedRenameCase& c = GetParam();
+  TGoldenCase golden = RenameCase(QString::fromUtf8(c.Name), QString::fromUtf8(c.ClassName),
+                                  QString::fromUtf8(c.Member), QString::fromUtf8(c.NewName));
+  const auto options = c.Options;
+  golden.Options = [options](TModuleEditorOptions&) {
+    if (options) options(*KyxRedivedErivivoOptions());
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("renames/nested.pas"), golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JarnexNestedRename,
+    ::testing::Values(
+        // The nested type's implementation path follows the renamed outer class.
+        TNestedRenameCase{"outer", "TOuter", "", "TShell",
+                          [](TKyxRedivedErivivoOptions& O) { O.SetRenameClassInUnit(false); }},
+        // An interface renamed in the lists of the classes that implement it.
+        TNestedRenameCase{"interface", "IFoo", "", "IBar",
+                          [](TKyxRedivedErivivoOptions& O) { O.SetRenameClassInUnit(false); }},
+        // A field is renamed in the class's prolog, declaration and methods, comments included.
+        TNestedRenameCase{"field_prolog", "TOuter", "FState", "FValue", {}},
+        TNestedRenameCase{"field_noprolog", "TOuter", "FState", "FValue",
+                          [](TKyxRedivedErivivoOptions& O) { O.SetIncludeProlog(false); }},
+        TNestedRenameCase{"field_code", "TOuter", "FState", "FValue",
+                          [](TKyxRedivedErivivoOptions& O) { O.SetPlainText(false); }}),
+    [](const ::testing::TestParamInfo<TNestedRenameCase>& Info) { return std::string(Info.param.Name); });
+
 // --- delegates and resolution clauses -------------------------------------------------------------
 
 TEST_F(JarnexRenameTest, DelegateAndResolutionClauseRenames) {
@@ -287,6 +353,41 @@ TEST_F(JarnexRenameTest, DelegateAndResolutionClauseRenames) {
   expected[5] = QStringLiteral("  TNotify = procedure(Sender: TObject) of object;");
   expected[13] = QStringLiteral("    procedure IRun.Go = DoRun;");
   expected[15] = QStringLiteral("    OnChange: TNotify;");
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
+TEST_F(JarnexRenameTest, AnAncestorOfTheOldNameIsWrittenBackAfterTheUnitWideReplacement) {
+  // The generic class descends from the plain class of its base name: the replacement
+  // throughout the unit catches the ancestor too, and the heading is written again.
+  const QStringList source = {
+      QStringLiteral("unit lists;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("uses"),
+      QStringLiteral("  Contnrs;"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TList<T> = class(TList)"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Add(const Item: T);"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("implementation"),
+      QStringLiteral(""),
+      QStringLiteral("procedure TList<T>.Add(const Item: T);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral(""),
+      QStringLiteral("end."),
+  };
+  LinkText(source);
+  TCodeItem* c = Member(*CurrentLink(), QStringLiteral("TList<T>"), QString());
+  ASSERT_NE(c, nullptr);
+  CurrentLink()->Editor()->RenameItem(c, c->Name(), QStringLiteral("TVec<T>"));
+  QStringList expected = source;
+  expected[8] = QStringLiteral("  TVec<T> = class(TList)");
+  expected[15] = QStringLiteral("procedure TVec<T>.Add(const Item: T);");
   EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
 }
 
