@@ -173,6 +173,54 @@ TEST_F(JarnexRenameTest, DefaultMethodNameAsksByDefaultAndNoKeepsTheReferences) 
   EXPECT_TRUE(RunGolden(RenamesFixture, golden));
 }
 
+TEST_F(JarnexRenameTest, AnImplementationIsRenamedThroughItsDeclaration) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("method_headings");
+  golden.Options = [](TModuleEditorOptions&) { KyxRedivedErivivoOptions()->SetRenameDefaultNames(false); };
+  golden.Command = [](TTextModuleLink& L) {
+    TModuleItem* module = L.Module().get();
+    TCodeItem* impl = nullptr;
+    for (int i = 0; i < module->ChildCount(); ++i)
+      if (module->Children(i)->Kind() == ckMethodImpl && module->Children(i)->Name() == QStringLiteral("Method1"))
+        impl = module->Children(i);
+    ASSERT_NE(impl, nullptr);
+    L.Editor()->RenameItem(impl, QStringLiteral("Method1"), QStringLiteral("Reset"));
+  };
+  EXPECT_TRUE(RunGolden(RenamesFixture, golden));
+}
+
+TEST_F(JarnexRenameTest, TheConfiguredMethodScopeIsProposed) {
+  // Accepting the proposed unit scope replaces the call as the class scope would here.
+  TPascalMemberRenameScope proposed = mrsNone;
+  TGoldenCase golden = RenameCase(QStringLiteral("method_yes"), QStringLiteral("TFoo"), QStringLiteral("Method1"),
+                                  QStringLiteral("Reset"));
+  golden.Options = [](TModuleEditorOptions&) { KyxRedivedErivivoOptions()->SetMethodRenameScope(mrsModule); };
+  golden.Script = [&proposed](TScriptedAnswerer&) {
+    TEditorScripts::Add(etRenameScopeData, [&proposed](TEditable& Part) {
+      proposed = dynamic_cast<TRenameScopeData&>(Part).RenameScope();
+      return true;
+    });
+  };
+  golden.Verify = [&proposed](TTextModuleLink&) { EXPECT_EQ(proposed, mrsModule); };
+  EXPECT_TRUE(RunGolden(RenamesFixture, golden));
+}
+
+TEST_F(JarnexRenameTest, AUnitRoutineGoesToThePascalRename) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("routine");
+  golden.Command = [](TTextModuleLink& L) {
+    TModuleItem* module = L.Module().get();
+    TCodeItem* show = nullptr;
+    for (int i = 0; i < module->ChildCount() && !show; ++i)
+      if (module->Children(i)->Kind() == ckProcedure && module->Children(i)->Name() == QStringLiteral("Show"))
+        show = module->Children(i);
+    ASSERT_NE(show, nullptr);
+    L.Editor()->RenameItem(show, QStringLiteral("Show"), QStringLiteral("Display"));
+  };
+  golden.Verify = [](TTextModuleLink&) { EXPECT_EQ(ScopeQuestions(), 0) << "no reference left to ask about"; };
+  EXPECT_TRUE(RunGolden(RenamesFixture, golden));
+}
+
 TEST_F(JarnexRenameTest, MethodRenameAnsweredYesRenamesTheCallsInTheClass) {
   TGoldenCase golden = RenameCase(QStringLiteral("method_yes"), QStringLiteral("TFoo"), QStringLiteral("Method1"),
                                   QStringLiteral("Reset"));
