@@ -129,6 +129,39 @@ TEST_F(JarnexRenameTest, PropertyRenameAtModuleScopeReachesTheUnitRoutine) {
   EXPECT_TRUE(RunGolden(RenamesFixture, golden));
 }
 
+TEST_F(JarnexRenameTest, APropertyReadingItsFieldDirectlyTakesTheNewFieldName) {
+  const QStringList source = {
+      QStringLiteral("unit direct;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TGauge = class"),
+      QStringLiteral("  private"),
+      QStringLiteral("    FValue: Integer;"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Reset;"),
+      QStringLiteral("    property Value: Integer read FValue write FValue;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TGauge.Reset;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  FValue := 0;"),
+      QStringLiteral("  Value := Value + 1;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(source);
+  AnswerScope(true, mrsClass);
+  TCodeItem* value = Member(*CurrentLink(), QStringLiteral("TGauge"), QStringLiteral("Value"));
+  ASSERT_NE(value, nullptr);
+  CurrentLink()->Editor()->RenameItem(value, value->Name(), QStringLiteral("Amount"));
+  QStringList expected = source;
+  expected[5] = QStringLiteral("    FAmount: Integer;");
+  expected[8] = QStringLiteral("    property Amount: Integer read FAmount write FAmount;");
+  expected[13] = QStringLiteral("  FAmount := 0;");
+  expected[14] = QStringLiteral("  Amount := Amount + 1;");
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
 TEST_F(JarnexRenameTest, FieldRenamedOnlyInTheAccessMethodsWhenMethodsAreOff) {
   TGoldenCase golden = RenameCase(QStringLiteral("property_access"), QStringLiteral("TFoo"), QStringLiteral("Count"),
                                   QStringLiteral("Size"));
