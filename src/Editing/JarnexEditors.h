@@ -3,7 +3,7 @@
 // new member, implementation or class goes, and writes the visibility and code sections a
 // new member needs. Its operations live in one source file per group
 // (JarnexEditors.cpp: construction, fields, methods and bodies; JarnexEditors.Positions.cpp:
-// insertion positions and class sections).
+// insertion positions and class sections; JarnexEditors.Rename.cpp: renames and their ripple).
 #pragma once
 
 #include "Editing/PascalEditors.h"
@@ -20,6 +20,8 @@ class TFieldItem;
 class TMethodImplItem;
 class TMethodItem;
 class TMethodInfoItem;
+class TPropertyItem;
+class TResClauseItem;
 
 using TCodeSectionKinds = TSet<TCodeSectionKind, 9>;
 
@@ -27,6 +29,32 @@ using TCodeSectionKinds = TSet<TCodeSectionKind, 9>;
 class TKyxRedivedErivivoOptions : public TRedivedErivivoOptions {
 public:
   const char* ClassName() const override { return "TKyxRedivedErivivoOptions"; }
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+  static const TPublishedClass& PublishedTable();
+
+  // --- published properties, in declaration order ---
+  // Where a renamed method's old name is replaced.
+  TPascalMemberRenameScope MethodRenameScope() const { return FMethodRenameScope; }
+  void SetMethodRenameScope(TPascalMemberRenameScope Value) { FMethodRenameScope = Value; }
+  // Where a renamed property's old name is replaced.
+  TPascalMemberRenameScope PropertyRenameScope() const { return FPropertyRenameScope; }
+  void SetPropertyRenameScope(TPascalMemberRenameScope Value) { FPropertyRenameScope = Value; }
+  // A renamed class or type is renamed throughout the unit.
+  bool RenameClassInUnit() const { return FRenameClassInUnit; }
+  void SetRenameClassInUnit(bool Value) { FRenameClassInUnit = Value; }
+  // A renamed field is renamed in its class's declaration and methods.
+  bool RenameFieldInMethods() const { return FRenameFieldInMethods; }
+  void SetRenameFieldInMethods(bool Value) { FRenameFieldInMethods = Value; }
+  // A renamed state field is renamed in the property's access methods.
+  bool RenameFieldInPropAccess() const { return FRenameFieldInPropAccess; }
+  void SetRenameFieldInPropAccess(bool Value) { FRenameFieldInPropAccess = Value; }
+
+private:
+  TPascalMemberRenameScope FMethodRenameScope = mrsClass;
+  TPascalMemberRenameScope FPropertyRenameScope = mrsClass;
+  bool FRenameClassInUnit = true;
+  bool FRenameFieldInMethods = true;
+  bool FRenameFieldInPropAccess = true;
 };
 
 // The global rename options, made on the first call; freed by FinalizeJarnexEditors and
@@ -126,6 +154,52 @@ public:
   int GetMemberIndention(TClassItem* C);
   // A class in short form ("TA = class(TB);") gets its closing line.
   void NormalizeClass(TClassItem* C);
+
+  // --- renaming members and the rename ripple (JarnexEditors.Rename.cpp) ---
+  // Fields, methods, properties, resolution clauses, classes, procedural types and unhandled
+  // types go to their renames; anything else to the Pascal editor's.
+  void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
+  // Each rename runs in its own batch and leaves the renamed item's line in the edit result.
+  // The names are copies: callers often pass the item's own name, which the rename changes.
+  // Designer members without the designer's capability raise EKvToolsException before
+  // anything changed.
+  void RenameField(TFieldItem* Item, QString OldName, QString NewName);
+  void RenameMethod(TMethodItem* Item, QString OldName, QString NewName);
+  // Also renames the property's access methods and state field after the new name.
+  void RenameProperty(TPropertyItem* Item, QString OldName, QString NewName);
+  void RenameResClause(TResClauseItem* Item, QString OldName, QString NewName);
+  void RenameClass(TClassItem* Item, QString OldName, QString NewName);
+  void RenameDelegate(TDelegateItem* Item, QString OldName, QString NewName);
+  // Renamed throughout the unit, whatever RenameClassInUnit says (the option is restored).
+  void RenameUnhandledType(TCodeItem* Item, QString OldName, QString NewName);
+  // The rename options: the global object here.
+  virtual TKyxRedivedErivivoOptions* GetRedivedErivivoOptions();
+  // From MethodRenameScope: mrsNone gives rsMethod, the others rsModule.
+  TDefaultRenameScope DefaultProcRenameScope() const override;
+  // Asks for the scope of a member rename (only while the unit still holds OldName) and
+  // replaces the old name there; the answers are not written back to the options.
+  virtual void DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
+                               const QString& OldName, const QString& NewName);
+  // Whether a member rename ripples: not for scope mrsNone, equal names (exact comparison) or,
+  // with RenameDefaultNames off, a default old name; otherwise DoMemberRenamed.
+  void MemberRenamed(TCodeItem* Member, const QString& OldName, TPascalMemberRenameScope DefaultScope,
+                     const QString& NewName);
+  // --- the ripple after a rename or an edit ---
+  void MethodRenamed(TMethodItem* M, const QString& OldName, const QString& NewName);
+  void PropertyRenamed(TPropertyItem* P, const QString& OldName, const QString& NewName);
+  void FieldRenamed(TFieldItem* F, const QString& OldName, const QString& NewName);
+  void ClassRenamed(TClassItem* C, const QString& OldName, bool ThroughDesigner, const QString& NewName);
+  void TypeRenamed(const QString& OldName, const QString& NewName);
+  // Gives the method implementations of the old class (and of its nested types) the new class
+  // name and rewrites their headings, the last one first.
+  void RenameMethods(const QString& OldClassName, const QString& NewClassName);
+  // Replaces the old name in the ancestor, interface and additional ancestor lists of the
+  // unit's other classes and rewrites their headings, the last one first.
+  void UpdateDescendants(TClassItem* RefClass, const QString& OldName, const QString& NewName);
+  // Replaces an identifier in the class's declaration, from its prolog with IncludeProlog
+  // (needs a batch).
+  void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
+                                   const QString& NewName);
 
 private:
   TVisibility FEventVisibility;

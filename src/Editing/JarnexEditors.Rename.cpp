@@ -1,0 +1,417 @@
+// The class member editor: renaming classes, members and types, and the ripple that carries a
+// rename into method implementations, descendants, access members, the code that uses the old
+// name and the form designer.
+#include "Editing/JarnexEditors.h"
+
+#include "Editing/EditResults.h"
+#include "Editing/EditorInterfaces.h"
+#include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/IdentValidators.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/PropLinks.h"
+#include "Engine/SourceLanguages.h"
+#include "Engine/CodePreferences.h"
+#include "Platform/Rtl/SysUtils.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace kyx {
+
+namespace {
+
+std::shared_ptr<TIdentifierValidator> PascalValidator() {
+  return TSourceLanguage::Instance(lanPascal)->IdentValidator();
+}
+
+// A name that ends in decimal digits reading as an Integer, as the designer and the wizards
+// number new members (Button1, Method12); Button and Button1Click are none.
+bool IsDefaultMemberName(const QString& Name) {
+  qsizetype start = Name.size();
+  while (start > 0 && Name[start - 1] >= u'0' && Name[start - 1] <= u'9') --start;
+  if (start == Name.size()) return false;
+  bool ok = false;
+  Name.mid(start).toInt(&ok);
+  return ok;
+}
+
+// The items of a list ordered by line, each once.
+std::vector<TCodeItem*> ByLine(std::vector<TCodeItem*> Items) {
+  std::stable_sort(Items.begin(), Items.end(), [](const TCodeItem* A, const TCodeItem* B) { return A->LineNr() < B->LineNr(); });
+  Items.erase(std::unique(Items.begin(), Items.end()), Items.end());
+  return Items;
+}
+
+// Appends the class-like types below Parent, nested ones included.
+void CollectClasses(TCodeItem* Parent, std::vector<TClassItem*>& Classes) {
+  for (int i = 0; i < Parent->ChildCount(); ++i) {
+    TCodeItem* child = Parent->Children(i);
+    if (auto* c = dynamic_cast<TClassItem*>(child)) Classes.push_back(c);
+    if (child->ChildCount() > 0) CollectClasses(child, Classes);
+  }
+}
+
+// Replaces every entry of a comma-separated name list equal to OldName (without case) by
+// NewName; True when one was replaced.
+bool ReplaceListedName(QString& List, const QString& OldName, const QString& NewName) {
+  if (List.isEmpty()) return false;
+  QStringList names = List.split(u',');
+  bool changed = false;
+  for (QString& name : names)
+    if (SameText(name.trimmed(), OldName)) {
+      name = (name.startsWith(u' ') ? QStringLiteral(" ") : QString()) + NewName;
+      changed = true;
+    }
+  if (changed) List = names.join(u',');
+  return changed;
+}
+
+}  // namespace
+
+// --- options --------------------------------------------------------------------------------------
+
+const TPublishedClass& TKyxRedivedErivivoOptions::PublishedTable() {
+  static const std::unique_ptr<TPublishedClass> table = [] {
+    using R = TKyxRedivedErivivoOptions;
+    auto t = std::make_unique<TPublishedClass>(QStringLiteral("TKyxRedivedErivivoOptions"),
+                                               QStringLiteral("JarnexEditors"), &TRedivedErivivoOptions::PublishedTable());
+    t->Add(PublishedProperty(QStringLiteral("MethodRenameScope"), &R::MethodRenameScope, &R::SetMethodRenameScope,
+                             &PascalMemberRenameScopeTypeInfo()));
+    t->Add(PublishedProperty(QStringLiteral("PropertyRenameScope"), &R::PropertyRenameScope,
+                             &R::SetPropertyRenameScope, &PascalMemberRenameScopeTypeInfo()));
+    t->Add(PublishedProperty(QStringLiteral("RenameClassInUnit"), &R::RenameClassInUnit, &R::SetRenameClassInUnit));
+    t->Add(PublishedProperty(QStringLiteral("RenameFieldInMethods"), &R::RenameFieldInMethods,
+                             &R::SetRenameFieldInMethods));
+    t->Add(PublishedProperty(QStringLiteral("RenameFieldInPropAccess"), &R::RenameFieldInPropAccess,
+                             &R::SetRenameFieldInPropAccess));
+    return t;
+  }();
+  return *table;
+}
+
+TKyxRedivedErivivoOptions* TJarnexEditor::GetRedivedErivivoOptions() { return KyxRedivedErivivoOptions(); }
+
+TDefaultRenameScope TJarnexEditor::DefaultProcRenameScope() const {
+  // A routine has no class: a class scope means the unit.
+  return const_cast<TJarnexEditor*>(this)->GetRedivedErivivoOptions()->MethodRenameScope() == mrsNone ? rsMethod
+                                                                                                       : rsModule;
+}
+
+// --- dispatch -------------------------------------------------------------------------------------
+
+void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
+    // An implementation is renamed through its declaration.
+    if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
+      RenameMethod(decl, OldName, NewName);
+      return;
+    }
+  } else if (auto* field = dynamic_cast<TFieldItem*>(Item)) {
+    RenameField(field, OldName, NewName);
+    return;
+  } else if (auto* method = dynamic_cast<TMethodItem*>(Item)) {
+    RenameMethod(method, OldName, NewName);
+    return;
+  } else if (auto* property = dynamic_cast<TPropertyItem*>(Item)) {
+    RenameProperty(property, OldName, NewName);
+    return;
+  } else if (auto* clause = dynamic_cast<TResClauseItem*>(Item)) {
+    RenameResClause(clause, OldName, NewName);
+    return;
+  } else if (auto* c = dynamic_cast<TClassItem*>(Item)) {
+    RenameClass(c, OldName, NewName);
+    return;
+  } else if (auto* delegate = dynamic_cast<TDelegateItem*>(Item)) {
+    RenameDelegate(delegate, OldName, NewName);
+    return;
+  } else if (dynamic_cast<TUnhandledTypeItem*>(Item)) {
+    RenameUnhandledType(Item, OldName, NewName);
+    return;
+  }
+  TPascalModuleEditor::RenameItem(Item, OldName, NewName);
+}
+
+// --- the renames ----------------------------------------------------------------------------------
+
+void TJarnexEditor::RenameField(TFieldItem* Item, QString OldName, QString NewName) {
+  TModuleEditBatch batch(*this);
+  TDesignerInterface* designer = Designer();
+  if (designer && designer->IsComponent(Item)) {
+    if (!designer->Capabilities().Contains(dsgnRenameComponent))
+      throw EKvToolsException(QStringLiteral("Cannot rename components"));
+    // The designer writes the declaration itself.
+    designer->RenameComponent(Item->ParentName(), OldName, NewName);
+  } else {
+    Item->SetName(NewName);
+    ReplaceHeader(Item);
+  }
+  EditResult()->AddMember(Item->LineNr());
+  FieldRenamed(Item, OldName, NewName);
+}
+
+void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString NewName) {
+  TModuleEditBatch batch(*this);
+  TDesignerInterface* designer = Designer();
+  if (designer && designer->IsEventHandler(Item)) {
+    if (!designer->Capabilities().Contains(dsgnRenameEventHandler))
+      throw EKvToolsException(QStringLiteral("Cannot rename Event Handler methods"));
+    // The designer writes both headings itself.
+    designer->RenameMethod(Item->ParentName(), OldName, NewName);
+  } else {
+    Item->SetName(NewName);
+    if (TProcItem* impl = Item->Impl(); impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
+    ReplaceMethodHeaders(Item);
+  }
+  EditResult()->AddMember(Item->LineNr());
+  MethodRenamed(Item, OldName, NewName);
+}
+
+void TJarnexEditor::RenameProperty(TPropertyItem* Item, QString OldName, QString NewName) {
+  TModuleEditBatch batch(*this);
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  // The accessors are recognised by the old name, so they are taken before the rename.
+  TRWAccessEx readAccess = rwNone;
+  TRWAccessEx writeAccess = rwNone;
+  TMethodItem* readMethod = nullptr;
+  TMethodItem* writeMethod = nullptr;
+  TFieldItem* stateField = nullptr;
+  if (auto* links = dynamic_cast<TPropertyLinks*>(Item->Links())) {
+    readAccess = links->ReadAccess();
+    writeAccess = links->WriteAccess();
+    readMethod = links->ReadMethod();
+    writeMethod = links->WriteMethod();
+    if (links->HasStateField()) stateField = links->StateField();
+  }
+  const QString fieldName = Preferences()->StateFieldPrefix() + NewName;
+  Item->SetName(NewName);
+  if (readAccess == rwField) Item->SetReadSpec(fieldName);
+  if (readAccess == rwMethod) Item->SetReadSpec(Item->DefaultReadMethodName(NewName));
+  if (writeAccess == rwField) Item->SetWriteSpec(fieldName);
+  if (writeAccess == rwMethod) Item->SetWriteSpec(Item->DefaultWriteMethodName(NewName));
+  ReplaceHeader(Item);
+  EditResult()->AddMember(Item->LineNr());
+
+  if (readMethod && readAccess == rwMethod)
+    RenameMethod(readMethod, readMethod->Name(), Item->DefaultReadMethodName(NewName));
+  if (writeMethod && writeAccess == rwMethod)
+    RenameMethod(writeMethod, writeMethod->Name(), Item->DefaultWriteMethodName(NewName));
+  if (stateField) {
+    const QString oldField = stateField->Name();
+    RenameField(stateField, oldField, fieldName);
+    if (!options->RenameFieldInMethods() && options->RenameFieldInPropAccess()) {
+      for (TMethodItem* accessor : {readMethod, writeMethod}) {
+        if (!accessor) continue;
+        ReplaceIdentInProcCode(accessor, oldField, fieldName, options->PlainText());
+        ReplaceIdentInPrologDef(accessor, oldField, fieldName);
+      }
+    }
+  }
+  PropertyRenamed(Item, OldName, NewName);
+}
+
+void TJarnexEditor::RenameResClause(TResClauseItem* Item, QString, QString NewName) {
+  TModuleEditBatch batch(*this);
+  Item->SetName(NewName);
+  ReplaceHeader(Item);
+  EditResult()->AddMember(Item->LineNr());
+}
+
+void TJarnexEditor::RenameClass(TClassItem* Item, QString OldName, QString NewName) {
+  TModuleEditBatch batch(*this);
+  TDesignerInterface* designer = Designer();
+  if (Item->Kind() == ckClass && designer && designer->IsDesignerClass(Item->Name())) {
+    if (!designer->Capabilities().Contains(dsgnRenameClass))
+      throw EKvToolsException(Format(u"Cannot rename designer class %s.", {Item->Name()}));
+    // The designer writes the heading itself.
+    designer->RenameClass(OldName, NewName);
+    EditResult()->SetContentsLine(Item->LineNr());
+    ClassRenamed(Item, OldName, true, NewName);
+    return;
+  }
+  NormalizeClass(Item);
+  Item->SetName(NewName);
+  ReplaceHeader(Item);
+  EditResult()->SetContentsLine(Item->LineNr());
+  ClassRenamed(Item, OldName, false, NewName);
+}
+
+void TJarnexEditor::RenameDelegate(TDelegateItem* Item, QString OldName, QString NewName) {
+  TModuleEditBatch batch(*this);
+  Item->SetName(NewName);
+  ReplaceHeader(Item);
+  EditResult()->AddMember(Item->LineNr());
+  TypeRenamed(OldName, NewName);
+}
+
+void TJarnexEditor::RenameUnhandledType(TCodeItem*, QString OldName, QString NewName) {
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  const bool saved = options->RenameClassInUnit();
+  const auto restore = qScopeGuard([options, saved] { options->SetRenameClassInUnit(saved); });
+  options->SetRenameClassInUnit(true);
+  TModuleEditBatch batch(*this);
+  // The replacement throughout the unit renames the declaration too.
+  TypeRenamed(OldName, NewName);
+}
+
+// --- the ripple -----------------------------------------------------------------------------------
+
+void TJarnexEditor::TypeRenamed(const QString& OldName, const QString& NewName) {
+  const std::shared_ptr<TIdentifierValidator> validator = PascalValidator();
+  const QString oldBase = validator->StripGenericTypeParams(OldName);
+  const QString newBase = validator->StripGenericTypeParams(NewName);
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  if (oldBase == newBase || !options->RenameClassInUnit()) return;
+  TModuleEditBatch batch(*this);
+  ReplaceIdentifier(0, Code()->Count(), oldBase, newBase, options->PlainText());
+}
+
+void TJarnexEditor::ClassRenamed(TClassItem* C, const QString& OldName, bool ThroughDesigner, const QString& NewName) {
+  const std::shared_ptr<TIdentifierValidator> validator = PascalValidator();
+  QString oldBase, oldParams, newBase, newParams;
+  int oldCount = 0;
+  int newCount = 0;
+  validator->SplitGenericTypeParams(OldName, oldBase, oldCount, oldParams);
+  validator->SplitGenericTypeParams(NewName, newBase, newCount, newParams);
+  const bool generic = oldCount > 0 || newCount > 0;
+  // Exact comparison: a change of letter case ripples too.
+  if (!C || OldName == NewName) return;
+  TModuleEditBatch batch(*this);
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  if (options->RenameClassInUnit()) {
+    ReplaceIdentifier(0, Code()->Count(), oldBase, newBase, options->PlainText());
+    // An ancestor named like the class itself (a class of the same name from another unit)
+    // was caught by the replacement: the heading is written again from the model.
+    if (C->LineNr() >= 0 && SameText(validator->StripGenericTypeParams(C->Ancestor()), oldBase)) ReplaceHeader(C);
+    if (generic && !ThroughDesigner) RenameMethods(OldName, NewName);
+  } else {
+    if (!ThroughDesigner) RenameMethods(OldName, NewName);
+    UpdateDescendants(C, OldName, NewName);
+  }
+}
+
+void TJarnexEditor::RenameMethods(const QString& OldClassName, const QString& NewClassName) {
+  const QString oldName = NormalizeGenericName(OldClassName);
+  const QString newName = NormalizeGenericName(NewClassName);
+  if (oldName == newName) return;
+  TModuleEditBatch batch(*this);
+  const bool nestedTypes = TSourceLanguage::Instance(lanPascal)->SupportsNestedTypes();
+  std::vector<TCodeItem*> changed;
+  TModuleItem* module = Module();
+  for (int i = 0; i < module->ChildCount(); ++i) {
+    auto* impl = dynamic_cast<TMethodImplItem*>(module->Children(i));
+    if (!impl || impl->LineNr() < 0) continue;
+    if (SameText(NormalizeGenericName(impl->BaseClass()), oldName)) {
+      impl->SetBaseClass(newName);
+      changed.push_back(impl);
+    } else if (nestedTypes && impl->Decl() && impl->Decl()->Parent()) {
+      // A method of a type nested in the renamed one: its path follows the model.
+      const QString path = GetNormalizedFullNamePath(impl->Decl()->Parent());
+      if (path != impl->BaseClass()) {
+        impl->SetBaseClass(path);
+        changed.push_back(impl);
+      }
+    }
+  }
+  const std::vector<TCodeItem*> sorted = ByLine(changed);
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) ReplaceHeader(*it);
+}
+
+void TJarnexEditor::UpdateDescendants(TClassItem* RefClass, const QString& OldName, const QString& NewName) {
+  if (OldName == NewName) return;
+  TModuleEditBatch batch(*this);
+  std::vector<TClassItem*> classes;
+  CollectClasses(Module(), classes);
+  std::vector<TCodeItem*> changed;
+  for (TClassItem* c : classes) {
+    if (c == RefClass || c->Stub() || c->LineNr() < 0) continue;
+    bool update = false;
+    if (SameText(c->Ancestor(), OldName)) {
+      c->SetAncestor(NewName);
+      update = true;
+    }
+    QString interfaces = c->Interfaces();
+    if (ReplaceListedName(interfaces, OldName, NewName)) {
+      c->SetInterfaces(interfaces);
+      update = true;
+    }
+    if (c->ClassifierKind() && c->ClassifierKind()->SupportsMultipleInheritance()) {
+      QString ancestors = c->AdditionalAncestors();
+      if (ReplaceListedName(ancestors, OldName, NewName)) {
+        c->SetAdditionalAncestors(ancestors);
+        update = true;
+      }
+    }
+    if (update) changed.push_back(c);
+  }
+  const std::vector<TCodeItem*> sorted = ByLine(changed);
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    auto* c = static_cast<TClassItem*>(*it);
+    NormalizeClass(c);
+    ReplaceHeader(c);
+  }
+}
+
+void TJarnexEditor::FieldRenamed(TFieldItem* F, const QString& OldName, const QString& NewName) {
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  if (!options->RenameFieldInMethods() || OldName == NewName) return;
+  auto* c = dynamic_cast<TClassItem*>(F->Parent());
+  KYX_ASSERT(c != nullptr, "A renamed field must belong to a class");
+  TModuleEditBatch batch(*this);
+  RenameIdentInClassInterface(c, OldName, options->PlainText(), options->IncludeProlog(), NewName);
+  RenameIdentInClassMethods(c, OldName, NewName, options->IncludeProlog(), options->PlainText());
+}
+
+void TJarnexEditor::MethodRenamed(TMethodItem* M, const QString& OldName, const QString& NewName) {
+  const std::shared_ptr<TIdentifierValidator> validator = PascalValidator();
+  MemberRenamed(M, validator->StripGenericTypeParams(OldName), GetRedivedErivivoOptions()->MethodRenameScope(),
+                validator->StripGenericTypeParams(NewName));
+}
+
+void TJarnexEditor::PropertyRenamed(TPropertyItem* P, const QString& OldName, const QString& NewName) {
+  MemberRenamed(P, OldName, GetRedivedErivivoOptions()->PropertyRenameScope(), NewName);
+}
+
+void TJarnexEditor::MemberRenamed(TCodeItem* Member, const QString& OldName, TPascalMemberRenameScope DefaultScope,
+                                  const QString& NewName) {
+  if (DefaultScope == mrsNone || OldName == NewName) return;
+  if (!GetRedivedErivivoOptions()->RenameDefaultNames() && IsDefaultMemberName(OldName)) return;
+  auto* c = dynamic_cast<TClassItem*>(Member->Parent());
+  KYX_ASSERT(c != nullptr, "A renamed member must belong to a class");
+  DoMemberRenamed(c, Member->Kind(), DefaultScope, OldName, NewName);
+}
+
+void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
+                                    const QString& OldName, const QString& NewName) {
+  TModuleEditBatch batch(*this);
+  if (!ModuleContainsIdentifier(OldName)) return;
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  TRenameScopeData data(MemberKind, OldName, NewName, C->Name(), DefaultScope);
+  data.SetPlainText(options->PlainText());
+  data.SetIncludeProlog(options->IncludeProlog());
+  // The dialog's choices hold for this rename only.
+  if (!data.Edit()) return;
+  switch (data.RenameScope()) {
+    case mrsClass:
+      RenameIdentInClassInterface(C, OldName, data.PlainText(), data.IncludeProlog(), NewName);
+      RenameIdentInClassMethods(C, OldName, NewName, data.IncludeProlog(), data.PlainText());
+      break;
+    case mrsModule:
+      ReplaceIdentifier(0, Code()->Count(), OldName, NewName, data.PlainText());
+      break;
+    case mrsNone:
+      break;
+  }
+}
+
+void TJarnexEditor::RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText,
+                                                bool IncludeProlog, const QString& NewName) {
+  KYX_ASSERT(Code(), "RenameIdentInClassInterface needs an open batch");
+  if (!C || C->Stub() || C->LineNr() < 0) return;
+  ReplaceIdentifier(IncludeProlog ? C->StartLine() : C->LineNr(), C->EndLine() + 1, OldName, NewName, PlainText);
+}
+
+}  // namespace kyx

@@ -1,0 +1,75 @@
+unit renames;
+
+interface
+
+type
+  TFoo = class
+  private
+    FCount: Integer; // items
+    function GetCount: Integer;
+    procedure SetCount(const Value: Integer);
+  public
+    procedure Clear;
+    procedure Method1;
+    property Count: Integer read GetCount write SetCount;
+  end;
+
+  TThingClass = class of TFoo;
+
+  TBar = class(TFoo)
+  public
+    procedure Refresh;
+  end;
+
+  TList<T> = class
+  public
+    procedure Add(const Item: T);
+  end;
+
+procedure Show(F: TFoo);
+
+implementation
+
+{ TFoo }
+
+procedure TFoo.Clear;
+begin
+  FCount := 0;
+  Method1;
+end;
+
+function TFoo.GetCount: Integer;
+begin
+  Result := FCount;
+end;
+
+procedure TFoo.Method1;
+begin
+  Count := Count + 1;
+  Clear;
+end;
+
+procedure TFoo.SetCount(const Value: Integer);
+begin
+  FCount := Value;
+end;
+
+{ TBar }
+
+procedure TBar.Refresh;
+begin
+  Clear;
+end;
+
+{ TList<T> }
+
+procedure TList<T>.Add(const Item: T);
+begin
+end;
+
+procedure Show(F: TFoo);
+begin
+  WriteLn(F.Count);
+end;
+
+end.
