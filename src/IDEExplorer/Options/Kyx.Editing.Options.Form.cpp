@@ -40,6 +40,12 @@ QLineEdit* NewOptionEdit(QWidget* Parent, const char* Name) {
   return edit;
 }
 
+// The text shown from its start.
+void SetEditText(QLineEdit* Edit, const QString& Value) {
+  Edit->setText(Value);
+  Edit->setCursorPosition(0);
+}
+
 }  // namespace
 
 std::function<void()>& TryFinallyWizardConfigHook() {
@@ -100,11 +106,7 @@ void TKyxEditingOptionsForm::BuildLayout() {
     return NewOptionGroup(this, Title, Items);
   };
   auto row = [this](const QString& Caption, QWidget* Control) { return NewCaptionedRow(this, Caption, Control); };
-  auto* todoRow = new QWidget(this);
-  auto* todoLine = new QHBoxLayout(todoRow);
-  todoLine->setContentsMargins(0, 0, 0, 0);
-  todoLine->addWidget(FAddToDo);
-  todoLine->addWidget(FToDoText, 1);
+  auto column = [this](const QString& Caption, QWidget* Control) { return NewCaptionedColumn(this, Caption, Control); };
 
   auto* grid = new QGridLayout(this);
   auto* left = new QVBoxLayout;
@@ -112,17 +114,17 @@ void TKyxEditingOptionsForm::BuildLayout() {
                         {FAutoIDESync, row(QStringLiteral("&Block Indention"), FBlockIndention), FUseTabs,
                          row(QStringLiteral("Wrap &margin"), FWrapMargin),
                          row(QStringLiteral("&Wrap indention"), FWrapIndention), FWrapSyntaxSensitiveBox}));
-  left->addWidget(group(QStringLiteral("New members"), {FInsertSorted, FAppendMembers, todoRow}));
+  left->addWidget(group(QStringLiteral("New members"), {FInsertSorted, FAppendMembers, FAddToDo, FToDoText}));
+  left->addWidget(group(QStringLiteral("Comments"),
+                        {column(QStringLiteral("Text to insert when commenting entity"), FCommentEntityText),
+                         column(QStringLiteral("Text to insert when commenting selection"), FCommentText)}));
   left->addStretch(1);
   auto* right = new QVBoxLayout;
-  right->addWidget(group(QStringLiteral("Comments"),
-                         {row(QStringLiteral("Text to insert when commenting entity"), FCommentEntityText),
-                          row(QStringLiteral("Text to insert when commenting selection"), FCommentText)}));
   right->addWidget(group(QStringLiteral("Refactoring"),
-                         {row(QStringLiteral("Default &Scope for Rename Local"), FDefaultRenameScope),
-                          row(QStringLiteral("&How should Extract Method treat extracted code in original method."),
-                              FExtractMethodMode),
-                          row(QStringLiteral("&Show Interface Wizard dialog"), FInterfaceWizardStyle),
+                         {column(QStringLiteral("Default &Scope for Rename Local"), FDefaultRenameScope),
+                          column(QStringLiteral("&How should Extract Method treat extracted code in original method."),
+                                 FExtractMethodMode),
+                          column(QStringLiteral("&Show Interface Wizard dialog"), FInterfaceWizardStyle),
                           FDeleteAccessMembers, FSelectLanguageToken}));
   FExtraColumn = new QVBoxLayout;
   right->addLayout(FExtraColumn);
@@ -134,8 +136,8 @@ void TKyxEditingOptionsForm::BuildLayout() {
   FButtonRow->addWidget(FTryFinallyBtn);
   FButtonRow->addStretch(1);
   grid->addLayout(FButtonRow, 1, 0, 1, 2);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(0, 2);
+  grid->setColumnStretch(1, 3);
 }
 
 void TKyxEditingOptionsForm::LoadSettings() {
@@ -182,9 +184,9 @@ void TKyxEditingOptionsForm::SetAutoIDESync(bool Value) { FAutoIDESync->setCheck
 int TKyxEditingOptionsForm::BlockIndention() const { return FBlockIndention->Value(); }
 void TKyxEditingOptionsForm::SetBlockIndention(int Value) { FBlockIndention->SetValue(Value); }
 QString TKyxEditingOptionsForm::CommentEntityText() const { return FCommentEntityText->text(); }
-void TKyxEditingOptionsForm::SetCommentEntityText(const QString& Value) { FCommentEntityText->setText(Value); }
+void TKyxEditingOptionsForm::SetCommentEntityText(const QString& Value) { SetEditText(FCommentEntityText, Value); }
 QString TKyxEditingOptionsForm::CommentText() const { return FCommentText->text(); }
-void TKyxEditingOptionsForm::SetCommentText(const QString& Value) { FCommentText->setText(Value); }
+void TKyxEditingOptionsForm::SetCommentText(const QString& Value) { SetEditText(FCommentText, Value); }
 TDefaultRenameScope TKyxEditingOptionsForm::DefaultRenameScope() const {
   return static_cast<TDefaultRenameScope>(qBound(0, FDefaultRenameScope->currentIndex(), int(rsModule)));
 }
@@ -212,7 +214,7 @@ void TKyxEditingOptionsForm::SetInterfaceWizardStyle(TInterfaceWizardDialogStyle
 bool TKyxEditingOptionsForm::SelectLanguageToken() const { return FSelectLanguageToken->isChecked(); }
 void TKyxEditingOptionsForm::SetSelectLanguageToken(bool Value) { FSelectLanguageToken->setChecked(Value); }
 QString TKyxEditingOptionsForm::ToDoText() const { return FToDoText->text(); }
-void TKyxEditingOptionsForm::SetToDoText(const QString& Value) { FToDoText->setText(Value); }
+void TKyxEditingOptionsForm::SetToDoText(const QString& Value) { SetEditText(FToDoText, Value); }
 bool TKyxEditingOptionsForm::UseTabs() const { return FUseTabs->isChecked(); }
 void TKyxEditingOptionsForm::SetUseTabs(bool Value) { FUseTabs->setChecked(Value); }
 int TKyxEditingOptionsForm::WrapIndention() const { return FWrapIndention->Value(); }

@@ -71,13 +71,11 @@ TKyxPascalOptionsForm::TKyxPascalOptionsForm(QWidget* AParent) : TOptionsFrame(A
       NewOptionCheck(this, "EmptyLineUnassociatesComment", QStringLiteral("Empty &Lines unassociate comments"));
   FFileExtensions = NewEditableCombo(this, "FileExtensions", {QStringLiteral("pas;dpr;dpk;inc")});
   FFileExtensionsLabel = new QLabel(QStringLiteral("%s Source Module t&ypes"), this);
-  FFileExtensionsLabel->setBuddy(FFileExtensions);
   FFixEvents = NewOptionCheck(this, "FixEvents",
                               QStringLiteral("&Recognize Event properties when name starts with 'On' "));
   FLanguageMode = NewOptionCombo(this, "LanguageMode", {});
   FLanguageMode->setMaxVisibleItems(16);
   FLanguageModeLabel = new QLabel(QStringLiteral("&Delphi Language"), this);
-  FLanguageModeLabel->setBuddy(FLanguageMode);
   FParserEvaluatesConditions =
       NewOptionCheck(this, "ParserEvaluatesConditions", QStringLiteral("Parser evaluates conditions"));
   FEditDelegatesBtn = new QPushButton(QStringLiteral("Edit..."), this);
@@ -98,14 +96,7 @@ void TKyxPascalOptionsForm::BuildLayout() {
     return NewOptionGroup(this, Title, Items);
   };
   auto row = [this](const QString& Caption, QWidget* Control) { return NewCaptionedRow(this, Caption, Control); };
-  auto labelled = [this](QLabel* Label, QWidget* Control) {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(Label);
-    column->addWidget(Control);
-    return box;
-  };
+  auto labelled = [this](QLabel* Label, QWidget* Control) { return NewCaptionedColumn(this, Label, Control); };
   auto* delegatesText =
       new QLabel(QStringLiteral("Define Global Delegate types (Event types) Changes are effective after restart."), this);
   delegatesText->setWordWrap(true);

@@ -39,8 +39,9 @@ TKyxPascalEditingOptionsForm::TKyxPascalEditingOptionsForm(QWidget* AParent) : T
 
   ExtraColumn()->addWidget(NewOptionGroup(
       this, QStringLiteral("Pascal"),
-      {NewCaptionedRow(this, QStringLiteral("What should be done with &property access methods that are no longer needed."),
-                       FAccessMethodDelMode),
+      {NewCaptionedColumn(this,
+                          QStringLiteral("What should be done with &property access methods that are no longer needed."),
+                          FAccessMethodDelMode),
        FAutoCompleteUsedUnits, FPasteClassInsertsType}));
   ButtonRow()->insertWidget(ButtonRow()->count() - 1, FKnownModulesBtn);
 }

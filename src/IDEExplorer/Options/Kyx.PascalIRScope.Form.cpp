@@ -95,9 +95,10 @@ TKyxPascalIRScopeForm::TKyxPascalIRScopeForm(QWidget* AOwner) : TFormEx(AOwner) 
   layout->addWidget(scope);
   layout->addWidget(options);
   layout->addWidget(hint);
+  layout->addStretch(1);
   layout->addLayout(buttons);
 
-  if (!FormStateStore().GetFormState(this)) resize(460, 330);
+  if (!FormStateStore().GetFormState(this)) resize(480, 380);
 }
 
 TKyxPascalIRScopeForm::~TKyxPascalIRScopeForm() = default;
@@ -136,7 +137,10 @@ void TKyxPascalIRScopeForm::SetBaseClass(const QString& Value) {
 }
 
 QString TKyxPascalIRScopeForm::FormerName() const { return FFormerName->text(); }
-void TKyxPascalIRScopeForm::SetFormerName(const QString& Value) { FFormerName->setText(Value); }
+void TKyxPascalIRScopeForm::SetFormerName(const QString& Value) {
+  FFormerName->setText(Value);
+  FFormerName->setCursorPosition(0);
+}
 bool TKyxPascalIRScopeForm::IncludeProlog() const { return FIncludeProlog->isChecked(); }
 void TKyxPascalIRScopeForm::SetIncludeProlog(bool Value) { FIncludeProlog->setChecked(Value); }
 
@@ -146,7 +150,10 @@ void TKyxPascalIRScopeForm::SetMemberKind(TCodeItemKind Value) {
 }
 
 QString TKyxPascalIRScopeForm::NewName() const { return FNewName->text(); }
-void TKyxPascalIRScopeForm::SetNewName(const QString& Value) { FNewName->setText(Value); }
+void TKyxPascalIRScopeForm::SetNewName(const QString& Value) {
+  FNewName->setText(Value);
+  FNewName->setCursorPosition(0);
+}
 bool TKyxPascalIRScopeForm::PlainText() const { return FPlainText->isChecked(); }
 void TKyxPascalIRScopeForm::SetPlainText(bool Value) { FPlainText->setChecked(Value); }
 

@@ -138,6 +138,7 @@ void TKyxSortOptionsFrame::BuildLayout() {
   right->addStretch(1);
   grid->addLayout(left, 1, 0);
   grid->addLayout(right, 1, 1);
+  grid->setRowStretch(1, 1);
 }
 
 TOptionsFrameClass TKyxSortOptionsFrame::Class() {

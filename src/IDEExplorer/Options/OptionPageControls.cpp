@@ -98,6 +98,23 @@ QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Contr
   return row;
 }
 
+QWidget* NewCaptionedColumn(QWidget* Parent, const QString& Caption, QWidget* Control) {
+  return NewCaptionedColumn(Parent, new QLabel(Caption, Parent), Control);
+}
+
+QWidget* NewCaptionedColumn(QWidget* Parent, QLabel* Caption, QWidget* Control) {
+  auto* box = new QWidget(Parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  Caption->setParent(box);
+  Caption->setBuddy(Control);
+  Caption->setWordWrap(true);
+  column->addWidget(Caption);
+  column->addWidget(Control);
+  return box;
+}
+
 QLabel* NewLinkLabel(QWidget* Parent, const char* Name) {
   auto* label = new QLabel(Parent);
   label->setObjectName(QString::fromLatin1(Name));

@@ -39,6 +39,10 @@ void SetBookmarkComboValue(QComboBox* Combo, int Value);
 QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items);
 // The caption (its mnemonic focusing Control) left of Control.
 QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control);
+// The caption (its mnemonic focusing Control) above Control, for captions too long for a row.
+QWidget* NewCaptionedColumn(QWidget* Parent, const QString& Caption, QWidget* Control);
+// The same with a label of the caller's (its buddy becomes Control).
+QWidget* NewCaptionedColumn(QWidget* Parent, QLabel* Caption, QWidget* Control);
 // A label that shows rich text with links; a click on a link only signals linkActivated.
 QLabel* NewLinkLabel(QWidget* Parent, const char* Name);
 // The caption of a link label: <a href="Link">Title</a>, both escaped for rich text.

@@ -164,7 +164,7 @@ TEST_F(EditingOptionsPage, TheTryFinallyButtonRunsTheWizardsHandler) {
 TEST_F(EditingOptionsPage, ShownInTheOptionsDialog) {
   Options()->SetAddToDoItem(false);
   test::TShownOptionsDialog shown(TKyxPascalEditingOptionsForm::Class(), QStringLiteral("PascalEditing"),
-                                  QSize(1000, 620));
+                                  QSize(980, 620));
   ASSERT_NE(shown.Page<TKyxPascalEditingOptionsForm>(), nullptr);
   test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxPascalEditingOptionsForm-noToDo"));
   shown.Page<TKyxPascalEditingOptionsForm>()->SetWrapMargin(100);

@@ -3,6 +3,7 @@
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
 #include "Controls/CodeItemFltr.h"
 #include "Controls/ImgButtons.h"
+#include "Controls/JarnexImagesDM.h"
 #include "Controls/Kyx.Spin.h"
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/Options/OptionPageRoundTrip.h"
@@ -62,6 +63,7 @@ protected:
     if (GetPropValue(&KyxHistoryOptions(), QString::fromLatin1(Name), text)) return &KyxHistoryOptions();
     return JarnexOptions();
   }
+  TJarnexImagesDM Images;
   std::unique_ptr<TKyxHistoryOptionsForm> Page;
 };
 
