@@ -6,12 +6,19 @@
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Options/OptionPageRoundTrip.h"
 #include "IDEExplorer/Options/OptionsDialogTestSupport.h"
+#include "Caches/KnownModules.h"
+#include "Controls/JarnexImagesDM.h"
+#include "Controls/KindBtns.h"
 #include "Controls/Kyx.Spin.h"
+#include "Engine/TypePresets.h"
+#include "IDEExplorer/Options/KnownModulesFrm.h"
+#include "IDEExplorer/Options/KvTypePresetsFrm.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -159,6 +166,32 @@ TEST_F(EditingOptionsPage, TheTryFinallyButtonRunsTheWizardsHandler) {
   ASSERT_TRUE(Page->TryFinallyBtn()->isEnabled());
   Page->TryFinallyBtn()->click();
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(EditingOptionsPage, TheButtonsEditTheTypePresetsAndTheKnownModules) {
+  TJarnexImagesDM images;
+  InitializeTypePresets();
+  InitializeKnownModules();
+  MakePage();
+  const bool presetsShown = test::RunModal([this] { Page->TypePresetsBtn()->click(); }, [](QWidget* Dialog) {
+    auto* form = qobject_cast<TKvTypePresetsForm*>(Dialog);
+    ASSERT_NE(form, nullptr);
+    form->Memo()->setPlainText(QStringLiteral("Integer\nTMyRecord\n"));
+    form->OKBtn()->click();
+  });
+  EXPECT_TRUE(presetsShown);
+  const TStringList& presets = TypePresetStore->GetPresets(lanPascal);
+  ASSERT_EQ(presets.Count(), 2);
+  EXPECT_EQ(presets[1], "TMyRecord");
+
+  const bool modulesShown = test::RunModal([this] { Page->KnownModulesBtn()->click(); }, [](QWidget* Dialog) {
+    auto* form = qobject_cast<TKyxKnownModulesForm*>(Dialog);
+    ASSERT_NE(form, nullptr);
+    form->CancelBtn()->click();
+  });
+  EXPECT_TRUE(modulesShown);
+  FinalizeKnownModules();
+  FinalizeTypePresets();
 }
 
 TEST_F(EditingOptionsPage, ShownInTheOptionsDialog) {
