@@ -32,14 +32,6 @@ void RegisterParsingPageTypes() {
   });
 }
 
-class TPascalOptionsClass : public TOptionsFrameClassOf<TKyxPascalOptionsForm> {
-public:
-  TPascalOptionsClass()
-      : TOptionsFrameClassOf(QStringLiteral("TKyxPascalOptionsForm"), QStringLiteral("Parsing"), QString()) {}
-  QString OptionsID() const override { return OptionsParent() + QStringLiteral("Language"); }
-  QString OptionsParent() const override { return QStringLiteral("Pascal"); }
-};
-
 QComboBox* NewEditableCombo(QWidget* Parent, const char* Name, const QStringList& Items) {
   QComboBox* combo = NewOptionCombo(Parent, Name, Items);
   combo->setEditable(true);
@@ -122,7 +114,8 @@ void TKyxPascalOptionsForm::BuildLayout() {
 }
 
 TOptionsFrameClass TKyxPascalOptionsForm::Class() {
-  static const TPascalOptionsClass instance;
+  static const TOptionsFrameChildClassOf<TKyxPascalOptionsForm> instance(
+      QStringLiteral("TKyxPascalOptionsForm"), QStringLiteral("Parsing"), QStringLiteral("Pascal"), QStringLiteral("Language"));
   return &instance;
 }
 

@@ -31,12 +31,6 @@ void RegisterSortPageTypes() {
   });
 }
 
-class TSortOptionsClass : public TOptionsFrameClassOf<TKyxSortOptionsFrame> {
-public:
-  TSortOptionsClass() : TOptionsFrameClassOf(QStringLiteral("TKyxSortOptionsFrame"), QStringLiteral("Sorting"), QString()) {}
-  QString OptionsID() const override { return OptionsParent() + QStringLiteral("Sorting"); }
-  QString OptionsParent() const override { return QStringLiteral("Pascal"); }
-};
 
 const QStringList& MemberOrderItems() {
   static const QStringList items{QStringLiteral("Unsorted"),          QStringLiteral("Name"),
@@ -142,7 +136,8 @@ void TKyxSortOptionsFrame::BuildLayout() {
 }
 
 TOptionsFrameClass TKyxSortOptionsFrame::Class() {
-  static const TSortOptionsClass instance;
+  static const TOptionsFrameChildClassOf<TKyxSortOptionsFrame> instance(
+      QStringLiteral("TKyxSortOptionsFrame"), QStringLiteral("Sorting"), QStringLiteral("Pascal"), QStringLiteral("Sorting"));
   return &instance;
 }
 
