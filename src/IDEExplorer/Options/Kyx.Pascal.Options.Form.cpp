@@ -190,14 +190,10 @@ bool TKyxPascalOptionsForm::FixEvents() const { return FFixEvents->isChecked(); 
 void TKyxPascalOptionsForm::SetFixEvents(bool Value) { FFixEvents->setChecked(Value); }
 
 TDelphiLanguageMode TKyxPascalOptionsForm::LanguageMode() const {
-  const int index = FLanguageMode->currentIndex();
-  if (index < 0) return FStoredLanguageMode;
-  return static_cast<TDelphiLanguageMode>(index + FirstOfferedLanguageMode);
+  return static_cast<TDelphiLanguageMode>(ComboOrdinal(FLanguageMode) + FirstOfferedLanguageMode);
 }
 void TKyxPascalOptionsForm::SetLanguageMode(TDelphiLanguageMode Value) {
-  FStoredLanguageMode = Value;
-  const int index = int(Value) - FirstOfferedLanguageMode;
-  FLanguageMode->setCurrentIndex(index >= 0 && index < FLanguageMode->count() ? index : -1);
+  SetComboOrdinal(FLanguageMode, int(Value) - FirstOfferedLanguageMode);
 }
 bool TKyxPascalOptionsForm::ParserEvaluatesConditions() const { return FParserEvaluatesConditions->isChecked(); }
 void TKyxPascalOptionsForm::SetParserEvaluatesConditions(bool Value) { FParserEvaluatesConditions->setChecked(Value); }

@@ -107,8 +107,6 @@ private:
   QCheckBox* FParserEvaluatesConditions = nullptr;
   QGroupBox* FEventsGroup = nullptr;
   QPushButton* FEditDelegatesBtn = nullptr;
-  // The mode last set; what the page keeps while the combo shows none.
-  TDelphiLanguageMode FStoredLanguageMode = dlmDelphi12Win32;
 };
 
 }  // namespace kyx
