@@ -80,6 +80,23 @@ private:
   QString FOptionsID;
 };
 
+// The class object of a page class T below a parent page: its identifier is the parent's
+// identifier followed directly by IDSuffix ("Pascal" + "Sorting").
+template <typename T>
+class TOptionsFrameChildClassOf : public TOptionsFrameClassOf<T> {
+public:
+  TOptionsFrameChildClassOf(QString AClassName, QString ADescription, QString AParent, QString AIDSuffix)
+      : TOptionsFrameClassOf<T>(std::move(AClassName), std::move(ADescription), QString()),
+        FParent(std::move(AParent)),
+        FIDSuffix(std::move(AIDSuffix)) {}
+  QString OptionsID() const override { return OptionsParent() + FIDSuffix; }
+  QString OptionsParent() const override { return FParent; }
+
+private:
+  QString FParent;
+  QString FIDSuffix;
+};
+
 // Replaces Target's lines with the names of the screen's fonts, in the screen's order,
 // leaving out every name that begins with "@".
 void LoadScreenFonts(TStrings* Target);

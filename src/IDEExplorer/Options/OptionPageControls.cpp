@@ -1,6 +1,7 @@
 #include "IDEExplorer/Options/OptionPageControls.h"
 
 #include "Controls/Kyx.Controls.Helper.h"
+#include "Controls/Kyx.Spin.h"
 #include "Options/Kyx.Options.Frame.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kyx {
@@ -28,6 +30,54 @@ QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& 
   combo->setObjectName(QString::fromLatin1(Name));
   combo->addItems(Items);
   return combo;
+}
+
+QRadioButton* NewOptionRadio(QWidget* Parent, const char* Name, const QString& Caption) {
+  auto* radio = new QRadioButton(Caption, Parent);
+  radio->setObjectName(QString::fromLatin1(Name));
+  return radio;
+}
+
+TKyxSpinEdit* NewOptionSpin(QWidget* Parent, const char* Name, int MinValue, int MaxValue, int Increment, int Value,
+                            int MaxDigits) {
+  auto* edit = new TKyxSpinEdit(Parent);
+  edit->setObjectName(QString::fromLatin1(Name));
+  edit->SetMinValue(MinValue);
+  edit->SetMaxValue(MaxValue);
+  edit->SetIncrement(Increment);
+  if (MaxDigits > 0) edit->setMaxLength(MaxDigits);
+  edit->SetValue(Value);
+  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 40);
+  return edit;
+}
+
+namespace {
+const char* const ComboOrdinalProperty = "kyxOrdinal";
+}  // namespace
+
+void SetComboOrdinal(QComboBox* Combo, int Value) {
+  Combo->setProperty(ComboOrdinalProperty, Value);
+  Combo->setCurrentIndex(Value >= 0 && Value < Combo->count() ? Value : -1);
+}
+
+int ComboOrdinal(const QComboBox* Combo) {
+  if (Combo->currentIndex() >= 0) return Combo->currentIndex();
+  return Combo->property(ComboOrdinalProperty).toInt();
+}
+
+QComboBox* NewBookmarkCombo(QWidget* Parent, const char* Name) {
+  QStringList items{QStringLiteral("none")};
+  for (int i = 0; i <= 9; ++i) items << QStringLiteral("#%1").arg(i);
+  QComboBox* combo = NewOptionCombo(Parent, Name, items);
+  combo->setMaxVisibleItems(int(items.size()));
+  combo->setCurrentIndex(0);
+  return combo;
+}
+
+int BookmarkComboValue(const QComboBox* Combo) { return qMax(0, Combo->currentIndex()) - 1; }
+
+void SetBookmarkComboValue(QComboBox* Combo, int Value) {
+  Combo->setCurrentIndex(Value >= -1 && Value <= 9 ? Value + 1 : 0);
 }
 
 QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items) {
@@ -46,6 +96,23 @@ QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Contr
   line->addWidget(label);
   line->addWidget(Control, 1);
   return row;
+}
+
+QWidget* NewCaptionedColumn(QWidget* Parent, const QString& Caption, QWidget* Control) {
+  return NewCaptionedColumn(Parent, new QLabel(Caption, Parent), Control);
+}
+
+QWidget* NewCaptionedColumn(QWidget* Parent, QLabel* Caption, QWidget* Control) {
+  auto* box = new QWidget(Parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  Caption->setParent(box);
+  Caption->setBuddy(Control);
+  Caption->setWordWrap(true);
+  column->addWidget(Caption);
+  column->addWidget(Control);
+  return box;
 }
 
 QLabel* NewLinkLabel(QWidget* Parent, const char* Name) {

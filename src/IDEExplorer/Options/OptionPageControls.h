@@ -11,15 +11,38 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QRadioButton;
 class QWidget;
 
 namespace kyx {
 
+class TKyxSpinEdit;
+
 QCheckBox* NewOptionCheck(QWidget* Parent, const char* Name, const QString& Caption);
 QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& Items);
+QRadioButton* NewOptionRadio(QWidget* Parent, const char* Name, const QString& Caption);
+// A spin edit between MinValue and MaxValue stepping by Increment, showing Value; MaxDigits
+// above 0 limits the text's length.
+TKyxSpinEdit* NewOptionSpin(QWidget* Parent, const char* Name, int MinValue, int MaxValue, int Increment, int Value,
+                            int MaxDigits = 0);
+
+// A combo whose item index is an ordinal: a value without a row selects none and is kept, so
+// that reading gives it back unchanged.
+void SetComboOrdinal(QComboBox* Combo, int Value);
+int ComboOrdinal(const QComboBox* Combo);
+
+// The editor bookmark choice: "none", then "#0" to "#9", all eleven rows shown when dropped
+// down. The value is the item index less one (-1: none); a value outside -1 to 9 shows "none".
+QComboBox* NewBookmarkCombo(QWidget* Parent, const char* Name);
+int BookmarkComboValue(const QComboBox* Combo);
+void SetBookmarkComboValue(QComboBox* Combo, int Value);
 QGroupBox* NewOptionGroup(QWidget* Parent, const QString& Title, std::initializer_list<QWidget*> Items);
 // The caption (its mnemonic focusing Control) left of Control.
 QWidget* NewCaptionedRow(QWidget* Parent, const QString& Caption, QWidget* Control);
+// The caption (its mnemonic focusing Control) above Control, for captions too long for a row.
+QWidget* NewCaptionedColumn(QWidget* Parent, const QString& Caption, QWidget* Control);
+// The same with a label of the caller's (its buddy becomes Control).
+QWidget* NewCaptionedColumn(QWidget* Parent, QLabel* Caption, QWidget* Control);
 // A label that shows rich text with links; a click on a link only signals linkActivated.
 QLabel* NewLinkLabel(QWidget* Parent, const char* Name);
 // The caption of a link label: <a href="Link">Title</a>, both escaped for rich text.
