@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TJarnexEditor& E, TClassItem*) {
                         return E.DefClassInsPos(NewClass("TBase", scPublic).get());
                       },
-                      44, {{44, "  TOld = class(TBase); // legacy"}}, 0},
+                      44, {{44, "  TOld = class(TBase) deprecated 'use TNew'; // legacy"}}, 0},
         TPositionCase{"PrivateClassBelowTheResourceDirective", "../procs/form_unit.pas", "TForm1",
                       [](TJarnexEditor& E, TClassItem*) {
                         return E.DefClassInsPos(NewClass("THelper", scPrivate).get());
@@ -376,9 +376,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{5, "  Classes;"}}, 0},
         TPositionCase{"NormalizeClassClosesTheShortForm", "positions.pas", "TOld",
                       [](TJarnexEditor& E, TClassItem* C) {
-                        // The deprecation as the model holds it for "class(TBase) deprecated 'use TNew';".
-                        C->SetHintDirectives(THintDirectives{hdDeprecated});
-                        C->SetDeprecatedInfo(QStringLiteral("'use TNew'"));
+                        // "TOld = class(TBase) deprecated 'use TNew'; // legacy", as parsed.
+                        EXPECT_FALSE(C->Normalized());
+                        EXPECT_EQ(C->DeprecatedInfo(), QStringLiteral("'use TNew'"));
                         E.NormalizeClass(C);
                         return C->EndLine();
                       },
