@@ -415,7 +415,9 @@ TEST_F(JarnexEditorTest, SnippetAddedToThreeSelectedMethodsReachesAllThree) {
       ASSERT_NE(found, nullptr) << name;
       selection.Add(found);
     }
-    Jarnex(L).AddImplementationSnippet(&selection, QStringLiteral("Call inherited / base method"));
+    // The entity insight bar's way in.
+    EntityInsightModuleEditor(L.Editor())
+        ->AddImplementationSnippet(&selection, QStringLiteral("Call inherited / base method"));
   };
   EXPECT_TRUE(RunGolden(Sections, golden));
 }
