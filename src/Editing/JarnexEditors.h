@@ -204,7 +204,9 @@ private:
 TJarnexEditor* JarnexEditor(TModuleEditor* Editor);
 
 // Start-up (after InitializePascalEditors): the Pascal options class becomes
-// TKyxPascalEditorOptions. Shutdown restores TPascalEditorOptions and frees the rename options.
+// TKyxPascalEditorOptions, the rename options start afresh, and the module editor factory of
+// the text host makes a TJarnexEditor for every Pascal module. Shutdown puts the factory found
+// at start-up back, restores TPascalEditorOptions and frees the rename options.
 void InitializeJarnexEditors();
 void FinalizeJarnexEditors();
 

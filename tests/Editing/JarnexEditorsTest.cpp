@@ -27,11 +27,9 @@ class JarnexEditorTest : public PascalEditorTest {
 protected:
   void SetUp() override {
     PascalEditorTest::SetUp();
+    // Pascal modules get the class member editor from here on.
     InitializeJarnexEditors();
     ResetEditingOptions();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
   }
   void TearDown() override {
     PascalEditorTest::TearDown();

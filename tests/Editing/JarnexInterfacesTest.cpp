@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace kyx::test {
 namespace jarnex_interfaces {
 
@@ -29,8 +31,8 @@ protected:
     ResetEditingOptions();
   }
   void TearDown() override {
-    PascalTypeLookupTest::TearDown();
     FinalizeJarnexEditors();
+    PascalTypeLookupTest::TearDown();
   }
 
   // Links Fixture to a TJarnexEditor (else a TPascalModuleEditor).
@@ -240,6 +242,46 @@ TEST_F(JarnexInterfacesTest, ConvertMemberAtCurLineRunsTheBaseEntryPoint) {
   const QString pascal = RefusalOf([&] { CurrentLink()->Editor()->ConvertMemberAtCurLine(ckProperty); });
   EXPECT_FALSE(pascal.isEmpty());
   EXPECT_EQ(jarnex, pascal);
+}
+
+// --- start-up and shutdown ---------------------------------------------------------------------
+
+class JarnexStartupTest : public PascalEditorTest {
+protected:
+  void TearDown() override {
+    FinalizeJarnexEditors();
+    PascalEditorTest::TearDown();
+  }
+  // The class of the editor a new link of a Pascal unit gets.
+  const std::type_info& NewEditorClass() {
+    LinkText({QStringLiteral("unit U;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+              QStringLiteral("end.")});
+    return typeid(*CurrentLink()->Editor());
+  }
+  static bool KyxOptionsMadeAfresh() {
+    FreeModuleEditorOptions();
+    return dynamic_cast<TKyxPascalEditorOptions*>(TModuleEditorOptions::Instance(lanPascal)) != nullptr;
+  }
+};
+
+TEST_F(JarnexStartupTest, PascalModulesGetTheMemberEditorUntilShutdown) {
+  EXPECT_FALSE(KyxOptionsMadeAfresh());
+  EXPECT_EQ(NewEditorClass(), typeid(TPascalModuleEditor));
+
+  InitializeJarnexEditors();
+  EXPECT_TRUE(KyxOptionsMadeAfresh());
+  EXPECT_EQ(NewEditorClass(), typeid(TJarnexEditor));
+  EXPECT_EQ(CurrentLink()->Editor()->Options(), TModuleEditorOptions::Instance(lanPascal));
+  // A second start-up wraps nothing twice: one shutdown brings the first factory back.
+  InitializeJarnexEditors();
+  EXPECT_EQ(NewEditorClass(), typeid(TJarnexEditor));
+
+  FinalizeJarnexEditors();
+  EXPECT_FALSE(KyxOptionsMadeAfresh());
+  EXPECT_EQ(NewEditorClass(), typeid(TPascalModuleEditor));
+  // Shutdown twice changes nothing more.
+  FinalizeJarnexEditors();
+  EXPECT_EQ(NewEditorClass(), typeid(TPascalModuleEditor));
 }
 
 }  // namespace jarnex_interfaces
