@@ -250,6 +250,23 @@ TEST_F(JarnexEditorTest, AddClassVariableWritesItsSectionKeyword) {
                                                [](TFieldItem& F) { F.SetFieldKind(fkStatic); })));
 }
 
+TEST_F(JarnexEditorTest, AddFieldToADeprecatedClassInShortFormGivesItABodyFirst) {
+  Link(QStringLiteral("members/positions.pas"));
+  Cursor(*CurrentLink(), QStringLiteral("TOld = class"));
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckField);
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  const QStringList expected = {QStringLiteral("  TOld = class(TBase) // legacy"), QStringLiteral("  private"),
+                                QStringLiteral("    FField: Integer;"), QStringLiteral("  end deprecated 'use TNew';"),
+                                QString(), QStringLiteral("implementation")};
+  EXPECT_EQ(lines.mid(44, 6), expected) << lines.join(u'|').toStdString();
+  // The re-parse after the batch reads the class with its body and its hint after "end".
+  auto* old = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TOld")));
+  ASSERT_NE(old, nullptr);
+  EXPECT_TRUE(old->Normalized());
+  EXPECT_EQ(old->DeprecatedInfo(), QStringLiteral("'use TNew'"));
+  EXPECT_EQ(old->EndLine(), 47);
+}
+
 TEST_F(JarnexEditorTest, AddFieldProposesTheAssignedUndeclaredIdentifier) {
   EXPECT_TRUE(RunGolden(Sections, AddFieldCase(QStringLiteral("total"), QStringLiteral("Total :="), {})));
 }
