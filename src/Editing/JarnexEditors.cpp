@@ -7,6 +7,7 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/EventInfos.h"
+#include "Editing/TextHost/TextModuleLinks.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItemSort.h"
@@ -22,6 +23,8 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/DataTyp.h"
 
+#include <optional>
+
 namespace kyx {
 
 namespace {
@@ -33,6 +36,13 @@ void AssertMember(bool Cond, const char* What) {
 std::unique_ptr<TKyxRedivedErivivoOptions>& RenameOptionsInstance() {
   static std::unique_ptr<TKyxRedivedErivivoOptions> instance;
   return instance;
+}
+
+// The module editor factory that InitializeJarnexEditors found; FinalizeJarnexEditors puts it
+// back. Empty while the class member editor is not installed.
+std::optional<TModuleEditorFactory>& PreviousEditorFactory() {
+  static std::optional<TModuleEditorFactory> factory;
+  return factory;
 }
 
 // Frees a new child of the tree again unless the write that made it succeeded.
@@ -85,9 +95,24 @@ const TPublishedClass& TKyxPascalEditorOptions::PublishedTable() {
 
 void InitializeJarnexEditors() {
   RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TKyxPascalEditorOptions>());
+  ResetKyxRedivedErivivoOptions();
+  // Pascal modules get the class member editor; other modules what they got before. A second
+  // start-up keeps the factory the first one found.
+  std::optional<TModuleEditorFactory>& previous = PreviousEditorFactory();
+  if (previous) return;
+  previous = ModuleEditorFactory();
+  ModuleEditorFactory() = [Previous = *previous](TModuleItem* Module, TEditSynchronizer* Synchronizer) {
+    if (Module && Module->LanguageKind() == lanPascal)
+      return std::unique_ptr<TModuleEditor>(std::make_unique<TJarnexEditor>(Module, Synchronizer));
+    return Previous(Module, Synchronizer);
+  };
 }
 
 void FinalizeJarnexEditors() {
+  if (std::optional<TModuleEditorFactory>& previous = PreviousEditorFactory()) {
+    ModuleEditorFactory() = std::move(*previous);
+    previous.reset();
+  }
   RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
   ResetKyxRedivedErivivoOptions();
 }

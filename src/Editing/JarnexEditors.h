@@ -79,7 +79,10 @@ private:
   bool FPasteClassInsertsType = true;
 };
 
-class TJarnexEditor : public TPascalModuleEditor {
+class TJarnexEditor : public TPascalModuleEditor,
+                      public IClassModuleEditor,
+                      public IRefactoringModuleEditor,
+                      public IEntityInsightEditor {
 public:
   TJarnexEditor(TModuleItem* AModule, TEditSynchronizer* ASynchronizer);
   ~TJarnexEditor() override;
@@ -114,7 +117,7 @@ public:
   QString GetMethodInfoBody(TMethodInfoItem* M);
   // Adds the named "method-implementation" snippet to the implementation of every method of
   // the selection (the last first).
-  void AddImplementationSnippet(TList* Selection, const QString& SnippetName);
+  void AddImplementationSnippet(TList* Selection, const QString& SnippetName) override;
   void AddSnippetToMethodImplementation(TMethodItem* Method, const QString& SnippetName);
   // Marks the other methods of M's class named like M as overload and rewrites their headings.
   void MarkExistingMethodsOverload(TMethodItem* M);
@@ -128,6 +131,52 @@ public:
   QString CheckDefMemberName(QString& DefName, TClassItem* C, const QString& AltName);
   // Name and type of a new field from the assignment at the cursor; never fails.
   void DetectFieldSignature(TFieldItem* Field, QString DefName);
+
+  // --- the capability interfaces: class operations, refactorings, entity insight changes ---
+  // What the base editors build runs their code (AddImplementationSnippet is above); every
+  // other operation raises "<operation> is not implemented" (JarnexEditors.Interfaces.cpp)
+  // until its group lands.
+  using TPascalModuleEditor::ChangeVisibility;
+  void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& ClassName, TStrings* Strings) override;
+  void AddClassAtCurLine(TClassKind Kind) override;
+  void AddDelegate(TCodeItem* Parent) override;
+  void AddDelegateAtCurLine() override;
+  void AddDelegateFromProc(TCodeItem* Parent, TProcItem* M) override;
+  void AddDelegateFromProcAtCurLine() override;
+  void AddDescendantAtCurLine() override;
+  void AddIndexer(TClassItem* C) override;
+  void AddIndexerAtCurLine() override { TPascalModuleEditor::AddIndexerAtCurLine(); }
+  void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface) override {
+    TPascalModuleEditor::AddInterfaceSupport(TargetClass, AInterface);
+  }
+  void ChangeClassAncestor(TClassItem* C, const QString& OldAncestor, const QString& NewAncestor) override;
+  void AddFactoryMethod(TClassItem* C) override;
+  void AddLocalVar() override { TPascalModuleEditor::AddLocalVar(); }
+  void ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind) override;
+  void ConvertMemberAtCurLine(TCodeItemKind TargetKind) override {
+    TPascalModuleEditor::ConvertMemberAtCurLine(TargetKind);
+  }
+  void ConvertMembers(TClassItem* BaseClass, TList* SourceMembers, TCodeItemKind TargetKind) override;
+  void ExtractMethod() override;
+  void ExtractProperty() override;
+  void InsertComponentName() override;
+  void IntroduceParamObject(TCodeItem* Member) override;
+  void RenameParam(TCodeItem* Member) override { TPascalModuleEditor::RenameParam(Member); }
+  void RenameParamAtCurLine() override { TPascalModuleEditor::RenameParamAtCurLine(); }
+  void ReplaceMethodWithMethodObject(TMethodItem* M) override;
+  void ChangeCallConvention(TList* Selection, TCallConvention CallConvention) override;
+  void ChangeFieldKind(TList* Selection, TFieldKind FieldKind) override;
+  void ChangeHintDirectives(TList* Selection, THintDirectives HintDirectives) override;
+  void ChangeMethodDirectives(TList* Selection, const TMethodDirectives& Directives,
+                              const TMethodDirectives& Mask) override;
+  void ChangeParameters(TList* Selection, TParamWizardData* Data) override {
+    TPascalModuleEditor::ChangeParameters(Selection, Data);
+  }
+  void ChangeTypeName(TList* Selection, const QString& TypeName) override;
+  void ChangeVisibility(TList* Selection, TVisibility Visibility) override;
+  // Global routines are renamed by the Pascal module editor; members raise until their rename
+  // lands.
+  void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
 
   // --- insertion positions and class sections (need an open batch; some write a section) ---
   int DefFieldInsPos(TClassItem* C, TFieldItem* F);
@@ -229,7 +278,9 @@ private:
 TJarnexEditor* JarnexEditor(TModuleEditor* Editor);
 
 // Start-up (after InitializePascalEditors): the Pascal options class becomes
-// TKyxPascalEditorOptions. Shutdown restores TPascalEditorOptions and frees the rename options.
+// TKyxPascalEditorOptions, the rename options start afresh, and the module editor factory of
+// the text host makes a TJarnexEditor for every Pascal module. Shutdown puts the factory found
+// at start-up back, restores TPascalEditorOptions and frees the rename options.
 void InitializeJarnexEditors();
 void FinalizeJarnexEditors();
 

@@ -9,6 +9,8 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.StringList.Helper.h"
 
+#include <algorithm>
+
 namespace kyx {
 
 namespace {
@@ -19,6 +21,26 @@ bool GenericsSupported() { return DelphiLanguageMode.load() >= dlmD2009Win32; }
 
 TClassifierKind* ClassifierOf(TClassKind Kind) {
   return PascalLanguage ? PascalLanguage->PascalClassifier(Kind) : nullptr;
+}
+
+// Whether the text behind the current token, on its line, can go on a hint directive: a
+// field whose name is a directive word ("platform: Integer;", "library, Other: Integer;")
+// goes on with ":" or ",". Blanks and brace comments are passed over.
+bool TextAheadFollowsHint(QStringView Line, int CurPos) {
+  qsizetype i = std::max(CurPos - 1, 0);
+  while (i < Line.size()) {
+    const QChar c = Line[i];
+    if (c.isSpace()) {
+      ++i;
+    } else if (c == u'{') {
+      const qsizetype close = Line.indexOf(u'}', i + 1);
+      if (close < 0) return true;
+      i = close + 1;
+    } else {
+      return c != u':' && c != u',';
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -237,6 +259,23 @@ void TDelphiModuleExplorer::ReadClassHeader(TReservedWord Trigger) {
     item->SetBadFormat(true);
   }
 
+  // The hint directives of a class in short form: "TOld = class(TBase) deprecated 'use TNew';".
+  TReservedWord hintWord;
+  THintDirective hint;
+  if (tokenizer->TokenKind() == tkIdent && InternalIsReservedWord(hintWord) &&
+      ResWordToHintDirective(hintWord, hint) && hint != hdAlign &&
+      TextAheadFollowsHint(tokenizer->CurLineView(), tokenizer->CurPos())) {
+    try {
+      ReadHintDirs(item, true, false, false);
+    } catch (const ETokenError&) {
+      item->SetBadFormat(true);
+    }
+    if (!IsSymbol(u";")) {
+      // Not a short form after all: the hints of a class with a body follow its "end".
+      item->SetHintDirectives(THintDirectives());
+      item->SetDeprecatedInfo(QString());
+    }
+  }
   if (IsSymbol(u";")) {
     // A class without a body: "TFoo = class(TBase);".
     if (NestedTypesSupported()) {

@@ -27,11 +27,9 @@ class JarnexEditorTest : public PascalEditorTest {
 protected:
   void SetUp() override {
     PascalEditorTest::SetUp();
+    // Pascal modules get the class member editor from here on.
     InitializeJarnexEditors();
     ResetEditingOptions();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
   }
   void TearDown() override {
     PascalEditorTest::TearDown();
@@ -252,6 +250,23 @@ TEST_F(JarnexEditorTest, AddClassVariableWritesItsSectionKeyword) {
                                                [](TFieldItem& F) { F.SetFieldKind(fkStatic); })));
 }
 
+TEST_F(JarnexEditorTest, AddFieldToADeprecatedClassInShortFormGivesItABodyFirst) {
+  Link(QStringLiteral("members/positions.pas"));
+  Cursor(*CurrentLink(), QStringLiteral("TOld = class"));
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckField);
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  const QStringList expected = {QStringLiteral("  TOld = class(TBase) // legacy"), QStringLiteral("  private"),
+                                QStringLiteral("    FField: Integer;"), QStringLiteral("  end deprecated 'use TNew';"),
+                                QString(), QStringLiteral("implementation")};
+  EXPECT_EQ(lines.mid(44, 6), expected) << lines.join(u'|').toStdString();
+  // The re-parse after the batch reads the class with its body and its hint after "end".
+  auto* old = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TOld")));
+  ASSERT_NE(old, nullptr);
+  EXPECT_TRUE(old->Normalized());
+  EXPECT_EQ(old->DeprecatedInfo(), QStringLiteral("'use TNew'"));
+  EXPECT_EQ(old->EndLine(), 47);
+}
+
 TEST_F(JarnexEditorTest, AddFieldProposesTheAssignedUndeclaredIdentifier) {
   EXPECT_TRUE(RunGolden(Sections, AddFieldCase(QStringLiteral("total"), QStringLiteral("Total :="), {})));
 }
@@ -362,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TJarnexEditor& E, TClassItem*) {
                         return E.DefClassInsPos(NewClass("TBase", scPublic).get());
                       },
-                      44, {{44, "  TOld = class(TBase); // legacy"}}, 0},
+                      44, {{44, "  TOld = class(TBase) deprecated 'use TNew'; // legacy"}}, 0},
         TPositionCase{"PrivateClassBelowTheResourceDirective", "../procs/form_unit.pas", "TForm1",
                       [](TJarnexEditor& E, TClassItem*) {
                         return E.DefClassInsPos(NewClass("THelper", scPrivate).get());
@@ -376,9 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{5, "  Classes;"}}, 0},
         TPositionCase{"NormalizeClassClosesTheShortForm", "positions.pas", "TOld",
                       [](TJarnexEditor& E, TClassItem* C) {
-                        // The deprecation as the model holds it for "class(TBase) deprecated 'use TNew';".
-                        C->SetHintDirectives(THintDirectives{hdDeprecated});
-                        C->SetDeprecatedInfo(QStringLiteral("'use TNew'"));
+                        // "TOld = class(TBase) deprecated 'use TNew'; // legacy", as parsed.
+                        EXPECT_FALSE(C->Normalized());
+                        EXPECT_EQ(C->DeprecatedInfo(), QStringLiteral("'use TNew'"));
                         E.NormalizeClass(C);
                         return C->EndLine();
                       },
@@ -415,7 +430,9 @@ TEST_F(JarnexEditorTest, SnippetAddedToThreeSelectedMethodsReachesAllThree) {
       ASSERT_NE(found, nullptr) << name;
       selection.Add(found);
     }
-    Jarnex(L).AddImplementationSnippet(&selection, QStringLiteral("Call inherited / base method"));
+    // The entity insight bar's way in.
+    EntityInsightModuleEditor(L.Editor())
+        ->AddImplementationSnippet(&selection, QStringLiteral("Call inherited / base method"));
   };
   EXPECT_TRUE(RunGolden(Sections, golden));
 }

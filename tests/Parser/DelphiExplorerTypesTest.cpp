@@ -3,6 +3,8 @@
 // metaclass declarations, types kept as text and record variant parts.
 #include "DelphiExplorerTestSupport.h"
 
+#include <QRegularExpression>
+
 using namespace kyx;
 using namespace kyx::test;
 
@@ -152,6 +154,70 @@ TEST_F(DelphiExplorerTypesTest, HintDirectivesAfterTheEndOfAClass) {
   EXPECT_EQ(c->DeprecatedInfo(), QStringLiteral("'use TNew'"));
   EXPECT_EQ(c->EndLine(), 4);
   EXPECT_NE(Find<TClassItem>(QStringLiteral("TNext")), nullptr);
+}
+
+TEST_F(DelphiExplorerTypesTest, HintDirectivesOfAClassInShortForm) {
+  struct TCase {
+    const char* Declaration;
+    THintDirectives Hints;
+    const char* DeprecatedInfo;
+    const char* Ancestor;
+  };
+  const TCase cases[] = {
+      {"TOld = class(TBase) deprecated 'use TNew';", THintDirectives{hdDeprecated}, "'use TNew'", "TBase"},
+      {"TOld = class(TBase) deprecated;", THintDirectives{hdDeprecated}, "", "TBase"},
+      {"TOld = class(TBase) platform;", THintDirectives{hdPlatform}, "", "TBase"},
+      {"TOld = class(TBase) library;", THintDirectives{hdLibrary}, "", "TBase"},
+      {"TOld = class(TBase) experimental;", THintDirectives{hdExperimental}, "", "TBase"},
+      {"TOld = class(TBase) platform deprecated 'gone'; // legacy", THintDirectives{hdPlatform, hdDeprecated},
+       "'gone'", "TBase"},
+      {"TOld = class deprecated {why} 'use TNew';", THintDirectives{hdDeprecated}, "'use TNew'", ""},
+      {"EOld = class(Exception)\n    deprecated 'use ENew';", THintDirectives{hdDeprecated}, "'use ENew'", "Exception"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Declaration);
+    const QString declaration = QString::fromUtf8(c.Declaration);
+    Parse(UnitWith(QStringLiteral("type\n  ") + declaration + QStringLiteral("\n  TNext = class\n  end;")));
+    // A comment inside a declaration is only remarked on.
+    EXPECT_EQ(AllMessages(smtError), "");
+    EXPECT_EQ(AllMessages(smtWarning), "");
+    auto* old = Find<TClassItem>(declaration.mid(0, 4));
+    ASSERT_NE(old, nullptr);
+    EXPECT_FALSE(old->Normalized());
+    EXPECT_FALSE(old->BadFormat());
+    EXPECT_EQ(old->HintDirectives(), c.Hints);
+    EXPECT_EQ(old->DeprecatedInfo(), QString::fromUtf8(c.DeprecatedInfo));
+    EXPECT_EQ(old->Ancestor(), QString::fromUtf8(c.Ancestor));
+    EXPECT_EQ(old->ChildCount(), 0);
+    const int lastLine = 3 + static_cast<int>(declaration.count(u'\n'));
+    EXPECT_EQ(old->HeaderEndLine(), lastLine);
+    EXPECT_EQ(old->EndLine(), lastLine);
+    // The short form ended at its ";": the next class is a sibling, not a member.
+    auto* next = Find<TClassItem>(QStringLiteral("TNext"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Parent(), Module());
+    EXPECT_EQ(next->LineNr(), lastLine + 1);
+  }
+}
+
+TEST_F(DelphiExplorerTypesTest, AFieldNamedLikeAHintDirectiveOpensTheClassBody) {
+  for (const char* body : {"platform: Integer;", "library, Other: Integer;", "deprecated {note} : string;"}) {
+    SCOPED_TRACE(body);
+    TClassItem* c = ParseClass(QStringLiteral("  TFoo = class(TBase) ") + QString::fromUtf8(body) +
+                                   QStringLiteral("\n  end;"),
+                               QStringLiteral("TFoo"));
+    ASSERT_NE(c, nullptr);
+    // A comment inside a declaration is only remarked on.
+    EXPECT_EQ(AllMessages(smtError), "");
+    EXPECT_EQ(AllMessages(smtWarning), "");
+    EXPECT_TRUE(c->Normalized());
+    EXPECT_EQ(c->HintDirectives(), THintDirectives());
+    ASSERT_EQ(c->ChildCount(), 1);
+    auto* field = dynamic_cast<TFieldItem*>(c->Children(0));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Name(), QString::fromUtf8(body).section(QRegularExpression(QStringLiteral("\\s*[:{]")), 0, 0));
+    EXPECT_EQ(c->EndLine(), 4);
+  }
 }
 
 TEST_F(DelphiExplorerTypesTest, PackedTypes) {

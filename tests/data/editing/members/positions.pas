@@ -42,7 +42,7 @@ type
     property B: Integer read FA;
   end;
 
-  TOld = class(TBase); // legacy
+  TOld = class(TBase) deprecated 'use TNew'; // legacy
 
 implementation
 

@@ -1,0 +1,58 @@
+// The operations of the capability interfaces that the class member editor does not build yet:
+// each raises "<operation> is not implemented". The group that builds an operation takes its
+// line out of this file.
+#include "Editing/JarnexEditors.h"
+
+namespace kyx {
+
+// --- class operations ---
+void TJarnexEditor::AddClass(TCodeItem*, TClassKind, const QString&, TStrings*) {
+  NotImplemented(QStringLiteral("AddClass"));
+}
+void TJarnexEditor::AddClassAtCurLine(TClassKind) { NotImplemented(QStringLiteral("AddClassAtCurLine")); }
+void TJarnexEditor::AddDelegate(TCodeItem*) { NotImplemented(QStringLiteral("AddDelegate")); }
+void TJarnexEditor::AddDelegateAtCurLine() { NotImplemented(QStringLiteral("AddDelegateAtCurLine")); }
+void TJarnexEditor::AddDelegateFromProc(TCodeItem*, TProcItem*) {
+  NotImplemented(QStringLiteral("AddDelegateFromProc"));
+}
+void TJarnexEditor::AddDelegateFromProcAtCurLine() { NotImplemented(QStringLiteral("AddDelegateFromProcAtCurLine")); }
+void TJarnexEditor::AddDescendantAtCurLine() { NotImplemented(QStringLiteral("AddDescendantAtCurLine")); }
+void TJarnexEditor::AddIndexer(TClassItem*) { NotImplemented(QStringLiteral("AddIndexer")); }
+void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
+  NotImplemented(QStringLiteral("ChangeClassAncestor"));
+}
+
+// --- refactorings ---
+void TJarnexEditor::AddFactoryMethod(TClassItem*) { NotImplemented(QStringLiteral("AddFactoryMethod")); }
+void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
+  NotImplemented(QStringLiteral("ConvertMember"));
+}
+void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
+  NotImplemented(QStringLiteral("ConvertMembers"));
+}
+void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
+void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
+void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
+void TJarnexEditor::IntroduceParamObject(TCodeItem*) { NotImplemented(QStringLiteral("IntroduceParamObject")); }
+void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem*) {
+  NotImplemented(QStringLiteral("ReplaceMethodWithMethodObject"));
+}
+
+// --- entity insight changes ---
+void TJarnexEditor::ChangeCallConvention(TList*, TCallConvention) {
+  NotImplemented(QStringLiteral("ChangeCallConvention"));
+}
+void TJarnexEditor::ChangeFieldKind(TList*, TFieldKind) { NotImplemented(QStringLiteral("ChangeFieldKind")); }
+void TJarnexEditor::ChangeHintDirectives(TList*, THintDirectives) {
+  NotImplemented(QStringLiteral("ChangeHintDirectives"));
+}
+void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
+  NotImplemented(QStringLiteral("ChangeMethodDirectives"));
+}
+void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
+void TJarnexEditor::ChangeVisibility(TList*, TVisibility) { NotImplemented(QStringLiteral("ChangeVisibility")); }
+void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  TPascalModuleEditor::RenameItem(Item, OldName, NewName);
+}
+
+}  // namespace kyx
