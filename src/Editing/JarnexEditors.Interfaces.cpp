@@ -51,8 +51,5 @@ void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, con
 }
 void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
 void TJarnexEditor::ChangeVisibility(TList*, TVisibility) { NotImplemented(QStringLiteral("ChangeVisibility")); }
-void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
-  TPascalModuleEditor::RenameItem(Item, OldName, NewName);
-}
 
 }  // namespace kyx

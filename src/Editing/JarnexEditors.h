@@ -174,9 +174,6 @@ public:
   }
   void ChangeTypeName(TList* Selection, const QString& TypeName) override;
   void ChangeVisibility(TList* Selection, TVisibility Visibility) override;
-  // Global routines are renamed by the Pascal module editor; members raise until their rename
-  // lands.
-  void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
 
   // --- insertion positions and class sections (need an open batch; some write a section) ---
   int DefFieldInsPos(TClassItem* C, TFieldItem* F);

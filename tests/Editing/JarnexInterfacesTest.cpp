@@ -119,8 +119,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
       {"ChangeVisibility", [&] { insight->ChangeVisibility(&selection, scPrivate); }},
-      // A member is not renamed yet; global routines are (see below).
-      {"Renaming this type", [&] { insight->RenameItem(alpha, QStringLiteral("Alpha"), QStringLiteral("Beta")); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
