@@ -287,10 +287,10 @@ void TJarnexEditor::DetectPropertySignature(TPropertyItem* P) {
     detector->BuildLocals(procImpl);
     TPascalAssignmentAnalyzer analyzer(Code());
     analyzer.AnalyzeLine(line);
-    if (!analyzer.IsAssignment() || analyzer.RExpression().trimmed().isEmpty()) return;
+    if (!analyzer.IsAssignment() || !analyzer.HasRExpression()) return;
     // On the right side the property stands for the left side, else for the right-hand value.
-    const QString typeName = analyzer.IsLeft(line, column) ? detector->GetExpressionType(analyzer.RExpression())
-                                                           : detector->GetExpressionType(analyzer.LValue());
+    const QString typeName = analyzer.IsRight(line, column) ? detector->GetExpressionType(analyzer.LValue())
+                                                            : detector->GetExpressionType(analyzer.RExpression());
     if (!typeName.trimmed().isEmpty()) P->SetDataName(typeName);
   } catch (const Exception&) {
     // Detection only proposes; the default type stays.

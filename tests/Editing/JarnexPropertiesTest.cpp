@@ -84,14 +84,30 @@ protected:
                                           QStringLiteral("<!FieldName!> := <!WriteParam!>;"));
   }
 
-  // The property dialog names the property; the access kinds it changes come from Script.
-  static void ScriptProperty(const QString& Name, std::function<void(TPascalPropertyEditLinks&)> Script = {}) {
-    TEditorScripts::Add(etPropertyItem, [Name, Script](TEditable& Part) {
-      auto& property = dynamic_cast<TPropertyItem&>(Part);
-      property.SetName(Name);
-      if (Script) Script(dynamic_cast<TPascalPropertyEditLinks&>(*property.CurrentLinks()));
+  // The property dialog names the property.
+  static void ScriptProperty(const QString& Name) {
+    TEditorScripts::Add(etPropertyItem, [Name](TEditable& Part) {
+      dynamic_cast<TPropertyItem&>(Part).SetName(Name);
       return true;
     });
+  }
+
+  // "Add Property" at the line holding At, with the access preferences and snippets given;
+  // the dialog names the property Count.
+  static TGoldenCase PropertyCase(const QString& Name, const QString& At, TRWAccess Read, TRWAccess Write,
+                                  bool StateField) {
+    TGoldenCase golden;
+    golden.Name = Name;
+    golden.Script = [Read, Write, StateField](TScriptedAnswerer&) {
+      AccessPreferences(Read, Write, StateField);
+      AddAccessSnippets();
+      ScriptProperty(QStringLiteral("Count"));
+    };
+    golden.Command = [At](TTextModuleLink& L) {
+      PropCursor(L, At);
+      L.Editor()->AddMemberAtCurLine(ckProperty);
+    };
+    return golden;
   }
 
   // The module cache knows the event types of events.pas, as the code model's delegate
@@ -130,17 +146,7 @@ private:
 // --- "Add Property" -------------------------------------------------------------------------------
 
 TEST_F(JarnexPropertiesTest, AddPropertyWritesFieldSetterAndPropertyEachAtItsPlace) {
-  TGoldenCase golden;
-  golden.Name = QStringLiteral("count");
-  golden.Script = [](TScriptedAnswerer&) {
-    AccessPreferences(rwField, rwMethod, false);
-    AddAccessSnippets();
-    ScriptProperty(QStringLiteral("Count"));
-  };
-  golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
-    L.Editor()->AddMemberAtCurLine(ckProperty);
-  };
+  TGoldenCase golden = PropertyCase(QStringLiteral("count"), QStringLiteral("procedure Gamma;"), rwField, rwMethod, false);
   golden.Verify = [](TTextModuleLink& L) {
     // The setter was written first, the field above it next, the property last.
     const TIntList& members = *L.Editor()->EditResult()->MemberLines();
@@ -153,48 +159,54 @@ TEST_F(JarnexPropertiesTest, AddPropertyWritesFieldSetterAndPropertyEachAtItsPla
   EXPECT_TRUE(RunGolden(PropSections, golden));
 }
 
-TEST_F(JarnexPropertiesTest, AddPropertyToAnInterfaceWritesStdcallAccessorsWithoutBodies) {
-  TGoldenCase golden;
-  golden.Name = QStringLiteral("interface");
-  golden.Script = [](TScriptedAnswerer&) {
-    // Interfaces ignore the access preferences.
-    AccessPreferences(rwField, rwField, true);
-    ScriptProperty(QStringLiteral("Count"));
+TEST_F(JarnexPropertiesTest, AddPropertyCases) {
+  struct TCase {
+    const char* Name;
+    const QString& Fixture;
+    const char* At;
+    TRWAccess Read;
+    TRWAccess Write;
+    bool StateField;
   };
-  golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Stop;"));
-    L.Editor()->AddMemberAtCurLine(ckProperty);
+  const TCase cases[] = {
+      // In an interface: getter and setter with the interface calling convention, no bodies,
+      // no field, whatever the preferences say.
+      {"interface", PropSections, "procedure Stop;", rwField, rwField, true},
+      // Field access with the state field preference: the field only.
+      {"statefield", PropSections, "procedure Gamma;", rwField, rwField, true},
+      // The getter exists: it is not written again, and the property reads it.
+      {"reuse", PropExisting, "function GetCount: Integer;", rwMethod, rwField, false},
   };
-  EXPECT_TRUE(RunGolden(PropSections, golden));
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    EXPECT_TRUE(RunGolden(tc.Fixture, PropertyCase(QString::fromUtf8(tc.Name), QString::fromUtf8(tc.At), tc.Read,
+                                                   tc.Write, tc.StateField)));
+  }
 }
 
-TEST_F(JarnexPropertiesTest, AddPropertyWithFieldAccessAndStateFieldWritesTheFieldOnly) {
-  TGoldenCase golden;
-  golden.Name = QStringLiteral("statefield");
-  golden.Script = [](TScriptedAnswerer&) {
-    AccessPreferences(rwField, rwField, true);
-    ScriptProperty(QStringLiteral("Count"));
+TEST_F(JarnexPropertiesTest, ThePropertyTypeComesFromTheAssignmentAtTheCursor) {
+  LinkText({QStringLiteral("unit Detect;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TBox = class"), QStringLiteral("  private"), QStringLiteral("    FName: string;"),
+            QStringLiteral("    FSize: Double;"), QStringLiteral("    procedure Fill;"), QStringLiteral("  end;"),
+            QStringLiteral("implementation"), QStringLiteral("procedure TBox.Fill;"), QStringLiteral("begin"),
+            QStringLiteral("  FName := FSize;"), QStringLiteral("end;"), QStringLiteral("end.")});
+  TClassItem* c = ClassNamed(QStringLiteral("TBox"));
+  ASSERT_NE(c, nullptr);
+  struct TCase {
+    const char* At;
+    const char* Type;
   };
-  golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
-    L.Editor()->AddMemberAtCurLine(ckProperty);
-  };
-  EXPECT_TRUE(RunGolden(PropSections, golden));
-}
-
-TEST_F(JarnexPropertiesTest, AnExistingGetterIsNotWrittenAgain) {
-  TGoldenCase golden;
-  golden.Name = QStringLiteral("reuse");
-  golden.Script = [](TScriptedAnswerer&) {
-    AccessPreferences(rwMethod, rwField, false);
-    AddAccessSnippets();
-    ScriptProperty(QStringLiteral("Count"));
-  };
-  golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("function GetCount: Integer;"));
-    L.Editor()->AddMemberAtCurLine(ckProperty);
-  };
-  EXPECT_TRUE(RunGolden(PropExisting, golden));
+  // On the left side the property stands for the value, on the right side for the target.
+  const TCase cases[] = {{"FName :=", "Double"}, {"FSize;", "string"}, {"procedure Fill;", "Integer"}};
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.At);
+    CursorAt(QString::fromUtf8(tc.At), 1);
+    TPropertyItem property;
+    property.SetParentRef(c);
+    TModuleEditBatch batch(Jarnex());
+    Jarnex().DetectPropertySignature(&property);
+    EXPECT_EQ(property.DataName(), QString::fromUtf8(tc.Type));
+  }
 }
 
 TEST_F(JarnexPropertiesTest, ThePropertyVisibilityIsStoredForClassesOnly) {
@@ -271,6 +283,9 @@ TEST_F(JarnexPropertiesTest, ThePropertyProposal) {
   EXPECT_FALSE(inInterface.StateField) << "interfaces hold no fields";
   EXPECT_TRUE(inInterface.ReadSnippet.isEmpty());
 
+  EXPECT_EQ(Lines(), ReadFixture(PropSections).Lines) << "a cancelled dialog writes nothing";
+  EXPECT_FALSE(CurrentLink()->Synchronizer()->Editing()) << "the batch closed";
+
   const TProposal tfoo = propose(QStringLiteral("TFoo = class"));
   EXPECT_EQ(tfoo.Name, QStringLiteral("NewProperty")) << "the class's own name is no member name";
   EXPECT_EQ(tfoo.Visibility, scPublic) << "the option, outside the class body";
@@ -336,6 +351,32 @@ TEST_F(JarnexPropertiesTest, AFailedDispatchMethodLeavesNoChildBehind) {
   EXPECT_THROW(editor.CreateEventDispatchMethod(c, &event), Exception);
   EXPECT_EQ(c->ChildCount(), children) << "the dispatch method went again";
   EXPECT_EQ(Lines(), before);
+}
+
+TEST_F(JarnexPropertiesTest, MulticastAccessorsCombineAndRemoveTheHandler) {
+  Link(PropSections);
+  TClassItem* c = ClassNamed(QStringLiteral("TFoo"));
+  ASSERT_NE(c, nullptr);
+  TPropertyEditInfo event(nullptr);
+  event.SetName(QStringLiteral("Click"));
+  event.SetDataName(QStringLiteral("TNotifyEvent"));
+  event.SetParentRef(c);
+  event.SetVisibility(scPublic);
+  event.SetIsMulticastEvent(true);
+  static_cast<TPascalPropertyEditLinks*>(event.ForceLinksClass(PropLinksClassOf<TPascalPropertyEditLinks>()))
+      ->SetWriteParam(QStringLiteral("Handler"));
+  {
+    TModuleEditBatch batch(Jarnex());
+    event.SetIndention(4);
+    ASSERT_NE(Jarnex().CreateReadMethod(c, &event, false), nullptr);
+    Jarnex().CreateWriteMethod(c, &event, false);
+  }
+  const QStringList lines = Lines();
+  for (const char* line :
+       {"    procedure add_Click(Handler: TNotifyEvent);", "    procedure remove_Click(Handler: TNotifyEvent);",
+        "  FClick := TNotifyEvent(System.Delegate.Combine(System.Delegate(@FClick), System.Delegate(@Handler)));",
+        "  FClick := TNotifyEvent(System.Delegate.Remove(System.Delegate(@FClick), System.Delegate(@Handler)));"})
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.join(u'\n').toStdString();
 }
 
 TEST_F(JarnexPropertiesTest, AccessMembersNeedAnOpenBatch) {
@@ -430,7 +471,8 @@ TEST_F(JarnexPropertiesTest, TheChosenEventVisibilityIsProposedNextTime) {
       return true;
     });
   Jarnex().AddEvent(widget, QString(), nullptr);
-  Jarnex().AddEvent(ClassNamed(QStringLiteral("TWidget")), QString(), nullptr);
+  PropCursor(*CurrentLink(), QStringLiteral("TWidget = class"));
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckEvent);
   EXPECT_EQ(proposed, (QList<TVisibility>{scPublished, scPublic}));
   EXPECT_TRUE(Lines().contains(QStringLiteral("    property OnEvent1: TNotifyEvent read FOnEvent1 write FOnEvent1;")))
       << Lines().join(u'\n').toStdString();
@@ -452,7 +494,8 @@ TEST_F(JarnexPropertiesTest, AddResClauseProposesTheFirstUnresolvedMethod) {
       proposed = dynamic_cast<TCodeItem&>(Part).Name();
       return false;
     });
-    EXPECT_FALSE(Jarnex().AddResClause(ClassNamed(QString::fromUtf8(tc.ClassName))));
+    PropCursor(*CurrentLink(), QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class"));
+    CurrentLink()->Editor()->AddMemberAtCurLine(ckResClause);
     EXPECT_EQ(proposed, QString::fromUtf8(tc.Proposed));
   }
 }
