@@ -659,6 +659,23 @@ TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
   EXPECT_EQ(after.filter(QStringLiteral("function TIndexed.GetItems")).size(), 1) << after.join(u'\n').toStdString();
   EXPECT_EQ(after.filter(QStringLiteral("procedure TIndexed.SetItems")).size(), 1);
   EXPECT_TRUE(after.contains(QStringLiteral("    function GetItems(Index: Integer): Integer;"))) << "no overload mark";
+
+  // The setter now exists with the setter's parameters: it is not written again.
+  TClassItem* indexed = ClassNamed(QStringLiteral("TIndexed"));
+  ASSERT_NE(indexed, nullptr);
+  TPropertyEditInfo indexer(nullptr);
+  indexer.SetName(QStringLiteral("Items"));
+  indexer.SetDataName(QStringLiteral("Integer"));
+  indexer.SetParentRef(indexed);
+  indexer.SetDirective(prArray, true);
+  indexer.SetDirective(prDefaultArray, true);
+  indexer.SetArrayStr(QStringLiteral("Index: Integer"));
+  {
+    TModuleEditBatch batch(Jarnex());
+    Jarnex().CreateWriteMethod(indexed, &indexer, false);
+    EXPECT_EQ(Jarnex().CreateReadMethod(indexed, &indexer, false), nullptr);
+  }
+  EXPECT_EQ(Lines(), after);
 }
 
 // --- model updates --------------------------------------------------------------------------------
@@ -692,6 +709,10 @@ TEST_F(JarnexPropertiesTest, AccessorDeclarationsFollowTheProperty) {
        [](TPropertyItem& P) { P.SetIsMulticastEvent(true); },
        "procedure add_Size(const Value: Integer);", "procedure remove_Size(const Value: Integer);",
        "FSize: Integer;"},
+      // A setter never gets a nameless value parameter: the preferences' name stands in.
+      {"nameless",
+       [](TPropertyItem& P) { dynamic_cast<TPascalPropertyEditLinks&>(*P.CurrentLinks()).SetWriteParam(QString()); },
+       "function GetSize: Integer;", "procedure SetSize(const Value: Integer);", "FSize: Integer;"},
       {"abstract",
        [](TPropertyItem& P) {
          auto& links = dynamic_cast<TPascalPropertyEditLinks&>(*P.CurrentLinks());
