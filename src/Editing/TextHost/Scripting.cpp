@@ -112,9 +112,9 @@ TScriptState& Scripts() {
 // What the property dialog makes of the access kinds when it closes with OK: no access gives
 // an empty specifier, field access the default state field name, method access the default
 // accessor name, a custom specifier stays; a setter takes its value parameter (the links' name,
-// else the preferences' one) and, as the preferences ask, a const parameter; no state field
-// is asked for in an interface, next to field access, without any access or for an array or
-// indexed property.
+// else the preferences' one); no state field is asked for in an interface, next to field
+// access, without any access or for an array or indexed property. The const flag stays as the
+// links had it.
 void ApplyPropertyDialogRules(TPropertyItem& P) {
   auto* links = dynamic_cast<TPascalPropertyLinks*>(P.CurrentLinks());
   if (!links) return;
@@ -135,10 +135,6 @@ void ApplyPropertyDialogRules(TPropertyItem& P) {
     links->SetWriteParam(QString());
   else if (links->WriteParam().isEmpty())
     links->SetWriteParam(preferences->PropWriteParam());
-  if (!writeMethod)
-    links->SetConstWriteParam(false);
-  else if (preferences->PropConstWriteParam())
-    links->SetConstWriteParam(true);
   const TCodeItem* holder = P.ParentRef();
   const bool interfaceHolder = holder && (holder->Kind() == ckInterface || holder->Kind() == ckDispInterface);
   if (interfaceHolder || links->ReadAccess() == rwField || links->WriteAccess() == rwField ||
