@@ -17,7 +17,6 @@ void TJarnexEditor::AddDelegateFromProc(TCodeItem*, TProcItem*) {
 }
 void TJarnexEditor::AddDelegateFromProcAtCurLine() { NotImplemented(QStringLiteral("AddDelegateFromProcAtCurLine")); }
 void TJarnexEditor::AddDescendantAtCurLine() { NotImplemented(QStringLiteral("AddDescendantAtCurLine")); }
-void TJarnexEditor::AddIndexer(TClassItem*) { NotImplemented(QStringLiteral("AddIndexer")); }
 void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
   NotImplemented(QStringLiteral("ChangeClassAncestor"));
 }

@@ -135,6 +135,15 @@ void TJarnexEditor::AddMember(TClassItem* C, TCodeItemKind Kind, const QString& 
     case ckMethod:
       AddMethod(C, DefName, nullptr);
       break;
+    case ckProperty:
+      AddProperty(C, DefName);
+      break;
+    case ckEvent:
+      AddEvent(C, DefName, nullptr);
+      break;
+    case ckResClause:
+      AddResClause(C);
+      break;
     default:
       NotImplemented();
   }

@@ -3,7 +3,10 @@
 // new member, implementation or class goes, and writes the visibility and code sections a
 // new member needs. Its operations live in one source file per group
 // (JarnexEditors.cpp: construction, fields, methods and bodies; JarnexEditors.Positions.cpp:
-// insertion positions and class sections; JarnexEditors.Rename.cpp: renames and their ripple).
+// insertion positions and class sections; JarnexEditors.Properties.cpp: properties, events,
+// indexers, resolution clauses and the access members they bring; JarnexEditors.Rename.cpp:
+// renames and their ripple; JarnexEditors.Interfaces.cpp: the interface operations still to
+// come).
 #pragma once
 
 #include "Editing/PascalEditors.h"
@@ -16,7 +19,12 @@
 namespace kyx {
 
 class TClassItem;
+class TEventInfoItem;
 class TFieldItem;
+class TPascalPropertyEditLinks;
+class TPropertyItem;
+class TResClauseItem;
+class TStringList;
 class TMethodImplItem;
 class TMethodItem;
 class TMethodInfoItem;
@@ -92,7 +100,8 @@ public:
   void SetEventVisibility(TVisibility Value) { FEventVisibility = Value; }
 
   // --- construction, fields, methods, bodies ---
-  // Fields and methods; every other kind is not implemented yet.
+  // Fields, methods, properties, events and resolution clauses; any other kind is not
+  // implemented.
   void AddMember(TClassItem* C, TCodeItemKind Kind, const QString& DefName) override;
   // The field dialog, then the declaration (in the section its kind needs). False: cancelled.
   bool AddField(TClassItem* C, const QString& DefName);
@@ -247,6 +256,44 @@ public:
   void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
                                    const QString& NewName);
 
+  // --- properties, events, indexers, resolution clauses ---
+  // Each runs its dialog, then writes the access members the new entity needs (getter, setter,
+  // state field, dispatch method, implementing method) before the entity itself. False:
+  // cancelled.
+  bool AddProperty(TClassItem* C, const QString& DefName);
+  bool AddEvent(TClassItem* C, const QString& DefName, TDelegateItem* Delegate);
+  // A default array property "Items[Index: Integer]" from the indexer template the user picks;
+  // refused in classifiers without implementations and in helpers.
+  // (AddIndexer and AddIndexerAtCurLine are among the interface operations above.)
+  bool AddResClause(TClassItem* C);
+  // The type of a new property from the assignment at the cursor; never fails.
+  void DetectPropertySignature(TPropertyItem* P);
+  // Access kinds, snippets, state field and visibilities of a new property of C.
+  void AssignNewPropDefaults(TClassItem* C, TPascalPropertyEditLinks* Links);
+  // The getter, setter and state field of P under C (need an open batch); nothing when C has
+  // one already. CreateReadMethod returns the new getter, or nil. FullBodySnippet: the
+  // snippet holds the whole body with "begin" and "end;".
+  TMethodItem* CreateReadMethod(TClassItem* C, TPropertyItem* P, bool FullBodySnippet);
+  void CreateWriteMethod(TClassItem* C, TPropertyItem* P, bool FullBodySnippet);
+  void CreateStateField(TClassItem* C, TPropertyItem* P);
+  // The member snippet macros plus the property's names.
+  std::unique_ptr<TStringList> CreatePropertySnippetMacros(TPropertyItem* P);
+  TVisibility GetAccessMethodVisibility(TPropertyItem* P, bool AsReadMethod);
+  // The method that fires a new event (need an open batch), when the event asks for one.
+  void CreateEventDispatchMethod(TClassItem* C, TEventInfoItem* Event);
+  // Offers to write the method a resolution clause names when C has none (needs an open batch).
+  void FixupMRCImpMethod(TClassItem* C, TResClauseItem* R);
+  // Bring an access method or the state field in line with property P (model only; the caller
+  // writes the text). An indexer's other overloads are marked in the source.
+  void UpdateReadMethodDecl(TPropertyItem* P, TMethodItem* M);
+  void UpdateWriteMethodDecl(TPropertyItem* P, TMethodItem* M);
+  void UpdatePropSetMethodDecl(TPropertyItem* P, TMethodItem* M);
+  void UpdateStateFieldDecl(TPropertyItem* P, TFieldItem* F);
+  void UpdateStaticPropMethod(TPropertyItem* P, TMethodItem* M);
+  void UpdateAccessOverload(TMethodItem* M, TPropertyItem* P);
+  // fkStatic for a class property, else fkInstance.
+  static TFieldKind PropertyFieldKind(const TPropertyItem* P);
+
 private:
   TVisibility FEventVisibility;
 
@@ -268,6 +315,10 @@ private:
   void WriteKeywordLine(TCodeItem* Item, int InsPos, int Indention);
   // The default section rule of a field at Line.
   int FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TVisibility Vis);
+  // CreateReadMethod and CreateWriteMethod: the accessor and its implementation.
+  TMethodItem* CreateAccessMethod(TClassItem* C, TPropertyItem* P, bool FullBodySnippet, bool AsReadMethod);
+  // Getter, setter and state field as P's links ask for them.
+  void CreateAccessMembers(TClassItem* C, TPropertyItem* P);
 
 };
 

@@ -25,7 +25,10 @@ public:
   bool ExtWriteCode() const { return FExtWriteCode; }
   void SetExtWriteCode(bool Value) { FExtWriteCode = Value; }
   bool HasStateField() const { return FHasStateField; }
+  // The editors set what the user chose: whether a state field is wanted, and the access kinds.
+  void SetHasStateField(bool Value) { FHasStateField = Value; }
   TRWAccessEx ReadAccess() const { return FReadAccess; }
+  void SetReadAccess(TRWAccessEx Value) { FReadAccess = Value; }
   bool ReadCode() const { return FReadCode; }
   void SetReadCode(bool Value) { FReadCode = Value; }
   // The member named by the read specifier, when the owning class has one.
@@ -35,6 +38,7 @@ public:
   // The conventional state field, when recognised.
   TFieldItem* StateField() const { return FStateField.Get(); }
   TRWAccessEx WriteAccess() const { return FWriteAccess; }
+  void SetWriteAccess(TRWAccessEx Value) { FWriteAccess = Value; }
   bool WriteCode() const { return FWriteCode; }
   void SetWriteCode(bool Value) { FWriteCode = Value; }
   TMemberItem* WriteMember() const { return FWriteMember.Get(); }
@@ -69,8 +73,10 @@ public:
 
   // The setter's value parameter is declared const.
   bool ConstWriteParam() const { return FConstWriteParam; }
+  void SetConstWriteParam(bool Value) { FConstWriteParam = Value; }
   // The name of the setter's value parameter.
   const QString& WriteParam() const { return FWriteParam; }
+  void SetWriteParam(const QString& Value) { FWriteParam = Value; }
 
 protected:
   // Item is a field named like the property's state field, of the property's type, and the

@@ -102,7 +102,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"AddDelegateFromProc", [&] { cls->AddDelegateFromProc(editor.Module(), alpha); }},
       {"AddDelegateFromProcAtCurLine", [&] { cls->AddDelegateFromProcAtCurLine(); }},
       {"AddDescendantAtCurLine", [&] { cls->AddDescendantAtCurLine(); }},
-      {"AddIndexer", [&] { cls->AddIndexer(foo); }},
       {"ChangeClassAncestor",
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"AddFactoryMethod", [&] { refactoring->AddFactoryMethod(foo); }},
@@ -124,9 +123,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
     SCOPED_TRACE(name);
     EXPECT_EQ(RefusalOf(command), QString::fromUtf8(name) + QStringLiteral(" is not implemented"));
   }
-  // The entry point of the base editor finds the class at the cursor first.
-  CursorAt(QStringLiteral("procedure Gamma;"));
-  EXPECT_EQ(RefusalOf([&] { cls->AddIndexerAtCurLine(); }), QStringLiteral("AddIndexer is not implemented"));
   EXPECT_EQ(Lines(), before);
 }
 

@@ -1,7 +1,11 @@
 #include "Editing/TextHost/Scripting.h"
 
+#include "Editing/EventInfos.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodeItems.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/MemberItems.h"
+#include "Engine/PropLinks.h"
 #include "World/Editable.h"
 #include "World/Kyx.Messaging.h"
 
@@ -105,12 +109,51 @@ TScriptState& Scripts() {
   return state;
 }
 
+// What the property dialog makes of the access kinds when it closes with OK: no access gives
+// an empty specifier, field access the default state field name, method access the default
+// accessor name, a custom specifier stays; a setter takes its value parameter (the links' name,
+// else the preferences' one); no state field is asked for in an interface, next to field
+// access, without any access or for an array or indexed property. The const flag stays as the
+// links had it.
+void ApplyPropertyDialogRules(TPropertyItem& P) {
+  auto* links = dynamic_cast<TPascalPropertyLinks*>(P.CurrentLinks());
+  if (!links) return;
+  const auto specifier = [&P](TRWAccessEx Access, const QString& Current, const QString& MethodName) {
+    switch (Access) {
+      case rwNone: return QString();
+      case rwField: return P.DefaultStateFieldName();
+      case rwMethod: return MethodName;
+      case rwCustom: break;
+    }
+    return Current;
+  };
+  P.SetReadSpec(specifier(links->ReadAccess(), P.ReadSpec(), P.DefaultReadMethodName()));
+  P.SetWriteSpec(specifier(links->WriteAccess(), P.WriteSpec(), P.DefaultWriteMethodName()));
+  const TPreferences* preferences = Preferences(lanPascal);
+  const bool writeMethod = links->WriteAccess() == rwMethod;
+  if (!writeMethod)
+    links->SetWriteParam(QString());
+  else if (links->WriteParam().isEmpty())
+    links->SetWriteParam(preferences->PropWriteParam());
+  const TCodeItem* holder = P.ParentRef();
+  const bool interfaceHolder = holder && (holder->Kind() == ckInterface || holder->Kind() == ckDispInterface);
+  if (interfaceHolder || links->ReadAccess() == rwField || links->WriteAccess() == rwField ||
+      (links->ReadAccess() == rwNone && links->WriteAccess() == rwNone) || P.Directive(prArray) ||
+      P.Directive(prIndex))
+    links->SetHasStateField(false);
+}
+
 template <uint16_t N>
 class TScriptedEditor : public TKvEditor {
 public:
   explicit TScriptedEditor(TEditable* Part) : TKvEditor(Part), FPart(Part) {}
   static uint16_t EditorType() { return N; }
-  bool Execute() override { return TEditorScripts::Run(N, *FPart); }
+  bool Execute() override {
+    if (!TEditorScripts::Run(N, *FPart)) return false;
+    // The property, event and indexer dialogs write the specifiers of the chosen access.
+    if (auto* property = dynamic_cast<TPropertyItem*>(FPart)) ApplyPropertyDialogRules(*property);
+    return true;
+  }
 
 private:
   TEditable* FPart;
@@ -123,7 +166,8 @@ const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
       EditorClassOf<TScriptedEditor<etPropertyItem>>(),    EditorClassOf<TScriptedEditor<etResClauseItem>>(),
       EditorClassOf<TScriptedEditor<etModuleItem>>(),      EditorClassOf<TScriptedEditor<etDelegateItem>>(),
       EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
-      EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>()};
+      EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>(), EditorClassOf<TScriptedEditor<etEventInfoItem>>(),
+      EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>()};
   return classes;
 }
 
