@@ -8,8 +8,8 @@
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/DsgnInfoExtractors.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
 
-#include <QDebug>
 
 namespace kyx {
 
@@ -35,7 +35,8 @@ void SwallowSilentAbort(const char* What, F&& Call) {
   try {
     Call();
   } catch (const EAbort&) {
-    qDebug("Module link: %s ended silently (the edit lock belongs to another link)", What);
+    OutputDebugStrFmt(u"Module link: %s ended silently (the edit lock belongs to another link)",
+                      {QString::fromLatin1(What)}, ModuleLinkTrace);
   }
 }
 
@@ -66,8 +67,11 @@ void ResetModLinkEditorFactory() { ModLinkEditorFactory() = DefaultEditorFactory
 TKyxModuleLink::TKyxModuleLink() = default;
 
 void TKyxModuleLink::Init() {
+  OutputDebugStr(QStringLiteral("Creating Modlink.Designer"), ModuleLinkTrace);
   FDesigner = CreateDesigner();
+  OutputDebugStr(QStringLiteral("Creating Modlink.EditorInterface"), ModuleLinkTrace);
   FEditorInterface = CreateEditorInterface();
+  OutputDebugStr(QStringLiteral("Creating Modlink.Synchronizer"), ModuleLinkTrace);
   FSynchronizer = CreateSynchronizer();
   FPascalEditor = ModLinkEditorFactory()(this);
   FPascalEditor->OnBeforeEdit = [](TObject*) {};

@@ -8,6 +8,7 @@
 #include "World/DataTyp.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,9 @@ class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
 class TSourceLanguage;
+
+// Trace category of module links.
+inline constexpr uint32_t ModuleLinkTrace = 2;
 
 // The shared empty module and message list (made on first use, freed by
 // FinalizeKyxModLinks): what an unlinked link answers instead of nil.
