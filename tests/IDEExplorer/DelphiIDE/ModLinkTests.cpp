@@ -10,6 +10,7 @@
 #include "OptionsModel/JarnexOpts.h"
 #include "Parser/CustomPascalExplorers.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
 
 #include <QStringList>
 
@@ -316,6 +317,27 @@ TEST_F(ModLinkTest, TheEditorComesFromTheFactory) {
   EXPECT_EQ(Other.PascalEditor()->Synchronizer(), Other.Synchronizer());
   EXPECT_EQ(Other.PascalEditor()->Designer(), Other.Designer());
   EXPECT_EQ(Other.PascalEditor()->GetModule(), NullModule());
+  Other.Destroying();
+}
+
+TEST_F(ModLinkTest, WithoutALinkedModuleTheLinkLooksUpTheIDEsCurrentBuffer) {
+  TModuleInfo* A = OpenParsed(QStringLiteral("UnitA"));
+  OpenParsed(QStringLiteral("UnitB"));
+  ASSERT_EQ(ToolsAPIUtils().GetCurEditor(), Buffers.last());
+  EXPECT_EQ(Link->LookupEditBuffer(), Buffers.last()) << "unlinked: the current buffer";
+  Link->SwitchToModule(A->ModuleName());
+  EXPECT_EQ(Link->LookupEditBuffer(), Buffers.first()) << "linked: the module's own buffer";
+  Host.CloseBuffer(Buffers.first());
+  EXPECT_EQ(Link->LookupEditBuffer(), nullptr) << "linked to a module that is not open";
+}
+
+TEST_F(ModLinkTest, ConstructionTracesItsAdapters) {
+  QStringList Lines;
+  SetDebugLogHook([&Lines](const QString& Msg) { Lines << Msg; });
+  TDelphiModuleLink Other;
+  SetDebugLogHook({});
+  EXPECT_EQ(Lines.filter(QStringLiteral("Creating Modlink.")),
+            QStringList({"Creating Modlink.Designer", "Creating Modlink.EditorInterface", "Creating Modlink.Synchronizer"}));
   Other.Destroying();
 }
 
