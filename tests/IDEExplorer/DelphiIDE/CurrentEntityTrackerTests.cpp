@@ -1,7 +1,7 @@
 // The current-entity tracker on the stand-in host: the item under the cursor and its signature,
 // changes and samples driven by a test clock and the pool's tick, the method sampler and the
 // history navigator.
-#include "KyxModuleCacheTestSupport.h"
+#include "TopModuleTrackerTestSupport.h"
 
 #include "Editing/EditorInterfaces.h"
 #include "Editing/KyxHistories.h"
@@ -26,19 +26,12 @@ constexpr int DoItImplSecondCallLine = 50;
 constexpr int OtherImplLine = 54;
 constexpr int BlankLine = 25;
 
-class CurrentEntityTrackerTest : public KyxModuleCacheTest {
+class CurrentEntityTrackerTest : public TopModuleTrackerTestBase {
  protected:
   void SetUp() override {
-    KyxModuleCacheTest::SetUp();
-    SetTickCountSource([this] { return FTicks; });
-    InitializeKyxHistories();
-    InitializeDelphiModLinks();
-    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
+    TopModuleTrackerTestBase::SetUp();
     FSavedInterval = JarnexOptions()->EntityTrackInterval();
-    JarnexOptions()->SetGeneralSyncDelay(200);
     JarnexOptions()->SetEntityTrackInterval(200);
-    Cache();
-    TopModuleTrackerStartUp();
     CurrentEntityTrackerStartUp();
     Tracker = CurrentEntityTracker();
     Link = TopModuleTracker()->ModuleLink();
@@ -46,20 +39,10 @@ class CurrentEntityTrackerTest : public KyxModuleCacheTest {
   void TearDown() override {
     Observers.clear();
     CurrentEntityTrackerShutDown();
-    TopModuleTrackerShutDown();
-    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
     JarnexOptions()->SetEntityTrackInterval(FSavedInterval);
-    FinalizeDelphiModLinks();
-    FinalizeKyxModLinks();
-    FinalizeKyxHistories();
-    SetTickCountSource({});
-    KyxModuleCacheTest::TearDown();
+    TopModuleTrackerTestBase::TearDown();
   }
 
-  void Advance(uint32_t Ms) {
-    FTicks += Ms;
-    TimerPool()->Tick();
-  }
   // One tick of the sample timer.
   void Sample() { Advance(static_cast<uint32_t>(JarnexOptions()->EntityTrackInterval()) + 1); }
 
@@ -115,8 +98,6 @@ class CurrentEntityTrackerTest : public KyxModuleCacheTest {
   int Samples = 0;
 
  private:
-  uint32_t FTicks = 1000;
-  int FSavedDelay = 200;
   int FSavedInterval = 200;
 };
 
@@ -302,6 +283,18 @@ TEST_F(CurrentEntityTrackerTest, AnObserverDestroyingItselfAndAnotherInItsHandle
 TEST_F(CurrentEntityTrackerTest, ASecondTrackerIsAnAssertionFailure) {
   EXPECT_THROW(CurrentEntityTrackerStartUp(), EAssertionFailed);
   EXPECT_EQ(CurrentEntityTracker(), Tracker);
+}
+
+TEST_F(CurrentEntityTrackerTest, AStartUpWithoutATopModuleTrackerFailsAndLeavesNone) {
+  CurrentEntityTrackerShutDown();
+  TopModuleTrackerShutDown();
+  EXPECT_THROW(CurrentEntityTrackerStartUp(), EAssertionFailed);
+  EXPECT_EQ(CurrentEntityTracker(), nullptr);
+  TopModuleTrackerStartUp();
+  CurrentEntityTrackerStartUp();
+  Tracker = CurrentEntityTracker();
+  Link = TopModuleTracker()->ModuleLink();
+  EXPECT_EQ(Tracker->ModuleLink(), Link);
 }
 
 TEST_F(CurrentEntityTrackerTest, ShutdownClearsTheGlobalAndAnObserverNeedsATracker) {

@@ -1,6 +1,6 @@
 // The top-module tracker on the stand-in host: delayed switches driven by a test clock and the
 // pool's tick, the order observers hear a switch in, queued view messages, saves and edits.
-#include "KyxModuleCacheTestSupport.h"
+#include "TopModuleTrackerTestSupport.h"
 
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
@@ -50,35 +50,17 @@ class TFailingTracker : public TTopModuleTracker {
   bool FFailInitialize;
 };
 
-class TopModuleTrackerTest : public KyxModuleCacheTest {
+class TopModuleTrackerTest : public TopModuleTrackerTestBase {
  protected:
   void SetUp() override {
-    KyxModuleCacheTest::SetUp();
-    SetTickCountSource([this] { return FTicks; });
-    InitializeKyxHistories();
-    InitializeDelphiModLinks();
-    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
-    JarnexOptions()->SetGeneralSyncDelay(200);
-    Cache();
-    TopModuleTrackerStartUp();
+    TopModuleTrackerTestBase::SetUp();
     Tracker = TopModuleTracker();
   }
   void TearDown() override {
     Observers.clear();
-    TopModuleTrackerShutDown();
-    SetIDEIntegrationOptions(nullptr);
-    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
-    FinalizeDelphiModLinks();
-    FinalizeKyxModLinks();
-    FinalizeKyxHistories();
-    SetTickCountSource({});
-    KyxModuleCacheTest::TearDown();
+    TopModuleTrackerTestBase::TearDown();
   }
 
-  void Advance(uint32_t Ms) {
-    FTicks += Ms;
-    TimerPool()->Tick();
-  }
   // Opens the unit and lets the tracker settle on it.
   std::shared_ptr<ota::IOTAEditBuffer> OpenSettled(const QString& Name) {
     const auto Buffer = OpenUnit(Name, {});
@@ -105,10 +87,6 @@ class TopModuleTrackerTest : public KyxModuleCacheTest {
   TTopModuleTracker* Tracker = nullptr;
   std::vector<std::unique_ptr<TTopModuleObserver>> Observers;
   QStringList Events;
-
- private:
-  uint32_t FTicks = 1000;
-  int FSavedDelay = 200;
 };
 
 TEST_F(TopModuleTrackerTest, TabsABAWithinTheDelayEndOnAOneFullDelayAfterTheRequestForA) {
