@@ -264,25 +264,36 @@ void THistoryNavigator::Navigate(TKyxHistoryItem* Item) {
   TTopModuleTracker* Tracker = TopModuleTracker();
   if (!Tracker || !Item) return;
   TEditorInterface* Editor = Tracker->ModuleLink()->EditorInterface();
-  OutputDebugStrFmt(u"BOOKMARK.NAVIGATE:: valid=%s line=%d %s",
-                    {BoolToStr(Item->Valid()), Item->LineNumber(), Item->FileName()}, TopModuleTrackerTrace);
+  // Switching modules and updating the entity run observers; the method sampler among them may
+  // add an entry equal to Item, which frees Item (it is the older one). What is needed of Item
+  // is read first, and Item is touched afterwards only while it is still listed.
+  const QString FileName = Item->FileName();
+  const int LineNumber = Item->LineNumber();
+  const int ItemTopLine = Item->TopLine();
+  const int FocusLine = LineNumber + Item->LineOffset();
+  const int Column = Item->Column();
+  const bool IsLastEditPosition = Item == KyxHistoryManager().LastEditPosition();
+  OutputDebugStrFmt(u"BOOKMARK.NAVIGATE:: valid=%s line=%d %s", {BoolToStr(Item->Valid()), LineNumber, FileName},
+                    TopModuleTrackerTrace);
   // Opening the file makes the top-module tracker switch to it at once.
-  if (!SameText(Editor->ModuleName(), Item->FileName())) Editor->OpenModule(Item->FileName());
-  if (Item->LineNumber() != -1) {
-    int TopLine = Item->TopLine() >= 0 ? Item->TopLine() : Item->LineNumber();
-    if (Item->LineNumber() > TopLine + 40) TopLine = Item->LineNumber() - 40;
-    OutputDebugStrFmt(u"SCROLLING:: Item.TopLine = %d, ActualTopLine = %d", {Item->TopLine(), TopLine},
+  if (!SameText(Editor->ModuleName(), FileName)) Editor->OpenModule(FileName);
+  if (LineNumber != -1) {
+    int TopLine = ItemTopLine >= 0 ? ItemTopLine : LineNumber;
+    if (LineNumber > TopLine + 40) TopLine = LineNumber - 40;
+    OutputDebugStrFmt(u"SCROLLING:: Item.TopLine = %d, ActualTopLine = %d", {ItemTopLine, TopLine},
                       TopModuleTrackerTrace);
-    Editor->SetScrollPos(TopLine, Item->LineNumber() + Item->LineOffset(), Item->Column());
+    Editor->SetScrollPos(TopLine, FocusLine, Column);
   } else {
     OutputDebugStr(QStringLiteral("NO SCROLLING"), TopModuleTrackerTrace);
   }
-  if (Item == KyxHistoryManager().LastEditPosition()) {
+  if (IsLastEditPosition) {
     Editor->FocusEditor();
-  } else {
-    if (TCurrentEntityTracker* EntityTracker = CurrentEntityTracker()) EntityTracker->ForceUpdateEntity();
-    Item->BringToFront();
+    return;
   }
+  // The entry moves first: the forced update may let the method sampler add an equal entry,
+  // which frees this older one.
+  if (KyxHistoryManager().IndexOf(Item) >= 0) Item->BringToFront();
+  if (TCurrentEntityTracker* EntityTracker = CurrentEntityTracker()) EntityTracker->ForceUpdateEntity();
 }
 
 }  // namespace kyx

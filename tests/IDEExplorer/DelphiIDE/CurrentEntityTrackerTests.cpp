@@ -467,6 +467,29 @@ TEST_F(HistoryNavigatorTest, TheLastEditPositionFocusesTheEditorAndOtherEntriesU
   EXPECT_EQ(Buffer->TopView()->CursorPos().Line - 1, 52);
 }
 
+// The forced update after a navigation may let the method sampler add the routine the entry
+// points into; that removes the older equal entry, the one navigated to. Nothing may touch it
+// afterwards (ASan watches).
+TEST_F(HistoryNavigatorTest, AnEntryReplacedByTheSampledRoutineIsNotTouchedAfterwards) {
+  const auto Buffer = OpenSettled();
+  THistoryNavigator Navigator;
+  TMethodSampler Sampler;
+  KyxHistoryOptions().SetAddSampledMethods(true);
+  KyxHistoryOptions().SetSamplingThreshold(0);
+  MoveCursor(Buffer, DoItImplFirstCallLine);
+  Sample();  // the sampler's stay in DoIt begins
+  TModuleItem* Module = Link->GetModule();
+  TCodeItem* Impl = Module->LineColumnToItem(DoItImplFirstCallLine - 1, 4);
+  ASSERT_NE(Impl, nullptr);
+  KyxHistoryManager().AddHistoryItem(
+      KyxHistoryManager().CaptureHistoryItem(InitCurrentItemCaptureData(Buffer->FileName(), Impl)));
+  ASSERT_EQ(KyxHistoryManager().Count(), 1);
+  KyxHistoryManager().Navigate(0);
+  ASSERT_EQ(KyxHistoryManager().Count(), 1) << "the sampled routine took the entry's place";
+  EXPECT_EQ(KyxHistoryManager().Items(0)->Name(), QStringLiteral("DoIt"));
+  EXPECT_TRUE(Sampler.MethodSampled());
+}
+
 TEST_F(HistoryNavigatorTest, CaptureFillsTheCursorTheItemAndTheModule) {
   const auto Buffer = OpenSettled();
   THistoryNavigator Navigator;
