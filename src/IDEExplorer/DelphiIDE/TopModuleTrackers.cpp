@@ -231,6 +231,8 @@ void TDelphiTopModuleTracker::Initialize() {
 }
 
 void TDelphiTopModuleTracker::FileNotification(TOTAFileNotification Code, const QString& FileName) {
+  OutputDebugStr(QStringLiteral("File notification: ") + FileNotificationName(Code) + QStringLiteral(" ") + FileName,
+                 TopModuleTrackerTrace);
   if (Code == ofnFileOpened) {
     const auto Editor = ToolsAPIUtils().GetCurEditor();
     SwitchToModule(Editor ? Editor->FileName() : QString());
@@ -241,6 +243,7 @@ void TDelphiTopModuleTracker::FileNotification(TOTAFileNotification Code, const 
 
 void TDelphiTopModuleTracker::ViewActivated(const std::shared_ptr<IOTAEditView>& View) {
   const auto Buffer = View ? View->Buffer() : nullptr;
+  OutputDebugStr(QStringLiteral("View activated: ") + (Buffer ? Buffer->FileName() : QString()), TopModuleTrackerTrace);
   SwitchToModule(Buffer ? Buffer->FileName() : QString());
   EditorActivated();
 }
@@ -289,7 +292,9 @@ void TDelphiTopModuleTracker::ModuleModified(const std::shared_ptr<IOTAModule>& 
 }
 
 void TDelphiTopModuleTracker::ModuleSaved(const std::shared_ptr<IOTAModule>& Module) {
-  if (SameName(TrackedName(Module), ModuleLink()->GetModuleID())) ModuleLink()->ForceSynchronization();
+  const QString FileName = TrackedName(Module);
+  OutputDebugStr(QStringLiteral("Module saved: ") + FileName, TopModuleTrackerTrace);
+  if (SameName(FileName, ModuleLink()->GetModuleID())) ModuleLink()->ForceSynchronization();
 }
 
 // --- observers and start-up ------------------------------------------------------------------
