@@ -3,6 +3,8 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/JarnexEditors.h"
+#include "Editing/ModuleEditors.h"
+#include "Editing/PascalEditors.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/SourceLanguages.h"
@@ -127,6 +129,28 @@ QString TKyxModuleLink::GetModuleID() const { return FModuleInfo ? FModuleInfo->
 TSourceLanguage* TKyxModuleLink::GetLanguage() const { return GetModule()->Language(); }
 
 TModuleEditor* TKyxModuleLink::GetModuleEditor() const { return FPascalEditor.get(); }
+
+namespace {
+
+template <class I>
+I* EditorAs(TModuleEditor* Editor, I* Null) {
+  I* Result = dynamic_cast<I*>(Editor);
+  return Result ? Result : Null;
+}
+
+}  // namespace
+
+IClassModuleEditor* TKyxModuleLink::AsClassEditor() const { return EditorAs(GetModuleEditor(), NullClassEditor()); }
+
+IPascalModuleEditor* TKyxModuleLink::AsPascalEditor() const { return PascalModuleEditor(GetModuleEditor()); }
+
+IRefactoringModuleEditor* TKyxModuleLink::AsRefactoringEditor() const {
+  return EditorAs(GetModuleEditor(), NullRefactoringEditor());
+}
+
+IEntityInsightEditor* TKyxModuleLink::AsEntityInsightEditor() const {
+  return EditorAs(GetModuleEditor(), NullEntityInsightEditor());
+}
 
 bool TKyxModuleLink::IsSynchronized() const { return FModuleInfo && FModuleInfo->State() == msSynchronized; }
 

@@ -14,6 +14,10 @@
 
 namespace kyx {
 
+class IClassModuleEditor;
+class IEntityInsightEditor;
+class IPascalModuleEditor;
+class IRefactoringModuleEditor;
 class TDesignerInterface;
 class TEditSynchronizer;
 class TEditorInterface;
@@ -58,6 +62,12 @@ public:
   TModuleEditor* GetModuleEditor() const;
   TModuleEditor* ModuleEditor() const { return GetModuleEditor(); }
   TJarnexEditor* PascalEditor() const { return FPascalEditor.get(); }
+  // The module editor as one of its capabilities, or that capability's null editor when the
+  // editor lacks it (never nil).
+  IClassModuleEditor* AsClassEditor() const;
+  IPascalModuleEditor* AsPascalEditor() const;
+  IRefactoringModuleEditor* AsRefactoringEditor() const;
+  IEntityInsightEditor* AsEntityInsightEditor() const;
   bool GetChangingModule() const { return FChangingModule > 0; }
   bool ChangingModule() const { return GetChangingModule(); }
   bool IsSynchronized() const;

@@ -3,6 +3,7 @@
 #include "KyxModuleCacheTestSupport.h"
 
 #include "Editing/JarnexEditors.h"
+#include "Editing/ModuleEditors.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
@@ -329,6 +330,24 @@ TEST_F(ModLinkTest, WithoutALinkedModuleTheLinkLooksUpTheIDEsCurrentBuffer) {
   EXPECT_EQ(Link->LookupEditBuffer(), Buffers.first()) << "linked: the module's own buffer";
   Host.CloseBuffer(Buffers.first());
   EXPECT_EQ(Link->LookupEditBuffer(), nullptr) << "linked to a module that is not open";
+}
+
+TEST_F(ModLinkTest, TheTypedEditorsAreTheModuleEditorOrANullEditor) {
+  TJarnexEditor* Editor = Link->PascalEditor();
+  EXPECT_EQ(dynamic_cast<TJarnexEditor*>(Link->AsPascalEditor()), Editor);
+  EXPECT_FALSE(Link->AsPascalEditor()->IsNull());
+  // Each capability is the editor itself when it has it, else the shared null editor.
+  const IModuleEditor* Typed[] = {Link->AsClassEditor(), Link->AsRefactoringEditor(), Link->AsEntityInsightEditor()};
+  const IModuleEditor* Nulls[] = {NullClassEditor(), NullRefactoringEditor(), NullEntityInsightEditor()};
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    ASSERT_NE(Typed[I], nullptr);
+    if (Typed[I]->IsNull()) {
+      EXPECT_EQ(Typed[I], Nulls[I]);
+    } else {
+      EXPECT_EQ(dynamic_cast<const TJarnexEditor*>(Typed[I]), Editor);
+    }
+  }
 }
 
 TEST_F(ModLinkTest, ConstructionTracesItsAdapters) {
