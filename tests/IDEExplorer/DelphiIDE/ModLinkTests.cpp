@@ -112,6 +112,21 @@ TEST_F(ModLinkTest, SwitchingToAnUnknownNameUnlinksAndKeepsTheLastLanguage) {
   EXPECT_FALSE(Link->ForceSynchronization());
 }
 
+TEST_F(ModLinkTest, AFailingSwitchRestoresTheSwitchDepthAndFiresNoChanged) {
+  TModuleInfo* A = OpenParsed(QStringLiteral("UnitA"));
+  TModuleInfo* B = OpenParsed(QStringLiteral("UnitB"));
+  Link->SwitchToModule(A->ModuleName());
+  Events.clear();
+  Link->OnModuleChanging = [](TObject*) { throw EKvToolsException(QStringLiteral("refused")); };
+  EXPECT_THROW(Link->SwitchToModule(B->ModuleName()), EKvToolsException);
+  EXPECT_FALSE(Link->ChangingModule());
+  EXPECT_EQ(Link->InfoID(), A->ID());
+  EXPECT_FALSE(Events.contains(QStringLiteral("Changed")));
+  Record(*Link, QString());
+  Link->SwitchToModule(B->ModuleName());
+  EXPECT_EQ(Events, QStringList({"Changing", "Change", StateText(B->State()), "Changed"}));
+}
+
 TEST_F(ModLinkTest, TheLinkHoldsOneReferenceWhileLinked) {
   TModuleInfo* A = OpenParsed(QStringLiteral("UnitA"));
   const int Before = A->RefCount();
