@@ -60,8 +60,7 @@ private:
 
 class TTopModuleTracker : public TObject {
 public:
-  // The first of the tracker's window messages; messages FirstTrackerMessage to
-  // LastTrackerMessage go to the tracker's message methods.
+  // The range of the tracker's window messages: these go to its message methods.
   static constexpr int FirstTrackerMessage = 1024;
   static constexpr int LastTrackerMessage = 1034;
 
@@ -96,8 +95,8 @@ public:
   // the message result.
   int Perform(int Msg);
 
-  // Second construction step: the global, the delay timer, the module link, Initialize, the
-  // link's events and the options.
+  // Second construction step (InstallTopModuleTracker calls it): the global, the delay timer,
+  // the module link, Initialize, the link's events and the options.
   void Init();
 
 protected:
