@@ -20,11 +20,11 @@ namespace kyx::test {
 namespace {
 
 // Lines (1-based) of tests/data/delphiide/EntitySignatures.pas.
-constexpr int DoItDeclLine = 20;
-constexpr int DoItImplFirstCallLine = 49;
-constexpr int DoItImplSecondCallLine = 50;
-constexpr int OtherImplLine = 54;
-constexpr int BlankLine = 25;
+constexpr int EntityDoItDeclLine = 20;
+constexpr int EntityDoItImplFirstCallLine = 49;
+constexpr int EntityDoItImplSecondCallLine = 50;
+constexpr int EntityOtherImplLine = 54;
+constexpr int EntityBlankLine = 25;
 
 class CurrentEntityTrackerTest : public TopModuleTrackerTestBase {
  protected:
@@ -110,20 +110,20 @@ TEST_F(CurrentEntityTrackerTest, SignaturesOfTheFixtureUnit) {
     const char* Signature;
   };
   const TCase Cases[] = {
-      {BlankLine, cesNull, "", ""},
+      {EntityBlankLine, cesNull, "", ""},
       {6, cesEntity, "Uses clause>>EntitySignatures", "EntitySignatures.Uses clause"},
       {9, cesEntity, "TOuter", "TOuter"},
       {14, cesEntity, "Nested>>TInner>>TOuter", "TOuter.TInner.Nested+I"},
       {16, cesEntity, "private>>TOuter", "TOuter.private"},
       {17, cesEntity, "FCount>>TOuter", "TOuter.FCount"},
-      {DoItDeclLine, cesEntity, "DoIt>>TOuter", "TOuter.DoIt+I+S"},
+      {EntityDoItDeclLine, cesEntity, "DoIt>>TOuter", "TOuter.DoIt+I+S"},
       {22, cesEntity, "Items>>TOuter", "TOuter.Items+I"},
       {26, cesEntity, "TPlain", "TPlain"},
       {27, cesEntity, "DoIt>>TPlain", "TPlain.DoIt+I+S"},
       {32, cesEntity, "variant section>>TShape", "TShape.variant section"},
       {39, cesEntity, "Nested>>TInner>>TOuter", "TOuter.TInner.Nested+I|"},
-      {DoItImplFirstCallLine, cesEntity, "DoIt>>TOuter", "TOuter.DoIt+I+S|"},
-      {OtherImplLine, cesEntity, "Other>>TOuter", "TOuter.Other+|"},
+      {EntityDoItImplFirstCallLine, cesEntity, "DoIt>>TOuter", "TOuter.DoIt+I+S|"},
+      {EntityOtherImplLine, cesEntity, "Other>>TOuter", "TOuter.Other+|"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "line " << Case.Line);
@@ -142,10 +142,10 @@ TEST_F(CurrentEntityTrackerTest, SignaturesOfTheFixtureUnit) {
 
 TEST_F(CurrentEntityTrackerTest, ADeclarationAndItsImplementationDifferOnlyByTheBar) {
   const auto Buffer = OpenSettled();
-  MoveCursor(Buffer, DoItDeclLine);
+  MoveCursor(Buffer, EntityDoItDeclLine);
   Tracker->UpdateCurrentEntity();
   const TCurrentEntityInfo Decl = Tracker->EntityInfo();
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Tracker->UpdateCurrentEntity();
   const TCurrentEntityInfo Impl = Tracker->EntityInfo();
   ASSERT_EQ(Decl.State, cesEntity);
@@ -159,21 +159,21 @@ TEST_F(CurrentEntityTrackerTest, ADeclarationAndItsImplementationDifferOnlyByThe
 TEST_F(CurrentEntityTrackerTest, MovingWithinAMethodOnlySamplesAndIntoAnotherOneChangesOnce) {
   const auto Buffer = OpenSettled();
   AddObserver();
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();
   ClearHeard();
-  MoveCursor(Buffer, DoItImplSecondCallLine);
+  MoveCursor(Buffer, EntityDoItImplSecondCallLine);
   Sample();
   EXPECT_EQ(Heard, QStringList{QStringLiteral("Sampled")});
   ClearHeard();
-  MoveCursor(Buffer, OtherImplLine);
+  MoveCursor(Buffer, EntityOtherImplLine);
   Sample();
   EXPECT_EQ(Heard, QStringList({"Change", "Sampled"}));
   ASSERT_EQ(Changes.size(), 1u);
   EXPECT_EQ(Changes[0].Signature, QStringLiteral("TOuter.Other+|"));
   EXPECT_EQ(Tracker->CurrentSignature(), QStringLiteral("TOuter.Other+|"));
   ClearHeard();
-  MoveCursor(Buffer, DoItDeclLine);
+  MoveCursor(Buffer, EntityDoItDeclLine);
   Sample();
   EXPECT_EQ(Changes.size(), 1u) << "a declaration is another entity than its implementation";
 }
@@ -181,7 +181,7 @@ TEST_F(CurrentEntityTrackerTest, MovingWithinAMethodOnlySamplesAndIntoAnotherOne
 TEST_F(CurrentEntityTrackerTest, OneSampleOutOfSyncGivesTwoChangesAndKeepsTheSignature) {
   const auto Buffer = OpenSettled();
   AddObserver();
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();
   ClearHeard();
   TModuleInfo* Info = Link->ModuleInfo();
@@ -204,8 +204,8 @@ TEST_F(CurrentEntityTrackerTest, OneSampleOutOfSyncGivesTwoChangesAndKeepsTheSig
 TEST_F(CurrentEntityTrackerTest, AUnitSwitchIsAChangeEvenOntoTheSameSignature) {
   const auto B = OpenFixture(QStringLiteral("EntitySignaturesCopy"));
   const auto A = OpenSettled();
-  MoveCursor(A, DoItImplFirstCallLine);
-  MoveCursor(B, DoItImplFirstCallLine);
+  MoveCursor(A, EntityDoItImplFirstCallLine);
+  MoveCursor(B, EntityDoItImplFirstCallLine);
   Sample();
   ASSERT_EQ(Tracker->CurrentSignature(), QStringLiteral("TOuter.DoIt+I+S|"));
   AddObserver();
@@ -239,7 +239,7 @@ TEST_F(CurrentEntityTrackerTest, TheSampleIntervalFollowsTheOptions) {
 
 TEST_F(CurrentEntityTrackerTest, AnActivatedEditorForcesAnUpdateAfterTwentyMilliseconds) {
   const auto Buffer = OpenSettled();
-  MoveCursor(Buffer, DoItDeclLine);
+  MoveCursor(Buffer, EntityDoItDeclLine);
   Sample();
   AddObserver();
   Host.SwitchTo(Buffer);  // the linked unit's tab again: the editor was activated
@@ -328,10 +328,10 @@ TEST_F(CurrentEntityTrackerTest, TheMethodSamplerAddsARoutineOncePerStay) {
     KyxHistoryManager().Clear();
     KyxHistoryOptions().SetAddSampledMethods(Case.AddSampledMethods);
     KyxHistoryOptions().SetSamplingThreshold(Case.Threshold);
-    MoveCursor(Buffer, BlankLine);
+    MoveCursor(Buffer, EntityBlankLine);
     Sample();
     TMethodSampler Sampler;
-    MoveCursor(Buffer, DoItDeclLine);
+    MoveCursor(Buffer, EntityDoItDeclLine);
     for (int I = 0; I < 5; ++I) {
       Sample();
       EXPECT_EQ(KyxHistoryManager().Count(), Case.Added[I]) << "sample " << I + 1;
@@ -343,9 +343,9 @@ TEST_F(CurrentEntityTrackerTest, TheMethodSamplerAddsARoutineOncePerStay) {
   KyxHistoryOptions().SetAddSampledMethods(true);
   KyxHistoryOptions().SetSamplingThreshold(1);
   TMethodSampler Sampler;
-  MoveCursor(Buffer, BlankLine);
+  MoveCursor(Buffer, EntityBlankLine);
   Sample();
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();
   const uint32_t Start = Sampler.MethodSampleStartTime();
   Advance(999);
@@ -359,7 +359,7 @@ TEST_F(CurrentEntityTrackerTest, TheMethodSamplerAddsARoutineOncePerStay) {
   MoveCursor(Buffer, 17);
   Sample();
   EXPECT_TRUE(Sampler.CurrentSignature().isEmpty()) << "a field is no routine";
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();
   EXPECT_FALSE(Sampler.MethodSampled());
 }
@@ -369,7 +369,7 @@ TEST_F(CurrentEntityTrackerTest, TheMethodSamplerIgnoresAnUndeterminedSample) {
   KyxHistoryOptions().SetAddSampledMethods(true);
   KyxHistoryOptions().SetSamplingThreshold(0);
   TMethodSampler Sampler;
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();
   Link->ModuleInfo()->SetState(msDelayModified);
   Sample();
@@ -450,8 +450,8 @@ TEST_F(HistoryNavigatorTest, TheLastEditPositionFocusesTheEditorAndOtherEntriesU
   THistoryNavigator Navigator;
   AddObserver();
   // Any other entry: a forced update and the entry moves to the newest end.
-  TKyxHistoryItem* Older = AddItem(Buffer->FileName(), DoItDeclLine - 1, -1);
-  AddItem(Buffer->FileName(), OtherImplLine - 1, -1);
+  TKyxHistoryItem* Older = AddItem(Buffer->FileName(), EntityDoItDeclLine - 1, -1);
+  AddItem(Buffer->FileName(), EntityOtherImplLine - 1, -1);
   Host.Ui().FocusToolWindow();
   Navigator.Navigate(Older);
   EXPECT_EQ(KyxHistoryManager().Items(KyxHistoryManager().Count() - 1), Older);
@@ -476,10 +476,10 @@ TEST_F(HistoryNavigatorTest, AnEntryReplacedByTheSampledRoutineIsNotTouchedAfter
   TMethodSampler Sampler;
   KyxHistoryOptions().SetAddSampledMethods(true);
   KyxHistoryOptions().SetSamplingThreshold(0);
-  MoveCursor(Buffer, DoItImplFirstCallLine);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine);
   Sample();  // the sampler's stay in DoIt begins
   TModuleItem* Module = Link->GetModule();
-  TCodeItem* Impl = Module->LineColumnToItem(DoItImplFirstCallLine - 1, 4);
+  TCodeItem* Impl = Module->LineColumnToItem(EntityDoItImplFirstCallLine - 1, 4);
   ASSERT_NE(Impl, nullptr);
   KyxHistoryManager().AddHistoryItem(
       KyxHistoryManager().CaptureHistoryItem(InitCurrentItemCaptureData(Buffer->FileName(), Impl)));
@@ -493,10 +493,10 @@ TEST_F(HistoryNavigatorTest, AnEntryReplacedByTheSampledRoutineIsNotTouchedAfter
 TEST_F(HistoryNavigatorTest, CaptureFillsTheCursorTheItemAndTheModule) {
   const auto Buffer = OpenSettled();
   THistoryNavigator Navigator;
-  MoveCursor(Buffer, DoItImplFirstCallLine, 3);
+  MoveCursor(Buffer, EntityDoItImplFirstCallLine, 3);
   TCurrentItemCaptureData Data = InitCurrentItemCaptureData(QString(), nullptr);
   KyxHistoryManager().OnCaptureCurrentItem(Data);
-  EXPECT_EQ(Data.LineNumber, DoItImplFirstCallLine - 1);
+  EXPECT_EQ(Data.LineNumber, EntityDoItImplFirstCallLine - 1);
   EXPECT_EQ(Data.Column, 2);
   EXPECT_EQ(Data.ModuleName, Buffer->FileName());
   ASSERT_NE(Data.CodeItem, nullptr);
