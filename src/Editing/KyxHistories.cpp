@@ -951,6 +951,7 @@ TKyxHistoryOptions& KyxHistoryOptions() { return Existing(GHistoryOptions, "The 
 TNavigationLogger& NavigationLogger() { return Existing(GNavigationLogger, "The navigation logger is not created"); }
 TKyxHistoryManager& KyxHistoryManager() { return Existing(GHistoryManager, "The history manager is not created"); }
 TKyxFavoritesStore& KyxFavoritesStore() { return Existing(GFavoritesStore, "The favorites store is not created"); }
+bool KyxHistoryManagerExists() { return GHistoryManager != nullptr; }
 
 void InitializeKyxHistories() {
   if (!GHistoryOptions) GHistoryOptions = std::make_unique<TKyxHistoryOptions>();

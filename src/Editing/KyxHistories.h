@@ -394,6 +394,8 @@ TKyxHistoryOptions& KyxHistoryOptions();
 TNavigationLogger& NavigationLogger();
 TKyxHistoryManager& KyxHistoryManager();
 TKyxFavoritesStore& KyxFavoritesStore();
+// Whether the history manager exists (between start-up and shutdown).
+bool KyxHistoryManagerExists();
 
 // Start-up: options, logger, history manager, favorites store, in that order (again after a
 // finalisation).

@@ -3,13 +3,15 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/JarnexEditors.h"
+#include "Editing/ModuleEditors.h"
+#include "Editing/PascalEditors.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/DsgnInfoExtractors.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
 
-#include <QDebug>
 
 namespace kyx {
 
@@ -35,7 +37,8 @@ void SwallowSilentAbort(const char* What, F&& Call) {
   try {
     Call();
   } catch (const EAbort&) {
-    qDebug("Module link: %s ended silently (the edit lock belongs to another link)", What);
+    OutputDebugStrFmt(u"Module link: %s ended silently (the edit lock belongs to another link)",
+                      {QString::fromLatin1(What)}, ModuleLinkTrace);
   }
 }
 
@@ -66,8 +69,11 @@ void ResetModLinkEditorFactory() { ModLinkEditorFactory() = DefaultEditorFactory
 TKyxModuleLink::TKyxModuleLink() = default;
 
 void TKyxModuleLink::Init() {
+  OutputDebugStr(QStringLiteral("Creating Modlink.Designer"), ModuleLinkTrace);
   FDesigner = CreateDesigner();
+  OutputDebugStr(QStringLiteral("Creating Modlink.EditorInterface"), ModuleLinkTrace);
   FEditorInterface = CreateEditorInterface();
+  OutputDebugStr(QStringLiteral("Creating Modlink.Synchronizer"), ModuleLinkTrace);
   FSynchronizer = CreateSynchronizer();
   FPascalEditor = ModLinkEditorFactory()(this);
   FPascalEditor->OnBeforeEdit = [](TObject*) {};
@@ -123,6 +129,28 @@ QString TKyxModuleLink::GetModuleID() const { return FModuleInfo ? FModuleInfo->
 TSourceLanguage* TKyxModuleLink::GetLanguage() const { return GetModule()->Language(); }
 
 TModuleEditor* TKyxModuleLink::GetModuleEditor() const { return FPascalEditor.get(); }
+
+namespace {
+
+template <class I>
+I* EditorAs(TModuleEditor* Editor, I* Null) {
+  I* Result = dynamic_cast<I*>(Editor);
+  return Result ? Result : Null;
+}
+
+}  // namespace
+
+IClassModuleEditor* TKyxModuleLink::AsClassEditor() const { return EditorAs(GetModuleEditor(), NullClassEditor()); }
+
+IPascalModuleEditor* TKyxModuleLink::AsPascalEditor() const { return PascalModuleEditor(GetModuleEditor()); }
+
+IRefactoringModuleEditor* TKyxModuleLink::AsRefactoringEditor() const {
+  return EditorAs(GetModuleEditor(), NullRefactoringEditor());
+}
+
+IEntityInsightEditor* TKyxModuleLink::AsEntityInsightEditor() const {
+  return EditorAs(GetModuleEditor(), NullEntityInsightEditor());
+}
 
 bool TKyxModuleLink::IsSynchronized() const { return FModuleInfo && FModuleInfo->State() == msSynchronized; }
 

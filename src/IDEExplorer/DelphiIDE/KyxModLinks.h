@@ -8,11 +8,16 @@
 #include "World/DataTyp.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace kyx {
 
+class IClassModuleEditor;
+class IEntityInsightEditor;
+class IPascalModuleEditor;
+class IRefactoringModuleEditor;
 class TDesignerInterface;
 class TEditSynchronizer;
 class TEditorInterface;
@@ -21,6 +26,9 @@ class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
 class TSourceLanguage;
+
+// Trace category of module links.
+inline constexpr uint32_t ModuleLinkTrace = 2;
 
 // The shared empty module and message list (made on first use, freed by
 // FinalizeKyxModLinks): what an unlinked link answers instead of nil.
@@ -54,6 +62,12 @@ public:
   TModuleEditor* GetModuleEditor() const;
   TModuleEditor* ModuleEditor() const { return GetModuleEditor(); }
   TJarnexEditor* PascalEditor() const { return FPascalEditor.get(); }
+  // The module editor as one of its capabilities, or that capability's null editor when the
+  // editor lacks it (never nil).
+  IClassModuleEditor* AsClassEditor() const;
+  IPascalModuleEditor* AsPascalEditor() const;
+  IRefactoringModuleEditor* AsRefactoringEditor() const;
+  IEntityInsightEditor* AsEntityInsightEditor() const;
   bool GetChangingModule() const { return FChangingModule > 0; }
   bool ChangingModule() const { return GetChangingModule(); }
   bool IsSynchronized() const;

@@ -10,6 +10,8 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
 #include "World/Timers.h"
 
 #include <QFileInfo>
@@ -40,21 +42,11 @@ QString TrackedName(const std::shared_ptr<IOTAModule>& Module) {
 
 TTopModuleTracker* TopModuleTracker() { return TrackerSlot(); }
 
-template <class F>
-void TTopModuleTracker::Relay(F&& Fire) {
-  const std::vector<TTopModuleObserver*> Snapshot = FObservers;
-  for (TTopModuleObserver* Observer : Snapshot) {
-    if (std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end()) continue;
-    if (Observer->Enabled()) Fire(Observer);
-  }
-}
-
-TTopModuleTracker::TTopModuleTracker() {
-  KYX_ASSERT(TrackerSlot() == nullptr, "A top-module tracker exists already");
-  TrackerSlot() = this;
-}
+TTopModuleTracker::TTopModuleTracker() = default;
 
 void TTopModuleTracker::Init() {
+  KYX_ASSERT(TrackerSlot() == nullptr, "A top-module tracker exists already");
+  TrackerSlot() = this;
   FTimerOwner = std::make_unique<QObject>();
   FDelayTimer = new TOneShotTimer(FTimerOwner.get());
   FDelayTimer->OnTimer = [this](TTimerPoolComponent*) { DelayTimerTick(); };
@@ -70,7 +62,7 @@ void TTopModuleTracker::Init() {
 
 TTopModuleTracker::~TTopModuleTracker() {
   if (TrackerSlot() == this) TrackerSlot() = nullptr;
-  FObservers.clear();
+  FObservers.Clear();
   if (FModuleLink) {
     UnwireLink();
     if (FDelayTimer) FDelayTimer->SetEnabled(false);
@@ -86,6 +78,19 @@ QObject* TTopModuleTracker::Handle() {
   if (!FHandle) FHandle = std::make_unique<QObject>();
   return FHandle.get();
 }
+
+void TTopModuleTracker::PostMessage(int Msg) {
+  QMetaObject::invokeMethod(Handle(), [this, Msg] { Perform(Msg); }, Qt::QueuedConnection);
+}
+
+int TTopModuleTracker::Perform(int Msg) {
+  if (Msg < FirstTrackerMessage || Msg > LastTrackerMessage) return 0;
+  int Result = 0;
+  GuardedCall([&] { Result = WndProc(Msg); });
+  return Result;
+}
+
+int TTopModuleTracker::WndProc(int) { return 0; }
 
 void TTopModuleTracker::WireLink() {
   TKyxModuleLink* L = FModuleLink.get();
@@ -122,13 +127,17 @@ void TTopModuleTracker::UnwireLink() {
 }
 
 void TTopModuleTracker::SwitchToModule(const QString& AModule) {
+  OutputDebugStr(QStringLiteral("SwitchToModule: ") + AModule, TopModuleTrackerTrace);
   if (AModule.isEmpty()) {
     FDelayTimer->SetEnabled(false);
     FSwitchModule.clear();
     UnlinkNow();
     return;
   }
-  if (SameName(AModule, FModuleLink->GetModuleID())) return;
+  if (SameName(AModule, FModuleLink->GetModuleID())) {
+    OutputDebugStrFmt(u"Avoided re-switch to %s", {AModule}, TopModuleTrackerTrace);
+    return;
+  }
   if (FSwitchModule != AModule) FDelayTimer->SetEnabled(true);
   FSwitchModule = AModule;
   UnlinkNow();
@@ -145,6 +154,7 @@ void TTopModuleTracker::UnlinkNow() {
 void TTopModuleTracker::DelayTimerTick() {
   FDelayTimer->SetEnabled(false);
   const QString Name = std::exchange(FSwitchModule, QString());
+  OutputDebugStrFmt(u"Delayed switch to %s", {Name}, TopModuleTrackerTrace);
   FModuleLink->SwitchToModule(Name);
 }
 
@@ -159,20 +169,11 @@ void TTopModuleTracker::ModuleOpened(const QString& FileName) {
   Relay([&FileName](TTopModuleObserver* O) { if (O->OnModuleOpened) O->OnModuleOpened(O, FileName); });
 }
 
-void TTopModuleTracker::RegisterObserver(TTopModuleObserver* Observer) {
-  if (std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end()) FObservers.push_back(Observer);
-}
+void TTopModuleTracker::RegisterObserver(TTopModuleObserver* Observer) { FObservers.Register(Observer); }
 
-void TTopModuleTracker::UnregisterObserver(TTopModuleObserver* Observer) {
-  FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), Observer), FObservers.end());
-}
+void TTopModuleTracker::UnregisterObserver(TTopModuleObserver* Observer) { FObservers.Unregister(Observer); }
 
-void TTopModuleTracker::BringToFront(TTopModuleObserver* Observer) {
-  const auto Found = std::find(FObservers.begin(), FObservers.end(), Observer);
-  if (Found == FObservers.end()) return;
-  FObservers.erase(Found);
-  FObservers.insert(FObservers.begin(), Observer);
-}
+void TTopModuleTracker::BringToFront(TTopModuleObserver* Observer) { FObservers.BringToFront(Observer); }
 
 void TTopModuleTracker::EditorActivated() {
   Relay([](TTopModuleObserver* O) { if (O->OnEditorActivated) O->OnEditorActivated(O); });
@@ -184,6 +185,7 @@ void TTopModuleTracker::CheckLanguage() {
   const TSourceLanguageKind Kind = Language ? Language->LanguageKind() : lanUndefined;
   if (Kind == FCurLanguage) return;
   FCurLanguage = Kind;
+  OutputDebugStr(QStringLiteral("TopModuleTracker: LANGUAGE CHANGE: ") + SourceLanguageName(Kind), TopModuleTrackerTrace);
   Relay([](TTopModuleObserver* O) { if (O->OnLanguageChange) O->OnLanguageChange(O); });
 }
 
@@ -195,7 +197,7 @@ void TTopModuleTracker::OptionsChanged(bool) {
 
 // --- the IDE tracker -------------------------------------------------------------------------
 
-TDelphiTopModuleTracker::TDelphiTopModuleTracker() { Init(); }
+TDelphiTopModuleTracker::TDelphiTopModuleTracker() = default;
 
 TDelphiTopModuleTracker::~TDelphiTopModuleTracker() {
   if (FHub) {
@@ -229,6 +231,8 @@ void TDelphiTopModuleTracker::Initialize() {
 }
 
 void TDelphiTopModuleTracker::FileNotification(TOTAFileNotification Code, const QString& FileName) {
+  OutputDebugStr(QStringLiteral("File notification: ") + FileNotificationName(Code) + QStringLiteral(" ") + FileName,
+                 TopModuleTrackerTrace);
   if (Code == ofnFileOpened) {
     const auto Editor = ToolsAPIUtils().GetCurEditor();
     SwitchToModule(Editor ? Editor->FileName() : QString());
@@ -239,6 +243,7 @@ void TDelphiTopModuleTracker::FileNotification(TOTAFileNotification Code, const 
 
 void TDelphiTopModuleTracker::ViewActivated(const std::shared_ptr<IOTAEditView>& View) {
   const auto Buffer = View ? View->Buffer() : nullptr;
+  OutputDebugStr(QStringLiteral("View activated: ") + (Buffer ? Buffer->FileName() : QString()), TopModuleTrackerTrace);
   SwitchToModule(Buffer ? Buffer->FileName() : QString());
   EditorActivated();
 }
@@ -247,14 +252,28 @@ void TDelphiTopModuleTracker::ViewNotification(const std::shared_ptr<IOTAEditVie
   if (Operation == ota::opInsert) {
     if (!View) return;
     if (IDEIntegrationOptions()->GetUnElideMode() == aueModule) TToolsAPIUtils::UnElideAllBlocks(View);
-    QMetaObject::invokeMethod(Handle(), [this] { WMViewInserted(); }, Qt::QueuedConnection);
+    PostMessage(WM_VIEWINSERTED);
   } else {
-    QMetaObject::invokeMethod(Handle(), [this] { WMModuleClosed(); }, Qt::QueuedConnection);
+    PostMessage(WM_MODULECLOSED);
+  }
+}
+
+int TDelphiTopModuleTracker::WndProc(int Msg) {
+  switch (Msg) {
+    case WM_MODULECLOSED:
+      WMModuleClosed();
+      return 0;
+    case WM_VIEWINSERTED:
+      return WMViewInserted();
+    default:
+      return TTopModuleTracker::WndProc(Msg);
   }
 }
 
 void TDelphiTopModuleTracker::WMModuleClosed() {
-  if (!ToolsAPIUtils().GetCurView()) SwitchToModule(QString());
+  if (ToolsAPIUtils().GetCurView()) return;
+  OutputDebugStr(QStringLiteral("Last view: CurEditor reset to nil"), TopModuleTrackerTrace);
+  SwitchToModule(QString());
 }
 
 int TDelphiTopModuleTracker::WMViewInserted() {
@@ -273,7 +292,9 @@ void TDelphiTopModuleTracker::ModuleModified(const std::shared_ptr<IOTAModule>& 
 }
 
 void TDelphiTopModuleTracker::ModuleSaved(const std::shared_ptr<IOTAModule>& Module) {
-  if (SameName(TrackedName(Module), ModuleLink()->GetModuleID())) ModuleLink()->ForceSynchronization();
+  const QString FileName = TrackedName(Module);
+  OutputDebugStr(QStringLiteral("Module saved: ") + FileName, TopModuleTrackerTrace);
+  if (SameName(FileName, ModuleLink()->GetModuleID())) ModuleLink()->ForceSynchronization();
 }
 
 // --- observers and start-up ------------------------------------------------------------------
@@ -288,10 +309,13 @@ TTopModuleObserver::~TTopModuleObserver() {
   if (TTopModuleTracker* Tracker = TopModuleTracker()) Tracker->UnregisterObserver(this);
 }
 
-void TopModuleTrackerStartUp() {
+TTopModuleTracker* InstallTopModuleTracker(std::unique_ptr<TTopModuleTracker> Tracker) {
   KYX_ASSERT(TopModuleTracker() == nullptr, "A top-module tracker exists already");
-  new TDelphiTopModuleTracker();
+  Tracker->Init();  // on failure the destructor undoes what Init did
+  return Tracker.release();
 }
+
+void TopModuleTrackerStartUp() { InstallTopModuleTracker(std::make_unique<TDelphiTopModuleTracker>()); }
 
 void TopModuleTrackerShutDown() { delete TopModuleTracker(); }
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,51 @@ class TOneShotTimer;
 class TOTANotifications;
 class TTopModuleObserver;
 
-// Trace category of the tracker.
+// Trace category of the tracker (and of the current-entity tracker).
 inline constexpr uint32_t TopModuleTrackerTrace = 4096;
+
+// Observers in notification order (index 0 first), not owned, without duplicates. A relay walks
+// a snapshot of the list: an observer that leaves the list during the walk (a handler may free
+// itself or another observer) is skipped, never read after it left; a disabled one hears nothing.
+template <class T>
+class TObserverList {
+public:
+  // Ignored when the observer is registered already.
+  void Register(T* Observer) {
+    if (!Contains(Observer)) FItems.push_back(Observer);
+  }
+  void Unregister(T* Observer) { FItems.erase(std::remove(FItems.begin(), FItems.end(), Observer), FItems.end()); }
+  // Moves a registered observer to the head of the list.
+  void BringToFront(T* Observer) {
+    const auto Found = std::find(FItems.begin(), FItems.end(), Observer);
+    if (Found == FItems.end()) return;
+    FItems.erase(Found);
+    FItems.insert(FItems.begin(), Observer);
+  }
+  void Clear() { FItems.clear(); }
+  bool Contains(const T* Observer) const { return std::find(FItems.begin(), FItems.end(), Observer) != FItems.end(); }
+  const std::vector<T*>& Items() const { return FItems; }
+
+  // Calls Fire(Observer) for each observer registered when the walk began that is still
+  // registered and enabled.
+  template <class F>
+  void Relay(F&& Fire) const {
+    const std::vector<T*> Snapshot = FItems;
+    for (T* Observer : Snapshot)
+      if (Contains(Observer) && Observer->Enabled()) Fire(Observer);
+  }
+
+private:
+  std::vector<T*> FItems;
+};
 
 class TTopModuleTracker : public TObject {
 public:
+  // The range of the tracker's window messages: these go to its message methods.
+  static constexpr int FirstTrackerMessage = 1024;
+  static constexpr int LastTrackerMessage = 1034;
+
+  // Construction has no side effects; InstallTopModuleTracker runs the second step.
   TTopModuleTracker();
   ~TTopModuleTracker() override;
 
@@ -44,14 +85,27 @@ public:
   // The delay timer's tick: performs the pending switch.
   void DelayTimerTick();
   const QString& PendingModule() const { return FSwitchModule; }
-  const std::vector<TTopModuleObserver*>& Observers() const { return FObservers; }
+  const std::vector<TTopModuleObserver*>& Observers() const { return FObservers.Items(); }
+
+  // Queues the window message Msg (no parameters) to the tracker: it runs after the current
+  // notification has returned, and not at all once the tracker is gone.
+  void PostMessage(int Msg);
+  // The window procedure: messages of the tracker's range go to its message methods (an
+  // exception raised there goes to the application's handler); others are ignored. Returns
+  // the message result.
+  int Perform(int Msg);
+
+  // Second construction step (InstallTopModuleTracker calls it): the global, the delay timer,
+  // the module link, Initialize, the link's events and the options.
+  void Init();
 
 protected:
-  // Second construction step; the most derived constructor calls it.
-  void Init();
   virtual std::unique_ptr<TKyxModuleLink> CreateModuleLink() = 0;
   virtual QString GetTopModuleName() = 0;
   virtual void Initialize() {}
+  // The message methods of the range; answers the message result (0 for a message without
+  // a method).
+  virtual int WndProc(int Msg);
 
 private:
   void WireLink();
@@ -59,10 +113,10 @@ private:
   void UnlinkNow();
   void ModuleOpened(const QString& FileName);
   void OptionsChanged(bool Synchronization);
-  // Calls Fire for each observer registered when the walk began that is still registered and
-  // enabled; an observer that leaves during the walk is skipped, never read after it left.
   template <class F>
-  void Relay(F&& Fire);
+  void Relay(F&& Fire) {
+    FObservers.Relay(Fire);
+  }
 
   TSourceLanguageKind FCurLanguage = lanUndefined;
   std::unique_ptr<QObject> FHandle;
@@ -70,7 +124,7 @@ private:
   std::unique_ptr<QObject> FTimerOwner;
   std::unique_ptr<TJarnexOptionsObserver> FOptionsObserver;
   std::unique_ptr<TKyxModuleLink> FModuleLink;
-  std::vector<TTopModuleObserver*> FObservers;
+  TObserverList<TTopModuleObserver> FObservers;
   QString FSwitchModule;
 };
 
@@ -78,6 +132,9 @@ class TDelphiTopModuleTracker : public TTopModuleTracker {
 public:
   TDelphiTopModuleTracker();
   ~TDelphiTopModuleTracker() override;
+
+  static constexpr int WM_MODULECLOSED = 1025;
+  static constexpr int WM_VIEWINSERTED = 1027;
 
   TOTANotifications* Hub() const { return FHub.get(); }
   // Message 1025: the last view may have closed.
@@ -89,6 +146,7 @@ protected:
   std::unique_ptr<TKyxModuleLink> CreateModuleLink() override;
   QString GetTopModuleName() override;
   void Initialize() override;
+  int WndProc(int Msg) override;
 
 private:
   void FileNotification(ota::TOTAFileNotification Code, const QString& FileName);
@@ -126,8 +184,13 @@ private:
 
 // The one tracker; nil before start-up and after shutdown.
 TTopModuleTracker* TopModuleTracker();
-// Makes the IDE tracker (a second one while one exists is an assertion failure).
+// Runs the second construction step of a new tracker, which then is the global one (a second
+// tracker while one exists is an assertion failure). When the step fails, the tracker is freed
+// (its destructor undoes what was done) and the exception goes on.
+TTopModuleTracker* InstallTopModuleTracker(std::unique_ptr<TTopModuleTracker> Tracker);
+// Makes the IDE tracker through InstallTopModuleTracker.
 void TopModuleTrackerStartUp();
+// Frees the global tracker (nothing when there is none).
 void TopModuleTrackerShutDown();
 
 }  // namespace kyx

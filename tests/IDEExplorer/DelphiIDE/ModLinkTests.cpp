@@ -3,6 +3,7 @@
 #include "KyxModuleCacheTestSupport.h"
 
 #include "Editing/JarnexEditors.h"
+#include "Editing/ModuleEditors.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
@@ -10,6 +11,7 @@
 #include "OptionsModel/JarnexOpts.h"
 #include "Parser/CustomPascalExplorers.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
 
 #include <QStringList>
 
@@ -108,6 +110,21 @@ TEST_F(ModLinkTest, SwitchingToAnUnknownNameUnlinksAndKeepsTheLastLanguage) {
   EXPECT_TRUE(Link->GetModuleID().isEmpty());
   EXPECT_FALSE(Link->IsSynchronized());
   EXPECT_FALSE(Link->ForceSynchronization());
+}
+
+TEST_F(ModLinkTest, AFailingSwitchRestoresTheSwitchDepthAndFiresNoChanged) {
+  TModuleInfo* A = OpenParsed(QStringLiteral("UnitA"));
+  TModuleInfo* B = OpenParsed(QStringLiteral("UnitB"));
+  Link->SwitchToModule(A->ModuleName());
+  Events.clear();
+  Link->OnModuleChanging = [](TObject*) { throw EKvToolsException(QStringLiteral("refused")); };
+  EXPECT_THROW(Link->SwitchToModule(B->ModuleName()), EKvToolsException);
+  EXPECT_FALSE(Link->ChangingModule());
+  EXPECT_EQ(Link->InfoID(), A->ID());
+  EXPECT_FALSE(Events.contains(QStringLiteral("Changed")));
+  Record(*Link, QString());
+  Link->SwitchToModule(B->ModuleName());
+  EXPECT_EQ(Events, QStringList({"Changing", "Change", StateText(B->State()), "Changed"}));
 }
 
 TEST_F(ModLinkTest, TheLinkHoldsOneReferenceWhileLinked) {
@@ -316,6 +333,45 @@ TEST_F(ModLinkTest, TheEditorComesFromTheFactory) {
   EXPECT_EQ(Other.PascalEditor()->Synchronizer(), Other.Synchronizer());
   EXPECT_EQ(Other.PascalEditor()->Designer(), Other.Designer());
   EXPECT_EQ(Other.PascalEditor()->GetModule(), NullModule());
+  Other.Destroying();
+}
+
+TEST_F(ModLinkTest, WithoutALinkedModuleTheLinkLooksUpTheIDEsCurrentBuffer) {
+  TModuleInfo* A = OpenParsed(QStringLiteral("UnitA"));
+  OpenParsed(QStringLiteral("UnitB"));
+  ASSERT_EQ(ToolsAPIUtils().GetCurEditor(), Buffers.last());
+  EXPECT_EQ(Link->LookupEditBuffer(), Buffers.last()) << "unlinked: the current buffer";
+  Link->SwitchToModule(A->ModuleName());
+  EXPECT_EQ(Link->LookupEditBuffer(), Buffers.first()) << "linked: the module's own buffer";
+  Host.CloseBuffer(Buffers.first());
+  EXPECT_EQ(Link->LookupEditBuffer(), nullptr) << "linked to a module that is not open";
+}
+
+TEST_F(ModLinkTest, TheTypedEditorsAreTheModuleEditorOrANullEditor) {
+  TJarnexEditor* Editor = Link->PascalEditor();
+  EXPECT_EQ(dynamic_cast<TJarnexEditor*>(Link->AsPascalEditor()), Editor);
+  EXPECT_FALSE(Link->AsPascalEditor()->IsNull());
+  // Each capability is the editor itself when it has it, else the shared null editor.
+  const IModuleEditor* Typed[] = {Link->AsClassEditor(), Link->AsRefactoringEditor(), Link->AsEntityInsightEditor()};
+  const IModuleEditor* Nulls[] = {NullClassEditor(), NullRefactoringEditor(), NullEntityInsightEditor()};
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    ASSERT_NE(Typed[I], nullptr);
+    if (Typed[I]->IsNull()) {
+      EXPECT_EQ(Typed[I], Nulls[I]);
+    } else {
+      EXPECT_EQ(dynamic_cast<const TJarnexEditor*>(Typed[I]), Editor);
+    }
+  }
+}
+
+TEST_F(ModLinkTest, ConstructionTracesItsAdapters) {
+  QStringList Lines;
+  SetDebugLogHook([&Lines](const QString& Msg) { Lines << Msg; });
+  TDelphiModuleLink Other;
+  SetDebugLogHook({});
+  EXPECT_EQ(Lines.filter(QStringLiteral("Creating Modlink.")),
+            QStringList({"Creating Modlink.Designer", "Creating Modlink.EditorInterface", "Creating Modlink.Synchronizer"}));
   Other.Destroying();
 }
 

@@ -1,15 +1,18 @@
 // The top-module tracker on the stand-in host: delayed switches driven by a test clock and the
 // pool's tick, the order observers hear a switch in, queued view messages, saves and edits.
-#include "KyxModuleCacheTestSupport.h"
+#include "TopModuleTrackerTestSupport.h"
 
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
+#include "World/DebugLog.h"
 #include "World/Timers.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace kyx::test {
 namespace {
@@ -18,34 +21,46 @@ std::shared_ptr<ota::IOTAModule> HostModuleOf(const QString& FileName) {
   return ToolsAPIUtils().GetModuleServices()->FindModule(FileName);
 }
 
-class TopModuleTrackerTest : public KyxModuleCacheTest {
+// IDE integration options with a fixed un-elide mode.
+class TTrackerUnElideOptions : public TIDEIntegrationOptions {
+ public:
+  explicit TTrackerUnElideOptions(TAutoUnElideMode AMode) : Mode(AMode) {}
+  TAutoUnElideMode GetUnElideMode() const override { return Mode; }
+  TAutoUnElideMode Mode;
+};
+
+// A host-neutral tracker whose hooks can fail: Initialize raises when asked, and message 1030
+// is a message method that raises.
+class TFailingTracker : public TTopModuleTracker {
+ public:
+  explicit TFailingTracker(bool AFailInitialize) : FFailInitialize(AFailInitialize) {}
+
+ protected:
+  std::unique_ptr<TKyxModuleLink> CreateModuleLink() override { return std::make_unique<TDelphiModuleLink>(); }
+  QString GetTopModuleName() override { return QString(); }
+  void Initialize() override {
+    if (FFailInitialize) throw EKvToolsException(QStringLiteral("no hub"));
+  }
+  int WndProc(int Msg) override {
+    if (Msg == 1030) throw EKvToolsException(QStringLiteral("message 1030 failed"));
+    return TTopModuleTracker::WndProc(Msg);
+  }
+
+ private:
+  bool FFailInitialize;
+};
+
+class TopModuleTrackerTest : public TopModuleTrackerTestBase {
  protected:
   void SetUp() override {
-    KyxModuleCacheTest::SetUp();
-    SetTickCountSource([this] { return FTicks; });
-    InitializeKyxHistories();
-    InitializeDelphiModLinks();
-    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
-    JarnexOptions()->SetGeneralSyncDelay(200);
-    Cache();
-    TopModuleTrackerStartUp();
+    TopModuleTrackerTestBase::SetUp();
     Tracker = TopModuleTracker();
   }
   void TearDown() override {
     Observers.clear();
-    TopModuleTrackerShutDown();
-    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
-    FinalizeDelphiModLinks();
-    FinalizeKyxModLinks();
-    FinalizeKyxHistories();
-    SetTickCountSource({});
-    KyxModuleCacheTest::TearDown();
+    TopModuleTrackerTestBase::TearDown();
   }
 
-  void Advance(uint32_t Ms) {
-    FTicks += Ms;
-    TimerPool()->Tick();
-  }
   // Opens the unit and lets the tracker settle on it.
   std::shared_ptr<ota::IOTAEditBuffer> OpenSettled(const QString& Name) {
     const auto Buffer = OpenUnit(Name, {});
@@ -54,6 +69,7 @@ class TopModuleTrackerTest : public KyxModuleCacheTest {
     return Buffer;
   }
   QString Linked() const { return QFileInfo(Tracker->ModuleLink()->GetModuleID()).fileName(); }
+  TDelphiTopModuleTracker* Delphi() const { return static_cast<TDelphiTopModuleTracker*>(Tracker); }
 
   // An observer recording its events, each prefixed with Tag.
   TTopModuleObserver* AddObserver(const QString& Tag) {
@@ -71,10 +87,6 @@ class TopModuleTrackerTest : public KyxModuleCacheTest {
   TTopModuleTracker* Tracker = nullptr;
   std::vector<std::unique_ptr<TTopModuleObserver>> Observers;
   QStringList Events;
-
- private:
-  uint32_t FTicks = 1000;
-  int FSavedDelay = 200;
 };
 
 TEST_F(TopModuleTrackerTest, TabsABAWithinTheDelayEndOnAOneFullDelayAfterTheRequestForA) {
@@ -268,6 +280,136 @@ TEST_F(TopModuleTrackerTest, TheSyncDelayFollowsTheOptions) {
 TEST_F(TopModuleTrackerTest, ASecondTrackerIsAnAssertionFailure) {
   EXPECT_THROW(TopModuleTrackerStartUp(), EAssertionFailed);
   EXPECT_EQ(TopModuleTracker(), Tracker);
+}
+
+TEST_F(TopModuleTrackerTest, AModifiedModuleWritesTheNavigationLog) {
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  KyxHistoryOptions().SetLogNavigation(true);
+  NavigationLogger().SetLogFileName(Dir.File(QStringLiteral("navigation.log")));
+  ota::TOTAEditPos Cursor;
+  Cursor.Line = 4;
+  Cursor.Col = 1;
+  A->TopView()->SetCursorPos(Cursor);
+  Delphi()->Hub()->OnModuleModified(HostModuleOf(A->FileName()));
+  NavigationLogger().FlushBuffer();
+  QFile Log(NavigationLogger().LogFileName());
+  ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(Log.readAll()).contains(QStringLiteral("Module modified: ") + A->FileName() + QStringLiteral(" line 4")));
+  KyxHistoryOptions().SetLogNavigation(false);
+}
+
+TEST_F(TopModuleTrackerTest, AnInsertedViewIsUnElidedAsTheOptionSays) {
+  struct TCase {
+    TAutoUnElideMode Mode;
+    int AtOnce;
+    int AfterTheMessage;
+  };
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  for (const TCase& Case : {TCase{aueDisabled, 0, 0}, TCase{aueCursor, 0, 0}, TCase{aueModule, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << Case.Mode);
+    SetIDEIntegrationOptions(std::make_unique<TTrackerUnElideOptions>(Case.Mode));
+    const int Before = Host.Counter(QStringLiteral("un-elide all"));
+    Delphi()->Hub()->OnViewNotification(A->TopView(), ota::opInsert);
+    EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")) - Before, Case.AtOnce);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")) - Before, Case.AfterTheMessage) << "message 1027";
+  }
+  // An insert notification without a view does nothing, and posts nothing.
+  const int Before = Host.Counter(QStringLiteral("un-elide all"));
+  Delphi()->Hub()->OnViewNotification(nullptr, ota::opInsert);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Host.Counter(QStringLiteral("un-elide all")), Before);
+}
+
+TEST_F(TopModuleTrackerTest, AnActivatedViewReachesObserversAfterTheSwitchRequest) {
+  const auto B = OpenUnit(QStringLiteral("UnitB"), {});
+  OpenSettled(QStringLiteral("UnitA"));
+  TTopModuleObserver* Observer = AddObserver(QString());
+  Observer->OnEditorActivated = [this, Observer](TObject* Sender) {
+    Events << QStringLiteral("Activated:") + Tracker->PendingModule();
+    EXPECT_EQ(Sender, Observer);
+  };
+  Delphi()->Hub()->OnViewActivated(B->TopView());
+  ASSERT_FALSE(Events.isEmpty());
+  EXPECT_EQ(Events.last(), QStringLiteral("Activated:") + B->FileName());
+  EXPECT_EQ(Events.filter(QStringLiteral("Activated")).size(), 1);
+}
+
+TEST_F(TopModuleTrackerTest, FileNotificationsSwitchAsTheirCodeSays) {
+  const auto B = OpenUnit(QStringLiteral("UnitB"), {});
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  bool Cancel = false;
+  Delphi()->Hub()->OnFileNotification(ota::ofnFileClosing, B->FileName(), Cancel);
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "another file closing";
+  Delphi()->Hub()->OnFileNotification(ota::ofnPackageInstalled, A->FileName(), Cancel);
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "other codes are ignored";
+  Delphi()->Hub()->OnFileNotification(ota::ofnFileClosing, A->FileName().toUpper(), Cancel);
+  EXPECT_EQ(Tracker->ModuleLink()->InfoID(), 0) << "the linked file closing, compared ignoring case";
+  EXPECT_TRUE(Tracker->PendingModule().isEmpty());
+  Delphi()->Hub()->OnFileNotification(ota::ofnFileOpened, B->FileName(), Cancel);
+  EXPECT_EQ(Tracker->PendingModule(), ToolsAPIUtils().GetCurEditor()->FileName()) << "the IDE's current editor";
+}
+
+TEST_F(TopModuleTrackerTest, TheTrackerTracesItsSteps) {
+  QStringList Lines;
+  SetDebugLogHook([&Lines](const QString& Msg) { Lines << Msg; });
+  const auto A = OpenSettled(QStringLiteral("UnitA"));
+  const QString File = A->FileName();
+  Tracker->SwitchToModule(File);
+  Host.CloseBuffer(A);
+  Delphi()->Perform(TDelphiTopModuleTracker::WM_MODULECLOSED);
+  SetDebugLogHook({});
+  EXPECT_TRUE(Lines.contains(QStringLiteral("SwitchToModule: ") + File));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Delayed switch to ") + File));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Avoided re-switch to ") + File));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("TopModuleTracker: LANGUAGE CHANGE: Object Pascal")));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Last view: CurEditor reset to nil")));
+}
+
+TEST_F(TopModuleTrackerTest, TheWindowProcedureAnswersTheTrackersMessagesOnly) {
+  OpenSettled(QStringLiteral("UnitA"));
+  EXPECT_EQ(Delphi()->Perform(TDelphiTopModuleTracker::WM_VIEWINSERTED), 1);
+  EXPECT_EQ(Delphi()->Perform(1030), 0) << "a message of the range without a method";
+  EXPECT_EQ(Delphi()->Perform(1035), 0);
+  EXPECT_EQ(Linked(), QStringLiteral("UnitA.pas")) << "1025 while a view is open changes nothing";
+}
+
+TEST_F(TopModuleTrackerTest, AnExceptionOfAMessageMethodGoesToTheApplicationsHandler) {
+  TopModuleTrackerShutDown();
+  QStringList Handled;
+  const TExceptionEvent Previous =
+      SetApplicationExceptionHandler([&Handled](const std::exception& E) { Handled << QString::fromUtf8(E.what()); });
+  TTopModuleTracker* Failing = InstallTopModuleTracker(std::make_unique<TFailingTracker>(false));
+  EXPECT_EQ(TopModuleTracker(), Failing);
+  EXPECT_NO_THROW(Failing->Perform(1030));
+  Failing->PostMessage(1030);
+  EXPECT_EQ(Handled.size(), 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Handled.size(), 2) << "the queued message too";
+  SetApplicationExceptionHandler(Previous);
+  TopModuleTrackerShutDown();
+  TopModuleTrackerStartUp();
+  Tracker = TopModuleTracker();
+}
+
+TEST_F(TopModuleTrackerTest, AFailingStartUpFreesTheTrackerAndLeavesNone) {
+  TopModuleTrackerShutDown();
+  EXPECT_THROW(InstallTopModuleTracker(std::make_unique<TFailingTracker>(true)), EKvToolsException);
+  EXPECT_EQ(TopModuleTracker(), nullptr);
+  EXPECT_THROW(TTopModuleObserver(), EAssertionFailed) << "no tracker to observe";
+  TopModuleTrackerStartUp();
+  Tracker = TopModuleTracker();
+  EXPECT_NE(Tracker, nullptr);
+}
+
+TEST_F(TopModuleTrackerTest, AQueuedMessageIsDroppedWhenTheTrackerIsGone) {
+  OpenSettled(QStringLiteral("UnitA"));
+  Tracker->PostMessage(TDelphiTopModuleTracker::WM_MODULECLOSED);
+  TopModuleTrackerShutDown();
+  QCoreApplication::sendPostedEvents();  // under ASan: nothing touches the freed tracker
+  TopModuleTrackerStartUp();
+  Tracker = TopModuleTracker();
+  EXPECT_NE(Tracker, nullptr);
 }
 
 }  // namespace
