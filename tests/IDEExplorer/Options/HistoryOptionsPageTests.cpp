@@ -87,6 +87,14 @@ TEST_F(HistoryOptionsPage, OneDelegateButtonStandsForTheThreeDelegateKinds) {
   Page->ApplySettings();
   EXPECT_EQ(KyxHistoryOptions().Filter(), (TCodeItems{ckDelegate, ckFunctionPointer, ckMethodReference}));
 
+  // A method reference alone checks "delegate" and nothing else; applied, it brings the trio.
+  KyxHistoryOptions().SetFilter({ckMethodReference});
+  Page->LoadSettings();
+  EXPECT_EQ(Page->ClassFilter()->Items(), TCodeItems{ckDelegate});
+  EXPECT_EQ(Page->MemberFilter()->Items(), TCodeItems{});
+  Page->ApplySettings();
+  EXPECT_EQ(KyxHistoryOptions().Filter(), (TCodeItems{ckDelegate, ckFunctionPointer, ckMethodReference}));
+
   KyxHistoryOptions().SetFilter({ckMethodReference, ckMethod});
   Page->LoadSettings();
   EXPECT_TRUE(Page->ClassFilter()->Buttons(ckDelegate)->Down());
