@@ -114,6 +114,8 @@ TActionList::~TActionList() {
   if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
 }
 
+TCustomImageList* TActionList::Images() const { return FImages; }
+
 void TActionList::SetImages(TCustomImageList* Value) {
   if (ReplaceImageList(FImages, Value, *FImageChangeLink)) ImagesChanged();
 }

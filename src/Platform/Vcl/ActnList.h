@@ -137,7 +137,7 @@ public:
   TCustomAction* Actions(int Index) const { return FActions.at(size_t(Index)); }
 
   // The images of the actions (not owned); the actions take their icons from it.
-  TCustomImageList* Images() const { return FImages; }
+  TCustomImageList* Images() const;
   void SetImages(TCustomImageList* Value);
 
   // The widget the actions are added to; nullptr when the owner has none.
