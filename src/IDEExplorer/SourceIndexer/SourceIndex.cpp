@@ -198,7 +198,8 @@ size_t TSourceIndex::ByteSize() const {
   size_t files = FFiles.capacity() * sizeof(QString);
   for (const QString& name : FFiles) files += static_cast<size_t>(name.capacity()) * sizeof(char16_t);
   return FChars.capacity() * sizeof(char16_t) + FWordStarts.capacity() * sizeof(uint32_t) +
-         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files;
+         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files +
+         FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
 }
 
 int TSourceIndex::CompareWord(int Index, QStringView S) const {
@@ -292,12 +293,26 @@ void TSourceIndex::ContainsWords(QStringView S, std::vector<int>& Result) const 
 }
 
 std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMode Mode) const {
-  std::vector<int32_t> result;
   const std::vector<int> words = MatchingWords(S, Mode);
   if (words.size() == 1) return WordFiles(words.front());
+  // A ready run holds the result of exactly these words.
+  if (words.size() > 1 && static_cast<size_t>(words.back() - words.front()) + 1 == words.size()) {
+    const auto run = std::lower_bound(FReadyRuns.begin(), FReadyRuns.end(), words.front(),
+                                      [](const TReadyRun& R, int First) { return R.First < First; });
+    if (run != FReadyRuns.end() && run->First == words.front() && run->Last == words.back()) {
+      const size_t stop = run + 1 == FReadyRuns.end() ? FReadyFiles.size() : (run + 1)->FilesStart;
+      return std::vector<int32_t>(FReadyFiles.begin() + run->FilesStart,
+                                  FReadyFiles.begin() + static_cast<ptrdiff_t>(stop));
+    }
+  }
+  return UnionFiles(words);
+}
+
+std::vector<int32_t> TSourceIndex::UnionFiles(const std::vector<int>& Words) const {
+  std::vector<int32_t> result;
   std::vector<uint8_t> seen(FFiles.size(), 0);
   size_t left = FFiles.size();  // files not listed yet: none left ends the walk
-  for (const int word : words) {
+  for (const int word : Words) {
     ForEachFile(word, [&](int32_t File) {
       uint8_t& s = seen[static_cast<size_t>(File)];
       if (s != 0) return;
@@ -308,6 +323,29 @@ std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMod
     if (left == 0) break;
   }
   return result;
+}
+
+void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings) {
+  FReadyRuns.clear();
+  FReadyFiles.clear();
+  std::vector<int> words;
+  for (size_t i = 0; i < RunStarts.size(); ++i) {
+    const int32_t first = RunStarts[i];
+    const int32_t last = (i + 1 < RunStarts.size() ? RunStarts[i + 1] : WordCount()) - 1;
+    if (last <= first) continue;  // a single word's list is its result
+    // Pairs: the bytes of the file lists that end a number.
+    size_t postings = 0;
+    for (uint32_t b = FPostingStarts[static_cast<size_t>(first)]; b < FPostingStarts[static_cast<size_t>(last) + 1]; ++b)
+      postings += (FPostings[b] & 0x80) == 0;
+    if (postings < MinPostings) continue;
+    words.resize(static_cast<size_t>(last - first) + 1);
+    std::iota(words.begin(), words.end(), first);
+    const std::vector<int32_t> files = UnionFiles(words);
+    FReadyRuns.push_back(TReadyRun{first, last, static_cast<uint32_t>(FReadyFiles.size())});
+    FReadyFiles.insert(FReadyFiles.end(), files.begin(), files.end());
+  }
+  FReadyRuns.shrink_to_fit();
+  FReadyFiles.shrink_to_fit();
 }
 
 std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName) const {
@@ -592,7 +630,12 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   }
   TLargeVector<uint32_t> order;
   order.reserve(entries.size());
-  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
+  // Where the keys' first unit changes: the runs of the one-letter starts-with queries.
+  std::vector<int32_t> runStarts;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || (entries[i].High >> 48) != (entries[i - 1].High >> 48)) runStarts.push_back(static_cast<int32_t>(i));
+    order.push_back(entries[i].Id);
+  }
   entries = {};
   FKeyChars = {};
   FKeyStarts = {};
@@ -626,6 +669,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
   index->FPostingCount = FOccurrences.size();
   index->FFiles = std::move(FFiles);
+  index->PrepareReadyRuns(runStarts, FReadyRunPostings);
 
   FOccurrences = {};
   FLastFile = {};
