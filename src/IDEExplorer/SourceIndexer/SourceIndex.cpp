@@ -145,6 +145,28 @@ size_t FindEither(const char16_t* P, size_t From, size_t N, char16_t A, char16_t
   return N;
 }
 
+// Four code units loaded as one number (the first in the low bits) with the units' order
+// reversed: the first unit in the top bits, so that numbers compare like the units.
+inline uint64_t ReverseUnits(uint64_t X) {
+  X = (X >> 32) | (X << 32);
+  return ((X & 0xFFFF0000FFFF0000ull) >> 16) | ((X & 0x0000FFFF0000FFFFull) << 16);
+}
+
+// Units From .. From + 7 of a key of Length units, packed so that (High, Low) compare like
+// those units: the first in the top bits of High. Units past the key's end count as 0, which
+// sorts a key before the longer keys it starts (no word holds the unit 0).
+inline void PackUnits(const char16_t* Key, size_t Length, size_t From, uint64_t& High, uint64_t& Low) {
+  if (From + 8 <= Length) {
+    High = ReverseUnits(Load4(Key + From));
+    Low = ReverseUnits(Load4(Key + From + 4));
+    return;
+  }
+  uint64_t part[2] = {0, 0};
+  for (size_t i = From; i < Length; ++i) part[(i - From) / 4] |= uint64_t(Key[i]) << (48 - 16 * ((i - From) % 4));
+  High = part[0];
+  Low = part[1];
+}
+
 int CompareUnits(const char16_t* A, size_t NA, const char16_t* B, size_t NB) {
   const size_t n = std::min(NA, NB);
   for (size_t i = 0; i < n; ++i)
@@ -578,27 +600,25 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
 
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
-  // Sorted by the first eight units of each key held beside its id, so that most comparisons
-  // read no key text; the rest of two keys is compared only where those units are equal.
+  // Each key's first eight units are held beside its id, so that sorting reads no key text:
+  // first by the first four units, with a radix pass per unit; then each run of entries with
+  // equal units so far by their next eight units, the runs of equal entries again by the eight
+  // after those, until every key stands apart.
   const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   struct TSortEntry {
-    uint64_t High;  // units 0-3, the first in the top bits; missing units are 0
-    uint64_t Low;   // units 4-7
+    uint64_t High;  // units 0-3 (at each later round: the round's first four units)
+    uint64_t Low;   // units 4-7 (the round's last four)
     uint32_t Id;
   };
   TLargeVector<TSortEntry> entries;
   entries.reserve(words);
   for (size_t id = 0; id < words; ++id) {
     if (bytes[id] == 0) continue;
-    const char16_t* key = keyChars.data() + keyStarts[id];
-    const size_t length = keyStarts[id + 1] - keyStarts[id];
-    uint64_t prefix[2] = {0, 0};
-    for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
-    entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
+    TSortEntry entry{0, 0, static_cast<uint32_t>(id)};
+    PackUnits(keyChars.data() + keyStarts[id], keyStarts[id + 1] - keyStarts[id], 0, entry.High, entry.Low);
+    entries.push_back(entry);
   }
-  // First by the first four units, one unit a pass from the last (each pass keeps the order of
-  // the one before); then each run of entries with the same four units by the rest.
   {
     TLargeVector<TSortEntry> sorted(entries.size());
     std::vector<uint32_t> starts(size_t(1) << 16);
@@ -613,29 +633,70 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
       entries.swap(sorted);
     }
   }
-  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.Low != B.Low) return A.Low < B.Low;
-    // The same first eight units: the whole keys decide.
+  // Where the keys' first unit changes: the runs of the one-letter starts-with queries. The
+  // later rounds reorder entries only within runs of equal first units.
+  std::vector<int32_t> runStarts;
+  // The runs of entries that are equal so far, [first, last), to be sorted in the next round.
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  for (size_t first = 0; first < entries.size();) {
+    if (first == 0 || (entries[first].High >> 48) != (entries[first - 1].High >> 48))
+      runStarts.push_back(static_cast<int32_t>(first));
+    size_t last = first + 1;
+    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
+    if (last - first > 1) runs.emplace_back(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
+    first = last;
+  }
+  const auto byUnits = [](const TSortEntry& A, const TSortEntry& B) {
+    return A.High != B.High ? A.High < B.High : A.Low < B.Low;
+  };
+  const auto byKeys = [&](const TSortEntry& A, const TSortEntry& B) {
     const uint32_t a = A.Id;
     const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
   };
-  for (size_t first = 0; first < entries.size();) {
-    size_t last = first + 1;
-    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
-    if (last - first > 1)
-      std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
-    first = last;
+  // Round 0 sorts by units 4-7, held already; each later round first packs its eight units.
+  for (size_t depth = 0; !runs.empty(); depth += 8) {
+    if (depth > 0) {
+      // The keys are read in no order of memory: their places are fetched a few runs ahead.
+      constexpr size_t Ahead = 16;
+      std::vector<uint32_t> ids;
+      for (const auto& [first, last] : runs)
+        for (uint32_t i = first; i < last; ++i) ids.push_back(i);
+      for (size_t k = 0; k < ids.size(); ++k) {
+        if (k + 2 * Ahead < ids.size()) __builtin_prefetch(&keyStarts[entries[ids[k + 2 * Ahead]].Id]);
+        if (k + Ahead < ids.size()) __builtin_prefetch(keyChars.data() + keyStarts[entries[ids[k + Ahead]].Id] + depth);
+        TSortEntry& entry = entries[ids[k]];
+        const uint32_t start = keyStarts[entry.Id];
+        PackUnits(keyChars.data() + start, keyStarts[entry.Id + 1] - start, depth, entry.High, entry.Low);
+      }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> next;
+    for (const auto& [first, last] : runs) {
+      const auto begin = entries.begin() + first;
+      const auto end = entries.begin() + last;
+      // Far into the keys they are compared whole: keys that differ only by trailing units 0
+      // would never stand apart by packed units.
+      if (depth > 4096) {
+        std::sort(begin, end, byKeys);
+        continue;
+      }
+      if (depth == 0)
+        std::sort(begin, end, [](const TSortEntry& A, const TSortEntry& B) { return A.Low < B.Low; });
+      else
+        std::sort(begin, end, byUnits);
+      for (uint32_t i = first; i < last;) {
+        uint32_t j = i + 1;
+        while (j < last && entries[j].High == entries[i].High && entries[j].Low == entries[i].Low) ++j;
+        if (j - i > 1) next.emplace_back(i, j);
+        i = j;
+      }
+    }
+    runs.swap(next);
   }
   TLargeVector<uint32_t> order;
   order.reserve(entries.size());
-  // Where the keys' first unit changes: the runs of the one-letter starts-with queries.
-  std::vector<int32_t> runStarts;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i == 0 || (entries[i].High >> 48) != (entries[i - 1].High >> 48)) runStarts.push_back(static_cast<int32_t>(i));
-    order.push_back(entries[i].Id);
-  }
+  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
   entries = {};
   FKeyChars = {};
   FKeyStarts = {};
@@ -646,7 +707,17 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   index->FWordStarts.reserve(order.size() + 1);
   index->FPostingStarts.reserve(order.size() + 1);
   uint32_t offset = 0;
-  for (const uint32_t id : order) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    // The words are read in no order of memory: their places and characters are fetched ahead.
+    constexpr size_t Ahead = 8;
+    if (k + 2 * Ahead < order.size()) {
+      const uint32_t later = order[k + 2 * Ahead];
+      __builtin_prefetch(&FStarts[later]);
+      __builtin_prefetch(&bytes[later]);
+      __builtin_prefetch(&cursor[later], 1);
+    }
+    if (k + Ahead < order.size()) __builtin_prefetch(FChars.data() + FStarts[order[k + Ahead]]);
+    const uint32_t id = order[k];
     index->FChars.insert(index->FChars.end(), FChars.begin() + FStarts[id], FChars.begin() + FStarts[id + 1]);
     index->FWordStarts.push_back(static_cast<uint32_t>(index->FChars.size()));
     cursor[id] = offset;

@@ -274,6 +274,48 @@ TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
   }
 }
 
+TEST(SourceIndex, WordsSharingLongStartsAreSortedInBothCaseModes) {
+  // The list is sorted eight units at a time past the first four: words that share their
+  // first 3 to 64 units, or over 4,000, and differ after them or end there; words that end in
+  // the unit 0 beside the same words without it.
+  std::vector<QString> words;
+  std::mt19937 random(8);
+  const QString tails = QStringLiteral("aAbB9_\u00E4\u00C4");
+  for (const int shared : {0, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 64}) {
+    const QString start = QString(shared, u'q');
+    for (int i = 0; i < 300; ++i) {
+      QString word = start;
+      const int length = static_cast<int>(random() % 13);
+      for (int n = 0; n < length; ++n) word += tails[static_cast<qsizetype>(random() % 8)];
+      if (!word.isEmpty()) words.push_back(word);
+    }
+  }
+  const QString longStart(4150, u'L');
+  for (const char16_t* end : {u"a", u"b", u"", u"ab", u"B"}) words.push_back(longStart + QString::fromUtf16(end));
+  for (const QString& word : {QStringLiteral("zero"), QStringLiteral("zeroes")}) {
+    words.push_back(word);
+    words.push_back(word + QChar(0));
+    words.push_back(word + QChar(0) + QChar(0));
+  }
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+    TSourceIndexBuilder builder(caseSensitive);
+    builder.AddFile(u"/a.pas"_qs);
+    for (const QString& word : words) builder.AddWord(word);
+    const auto index = builder.Finish();
+    const auto compare = [&](QStringView A, QStringView B) {
+      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
+    };
+    for (int i = 1; i < index->WordCount(); ++i)
+      ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
+    for (const QString& word : words) {
+      int at = -1;
+      ASSERT_TRUE(index->Find(word, at)) << word.size();
+      EXPECT_EQ(compare(index->Word(at), word), 0);
+    }
+  }
+}
+
 TEST(SourceIndex, NonAsciiWordsFoldLikeCompareText) {
   const auto index = BuildIndex({{QStringLiteral("Stra\u00DFe"), QStringLiteral("\u00C4pfel")}, {QStringLiteral("\u00E4PFEL")}},
                                 false);
