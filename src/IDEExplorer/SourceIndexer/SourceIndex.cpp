@@ -590,7 +590,9 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FHashes = {};
 
   // Bytes of each word's file list, counted in file order (the deltas are known then).
-  TLargeVector<uint32_t> bytes(words, 0);
+  // Finish's own tables live only for this call: the ordinary heap serves them sooner than
+  // huge pages, which the kernel first has to gather and clear.
+  std::vector<uint32_t> bytes(words, 0);
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
@@ -611,7 +613,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     uint64_t Low;   // units 4-7 (the round's last four)
     uint32_t Id;
   };
-  TLargeVector<TSortEntry> entries;
+  std::vector<TSortEntry> entries;
   entries.reserve(words);
   for (size_t id = 0; id < words; ++id) {
     if (bytes[id] == 0) continue;
@@ -620,7 +622,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     entries.push_back(entry);
   }
   {
-    TLargeVector<TSortEntry> sorted(entries.size());
+    std::vector<TSortEntry> sorted(entries.size());
     std::vector<uint32_t> starts(size_t(1) << 16);
     for (int shift = 0; shift < 64; shift += 16) {
       std::fill(starts.begin(), starts.end(), 0);
@@ -694,7 +696,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
     runs.swap(next);
   }
-  TLargeVector<uint32_t> order;
+  std::vector<uint32_t> order;
   order.reserve(entries.size());
   for (const TSortEntry& entry : entries) order.push_back(entry.Id);
   entries = {};
@@ -702,7 +704,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FKeyStarts = {};
 
   // Words and file list offsets in list order; Cursor: where each word's next byte goes.
-  TLargeVector<uint32_t> cursor(words, 0);
+  std::vector<uint32_t> cursor(words, 0);
   index->FChars.reserve(FChars.size());
   index->FWordStarts.reserve(order.size() + 1);
   index->FPostingStarts.reserve(order.size() + 1);
