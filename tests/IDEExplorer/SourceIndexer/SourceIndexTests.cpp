@@ -33,6 +33,24 @@ QStringList AllWords(const TSourceIndex& Index) {
   return result;
 }
 
+// Indexes Words as one file: the list must be in the order of CompareText (CompareStr when
+// case-sensitive), and every word must be found.
+void ExpectWordsSortedAndFound(const std::vector<QString>& Words, bool CaseSensitive) {
+  TSourceIndexBuilder builder(CaseSensitive);
+  builder.AddFile(u"/a.pas"_qs);
+  for (const QString& word : Words) builder.AddWord(word);
+  const auto index = builder.Finish();
+  const auto compare = [&](QStringView A, QStringView B) {
+    return CaseSensitive ? CompareStr(A, B) : CompareText(A, B);
+  };
+  for (int i = 1; i < index->WordCount(); ++i) ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
+  for (const QString& word : Words) {
+    int at = -1;
+    ASSERT_TRUE(index->Find(word, at)) << word.left(40).toStdString() << " (" << word.size() << " units)";
+    EXPECT_EQ(compare(index->Word(at), word), 0);
+  }
+}
+
 TEST(SourceIndex, WordInFiveFilesThreeTimesEachHasFivePostings) {
   std::vector<QStringList> files;
   for (int i = 0; i < 5; ++i) files.push_back({"Alpha", "x", "Alpha", "y", "Alpha"});
@@ -250,27 +268,14 @@ TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
   const char16_t units[] = {u'a', u'Z', u'_', u'5', 0x00C4, 0x00E4, 0x0100, 0x0416, 0x0436, 0x4E2D, 0xFF21, 0xFF41};
   for (const bool caseSensitive : {false, true}) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
-    TSourceIndexBuilder builder(caseSensitive);
-    builder.AddFile(u"/a.pas"_qs);
     std::vector<QString> words;
     for (int i = 0; i < 30000; ++i) {
       QString word;
       for (int n = 0, rest = i * 7919 % 30011; n < 1 + i % 10; ++n, rest = rest / 12 + n * 5)
         word += QChar(units[rest % 12]);
-      builder.AddWord(word);
       words.push_back(word);
     }
-    const auto index = builder.Finish();
-    const auto compare = [&](QStringView A, QStringView B) {
-      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
-    };
-    for (int i = 1; i < index->WordCount(); ++i)
-      ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
-    for (const QString& word : words) {
-      int at = -1;
-      ASSERT_TRUE(index->Find(word, at)) << word.toStdString();
-      EXPECT_EQ(compare(index->Word(at), word), 0);
-    }
+    ExpectWordsSortedAndFound(words, caseSensitive);
   }
 }
 
@@ -299,20 +304,7 @@ TEST(SourceIndex, WordsSharingLongStartsAreSortedInBothCaseModes) {
   }
   for (const bool caseSensitive : {false, true}) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
-    TSourceIndexBuilder builder(caseSensitive);
-    builder.AddFile(u"/a.pas"_qs);
-    for (const QString& word : words) builder.AddWord(word);
-    const auto index = builder.Finish();
-    const auto compare = [&](QStringView A, QStringView B) {
-      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
-    };
-    for (int i = 1; i < index->WordCount(); ++i)
-      ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
-    for (const QString& word : words) {
-      int at = -1;
-      ASSERT_TRUE(index->Find(word, at)) << word.size();
-      EXPECT_EQ(compare(index->Word(at), word), 0);
-    }
+    ExpectWordsSortedAndFound(words, caseSensitive);
   }
 }
 
