@@ -594,8 +594,17 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   // huge pages, which the kernel first has to gather and clear.
   std::vector<uint32_t> bytes(words, 0);
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
+  // The words of a file are in no order of memory: the entries of those a little further on
+  // are fetched meanwhile (here and when the lists are written).
+  constexpr size_t OccurrencesAhead = 16;
+  const size_t occurrences = FOccurrences.size();
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      if (i + OccurrencesAhead < occurrences) {
+        const uint32_t later = FOccurrences[i + OccurrencesAhead];
+        __builtin_prefetch(&bytes[later], 1);
+        __builtin_prefetch(&FLastFile[later], 1);
+      }
       const uint32_t word = FOccurrences[i];
       bytes[word] += VarIntSize(static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
       FLastFile[word] = static_cast<int32_t>(file);
@@ -734,6 +743,13 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      if (i + 2 * OccurrencesAhead < occurrences) {
+        const uint32_t later = FOccurrences[i + 2 * OccurrencesAhead];
+        __builtin_prefetch(&cursor[later]);
+        __builtin_prefetch(&FLastFile[later], 1);
+      }
+      if (i + OccurrencesAhead < occurrences)
+        __builtin_prefetch(index->FPostings.data() + cursor[FOccurrences[i + OccurrencesAhead]], 1);
       const uint32_t word = FOccurrences[i];
       uint8_t* p = index->FPostings.data() + cursor[word];
       const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
