@@ -3,7 +3,8 @@
 //
 // The index is built once by TSourceIndexBuilder (on the scan's worker thread) and is read-only
 // afterwards; it is handed whole to the main thread. Words are kept in one character pool and
-// the file lists as delta-coded varints, so the index stays small beside the sources.
+// the file lists as delta-coded varints, so the index stays small beside the sources; the
+// results of the heaviest one-letter starts-with queries are made once, when it is finished.
 #pragma once
 
 #include "Engine/IdentifierSearchMatches.h"
@@ -60,7 +61,7 @@ private:
   friend class TSourceIndexBuilder;
   // The result of a query whose matching words are the positions First .. Last, kept ready:
   // the words whose keys share their first unit (what a one-letter starts-with query matches)
-  // hold most of the index's pairs each, and such a query would decode them all.
+  // hold a large share of the index's pairs, which such a query would otherwise all decode.
   struct TReadyRun {
     int32_t First;
     int32_t Last;
