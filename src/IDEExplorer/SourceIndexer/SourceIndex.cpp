@@ -145,6 +145,29 @@ size_t FindEither(const char16_t* P, size_t From, size_t N, char16_t A, char16_t
   return N;
 }
 
+// The first position I from From on where P[I] is A1 or B1 and P[I + 1] is A2 or B2 (I + 1
+// below N); N when there is none.
+size_t FindEitherPair(const char16_t* P, size_t From, size_t N, char16_t A1, char16_t B1, char16_t A2, char16_t B2) {
+  size_t i = From;
+#if defined(__SSE2__)
+  const __m128i va1 = _mm_set1_epi16(static_cast<short>(A1));
+  const __m128i vb1 = _mm_set1_epi16(static_cast<short>(B1));
+  const __m128i va2 = _mm_set1_epi16(static_cast<short>(A2));
+  const __m128i vb2 = _mm_set1_epi16(static_cast<short>(B2));
+  for (; i + 9 <= N; i += 8) {
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i + 1));
+    const __m128i first = _mm_or_si128(_mm_cmpeq_epi16(v1, va1), _mm_cmpeq_epi16(v1, vb1));
+    const __m128i second = _mm_or_si128(_mm_cmpeq_epi16(v2, va2), _mm_cmpeq_epi16(v2, vb2));
+    const int mask = _mm_movemask_epi8(_mm_and_si128(first, second));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+  }
+#endif
+  for (; i + 1 < N; ++i)
+    if ((P[i] == A1 || P[i] == B1) && (P[i + 1] == A2 || P[i + 1] == B2)) return i;
+  return N;
+}
+
 // Four code units loaded as one number (the first in the low bits) with the units' order
 // reversed: the first unit in the top bits, so that numbers compare like the units.
 inline uint64_t ReverseUnits(uint64_t X) {
@@ -279,27 +302,50 @@ std::vector<int> TSourceIndex::MatchingWords(QStringView S, TIdentifierMatchMode
     case iimContains:
       ContainsWords(S, result);
       break;
-    case iimEndsWith:
-      for (int i = 0; i < count; ++i)
+    case iimEndsWith: {
+      // Most words are passed over by their last unit alone: where S and the word end in
+      // different units (case-sensitive), or in ASCII units that differ after folding ASCII
+      // letters, the tails never compare equal.
+      const char16_t last = S.back().unicode();
+      const char16_t lastFolded = FoldAscii(last);
+      for (int i = 0; i < count; ++i) {
+        const uint32_t stop = FWordStarts[static_cast<size_t>(i) + 1];
+        if (stop - FWordStarts[static_cast<size_t>(i)] < static_cast<uint32_t>(S.size())) continue;
+        const char16_t unit = FChars[stop - 1];
+        if (FCaseSensitive ? unit != last : (unit < 0x80 && last < 0x80 && FoldAscii(unit) != lastFolded)) continue;
         if (IdentMatchesEnd(Word(i), S, FCaseSensitive)) result.push_back(i);
+      }
       break;
+    }
   }
   return result;
 }
 
 void TSourceIndex::ContainsWords(QStringView S, std::vector<int>& Result) const {
   // The rule of IdentMatchesContains (ASCII letters folded unless case-sensitive), applied in
-  // one pass over the pool of all words: find S's first unit, then check the rest of S inside
-  // the word that unit belongs to. Words follow each other in the pool in list order.
+  // one pass over the pool of all words: find S's first unit (and its second, with it), then
+  // check the rest of S inside the word that unit belongs to. Words follow each other in the
+  // pool in list order.
   const char16_t* pool = FChars.data();
   const size_t total = FChars.size();
   const char16_t* s = S.utf16();
   const auto m = static_cast<size_t>(S.size());
-  const char16_t first = FCaseSensitive ? s[0] : FoldAscii(s[0]);
-  const char16_t other = (!FCaseSensitive && first >= u'a' && first <= u'z') ? char16_t(first - (u'a' - u'A')) : first;
+  // A unit of S and its other spelling (the same unit where there is none).
+  const auto spellings = [&](char16_t C) {
+    const char16_t folded = FCaseSensitive ? C : FoldAscii(C);
+    const char16_t other =
+        (!FCaseSensitive && folded >= u'a' && folded <= u'z') ? char16_t(folded - (u'a' - u'A')) : folded;
+    return std::pair<char16_t, char16_t>(folded, other);
+  };
+  const auto [first, other] = spellings(s[0]);
+  const auto [second, secondOther] = m > 1 ? spellings(s[1]) : std::pair<char16_t, char16_t>(0, 0);
+  const auto next = [&](size_t From) {
+    return m > 1 ? FindEitherPair(pool, From, total, first, other, second, secondOther)
+                 : FindEither(pool, From, total, first, other);
+  };
   size_t word = 0;
   size_t p = 0;
-  while ((p = FindEither(pool, p, total, first, other)) < total) {
+  while ((p = next(p)) < total) {
     while (FWordStarts[word + 1] <= p) ++word;
     const size_t end = FWordStarts[word + 1];
     bool match = p + m <= end;
