@@ -667,12 +667,13 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     uint64_t High;  // units 0-3 (at each later round: the round's first four units)
     uint64_t Low;   // units 4-7 (the round's last four)
     uint32_t Id;
+    uint32_t Bytes;  // of the word's file list
   };
   std::vector<TSortEntry> entries;
   entries.reserve(words);
   for (size_t id = 0; id < words; ++id) {
     if (bytes[id] == 0) continue;
-    TSortEntry entry{0, 0, static_cast<uint32_t>(id)};
+    TSortEntry entry{0, 0, static_cast<uint32_t>(id), bytes[id]};
     PackUnits(keyChars.data() + keyStarts[id], keyStarts[id + 1] - keyStarts[id], 0, entry.High, entry.Low);
     entries.push_back(entry);
   }
@@ -751,9 +752,10 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
     runs.swap(next);
   }
-  std::vector<uint32_t> order;
+  // The ids in list order, each with the bytes of its file list.
+  std::vector<std::pair<uint32_t, uint32_t>> order;
   order.reserve(entries.size());
-  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
+  for (const TSortEntry& entry : entries) order.emplace_back(entry.Id, entry.Bytes);
   entries = {};
   FKeyChars = {};
   FKeyStarts = {};
@@ -768,17 +770,16 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     // The words are read in no order of memory: their places and characters are fetched ahead.
     constexpr size_t Ahead = 8;
     if (k + 2 * Ahead < order.size()) {
-      const uint32_t later = order[k + 2 * Ahead];
+      const uint32_t later = order[k + 2 * Ahead].first;
       __builtin_prefetch(&FStarts[later]);
-      __builtin_prefetch(&bytes[later]);
       __builtin_prefetch(&cursor[later], 1);
     }
-    if (k + Ahead < order.size()) __builtin_prefetch(FChars.data() + FStarts[order[k + Ahead]]);
-    const uint32_t id = order[k];
+    if (k + Ahead < order.size()) __builtin_prefetch(FChars.data() + FStarts[order[k + Ahead].first]);
+    const auto [id, listBytes] = order[k];
     index->FChars.insert(index->FChars.end(), FChars.begin() + FStarts[id], FChars.begin() + FStarts[id + 1]);
     index->FWordStarts.push_back(static_cast<uint32_t>(index->FChars.size()));
     cursor[id] = offset;
-    offset += bytes[id];
+    offset += listBytes;
     index->FPostingStarts.push_back(offset);
   }
   FChars = {};
