@@ -175,8 +175,12 @@ int RunBenchmark(const TRun& Run, bool Details) {
       std::printf("  line search \"end\" in the largest file (%s, %lld bytes): %.2f ms, %d lines\n",
                   qPrintable(largest), largestSize, static_cast<double>(t.nsecsElapsed()) / 1e6, lines);
     }
-    std::printf("  abort latency: %.2f ms; destruction mid-scan: %.2f ms\n", AbortLatency(Run, 300),
-                DestructionLatency(Run, 300));
+    // An aborted scan still finishes the index of the files read so far: the later the abort,
+    // the more there is to sort.
+    const double abortEarly = AbortLatency(Run, 300);
+    const double abortLate = AbortLatency(Run, 1000);
+    std::printf("  abort latency: %.2f ms (after 300 ms; %.2f ms after 1000 ms); destruction mid-scan: %.2f ms\n",
+                abortEarly, abortLate, DestructionLatency(Run, 300));
   }
   std::printf("indexbench mode=%s case=%d files=%d bytes=%lld words=%d postings=%zu seconds=%.3f MBps=%.1f "
               "bytes_per_byte=%.3f exact_p99_us=%.1f\n",

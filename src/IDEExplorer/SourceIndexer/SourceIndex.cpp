@@ -145,6 +145,51 @@ size_t FindEither(const char16_t* P, size_t From, size_t N, char16_t A, char16_t
   return N;
 }
 
+// The first position I from From on where P[I] is A1 or B1 and P[I + 1] is A2 or B2 (I + 1
+// below N); N when there is none.
+size_t FindEitherPair(const char16_t* P, size_t From, size_t N, char16_t A1, char16_t B1, char16_t A2, char16_t B2) {
+  size_t i = From;
+#if defined(__SSE2__)
+  const __m128i va1 = _mm_set1_epi16(static_cast<short>(A1));
+  const __m128i vb1 = _mm_set1_epi16(static_cast<short>(B1));
+  const __m128i va2 = _mm_set1_epi16(static_cast<short>(A2));
+  const __m128i vb2 = _mm_set1_epi16(static_cast<short>(B2));
+  for (; i + 9 <= N; i += 8) {
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i + 1));
+    const __m128i first = _mm_or_si128(_mm_cmpeq_epi16(v1, va1), _mm_cmpeq_epi16(v1, vb1));
+    const __m128i second = _mm_or_si128(_mm_cmpeq_epi16(v2, va2), _mm_cmpeq_epi16(v2, vb2));
+    const int mask = _mm_movemask_epi8(_mm_and_si128(first, second));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+  }
+#endif
+  for (; i + 1 < N; ++i)
+    if ((P[i] == A1 || P[i] == B1) && (P[i + 1] == A2 || P[i + 1] == B2)) return i;
+  return N;
+}
+
+// Four code units loaded as one number (the first in the low bits) with the units' order
+// reversed: the first unit in the top bits, so that numbers compare like the units.
+inline uint64_t ReverseUnits(uint64_t X) {
+  X = (X >> 32) | (X << 32);
+  return ((X & 0xFFFF0000FFFF0000ull) >> 16) | ((X & 0x0000FFFF0000FFFFull) << 16);
+}
+
+// Units From .. From + 7 of a key of Length units, packed so that (High, Low) compare like
+// those units: the first in the top bits of High. Units past the key's end count as 0, which
+// sorts a key before the longer keys it starts (no word holds the unit 0).
+inline void PackUnits(const char16_t* Key, size_t Length, size_t From, uint64_t& High, uint64_t& Low) {
+  if (From + 8 <= Length) {
+    High = ReverseUnits(Load4(Key + From));
+    Low = ReverseUnits(Load4(Key + From + 4));
+    return;
+  }
+  uint64_t part[2] = {0, 0};
+  for (size_t i = From; i < Length; ++i) part[(i - From) / 4] |= uint64_t(Key[i]) << (48 - 16 * ((i - From) % 4));
+  High = part[0];
+  Low = part[1];
+}
+
 int CompareUnits(const char16_t* A, size_t NA, const char16_t* B, size_t NB) {
   const size_t n = std::min(NA, NB);
   for (size_t i = 0; i < n; ++i)
@@ -198,7 +243,8 @@ size_t TSourceIndex::ByteSize() const {
   size_t files = FFiles.capacity() * sizeof(QString);
   for (const QString& name : FFiles) files += static_cast<size_t>(name.capacity()) * sizeof(char16_t);
   return FChars.capacity() * sizeof(char16_t) + FWordStarts.capacity() * sizeof(uint32_t) +
-         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files;
+         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files +
+         FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
 }
 
 int TSourceIndex::CompareWord(int Index, QStringView S) const {
@@ -256,27 +302,50 @@ std::vector<int> TSourceIndex::MatchingWords(QStringView S, TIdentifierMatchMode
     case iimContains:
       ContainsWords(S, result);
       break;
-    case iimEndsWith:
-      for (int i = 0; i < count; ++i)
+    case iimEndsWith: {
+      // Most words are passed over by their last unit alone: where S and the word end in
+      // different units (case-sensitive), or in ASCII units that differ after folding ASCII
+      // letters, the tails never compare equal.
+      const char16_t last = S.back().unicode();
+      const char16_t lastFolded = FoldAscii(last);
+      for (int i = 0; i < count; ++i) {
+        const uint32_t stop = FWordStarts[static_cast<size_t>(i) + 1];
+        if (stop - FWordStarts[static_cast<size_t>(i)] < static_cast<uint32_t>(S.size())) continue;
+        const char16_t unit = FChars[stop - 1];
+        if (FCaseSensitive ? unit != last : (unit < 0x80 && last < 0x80 && FoldAscii(unit) != lastFolded)) continue;
         if (IdentMatchesEnd(Word(i), S, FCaseSensitive)) result.push_back(i);
+      }
       break;
+    }
   }
   return result;
 }
 
 void TSourceIndex::ContainsWords(QStringView S, std::vector<int>& Result) const {
   // The rule of IdentMatchesContains (ASCII letters folded unless case-sensitive), applied in
-  // one pass over the pool of all words: find S's first unit, then check the rest of S inside
-  // the word that unit belongs to. Words follow each other in the pool in list order.
+  // one pass over the pool of all words: find S's first unit (and its second, with it), then
+  // check the rest of S inside the word that unit belongs to. Words follow each other in the
+  // pool in list order.
   const char16_t* pool = FChars.data();
   const size_t total = FChars.size();
   const char16_t* s = S.utf16();
   const auto m = static_cast<size_t>(S.size());
-  const char16_t first = FCaseSensitive ? s[0] : FoldAscii(s[0]);
-  const char16_t other = (!FCaseSensitive && first >= u'a' && first <= u'z') ? char16_t(first - (u'a' - u'A')) : first;
+  // A unit of S and its other spelling (the same unit where there is none).
+  const auto spellings = [&](char16_t C) {
+    const char16_t folded = FCaseSensitive ? C : FoldAscii(C);
+    const char16_t other =
+        (!FCaseSensitive && folded >= u'a' && folded <= u'z') ? char16_t(folded - (u'a' - u'A')) : folded;
+    return std::pair<char16_t, char16_t>(folded, other);
+  };
+  const auto [first, other] = spellings(s[0]);
+  const auto [second, secondOther] = m > 1 ? spellings(s[1]) : std::pair<char16_t, char16_t>(0, 0);
+  const auto next = [&](size_t From) {
+    return m > 1 ? FindEitherPair(pool, From, total, first, other, second, secondOther)
+                 : FindEither(pool, From, total, first, other);
+  };
   size_t word = 0;
   size_t p = 0;
-  while ((p = FindEither(pool, p, total, first, other)) < total) {
+  while ((p = next(p)) < total) {
     while (FWordStarts[word + 1] <= p) ++word;
     const size_t end = FWordStarts[word + 1];
     bool match = p + m <= end;
@@ -292,12 +361,26 @@ void TSourceIndex::ContainsWords(QStringView S, std::vector<int>& Result) const 
 }
 
 std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMode Mode) const {
-  std::vector<int32_t> result;
   const std::vector<int> words = MatchingWords(S, Mode);
   if (words.size() == 1) return WordFiles(words.front());
+  // A ready run holds the result of exactly these words.
+  if (words.size() > 1 && static_cast<size_t>(words.back() - words.front()) + 1 == words.size()) {
+    const auto run = std::lower_bound(FReadyRuns.begin(), FReadyRuns.end(), words.front(),
+                                      [](const TReadyRun& R, int First) { return R.First < First; });
+    if (run != FReadyRuns.end() && run->First == words.front() && run->Last == words.back()) {
+      const size_t stop = run + 1 == FReadyRuns.end() ? FReadyFiles.size() : (run + 1)->FilesStart;
+      return std::vector<int32_t>(FReadyFiles.begin() + run->FilesStart,
+                                  FReadyFiles.begin() + static_cast<ptrdiff_t>(stop));
+    }
+  }
+  return UnionFiles(words);
+}
+
+std::vector<int32_t> TSourceIndex::UnionFiles(const std::vector<int>& Words) const {
+  std::vector<int32_t> result;
   std::vector<uint8_t> seen(FFiles.size(), 0);
   size_t left = FFiles.size();  // files not listed yet: none left ends the walk
-  for (const int word : words) {
+  for (const int word : Words) {
     ForEachFile(word, [&](int32_t File) {
       uint8_t& s = seen[static_cast<size_t>(File)];
       if (s != 0) return;
@@ -308,6 +391,29 @@ std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMod
     if (left == 0) break;
   }
   return result;
+}
+
+void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings) {
+  FReadyRuns.clear();
+  FReadyFiles.clear();
+  std::vector<int> words;
+  for (size_t i = 0; i < RunStarts.size(); ++i) {
+    const int32_t first = RunStarts[i];
+    const int32_t last = (i + 1 < RunStarts.size() ? RunStarts[i + 1] : WordCount()) - 1;
+    if (last <= first) continue;  // a single word's list is its result
+    // Pairs: the bytes of the file lists that end a number.
+    size_t postings = 0;
+    for (uint32_t b = FPostingStarts[static_cast<size_t>(first)]; b < FPostingStarts[static_cast<size_t>(last) + 1]; ++b)
+      postings += (FPostings[b] & 0x80) == 0;
+    if (postings < MinPostings) continue;
+    words.resize(static_cast<size_t>(last - first) + 1);
+    std::iota(words.begin(), words.end(), first);
+    const std::vector<int32_t> files = UnionFiles(words);
+    FReadyRuns.push_back(TReadyRun{first, last, static_cast<uint32_t>(FReadyFiles.size())});
+    FReadyFiles.insert(FReadyFiles.end(), files.begin(), files.end());
+  }
+  FReadyRuns.shrink_to_fit();
+  FReadyFiles.shrink_to_fit();
 }
 
 std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName) const {
@@ -530,39 +636,49 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   FHashes = {};
 
   // Bytes of each word's file list, counted in file order (the deltas are known then).
-  TLargeVector<uint32_t> bytes(words, 0);
+  // Finish's own tables live only for this call: the ordinary heap serves them sooner than
+  // huge pages, which the kernel first has to gather and clear.
+  std::vector<uint32_t> bytes(words, 0);
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
+  // The words of a file are in no order of memory: the entries of those a little further on
+  // are fetched meanwhile (here and when the lists are written).
+  constexpr size_t OccurrencesAhead = 16;
+  const size_t occurrences = FOccurrences.size();
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      if (i + OccurrencesAhead < occurrences) {
+        const uint32_t later = FOccurrences[i + OccurrencesAhead];
+        __builtin_prefetch(&bytes[later], 1);
+        __builtin_prefetch(&FLastFile[later], 1);
+      }
       const uint32_t word = FOccurrences[i];
       bytes[word] += VarIntSize(static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
       FLastFile[word] = static_cast<int32_t>(file);
     }
 
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
-  // Sorted by the first eight units of each key held beside its id, so that most comparisons
-  // read no key text; the rest of two keys is compared only where those units are equal.
+  // Each key's first eight units are held beside its id, so that sorting reads no key text:
+  // first by the first four units, with a radix pass per unit; then each run of entries with
+  // equal units so far by their next eight units, the runs of equal entries again by the eight
+  // after those, until every key stands apart.
   const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   struct TSortEntry {
-    uint64_t High;  // units 0-3, the first in the top bits; missing units are 0
-    uint64_t Low;   // units 4-7
+    uint64_t High;  // units 0-3 (at each later round: the round's first four units)
+    uint64_t Low;   // units 4-7 (the round's last four)
     uint32_t Id;
+    uint32_t Bytes;  // of the word's file list
   };
-  TLargeVector<TSortEntry> entries;
+  std::vector<TSortEntry> entries;
   entries.reserve(words);
   for (size_t id = 0; id < words; ++id) {
     if (bytes[id] == 0) continue;
-    const char16_t* key = keyChars.data() + keyStarts[id];
-    const size_t length = keyStarts[id + 1] - keyStarts[id];
-    uint64_t prefix[2] = {0, 0};
-    for (size_t i = 0; i < std::min<size_t>(length, 8); ++i) prefix[i / 4] |= uint64_t(key[i]) << (48 - 16 * (i % 4));
-    entries.push_back(TSortEntry{prefix[0], prefix[1], static_cast<uint32_t>(id)});
+    TSortEntry entry{0, 0, static_cast<uint32_t>(id), bytes[id]};
+    PackUnits(keyChars.data() + keyStarts[id], keyStarts[id + 1] - keyStarts[id], 0, entry.High, entry.Low);
+    entries.push_back(entry);
   }
-  // First by the first four units, one unit a pass from the last (each pass keeps the order of
-  // the one before); then each run of entries with the same four units by the rest.
   {
-    TLargeVector<TSortEntry> sorted(entries.size());
+    std::vector<TSortEntry> sorted(entries.size());
     std::vector<uint32_t> starts(size_t(1) << 16);
     for (int shift = 0; shift < 64; shift += 16) {
       std::fill(starts.begin(), starts.end(), 0);
@@ -575,39 +691,95 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
       entries.swap(sorted);
     }
   }
-  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.Low != B.Low) return A.Low < B.Low;
-    // The same first eight units: the whole keys decide.
+  // Where the keys' first unit changes: the runs of the one-letter starts-with queries. The
+  // later rounds reorder entries only within runs of equal first units.
+  std::vector<int32_t> runStarts;
+  // The runs of entries that are equal so far, [first, last), to be sorted in the next round.
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  for (size_t first = 0; first < entries.size();) {
+    if (first == 0 || (entries[first].High >> 48) != (entries[first - 1].High >> 48))
+      runStarts.push_back(static_cast<int32_t>(first));
+    size_t last = first + 1;
+    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
+    if (last - first > 1) runs.emplace_back(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
+    first = last;
+  }
+  const auto byUnits = [](const TSortEntry& A, const TSortEntry& B) {
+    return A.High != B.High ? A.High < B.High : A.Low < B.Low;
+  };
+  const auto byKeys = [&](const TSortEntry& A, const TSortEntry& B) {
     const uint32_t a = A.Id;
     const uint32_t b = B.Id;
     return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
                         keyStarts[b + 1] - keyStarts[b]) < 0;
   };
-  for (size_t first = 0; first < entries.size();) {
-    size_t last = first + 1;
-    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
-    if (last - first > 1)
-      std::sort(entries.begin() + static_cast<ptrdiff_t>(first), entries.begin() + static_cast<ptrdiff_t>(last), before);
-    first = last;
+  // Round 0 sorts by units 4-7, held already; each later round first packs its eight units.
+  for (size_t depth = 0; !runs.empty(); depth += 8) {
+    if (depth > 0) {
+      // The keys are read in no order of memory: their places are fetched a few runs ahead.
+      constexpr size_t Ahead = 16;
+      std::vector<uint32_t> ids;
+      for (const auto& [first, last] : runs)
+        for (uint32_t i = first; i < last; ++i) ids.push_back(i);
+      for (size_t k = 0; k < ids.size(); ++k) {
+        if (k + 2 * Ahead < ids.size()) __builtin_prefetch(&keyStarts[entries[ids[k + 2 * Ahead]].Id]);
+        if (k + Ahead < ids.size()) __builtin_prefetch(keyChars.data() + keyStarts[entries[ids[k + Ahead]].Id] + depth);
+        TSortEntry& entry = entries[ids[k]];
+        const uint32_t start = keyStarts[entry.Id];
+        PackUnits(keyChars.data() + start, keyStarts[entry.Id + 1] - start, depth, entry.High, entry.Low);
+      }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> next;
+    for (const auto& [first, last] : runs) {
+      const auto begin = entries.begin() + first;
+      const auto end = entries.begin() + last;
+      // Far into the keys they are compared whole: keys that differ only by trailing units 0
+      // would never stand apart by packed units.
+      if (depth > 4096) {
+        std::sort(begin, end, byKeys);
+        continue;
+      }
+      if (depth == 0)
+        std::sort(begin, end, [](const TSortEntry& A, const TSortEntry& B) { return A.Low < B.Low; });
+      else
+        std::sort(begin, end, byUnits);
+      for (uint32_t i = first; i < last;) {
+        uint32_t j = i + 1;
+        while (j < last && entries[j].High == entries[i].High && entries[j].Low == entries[i].Low) ++j;
+        if (j - i > 1) next.emplace_back(i, j);
+        i = j;
+      }
+    }
+    runs.swap(next);
   }
-  TLargeVector<uint32_t> order;
+  // The ids in list order, each with the bytes of its file list.
+  std::vector<std::pair<uint32_t, uint32_t>> order;
   order.reserve(entries.size());
-  for (const TSortEntry& entry : entries) order.push_back(entry.Id);
+  for (const TSortEntry& entry : entries) order.emplace_back(entry.Id, entry.Bytes);
   entries = {};
   FKeyChars = {};
   FKeyStarts = {};
 
   // Words and file list offsets in list order; Cursor: where each word's next byte goes.
-  TLargeVector<uint32_t> cursor(words, 0);
+  std::vector<uint32_t> cursor(words, 0);
   index->FChars.reserve(FChars.size());
   index->FWordStarts.reserve(order.size() + 1);
   index->FPostingStarts.reserve(order.size() + 1);
   uint32_t offset = 0;
-  for (const uint32_t id : order) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    // The words are read in no order of memory: their places and characters are fetched ahead.
+    constexpr size_t Ahead = 8;
+    if (k + 2 * Ahead < order.size()) {
+      const uint32_t later = order[k + 2 * Ahead].first;
+      __builtin_prefetch(&FStarts[later]);
+      __builtin_prefetch(&cursor[later], 1);
+    }
+    if (k + Ahead < order.size()) __builtin_prefetch(FChars.data() + FStarts[order[k + Ahead].first]);
+    const auto [id, listBytes] = order[k];
     index->FChars.insert(index->FChars.end(), FChars.begin() + FStarts[id], FChars.begin() + FStarts[id + 1]);
     index->FWordStarts.push_back(static_cast<uint32_t>(index->FChars.size()));
     cursor[id] = offset;
-    offset += bytes[id];
+    offset += listBytes;
     index->FPostingStarts.push_back(offset);
   }
   FChars = {};
@@ -618,6 +790,13 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
+      if (i + 2 * OccurrencesAhead < occurrences) {
+        const uint32_t later = FOccurrences[i + 2 * OccurrencesAhead];
+        __builtin_prefetch(&cursor[later]);
+        __builtin_prefetch(&FLastFile[later], 1);
+      }
+      if (i + OccurrencesAhead < occurrences)
+        __builtin_prefetch(index->FPostings.data() + cursor[FOccurrences[i + OccurrencesAhead]], 1);
       const uint32_t word = FOccurrences[i];
       uint8_t* p = index->FPostings.data() + cursor[word];
       const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
@@ -626,6 +805,7 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
   index->FPostingCount = FOccurrences.size();
   index->FFiles = std::move(FFiles);
+  index->PrepareReadyRuns(runStarts, FReadyRunPostings);
 
   FOccurrences = {};
   FLastFile = {};

@@ -3,7 +3,8 @@
 //
 // The index is built once by TSourceIndexBuilder (on the scan's worker thread) and is read-only
 // afterwards; it is handed whole to the main thread. Words are kept in one character pool and
-// the file lists as delta-coded varints, so the index stays small beside the sources.
+// the file lists as delta-coded varints, so the index stays small beside the sources; the
+// results of the heaviest one-letter starts-with queries are made once, when it is finished.
 #pragma once
 
 #include "Engine/IdentifierSearchMatches.h"
@@ -58,7 +59,21 @@ public:
 
 private:
   friend class TSourceIndexBuilder;
+  // The result of a query whose matching words are the positions First .. Last, kept ready:
+  // the words whose keys share their first unit (what a one-letter starts-with query matches)
+  // hold a large share of the index's pairs, which such a query would otherwise all decode.
+  struct TReadyRun {
+    int32_t First;
+    int32_t Last;
+    uint32_t FilesStart;  // in FReadyFiles; the run's files end where the next run's start
+  };
   int CompareWord(int Index, QStringView S) const;
+  // The files of Words (list positions, ascending): QueryFiles without the ready runs.
+  std::vector<int32_t> UnionFiles(const std::vector<int>& Words) const;
+  // Makes the ready runs: RunStarts holds the first position of each run of words whose keys
+  // share their first unit, in ascending order; a run gets its result ready when it holds at
+  // least MinPostings (word, file) pairs.
+  void PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings);
   // The "contains" matches of MatchingWords, appended to Result.
   void ContainsWords(QStringView S, std::vector<int>& Result) const;
   // Calls Visit with each file index of the word, ascending.
@@ -72,6 +87,8 @@ private:
   std::vector<uint32_t> FPostingStarts{0}; // WordCount + 1 offsets into FPostings
   std::vector<QString> FFiles;
   size_t FPostingCount = 0;
+  std::vector<TReadyRun> FReadyRuns;  // ascending by First
+  std::vector<int32_t> FReadyFiles;
 };
 
 // The builder's large tables, in huge pages where the system has them.
@@ -98,6 +115,11 @@ public:
   // list): a file that failed half way adds none of its words.
   void DropCurrentFileWords();
   int FileCount() const { return static_cast<int>(FFiles.size()); }
+
+  // A run of words whose keys share their first unit gets its starts-with result made in
+  // Finish when it holds at least this many (word, file) pairs (default: a run whose query
+  // would take tens of microseconds).
+  void SetReadyRunPostings(size_t Value) { FReadyRunPostings = Value; }
 
   // Sorts the words and packs the file lists into the finished index; the builder is empty
   // afterwards.
@@ -130,6 +152,7 @@ private:
   void GrowFileSlots();
 
   bool FCaseSensitive;
+  size_t FReadyRunPostings = 16384;
   TLargeVector<char16_t> FChars;      // spellings, in order of first occurrence
   TLargeVector<uint32_t> FStarts{0};
   TLargeVector<char16_t> FKeyChars;   // the folded keys (without case sensitivity only)

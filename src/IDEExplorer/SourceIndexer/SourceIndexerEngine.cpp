@@ -25,6 +25,11 @@ namespace {
 
 // Progress is handed to the main thread at every 20th file.
 constexpr int ProgressStep = 20;
+// Inside a file the interruption flag is read before each slice of about this many units of
+// plain text, and after this many Pascal tokens: a large file (several megabytes of tables)
+// takes tens of milliseconds, an abort must not wait for its end.
+constexpr qsizetype PlainSliceUnits = qsizetype(1) << 16;
+constexpr unsigned PascalTokensPerCheck = 8192;
 // Interval of the automatic-start timer.
 constexpr int AutoScanInterval = 1000;
 
@@ -155,6 +160,8 @@ TSourceIndexerThread::TSourceIndexerThread(const TSourceIndexerScanOptions& Opti
 }
 
 TSourceIndexerThread::~TSourceIndexerThread() {
+  // Nobody takes the index of a thread destroyed while it runs: it is not finished.
+  FDiscardIndex = true;
   requestInterruption();
   Join();
 }
@@ -179,7 +186,7 @@ void TSourceIndexerThread::run() {
   }
   // The words indexed so far make the index, also after an abort or a failure.
   try {
-    if (FBuilder) FIndex = FBuilder->Finish();
+    if (FBuilder && !FDiscardIndex) FIndex = FBuilder->Finish();
   } catch (...) {
     if (FFatalError.isEmpty()) FFatalError = DescribeFailure(std::current_exception());
   }
@@ -293,15 +300,37 @@ void TSourceIndexerThread::BuildIndex(const QString& FileName, int Attr, bool& C
   try {
     // The text's string is kept from file to file, so that a host can reuse its memory.
     FServices->GetFileCode(FileName, FCode);
+    // Interrupted half way, the file keeps the words indexed so far.
     if (FScanOptions->LanguageMode() == lanPascal) {
       const std::unique_ptr<TKvBaseTokenizer> tokenizer = CreateIdentifierSearchTokenizer(lanPascal, FCode);
-      for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+      unsigned tokens = 0;
+      for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
         if (kind == tkIdent || kind == tkNumber) FBuilder->AddWord(tokenizer->TokenView());
+        if (++tokens % PascalTokensPerCheck == 0 && isInterruptionRequested()) {
+          Cancel = true;
+          return;
+        }
+      }
     } else {
-      // The words the plain-text tokenizer would yield, without a token per symbol.
-      TPlainTextTokenizer::ScanWords(FCode, FWords);
+      // The words the plain-text tokenizer would yield, without a token per symbol. No word
+      // holds a line break, so slices that end after one yield the words of the whole text.
+      TTokenizerLines::CheckSize(FCode.size());
       const QStringView code(FCode);
-      for (const TTextSpan& word : FWords) FBuilder->AddWord(code.sliced(word.Start, word.Length));
+      for (qsizetype from = 0; from < code.size();) {
+        if (isInterruptionRequested()) {
+          Cancel = true;
+          return;
+        }
+        qsizetype to = code.size();
+        if (to - from > PlainSliceUnits) {
+          const qsizetype lineBreak = code.indexOf(u'\n', from + PlainSliceUnits);
+          if (lineBreak >= 0) to = lineBreak + 1;
+        }
+        const QStringView slice = code.sliced(from, to - from);
+        TPlainTextTokenizer::ScanWords(slice, FWords);
+        for (const TTextSpan& word : FWords) FBuilder->AddWord(slice.sliced(word.Start, word.Length));
+        from = to;
+      }
     }
   } catch (const Exception& e) {
     // A file that cannot be read or tokenized: the index lacks its words. Any other failure
@@ -528,8 +557,18 @@ std::vector<std::unique_ptr<TIndexerSearchMatches>> TSourceIndexerEngine::Search
                                                                                   TIdentifierMatchMode Mode) const {
   std::vector<std::unique_ptr<TIndexerSearchMatches>> result;
   if (FRefreshing || S.isEmpty()) return result;
-  for (const int32_t file : FIndex->QueryFiles(S, Mode)) {
-    auto entry = std::make_unique<TIndexerSearchMatches>(FIndex->FileName(file));
+  const std::vector<int32_t> files = FIndex->QueryFiles(S, Mode);
+  result.reserve(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    // Each entry shares its file name, which writes the reference count in the header just
+    // before the name's characters. The files come in no order of memory, so the headers a
+    // few entries ahead are fetched meanwhile (a hint only: a wrong guess costs nothing).
+    constexpr size_t Ahead = 16;
+    if (i + Ahead < files.size()) {
+      const auto* chars = reinterpret_cast<const char*>(FIndex->FileName(files[i + Ahead]).constData());
+      __builtin_prefetch(chars - sizeof(QArrayData), 1);
+    }
+    auto entry = std::make_unique<TIndexerSearchMatches>(FIndex->FileName(files[i]));
     entry->SetSearchText(S);
     entry->SetMatchMode(Mode);
     entry->SetCaseSensitive(FIndex->CaseSensitive());

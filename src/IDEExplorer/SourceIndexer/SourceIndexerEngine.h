@@ -117,7 +117,7 @@ public:
   TSourceIndexerThread(const TSourceIndexerScanOptions& Options, std::shared_ptr<ISourceIndexerServices> Services,
                        const QStringList& DirList, const QStringList& IDEDirList, const QStringList& ProjectFiles,
                        const QStringList& ExcludedPaths);
-  // Interrupts and joins the worker.
+  // Interrupts and joins the worker; an index it had not finished is dropped unfinished.
   ~TSourceIndexerThread() override;
 
   // Waits until the worker has ended; afterwards everything it wrote may be read.
@@ -165,6 +165,7 @@ private:
   QStringList FProjectFiles;
   QStringList FScanErrors;
   QString FFatalError;
+  std::atomic<bool> FDiscardIndex{false};  // the thread is being destroyed
   QString FCode;  // the text of the file being indexed
   std::vector<TTextSpan> FWords;  // the words of FCode (plain text)
   std::unique_ptr<TSourceIndexerScanOptions> FScanOptions;

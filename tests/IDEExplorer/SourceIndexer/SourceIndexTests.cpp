@@ -33,6 +33,24 @@ QStringList AllWords(const TSourceIndex& Index) {
   return result;
 }
 
+// Indexes Words as one file: the list must be in the order of CompareText (CompareStr when
+// case-sensitive), and every word must be found.
+void ExpectWordsSortedAndFound(const std::vector<QString>& Words, bool CaseSensitive) {
+  TSourceIndexBuilder builder(CaseSensitive);
+  builder.AddFile(u"/a.pas"_qs);
+  for (const QString& word : Words) builder.AddWord(word);
+  const auto index = builder.Finish();
+  const auto compare = [&](QStringView A, QStringView B) {
+    return CaseSensitive ? CompareStr(A, B) : CompareText(A, B);
+  };
+  for (int i = 1; i < index->WordCount(); ++i) ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
+  for (const QString& word : Words) {
+    int at = -1;
+    ASSERT_TRUE(index->Find(word, at)) << word.left(40).toStdString() << " (" << word.size() << " units)";
+    EXPECT_EQ(compare(index->Word(at), word), 0);
+  }
+}
+
 TEST(SourceIndex, WordInFiveFilesThreeTimesEachHasFivePostings) {
   std::vector<QStringList> files;
   for (int i = 0; i < 5; ++i) files.push_back({"Alpha", "x", "Alpha", "y", "Alpha"});
@@ -142,6 +160,75 @@ TEST(SourceIndex, QueryFilesListEachFileOnceInWordThenFileOrder) {
   EXPECT_TRUE(index->QueryFiles(u"Put", iimStartsWidth).empty());
 }
 
+// The files of a query by its plain rule: every word of the list that matches S by the match
+// rule of Mode, in list order, each of its files in ascending order, a file the first time.
+std::vector<int32_t> ReferenceQueryFiles(const TSourceIndex& Index, const QString& S, TIdentifierMatchMode Mode) {
+  std::vector<int32_t> result;
+  std::vector<bool> listed(static_cast<size_t>(Index.FileCount()), false);
+  for (int i = 0; i < Index.WordCount(); ++i) {
+    const QStringView word = Index.Word(i);
+    const bool cs = Index.CaseSensitive();
+    int offset = 0;
+    const bool match = Mode == iimExact         ? IdentMatchesExact(word, S, cs)
+                       : Mode == iimStartsWidth ? IdentMatchesStart(word, S, cs)
+                       : Mode == iimContains    ? IdentMatchesContains(word, S, cs, offset)
+                                                : IdentMatchesEnd(word, S, cs);
+    if (!match) continue;
+    for (const int32_t file : Index.WordFiles(i))
+      if (!listed[static_cast<size_t>(file)]) {
+        listed[static_cast<size_t>(file)] = true;
+        result.push_back(file);
+      }
+  }
+  return result;
+}
+
+// The results of the heaviest starts-with queries (every word whose key has one first unit) are
+// made while the index is finished; every query must still list exactly the files, in the
+// order, of the plain rule. Words of letters in both cases, letters that fold to ASCII ones
+// (Kelvin sign, long s), other letters beyond ASCII, digits and surrogate pairs; the prefixes
+// of every word in several spellings, in each mode, with and without the ready results.
+TEST(SourceIndex, QueriesListTheFilesOfThePlainRuleWithAndWithoutReadyResults) {
+  const QString units = QStringLiteral("aAtTkKsS_09\u212A\u017F\u00DF\u00E4\u00C4");
+  const QString pair = QString::fromUcs4(U"\U0001D49C");
+  std::mt19937 random(55);
+  std::vector<QString> vocabulary;
+  for (int i = 0; i < 400; ++i) {
+    QString word;
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int n = 0; n < length; ++n) {
+      const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(units.size() + 1));
+      word += at == units.size() ? pair : units.mid(at, 1);
+    }
+    vocabulary.push_back(word);
+  }
+  std::vector<QString> queries;
+  for (const QChar unit : units) queries.push_back(QString(unit));
+  queries.push_back(QStringLiteral("x"));
+  for (const QString& word : vocabulary)
+    for (qsizetype n = 1; n <= std::min<qsizetype>(3, word.size()); ++n)
+      for (const QString& spelling : {word.first(n), word.first(n).toUpper(), word.first(n).toLower()})
+        queries.push_back(spelling);
+
+  for (const bool caseSensitive : {false, true})
+    for (const size_t readyPostings : {size_t(1), size_t(1) << 30}) {
+      SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") +
+                   (readyPostings == 1 ? ", ready results" : ", no ready results"));
+      TSourceIndexBuilder builder(caseSensitive);
+      builder.SetReadyRunPostings(readyPostings);
+      for (int file = 0; file < 80; ++file) {
+        builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+        const int count = static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) builder.AddWord(vocabulary[random() % vocabulary.size()]);
+      }
+      const auto index = builder.Finish();
+      for (const QString& query : queries)
+        for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith})
+          ASSERT_EQ(index->QueryFiles(query, mode), ReferenceQueryFiles(*index, query, mode))
+              << query.toStdString() << " mode " << int(mode);
+    }
+}
+
 TEST(SourceIndex, FileListsSurviveLargeGapsAndManyFiles) {
   // File indexes above 127 and 16383 need longer codes; gaps of every size in between.
   TSourceIndexBuilder builder(false);
@@ -181,27 +268,43 @@ TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
   const char16_t units[] = {u'a', u'Z', u'_', u'5', 0x00C4, 0x00E4, 0x0100, 0x0416, 0x0436, 0x4E2D, 0xFF21, 0xFF41};
   for (const bool caseSensitive : {false, true}) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
-    TSourceIndexBuilder builder(caseSensitive);
-    builder.AddFile(u"/a.pas"_qs);
     std::vector<QString> words;
     for (int i = 0; i < 30000; ++i) {
       QString word;
       for (int n = 0, rest = i * 7919 % 30011; n < 1 + i % 10; ++n, rest = rest / 12 + n * 5)
         word += QChar(units[rest % 12]);
-      builder.AddWord(word);
       words.push_back(word);
     }
-    const auto index = builder.Finish();
-    const auto compare = [&](QStringView A, QStringView B) {
-      return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
-    };
-    for (int i = 1; i < index->WordCount(); ++i)
-      ASSERT_LT(compare(index->Word(i - 1), index->Word(i)), 0) << i;
-    for (const QString& word : words) {
-      int at = -1;
-      ASSERT_TRUE(index->Find(word, at)) << word.toStdString();
-      EXPECT_EQ(compare(index->Word(at), word), 0);
+    ExpectWordsSortedAndFound(words, caseSensitive);
+  }
+}
+
+TEST(SourceIndex, WordsSharingLongStartsAreSortedInBothCaseModes) {
+  // The list is sorted eight units at a time past the first four: words that share their
+  // first 3 to 64 units, or over 4,000, and differ after them or end there; words that end in
+  // the unit 0 beside the same words without it.
+  std::vector<QString> words;
+  std::mt19937 random(8);
+  const QString tails = QStringLiteral("aAbB9_\u00E4\u00C4");
+  for (const int shared : {0, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 64}) {
+    const QString start = QString(shared, u'q');
+    for (int i = 0; i < 300; ++i) {
+      QString word = start;
+      const int length = static_cast<int>(random() % 13);
+      for (int n = 0; n < length; ++n) word += tails[static_cast<qsizetype>(random() % 8)];
+      if (!word.isEmpty()) words.push_back(word);
     }
+  }
+  const QString longStart(4150, u'L');
+  for (const char16_t* end : {u"a", u"b", u"", u"ab", u"B"}) words.push_back(longStart + QString::fromUtf16(end));
+  for (const QString& word : {QStringLiteral("zero"), QStringLiteral("zeroes")}) {
+    words.push_back(word);
+    words.push_back(word + QChar(0));
+    words.push_back(word + QChar(0) + QChar(0));
+  }
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+    ExpectWordsSortedAndFound(words, caseSensitive);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "IndexerTestSupport.h"
 #include "support/TempDir.h"
 
+#include "Engine/Tokenizers.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QSet>
 #include <sys/stat.h>
 
 namespace kyx {
@@ -96,6 +98,42 @@ TEST_F(SourceIndexerScan, PascalModeSkipsCommentsAndStrings) {
   Scan();
   EXPECT_EQ(Query("InComment", iimExact), QStringList{"a.pas"});
   EXPECT_EQ(Query("InString", iimExact), QStringList{"a.pas"});
+}
+
+TEST_F(SourceIndexerScan, LargePlainTextIsIndexedInSlicesWithTheWordsOfTheWholeText) {
+  // Plain text is indexed in slices of some 65,000 units that end after a line break. Lines of
+  // every length, a line longer than a slice, numbers with and without digits after the dot at
+  // line ends, lines ended by a carriage return alone, letters beyond ASCII: the index must
+  // hold exactly the words that the tokenizer finds in the whole text.
+  QString text;
+  for (int i = 0; text.size() < 300000; ++i) {
+    switch (i % 7) {
+      case 0: text += QStringLiteral("alpha%1 beta_%2 12.5 7.\n").arg(i).arg(i % 13); break;
+      case 1: text += QStringLiteral("\u00C4rger%1.x \u00DFe%1\r").arg(i); break;
+      case 2: text += QString(i % 61, u' ') + QStringLiteral("w%1\r\n").arg(i); break;
+      case 3: text += QStringLiteral(".5 3.14.15 x%1\n\n").arg(i); break;
+      default: text += QStringLiteral("long%1 ").arg(i); break;
+    }
+    if (i == 5000) {
+      for (int j = 0; j < 15000; ++j) text += QStringLiteral("one%1 ").arg(j);
+      text += u'\n';
+    }
+  }
+  Dir.Write("big.pas", text.toUtf8());
+  Engine->ScanOptions().SetCaseSensitive(true);
+  Scan();
+  std::vector<TTextSpan> spans;
+  TPlainTextTokenizer::ScanWords(text, spans);
+  QSet<QString> expected;
+  for (const TTextSpan& span : spans) expected.insert(text.mid(span.Start, span.Length));
+  QSet<QString> indexed;
+  for (int i = 0; i < Engine->Index().WordCount(); ++i) indexed.insert(Engine->Index().Word(i).toString());
+  EXPECT_GT(expected.size(), 20000);
+  EXPECT_EQ(indexed.size(), expected.size());
+  const QStringList missing = (expected - indexed).values();
+  const QStringList extra = (indexed - expected).values();
+  EXPECT_TRUE(missing.isEmpty()) << missing.first(std::min<qsizetype>(5, missing.size())).join(u' ').toStdString();
+  EXPECT_TRUE(extra.isEmpty()) << extra.first(std::min<qsizetype>(5, extra.size())).join(u' ').toStdString();
 }
 
 TEST_F(SourceIndexerScan, CaseSensitiveScanKeepsSpellingsApart) {

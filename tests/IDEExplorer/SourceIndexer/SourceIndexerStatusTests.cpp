@@ -119,6 +119,33 @@ TEST_F(SourceIndexerStatus, AbortDuringCountingIndexesNothing) {
   EXPECT_EQ(reads.load(), 0);
 }
 
+TEST_F(SourceIndexerStatus, AbortInsideALargeFileStopsItsIndexing) {
+  // A file of 200,000 distinct words; the abort comes while the host reads it. The worker must
+  // notice it inside the file: at most a tenth of the file's words may be indexed.
+  constexpr int BigWords = 200000;
+  QByteArray big;
+  for (int i = 0; i < BigWords; ++i) big += QStringLiteral("w%1;\n").arg(i, 6, 10, QChar(u'0')).toLatin1();
+  Dir.Write("big.pas", big);
+  for (const TSourceLanguageKind language : {lanUndefined, lanPascal}) {
+    SCOPED_TRACE(language == lanPascal ? "Pascal" : "plain text");
+    Engine->ScanOptions().SetLanguageMode(language);
+    std::atomic<bool> entered{false};
+    Host->BeforeRead = [&](const QString& FileName) {
+      if (!FileName.endsWith("big.pas")) return;
+      entered = true;
+      while (!QThread::currentThread()->isInterruptionRequested()) QThread::msleep(1);
+    };
+    Engine->Refresh();
+    while (!entered) QThread::msleep(1);
+    Engine->Abort();
+    ASSERT_TRUE(WaitForScanEnd(*Engine));
+    EXPECT_EQ(Engine->ScanStatus(), ssAborted);
+    int at = -1;
+    EXPECT_FALSE(Engine->Index().Find(u"w199999", at));
+    EXPECT_LT(Engine->Index().MatchingWords(u"w", iimStartsWidth).size(), size_t(BigWords / 10));
+  }
+}
+
 TEST_F(SourceIndexerStatus, AbortWithoutScanStopsCountdownOnly) {
   Engine->Abort();
   EXPECT_EQ(Engine->ScanStatus(), ssEmpty);

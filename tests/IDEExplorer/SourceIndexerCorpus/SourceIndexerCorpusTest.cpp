@@ -135,6 +135,27 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
     }
   }
   std::fprintf(stderr, "queries: %lld ms\n", static_cast<long long>(phase.restart()));
+
+  // One-letter starts-with queries, whose results the index makes ready when it is finished:
+  // the files of the brute-force scan, in the order of a walk over the matching words.
+  for (const QString& letter : {u"T"_qs, u"s"_qs, u"_"_qs, u"0"_qs, u"x"_qs, u"\u00E4"_qs}) {
+    SCOPED_TRACE(letter.toStdString());
+    std::set<int32_t> expected;
+    for (size_t i = 0; i < brute.Spellings.size(); ++i)
+      if (IdentMatchesStart(brute.Spellings[i], letter, false)) expected.insert(brute.Files[i].begin(), brute.Files[i].end());
+    std::vector<int32_t> walked;
+    std::vector<bool> listed(static_cast<size_t>(index.FileCount()), false);
+    for (const int word : index.MatchingWords(letter, iimStartsWidth))
+      for (const int32_t file : index.WordFiles(word))
+        if (!listed[static_cast<size_t>(file)]) {
+          listed[static_cast<size_t>(file)] = true;
+          walked.push_back(file);
+        }
+    const std::vector<int32_t> files = index.QueryFiles(letter, iimStartsWidth);
+    EXPECT_EQ(std::set<int32_t>(files.begin(), files.end()), expected);
+    EXPECT_EQ(files, walked);
+  }
+  std::fprintf(stderr, "one-letter queries: %lld ms\n", static_cast<long long>(phase.restart()));
 }
 
 }  // namespace
