@@ -605,9 +605,10 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
   // the template import with the indexer's macros.
   QString importedFile;
   QString context;
-  QString failure;
   TGoldenCase golden;
   golden.Name = QStringLiteral("template");
+  // No module cache here to complete the uses clause from.
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
   golden.Script = [&](TScriptedAnswerer&) {
     EditingHooks().ChooseIndexerTemplate = [](TIndexerTemplateInfo& Item) {
       TIndexerImplementation* chosen = Item.Template();
@@ -620,25 +621,23 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
       wizard->Members(0)->SetConstructorCode(chosen->CtorCode());
       wizard->SetCreateConstructor(true);
     };
-    EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings&) {
+    // The template's members: the list the getter and the constructor use.
+    EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings& Lines) {
       importedFile = FileName;
       context = Context.ToStringList().join(u'|');
+      for (const char* line : {"unit _Kv_Copy_Buffer_;", "", "interface", "", "type", "  TTemplate = class",
+                               "  private", "    FList: TList<Integer>;", "  end;", "", "implementation", "", "end."})
+        Lines.Add(QString::fromLatin1(line));
     };
   };
   golden.Command = [&](TTextModuleLink& L) {
     PropCursor(L, QStringLiteral("procedure Gamma;"));
-    try {
-      Jarnex(L).AddIndexerAtCurLine();
-    } catch (const EKvToolsException& E) {
-      // Pasting the template's members is not available in this editor yet.
-      failure = E.Message();
-    }
+    Jarnex(L).AddIndexerAtCurLine();
   };
   EXPECT_TRUE(RunGolden(PropSections, golden));
   EXPECT_EQ(importedFile, QStringLiteral("/templates/IntList.pas"));
   EXPECT_TRUE(context.contains(QStringLiteral("PropertyName=Items"))) << context.toStdString();
   EXPECT_TRUE(context.contains(QStringLiteral("PropIndexCallParams=Index"))) << context.toStdString();
-  EXPECT_TRUE(failure.contains(QStringLiteral("not implemented"))) << failure.toStdString();
 }
 
 TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
