@@ -9,7 +9,7 @@
 #include "Editing/ItemOperationsTestSupport.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/ModuleEditors.Items.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/JarnexTestSupport.h"
 #include "Editing/PascalMemberCopiers.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Engine/ClassItems.h"
@@ -40,33 +40,13 @@ const QStringList FooBuffer = {
     "procedure TFoo.Clear;", "begin", "  FCount := 0;", "end;",
     "", "", "end."};
 
-class JarnexPasteTest : public PascalEditorTest {
+class JarnexPasteTest : public JarnexMemberEditorTest {
 protected:
   void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitializeJarnexEditors();
-    InitializePropLinks();
-    ResetEditingOptions();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
+    JarnexMemberEditorTest::SetUp();
     Clipboard().SetText(QString());
   }
-  void TearDown() override {
-    PascalEditorTest::TearDown();
-    if (FCacheMade) {
-      SetCodeItemModel(nullptr);
-      FinalizeModuleCaches();
-      DebugOptions().SetCreateThread(true);
-      DebugOptions().SetAppEvents(true);
-    }
-    FinalizePropLinks();
-    FinalizeJarnexEditors();
-  }
 
-  static TJarnexEditor& Jarnex(TTextModuleLink& L) { return dynamic_cast<TJarnexEditor&>(*L.Editor()); }
-  TJarnexEditor& Jarnex() const { return Jarnex(*CurrentLink()); }
-  TClassItem* ClassNamed(const QString& Name) const { return dynamic_cast<TClassItem*>(FindItem(Name)); }
   TCodeItem* Member(const QString& ClassName, const QString& Name) const {
     TCodeItem* c = FindItem(ClassName);
     int index = -1;
@@ -133,24 +113,6 @@ protected:
     };
     return golden;
   }
-
-  // The module cache holds the fixture units, as the cross-unit lookups need them.
-  void CacheUnits(const QStringList& Fixtures) {
-    DebugOptions().SetCreateThread(false);
-    DebugOptions().SetAppEvents(false);
-    TModuleCache::DefineModuleCacheClass([]() -> std::unique_ptr<TModuleCache> {
-      return std::make_unique<TTextModuleCache>();
-    });
-    FCacheMade = true;
-    auto& cache = static_cast<TTextModuleCache&>(*ModuleCache());
-    for (const QString& fixture : Fixtures)
-      cache.AddParsed(QStringLiteral("/src/") + fixture.section(u'/', -1),
-                      ReadFixture(fixture).Lines.join(u'\n'));
-    SetCodeItemModel(std::make_unique<TModCacheCodeItemModel>());
-  }
-
-private:
-  bool FCacheMade = false;
 };
 
 // --- the copy buffer ---------------------------------------------------------------------------
@@ -368,7 +330,7 @@ TEST_F(JarnexPasteTest, AnInterfaceTheClassListsAlreadyChangesNothing) {
 }
 
 TEST_F(JarnexPasteTest, APastedMethodOverridesAVirtualMethodOfAnAncestorInAnotherUnit) {
-  CacheUnits({QStringLiteral("paste/base_unit.pas")});
+  CacheFixtureUnits({QStringLiteral("paste/base_unit.pas")});
   Link(PasteShapes);
   struct TCase {
     const char* ClassName;
@@ -386,13 +348,13 @@ TEST_F(JarnexPasteTest, APastedMethodOverridesAVirtualMethodOfAnAncestorInAnothe
 }
 
 TEST_F(JarnexPasteTest, PastingOverridesThroughTheModuleCache) {
-  CacheUnits({QStringLiteral("paste/base_unit.pas")});
+  CacheFixtureUnits({QStringLiteral("paste/base_unit.pas")});
   EXPECT_TRUE(RunGolden(PasteShapes, PasteCase(QStringLiteral("draw"), QStringLiteral("TCircle"),
                                                QStringLiteral("paste/draw_buffer.txt"))));
 }
 
 TEST_F(JarnexPasteTest, TheUnitOfAPastedMembersTypeJoinsTheUsesClause) {
-  CacheUnits({QStringLiteral("paste/widgets.pas")});
+  CacheFixtureUnits({QStringLiteral("paste/widgets.pas")});
   EXPECT_TRUE(RunGolden(PasteBodies, PasteCase(QStringLiteral("types"), QStringLiteral("TBar"),
                                                QStringLiteral("paste/types_buffer.txt"))));
   TGoldenCase off = PasteCase(QStringLiteral("types_off"), QStringLiteral("TBar"), QStringLiteral("paste/types_buffer.txt"));

@@ -9,7 +9,7 @@
 #include "Editing/EditingOptions.h"
 #include "Editing/EventInfos.h"
 #include "Editing/JarnexEditors.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/CodePreferences.h"
@@ -31,32 +31,16 @@ const QString PropSections = QStringLiteral("properties/class_sections.pas");
 const QString PropEvents = QStringLiteral("properties/events.pas");
 const QString PropExisting = QStringLiteral("properties/existing.pas");
 
-class JarnexPropertiesTest : public PascalEditorTest {
+class JarnexPropertiesTest : public JarnexMemberEditorTest {
 protected:
   void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitializeJarnexEditors();
-    ResetEditingOptions();
+    JarnexMemberEditorTest::SetUp();
     ResetSnippetStores();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
   }
   void TearDown() override {
-    PascalEditorTest::TearDown();
-    if (FCacheMade) {
-      SetCodeItemModel(nullptr);
-      FinalizeModuleCaches();
-      DebugOptions().SetCreateThread(true);
-      DebugOptions().SetAppEvents(true);
-    }
-    FinalizeJarnexEditors();
+    JarnexMemberEditorTest::TearDown();
     ResetSnippetStores();
   }
-
-  static TJarnexEditor& Jarnex(TTextModuleLink& L) { return dynamic_cast<TJarnexEditor&>(*L.Editor()); }
-  TJarnexEditor& Jarnex() const { return Jarnex(*CurrentLink()); }
-  TClassItem* ClassNamed(const QString& Name) const { return dynamic_cast<TClassItem*>(FindItem(Name)); }
 
   // Puts the cursor on the first line of the link's buffer holding Text.
   static void PropCursor(TTextModuleLink& L, const QString& Text) {
@@ -112,17 +96,7 @@ protected:
 
   // The module cache knows the event types of events.pas, as the code model's delegate
   // lookups need them.
-  void CacheEventTypes() {
-    DebugOptions().SetCreateThread(false);
-    DebugOptions().SetAppEvents(false);
-    TModuleCache::DefineModuleCacheClass([]() -> std::unique_ptr<TModuleCache> {
-      return std::make_unique<TTextModuleCache>();
-    });
-    FCacheMade = true;
-    auto& cache = static_cast<TTextModuleCache&>(*ModuleCache());
-    cache.AddParsed(QStringLiteral("/src/events.pas"), ReadFixture(PropEvents).Lines.join(u'\n'));
-    SetCodeItemModel(std::make_unique<TModCacheCodeItemModel>());
-  }
+  void CacheEventTypes() { CacheFixtureUnits({PropEvents}); }
 
   // "Add Event" in TWidget with the procedural type TypeName chosen as delegate; the dialog
   // asks for a dispatch method named Dispatch and reports the proposed name and type.
@@ -139,8 +113,6 @@ protected:
     Jarnex(L).AddEvent(ClassNamed(QStringLiteral("TWidget")), QString(), delegate);
   }
 
-private:
-  bool FCacheMade = false;
 };
 
 // --- "Add Property" -------------------------------------------------------------------------------
