@@ -74,6 +74,15 @@ std::unique_ptr<TCodeItem> NewMemberLike(const TCodeItem* Source) {
   }
   result->AssignDeclaration(Source);
   result->SetVisibility(Source->Visibility());
+  // The buffer's positions mean nothing in the target.
+  result->SetLineNr(-1);
+  result->SetPrologLine(-1);
+  result->SetHeaderEndLineValue(0);
+  result->SetEndLineValue(0);
+  if (auto* proc = dynamic_cast<TProcItem*>(result.get())) {
+    proc->SetBeginLineValue(0);
+    proc->SetBodyEndLineValue(0);
+  }
   return result;
 }
 
@@ -338,8 +347,9 @@ void TPascalMemberPaster::InsertDeclarations(TList& Members, TList& Methods) {
                                 : FTargetClass->ChildNameOnTemplate(source->Name());
     std::unique_ptr<TCodeItem> made = NewMemberLike(source);
     if (!made) continue;
-    TCodeItem* item = FTargetClass->InsertChild(std::move(made));
-    auto guard = qScopeGuard([this, item] { FTargetClass->DeleteChild(item); });
+    // The new member joins the class once its position is known: the positions are found
+    // among the members that have a line.
+    TCodeItem* item = made.get();
     item->SetParentRef(FTargetClass);
     if (item->Kind() != ckResClause) {
       if (FPrototypeOptions->Options().Contains(ppoForceVisibility)) item->SetVisibility(FPrototypeOptions->Visibility());
@@ -375,6 +385,8 @@ void TPascalMemberPaster::InsertDeclarations(TList& Members, TList& Methods) {
       }
     }
     item->SetName(newName);
+    FTargetClass->InsertChild(std::move(made));
+    auto guard = qScopeGuard([this, item] { FTargetClass->DeleteChild(item); });
     if (auto* method = dynamic_cast<TMethodItem*>(item); method && hasImplementations) {
       auto* sourceMethod = static_cast<TMethodItem*>(source);
       TProcItem* bufferImpl = sourceMethod->Impl();

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kyx::test {
 namespace jarnex_paste {
 
@@ -288,6 +290,64 @@ TEST_F(JarnexPasteTest, TabsAreCopiedAsBlanksAndPastedWithTheTargetsTabs) {
     L.Editor()->PasteItemsFromStrings(target, target, lines, nullptr);
   };
   EXPECT_TRUE(RunGolden(PasteTabbed, golden));
+}
+
+TEST_F(JarnexPasteTest, PastedMembersFitTheKindOfTheTarget) {
+  // Interfaces take no bodies and no binding directives, old-style objects no class methods,
+  // dynamic or message bindings, records no abstract or virtual methods; with the prototype
+  // options bodies call the inherited method, and properties become redeclarations.
+  CacheFixtureUnits({QStringLiteral("paste/base_unit.pas")});
+  TPastePrototypeOptions clear;
+  clear.Include(ppoClearBody);
+  clear.Include(ppoCallInherited);
+  TPastePrototypeOptions redeclare;
+  redeclare.Include(ppoOverrideProperties);
+  struct TKindCase {
+    const char* Name;
+    const char* Target;
+    std::optional<TPastePrototypeOptions> Options;
+  };
+  for (const TKindCase& c : {TKindCase{"interface", "IShape", std::nullopt}, TKindCase{"object", "TOldShape", std::nullopt},
+                             TKindCase{"record", "TShapeRec", std::nullopt}, TKindCase{"clear", "TDerived", clear},
+                             TKindCase{"props", "TDerived", redeclare}}) {
+    TGoldenCase golden;
+    golden.Name = QString::fromLatin1(c.Name);
+    golden.Command = [c](TTextModuleLink& L) {
+      TPastePrototypeSettings settings(lanPascal);
+      if (c.Options) settings.SetOptions(*c.Options);
+      PasteInto(L, QString::fromLatin1(c.Target), QStringLiteral("paste/kinds_buffer.txt"),
+                c.Options ? &settings : nullptr);
+    };
+    EXPECT_TRUE(RunGolden(QStringLiteral("paste/kinds.pas"), golden)) << c.Name;
+  }
+}
+
+TEST_F(JarnexPasteTest, PastePrototypeRefusesAReadOnlyBufferBeforeTheDialog) {
+  TTextModuleLink& link = Link(PasteImpl);
+  link.Synchronizer()->SetReadOnly(true);
+  Clipboard().SetText(ReadFixture(QStringLiteral("paste/runner_buffer.txt")).Lines.join(QStringLiteral("\r\n")));
+  Answerer().Answer(QStringLiteral("read only"), mrCancel);
+  const QStringList before = link.Buffer()->ToStringList();
+  PutCursor(link, QStringLiteral("procedure Stop;"));
+  EXPECT_THROW(link.Editor()->PastePrototypeAtCurLine(), EAbort);
+  EXPECT_TRUE(TEditorScripts::Runs().empty());
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
+TEST_F(JarnexPasteTest, ANewRoutineWrittenIntoTheUnitEndsOnItsHeading) {
+  // The body end of a routine that had no place is its heading, not shifted a second time;
+  // a member placed after it goes right below it.
+  TTextModuleLink& link = Link(QStringLiteral("paste/kinds.pas"));
+  TClassItem* c = ClassNamed(QStringLiteral("TOldShape"));
+  TModuleEditBatch batch(Jarnex());
+  auto* method = c->InsertChild(std::make_unique<TMethodItem>());
+  method->SetName(QStringLiteral("Go"));
+  method->SetParentRef(c);
+  method->SetIndention(4);
+  const int line = Jarnex().AddDeclaration(method, c->EndLine(), nullptr);
+  EXPECT_EQ(link.Buffer()->Strings(line), QStringLiteral("    procedure Go;"));
+  EXPECT_EQ(method->EndLine(), line);
+  EXPECT_EQ(method->BodyEndLine(), line);
 }
 
 TEST_F(JarnexPasteTest, PasteRefusals) {
