@@ -146,9 +146,8 @@ void TJarnexEditor::PatchPastedMethod(TClassKind ClassKind, TMethodItem* Method)
       remove({pdForward, pdExternal, pdAbstract, pdReintroduce});
       if (Method->IsClassMethod() && Method->MethodKind() != mkOperator) Method->SetDirective(pdStatic, true);
       if (Method->BindingKind() == bkMessage) Method->SetDataName(QString());
-      TClassItem probe;
-      probe.SetClassKind(clRecord);
-      if (probe.ClassifierKind() && !probe.ClassifierKind()->SupportedMethodBindings().Contains(Method->BindingKind()))
+      const TClassifierKind* classifier = TSourceLanguage::Instance(lanPascal)->ClassifierKind(clRecord);
+      if (classifier && !classifier->SupportedMethodBindings().Contains(Method->BindingKind()))
         Method->SetBindingKind(bkStatic);
       break;
     }

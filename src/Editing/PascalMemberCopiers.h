@@ -37,7 +37,8 @@ public:
 
   // Writes the buffer of Members (field, method, property, event, resolution clause and
   // variant section; others are left out) of Parent into Output. The template class is named
-  // ClassifierName, or when empty Parent's name without its qualifier.
+  // ClassifierName, or when empty Parent's name without its qualifier. Reads the source lines
+  // of the editor's open batch.
   void CopyMembersToStream(TClassItem* Parent, const TList& Members, const QString& ClassifierName,
                            TTextStream& Output);
   // The same into a string list.
@@ -102,7 +103,6 @@ private:
   std::unique_ptr<TStringsSynchronizer> FStringsSynchronizer;
   std::unique_ptr<TStringsEditorInterface> FStringsEditorInterface;
   std::unique_ptr<TDesignerInterface> FBaseDesigner;
-  bool FIsTemplateImport;
 };
 
 // Reads a member copy buffer and pastes its members into a class of the editor's module.

@@ -14,6 +14,7 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
+#include "Engine/SourceLanguages.h"
 #include "Parser/DelphiExplorers.h"
 #include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
@@ -104,9 +105,8 @@ TPascalInterfacePasteSettings::TPascalInterfacePasteSettings() : TPastePrototype
 void TPascalInterfacePasteSettings::Refresh() {
   const TVisibility wanted = TModuleEditorOptions::Instance(lanPascal)->ImplementInterfaceVisibility();
   // The nearest visibility a Pascal class supports.
-  TClassItem probe;
-  probe.SetClassKind(clClass);
-  FInterfaceVisibility = probe.ClassifierKind() ? probe.ClassifierKind()->CheckVisibility(wanted) : wanted;
+  const TClassifierKind* classifier = TSourceLanguage::Instance(lanPascal)->ClassifierKind(clClass);
+  FInterfaceVisibility = classifier ? classifier->CheckVisibility(wanted) : wanted;
   SetIsNull(true);
 }
 
@@ -134,8 +134,7 @@ TPascalImportEditor::TPascalImportEditor(const TStrings* PasteBuffer, bool IsTem
       FBuffer(std::make_unique<TStringList>()),
       FExplorer(NewBufferExplorer(IsTemplateImport)),
       FIROptions(std::make_unique<TKyxRedivedErivivoOptions>()),
-      FBaseDesigner(std::make_unique<TDesignerInterface>()),
-      FIsTemplateImport(IsTemplateImport) {
+      FBaseDesigner(std::make_unique<TDesignerInterface>()) {
   FIROptions->SetMethodRenameScope(mrsNone);
   FIROptions->SetPropertyRenameScope(mrsNone);
   FIROptions->SetRenameClassInUnit(true);
