@@ -211,6 +211,42 @@ TEST_F(JarnexPasteTest, ClashingPropertyIsRenamedWithItsAccessMembers) {
   EXPECT_TRUE(RunGolden(PasteBar, golden));
 }
 
+TEST_F(JarnexPasteTest, TheRenamesBeforeAPasteLeaveTheGlobalRenameOptionsAlone) {
+  // The paste renames with options of its own, whatever the user's rename options say.
+  TGoldenCase golden = PasteCase(QStringLiteral("count"), QStringLiteral("TBar"), QStringLiteral("paste/count_buffer.txt"));
+  golden.Script = [](TScriptedAnswerer&) {
+    KyxRedivedErivivoOptions()->SetMethodRenameScope(mrsNone);
+    KyxRedivedErivivoOptions()->SetPropertyRenameScope(mrsNone);
+    KyxRedivedErivivoOptions()->SetRenameFieldInMethods(false);
+    KyxRedivedErivivoOptions()->SetRenameDefaultNames(false);
+  };
+  golden.Verify = [](TTextModuleLink&) {
+    EXPECT_EQ(KyxRedivedErivivoOptions()->MethodRenameScope(), mrsNone);
+    EXPECT_EQ(KyxRedivedErivivoOptions()->PropertyRenameScope(), mrsNone);
+    EXPECT_FALSE(KyxRedivedErivivoOptions()->RenameFieldInMethods());
+    EXPECT_FALSE(KyxRedivedErivivoOptions()->RenameDefaultNames());
+  };
+  EXPECT_TRUE(RunGolden(PasteBar, golden));
+}
+
+TEST_F(JarnexPasteTest, TheImportEditorKeepsACopyOfItsBuffer) {
+  TStringList text;
+  text.SetText(ReadFixture(QStringLiteral("paste/count_buffer.txt")).Lines.join(QStringLiteral("\r\n")));
+  text.Delete(0);
+  TPascalImportEditor editor(&text, false);
+  EXPECT_EQ(editor.Buffer()->ToStringList(), text.ToStringList());
+  ASSERT_NE(editor.Module(), nullptr);
+  EXPECT_NE(editor.Module()->ChildCount(), 0);
+  text.Clear();
+  EXPECT_NE(editor.Buffer()->Count(), 0);
+  editor.SetBuffer(editor.Buffer());
+  EXPECT_NE(editor.Buffer()->Count(), 0);
+  editor.SetBuffer(nullptr);
+  EXPECT_EQ(editor.Buffer()->Count(), 0);
+  EXPECT_EQ(editor.GetRedivedErivivoOptions()->MethodRenameScope(), mrsNone);
+  EXPECT_NE(editor.GetRedivedErivivoOptions(), KyxRedivedErivivoOptions());
+}
+
 TEST_F(JarnexPasteTest, MethodsWithoutImplementationGetBodiesUnlessAbstract) {
   EXPECT_TRUE(RunGolden(PasteBodies, PasteCase(QStringLiteral("class"), QStringLiteral("TBar"),
                                                QStringLiteral("paste/bodies_buffer.txt"))));
