@@ -71,14 +71,6 @@ protected:
     Jarnex().CopyItemsToStrings(cimClassMembers, FindItem(ClassName), &items, buffer);
     return buffer.ToStringList();
   }
-  static void PutCursor(TTextModuleLink& L, const QString& Text) {
-    for (int i = 0; i < L.Buffer()->Count(); ++i)
-      if (const qsizetype column = L.Buffer()->Strings(i).indexOf(Text); column >= 0) {
-        L.EditorInterface()->SetCursor(i, static_cast<int>(column));
-        return;
-      }
-    ADD_FAILURE() << "no line holds " << Text.toStdString();
-  }
   // Pastes the buffer fixture into the class through the module editor's paste.
   static void PasteInto(TTextModuleLink& L, const QString& ClassName, const QString& BufferFixture,
                         TPastePrototypeSettings* Settings = nullptr) {

@@ -42,16 +42,6 @@ protected:
     ResetSnippetStores();
   }
 
-  // Puts the cursor on the first line of the link's buffer holding Text.
-  static void PropCursor(TTextModuleLink& L, const QString& Text) {
-    for (int i = 0; i < L.Buffer()->Count(); ++i)
-      if (const qsizetype column = L.Buffer()->Strings(i).indexOf(Text); column >= 0) {
-        L.EditorInterface()->SetCursor(i, static_cast<int>(column));
-        return;
-      }
-    ADD_FAILURE() << "no line holds " << Text.toStdString();
-  }
-
   // The preferences a property proposal starts from; some differ in add-in mode, so every
   // case sets them.
   static void AccessPreferences(TRWAccess Read, TRWAccess Write, bool StateField) {
@@ -88,7 +78,7 @@ protected:
       ScriptProperty(QStringLiteral("Count"));
     };
     golden.Command = [At](TTextModuleLink& L) {
-      PropCursor(L, At);
+      PutCursor(L, At);
       L.Editor()->AddMemberAtCurLine(ckProperty);
     };
     return golden;
@@ -202,7 +192,7 @@ TEST_F(JarnexPropertiesTest, ThePropertyVisibilityIsStoredForClassesOnly) {
       property.SetVisibility(chosen);
       return true;
     });
-    PropCursor(*CurrentLink(), QString::fromUtf8(tc.At));
+    PutCursor(*CurrentLink(), QString::fromUtf8(tc.At));
     CurrentLink()->Editor()->AddMemberAtCurLine(ckProperty);
     EXPECT_EQ(CurrentLink()->Editor()->Options()->AddPropertyVisibility(), tc.Stored);
   }
@@ -233,7 +223,7 @@ TEST_F(JarnexPropertiesTest, ThePropertyProposal) {
                 links.ConstWriteParam(), links.ReadSnippet(),     links.ReadVisibility()};
       return false;
     });
-    PropCursor(*CurrentLink(), At);
+    PutCursor(*CurrentLink(), At);
     CurrentLink()->Editor()->AddMemberAtCurLine(ckProperty);
     return result;
   };
@@ -443,7 +433,7 @@ TEST_F(JarnexPropertiesTest, TheChosenEventVisibilityIsProposedNextTime) {
       return true;
     });
   Jarnex().AddEvent(widget, QString(), nullptr);
-  PropCursor(*CurrentLink(), QStringLiteral("TWidget = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TWidget = class"));
   CurrentLink()->Editor()->AddMemberAtCurLine(ckEvent);
   EXPECT_EQ(proposed, (QList<TVisibility>{scPublished, scPublic}));
   EXPECT_TRUE(Lines().contains(QStringLiteral("    property OnEvent1: TNotifyEvent read FOnEvent1 write FOnEvent1;")))
@@ -466,7 +456,7 @@ TEST_F(JarnexPropertiesTest, AddResClauseProposesTheFirstUnresolvedMethod) {
       proposed = dynamic_cast<TCodeItem&>(Part).Name();
       return false;
     });
-    PropCursor(*CurrentLink(), QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class"));
+    PutCursor(*CurrentLink(), QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class"));
     CurrentLink()->Editor()->AddMemberAtCurLine(ckResClause);
     EXPECT_EQ(proposed, QString::fromUtf8(tc.Proposed));
   }
@@ -547,7 +537,7 @@ TEST_F(JarnexPropertiesTest, NoToTheImplementingMethodKeepsTheClauseOnly) {
 TEST_F(JarnexPropertiesTest, AddIndexerIsRefusedInARecordHelper) {
   Link(PropEvents);
   const QStringList before = Lines();
-  PropCursor(*CurrentLink(), QStringLiteral("function Twice"));
+  PutCursor(*CurrentLink(), QStringLiteral("function Twice"));
   try {
     Jarnex().AddIndexerAtCurLine();
     ADD_FAILURE() << "no refusal";
@@ -562,7 +552,7 @@ TEST_F(JarnexPropertiesTest, AddIndexerWithoutTemplateWritesDefaultAccessors) {
   TGoldenCase golden;
   golden.Name = QStringLiteral("indexer");
   golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
+    PutCursor(L, QStringLiteral("procedure Gamma;"));
     Jarnex(L).AddIndexerAtCurLine();
   };
   golden.Verify = [](TTextModuleLink&) {
@@ -603,7 +593,7 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
     };
   };
   golden.Command = [&](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
+    PutCursor(L, QStringLiteral("procedure Gamma;"));
     Jarnex(L).AddIndexerAtCurLine();
   };
   EXPECT_TRUE(RunGolden(PropSections, golden));
@@ -615,7 +605,7 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
 TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
   // TNamed's GetItems takes a name: the indexer gets its own getter, and both are overloads.
   Link(PropExisting);
-  PropCursor(*CurrentLink(), QStringLiteral("TNamed = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TNamed = class"));
   Jarnex().AddIndexerAtCurLine();
   const QStringList lines = Lines();
   EXPECT_TRUE(lines.contains(QStringLiteral("    function GetItems(const Name: string): Integer; overload;")))
@@ -624,7 +614,7 @@ TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
   EXPECT_TRUE(lines.contains(QStringLiteral("function TNamed.GetItems(Index: Integer): Integer;")));
 
   // TIndexed's GetItems takes the index: it is the getter already.
-  PropCursor(*CurrentLink(), QStringLiteral("TIndexed = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TIndexed = class"));
   Jarnex().AddIndexerAtCurLine();
   const QStringList after = Lines();
   EXPECT_EQ(after.filter(QStringLiteral("function TIndexed.GetItems")).size(), 1) << after.join(u'\n').toStdString();

@@ -10,6 +10,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/PropLinks.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,16 @@ protected:
   static TJarnexEditor& Jarnex(TTextModuleLink& L) { return dynamic_cast<TJarnexEditor&>(*L.Editor()); }
   TJarnexEditor& Jarnex() const { return Jarnex(*CurrentLink()); }
   TClassItem* ClassNamed(const QString& Name) const { return dynamic_cast<TClassItem*>(FindItem(Name)); }
+
+  // Puts the cursor on the first line of the link's buffer holding Text.
+  static void PutCursor(TTextModuleLink& L, const QString& Text) {
+    for (int i = 0; i < L.Buffer()->Count(); ++i)
+      if (const qsizetype column = L.Buffer()->Strings(i).indexOf(Text); column >= 0) {
+        L.EditorInterface()->SetCursor(i, static_cast<int>(column));
+        return;
+      }
+    ADD_FAILURE() << "no line holds " << Text.toStdString();
+  }
 
   // The module cache (made without its worker) holds the fixtures, each as "/src/<file name>",
   // and the code model asks it its cross-module questions.
