@@ -5,8 +5,9 @@
 // (JarnexEditors.cpp: construction, fields, methods and bodies; JarnexEditors.Positions.cpp:
 // insertion positions and class sections; JarnexEditors.Properties.cpp: properties, events,
 // indexers, resolution clauses and the access members they bring; JarnexEditors.Rename.cpp:
-// renames and their ripple; JarnexEditors.Interfaces.cpp: the interface operations still to
-// come).
+// renames and their ripple; JarnexEditors.Paste.cpp: copy, cut and paste of members and the
+// helpers of the paste; JarnexEditors.Interfaces.cpp: the interface operations still to
+// come). The member copy buffer's writer and paster are in PascalMemberCopiers.h.
 #pragma once
 
 #include "Editing/PascalEditors.h"
