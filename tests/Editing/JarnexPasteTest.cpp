@@ -122,6 +122,31 @@ TEST_F(JarnexPasteTest, CopyingAFieldAndAMethodWritesTheExactBuffer) {
   EXPECT_EQ(ClipboardLines(), FooBuffer);
 }
 
+TEST_F(JarnexPasteTest, CommentsAboveMembersAndImplementationsTravelWithThem) {
+  Link(PasteSource);
+  const QStringList buffer = CopyMembers(QStringLiteral("TDoc"), {QStringLiteral("Reset")});
+  const qsizetype declaration = buffer.indexOf(QStringLiteral("    procedure Reset;"));
+  const qsizetype heading = buffer.indexOf(QStringLiteral("procedure TDoc.Reset;"));
+  ASSERT_GT(declaration, 0);
+  ASSERT_GT(heading, 0);
+  EXPECT_EQ(buffer[declaration - 1], QStringLiteral("    // Starts over."));
+  EXPECT_EQ(buffer[heading - 1], QStringLiteral("// Clears every counter."));
+
+  // Pasted into TEmpty, both comments stand above the new declaration and implementation.
+  TStringList lines;
+  for (const QString& line : buffer) lines.Add(line);
+  TCodeItem* target = FindItem(QStringLiteral("TEmpty"));
+  Jarnex().PasteItemsFromStrings(target, target, lines, nullptr);
+  const QStringList result = CurrentLink()->Buffer()->ToStringList();
+  const qsizetype pasted = result.indexOf(QStringLiteral("procedure TEmpty.Reset;"));
+  ASSERT_GT(pasted, 0);
+  EXPECT_EQ(result[pasted - 1], QStringLiteral("// Clears every counter."));
+  const qsizetype empty = result.indexOf(QStringLiteral("  TEmpty = class"));
+  ASSERT_GE(empty, 0);
+  EXPECT_EQ(result.mid(empty, 5), (QStringList{"  TEmpty = class", "  public", "    // Starts over.",
+                                               "    procedure Reset;", "  end;"}));
+}
+
 TEST_F(JarnexPasteTest, ACopyFromAReadOnlyBufferSucceedsWithoutAQuestion) {
   TTextModuleLink& link = Link(PasteSource);
   link.Synchronizer()->SetReadOnly(true);

@@ -24,6 +24,12 @@ type
   TEmpty = class
   end;
 
+  TDoc = class
+  public
+    // Starts over.
+    procedure Reset;
+  end;
+
 implementation
 
 procedure TFoo.Clear;
@@ -36,6 +42,11 @@ begin
 end;
 
 procedure TOuter.Run;
+begin
+end;
+
+// Clears every counter.
+procedure TDoc.Reset;
 begin
 end;
 
