@@ -13,6 +13,7 @@
 
 namespace kyx {
 
+class TClassItem;
 class TCodeItem;
 class TCreationalWizardData;
 class TList;
@@ -128,6 +129,13 @@ struct TEditingHooks {
   // The rename-in-scope dialog: fills the replacement, the chosen scope and the options of
   // Data; False when it was cancelled. Default: cancelled.
   std::function<bool(TKyxRenameLocalData& Data)> RenameLocalForm = [](TKyxRenameLocalData&) { return false; };
+
+  // --- interface wizard ---
+  // Runs when an interface's members are pasted into a class (Target), with the pasted
+  // interface (Source, a class of the paste buffer) before the members are inserted; it may
+  // work on the target class through Editor. Default: does nothing.
+  std::function<void(TModuleEditor& Editor, TClassItem* Target, TClassItem* Source)> InterfaceWizard =
+      [](TModuleEditor&, TClassItem*, TClassItem*) {};
 };
 
 // The one table of hooks.

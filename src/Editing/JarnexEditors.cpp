@@ -1,6 +1,7 @@
 // The class member editor: construction, its options, and adding fields and methods with
 // their implementations, bodies, snippets and overload marks.
 #include "Editing/JarnexEditors.h"
+#include "Editing/PascalMemberCopiers.h"
 
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
@@ -115,6 +116,7 @@ void FinalizeJarnexEditors() {
   }
   RegisterModuleEditorOptions(ModuleEditorOptionsClassOf<TPascalEditorOptions>());
   ResetKyxRedivedErivivoOptions();
+  TPascalInterfacePasteSettings::FreeInstance();
 }
 
 TJarnexEditor* JarnexEditor(TModuleEditor* Editor) { return dynamic_cast<TJarnexEditor*>(Editor); }

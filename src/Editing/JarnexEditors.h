@@ -5,8 +5,9 @@
 // (JarnexEditors.cpp: construction, fields, methods and bodies; JarnexEditors.Positions.cpp:
 // insertion positions and class sections; JarnexEditors.Properties.cpp: properties, events,
 // indexers, resolution clauses and the access members they bring; JarnexEditors.Rename.cpp:
-// renames and their ripple; JarnexEditors.Interfaces.cpp: the interface operations still to
-// come).
+// renames and their ripple; JarnexEditors.Paste.cpp: copy, cut and paste of members and the
+// helpers of the paste; JarnexEditors.Interfaces.cpp: the interface operations still to
+// come). The member copy buffer's writer and paster are in PascalMemberCopiers.h.
 #pragma once
 
 #include "Editing/PascalEditors.h"
@@ -158,6 +159,41 @@ public:
   void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface) override {
     TPascalModuleEditor::AddInterfaceSupport(TargetClass, AInterface);
   }
+
+  // --- copying, cutting and pasting members (JarnexEditors.Paste.cpp) ---
+  void CopyItemAtCurLine() override { DoCutCopyItemAtLine(false); }
+  void CutItemAtCurLine() override { DoCutCopyItemAtLine(true); }
+  // Copies or cuts the item at the cursor; nothing there, or an item of a kind that is not
+  // copied, ends silently.
+  void DoCutCopyItemAtLine(bool DoCut);
+  // Class members are written as the member copy buffer; every other mask goes to the Pascal
+  // editor. Accepts a read-only buffer.
+  void InternalCopyItemsToStream(TCodeItemMask Mask, TCodeItem* Parent, TList* Items, TTextStream& Output) override;
+  // A class whose parent is not the module raises "Cannot cut/copy nested classes.".
+  void CheckCopyNestedClass(TCodeItem* Item);
+  // Nested classes raise, nested types mixed with other members raise; a selection of nested
+  // types only becomes cimNameSpaceMembers. Nil does nothing.
+  void CheckCopyNestedTypes(TList* Members, TCodeItemMask& Mask);
+  // Pastes the members of a member copy buffer into C (needs an open batch).
+  void PasteMembers(TClassItem* C, TStrings& Strings, TPastePrototypeSettings* PrototypeOptions) override;
+  // The "Paste Prototype" dialog, then the paste of the clipboard at the cursor.
+  void PastePrototypeAtCurLine() override;
+  // Adapts a pasted method to the kind of the class it goes into.
+  void PatchPastedMethod(TClassKind ClassKind, TMethodItem* Method);
+
+  // --- interface support and the helpers of the member paste ---
+  // Adds InterfaceName to C's interface list and rewrites C's heading, unless C lists it
+  // already (compared without case). Needs an open batch.
+  void InternalAddInterfaceSupport(TClassItem* C, const QString& InterfaceName);
+  // With ppoOverrideVirtuals a virtual, abstract or dynamic M becomes an override; otherwise M
+  // becomes an override when the nearest ancestor of C (in the module, else in the module
+  // cache) declaring a method of M's name has it neither static nor message. Model only.
+  void CheckMethodOverride(TClassItem* C, TMethodItem* M, TPastePrototypeSettings* PrototypeOptions);
+  // With the option AutoCompleteUsedUnits: completes the uses clause for the types C's members
+  // (and with IncludeClass C itself) refer to.
+  void CheckTypesUsedInClass(TClassItem* C, bool IsPublic, bool IncludeClass);
+  // The type names C's members (and with IncludeClass C itself) refer to, each once.
+  void GetTypesUsedInClass(TCodeItem* C, bool IncludeClass, TStrings* Types);
   void ChangeClassAncestor(TClassItem* C, const QString& OldAncestor, const QString& NewAncestor) override;
   void AddFactoryMethod(TClassItem* C) override;
   void AddLocalVar() override { TPascalModuleEditor::AddLocalVar(); }

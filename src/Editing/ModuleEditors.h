@@ -646,6 +646,7 @@ public:
   // True while CopyItemsToTarget pastes into a fixed target; while a code template is pasted.
   bool FixedPasteTarget() const { return FFixedPasteTarget; }
   bool TemplateImport() const { return FTemplateImport; }
+  void SetTemplateImport(bool Value) { FTemplateImport = Value; }
 
   void MoveItem(TCodeItem* Src, TCodeItem* Dest);
   // Moves the items, with their leading comments and a blank line after them, in front of
@@ -1124,6 +1125,9 @@ public:
   void SetOptions(TPastePrototypeOptions Value) { FOptions = Value; }
   TVisibility Visibility() const { return GetVisibility(); }
   void SetVisibility(TVisibility Value) { FVisibility = Value; }
+
+protected:
+  void SetIsNull(bool Value) { FIsNull = Value; }
 
 private:
   friend TPastePrototypeSettings* NullPastePrototypeSettings();

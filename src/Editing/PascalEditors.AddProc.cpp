@@ -163,9 +163,11 @@ int TPascalModuleEditor::AddDeclaration(TCodeItem* Item, int InsPos, TStrings* P
   Item->SetPrologLine(Prolog && Prolog->Count() > 0 ? result - Prolog->Count() : -1);
   Item->SetHeaderEndLine(result + declCount - 1);
   Item->SetEndLine(result + declCount - 1);
-  if (auto* proc = dynamic_cast<TProcItem*>(Item)) {
+  // A routine that had a place moves its body lines along; a new one has none (its computed
+  // body end is its heading, which must not be shifted again).
+  if (auto* proc = dynamic_cast<TProcItem*>(Item); proc && oldLine >= 0) {
     const int shift = result - oldLine;
-    if (proc->BodyEndLine() > 0) proc->SetBodyEndLine(proc->BodyEndLine() + shift);
+    if (proc->BodyEndLineValue() > 0) proc->SetBodyEndLine(proc->BodyEndLineValue() + shift);
     if (proc->BeginLineValue() > 0) proc->SetBeginLine(proc->BeginLineValue() + shift);
   }
   return result;

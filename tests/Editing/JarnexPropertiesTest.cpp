@@ -9,7 +9,7 @@
 #include "Editing/EditingOptions.h"
 #include "Editing/EventInfos.h"
 #include "Editing/JarnexEditors.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/CodePreferences.h"
@@ -31,41 +31,15 @@ const QString PropSections = QStringLiteral("properties/class_sections.pas");
 const QString PropEvents = QStringLiteral("properties/events.pas");
 const QString PropExisting = QStringLiteral("properties/existing.pas");
 
-class JarnexPropertiesTest : public PascalEditorTest {
+class JarnexPropertiesTest : public JarnexMemberEditorTest {
 protected:
   void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitializeJarnexEditors();
-    ResetEditingOptions();
+    JarnexMemberEditorTest::SetUp();
     ResetSnippetStores();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
   }
   void TearDown() override {
-    PascalEditorTest::TearDown();
-    if (FCacheMade) {
-      SetCodeItemModel(nullptr);
-      FinalizeModuleCaches();
-      DebugOptions().SetCreateThread(true);
-      DebugOptions().SetAppEvents(true);
-    }
-    FinalizeJarnexEditors();
+    JarnexMemberEditorTest::TearDown();
     ResetSnippetStores();
-  }
-
-  static TJarnexEditor& Jarnex(TTextModuleLink& L) { return dynamic_cast<TJarnexEditor&>(*L.Editor()); }
-  TJarnexEditor& Jarnex() const { return Jarnex(*CurrentLink()); }
-  TClassItem* ClassNamed(const QString& Name) const { return dynamic_cast<TClassItem*>(FindItem(Name)); }
-
-  // Puts the cursor on the first line of the link's buffer holding Text.
-  static void PropCursor(TTextModuleLink& L, const QString& Text) {
-    for (int i = 0; i < L.Buffer()->Count(); ++i)
-      if (const qsizetype column = L.Buffer()->Strings(i).indexOf(Text); column >= 0) {
-        L.EditorInterface()->SetCursor(i, static_cast<int>(column));
-        return;
-      }
-    ADD_FAILURE() << "no line holds " << Text.toStdString();
   }
 
   // The preferences a property proposal starts from; some differ in add-in mode, so every
@@ -104,7 +78,7 @@ protected:
       ScriptProperty(QStringLiteral("Count"));
     };
     golden.Command = [At](TTextModuleLink& L) {
-      PropCursor(L, At);
+      PutCursor(L, At);
       L.Editor()->AddMemberAtCurLine(ckProperty);
     };
     return golden;
@@ -112,17 +86,7 @@ protected:
 
   // The module cache knows the event types of events.pas, as the code model's delegate
   // lookups need them.
-  void CacheEventTypes() {
-    DebugOptions().SetCreateThread(false);
-    DebugOptions().SetAppEvents(false);
-    TModuleCache::DefineModuleCacheClass([]() -> std::unique_ptr<TModuleCache> {
-      return std::make_unique<TTextModuleCache>();
-    });
-    FCacheMade = true;
-    auto& cache = static_cast<TTextModuleCache&>(*ModuleCache());
-    cache.AddParsed(QStringLiteral("/src/events.pas"), ReadFixture(PropEvents).Lines.join(u'\n'));
-    SetCodeItemModel(std::make_unique<TModCacheCodeItemModel>());
-  }
+  void CacheEventTypes() { CacheFixtureUnits({PropEvents}); }
 
   // "Add Event" in TWidget with the procedural type TypeName chosen as delegate; the dialog
   // asks for a dispatch method named Dispatch and reports the proposed name and type.
@@ -139,8 +103,6 @@ protected:
     Jarnex(L).AddEvent(ClassNamed(QStringLiteral("TWidget")), QString(), delegate);
   }
 
-private:
-  bool FCacheMade = false;
 };
 
 // --- "Add Property" -------------------------------------------------------------------------------
@@ -230,7 +192,7 @@ TEST_F(JarnexPropertiesTest, ThePropertyVisibilityIsStoredForClassesOnly) {
       property.SetVisibility(chosen);
       return true;
     });
-    PropCursor(*CurrentLink(), QString::fromUtf8(tc.At));
+    PutCursor(*CurrentLink(), QString::fromUtf8(tc.At));
     CurrentLink()->Editor()->AddMemberAtCurLine(ckProperty);
     EXPECT_EQ(CurrentLink()->Editor()->Options()->AddPropertyVisibility(), tc.Stored);
   }
@@ -261,7 +223,7 @@ TEST_F(JarnexPropertiesTest, ThePropertyProposal) {
                 links.ConstWriteParam(), links.ReadSnippet(),     links.ReadVisibility()};
       return false;
     });
-    PropCursor(*CurrentLink(), At);
+    PutCursor(*CurrentLink(), At);
     CurrentLink()->Editor()->AddMemberAtCurLine(ckProperty);
     return result;
   };
@@ -471,7 +433,7 @@ TEST_F(JarnexPropertiesTest, TheChosenEventVisibilityIsProposedNextTime) {
       return true;
     });
   Jarnex().AddEvent(widget, QString(), nullptr);
-  PropCursor(*CurrentLink(), QStringLiteral("TWidget = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TWidget = class"));
   CurrentLink()->Editor()->AddMemberAtCurLine(ckEvent);
   EXPECT_EQ(proposed, (QList<TVisibility>{scPublished, scPublic}));
   EXPECT_TRUE(Lines().contains(QStringLiteral("    property OnEvent1: TNotifyEvent read FOnEvent1 write FOnEvent1;")))
@@ -494,7 +456,7 @@ TEST_F(JarnexPropertiesTest, AddResClauseProposesTheFirstUnresolvedMethod) {
       proposed = dynamic_cast<TCodeItem&>(Part).Name();
       return false;
     });
-    PropCursor(*CurrentLink(), QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class"));
+    PutCursor(*CurrentLink(), QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class"));
     CurrentLink()->Editor()->AddMemberAtCurLine(ckResClause);
     EXPECT_EQ(proposed, QString::fromUtf8(tc.Proposed));
   }
@@ -575,7 +537,7 @@ TEST_F(JarnexPropertiesTest, NoToTheImplementingMethodKeepsTheClauseOnly) {
 TEST_F(JarnexPropertiesTest, AddIndexerIsRefusedInARecordHelper) {
   Link(PropEvents);
   const QStringList before = Lines();
-  PropCursor(*CurrentLink(), QStringLiteral("function Twice"));
+  PutCursor(*CurrentLink(), QStringLiteral("function Twice"));
   try {
     Jarnex().AddIndexerAtCurLine();
     ADD_FAILURE() << "no refusal";
@@ -590,7 +552,7 @@ TEST_F(JarnexPropertiesTest, AddIndexerWithoutTemplateWritesDefaultAccessors) {
   TGoldenCase golden;
   golden.Name = QStringLiteral("indexer");
   golden.Command = [](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
+    PutCursor(L, QStringLiteral("procedure Gamma;"));
     Jarnex(L).AddIndexerAtCurLine();
   };
   golden.Verify = [](TTextModuleLink&) {
@@ -605,9 +567,10 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
   // the template import with the indexer's macros.
   QString importedFile;
   QString context;
-  QString failure;
   TGoldenCase golden;
   golden.Name = QStringLiteral("template");
+  // No module cache here to complete the uses clause from.
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
   golden.Script = [&](TScriptedAnswerer&) {
     EditingHooks().ChooseIndexerTemplate = [](TIndexerTemplateInfo& Item) {
       TIndexerImplementation* chosen = Item.Template();
@@ -620,31 +583,29 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
       wizard->Members(0)->SetConstructorCode(chosen->CtorCode());
       wizard->SetCreateConstructor(true);
     };
-    EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings&) {
+    // The template's members: the list the getter and the constructor use.
+    EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings& Lines) {
       importedFile = FileName;
       context = Context.ToStringList().join(u'|');
+      for (const char* line : {"unit _Kv_Copy_Buffer_;", "", "interface", "", "type", "  TTemplate = class",
+                               "  private", "    FList: TList<Integer>;", "  end;", "", "implementation", "", "end."})
+        Lines.Add(QString::fromLatin1(line));
     };
   };
   golden.Command = [&](TTextModuleLink& L) {
-    PropCursor(L, QStringLiteral("procedure Gamma;"));
-    try {
-      Jarnex(L).AddIndexerAtCurLine();
-    } catch (const EKvToolsException& E) {
-      // Pasting the template's members is not available in this editor yet.
-      failure = E.Message();
-    }
+    PutCursor(L, QStringLiteral("procedure Gamma;"));
+    Jarnex(L).AddIndexerAtCurLine();
   };
   EXPECT_TRUE(RunGolden(PropSections, golden));
   EXPECT_EQ(importedFile, QStringLiteral("/templates/IntList.pas"));
   EXPECT_TRUE(context.contains(QStringLiteral("PropertyName=Items"))) << context.toStdString();
   EXPECT_TRUE(context.contains(QStringLiteral("PropIndexCallParams=Index"))) << context.toStdString();
-  EXPECT_TRUE(failure.contains(QStringLiteral("not implemented"))) << failure.toStdString();
 }
 
 TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
   // TNamed's GetItems takes a name: the indexer gets its own getter, and both are overloads.
   Link(PropExisting);
-  PropCursor(*CurrentLink(), QStringLiteral("TNamed = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TNamed = class"));
   Jarnex().AddIndexerAtCurLine();
   const QStringList lines = Lines();
   EXPECT_TRUE(lines.contains(QStringLiteral("    function GetItems(const Name: string): Integer; overload;")))
@@ -653,7 +614,7 @@ TEST_F(JarnexPropertiesTest, AnIndexerGetterExistsOnlyWithItsParameters) {
   EXPECT_TRUE(lines.contains(QStringLiteral("function TNamed.GetItems(Index: Integer): Integer;")));
 
   // TIndexed's GetItems takes the index: it is the getter already.
-  PropCursor(*CurrentLink(), QStringLiteral("TIndexed = class"));
+  PutCursor(*CurrentLink(), QStringLiteral("TIndexed = class"));
   Jarnex().AddIndexerAtCurLine();
   const QStringList after = Lines();
   EXPECT_EQ(after.filter(QStringLiteral("function TIndexed.GetItems")).size(), 1) << after.join(u'\n').toStdString();

@@ -7,6 +7,7 @@ type
   private
     FA: Integer;
     FC: Integer;
+    FList: TList<Integer>;
     function GetItems(Index: Integer): Integer;
     procedure SetItems(Index: Integer; const Value: Integer);
   public

@@ -1,0 +1,14 @@
+unit bodies;
+
+interface
+
+type
+  TBar = class
+  end;
+
+  TRec = record
+  end;
+
+implementation
+
+end.

@@ -1,0 +1,17 @@
+unit shapes;
+
+interface
+
+uses
+  base_unit;
+
+type
+  TCircle = class(TShape)
+  end;
+
+  TOrphan = class(TUnknownBase)
+  end;
+
+implementation
+
+end.

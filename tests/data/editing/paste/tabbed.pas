@@ -1,0 +1,12 @@
+unit tabbed;
+
+interface
+
+type
+	TTab = class
+		FName: string;
+	end;
+
+implementation
+
+end.

@@ -1,0 +1,13 @@
+unit tabbed;
+
+interface
+
+type
+	TTab = class
+		FName: string;
+		FTitle: string;
+	end;
+
+implementation
+
+end.

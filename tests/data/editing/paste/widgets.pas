@@ -1,0 +1,11 @@
+unit widgets;
+
+interface
+
+type
+  TWidget = class
+  end;
+
+implementation
+
+end.
