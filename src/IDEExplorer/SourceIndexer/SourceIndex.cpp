@@ -650,6 +650,13 @@ void TSourceIndexBuilder::Grow() {
   }
 }
 
+bool TSourceIndexBuilder::KeyBefore(uint32_t A, uint32_t B) const {
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  return CompareUnits(keyChars.data() + keyStarts[A], keyStarts[A + 1] - keyStarts[A], keyChars.data() + keyStarts[B],
+                      keyStarts[B + 1] - keyStarts[B]) < 0;
+}
+
 void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
   // First by the first four units, with a radix pass per unit; then each run of entries with
   // equal units so far by their next eight units, the runs of equal entries again by the eight
@@ -681,12 +688,7 @@ void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
   const auto byUnits = [](const TSortEntry& A, const TSortEntry& B) {
     return A.High != B.High ? A.High < B.High : A.Low < B.Low;
   };
-  const auto byKeys = [&](const TSortEntry& A, const TSortEntry& B) {
-    const uint32_t a = A.Id;
-    const uint32_t b = B.Id;
-    return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
-                        keyStarts[b + 1] - keyStarts[b]) < 0;
-  };
+  const auto byKeys = [this](const TSortEntry& A, const TSortEntry& B) { return KeyBefore(A.Id, B.Id); };
   // Round 0 sorts by units 4-7, held already; each later round first packs its eight units.
   for (size_t depth = 0; !runs.empty(); depth += 8) {
     if (depth > 0) {
@@ -749,10 +751,7 @@ void TSourceIndexBuilder::SortNewWords() {
   const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
     if (A.High != B.High) return A.High < B.High;
     if (A.Low != B.Low) return A.Low < B.Low;
-    const uint32_t a = A.Id;
-    const uint32_t b = B.Id;
-    return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
-                        keyStarts[b + 1] - keyStarts[b]) < 0;
+    return KeyBefore(A.Id, B.Id);
   };
   FMerged.resize(FSorted.size() + batch.size());
   std::merge(FSorted.begin(), FSorted.end(), batch.begin(), batch.end(), FMerged.begin(), before);

@@ -160,6 +160,8 @@ private:
     uint32_t Start;  // of the word's spelling in FChars
   };
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
+  // True when word A's key comes before word B's in the list order (compared whole).
+  bool KeyBefore(uint32_t A, uint32_t B) const;
   // Sorts the words added since the last call and merges them into FSorted, so that Finish
   // has only the latest words to sort.
   void SortNewWords();
