@@ -20,7 +20,8 @@
 namespace kyx {
 
 // The large tables of the index and its builder, in huge pages where the system has them:
-// filled at once, they would otherwise cost a page fault every 4 KB.
+// filled at once, they would otherwise cost a page fault every 4 KB. The index's tables take
+// the blocks that the builder frees while it finishes them (TLargeBlockRecycler).
 template <typename T>
 using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
 
@@ -191,7 +192,7 @@ private:
   TLargeVector<TSortEntry> FSorted;
   TLargeVector<TSortEntry> FMerged;  // FSorted's next state, kept to reuse its room
   size_t FSortedWords = 0;
-  // The ids and former last files of the current file's occurrences, to undo its words.
+  // Per occurrence of the current file: the word's last file before it, to undo its words.
   std::vector<int32_t> FFormerLastFiles;
   TLargeVector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
   TLargeVector<uint32_t> FOccurrences;       // word ids, file after file
