@@ -13,6 +13,20 @@ void* AllocateLargeBlock(size_t Size);
 // Gives back a block of AllocateLargeBlock, with the Size it was asked for.
 void FreeLargeBlock(void* Block, size_t Size) noexcept;
 
+// While it lives, the large blocks that its thread gives back are kept, and that thread's next
+// large blocks are taken from them where one is large enough: memory in use already costs no
+// page faults, as fresh memory does. The blocks not taken again are freed when it ends.
+class TLargeBlockRecycler {
+public:
+  TLargeBlockRecycler();
+  ~TLargeBlockRecycler();
+  TLargeBlockRecycler(const TLargeBlockRecycler&) = delete;
+  TLargeBlockRecycler& operator=(const TLargeBlockRecycler&) = delete;
+
+private:
+  bool FOwns = false;  // false inside another recycler of the thread, which keeps the blocks
+};
+
 // An allocator for standard containers that takes its blocks from AllocateLargeBlock.
 template <typename T>
 struct TLargeBlockAllocator {

@@ -431,6 +431,13 @@ std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName
 namespace {
 // Spellings new to a file that are looked up in the word table together.
 constexpr size_t PendingBatch = 64;
+
+// Frees the memory of a table (assigning {} would keep it: that clears through the
+// initializer-list assignment).
+template <typename V>
+void Release(V& Table) {
+  V().swap(Table);
+}
 }  // namespace
 
 TSourceIndexBuilder::TSourceIndexBuilder(bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
@@ -455,7 +462,7 @@ void TSourceIndexBuilder::Reserve(int Files) {
     FKeyStarts.reserve(words + 1);
   }
   FHashes.reserve(words);
-  FLastFile.reserve(words);
+  FWordStates.reserve(words);
   size_t slots = FSlots.size();
   while (slots < files * 96 * 2) slots *= 2;
   if (slots > FSlots.size() && FHashes.empty()) FSlots.assign(slots, 0);
@@ -463,6 +470,10 @@ void TSourceIndexBuilder::Reserve(int Files) {
 
 int TSourceIndexBuilder::AddFile(const QString& FileName) {
   FlushPending();
+  // The words so far are sorted now and then while the scan runs, so that finishing the index
+  // (when the scan ends, or when it is stopped) sorts only the latest words.
+  if (FHashes.size() - FSortedWords >= FSortBatch) SortNewWords();
+  FFormerLastFiles.clear();
   FFiles.push_back(FileName);
   FFileStarts.push_back(static_cast<uint32_t>(FOccurrences.size()));
   ResetFileSlots();
@@ -474,8 +485,16 @@ void TSourceIndexBuilder::DropCurrentFileWords() {
   // words went to the word table one by one.
   FlushPending();
   if (FFiles.empty()) return;
-  // The dropped words count as not met in this file, should it record words again.
-  for (size_t i = FFileStarts[FFiles.size() - 1]; i < FOccurrences.size(); ++i) FLastFile[FOccurrences[i]] = -1;
+  // The dropped words count as not met in this file, should it record words again: each gets
+  // back the last file and the list size it had before.
+  const auto file = static_cast<int32_t>(FFiles.size()) - 1;
+  for (size_t i = FFileStarts[FFiles.size() - 1], k = 0; i < FOccurrences.size(); ++i, ++k) {
+    TWordState& state = FWordStates[FOccurrences[i]];
+    const int32_t former = FFormerLastFiles[k];
+    state.Bytes -= static_cast<uint32_t>(VarIntSize(static_cast<uint32_t>(file - former - 1)));
+    state.LastFile = former;
+  }
+  FFormerLastFiles.clear();
   FOccurrences.resize(FFileStarts[FFiles.size() - 1]);
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
   ResetFileSlots();
@@ -562,7 +581,7 @@ void TSourceIndexBuilder::FlushPending() {
     if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
     const size_t id = static_cast<uint32_t>(entry) - 1;
     __builtin_prefetch(&keyStarts[id]);
-    __builtin_prefetch(&FLastFile[id]);
+    __builtin_prefetch(&FWordStates[id], 1);
   }
   for (const TPendingWord& p : FPending) {
     const uint64_t entry = FSlots[p.Hash & mask];
@@ -577,8 +596,11 @@ void TSourceIndexBuilder::FlushPending() {
         FCaseSensitive ? word : QStringView(FPendingKeys.data() + p.KeyStart, static_cast<qsizetype>(p.KeyLength));
     const int32_t id = FindOrAddWord(key, word, p.Hash);
     // Another spelling of the word (without case sensitivity) may have recorded it already.
-    if (FLastFile[static_cast<size_t>(id)] == file) continue;
-    FLastFile[static_cast<size_t>(id)] = file;
+    TWordState& state = FWordStates[static_cast<size_t>(id)];
+    if (state.LastFile == file) continue;
+    state.Bytes += static_cast<uint32_t>(VarIntSize(static_cast<uint32_t>(file - state.LastFile - 1)));
+    FFormerLastFiles.push_back(state.LastFile);
+    state.LastFile = file;
     FOccurrences.push_back(static_cast<uint32_t>(id));
   }
   FFileStarts.back() = static_cast<uint32_t>(FOccurrences.size());
@@ -610,7 +632,7 @@ int32_t TSourceIndexBuilder::FindOrAddWord(QStringView Key, QStringView Word, ui
     FKeyStarts.push_back(static_cast<uint32_t>(FKeyChars.size()));
   }
   FHashes.push_back(Hash);
-  FLastFile.push_back(-1);
+  FWordStates.push_back(TWordState{-1, 0});
   FSlots[slot] = (uint64_t(Hash) << 32) | (static_cast<uint32_t>(id) + 1);
   if (FHashes.size() * 2 > FSlots.size()) Grow();
   return id;
@@ -628,91 +650,45 @@ void TSourceIndexBuilder::Grow() {
   }
 }
 
-std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
-  FlushPending();
-  auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
-  const size_t words = FHashes.size();
-  FSlots = {};
-  FHashes = {};
-
-  // Bytes of each word's file list, counted in file order (the deltas are known then).
-  // Finish's own tables live only for this call: the ordinary heap serves them sooner than
-  // huge pages, which the kernel first has to gather and clear.
-  std::vector<uint32_t> bytes(words, 0);
-  std::fill(FLastFile.begin(), FLastFile.end(), -1);
-  // The words of a file are in no order of memory: the entries of those a little further on
-  // are fetched meanwhile (here and when the lists are written).
-  constexpr size_t OccurrencesAhead = 16;
-  const size_t occurrences = FOccurrences.size();
-  for (size_t file = 0; file < FFiles.size(); ++file)
-    for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
-      if (i + OccurrencesAhead < occurrences) {
-        const uint32_t later = FOccurrences[i + OccurrencesAhead];
-        __builtin_prefetch(&bytes[later], 1);
-        __builtin_prefetch(&FLastFile[later], 1);
-      }
-      const uint32_t word = FOccurrences[i];
-      bytes[word] += VarIntSize(static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
-      FLastFile[word] = static_cast<int32_t>(file);
-    }
-
-  // The list order: by the folded keys (the order of CompareText) or by the words themselves.
-  // Each key's first eight units are held beside its id, so that sorting reads no key text:
-  // first by the first four units, with a radix pass per unit; then each run of entries with
-  // equal units so far by their next eight units, the runs of equal entries again by the eight
-  // after those, until every key stands apart.
+bool TSourceIndexBuilder::KeyBefore(uint32_t A, uint32_t B) const {
   const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
-  struct TSortEntry {
-    uint64_t High;  // units 0-3 (at each later round: the round's first four units)
-    uint64_t Low;   // units 4-7 (the round's last four)
-    uint32_t Id;
-    uint32_t Bytes;  // of the word's file list
-  };
-  std::vector<TSortEntry> entries;
-  entries.reserve(words);
-  for (size_t id = 0; id < words; ++id) {
-    if (bytes[id] == 0) continue;
-    TSortEntry entry{0, 0, static_cast<uint32_t>(id), bytes[id]};
-    PackUnits(keyChars.data() + keyStarts[id], keyStarts[id + 1] - keyStarts[id], 0, entry.High, entry.Low);
-    entries.push_back(entry);
-  }
+  return CompareUnits(keyChars.data() + keyStarts[A], keyStarts[A + 1] - keyStarts[A], keyChars.data() + keyStarts[B],
+                      keyStarts[B + 1] - keyStarts[B]) < 0;
+}
+
+void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
+  // First by the first four units, with a radix pass per unit; then each run of entries with
+  // equal units so far by their next eight units, the runs of equal entries again by the eight
+  // after those, until every key stands apart. No comparison reads key text.
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   {
-    std::vector<TSortEntry> sorted(entries.size());
+    std::vector<TSortEntry> sorted(Entries.size());
     std::vector<uint32_t> starts(size_t(1) << 16);
     for (int shift = 0; shift < 64; shift += 16) {
       std::fill(starts.begin(), starts.end(), 0);
-      for (const TSortEntry& entry : entries) ++starts[(entry.High >> shift) & 0xFFFF];
+      for (const TSortEntry& entry : Entries) ++starts[(entry.High >> shift) & 0xFFFF];
       // A pass in which every entry has the same unit changes nothing.
-      if (!entries.empty() && starts[(entries.front().High >> shift) & 0xFFFF] == entries.size()) continue;
+      if (!Entries.empty() && starts[(Entries.front().High >> shift) & 0xFFFF] == Entries.size()) continue;
       uint32_t total = 0;
       for (uint32_t& start : starts) total += std::exchange(start, total);
-      for (const TSortEntry& entry : entries) sorted[starts[(entry.High >> shift) & 0xFFFF]++] = entry;
-      entries.swap(sorted);
+      for (const TSortEntry& entry : Entries) sorted[starts[(entry.High >> shift) & 0xFFFF]++] = entry;
+      Entries.swap(sorted);
     }
   }
-  // Where the keys' first unit changes: the runs of the one-letter starts-with queries. The
-  // later rounds reorder entries only within runs of equal first units.
-  std::vector<int32_t> runStarts;
   // The runs of entries that are equal so far, [first, last), to be sorted in the next round.
   std::vector<std::pair<uint32_t, uint32_t>> runs;
-  for (size_t first = 0; first < entries.size();) {
-    if (first == 0 || (entries[first].High >> 48) != (entries[first - 1].High >> 48))
-      runStarts.push_back(static_cast<int32_t>(first));
+  for (size_t first = 0; first < Entries.size();) {
     size_t last = first + 1;
-    while (last < entries.size() && entries[last].High == entries[first].High) ++last;
+    while (last < Entries.size() && Entries[last].High == Entries[first].High) ++last;
     if (last - first > 1) runs.emplace_back(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
     first = last;
   }
   const auto byUnits = [](const TSortEntry& A, const TSortEntry& B) {
     return A.High != B.High ? A.High < B.High : A.Low < B.Low;
   };
-  const auto byKeys = [&](const TSortEntry& A, const TSortEntry& B) {
-    const uint32_t a = A.Id;
-    const uint32_t b = B.Id;
-    return CompareUnits(keyChars.data() + keyStarts[a], keyStarts[a + 1] - keyStarts[a], keyChars.data() + keyStarts[b],
-                        keyStarts[b + 1] - keyStarts[b]) < 0;
-  };
+  const auto byKeys = [this](const TSortEntry& A, const TSortEntry& B) { return KeyBefore(A.Id, B.Id); };
   // Round 0 sorts by units 4-7, held already; each later round first packs its eight units.
   for (size_t depth = 0; !runs.empty(); depth += 8) {
     if (depth > 0) {
@@ -722,17 +698,17 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
       for (const auto& [first, last] : runs)
         for (uint32_t i = first; i < last; ++i) ids.push_back(i);
       for (size_t k = 0; k < ids.size(); ++k) {
-        if (k + 2 * Ahead < ids.size()) __builtin_prefetch(&keyStarts[entries[ids[k + 2 * Ahead]].Id]);
-        if (k + Ahead < ids.size()) __builtin_prefetch(keyChars.data() + keyStarts[entries[ids[k + Ahead]].Id] + depth);
-        TSortEntry& entry = entries[ids[k]];
+        if (k + 2 * Ahead < ids.size()) __builtin_prefetch(&keyStarts[Entries[ids[k + 2 * Ahead]].Id]);
+        if (k + Ahead < ids.size()) __builtin_prefetch(keyChars.data() + keyStarts[Entries[ids[k + Ahead]].Id] + depth);
+        TSortEntry& entry = Entries[ids[k]];
         const uint32_t start = keyStarts[entry.Id];
         PackUnits(keyChars.data() + start, keyStarts[entry.Id + 1] - start, depth, entry.High, entry.Low);
       }
     }
     std::vector<std::pair<uint32_t, uint32_t>> next;
     for (const auto& [first, last] : runs) {
-      const auto begin = entries.begin() + first;
-      const auto end = entries.begin() + last;
+      const auto begin = Entries.begin() + first;
+      const auto end = Entries.begin() + last;
       // Far into the keys they are compared whole: keys that differ only by trailing units 0
       // would never stand apart by packed units.
       if (depth > 4096) {
@@ -745,78 +721,138 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
         std::sort(begin, end, byUnits);
       for (uint32_t i = first; i < last;) {
         uint32_t j = i + 1;
-        while (j < last && entries[j].High == entries[i].High && entries[j].Low == entries[i].Low) ++j;
+        while (j < last && Entries[j].High == Entries[i].High && Entries[j].Low == Entries[i].Low) ++j;
         if (j - i > 1) next.emplace_back(i, j);
         i = j;
       }
     }
     runs.swap(next);
   }
-  // The ids in list order, each with the bytes of its file list.
-  std::vector<std::pair<uint32_t, uint32_t>> order;
-  order.reserve(entries.size());
-  for (const TSortEntry& entry : entries) order.emplace_back(entry.Id, entry.Bytes);
-  entries = {};
-  FKeyChars = {};
-  FKeyStarts = {};
+}
 
-  // Words and file list offsets in list order; Cursor: where each word's next byte goes.
-  std::vector<uint32_t> cursor(words, 0);
-  index->FChars.reserve(FChars.size());
-  index->FWordStarts.reserve(order.size() + 1);
-  index->FPostingStarts.reserve(order.size() + 1);
-  uint32_t offset = 0;
-  for (size_t k = 0; k < order.size(); ++k) {
-    // The words are read in no order of memory: their places and characters are fetched ahead.
-    constexpr size_t Ahead = 8;
-    if (k + 2 * Ahead < order.size()) {
-      const uint32_t later = order[k + 2 * Ahead].first;
-      __builtin_prefetch(&FStarts[later]);
-      __builtin_prefetch(&cursor[later], 1);
-    }
-    if (k + Ahead < order.size()) __builtin_prefetch(FChars.data() + FStarts[order[k + Ahead].first]);
-    const auto [id, listBytes] = order[k];
-    index->FChars.insert(index->FChars.end(), FChars.begin() + FStarts[id], FChars.begin() + FStarts[id + 1]);
-    index->FWordStarts.push_back(static_cast<uint32_t>(index->FChars.size()));
-    cursor[id] = offset;
-    offset += listBytes;
-    index->FPostingStarts.push_back(offset);
+void TSourceIndexBuilder::SortNewWords() {
+  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
+  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
+  const size_t words = FHashes.size();
+  if (words == FSortedWords) return;
+  // The list order: by the folded keys (the order of CompareText) or by the words themselves.
+  std::vector<TSortEntry> batch;
+  batch.reserve(words - FSortedWords);
+  for (size_t id = FSortedWords; id < words; ++id) {
+    TSortEntry entry{0, 0, static_cast<uint32_t>(id), FStarts[id]};
+    PackUnits(keyChars.data() + keyStarts[id], keyStarts[id + 1] - keyStarts[id], 0, entry.High, entry.Low);
+    batch.push_back(entry);
   }
-  FChars = {};
-  FStarts = {};
-  bytes = {};
+  SortEntries(batch);
+  // The sort left later units in some entries; the merge wants the first eight of each.
+  for (TSortEntry& entry : batch)
+    PackUnits(keyChars.data() + keyStarts[entry.Id], keyStarts[entry.Id + 1] - keyStarts[entry.Id], 0, entry.High,
+              entry.Low);
+  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
+    if (A.High != B.High) return A.High < B.High;
+    if (A.Low != B.Low) return A.Low < B.Low;
+    return KeyBefore(A.Id, B.Id);
+  };
+  FMerged.resize(FSorted.size() + batch.size());
+  std::merge(FSorted.begin(), FSorted.end(), batch.begin(), batch.end(), FMerged.begin(), before);
+  FSorted.swap(FMerged);
+  FSortedWords = words;
+}
 
+std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+  // The index's tables take the places of the builder's tables freed before them.
+  TLargeBlockRecycler recycler;
+  FlushPending();
+  SortNewWords();
+  auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
+  Release(FSlots);
+  Release(FHashes);
+  Release(FMerged);
+  Release(FKeyChars);
+  Release(FKeyStarts);
+
+  // Words and file list offsets in list order, leaving out the words no file holds (those of
+  // dropped files). Each word's state holds the length of its spelling meanwhile, so that the
+  // words in list order are found by two reads in no order of memory (the state, the
+  // characters) besides the sorted entries; then it becomes the cursor of the word's list.
+  const size_t words = FSorted.size();
+  for (size_t id = 0; id < words; ++id) FWordStates[id].LastFile = static_cast<int32_t>(FStarts[id + 1] - FStarts[id]);
+  Release(FStarts);
+  // Where the keys' first unit changes: the runs of the one-letter starts-with queries.
+  std::vector<int32_t> runStarts;
+  index->FChars.resize(FChars.size());
+  index->FWordStarts.resize(words + 1);
+  index->FPostingStarts.resize(words + 1);
+  char16_t* chars = index->FChars.data();
+  size_t kept = 0;
+  uint32_t charCount = 0;
+  uint32_t offset = 0;
+  uint64_t runUnit = 0;
+  for (size_t k = 0; k < words; ++k) {
+    // The words are read in no order of memory: their states and characters are fetched ahead.
+    constexpr size_t Ahead = 16;
+    if (k + Ahead < words) {
+      const TSortEntry& later = FSorted[k + Ahead];
+      __builtin_prefetch(&FWordStates[later.Id], 1);
+      __builtin_prefetch(FChars.data() + later.Start);
+    }
+    const TSortEntry& entry = FSorted[k];
+    TWordState& state = FWordStates[entry.Id];
+    if (state.Bytes == 0) continue;
+    const uint64_t unit = entry.High >> 48;
+    if (kept == 0 || unit != runUnit) runStarts.push_back(static_cast<int32_t>(kept));
+    runUnit = unit;
+    // Copied by a plain loop: a library call costs more than the few units of a word.
+    const auto length = static_cast<uint32_t>(state.LastFile);
+    const char16_t* from = FChars.data() + entry.Start;
+    for (uint32_t i = 0; i < length; ++i) chars[charCount + i] = from[i];
+    charCount += length;
+    ++kept;
+    index->FWordStarts[kept] = charCount;
+    const uint32_t listBytes = state.Bytes;
+    state = TWordState{-1, offset};
+    offset += listBytes;
+    index->FPostingStarts[kept] = offset;
+  }
+  index->FChars.resize(charCount);
+  index->FWordStarts.resize(kept + 1);
+  index->FPostingStarts.resize(kept + 1);
+  Release(FSorted);
+  FSortedWords = 0;
+  Release(FChars);
+
+  // The file lists, written in file order.
+  // The words of a file are in no order of memory: the states of those a little further on
+  // are fetched meanwhile.
+  constexpr size_t OccurrencesAhead = 16;
+  const size_t occurrences = FOccurrences.size();
   index->FPostings.resize(offset);
-  std::fill(FLastFile.begin(), FLastFile.end(), -1);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
-      if (i + 2 * OccurrencesAhead < occurrences) {
-        const uint32_t later = FOccurrences[i + 2 * OccurrencesAhead];
-        __builtin_prefetch(&cursor[later]);
-        __builtin_prefetch(&FLastFile[later], 1);
-      }
+      if (i + 2 * OccurrencesAhead < occurrences) __builtin_prefetch(&FWordStates[FOccurrences[i + 2 * OccurrencesAhead]], 1);
       if (i + OccurrencesAhead < occurrences)
-        __builtin_prefetch(index->FPostings.data() + cursor[FOccurrences[i + OccurrencesAhead]], 1);
-      const uint32_t word = FOccurrences[i];
-      uint8_t* p = index->FPostings.data() + cursor[word];
-      const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - FLastFile[word] - 1));
-      cursor[word] += static_cast<uint32_t>(e - p);
-      FLastFile[word] = static_cast<int32_t>(file);
+        __builtin_prefetch(index->FPostings.data() + FWordStates[FOccurrences[i + OccurrencesAhead]].Bytes, 1);
+      TWordState& state = FWordStates[FOccurrences[i]];
+      uint8_t* p = index->FPostings.data() + state.Bytes;
+      const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - state.LastFile - 1));
+      state.Bytes += static_cast<uint32_t>(e - p);
+      state.LastFile = static_cast<int32_t>(file);
     }
   index->FPostingCount = FOccurrences.size();
   index->FFiles = std::move(FFiles);
   index->PrepareReadyRuns(runStarts, FReadyRunPostings);
 
-  FOccurrences = {};
-  FLastFile = {};
+  Release(FOccurrences);
+  Release(FWordStates);
+  Release(FFormerLastFiles);
   FFileStarts = {0};
-  FFiles = {};
+  Release(FFiles);
   FSlots.assign(1u << 16, 0);
   FFileSlotsUsed = 0;
-  FFileSlots = {};
-  FFileChars = {};
+  Release(FFileSlots);
+  Release(FFileChars);
   FFileCharsUsed = 0;
-  FPendingKeys = {};
+  Release(FPendingKeys);
   ResetFileSlots();
   return index;
 }

@@ -19,6 +19,12 @@
 
 namespace kyx {
 
+// The large tables of the index and its builder, in huge pages where the system has them:
+// filled at once, they would otherwise cost a page fault every 4 KB. The index's tables take
+// the blocks that the builder frees while it finishes them (TLargeBlockRecycler).
+template <typename T>
+using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+
 class TSourceIndex {
 public:
   // An empty index.
@@ -81,19 +87,15 @@ private:
   void ForEachFile(int Index, F&& Visit) const;
 
   bool FCaseSensitive;
-  std::vector<char16_t> FChars;            // the words, one after the other
-  std::vector<uint32_t> FWordStarts{0};    // WordCount + 1 offsets into FChars
-  std::vector<uint8_t> FPostings;          // per word: file indexes as varint deltas
-  std::vector<uint32_t> FPostingStarts{0}; // WordCount + 1 offsets into FPostings
+  TLargeVector<char16_t> FChars;            // the words, one after the other
+  TLargeVector<uint32_t> FWordStarts{0};    // WordCount + 1 offsets into FChars
+  TLargeVector<uint8_t> FPostings;          // per word: file indexes as varint deltas
+  TLargeVector<uint32_t> FPostingStarts{0}; // WordCount + 1 offsets into FPostings
   std::vector<QString> FFiles;
   size_t FPostingCount = 0;
   std::vector<TReadyRun> FReadyRuns;  // ascending by First
   std::vector<int32_t> FReadyFiles;
 };
-
-// The builder's large tables, in huge pages where the system has them.
-template <typename T>
-using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
 
 // Builds an index file by file: AddFile, then AddWord for each word of that file.
 class TSourceIndexBuilder {
@@ -120,6 +122,9 @@ public:
   // Finish when it holds at least this many (word, file) pairs (default: a run whose query
   // would take tens of microseconds).
   void SetReadyRunPostings(size_t Value) { FReadyRunPostings = Value; }
+  // The words are sorted while they are added, in batches of this many new words merged into
+  // those sorted before (tests make batches small).
+  void SetSortBatch(size_t Value) { FSortBatch = Value > 0 ? Value : 1; }
 
   // Sorts the words and packs the file lists into the finished index; the builder is empty
   // afterwards.
@@ -140,7 +145,30 @@ private:
     uint32_t KeyStart;  // in FPendingKeys (without case sensitivity)
     uint32_t KeyLength;
   };
+  // Per word: the last file it was recorded for and the bytes of its file list so far (the
+  // delta to the last file is known when a file records the word). Finish reuses Bytes as the
+  // cursor where the word's next list byte goes.
+  struct TWordState {
+    int32_t LastFile;
+    uint32_t Bytes;
+  };
+  // A word with its key's first eight units packed to compare like those units (High: units
+  // 0-3, Low: units 4-7); while a sort runs, the units of its current round.
+  struct TSortEntry {
+    uint64_t High;
+    uint64_t Low;
+    uint32_t Id;
+    uint32_t Start;  // of the word's spelling in FChars
+  };
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
+  // True when word A's key comes before word B's in the list order (compared whole).
+  bool KeyBefore(uint32_t A, uint32_t B) const;
+  // Sorts the words added since the last call and merges them into FSorted, so that Finish
+  // has only the latest words to sort.
+  void SortNewWords();
+  // Sorts Entries (High and Low holding units 0-7) into the list order; leaves High and Low of
+  // entries with long shared key starts holding later units.
+  void SortEntries(std::vector<TSortEntry>& Entries) const;
   // Records the pending spellings for the current file, in the order they were met. Their
   // places in the word table are fetched for the whole batch before the first is looked up,
   // so that the memory reads of the batch overlap instead of waiting one after the other.
@@ -153,12 +181,19 @@ private:
 
   bool FCaseSensitive;
   size_t FReadyRunPostings = 16384;
+  size_t FSortBatch = 65536;
   TLargeVector<char16_t> FChars;      // spellings, in order of first occurrence
   TLargeVector<uint32_t> FStarts{0};
   TLargeVector<char16_t> FKeyChars;   // the folded keys (without case sensitivity only)
   TLargeVector<uint32_t> FKeyStarts{0};
   TLargeVector<uint32_t> FHashes;     // per word
-  TLargeVector<int32_t> FLastFile;    // per word: the last file it was recorded for
+  TLargeVector<TWordState> FWordStates;
+  // The words 0 .. FSortedWords - 1 in list order, with their first eight units.
+  TLargeVector<TSortEntry> FSorted;
+  TLargeVector<TSortEntry> FMerged;  // FSorted's next state, kept to reuse its room
+  size_t FSortedWords = 0;
+  // Per occurrence of the current file: the word's last file before it, to undo its words.
+  std::vector<int32_t> FFormerLastFiles;
   TLargeVector<uint64_t> FSlots;      // open addressing: hash << 32 | word id + 1; 0 empty
   TLargeVector<uint32_t> FOccurrences;       // word ids, file after file
   TLargeVector<uint32_t> FFileStarts{0};     // per file: its first entry in FOccurrences

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 
 namespace kyx {
 namespace {
@@ -33,12 +35,16 @@ QStringList AllWords(const TSourceIndex& Index) {
   return result;
 }
 
-// Indexes Words as one file: the list must be in the order of CompareText (CompareStr when
-// case-sensitive), and every word must be found.
-void ExpectWordsSortedAndFound(const std::vector<QString>& Words, bool CaseSensitive) {
+// Indexes Words in files of 37 words each, sorted while they are added in batches of
+// SortBatch new words (0: the builder's own batch size): the list must be in the order of
+// CompareText (CompareStr when case-sensitive), and every word must be found.
+void ExpectWordsSortedAndFound(const std::vector<QString>& Words, bool CaseSensitive, size_t SortBatch = 0) {
   TSourceIndexBuilder builder(CaseSensitive);
-  builder.AddFile(u"/a.pas"_qs);
-  for (const QString& word : Words) builder.AddWord(word);
+  if (SortBatch > 0) builder.SetSortBatch(SortBatch);
+  for (size_t i = 0; i < Words.size(); ++i) {
+    if (i % 37 == 0) builder.AddFile(QStringLiteral("/f%1.pas").arg(i / 37));
+    builder.AddWord(Words[i]);
+  }
   const auto index = builder.Finish();
   const auto compare = [&](QStringView A, QStringView B) {
     return CaseSensitive ? CompareStr(A, B) : CompareText(A, B);
@@ -211,22 +217,25 @@ TEST(SourceIndex, QueriesListTheFilesOfThePlainRuleWithAndWithoutReadyResults) {
         queries.push_back(spelling);
 
   for (const bool caseSensitive : {false, true})
-    for (const size_t readyPostings : {size_t(1), size_t(1) << 30}) {
-      SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") +
-                   (readyPostings == 1 ? ", ready results" : ", no ready results"));
-      TSourceIndexBuilder builder(caseSensitive);
-      builder.SetReadyRunPostings(readyPostings);
-      for (int file = 0; file < 80; ++file) {
-        builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
-        const int count = static_cast<int>(random() % 30);
-        for (int i = 0; i < count; ++i) builder.AddWord(vocabulary[random() % vocabulary.size()]);
+    for (const size_t readyPostings : {size_t(1), size_t(1) << 30})
+      for (const size_t sortBatch : {size_t(65536), size_t(9)}) {
+        SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") +
+                     (readyPostings == 1 ? ", ready results" : ", no ready results") + ", sort batch " +
+                     std::to_string(sortBatch));
+        TSourceIndexBuilder builder(caseSensitive);
+        builder.SetReadyRunPostings(readyPostings);
+        builder.SetSortBatch(sortBatch);
+        for (int file = 0; file < 80; ++file) {
+          builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+          const int count = static_cast<int>(random() % 30);
+          for (int i = 0; i < count; ++i) builder.AddWord(vocabulary[random() % vocabulary.size()]);
+        }
+        const auto index = builder.Finish();
+        for (const QString& query : queries)
+          for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith})
+            ASSERT_EQ(index->QueryFiles(query, mode), ReferenceQueryFiles(*index, query, mode))
+                << query.toStdString() << " mode " << int(mode);
       }
-      const auto index = builder.Finish();
-      for (const QString& query : queries)
-        for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith})
-          ASSERT_EQ(index->QueryFiles(query, mode), ReferenceQueryFiles(*index, query, mode))
-              << query.toStdString() << " mode " << int(mode);
-    }
 }
 
 TEST(SourceIndex, FileListsSurviveLargeGapsAndManyFiles) {
@@ -275,7 +284,10 @@ TEST(SourceIndex, WordsOfEveryUnitRangeAreSortedInBothCaseModes) {
         word += QChar(units[rest % 12]);
       words.push_back(word);
     }
-    ExpectWordsSortedAndFound(words, caseSensitive);
+    for (const size_t batch : {size_t(0), size_t(1000)}) {
+      SCOPED_TRACE("sort batch " + std::to_string(batch));
+      ExpectWordsSortedAndFound(words, caseSensitive, batch);
+    }
   }
 }
 
@@ -302,10 +314,15 @@ TEST(SourceIndex, WordsSharingLongStartsAreSortedInBothCaseModes) {
     words.push_back(word + QChar(0));
     words.push_back(word + QChar(0) + QChar(0));
   }
-  for (const bool caseSensitive : {false, true}) {
-    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
-    ExpectWordsSortedAndFound(words, caseSensitive);
-  }
+  // Sorted in one go, and in batches merged with the words sorted before: the merge compares
+  // keys that share their first eight units by their whole text.
+  std::shuffle(words.begin(), words.end(), random);
+  for (const bool caseSensitive : {false, true})
+    for (const size_t batch : {size_t(0), size_t(1), size_t(50)}) {
+      SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") + ", sort batch " +
+                   std::to_string(batch));
+      ExpectWordsSortedAndFound(words, caseSensitive, batch);
+    }
 }
 
 TEST(SourceIndex, NonAsciiWordsFoldLikeCompareText) {
@@ -333,57 +350,67 @@ TEST(SourceIndex, DroppedFileKeepsItsPlaceButNoWords) {
 
 TEST(SourceIndex, BuilderMatchesAReferenceModel) {
   // Files of many words in several spellings, some dropped half way and then given words
-  // again: the words known, their first spellings and their file lists match a plain model.
-  for (const bool caseSensitive : {false, true}) {
-    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
-    std::mt19937 random(4711);
-    std::vector<QString> vocabulary;
-    // Words of 1 to 20 units that differ at their end, at their start or only in their middle
-    // (the word table reads words in blocks of four units), some with a letter beyond ASCII.
-    for (int i = 0; i < 700; ++i) {
-      const QString number = QString::number(i * 37 % 1000, 26);
-      QString word = i % 2 == 0 ? QString(i % 11, u'q') + number : number + QString(i % 7, u'z');
-      if (i % 3 == 0) word = QStringLiteral("mid") + word + QStringLiteral("dle");
-      if (i % 5 == 0) word += QChar(0x00E4);
-      vocabulary.push_back(word);
-    }
-    const auto spelling = [&](const QString& Word) {
-      QString result = Word;
-      for (QChar& c : result)
-        if (random() % 3 == 0) c = c.toUpper();
-      return result;
-    };
-    const auto keyOf = [&](const QString& Word) { return caseSensitive ? Word : Word.toLower(); };
-    std::map<QString, QString> firstSpelling;           // key -> the spelling first met
-    std::map<QString, std::vector<int32_t>> fileLists;  // key -> files
-    TSourceIndexBuilder builder(caseSensitive);
-    for (int file = 0; file < 150; ++file) {
-      builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
-      std::map<QString, bool> inFile;  // the model's words of this file
-      const int count = static_cast<int>(random() % 400);
-      const bool drop = random() % 5 == 0;
-      const auto add = [&](const QString& Word) {
-        builder.AddWord(Word);
-        firstSpelling.emplace(keyOf(Word), Word);
-        inFile[keyOf(Word)] = true;
-      };
-      for (int i = 0; i < count; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
-      if (drop) {
-        builder.DropCurrentFileWords();
-        inFile.clear();
-        for (int i = 0; i < 3; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
+  // again: the words known, their first spellings and their file lists match a plain model,
+  // also when the words are sorted in small batches while they are added (words sorted, then
+  // dropped with their file, are left out).
+  for (const bool caseSensitive : {false, true})
+    for (const size_t batch : {size_t(0), size_t(1), size_t(40)}) {
+      SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") + ", sort batch " +
+                   std::to_string(batch));
+      std::mt19937 random(4711);
+      std::vector<QString> vocabulary;
+      // Words of 1 to 20 units that differ at their end, at their start or only in their middle
+      // (the word table reads words in blocks of four units), some with a letter beyond ASCII.
+      for (int i = 0; i < 700; ++i) {
+        const QString number = QString::number(i * 37 % 1000, 26);
+        QString word = i % 2 == 0 ? QString(i % 11, u'q') + number : number + QString(i % 7, u'z');
+        if (i % 3 == 0) word = QStringLiteral("mid") + word + QStringLiteral("dle");
+        if (i % 5 == 0) word += QChar(0x00E4);
+        vocabulary.push_back(word);
       }
-      for (const auto& [key, present] : inFile) fileLists[key].push_back(file);
+      const auto spelling = [&](const QString& Word) {
+        QString result = Word;
+        for (QChar& c : result)
+          if (random() % 3 == 0) c = c.toUpper();
+        return result;
+      };
+      const auto keyOf = [&](const QString& Word) { return caseSensitive ? Word : Word.toLower(); };
+      std::map<QString, QString> firstSpelling;           // key -> the spelling first met
+      std::map<QString, std::vector<int32_t>> fileLists;  // key -> files
+      TSourceIndexBuilder builder(caseSensitive);
+      if (batch > 0) builder.SetSortBatch(batch);
+      for (int file = 0; file < 150; ++file) {
+        builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+        std::map<QString, bool> inFile;  // the model's words of this file
+        const int count = static_cast<int>(random() % 400);
+        const bool drop = random() % 5 == 0;
+        const auto add = [&](const QString& Word) {
+          builder.AddWord(Word);
+          firstSpelling.emplace(keyOf(Word), Word);
+          inFile[keyOf(Word)] = true;
+        };
+        for (int i = 0; i < count; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
+        if (drop) {
+          builder.DropCurrentFileWords();
+          inFile.clear();
+          for (int i = 0; i < 3; ++i) add(spelling(vocabulary[random() % vocabulary.size()]));
+        }
+        for (const auto& [key, present] : inFile) fileLists[key].push_back(file);
+      }
+      const auto index = builder.Finish();
+      ASSERT_EQ(index->WordCount(), static_cast<int>(fileLists.size()));
+      for (const auto& [key, files] : fileLists) {
+        int at = -1;
+        ASSERT_TRUE(index->Find(key, at)) << key.toStdString();
+        EXPECT_EQ(index->Word(at), firstSpelling[key]);
+        EXPECT_EQ(index->WordFiles(at), files) << key.toStdString();
+      }
+      for (int i = 1; i < index->WordCount(); ++i)
+        ASSERT_LT(caseSensitive ? CompareStr(index->Word(i - 1), index->Word(i))
+                                : CompareText(index->Word(i - 1), index->Word(i)),
+                  0)
+            << i;
     }
-    const auto index = builder.Finish();
-    ASSERT_EQ(index->WordCount(), static_cast<int>(fileLists.size()));
-    for (const auto& [key, files] : fileLists) {
-      int at = -1;
-      ASSERT_TRUE(index->Find(key, at)) << key.toStdString();
-      EXPECT_EQ(index->Word(at), firstSpelling[key]);
-      EXPECT_EQ(index->WordFiles(at), files) << key.toStdString();
-    }
-  }
 }
 
 TEST(SourceIndex, SingleOccurrenceLinesOfOneFileInDescendingOrder) {
