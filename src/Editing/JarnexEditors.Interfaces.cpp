@@ -6,17 +6,12 @@
 namespace kyx {
 
 // --- class operations ---
-void TJarnexEditor::AddClass(TCodeItem*, TClassKind, const QString&, TStrings*) {
-  NotImplemented(QStringLiteral("AddClass"));
-}
-void TJarnexEditor::AddClassAtCurLine(TClassKind) { NotImplemented(QStringLiteral("AddClassAtCurLine")); }
 void TJarnexEditor::AddDelegate(TCodeItem*) { NotImplemented(QStringLiteral("AddDelegate")); }
 void TJarnexEditor::AddDelegateAtCurLine() { NotImplemented(QStringLiteral("AddDelegateAtCurLine")); }
 void TJarnexEditor::AddDelegateFromProc(TCodeItem*, TProcItem*) {
   NotImplemented(QStringLiteral("AddDelegateFromProc"));
 }
 void TJarnexEditor::AddDelegateFromProcAtCurLine() { NotImplemented(QStringLiteral("AddDelegateFromProcAtCurLine")); }
-void TJarnexEditor::AddDescendantAtCurLine() { NotImplemented(QStringLiteral("AddDescendantAtCurLine")); }
 void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
   NotImplemented(QStringLiteral("ChangeClassAncestor"));
 }

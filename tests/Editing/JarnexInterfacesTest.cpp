@@ -95,13 +95,10 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"AddClass", [&] { cls->AddClass(editor.Module(), clClass, QStringLiteral("TNew"), nullptr); }},
-      {"AddClassAtCurLine", [&] { cls->AddClassAtCurLine(clClass); }},
       {"AddDelegate", [&] { cls->AddDelegate(editor.Module()); }},
       {"AddDelegateAtCurLine", [&] { cls->AddDelegateAtCurLine(); }},
       {"AddDelegateFromProc", [&] { cls->AddDelegateFromProc(editor.Module(), alpha); }},
       {"AddDelegateFromProcAtCurLine", [&] { cls->AddDelegateFromProcAtCurLine(); }},
-      {"AddDescendantAtCurLine", [&] { cls->AddDescendantAtCurLine(); }},
       {"ChangeClassAncestor",
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"AddFactoryMethod", [&] { refactoring->AddFactoryMethod(foo); }},

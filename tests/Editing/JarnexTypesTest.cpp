@@ -1,0 +1,180 @@
+// The class member editor: "Add Class" and "Add Descendant" end to end on plain text, the
+// proposed names, the "type" line of a unit's part without classes, forward declarations and
+// the class dialog's cancel.
+#include "Editing/EditResults.h"
+#include "Editing/EditingOptions.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/JarnexTestSupport.h"
+#include "Engine/ClassItems.h"
+#include "Engine/ModuleItems.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace jarnex_types {
+
+const QString TypesUnit = QStringLiteral("types/types.pas");
+const QString TypesTaken = QStringLiteral("types/taken.pas");
+const QString TypesNoClass = QStringLiteral("types/noclass.pas");
+const QString TypesImplOnly = QStringLiteral("types/implonly.pas");
+
+class JarnexTypesTest : public JarnexMemberEditorTest {
+protected:
+  // A new class's referenced types are looked up in the module cache.
+  void SetUp() override {
+    JarnexMemberEditorTest::SetUp();
+    CacheFixtureUnits({TypesUnit});
+  }
+
+  // The class dialog reports the class it was shown and, when Rename is not empty, renames it;
+  // Forward asks for a forward declaration.
+  static void ScriptClassDialog(const QString& Rename, bool Forward, QString* Shown = nullptr, bool Accept = true) {
+    TEditorScripts::Add(etClassItem, [Rename, Forward, Shown, Accept](TEditable& Part) {
+      auto& c = dynamic_cast<TClassItem&>(Part);
+      if (Shown) *Shown = c.Name() + u'(' + c.Ancestor() + u';' + c.Interfaces() + u')';
+      if (!Rename.isEmpty()) c.SetName(Rename);
+      c.SetForwardDecl(Forward);
+      return Accept;
+    });
+  }
+
+  // "Add Class" of Kind through the class editor interface, the dialog accepting its proposal;
+  // Shown receives what the dialog was shown.
+  static TGoldenCase AddClassCase(const QString& Name, TClassKind Kind, QString* Shown) {
+    TGoldenCase golden;
+    golden.Name = Name;
+    golden.Script = [Shown](TScriptedAnswerer&) { ScriptClassDialog(QString(), false, Shown); };
+    golden.Command = [Kind](TTextModuleLink& L) { ClassModuleEditor(L.Editor())->AddClassAtCurLine(Kind); };
+    return golden;
+  }
+
+  // "Add Descendant" on the class at the line holding At, the dialog naming it Rename.
+  static TGoldenCase DescendantCase(const QString& Name, const QString& At, const QString& Rename, bool Forward,
+                                    QString* Shown) {
+    TGoldenCase golden;
+    golden.Name = Name;
+    golden.Script = [Rename, Forward, Shown](TScriptedAnswerer&) { ScriptClassDialog(Rename, Forward, Shown); };
+    golden.Command = [At](TTextModuleLink& L) {
+      PutCursor(L, At);
+      ClassModuleEditor(L.Editor())->AddDescendantAtCurLine();
+    };
+    return golden;
+  }
+};
+
+// --- "Add Class" ----------------------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, AddClassProposesTheSelectionOrTheDefaultName) {
+  struct TCase {
+    const char* Name;
+    const QString& Fixture;
+    // The name and ancestor the dialog proposes.
+    const char* Proposed;
+  };
+  const TCase cases[] = {
+      // The selected word, written after the last class of the interface part.
+      {"addclass", TypesUnit, "TWidget(TObject;)"},
+      // The selected word is taken: numbered.
+      {"addclass", TypesTaken, "TWidget1(TObject;)"},
+      // No identifier at the cursor: the prefix and "Default"; the unit's first class brings
+      // its "type" line and a blank line each side.
+      {"addclass", TypesNoClass, "TDefault(TObject;)"},
+      // The mend: the implementation part's class does not give the interface part a type
+      // section.
+      {"addclass", TypesImplOnly, "TDefault(TObject;)"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Fixture.toStdString());
+    QString shown;
+    EXPECT_TRUE(RunGolden(tc.Fixture, AddClassCase(QString::fromUtf8(tc.Name), clClass, &shown)));
+    EXPECT_EQ(shown, QString::fromUtf8(tc.Proposed));
+  }
+}
+
+TEST_F(JarnexTypesTest, AddClassLeavesTheClassLineInTheEditResult) {
+  TGoldenCase golden = AddClassCase(QStringLiteral("addclass"), clClass, nullptr);
+  golden.Verify = [](TTextModuleLink& L) {
+    TEditResult* result = L.Editor()->EditResult();
+    ASSERT_GE(result->ContentsLine(), 0);
+    EXPECT_EQ(L.Buffer()->Strings(result->ContentsLine()), QStringLiteral("  TWidget = class(TObject)"));
+    EXPECT_EQ(result->EditorFocusLine(), result->ContentsLine());
+    EXPECT_EQ(result->EditorTopLine(), result->ContentsLine());
+    EXPECT_EQ(result->EditorColumn(), -1);
+  };
+  EXPECT_TRUE(RunGolden(TypesUnit, golden));
+}
+
+TEST_F(JarnexTypesTest, AnInvalidSelectionProposesTheDefaultName) {
+  Link(TypesUnit);
+  // "Classes;" is no identifier.
+  CurrentLink()->EditorInterface()->SetCursor(7, 2);
+  TRect rect;
+  rect.Top = rect.Bottom = 7;
+  rect.Left = 2;
+  rect.Right = 10;
+  CurrentLink()->EditorInterface()->SetSelRect(rect);
+  QString shown;
+  ScriptClassDialog(QString(), false, &shown);
+  ClassModuleEditor(CurrentLink()->Editor())->AddClassAtCurLine(clClass);
+  EXPECT_EQ(shown, QStringLiteral("TDefault(TObject;)"));
+}
+
+TEST_F(JarnexTypesTest, ACancelledDialogWritesNothingAndEmptiesTheName) {
+  Link(TypesUnit);
+  const QStringList before = Lines();
+  ScriptClassDialog(QStringLiteral("TOther"), false, nullptr, false);
+  QString name = QStringLiteral("TWidget");
+  EXPECT_EQ(Jarnex().AddClassEx(nullptr, clClass, nullptr, name, QStringLiteral("TObject")), -1);
+  EXPECT_TRUE(name.isEmpty());
+  EXPECT_EQ(Lines(), before);
+  // An undefined kind shows no dialog (a script left over would fail the test).
+  name = QStringLiteral("TWidget");
+  EXPECT_EQ(Jarnex().AddClassEx(nullptr, clUndefined, nullptr, name, QString()), -1);
+  EXPECT_EQ(Lines(), before);
+}
+
+TEST_F(JarnexTypesTest, AddClassExReturnsTheHeadingLineAndTheFinalName) {
+  Link(TypesUnit);
+  ScriptClassDialog(QStringLiteral("TGadget"), false);
+  QString name = QStringLiteral("TWidget");
+  const int line = Jarnex().AddClassEx(nullptr, clClass, nullptr, name, QStringLiteral("TObject"));
+  EXPECT_EQ(name, QStringLiteral("TGadget"));
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(Lines().value(line), QStringLiteral("  TGadget = class(TObject)"));
+}
+
+// --- "Add Descendant" -----------------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, AddDescendantCases) {
+  struct TCase {
+    const char* Name;
+    bool Forward;
+  };
+  // TMiddle descends from TBase, starts with TBase's interface list and lands before TChild,
+  // which descends from it; asked for, its forward declaration goes before the unit's first
+  // class. The selected word is still the proposed name.
+  const TCase cases[] = {{"descendant", false}, {"descendant_forward", true}};
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    QString shown;
+    EXPECT_TRUE(RunGolden(TypesUnit, DescendantCase(QString::fromUtf8(tc.Name), QStringLiteral("TBase = class"),
+                                                    QStringLiteral("TMiddle"), tc.Forward, &shown)));
+    EXPECT_EQ(shown, QStringLiteral("TWidget(TBase;IRunner)"));
+  }
+}
+
+TEST_F(JarnexTypesTest, AddDescendantOfAnInterfaceKeepsTheKind) {
+  TGoldenCase golden = DescendantCase(QStringLiteral("descendant_interface"), QStringLiteral("procedure Run;"),
+                                      QStringLiteral("IWalker"), false, nullptr);
+  EXPECT_TRUE(RunGolden(TypesUnit, golden));
+}
+
+TEST_F(JarnexTypesTest, AddDescendantOutsideAClassIsRefused) {
+  Link(TypesUnit);
+  CursorAt(QStringLiteral("Classes;"));
+  EXPECT_THROW(ClassModuleEditor(CurrentLink()->Editor())->AddDescendantAtCurLine(), EKvToolsException);
+}
+
+}  // namespace jarnex_types
+}  // namespace kyx::test
