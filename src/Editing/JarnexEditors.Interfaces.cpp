@@ -6,12 +6,6 @@
 namespace kyx {
 
 // --- class operations ---
-void TJarnexEditor::AddDelegate(TCodeItem*) { NotImplemented(QStringLiteral("AddDelegate")); }
-void TJarnexEditor::AddDelegateAtCurLine() { NotImplemented(QStringLiteral("AddDelegateAtCurLine")); }
-void TJarnexEditor::AddDelegateFromProc(TCodeItem*, TProcItem*) {
-  NotImplemented(QStringLiteral("AddDelegateFromProc"));
-}
-void TJarnexEditor::AddDelegateFromProcAtCurLine() { NotImplemented(QStringLiteral("AddDelegateFromProcAtCurLine")); }
 void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
   NotImplemented(QStringLiteral("ChangeClassAncestor"));
 }

@@ -5,6 +5,9 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Kyx.Exceptions.h"
 #include "Engine/Classifiers.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
@@ -150,6 +153,67 @@ QString TJarnexEditor::ClassClosingLine(const TClassItem* C, int Indention, cons
   // The hint text starts with its separating blank.
   return QString(Indention, u' ') + QStringLiteral("end") + SpaceHintDirsStr(hints, DeprecatedInfo, QStringLiteral(" ")) +
          u';';
+}
+
+// --- procedural types -------------------------------------------------------------------------------
+
+void TJarnexEditor::AddDelegate(TCodeItem* Parent) {
+  Q_UNUSED(Parent);  // a procedural type is always a type of the module
+  if (Synchronizer()) Synchronizer()->ForceSynchronization();
+  TModuleEditBatch batch(*this);
+  TDelegateItem delegate;
+  delegate.SetName(Module()->ChildNameOnTemplate(QStringLiteral("TNewEvent")));
+  delegate.SetVisibility(scPublic);
+  delegate.SetParameters(QStringLiteral("Sender: TObject"));
+  delegate.SetMethodKind(mkProcedure);
+  delegate.SetParentRef(Module());
+  WriteDelegate(&delegate);
+}
+
+void TJarnexEditor::AddDelegateAtCurLine() { AddDelegate(nullptr); }
+
+void TJarnexEditor::AddDelegateFromProc(TCodeItem* Parent, TProcItem* M) {
+  Q_UNUSED(Parent);
+  TModuleEditBatch batch(*this);
+  QString baseName, typeParams;
+  int paramCount = 0;
+  TSourceLanguage::Instance(lanPascal)->IdentValidator()->SplitGenericTypeParams(M->Name(), baseName, paramCount,
+                                                                                 typeParams);
+  TDelegateItem delegate;
+  delegate.SetName(Module()->ChildNameOnTemplate(u'T' + baseName + QStringLiteral("Event") + typeParams));
+  delegate.SetVisibility(scPublic);
+  delegate.SetParameters(M->Parameters());
+  delegate.SetCallConvention(M->CallConvention());
+  if (M->HasReturnType()) {
+    delegate.SetMethodKind(mkFunction);
+    delegate.SetDataName(M->DataName());
+  } else {
+    delegate.SetMethodKind(mkProcedure);
+  }
+  // A plain routine gives a plain function pointer, a method a method pointer ("of object").
+  if (dynamic_cast<TProcData*>(M)) delegate.SetDelegateKind(ckFunctionPointer);
+  delegate.SetParentRef(Module());
+  WriteDelegate(&delegate);
+}
+
+void TJarnexEditor::AddDelegateFromProcAtCurLine() {
+  auto* proc = dynamic_cast<TProcItem*>(GetItemAtCursor(true));
+  if (!proc)
+    throw EKvToolsException(QStringLiteral("Only procedure and method signatures can be used to create delegates"));
+  AddDelegateFromProc(nullptr, proc);
+}
+
+void TJarnexEditor::WriteDelegate(TDelegateItem* Delegate) {
+  std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(Delegate);
+  if (!Delegate->Edit()) return;
+  Delegate->SetIndention(Options()->BlockIndention());
+  prolog->Commit(-1);
+  const int insPos = DefNonContainerTypeInsPos(Delegate);
+  const int line = AddDeclaration(Delegate, insPos, prolog->Prolog());
+  EditResult()->SelectModule();
+  EditResult()->AddMember(line);
+  EditResult()->SetEditorLines(line, line, -1);
+  CheckReferencedTypes(Delegate, Delegate->Visibility() >= scPublic);
 }
 
 }  // namespace kyx

@@ -176,6 +176,11 @@ public:
   void AddForwardDecl(TClassItem* C, int InsPos);
   // "end", C's hint directives the language knows (with DeprecatedInfo) and ";" at Indention.
   static QString ClassClosingLine(const TClassItem* C, int Indention, const QString& DeprecatedInfo);
+  // AddDelegate: a new procedural type "TNewEvent" (made unique) with "Sender: TObject";
+  // AddDelegateFromProc: one with M's signature, named "T<name>Event<type parameters>", a
+  // plain function pointer for a routine and a method pointer for a method. Both run the
+  // delegate dialog and write the type among the unit's procedural types.
+  // AddDelegateFromProcAtCurLine refuses anything but a routine or a method at the cursor.
   void AddIndexer(TClassItem* C) override;
   void AddIndexerAtCurLine() override { TPascalModuleEditor::AddIndexerAtCurLine(); }
   void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface) override {
@@ -375,6 +380,9 @@ private:
   int FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TVisibility Vis);
   // CreateReadMethod and CreateWriteMethod: the accessor and its implementation.
   TMethodItem* CreateAccessMethod(TClassItem* C, TPropertyItem* P, bool FullBodySnippet, bool AsReadMethod);
+  // The delegate dialog, then the declaration and the edit result of AddDelegate and
+  // AddDelegateFromProc (needs an open batch).
+  void WriteDelegate(TDelegateItem* Delegate);
   // Getter, setter and state field as P's links ask for them.
   void CreateAccessMembers(TClassItem* C, TPropertyItem* P);
 

@@ -95,10 +95,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"AddDelegate", [&] { cls->AddDelegate(editor.Module()); }},
-      {"AddDelegateAtCurLine", [&] { cls->AddDelegateAtCurLine(); }},
-      {"AddDelegateFromProc", [&] { cls->AddDelegateFromProc(editor.Module(), alpha); }},
-      {"AddDelegateFromProcAtCurLine", [&] { cls->AddDelegateFromProcAtCurLine(); }},
       {"ChangeClassAncestor",
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"AddFactoryMethod", [&] { refactoring->AddFactoryMethod(foo); }},

@@ -7,6 +7,7 @@
 #include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
+#include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ const QString TypesUnit = QStringLiteral("types/types.pas");
 const QString TypesTaken = QStringLiteral("types/taken.pas");
 const QString TypesNoClass = QStringLiteral("types/noclass.pas");
 const QString TypesImplOnly = QStringLiteral("types/implonly.pas");
+const QString TypesDelegates = QStringLiteral("types/delegates.pas");
 
 class JarnexTypesTest : public JarnexMemberEditorTest {
 protected:
@@ -174,6 +176,65 @@ TEST_F(JarnexTypesTest, AddDescendantOutsideAClassIsRefused) {
   Link(TypesUnit);
   CursorAt(QStringLiteral("Classes;"));
   EXPECT_THROW(ClassModuleEditor(CurrentLink()->Editor())->AddDescendantAtCurLine(), EKvToolsException);
+}
+
+// --- "Add Delegate" -------------------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, AddDelegateFromProcCases) {
+  struct TCase {
+    const char* Name;
+    const char* At;
+  };
+  const TCase cases[] = {
+      // A global function: a plain function pointer type.
+      {"function", "function Twice(A: Integer): Integer;"},
+      // A method: a method pointer type.
+      {"method", "procedure Run(S: string);"},
+      // On the implementation the declaration's signature counts.
+      {"method", "procedure TRunner.Run(S: string);"},
+      // A generic method keeps its type parameters after "Event".
+      {"generic", "function Map<T>(Value: T): T;"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.At);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    const QString at = QString::fromUtf8(tc.At);
+    golden.Command = [at](TTextModuleLink& L) {
+      PutCursor(L, at);
+      ClassModuleEditor(L.Editor())->AddDelegateFromProcAtCurLine();
+    };
+    EXPECT_TRUE(RunGolden(TypesDelegates, golden));
+  }
+}
+
+TEST_F(JarnexTypesTest, AddDelegateWritesTheNewEventType) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("new");
+  golden.Command = [](TTextModuleLink& L) { ClassModuleEditor(L.Editor())->AddDelegateAtCurLine(); };
+  golden.Verify = [](TTextModuleLink& L) {
+    TEditResult* result = L.Editor()->EditResult();
+    EXPECT_TRUE(result->Mask().Contains(rsSelectModule));
+    ASSERT_EQ(result->MemberLines()->Count(), 1);
+    EXPECT_EQ(L.Buffer()->Strings(result->MemberLines()->Values(0)),
+              QStringLiteral("  TNewEvent = procedure(Sender: TObject) of object;"));
+  };
+  EXPECT_TRUE(RunGolden(TypesDelegates, golden));
+}
+
+TEST_F(JarnexTypesTest, AddDelegateRefusesOtherItemsAndHonoursCancel) {
+  Link(TypesDelegates);
+  const QStringList before = Lines();
+  CursorAt(QStringLiteral("FCount: Integer;"));
+  try {
+    ClassModuleEditor(CurrentLink()->Editor())->AddDelegateFromProcAtCurLine();
+    ADD_FAILURE() << "a field made a delegate";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Only procedure and method signatures can be used to create delegates"));
+  }
+  TEditorScripts::Add(etDelegateItem, [](TEditable&) { return false; });
+  ClassModuleEditor(CurrentLink()->Editor())->AddDelegateAtCurLine();
+  EXPECT_EQ(Lines(), before);
 }
 
 }  // namespace jarnex_types
