@@ -2,6 +2,7 @@
 // forward declarations.
 #include "Editing/JarnexEditors.h"
 #include "Editing/EditResults.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
@@ -9,9 +10,11 @@
 #include "Engine/ProcItems.h"
 #include "World/Kyx.Exceptions.h"
 #include "Engine/Classifiers.h"
+#include "Engine/DelphiOperators.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/IntLists32.h"
 
 #include <QScopeGuard>
 
@@ -214,6 +217,49 @@ void TJarnexEditor::WriteDelegate(TDelegateItem* Delegate) {
   EditResult()->AddMember(line);
   EditResult()->SetEditorLines(line, line, -1);
   CheckReferencedTypes(Delegate, Delegate->Visibility() >= scPublic);
+}
+
+// --- class operators --------------------------------------------------------------------------------
+
+void TJarnexEditor::AddOperators(TClassItem* C) {
+  if (Synchronizer()) Synchronizer()->ForceSynchronization();
+  KYX_ASSERT(Synchronizer(), "AddOperators needs a synchronizer");
+  // The dialog runs inside the batch, so the tree C belongs to stays in place.
+  TBatchGuard<TEditSynchronizer> outer(*Synchronizer());
+  TIntList operators;
+  if (!EditingHooks().DelphiOperatorsForm(C, operators)) return;
+  const auto& table = DelphiOperatorDefinitions();
+  const TSourceLanguage* language = TSourceLanguage::Instance(lanPascal);
+  const auto existing = [C, language](const QString& Name) {
+    TList methods;
+    for (int i = 0; i < C->ChildCount(); ++i)
+      if (auto* m = dynamic_cast<TMethodItem*>(C->Children(i));
+          m && m->MethodKind() == mkOperator && language->SameText(m->Name(), Name))
+        methods.Add(m);
+    return methods;
+  };
+  const auto inTable = [](int32_t Index) { return Index >= 0 && Index < DelphiOperatorCount; };
+  // Conversion operators stay: they are overloaded by type. Indexes outside the table are left
+  // for the template builder to refuse.
+  for (int i = operators.Count(); i-- > 0;) {
+    const int32_t index = operators[i];
+    if (inTable(index) && table[static_cast<size_t>(index)].OpType != dopConversion &&
+        existing(table[static_cast<size_t>(index)].Name).Count() > 0)
+      operators.Delete(i);
+  }
+  if (operators.Count() == 0)
+    throw EKvToolsException(QStringLiteral("No operators left to insert after removing duplicates"));
+
+  TModuleEditBatch batch(*this);
+  for (int i = 0; i < operators.Count(); ++i) {
+    const int32_t index = operators[i];
+    if (!inTable(index) || table[static_cast<size_t>(index)].OpType != dopConversion) continue;
+    TList same = existing(table[static_cast<size_t>(index)].Name);
+    MarkMethodsOverload(&same);
+  }
+  TStringList code;
+  BuildDelphiOperatorsTemplate(code, operators, C->Name());
+  PasteMembers(C, code, nullptr);
 }
 
 }  // namespace kyx

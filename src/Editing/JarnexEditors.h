@@ -181,6 +181,10 @@ public:
   // plain function pointer for a routine and a method pointer for a method. Both run the
   // delegate dialog and write the type among the unit's procedural types.
   // AddDelegateFromProcAtCurLine refuses anything but a routine or a method at the cursor.
+  // The "Create Operators" dialog (a hook), then the chosen operators C lacks, written from the
+  // operator template; conversion operators are always written, the existing ones of their
+  // name marked overload. None left raises EKvToolsException.
+  void AddOperators(TClassItem* C) override;
   void AddIndexer(TClassItem* C) override;
   void AddIndexerAtCurLine() override { TPascalModuleEditor::AddIndexerAtCurLine(); }
   void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface) override {

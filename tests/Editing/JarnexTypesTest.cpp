@@ -2,10 +2,12 @@
 // proposed names, the "type" line of a unit's part without classes, forward declarations and
 // the class dialog's cancel.
 #include "Editing/EditResults.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
+#include "Engine/DelphiOperators.h"
 #include "Engine/ModuleItems.h"
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
@@ -20,6 +22,27 @@ const QString TypesTaken = QStringLiteral("types/taken.pas");
 const QString TypesNoClass = QStringLiteral("types/noclass.pas");
 const QString TypesImplOnly = QStringLiteral("types/implonly.pas");
 const QString TypesDelegates = QStringLiteral("types/delegates.pas");
+const QString TypesOperators = QStringLiteral("types/operators.pas");
+
+// The index of the operator Name in the operator table.
+int OperatorIndex(const char* Name) {
+  const auto& table = DelphiOperatorDefinitions();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].Name == QLatin1String(Name)) return static_cast<int>(i);
+  ADD_FAILURE() << "no operator " << Name;
+  return -1;
+}
+
+// The operators dialog chooses the operators named.
+void ScriptOperators(std::initializer_list<const char*> Names) {
+  QList<int> chosen;
+  for (const char* name : Names) chosen.append(OperatorIndex(name));
+  EditingHooks().DelphiOperatorsForm = [chosen](TClassItem*, TIntList& Operators) {
+    EXPECT_EQ(Operators.Count(), 0);
+    for (int index : chosen) Operators.Add(index);
+    return true;
+  };
+}
 
 class JarnexTypesTest : public JarnexMemberEditorTest {
 protected:
@@ -234,6 +257,36 @@ TEST_F(JarnexTypesTest, AddDelegateRefusesOtherItemsAndHonoursCancel) {
   }
   TEditorScripts::Add(etDelegateItem, [](TEditable&) { return false; });
   ClassModuleEditor(CurrentLink()->Editor())->AddDelegateAtCurLine();
+  EXPECT_EQ(Lines(), before);
+}
+
+// --- "Create Operators" -----------------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, CreateOperatorsSkipsExistingOperatorsButConversions) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("both");
+  golden.Script = [](TScriptedAnswerer&) { ScriptOperators({"Equal", "Implicit"}); };
+  golden.Command = [](TTextModuleLink& L) {
+    PutCursor(L, QStringLiteral("Amount: Integer;"));
+    L.Editor()->AddOperatorsAtCurLine();
+  };
+  EXPECT_TRUE(RunGolden(TypesOperators, golden));
+}
+
+TEST_F(JarnexTypesTest, CreateOperatorsRefusesWhenNothingIsLeftAndHonoursCancel) {
+  Link(TypesOperators);
+  const QStringList before = Lines();
+  CursorAt(QStringLiteral("Amount: Integer;"));
+  ScriptOperators({"Equal"});
+  try {
+    CurrentLink()->Editor()->AddOperatorsAtCurLine();
+    ADD_FAILURE() << "nothing was refused";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("No operators left to insert after removing duplicates"));
+  }
+  EXPECT_EQ(Lines(), before);
+  ResetEditingHooks();
+  CurrentLink()->Editor()->AddOperatorsAtCurLine();
   EXPECT_EQ(Lines(), before);
 }
 
