@@ -11,7 +11,6 @@ void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QStri
 }
 
 // --- refactorings ---
-void TJarnexEditor::AddFactoryMethod(TClassItem*) { NotImplemented(QStringLiteral("AddFactoryMethod")); }
 void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
   NotImplemented(QStringLiteral("ConvertMember"));
 }

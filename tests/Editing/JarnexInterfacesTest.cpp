@@ -97,7 +97,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"ChangeClassAncestor",
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
-      {"AddFactoryMethod", [&] { refactoring->AddFactoryMethod(foo); }},
       {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},

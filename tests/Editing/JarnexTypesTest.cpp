@@ -23,6 +23,8 @@ const QString TypesNoClass = QStringLiteral("types/noclass.pas");
 const QString TypesImplOnly = QStringLiteral("types/implonly.pas");
 const QString TypesDelegates = QStringLiteral("types/delegates.pas");
 const QString TypesOperators = QStringLiteral("types/operators.pas");
+const QString TypesRefactor = QStringLiteral("types/refactor.pas");
+const QString TypesFactory = QStringLiteral("types/factory.pas");
 
 // The index of the operator Name in the operator table.
 int OperatorIndex(const char* Name) {
@@ -287,6 +289,34 @@ TEST_F(JarnexTypesTest, CreateOperatorsRefusesWhenNothingIsLeftAndHonoursCancel)
   EXPECT_EQ(Lines(), before);
   ResetEditingHooks();
   CurrentLink()->Editor()->AddOperatorsAtCurLine();
+  EXPECT_EQ(Lines(), before);
+}
+
+// --- "Add Factory Method" ---------------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, AddFactoryMethodCases) {
+  // Without a constructor the factory takes no parameters; with "Create" it repeats its
+  // parameters and passes them on. Neither body holds a TODO line.
+  for (const QString& fixture : {TypesRefactor, TypesFactory}) {
+    SCOPED_TRACE(fixture.toStdString());
+    TGoldenCase golden;
+    golden.Name = QStringLiteral("factory");
+    golden.Command = [this](TTextModuleLink& L) {
+      RefactoringModuleEditor(L.Editor())->AddFactoryMethod(ClassNamed(QStringLiteral("TFoo")));
+    };
+    EXPECT_TRUE(RunGolden(fixture, golden));
+  }
+}
+
+TEST_F(JarnexTypesTest, AddFactoryMethodRefusesARecord) {
+  Link(TypesRefactor);
+  const QStringList before = Lines();
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->AddFactoryMethod(ClassNamed(QStringLiteral("TPoint2")));
+    ADD_FAILURE() << "a record got a factory";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Unable to create factory method in this classifier"));
+  }
   EXPECT_EQ(Lines(), before);
 }
 
