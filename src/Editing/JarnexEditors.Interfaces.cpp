@@ -20,7 +20,6 @@ void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
-void TJarnexEditor::IntroduceParamObject(TCodeItem*) { NotImplemented(QStringLiteral("IntroduceParamObject")); }
 void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem*) {
   NotImplemented(QStringLiteral("ReplaceMethodWithMethodObject"));
 }

@@ -320,5 +320,49 @@ TEST_F(JarnexTypesTest, AddFactoryMethodRefusesARecord) {
   EXPECT_EQ(Lines(), before);
 }
 
+// --- "Introduce Parameter Object" -------------------------------------------------------------------
+
+TEST_F(JarnexTypesTest, IntroduceParamObjectCases) {
+  struct TCase {
+    const char* Name;
+    const char* Method;
+  };
+  // Run's parameters become properties backed by fields of TRunParams, and both headings of
+  // Run gain the parameter; Stop, without parameters, gets an empty class and the parameter.
+  const TCase cases[] = {{"paramobject", "Run"}, {"paramobject_empty", "Stop"}};
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Script = [](TScriptedAnswerer&) { ScriptClassDialog(QStringLiteral("TRunParams"), false); };
+    const QString method = QString::fromUtf8(tc.Method);
+    golden.Command = [this, method](TTextModuleLink& L) {
+      TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+      int index = -1;
+      ASSERT_TRUE(c->FindChildOnName(method, index));
+      RefactoringModuleEditor(L.Editor())->IntroduceParamObject(c->Children(index));
+    };
+    EXPECT_TRUE(RunGolden(TypesRefactor, golden));
+  }
+}
+
+TEST_F(JarnexTypesTest, IntroduceParamObjectRefusals) {
+  Link(TypesRefactor);
+  const QStringList before = Lines();
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(FindItem(QStringLiteral("X")));
+    ADD_FAILURE() << "a field was refactored";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Introduce Parameter Object only operates on a methods or procedures"));
+  }
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(FindItem(QStringLiteral("Tagged")));
+    ADD_FAILURE() << "an attributed parameter list was rewritten";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot reformat parameter list containing Attributes"));
+  }
+  EXPECT_EQ(Lines(), before);
+}
+
 }  // namespace jarnex_types
 }  // namespace kyx::test

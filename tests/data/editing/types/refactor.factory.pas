@@ -7,11 +7,14 @@ type
   public
     class function CreateFoo: TFoo;
     procedure Run(A: Integer; B: string); // entry
+    procedure Stop;
   end;
 
   TPoint2 = record
     X: Integer;
   end;
+
+procedure Tagged([Ref] A: Integer);
 
 implementation
 
@@ -23,6 +26,14 @@ end;
 procedure TFoo.Run(A: Integer; B: string);
 begin
   Writeln(A, B);
+end;
+
+procedure TFoo.Stop;
+begin
+end;
+
+procedure Tagged([Ref] A: Integer);
+begin
 end;
 
 end.
