@@ -20,9 +20,6 @@ void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
-void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem*) {
-  NotImplemented(QStringLiteral("ReplaceMethodWithMethodObject"));
-}
 
 // --- entity insight changes ---
 void TJarnexEditor::ChangeCallConvention(TList*, TCallConvention) {

@@ -1,9 +1,10 @@
 // The class member editor's refactorings that build new classes or members from a routine or
-// a class: the parameter object and the factory method.
+// a class: the parameter object, the method object and the factory method.
 #include "Editing/JarnexEditors.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/ModuleEditors.Items.h"
+#include "Editing/PascalMemberCopiers.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/MemberItems.h"
@@ -67,6 +68,89 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
     impl->SetParameters(newParams);
     ReplaceHeader(impl);
   }
+}
+
+void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem* M) {
+  TProcItem* impl = M ? M->Impl() : nullptr;
+  auto* owner = M ? dynamic_cast<TClassItem*>(M->ParentRef()) : nullptr;
+  if (!impl || impl == M || !owner) throw EKvToolsException(QStringLiteral("No method (implementation) found."));
+  TModuleEditBatch batch(*this);
+  auto c = std::make_unique<TClassItem>();
+  c->SetParentRef(Module());
+  c->SetClassKind(clClass);
+  c->SetName(Module()->ChildNameOnTemplate(owner->Name() + M->Name()));
+  c->SetAncestor(c->ClassifierKind()->DefaultAncestor());
+  // Private: the class lands in the implementation part of the unit.
+  c->SetVisibility(scPrivate);
+  if (!c->Edit()) return;
+  const QString className = c->Name();
+
+  // The method, a reference to its owner and a constructor taking the owner travel to the new
+  // class through the member copy format; field and constructor are owner's members only
+  // while they are copied.
+  TStringList text;
+  const QString ownerParam = QStringLiteral("Owner: ") + owner->Name();
+  {
+    const TVisibility visibility = M->Visibility();
+    auto* field = owner->InsertChild(std::make_unique<TFieldItem>());
+    auto* constructor = owner->InsertChild(std::make_unique<TMethodItem>());
+    auto restore = qScopeGuard([&] {
+      M->SetVisibility(visibility);
+      owner->DeleteChild(constructor);
+      owner->DeleteChild(field);
+    });
+    M->SetVisibility(scPublic);
+    field->SetParentRef(owner);
+    field->SetName(QStringLiteral("FOwner"));
+    field->SetDataName(owner->Name());
+    field->SetVisibility(TSourceLanguage::Instance(lanPascal)->ClassifierKind(clClass)->CheckVisibility(scPrivate));
+    constructor->SetParentRef(owner);
+    constructor->SetName(QStringLiteral("Create"));
+    constructor->SetMethodKind(mkConstructor);
+    constructor->SetParameters(ownerParam);
+    constructor->SetVisibility(scPublic);
+    TList members;
+    members.Add(M);
+    members.Add(field);
+    members.Add(constructor);
+    TPascalMemberCopier copier(this);
+    copier.CopyMembersToStrings(owner, members, className, text);
+  }
+  for (int i = text.Count(); i-- > 0;)
+    if (text.Strings(i).trimmed().compare(QStringLiteral("end."), Qt::CaseInsensitive) == 0) {
+      text.Delete(i);
+      break;
+    }
+  text.Add(QStringLiteral("constructor %1.Create(%2);").arg(className, ownerParam));
+  text.Add(QStringLiteral("begin"));
+  text.Add(Preferences()->UseGenericInherited() ? QStringLiteral("\tinherited;") : QStringLiteral("\tinherited Create;"));
+  text.Add(QStringLiteral("\tFOwner := Owner;"));
+  text.Add(QStringLiteral("end;"));
+  text.Add(QStringLiteral("end."));
+  AddClassItem(c, &text, nullptr);
+
+  // The old method creates the object and hands the call on; its old statements stay below
+  // for the user to remove.
+  const QString indent(Options()->BlockIndention(), u' ');
+  const QString instance = QStringLiteral("Instance");
+  Fragment()->Clear();
+  Fragment()->Add(indent + QStringLiteral("%1 := %2.Create(Self);").arg(instance, className));
+  Fragment()->Add(indent + QStringLiteral("try"));
+  Fragment()->Add(indent + QStringLiteral("\t%1.%2%3;").arg(instance, M->Name(), M->CallString()));
+  Fragment()->Add(indent + QStringLiteral("finally"));
+  Fragment()->Add(indent + QStringLiteral("\t%1.Free;").arg(instance));
+  Fragment()->Add(indent + QStringLiteral("end;"));
+  Fragment()->Add(indent + QStringLiteral("EXIT;"));
+  Fragment()->Add(indent + QStringLiteral("// TODO:"));
+  InsertFragment(nullptr, impl->BeginLine() + 1, true);
+
+  int insPos = -1;
+  bool needsSection = false;
+  GetLocalVarInsPos(impl, instance, className, insPos, needsSection);
+  Fragment()->Clear();
+  if (needsSection) Fragment()->Add(indent + QStringLiteral("var"));
+  Fragment()->Add(indent + QStringLiteral("%1: %2;").arg(instance, className));
+  InsertFragment(nullptr, insPos, true);
 }
 
 void TJarnexEditor::AddFactoryMethod(TClassItem* C) {

@@ -102,7 +102,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ReplaceMethodWithMethodObject", [&] { refactoring->ReplaceMethodWithMethodObject(alpha); }},
       {"ChangeCallConvention", [&] { insight->ChangeCallConvention(&selection, ccStdCall); }},
       {"ChangeFieldKind", [&] { insight->ChangeFieldKind(&selection, fkStatic); }},
       {"ChangeHintDirectives", [&] { insight->ChangeHintDirectives(&selection, THintDirectives{hdDeprecated}); }},

@@ -9,6 +9,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/DelphiOperators.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -360,6 +361,40 @@ TEST_F(JarnexTypesTest, IntroduceParamObjectRefusals) {
     ADD_FAILURE() << "an attributed parameter list was rewritten";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), QStringLiteral("Cannot reformat parameter list containing Attributes"));
+  }
+  EXPECT_EQ(Lines(), before);
+}
+
+// --- "Replace Method with Method Object" -----------------------------------------------------------
+
+TEST_F(JarnexTypesTest, ReplaceMethodWithMethodObjectWritesTheClassAndTheCall) {
+  // TFooRun holds FOwner, Run and the constructor taking the owner; TFoo.Run creates it, calls
+  // through "Instance" and exits above its old statements.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("methodobject");
+  golden.Command = [this](TTextModuleLink& L) {
+    TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+    int index = -1;
+    ASSERT_TRUE(c->FindChildOnName(QStringLiteral("Run"), index));
+    RefactoringModuleEditor(L.Editor())->ReplaceMethodWithMethodObject(dynamic_cast<TMethodItem*>(c->Children(index)));
+  };
+  EXPECT_TRUE(RunGolden(TypesRefactor, golden));
+}
+
+TEST_F(JarnexTypesTest, ReplaceMethodWithMethodObjectNeedsAnImplementation) {
+  LinkText({QStringLiteral("unit NoImpl;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TFoo = class"), QStringLiteral("    procedure Run;"), QStringLiteral("  end;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")});
+  const QStringList before = Lines();
+  TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+  ASSERT_NE(c, nullptr);
+  for (TMethodItem* m : {static_cast<TMethodItem*>(nullptr), dynamic_cast<TMethodItem*>(c->Children(0))}) {
+    try {
+      RefactoringModuleEditor(CurrentLink()->Editor())->ReplaceMethodWithMethodObject(m);
+      ADD_FAILURE() << "a method without implementation was replaced";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("No method (implementation) found."));
+    }
   }
   EXPECT_EQ(Lines(), before);
 }
