@@ -22,6 +22,7 @@ class TKyxRenameLocalData;
 class TStrings;
 class TEditorInterface;
 class TIndexerTemplateInfo;
+class TIntList;
 class TSurroundTemplateContext;
 struct TSurroundTemplateData;
 
@@ -136,6 +137,14 @@ struct TEditingHooks {
   // work on the target class through Editor. Default: does nothing.
   std::function<void(TModuleEditor& Editor, TClassItem* Target, TClassItem* Source)> InterfaceWizard =
       [](TModuleEditor&, TClassItem*, TClassItem*) {};
+
+  // --- class operators ---
+  // The "Create Operators" dialog for Target: Operators (empty when it opens) receives the
+  // chosen indexes into DelphiOperatorDefinitions(); False when it was cancelled. Default:
+  // cancelled.
+  std::function<bool(TClassItem* Target, TIntList& Operators)> DelphiOperatorsForm = [](TClassItem*, TIntList&) {
+    return false;
+  };
 };
 
 // The one table of hooks.

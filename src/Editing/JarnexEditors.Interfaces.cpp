@@ -6,23 +6,11 @@
 namespace kyx {
 
 // --- class operations ---
-void TJarnexEditor::AddClass(TCodeItem*, TClassKind, const QString&, TStrings*) {
-  NotImplemented(QStringLiteral("AddClass"));
-}
-void TJarnexEditor::AddClassAtCurLine(TClassKind) { NotImplemented(QStringLiteral("AddClassAtCurLine")); }
-void TJarnexEditor::AddDelegate(TCodeItem*) { NotImplemented(QStringLiteral("AddDelegate")); }
-void TJarnexEditor::AddDelegateAtCurLine() { NotImplemented(QStringLiteral("AddDelegateAtCurLine")); }
-void TJarnexEditor::AddDelegateFromProc(TCodeItem*, TProcItem*) {
-  NotImplemented(QStringLiteral("AddDelegateFromProc"));
-}
-void TJarnexEditor::AddDelegateFromProcAtCurLine() { NotImplemented(QStringLiteral("AddDelegateFromProcAtCurLine")); }
-void TJarnexEditor::AddDescendantAtCurLine() { NotImplemented(QStringLiteral("AddDescendantAtCurLine")); }
 void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
   NotImplemented(QStringLiteral("ChangeClassAncestor"));
 }
 
 // --- refactorings ---
-void TJarnexEditor::AddFactoryMethod(TClassItem*) { NotImplemented(QStringLiteral("AddFactoryMethod")); }
 void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
   NotImplemented(QStringLiteral("ConvertMember"));
 }
@@ -32,10 +20,6 @@ void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
-void TJarnexEditor::IntroduceParamObject(TCodeItem*) { NotImplemented(QStringLiteral("IntroduceParamObject")); }
-void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem*) {
-  NotImplemented(QStringLiteral("ReplaceMethodWithMethodObject"));
-}
 
 // --- entity insight changes ---
 void TJarnexEditor::ChangeCallConvention(TList*, TCallConvention) {

@@ -386,12 +386,7 @@ void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
   if (C->Normalized()) return;
   if (C->Stub() || C->LineNr() < 0) CannotEditItem(C);
-  THintDirectives hints = C->HintDirectives();
-  if (const auto* pascal = dynamic_cast<const TPascalLanguage*>(TSourceLanguage::Instance(lanPascal)))
-    hints = hints * pascal->SupportedHintDirectives();
-  QString closing = QString(GetLeadWhiteSpaceCnt(C), u' ') + QStringLiteral("end");
-  // The hint text starts with its separating blank.
-  closing += SpaceHintDirsStr(hints, C->DeprecatedInfo(), QStringLiteral(" ")) + u';';
+  const QString closing = ClassClosingLine(C, GetLeadWhiteSpaceCnt(C), C->DeprecatedInfo());
   const int insPos = C->EndLine() + 1;
   Fragment()->Clear();
   Fragment()->Add(closing);

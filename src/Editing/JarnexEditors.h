@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace kyx {
 
@@ -147,13 +148,43 @@ public:
   // other operation raises "<operation> is not implemented" (JarnexEditors.Interfaces.cpp)
   // until its group lands.
   using TPascalModuleEditor::ChangeVisibility;
-  void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& ClassName, TStrings* Strings) override;
+  void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& Ancestor, TStrings* Members) override;
   void AddClassAtCurLine(TClassKind Kind) override;
   void AddDelegate(TCodeItem* Parent) override;
   void AddDelegateAtCurLine() override;
   void AddDelegateFromProc(TCodeItem* Parent, TProcItem* M) override;
   void AddDelegateFromProcAtCurLine() override;
   void AddDescendantAtCurLine() override;
+  // --- new class-like types (JarnexEditors.Types.cpp) ---
+  // AddClass proposes the selected text as the new class's name; Ancestor is the ancestor the
+  // class starts with. AddClassAtCurLine: no members, the class kind's default ancestor.
+  // AddDescendantAtCurLine: a descendant of the class or interface at the cursor.
+  // The class dialog, then the class: returns its heading line, or -1 when nothing was written
+  // (kind clUndefined, dialog cancelled). NewClassName proposes the name (a valid identifier is
+  // taken, made unique; else the kind's prefix and "Default") and returns the final name, or
+  // empty after a cancel. The class always becomes a type of the module. Opens its own batch.
+  int AddClassEx(TCodeItem* Parent, TClassKind Kind, TStrings* Members, QString& NewClassName,
+                 const QString& Ancestor);
+  // Writes the prepared class C at its place, pastes Members (the member copy format, nil:
+  // none) into it and writes its forward declaration when C asks for one; returns its heading
+  // line. C stays owned by the caller (it is in the module only while the paste runs).
+  int AddClassItem(std::unique_ptr<TClassItem>& C, TStrings* Members, TStrings* Prolog);
+  // Writes C's empty declaration at InsPos ("type" first when the unit's part has no class-like
+  // type yet) and returns its heading line. Needs an open batch.
+  int AddClassDeclaration(TClassItem* C, int InsPos, TStrings* Prolog);
+  // Writes "<indent><name> = <class kind>;" at InsPos (class kinds with forward declarations).
+  void AddForwardDecl(TClassItem* C, int InsPos);
+  // "end", C's hint directives the language knows (with DeprecatedInfo) and ";" at Indention.
+  static QString ClassClosingLine(const TClassItem* C, int Indention, const QString& DeprecatedInfo);
+  // AddDelegate: a new procedural type "TNewEvent" (made unique) with "Sender: TObject";
+  // AddDelegateFromProc: one with M's signature, named "T<name>Event<type parameters>", a
+  // plain function pointer for a routine and a method pointer for a method. Both run the
+  // delegate dialog and write the type among the unit's procedural types.
+  // AddDelegateFromProcAtCurLine refuses anything but a routine or a method at the cursor.
+  // The "Create Operators" dialog (a hook), then the chosen operators C lacks, written from the
+  // operator template; conversion operators are always written, the existing ones of their
+  // name marked overload. None left raises EKvToolsException.
+  void AddOperators(TClassItem* C) override;
   void AddIndexer(TClassItem* C) override;
   void AddIndexerAtCurLine() override { TPascalModuleEditor::AddIndexerAtCurLine(); }
   void AddInterfaceSupport(TClassItem* TargetClass, TClassItem* const AInterface) override {
@@ -353,6 +384,9 @@ private:
   int FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TVisibility Vis);
   // CreateReadMethod and CreateWriteMethod: the accessor and its implementation.
   TMethodItem* CreateAccessMethod(TClassItem* C, TPropertyItem* P, bool FullBodySnippet, bool AsReadMethod);
+  // The delegate dialog, then the declaration and the edit result of AddDelegate and
+  // AddDelegateFromProc (needs an open batch).
+  void WriteDelegate(TDelegateItem* Delegate);
   // Getter, setter and state field as P's links ask for them.
   void CreateAccessMembers(TClassItem* C, TPropertyItem* P);
 

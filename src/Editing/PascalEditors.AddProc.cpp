@@ -120,6 +120,11 @@ std::unique_ptr<IPrologEditor> TPascalModuleEditor::CreatePrologEditor(TCodeItem
   return std::make_unique<TBasePrologEditor>(this, Item);
 }
 
+TVisibilities TPascalModuleEditor::SamePublicity(TVisibility Vis) {
+  const bool isPublic = Vis >= scPublic || Vis == scDefault || Vis == scStrictProtected || Vis == scProtected;
+  return isPublic ? AllVisibilities - PrivateVisibilities : PrivateVisibilities;
+}
+
 int TPascalModuleEditor::AddDeclaration(TCodeItem* Item, int InsPos, TStrings* Prolog) {
   KYX_ASSERT(Code(), "AddDeclaration needs an open batch");
   TStrings* fragment = Fragment();
@@ -141,12 +146,8 @@ int TPascalModuleEditor::AddDeclaration(TCodeItem* Item, int InsPos, TStrings* P
     if (!LineIsEmpty(Code(), InsPos - 1)) putFirst(QString());
     if (!LineIsEmpty(Code(), InsPos)) fragment->Add(QString());
   } else if (DelegateKinds.Contains(kind)) {
-    const TVisibilities visibilities = Item->Visibility() >= scPublic || Item->Visibility() == scDefault ||
-                                               Item->Visibility() == scStrictProtected ||
-                                               Item->Visibility() == scProtected
-                                           ? AllVisibilities - PrivateVisibilities
-                                           : PrivateVisibilities;
-    if (!FindFirstVisItem(Module(), DelegateKinds + TCodeItems{ckUnhandledType} + ClassKinds, visibilities)) {
+    if (!FindFirstVisItem(Module(), DelegateKinds + TCodeItems{ckUnhandledType} + ClassKinds,
+                          SamePublicity(Item->Visibility()))) {
       putFirst(QStringLiteral("type"));
       if (!LineIsEmpty(Code(), InsPos - 1)) putFirst(QString());
     }

@@ -90,6 +90,9 @@ public:
   // Writes Item's wrapped declaration at InsPos with its prolog, blank lines and a "type"
   // keyword where needed; returns the declaration's first line.
   int AddDeclaration(TCodeItem* Item, int InsPos, TStrings* Prolog);
+  // The visibilities of the unit's part that a type of visibility Vis goes to: the interface
+  // part (everything but private) or the implementation part (private).
+  static TVisibilities SamePublicity(TVisibility Vis);
   // Wraps BodyStr in "begin" and "end;" (not for forward or external routines), then
   // AddProcImplementationEx.
   int AddProcImplementation(TProcItem* Proc, int InsPos, const QString& BodyStr, TStrings* Prolog);

@@ -95,23 +95,13 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"AddClass", [&] { cls->AddClass(editor.Module(), clClass, QStringLiteral("TNew"), nullptr); }},
-      {"AddClassAtCurLine", [&] { cls->AddClassAtCurLine(clClass); }},
-      {"AddDelegate", [&] { cls->AddDelegate(editor.Module()); }},
-      {"AddDelegateAtCurLine", [&] { cls->AddDelegateAtCurLine(); }},
-      {"AddDelegateFromProc", [&] { cls->AddDelegateFromProc(editor.Module(), alpha); }},
-      {"AddDelegateFromProcAtCurLine", [&] { cls->AddDelegateFromProcAtCurLine(); }},
-      {"AddDescendantAtCurLine", [&] { cls->AddDescendantAtCurLine(); }},
       {"ChangeClassAncestor",
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
-      {"AddFactoryMethod", [&] { refactoring->AddFactoryMethod(foo); }},
       {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"IntroduceParamObject", [&] { refactoring->IntroduceParamObject(alpha); }},
-      {"ReplaceMethodWithMethodObject", [&] { refactoring->ReplaceMethodWithMethodObject(alpha); }},
       {"ChangeCallConvention", [&] { insight->ChangeCallConvention(&selection, ccStdCall); }},
       {"ChangeFieldKind", [&] { insight->ChangeFieldKind(&selection, fkStatic); }},
       {"ChangeHintDirectives", [&] { insight->ChangeHintDirectives(&selection, THintDirectives{hdDeprecated}); }},

@@ -1,0 +1,16 @@
+unit NoClass;
+
+interface
+
+uses
+  Classes;
+⎀
+procedure Hello;
+
+implementation
+
+procedure Hello;
+begin
+end;
+
+end.
