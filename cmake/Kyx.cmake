@@ -170,7 +170,11 @@ function(kyx_add_test_folder folder)
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   # The test code itself unoptimised: it compiles in about 40% less time, and the tests spend
   # their time in the libraries, which keep the build's optimisation.
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # A corpus program is the exception: its own code walks whole source trees (brute-force
+  # models, token tables), so it keeps the build's optimisation.
+  if(NOT "corpus" IN_LIST ARG_LABELS)
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
   # Test files compiled in batches (the libraries never are, so that their missing includes
   # show): the headers and the test framework's templates are compiled once a batch. File-local
   # names must therefore differ between the files of a folder.
