@@ -44,13 +44,54 @@ function(kyx_add_library name folder)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  kyx_record_qt_modules(${name} ${ARG_DEPS})
   if(KYX_PCH)
-    # The standard and Qt headers nearly every file of a library reads, compiled once per
-    # library; a library with widgets gets the widget headers as well.
-    target_precompile_headers(${name} PRIVATE ${KYX_PCH_CORE})
-    if(NOT ARG_NO_WIDGETS)
-      target_precompile_headers(${name} PRIVATE ${KYX_PCH_WIDGETS})
+    kyx_library_pch(${name} ${ARG_NO_WIDGETS})
+  endif()
+endfunction()
+
+# The Qt modules a library reaches through its DEPS (each module with those it needs), kept as
+# the target property KYX_QT_MODULES: they decide the Qt macros its files are compiled with.
+function(kyx_record_qt_modules name)
+  set(modules)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^kyx_" AND TARGET ${dep})
+      get_target_property(dep_modules ${dep} KYX_QT_MODULES)
+      if(dep_modules)
+        list(APPEND modules ${dep_modules})
+      endif()
+    elseif(dep MATCHES "^Qt6::(.+)$")
+      list(APPEND modules ${CMAKE_MATCH_1} Core)
+      if(CMAKE_MATCH_1 MATCHES "^(Widgets|PrintSupport)$")
+        list(APPEND modules Gui Widgets)
+      endif()
     endif()
+  endforeach()
+  list(REMOVE_DUPLICATES modules)
+  list(SORT modules)
+  set_target_properties(${name} PROPERTIES KYX_QT_MODULES "${modules}")
+endfunction()
+
+# The standard and Qt headers nearly every file of a library reads, precompiled; a library with
+# widgets gets the widget headers as well. The first library of each kind (the same Qt modules,
+# so the same macros, and with or without widgets) compiles them; the later ones of that kind
+# reuse its precompiled header instead of compiling an identical one of their own. (A library
+# that defined macros of its own would need a header of its own: none does.)
+function(kyx_library_pch name no_widgets)
+  get_target_property(modules ${name} KYX_QT_MODULES)
+  string(REPLACE ";" "_" kind "${modules}")
+  if(no_widgets)
+    string(APPEND kind "_nowidgets")
+  endif()
+  get_property(host GLOBAL PROPERTY KYX_PCH_HOST_${kind})
+  if(host)
+    target_precompile_headers(${name} REUSE_FROM ${host})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY KYX_PCH_HOST_${kind} ${name})
+  target_precompile_headers(${name} PRIVATE ${KYX_PCH_CORE})
+  if(NOT no_widgets)
+    target_precompile_headers(${name} PRIVATE ${KYX_PCH_WIDGETS})
   endif()
 endfunction()
 set(KYX_PCH_CORE <algorithm> <array> <atomic> <cstdint> <functional> <map> <memory> <mutex>
@@ -129,7 +170,11 @@ function(kyx_add_test_folder folder)
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   # The test code itself unoptimised: it compiles in about 40% less time, and the tests spend
   # their time in the libraries, which keep the build's optimisation.
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # A corpus program is the exception: its own code walks whole source trees (brute-force
+  # models, token tables), so it keeps the build's optimisation.
+  if(NOT "corpus" IN_LIST ARG_LABELS)
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
   # Test files compiled in batches (the libraries never are, so that their missing includes
   # show): the headers and the test framework's templates are compiled once a batch. File-local
   # names must therefore differ between the files of a folder.

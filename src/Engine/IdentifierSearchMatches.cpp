@@ -12,12 +12,19 @@ namespace {
 char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
 
 // The first position of S in Token with ASCII letters folded, -1 when absent.
+// Searches find every word that contains a short text this way, so it compares the raw code
+// units and skips a position at once when its first unit differs.
 int IndexOfAsciiFolded(QStringView Token, QStringView S) {
   const qsizetype n = Token.size();
   const qsizetype m = S.size();
+  if (m == 0) return 0;
+  const char16_t* token = Token.utf16();
+  const char16_t* s = S.utf16();
+  const char16_t first = FoldAscii(s[0]);
   for (qsizetype i = 0; i + m <= n; ++i) {
-    qsizetype j = 0;
-    while (j < m && FoldAscii(Token[i + j].unicode()) == FoldAscii(S[j].unicode())) ++j;
+    if (FoldAscii(token[i]) != first) continue;
+    qsizetype j = 1;
+    while (j < m && FoldAscii(token[i + j]) == FoldAscii(s[j])) ++j;
     if (j == m) return static_cast<int>(i);
   }
   return -1;
