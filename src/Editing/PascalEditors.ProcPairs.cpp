@@ -104,6 +104,9 @@ void TPascalModuleEditor::DeleteProc(TProcData* Item) {
 
 void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   if (!Item || Item->LineNr() < 0) CannotEditItem(Item);
+  // The model of a declaration the parser could not read whole lacks some of its text:
+  // writing the heading from it would lose that text.
+  CheckBadFmt(Item);
   if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));
   const int line = Item->LineNr();
   const int count = Code() && line < Code()->Count() ? Item->HeaderEndLine() - line + 1 : 0;
