@@ -360,7 +360,21 @@ TCodeItem* TJarnexEditor::InsertVisibility(TClassItem* C, TVisibility Vis) {
   int indention = GetLeadWhiteSpaceCnt(C);
   for (int i = 0; i < C->ChildCount(); ++i) {
     TCodeItem* child = C->Children(i);
-    if (child->LineNr() >= 0 && child->Visibility() > Vis) {
+    if (child->LineNr() < 0) continue;
+    // A record's variant part ends its field list: nothing may follow it. The new section goes
+    // before it, and the variant part's own visibility (public, unless a keyword said otherwise)
+    // is written again after the new section, so that its fields keep it.
+    if (child->Kind() == ckVariantSection) {
+      insPos = child->StartLine();
+      const TVisibility variantVis = child->Visibility() == scDefault ? scPublic : child->Visibility();
+      if (variantVis != Vis) {
+        auto* restated = C->InsertChild(std::make_unique<TVisibilityItem>());
+        restated->SetVisibility(variantVis);
+        WriteKeywordLine(restated, insPos, indention);
+      }
+      break;
+    }
+    if (child->Visibility() > Vis) {
       insPos = child->StartLine();
       indention = GetLeadWhiteSpaceCnt(child);
       break;

@@ -8,7 +8,8 @@
 //   KYX_SWEEP_PATH=/usr/share/fpcsrc/3.2.2/packages/fcl-base/src
 //   build/test/bin/kyx_tests_editing --gtest_also_run_disabled_tests --gtest_filter='MemberEditorSweep*'
 //
-// One line per unit: "sweep <file> classes=N commands=N refused=N"; with KYX_SWEEP_VERBOSE set,
+// One line per unit: "sweep <file> classes=N commands=N refused=N damaged=N" (damaged: the
+// commands after which the parser could read fewer declarations than before); with KYX_SWEEP_VERBOSE set,
 // also each command as it starts (so a hang or abort names its command); with KYX_SWEEP_OUT
 // naming a folder, the edited text of each unit is written there; KYX_SWEEP_ONLY names the one
 // command to run ("Add Field").
@@ -50,6 +51,13 @@ int SweepClassCount(TCodeItem* Item) {
   int count = 0;
   for (int i = 0; i < Item->ChildCount(); ++i)
     count += (ClassKinds.Contains(Item->Children(i)->Kind()) ? 1 : 0) + SweepClassCount(Item->Children(i));
+  return count;
+}
+
+// Items the parser could not read whole: a command that breaks the text adds some.
+int SweepBadFormatCount(TCodeItem* Item) {
+  int count = Item->BadFormat() ? 1 : 0;
+  for (int i = 0; i < Item->ChildCount(); ++i) count += SweepBadFormatCount(Item->Children(i));
   return count;
 }
 
@@ -116,6 +124,8 @@ protected:
     int Classes = 0;
     int Commands = 0;
     int Refused = 0;
+    // Commands after which the parser read fewer declarations whole than before.
+    int Damaged = 0;
   };
 
   void SweepUnit(const QString& File) {
@@ -139,11 +149,18 @@ protected:
       ++counts.Commands;
       ResetEditingOptions();
       SweepOptions();
+      const int badBefore = SweepBadFormatCount(link.Module().get());
+      const QString name = c->Name();
       try {
         Command(c);
       } catch (const Exception& E) {
         ++counts.Refused;
         if (verbose) std::fprintf(stderr, "  refused: %s: %s\n", E.ClassName(), qUtf8Printable(E.Message()));
+      }
+      if (const int badAfter = SweepBadFormatCount(link.Module().get()); badAfter > badBefore) {
+        ++counts.Damaged;
+        std::fprintf(stderr, "  damaged: %s on %s made %d more items unreadable\n", What, qUtf8Printable(name),
+                     badAfter - badBefore);
       }
     };
     auto add = [&](TCodeItemKind Kind) {
@@ -169,8 +186,8 @@ protected:
     }
     if (const QString out = qEnvironmentVariable("KYX_SWEEP_OUT"); !out.isEmpty())
       SaveStringToFile(out + u'/' + info.fileName(), link.Buffer()->Text());
-    std::printf("sweep %s classes=%d commands=%d refused=%d\n", qUtf8Printable(File), counts.Classes, counts.Commands,
-                counts.Refused);
+    std::printf("sweep %s classes=%d commands=%d refused=%d damaged=%d\n", qUtf8Printable(File), counts.Classes,
+                counts.Commands, counts.Refused, counts.Damaged);
     std::fflush(stdout);
   }
 };

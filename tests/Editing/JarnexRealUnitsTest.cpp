@@ -1,0 +1,152 @@
+// The class member editor on declarations cut down from real units: a command that would write
+// a heading the parser could not read whole refuses with the text untouched, instead of losing
+// the part of the heading the model lacks; members added to a record with a variant part go
+// before that part, which must stay last.
+#include "Editing/EditingOptions.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/PascalEditorsTestSupport.h"
+#include "Engine/ClassItems.h"
+#include "Engine/PropLinks.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace jarnex_real_units {
+
+// A Free Pascal heritage ("specialize") the Delphi grammar cannot read: the class is marked
+// bad-format and the rest of its heading is read as a member on the heading's line.
+const QStringList BadHeritageUnit = {
+    QStringLiteral("unit integerlist;"),
+    QStringLiteral("{$mode objfpc}"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TByteList = class(specialize TFPGList<Byte>)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Sort; overload;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("procedure TByteList.Sort;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+// A record whose variant part ends its field list (fpexprpars.pp).
+const QStringList VariantRecordUnit = {
+    QStringLiteral("unit fpexprpars;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TFPExpressionResult = record"),
+    QStringLiteral("    ResString   : String;"),
+    QStringLiteral("    Case ResultType : TResultType of"),
+    QStringLiteral("      rtBoolean  : (ResBoolean  : Boolean);"),
+    QStringLiteral("      rtString   : ();"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("end."),
+};
+
+class JarnexRealUnitsTest : public PascalEditorTest {
+protected:
+  void SetUp() override {
+    PascalEditorTest::SetUp();
+    InitializeJarnexEditors();
+    InitializePropLinks();
+    ResetEditingOptions();
+    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
+      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
+    };
+  }
+  void TearDown() override {
+    PascalEditorTest::TearDown();
+    FinalizePropLinks();
+    FinalizeJarnexEditors();
+  }
+
+  // The child of Class on the class's own heading line, if the parser made one.
+  static TCodeItem* MemberOnHeading(TCodeItem* Class) {
+    for (int i = 0; i < Class->ChildCount(); ++i)
+      if (Class->Children(i)->LineNr() == Class->LineNr()) return Class->Children(i);
+    return nullptr;
+  }
+};
+
+TEST_F(JarnexRealUnitsTest, RenamingABadFormatClassRefusesAndKeepsItsHeritage) {
+  LinkText(BadHeritageUnit);
+  TCodeItem* c = FindItem(QStringLiteral("TByteList"));
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->BadFormat());
+  EXPECT_THROW(CurrentLink()->Editor()->RenameItem(c, c->Name(), QStringLiteral("TBytes")), EKvToolsException);
+  EXPECT_TRUE(SameLines(BadHeritageUnit, *CurrentLink()->Buffer()));
+}
+
+TEST_F(JarnexRealUnitsTest, RenamingWhatTheParserReadFromABadHeadingRefusesAndKeepsTheHeading) {
+  LinkText(BadHeritageUnit);
+  TCodeItem* c = FindItem(QStringLiteral("TByteList"));
+  ASSERT_NE(c, nullptr);
+  TCodeItem* member = MemberOnHeading(c);
+  ASSERT_NE(member, nullptr) << "the grammar reads the rest of the heading as a member";
+  EXPECT_THROW(CurrentLink()->Editor()->RenameItem(member, member->Name(), member->Name() + QStringLiteral("X")),
+               EKvToolsException);
+  EXPECT_TRUE(SameLines(BadHeritageUnit, *CurrentLink()->Buffer()));
+}
+
+TEST_F(JarnexRealUnitsTest, ReadableMembersOfABadFormatClassStillRename) {
+  LinkText(BadHeritageUnit);
+  TCodeItem* sort = FindItem(QStringLiteral("Sort"));
+  ASSERT_NE(sort, nullptr);
+  ASSERT_FALSE(sort->BadFormat());
+  CurrentLink()->Editor()->RenameItem(sort, sort->Name(), QStringLiteral("SortUp"));
+  QStringList expected = BadHeritageUnit;
+  expected[6] = QStringLiteral("    procedure SortUp; overload;");
+  expected[9] = QStringLiteral("procedure TByteList.SortUp;");
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
+struct TVariantRecordCase {
+  const char* Name;
+  TCodeItemKind Kind;
+  // The lines written between the fixed fields and the variant part.
+  QStringList Inserted;
+};
+
+class JarnexVariantRecordTest : public JarnexRealUnitsTest,
+                                public ::testing::WithParamInterface<TVariantRecordCase> {};
+
+TEST_P(JarnexVariantRecordTest, NewMembersGoBeforeTheVariantPartWhichKeepsItsVisibility) {
+  LinkText(VariantRecordUnit);
+  CurrentLink()->EditorInterface()->SetCursor(3, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(GetParam().Kind);
+  QStringList expected = VariantRecordUnit;
+  for (qsizetype i = 0; i < GetParam().Inserted.size(); ++i) expected.insert(5 + i, GetParam().Inserted[i]);
+  const QStringList implementation = {QStringLiteral(""), QStringLiteral("procedure TFPExpressionResult.NewMethod;"),
+                                      QStringLiteral("begin"),
+                                      QStringLiteral("  // TODO -cKv: TFPExpressionResult.NewMethod default body inserted"),
+                                      QStringLiteral("end;"), QStringLiteral("")};
+  if (GetParam().Kind == ckMethod)
+    for (qsizetype i = 0; i < implementation.size(); ++i)
+      expected.insert(expected.indexOf(QStringLiteral("implementation")) + 1 + i, implementation[i]);
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+  // The record reads whole again, its variant part last.
+  auto* record = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFPExpressionResult")));
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->BadFormat());
+  EXPECT_TRUE(record->IsVariantRecord());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, JarnexVariantRecordTest,
+    ::testing::Values(
+        TVariantRecordCase{"Field", ckField,
+                           {QStringLiteral("  private"), QStringLiteral("    FField: Integer;"),
+                            QStringLiteral("  public")}},
+        TVariantRecordCase{"Method", ckMethod, {QStringLiteral("  public"), QStringLiteral("    procedure NewMethod;")}},
+        TVariantRecordCase{"Property", ckProperty,
+                           {QStringLiteral("  private"), QStringLiteral("    FNewProperty: Integer;"),
+                            QStringLiteral("  public"),
+                            QStringLiteral("    property NewProperty: Integer read FNewProperty write FNewProperty;")}}),
+    [](const ::testing::TestParamInfo<TVariantRecordCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace jarnex_real_units
+}  // namespace kyx::test
