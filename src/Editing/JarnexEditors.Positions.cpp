@@ -173,7 +173,8 @@ int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeIt
     if (TCodeItem* event = FirstIn(C, Vis, OfKinds({ckEvent}))) return event->StartLine();
   if (TCodeItem* other = LastIn(
           C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
-    return other->EndLine() + 1;
+    // A method's declaration ends with its heading; its end line may reach into its body.
+    return (other->Kind() == ckMethod ? other->HeaderEndLine() : other->EndLine()) + 1;
   if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
     return section->EndLine() + 1;
   TCodeItem* visibility = InsertVisibility(C, Vis);

@@ -104,6 +104,31 @@ TEST_F(JarnexRealUnitsTest, ReadableMembersOfABadFormatClassStillRename) {
   EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
 }
 
+TEST_F(JarnexRealUnitsTest, APropertyWithNewAccessMethodsGoesBelowThemInTheClass) {
+  // A record helper has no fields, so the new property reads and writes through new methods
+  // (generics.helpers.pas); the property went below the first method's body instead.
+  LinkText({QStringLiteral("unit helpers;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TValueAnsiStringHelper = record helper for AnsiString"),
+            QStringLiteral("    function ToLower: AnsiString; inline;"), QStringLiteral("  end;"),
+            QStringLiteral("implementation"), QStringLiteral("function TValueAnsiStringHelper.ToLower: AnsiString;"),
+            QStringLiteral("begin"), QStringLiteral("end;"), QStringLiteral("end.")});
+  CurrentLink()->EditorInterface()->SetCursor(3, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckProperty);
+  const QStringList lines = CurrentLink()->Buffer()->ToStringList();
+  const QStringList head = {
+      QStringLiteral("  TValueAnsiStringHelper = record helper for AnsiString"),
+      QStringLiteral("    function ToLower: AnsiString; inline;"),
+      QStringLiteral("  public"),
+      QStringLiteral("    function GetNewProperty: Integer;"),
+      QStringLiteral("    procedure SetNewProperty(const Value: Integer);"),
+      QStringLiteral("    property NewProperty: Integer read GetNewProperty write SetNewProperty;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+  };
+  EXPECT_TRUE(SameLines(head, lines.mid(3, head.size())));
+  EXPECT_EQ(lines.filter(QStringLiteral("property NewProperty")).size(), 1);
+}
+
 struct TVariantRecordCase {
   const char* Name;
   TCodeItemKind Kind;
