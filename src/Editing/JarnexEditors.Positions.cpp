@@ -11,6 +11,7 @@
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
 
 #include <algorithm>
 
@@ -399,8 +400,17 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
 
 void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
-  if (C->Normalized()) return;
+  // A body whose "end" stands on the heading's line ("EFoo = class(Exception) end;") has no
+  // line a member could go to, and rewriting the heading would drop the "end": it gets a line
+  // of its own, as the short form does.
+  const bool endOnHeading = C->Normalized() && C->LineNr() >= 0 && !C->Stub() && C->EndLine() == C->HeaderEndLine();
+  if (C->Normalized() && !endOnHeading) return;
   if (C->Stub() || C->LineNr() < 0) CannotEditItem(C);
+  if (endOnHeading)
+    for (int i = 0; i < C->ChildCount(); ++i)
+      if (C->Children(i)->LineNr() == C->EndLine())
+        throw EKvToolsException(
+            Format(u"The members of %s stand on its heading's line: put them on lines of their own first", {C->Name()}));
   THintDirectives hints = C->HintDirectives();
   if (const auto* pascal = dynamic_cast<const TPascalLanguage*>(TSourceLanguage::Instance(lanPascal)))
     hints = hints * pascal->SupportedHintDirectives();

@@ -129,6 +129,57 @@ TEST_F(JarnexRealUnitsTest, APropertyWithNewAccessMethodsGoesBelowThemInTheClass
   EXPECT_EQ(lines.filter(QStringLiteral("property NewProperty")).size(), 1);
 }
 
+// A class whose body ends on its heading's line (forms.pp).
+const QStringList OneLineClassUnit = {
+    QStringLiteral("unit forms;"),   QStringLiteral("interface"), QStringLiteral("uses SysUtils;"),
+    QStringLiteral("type"),          QStringLiteral("  EScrollBar = class(Exception) end;"),
+    QStringLiteral("implementation"), QStringLiteral("end."),
+};
+
+TEST_F(JarnexRealUnitsTest, AClassEndingOnItsHeadingLineGetsItsEndOnALineOfItsOwn) {
+  struct {
+    const char* Name;
+    std::function<void(TTextModuleLink&)> Command;
+    QStringList Expected;
+  } const cases[] = {
+      {"Add Field",
+       [](TTextModuleLink& L) {
+         L.EditorInterface()->SetCursor(4, 2);
+         L.Editor()->AddMemberAtCurLine(ckField);
+       },
+       {QStringLiteral("  EScrollBar = class(Exception)"), QStringLiteral("  private"),
+        QStringLiteral("    FField: Integer;"), QStringLiteral("  end;"), QStringLiteral("")}},
+      {"rename",
+       [](TTextModuleLink& L) {
+         TCodeItem* c = nullptr;
+         for (int i = 0; i < L.Module()->ChildCount() && !c; ++i)
+           if (L.Module()->Children(i)->Name() == QStringLiteral("EScrollBar")) c = L.Module()->Children(i);
+         ASSERT_NE(c, nullptr);
+         L.Editor()->RenameItem(c, c->Name(), QStringLiteral("EScrollBarError"));
+       },
+       {QStringLiteral("  EScrollBarError = class(Exception)"), QStringLiteral("  end;"), QStringLiteral("")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(OneLineClassUnit);
+    c.Command(*CurrentLink());
+    QStringList expected = OneLineClassUnit;
+    expected.removeAt(4);
+    for (qsizetype i = 0; i < c.Expected.size(); ++i) expected.insert(4 + i, c.Expected[i]);
+    EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+  }
+}
+
+TEST_F(JarnexRealUnitsTest, AOneLineClassWithMembersOnItsHeadingLineIsRefusedUntouched) {
+  const QStringList unit = {QStringLiteral("unit oneline;"), QStringLiteral("interface"), QStringLiteral("type"),
+                            QStringLiteral("  TPoint3 = class X, Y, Z: Integer; end;"),
+                            QStringLiteral("implementation"), QStringLiteral("end.")};
+  LinkText(unit);
+  CurrentLink()->EditorInterface()->SetCursor(3, 2);
+  EXPECT_THROW(CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod), EKvToolsException);
+  EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+}
+
 struct TVariantRecordCase {
   const char* Name;
   TCodeItemKind Kind;
