@@ -107,11 +107,20 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   // The model of a declaration the parser could not read whole lacks some of its text:
   // writing the heading from it would lose that text.
   CheckBadFmt(Item);
+  // Code of another declaration before this one on its first line (the section keyword of
+  // "const Size = 32;" in a class) stays in front of the new heading.
+  QString lead;
+  if (Code() && Item->LineNr() < Code()->Count()) {
+    const QString first = Code()->Strings(Item->LineNr());
+    const int start = Item->ItemStartPos() - 1;
+    if (start > 0 && start <= first.size() && !first.left(start).trimmed().isEmpty()) lead = first.left(start);
+  }
   if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));
   const int line = Item->LineNr();
   const int count = Code() && line < Code()->Count() ? Item->HeaderEndLine() - line + 1 : 0;
   TStringList heading;
   WrappedDecl(Item, heading);
+  if (!lead.isEmpty() && heading.Count() > 0) heading.SetStrings(0, lead + heading.Strings(0).trimmed());
   // Comments behind code on the old heading lines stay, on the new heading's last line.
   QStringList comments;
   for (int i = line; i < line + count; ++i) {

@@ -180,6 +180,28 @@ TEST_F(JarnexRealUnitsTest, AOneLineClassWithMembersOnItsHeadingLineIsRefusedUnt
   EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
 }
 
+TEST_F(JarnexRealUnitsTest, RenamingAConstantKeepsTheSectionKeywordOnItsLine) {
+  // pparser.pp: "const" and the constant share a line; the rename rewrote the line without it.
+  const QStringList unit = {QStringLiteral("unit pparser;"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TPasParser = class"),
+                            QStringLiteral("  private"),
+                            QStringLiteral("    const FTokenRingSize = 32;"),
+                            QStringLiteral("  private"),
+                            QStringLiteral("    FCount: Integer;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("end.")};
+  LinkText(unit);
+  TCodeItem* size = FindItem(QStringLiteral("FTokenRingSize"));
+  ASSERT_NE(size, nullptr);
+  CurrentLink()->Editor()->RenameItem(size, size->Name(), QStringLiteral("FRingSize"));
+  QStringList expected = unit;
+  expected[5] = QStringLiteral("    const FRingSize = 32;");
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
 struct TVariantRecordCase {
   const char* Name;
   TCodeItemKind Kind;
