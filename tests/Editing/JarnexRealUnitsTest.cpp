@@ -1,12 +1,11 @@
 // The class member editor on declarations cut down from real units: a command that would write
 // a heading the parser could not read whole refuses with the text untouched, instead of losing
-// the part of the heading the model lacks; members added to a record with a variant part go
-// before that part, which must stay last.
-#include "Editing/EditingOptions.h"
-#include "Editing/JarnexEditors.h"
-#include "Editing/PascalEditorsTestSupport.h"
+// the part of the heading the model lacks; a rewritten heading keeps the code before it on its
+// line; a class whose "end" stands on its heading's line gets that "end" a line of its own; a
+// new property goes below new access methods in the class; members added to a record with a
+// variant part go before that part, which must stay last.
+#include "Editing/JarnexEditorTestSupport.h"
 #include "Engine/ClassItems.h"
-#include "Engine/PropLinks.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -47,23 +46,8 @@ const QStringList VariantRecordUnit = {
     QStringLiteral("end."),
 };
 
-class JarnexRealUnitsTest : public PascalEditorTest {
+class JarnexRealUnitsTest : public JarnexMemberEditorTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitializeJarnexEditors();
-    InitializePropLinks();
-    ResetEditingOptions();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
-  }
-  void TearDown() override {
-    PascalEditorTest::TearDown();
-    FinalizePropLinks();
-    FinalizeJarnexEditors();
-  }
-
   // The child of Class on the class's own heading line, if the parser made one.
   static TCodeItem* MemberOnHeading(TCodeItem* Class) {
     for (int i = 0; i < Class->ChildCount(); ++i)

@@ -3,6 +3,7 @@
 // and the temporary switch of the unhandled-type rename.
 #include "Editing/EditResults.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/JarnexEditorTestSupport.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/TextHost/FakeDesignerInterfaces.h"
@@ -35,23 +36,8 @@ struct TScopeQuestion {
   bool IncludeProlog = false;
 };
 
-class JarnexRenameTest : public PascalEditorTest {
+class JarnexRenameTest : public JarnexMemberEditorTest {
 protected:
-  void SetUp() override {
-    PascalEditorTest::SetUp();
-    InitializeJarnexEditors();
-    InitializePropLinks();
-    ResetEditingOptions();
-    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
-      return std::make_unique<TJarnexEditor>(Module, Synchronizer);
-    };
-  }
-  void TearDown() override {
-    PascalEditorTest::TearDown();
-    FinalizePropLinks();
-    FinalizeJarnexEditors();
-  }
-
   static TJarnexEditor& Jarnex(TTextModuleLink& L) { return dynamic_cast<TJarnexEditor&>(*L.Editor()); }
 
   // The member Name of class ClassName in the link's newest parse.
