@@ -61,7 +61,12 @@ TEST_F(JarnexRealUnitsTest, RenamingABadFormatClassRefusesAndKeepsItsHeritage) {
   TCodeItem* c = FindItem(QStringLiteral("TByteList"));
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(c->BadFormat());
-  EXPECT_THROW(CurrentLink()->Editor()->RenameItem(c, c->Name(), QStringLiteral("TBytes")), EKvToolsException);
+  try {
+    CurrentLink()->Editor()->RenameItem(c, c->Name(), QStringLiteral("TBytes"));
+    ADD_FAILURE() << "the rename was not refused";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Operation not allowed on bad formatted or combined entity TByteList"));
+  }
   EXPECT_TRUE(SameLines(BadHeritageUnit, *CurrentLink()->Buffer()));
 }
 
