@@ -392,7 +392,9 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
   SortByLine(C);
   for (int i = 0; i < C->ChildCount(); ++i) {
     TCodeItem* child = C->Children(i);
-    if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind()) && child->LineNr() > 0)
+    // What the parser made of a heading it could not read is no member to align with.
+    if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind()) && child->LineNr() > 0 &&
+        !child->BadFormat())
       return GetLeadWhiteSpaceCnt(child);
   }
   return GetLeadWhiteSpaceCnt(C) + Options()->BlockIndention();

@@ -81,6 +81,16 @@ TEST_F(JarnexRealUnitsTest, RenamingWhatTheParserReadFromABadHeadingRefusesAndKe
   EXPECT_TRUE(SameLines(BadHeritageUnit, *CurrentLink()->Buffer()));
 }
 
+TEST_F(JarnexRealUnitsTest, AFieldAddedToABadFormatClassKeepsItsHeadingAndAlignsWithItsMembers) {
+  LinkText(BadHeritageUnit);
+  CurrentLink()->EditorInterface()->SetCursor(4, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckField);
+  QStringList expected = BadHeritageUnit;
+  expected.insert(5, QStringLiteral("  private"));
+  expected.insert(6, QStringLiteral("    FField: Integer;"));
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
 TEST_F(JarnexRealUnitsTest, ReadableMembersOfABadFormatClassStillRename) {
   LinkText(BadHeritageUnit);
   TCodeItem* sort = FindItem(QStringLiteral("Sort"));
