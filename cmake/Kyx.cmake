@@ -143,9 +143,14 @@ endfunction()
 # ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
 # hand-overs (tests/support/TsanSuppressions.cpp). TSAN_SOURCES: the folder's files (names
 # relative to it) that make up the program in the ThreadSanitizer build, for a program of which
-# that build runs only a few tests; without it the program is built whole.
+# that build runs only a few tests; without it the program is built whole. CORPUS_COST: the
+# cost of the folder's corpus suites when they take much longer than the others' (default
+# KYX_CORPUS_COST).
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
+  if(NOT ARG_CORPUS_COST)
+    set(ARG_CORPUS_COST ${KYX_CORPUS_COST})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -190,7 +195,7 @@ function(kyx_add_test_folder folder)
   set(labels ${ARG_LABELS})
   set(cost 0)
   if("corpus" IN_LIST labels)
-    set(cost ${KYX_CORPUS_COST})
+    set(cost ${ARG_CORPUS_COST})
   endif()
   # LABELS last: an empty list of labels must not swallow the next property's name.
   gtest_discover_tests(${exe}
@@ -207,5 +212,5 @@ function(kyx_add_test_folder folder)
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "*Corpus*.*"
     TEST_LIST ${exe}_CORPUS_TESTS
-    PROPERTIES TIMEOUT 1800 COST ${KYX_CORPUS_COST} LABELS "${labels}")
+    PROPERTIES TIMEOUT 1800 COST ${ARG_CORPUS_COST} LABELS "${labels}")
 endfunction()

@@ -11,6 +11,7 @@
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "World/Kyx.Exceptions.h"
 
 #include <algorithm>
 
@@ -173,7 +174,8 @@ int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeIt
     if (TCodeItem* event = FirstIn(C, Vis, OfKinds({ckEvent}))) return event->StartLine();
   if (TCodeItem* other = LastIn(
           C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
-    return other->EndLine() + 1;
+    // A method's declaration ends with its heading; its end line may reach into its body.
+    return (other->Kind() == ckMethod ? other->HeaderEndLine() : other->EndLine()) + 1;
   if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
     return section->EndLine() + 1;
   TCodeItem* visibility = InsertVisibility(C, Vis);
@@ -360,7 +362,21 @@ TCodeItem* TJarnexEditor::InsertVisibility(TClassItem* C, TVisibility Vis) {
   int indention = GetLeadWhiteSpaceCnt(C);
   for (int i = 0; i < C->ChildCount(); ++i) {
     TCodeItem* child = C->Children(i);
-    if (child->LineNr() >= 0 && child->Visibility() > Vis) {
+    if (child->LineNr() < 0) continue;
+    // A record's variant part ends its field list: nothing may follow it. The new section goes
+    // before it, and the variant part's own visibility (public, unless a keyword said otherwise)
+    // is written again after the new section, so that its fields keep it.
+    if (child->Kind() == ckVariantSection) {
+      insPos = child->StartLine();
+      const TVisibility variantVis = child->Visibility() == scDefault ? scPublic : child->Visibility();
+      if (variantVis != Vis) {
+        auto* restated = C->InsertChild(std::make_unique<TVisibilityItem>());
+        restated->SetVisibility(variantVis);
+        WriteKeywordLine(restated, insPos, indention);
+      }
+      break;
+    }
+    if (child->Visibility() > Vis) {
       insPos = child->StartLine();
       indention = GetLeadWhiteSpaceCnt(child);
       break;
@@ -376,7 +392,9 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
   SortByLine(C);
   for (int i = 0; i < C->ChildCount(); ++i) {
     TCodeItem* child = C->Children(i);
-    if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind()) && child->LineNr() > 0)
+    // What the parser made of a heading it could not read is no member to align with.
+    if (TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause}.Contains(child->Kind()) && child->LineNr() > 0 &&
+        !child->BadFormat())
       return GetLeadWhiteSpaceCnt(child);
   }
   return GetLeadWhiteSpaceCnt(C) + Options()->BlockIndention();
@@ -384,8 +402,17 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
 
 void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
-  if (C->Normalized()) return;
+  // A body whose "end" stands on the heading's line ("EFoo = class(Exception) end;") has no
+  // line a member could go to, and rewriting the heading would drop the "end": it gets a line
+  // of its own, as the short form does.
+  const bool endOnHeading = C->Normalized() && C->LineNr() >= 0 && !C->Stub() && C->EndLine() == C->HeaderEndLine();
+  if (C->Normalized() && !endOnHeading) return;
   if (C->Stub() || C->LineNr() < 0) CannotEditItem(C);
+  if (endOnHeading)
+    for (int i = 0; i < C->ChildCount(); ++i)
+      if (C->Children(i)->LineNr() == C->EndLine())
+        throw EKvToolsException(
+            Format(u"The members of %s stand on its heading's line: put them on lines of their own first", {C->Name()}));
   const QString closing = ClassClosingLine(C, GetLeadWhiteSpaceCnt(C), C->DeprecatedInfo());
   const int insPos = C->EndLine() + 1;
   Fragment()->Clear();

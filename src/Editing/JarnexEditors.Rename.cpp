@@ -104,6 +104,9 @@ TDefaultRenameScope TJarnexEditor::DefaultProcRenameScope() const {
 // --- dispatch -------------------------------------------------------------------------------------
 
 void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  // A declaration the parser could not read whole is refused before its name changes in the
+  // model, so that the refusal names it as it stands (a type kept as text is renamed as text).
+  if (Item && !dynamic_cast<TUnhandledTypeItem*>(Item)) CheckBadFmt(Item);
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {

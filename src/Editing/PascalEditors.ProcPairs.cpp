@@ -104,11 +104,29 @@ void TPascalModuleEditor::DeleteProc(TProcData* Item) {
 
 void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   if (!Item || Item->LineNr() < 0) CannotEditItem(Item);
+  // The model of a declaration the parser could not read whole lacks some of its text:
+  // writing the heading from it would lose that text.
+  CheckBadFmt(Item);
+  // Code of another declaration before this one on its first line (the section keyword of
+  // "const Size = 32;" in a class) stays in front of the new heading.
+  QString lead;
+  if (Code() && Item->LineNr() < Code()->Count()) {
+    const QString first = Code()->Strings(Item->LineNr());
+    const int start = Item->ItemStartPos() - 1;
+    if (start > 0 && start <= first.size() && !first.left(start).trimmed().isEmpty()) lead = first.left(start);
+  }
   if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));
   const int line = Item->LineNr();
   const int count = Code() && line < Code()->Count() ? Item->HeaderEndLine() - line + 1 : 0;
   TStringList heading;
   WrappedDecl(Item, heading);
+  if (!lead.isEmpty() && heading.Count() > 0) {
+    // The item may start behind a word its own heading writes again ("class" of a class
+    // operator): that word is not another declaration's.
+    const QString text = heading.Strings(0).trimmed();
+    const QString leadWord = lead.trimmed().section(u' ', -1);
+    if (leadWord.compare(text.section(u' ', 0, 0), Qt::CaseInsensitive) != 0) heading.SetStrings(0, lead + text);
+  }
   // Comments behind code on the old heading lines stay, on the new heading's last line.
   QStringList comments;
   for (int i = line; i < line + count; ++i) {

@@ -111,6 +111,18 @@ TEST_F(ModuleEditorTest, AReparseHappensOnlyWhenTheBufferChanged) {
   EXPECT_EQ(link.Editor()->Module(), link.Module().get());
 }
 
+TEST_F(ModuleEditorTest, AUnitWhoseExtensionNoLanguageClaimsIsReadAsPascal) {
+  // Free Pascal's ".pp" units: the link reads them as the module cache does.
+  LinkText({QStringLiteral("unit nullstream;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TNullStream = class(THandleStream)"), QStringLiteral("  end;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")},
+           QStringLiteral("nullstream.pp"));
+  TCodeItem* stream = FindItem(QStringLiteral("TNullStream"));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Kind(), ckClass);
+  EXPECT_EQ(stream->LineNr(), 3);
+}
+
 TEST_F(ModuleEditorTest, AFailingParseLeavesTheBufferDirtyAndEndsTheBatchAllTheSame) {
   TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
   link.Synchronizer()->OnReparse = [] { throw EKvToolsException(QStringLiteral("parse failed")); };

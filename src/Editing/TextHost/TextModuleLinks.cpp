@@ -69,7 +69,10 @@ TTextModuleLink::~TTextModuleLink() {
 
 std::shared_ptr<TModuleItem> TTextModuleLink::Parse() const {
   KYX_ASSERT(ExplorerRegistry, "No explorer registry");
-  std::unique_ptr<TModuleExplorer> explorer = ExplorerRegistry->CreateExplorer(FFileName);
+  // As the module cache reads a buffer the IDE opened: an extension no language claims (a
+  // ".pp" unit) is read as Pascal.
+  std::unique_ptr<TModuleExplorer> explorer =
+      ExplorerRegistry->CreateExplorer(ResolveUndefinedLanguage(ExplorerRegistry->ModuleLanguage(FFileName)));
   explorer->Module()->SetFileName(FFileName);
   explorer->Refresh(FBuffer.get());
   // The explorer owns the tree; the shared pointer keeps the explorer as long as the tree is
