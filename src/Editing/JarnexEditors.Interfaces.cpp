@@ -33,6 +33,5 @@ void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, con
   NotImplemented(QStringLiteral("ChangeMethodDirectives"));
 }
 void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
-void TJarnexEditor::ChangeVisibility(TList*, TVisibility) { NotImplemented(QStringLiteral("ChangeVisibility")); }
 
 }  // namespace kyx

@@ -147,7 +147,10 @@ public:
   // What the base editors build runs their code (AddImplementationSnippet is above); every
   // other operation raises "<operation> is not implemented" (JarnexEditors.Interfaces.cpp)
   // until its group lands.
-  using TPascalModuleEditor::ChangeVisibility;
+  // --- in-place changes of selected members (JarnexEditors.Insight.cpp) ---
+  // Moves Items (members of the class-like Parent) into the Visibility section; anything else
+  // goes to the Pascal editor's.
+  void ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) override;
   void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& Ancestor, TStrings* Members) override;
   void AddClassAtCurLine(TClassKind Kind) override;
   void AddDelegate(TCodeItem* Parent) override;

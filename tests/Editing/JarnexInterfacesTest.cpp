@@ -107,7 +107,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ChangeHintDirectives", [&] { insight->ChangeHintDirectives(&selection, THintDirectives{hdDeprecated}); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
-      {"ChangeVisibility", [&] { insight->ChangeVisibility(&selection, scPrivate); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);

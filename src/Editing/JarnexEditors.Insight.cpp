@@ -1,0 +1,156 @@
+// In-place changes of selected members: visibility (and later type, field kind, directives and
+// calling convention) rewritten without a dialog, in one edit batch per request.
+#include "Editing/JarnexEditors.h"
+#include "Editing/EditResults.h"
+#include "Editing/EditorInterfaces.h"
+#include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Kyx.Exceptions.h"
+
+namespace kyx {
+
+namespace {
+
+TCodeItem* SelectedItem(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
+
+// The class-like type of the model, or nil.
+TClassItem* InsightClassLike(TCodeItem* Item) {
+  return Item && ClassKinds.Contains(Item->Kind()) ? dynamic_cast<TClassItem*>(Item) : nullptr;
+}
+
+constexpr TCodeItems VisibilityMoveKinds{ckField, ckMethod, ckProperty, ckEvent, ckResClause};
+
+// The order in which moved members are written back: fields, resolution clauses, methods,
+// properties, events.
+int VisibilityMoveRank(TCodeItemKind Kind) {
+  switch (Kind) {
+    case ckField: return 0;
+    case ckResClause: return 1;
+    case ckMethod: return 2;
+    case ckProperty: return 3;
+    default: return 4;
+  }
+}
+
+bool HasVisibilityItem(const TCodeItem* C, TVisibility Vis) {
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    const TCodeItem* child = C->Children(i);
+    if (child->Kind() == ckVisibility && child->Visibility() == Vis && child->LineNr() >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- visibility ----------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeVisibility(TList* Selection, TVisibility Visibility) {
+  if (!Selection || Selection->Count() == 0) return;
+  TCodeItem* parent = SelectedItem(*Selection, 0)->Parent();
+  for (int i = 1; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->Parent() != parent)
+      throw EKvToolsException(QStringLiteral("Cannot change visibility across multiple classifiers"));
+  ChangeVisibility(parent, Selection, Visibility);
+}
+
+void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) {
+  TClassItem* c = InsightClassLike(Parent);
+  TModuleItem* module = Module();
+  if (!c || !module || module->ModuleType() != mtUnit) {
+    TPascalModuleEditor::ChangeVisibility(Parent, Items, Visibility);
+    return;
+  }
+  if (!Items) return;
+  if (!c->ClassifierKind() || !c->ClassifierKind()->SupportedVisibilities().Contains(Visibility))
+    throw EKvToolsException(QStringLiteral("This visibility is not allowed for this classifier"));
+  if (TDesignerInterface* designer = Designer(); designer && !designer->AllowChangeVisibility())
+    FilterDesignerMembers(*Items, ehfAllowUnwired);
+
+  // The item at the cursor, noted before the batch; an editor without a cursor has none.
+  TCodeItem* atCursor = nullptr;
+  int cursorLine = -1;
+  int cursorColumn = 0;
+  if (EditorInterface() && EditorInterface()->GetCursorPos(cursorLine, cursorColumn))
+    atCursor = module->LineColumnToItem(cursorLine, cursorColumn);
+
+  TModuleEditBatch batch(*this);
+  // Methods known only by their implementation get a declaration in the new visibility.
+  bool declared = false;
+  for (int i = Items->Count(); i-- > 0;) {
+    auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Items, i));
+    if (!method || method->Kind() != ckMethod || method->LineNr() >= 0) continue;
+    NormalizeClass(c);
+    method->SetVisibility(Visibility);
+    method->SetIndention(GetMemberIndention(c));
+    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+    Items->Delete(i);
+    declared = true;
+  }
+
+  std::vector<TCodeItem*> moves;
+  for (int i = 0; i < Items->Count(); ++i) {
+    TCodeItem* x = SelectedItem(*Items, i);
+    if (!VisibilityMoveKinds.Contains(x->Kind()) || x->LineNr() < 0) continue;
+    if (x->Visibility() == Visibility) {
+      EditResult()->AddMember(x->LineNr());
+      continue;
+    }
+    moves.push_back(x);
+    IndentionAsSpaces(x);
+  }
+  if (moves.empty()) {
+    if (!declared) throw EKvToolsException(QStringLiteral("No members left to change visibility"));
+    return;
+  }
+
+  TList moveList;
+  for (TCodeItem* x : moves) moveList.Add(x);
+  TPrologCodeStore prologs(moveList, Code());
+  // A comment behind the code on a declaration's last line is no part of the item: it is
+  // carried to the re-declared text's last line by hand.
+  std::vector<QString> trailing;
+  for (TCodeItem* x : moves) trailing.push_back(CommentBehindCode(GetCodeLine(x->EndLine())));
+  if (Visibility != scDefault && !HasVisibilityItem(c, Visibility)) InsertVisibility(c, Visibility);
+  const bool cursorOnFirst = atCursor && atCursor == moves.front();
+
+  RemoveItems(moveList, false);
+  for (TCodeItem* x : moves) {
+    x->SetLineNr(-1);
+    x->SetPrologLine(-1);
+  }
+
+  std::vector<size_t> order(moves.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&moves](size_t A, size_t B) {
+    return VisibilityMoveRank(moves[A]->Kind()) < VisibilityMoveRank(moves[B]->Kind());
+  });
+  bool first = true;
+  for (size_t index : order) {
+    TCodeItem* x = moves[index];
+    int insPos = 0;
+    switch (x->Kind()) {
+      case ckField:
+        insPos = DefFieldInsPosSign(c, static_cast<TFieldItem*>(x)->FieldKind(), x->Name(), Visibility);
+        break;
+      case ckResClause: insPos = DefResClauseInsPosOnVis(c, Visibility); break;
+      case ckMethod:
+        insPos = DefMethodInsPosSign(c, Visibility, static_cast<TMethodItem*>(x)->MethodKind(), x->Name());
+        break;
+      default: insPos = DefPropertyInsPosSign(c, Visibility, x->Kind(), x->Name()); break;
+    }
+    x->SetVisibility(Visibility);
+    const int line = AddDeclaration(x, insPos, prologs.PrologCode(x));
+    if (!trailing[index].isEmpty()) {
+      const int last = x->EndLine();
+      ReplaceLine(last, GetCodeLine(last) + u' ' + trailing[index], false);
+    }
+    EditResult()->AddMember(line);
+    if (first && cursorOnFirst) EditResult()->SetEditorLines(line - 3, line, -1);
+    first = false;
+  }
+}
+
+}  // namespace kyx
