@@ -153,4 +153,32 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   }
 }
 
+// --- directives and calling convention -------------------------------------------------------------
+
+void TJarnexEditor::ChangeHintDirectives(TList* Selection, THintDirectives HintDirectives) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    TCodeItem* x = SelectedItem(*Selection, i);
+    if (x->GetHintDirectives() == HintDirectives) {
+      Selection->Delete(i);
+      continue;
+    }
+    x->SetHintDirectives(HintDirectives);
+  }
+  UpdateDeclarations(Selection);
+}
+
+void TJarnexEditor::ChangeCallConvention(TList* Selection, TCallConvention CallConvention) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* proc = dynamic_cast<TProcItem*>(SelectedItem(*Selection, i));
+    if (!proc || proc->CallConvention() == CallConvention) {
+      Selection->Delete(i);
+      continue;
+    }
+    proc->SetCallConvention(CallConvention);
+  }
+  UpdateDeclarations(Selection);
+}
+
 }  // namespace kyx

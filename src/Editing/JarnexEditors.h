@@ -151,6 +151,9 @@ public:
   // Moves Items (members of the class-like Parent) into the Visibility section; anything else
   // goes to the Pascal editor's.
   void ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) override;
+  // Rewrites the declaration headings of the listed items from the model, in one batch; a
+  // method known only by its implementation gets a private declaration (JarnexEditors.Edit.cpp).
+  void UpdateDeclarations(TList* Selection);
   void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& Ancestor, TStrings* Members) override;
   void AddClassAtCurLine(TClassKind Kind) override;
   void AddDelegate(TCodeItem* Parent) override;

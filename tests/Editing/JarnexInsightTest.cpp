@@ -119,5 +119,49 @@ TEST_F(JarnexInsightTest, ChangeVisibilityOfASelectionAcrossTwoClassesIsRefused)
   EXPECT_EQ(link.Buffer()->ToStringList(), before);
 }
 
+// --- hint directives and calling conventions -------------------------------------------------------
+
+const QString InsightDirectives = QStringLiteral("changes/directives.pas");
+
+TEST_F(JarnexInsightTest, DirectiveChangesRewriteOnlyTheHeadingsThatDiffer) {
+  struct TCase {
+    const char* Name;
+    const char* ClassName;
+    QStringList Members;
+    std::function<void(TJarnexEditor& Editor, TList& Selection)> Change;
+  };
+  const TCase cases[] = {
+      // FOld already is "platform": only FLevel and Ratio change, and FLevel keeps its comment.
+      {"platform", "TGauge", {QStringLiteral("FLevel"), QStringLiteral("FOld"), QStringLiteral("Ratio")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeHintDirectives(&S, THintDirectives{hdPlatform}); }},
+      // Both methods are rewritten with the new convention; the field is no routine and stays.
+      {"stdcall", "TGauge", {QStringLiteral("Changed"), QStringLiteral("FLevel"), QStringLiteral("Reset")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeCallConvention(&S, ccStdCall); }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Command = [&](TTextModuleLink& L) {
+      TList selection = InsightSelection(QString::fromUtf8(tc.ClassName), tc.Members);
+      ASSERT_EQ(selection.Count(), tc.Members.size());
+      tc.Change(Jarnex(L), selection);
+    };
+    EXPECT_TRUE(RunGolden(InsightDirectives, golden));
+  }
+}
+
+TEST_F(JarnexInsightTest, DirectivesTheItemsAlreadyHaveChangeNothing) {
+  TTextModuleLink& link = Link(InsightDirectives);
+  const QStringList before = link.Buffer()->ToStringList();
+  TList hints = InsightSelection(QStringLiteral("TGauge"), {QStringLiteral("FOld")});
+  Jarnex(link).ChangeHintDirectives(&hints, THintDirectives{hdPlatform});
+  EXPECT_EQ(hints.Count(), 0);
+  TList conventions = InsightSelection(QStringLiteral("TGauge"), {QStringLiteral("Reset"), QStringLiteral("FLevel")});
+  Jarnex(link).ChangeCallConvention(&conventions, ccDefault);
+  EXPECT_EQ(conventions.Count(), 0);
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
 }  // namespace jarnex_insight
 }  // namespace kyx::test

@@ -102,9 +102,7 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ChangeCallConvention", [&] { insight->ChangeCallConvention(&selection, ccStdCall); }},
       {"ChangeFieldKind", [&] { insight->ChangeFieldKind(&selection, fkStatic); }},
-      {"ChangeHintDirectives", [&] { insight->ChangeHintDirectives(&selection, THintDirectives{hdDeprecated}); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
   };
