@@ -45,6 +45,36 @@ bool HasVisibilityItem(const TCodeItem* C, TVisibility Vis) {
 
 }  // namespace
 
+// --- moving declarations ---------------------------------------------------------------------------
+
+std::vector<QString> TJarnexEditor::CommentsBehindDeclarations(const std::vector<TCodeItem*>& Items) {
+  // A comment behind the code on a declaration's last line is no part of the item: it is
+  // carried to the re-declared text's last line by hand.
+  std::vector<QString> result;
+  for (TCodeItem* x : Items) result.push_back(CommentBehindCode(GetCodeLine(x->EndLine())));
+  return result;
+}
+
+void TJarnexEditor::RemoveDeclarations(TList Items) {
+  std::vector<TCodeItem*> removed;
+  for (int i = 0; i < Items.Count(); ++i) removed.push_back(SelectedItem(Items, i));
+  RemoveItems(Items, false);
+  // Out of the line order until written again, so no insertion position counts them.
+  for (TCodeItem* x : removed) {
+    x->SetLineNr(-1);
+    x->SetPrologLine(-1);
+  }
+}
+
+int TJarnexEditor::RedeclareMember(TCodeItem* X, int InsPos, TStrings* Prolog, const QString& Comment) {
+  const int line = AddDeclaration(X, InsPos, Prolog);
+  if (!Comment.isEmpty()) {
+    const int last = X->EndLine();
+    ReplaceLine(last, GetCodeLine(last) + u' ' + Comment, false);
+  }
+  return line;
+}
+
 // --- visibility ----------------------------------------------------------------------------------
 
 void TJarnexEditor::ChangeVisibility(TList* Selection, TVisibility Visibility) {
@@ -111,16 +141,11 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   TPrologCodeStore prologs(moveList, Code());
   // A comment behind the code on a declaration's last line is no part of the item: it is
   // carried to the re-declared text's last line by hand.
-  std::vector<QString> trailing;
-  for (TCodeItem* x : moves) trailing.push_back(CommentBehindCode(GetCodeLine(x->EndLine())));
+  const std::vector<QString> trailing = CommentsBehindDeclarations(moves);
   if (Visibility != scDefault && !HasVisibilityItem(c, Visibility)) InsertVisibility(c, Visibility);
   const bool cursorOnFirst = atCursor && atCursor == moves.front();
 
-  RemoveItems(moveList, false);
-  for (TCodeItem* x : moves) {
-    x->SetLineNr(-1);
-    x->SetPrologLine(-1);
-  }
+  RemoveDeclarations(moveList);
 
   std::vector<size_t> order(moves.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -142,14 +167,46 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
       default: insPos = DefPropertyInsPosSign(c, Visibility, x->Kind(), x->Name()); break;
     }
     x->SetVisibility(Visibility);
-    const int line = AddDeclaration(x, insPos, prologs.PrologCode(x));
-    if (!trailing[index].isEmpty()) {
-      const int last = x->EndLine();
-      ReplaceLine(last, GetCodeLine(last) + u' ' + trailing[index], false);
-    }
+    const int line = RedeclareMember(x, insPos, prologs.PrologCode(x), trailing[index]);
     EditResult()->AddMember(line);
     if (first && cursorOnFirst) EditResult()->SetEditorLines(line - 3, line, -1);
     first = false;
+  }
+}
+
+// --- field kind ----------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeFieldKind(TList* Selection, TFieldKind FieldKind) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* field = dynamic_cast<TFieldItem*>(SelectedItem(*Selection, i));
+    if (!field || field->Kind() != ckField || field->FieldKind() == FieldKind) Selection->Delete(i);
+  }
+  if (Selection->Count() == 0) return;
+  auto* c = dynamic_cast<TClassItem*>(SelectedItem(*Selection, 0)->Parent());
+  for (int i = 1; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->Parent() != c)
+      throw EKvToolsException(QStringLiteral("Cannot change field in multiple classes at once"));
+  if (!c) return;
+
+  TModuleEditBatch batch(*this);
+  std::vector<TCodeItem*> fields;
+  for (int i = 0; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->LineNr() >= 0) fields.push_back(SelectedItem(*Selection, i));
+  if (fields.empty()) return;
+  TList moveList;
+  for (TCodeItem* x : fields) moveList.Add(x);
+  TPrologCodeStore prologs(moveList, Code());
+  const std::vector<QString> trailing = CommentsBehindDeclarations(fields);
+  RemoveDeclarations(moveList);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto* field = static_cast<TFieldItem*>(fields[i]);
+    // The section around the declaration carries the kind: the text stays the same.
+    const int insPos = DefFieldInsPosSign(c, FieldKind, field->Name(), field->Visibility());
+    field->SetFieldKind(FieldKind);
+    const int line = RedeclareMember(field, insPos, prologs.PrologCode(field), trailing[i]);
+    EditResult()->AddMember(line);
+    EditResult()->SetEditorLines(line - 3, line, -1);
   }
 }
 

@@ -22,7 +22,6 @@ void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractPr
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeFieldKind(TList*, TFieldKind) { NotImplemented(QStringLiteral("ChangeFieldKind")); }
 void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
   NotImplemented(QStringLiteral("ChangeMethodDirectives"));
 }

@@ -119,6 +119,43 @@ TEST_F(JarnexInsightTest, ChangeVisibilityOfASelectionAcrossTwoClassesIsRefused)
   EXPECT_EQ(link.Buffer()->ToStringList(), before);
 }
 
+// --- field kinds -----------------------------------------------------------------------------------
+
+TEST_F(JarnexInsightTest, ChangeFieldKindMovesTheFieldIntoASectionOfItsVisibility) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("const");
+  golden.Command = [this](TTextModuleLink& L) {
+    // FKeep is the other field of the section: it stays where it is.
+    TList selection = InsightSelection(QStringLiteral("TStock"), {QStringLiteral("FCount"), QStringLiteral("Recount")});
+    ASSERT_EQ(selection.Count(), 2);
+    Jarnex(L).ChangeFieldKind(&selection, fkConst);
+  };
+  golden.Verify = [](TTextModuleLink& L) {
+    const TIntList& members = *L.Editor()->EditResult()->MemberLines();
+    ASSERT_EQ(members.Count(), 1);
+    EXPECT_EQ(L.Buffer()->Strings(members.Values(0)), QStringLiteral("    FCount: Integer; // items"));
+    EXPECT_EQ(L.Editor()->EditResult()->EditorFocusLine(), members.Values(0));
+  };
+  EXPECT_TRUE(RunGolden(InsightChanges, golden));
+}
+
+TEST_F(JarnexInsightTest, ChangeFieldKindRefusesFieldsOfTwoClassesAndSkipsFieldsOfThatKind) {
+  TTextModuleLink& link = Link(InsightChanges);
+  const QStringList before = link.Buffer()->ToStringList();
+  TList selection = InsightSelection(QStringLiteral("TStock"), {QStringLiteral("FAlpha")});
+  TList other = InsightSelection(QStringLiteral("TShelf"), {QStringLiteral("FTag")});
+  ASSERT_EQ(selection.Count() + other.Count(), 2);
+  selection.Add(other.Get(0));
+  EXPECT_EQ(InsightRefusal([&] { Jarnex(link).ChangeFieldKind(&selection, fkStatic); }),
+            QStringLiteral("Cannot change field in multiple classes at once"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  // Instance fields made instance fields: nothing left, nothing happens.
+  TList same = InsightSelection(QStringLiteral("TStock"), {QStringLiteral("FAlpha"), QStringLiteral("FKeep")});
+  EXPECT_EQ(InsightRefusal([&] { Jarnex(link).ChangeFieldKind(&same, fkInstance); }), QString());
+  EXPECT_EQ(same.Count(), 0);
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
 // --- hint directives and calling conventions -------------------------------------------------------
 
 const QString InsightDirectives = QStringLiteral("changes/directives.pas");

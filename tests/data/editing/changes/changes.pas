@@ -15,6 +15,11 @@ type
     procedure Changed; virtual;
   end;
 
+  TShelf = class
+  private
+    FTag: Integer;
+  end;
+
   IStock = interface
     procedure Refill;
   end;

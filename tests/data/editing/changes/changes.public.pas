@@ -16,6 +16,11 @@ type
     procedure Recount;
   end;
 
+  TShelf = class
+  private
+    FTag: Integer;
+  end;
+
   IStock = interface
     procedure Refill;
   end;
