@@ -78,6 +78,20 @@ TEST_F(JarnexInsightTest, ChangeVisibilityMovesFieldsThenMethodsIntoANewPublicPa
   }
 }
 
+TEST_F(JarnexInsightTest, ChangeVisibilityFocusesTheFirstMovedMemberOnlyWhenTheCursorStoodOnIt) {
+  for (const bool onIt : {true, false}) {
+    SCOPED_TRACE(onIt ? "cursor on FAlpha" : "cursor on FKeep");
+    TTextModuleLink& link = Link(InsightChanges);
+    PutCursor(link, onIt ? QStringLiteral("FAlpha") : QStringLiteral("FKeep"));
+    TList selection = InsightSelection(QStringLiteral("TStock"), {QStringLiteral("FAlpha")});
+    Jarnex(link).ChangeVisibility(&selection, scProtected);
+    const TIntList& members = *link.Editor()->EditResult()->MemberLines();
+    ASSERT_EQ(members.Count(), 1);
+    EXPECT_EQ(link.Buffer()->Strings(members.Values(0)), QStringLiteral("    FAlpha: Integer;"));
+    EXPECT_EQ(link.Editor()->EditResult()->EditorFocusLine(), onIt ? members.Values(0) : -1);
+  }
+}
+
 TEST_F(JarnexInsightTest, ChangeVisibilityRefusalsLeaveTheTextUnchanged) {
   struct TCase {
     const char* Name;
