@@ -22,17 +22,9 @@ void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractPr
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeCallConvention(TList*, TCallConvention) {
-  NotImplemented(QStringLiteral("ChangeCallConvention"));
-}
-void TJarnexEditor::ChangeFieldKind(TList*, TFieldKind) { NotImplemented(QStringLiteral("ChangeFieldKind")); }
-void TJarnexEditor::ChangeHintDirectives(TList*, THintDirectives) {
-  NotImplemented(QStringLiteral("ChangeHintDirectives"));
-}
 void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
   NotImplemented(QStringLiteral("ChangeMethodDirectives"));
 }
 void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
-void TJarnexEditor::ChangeVisibility(TList*, TVisibility) { NotImplemented(QStringLiteral("ChangeVisibility")); }
 
 }  // namespace kyx

@@ -147,7 +147,20 @@ public:
   // What the base editors build runs their code (AddImplementationSnippet is above); every
   // other operation raises "<operation> is not implemented" (JarnexEditors.Interfaces.cpp)
   // until its group lands.
-  using TPascalModuleEditor::ChangeVisibility;
+  // --- in-place changes of selected members (JarnexEditors.Insight.cpp) ---
+  // Moves Items (members of the class-like Parent) into the Visibility section; anything else
+  // goes to the Pascal editor's.
+  void ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) override;
+  // Rewrites the declaration headings of the listed items from the model, in one batch; a
+  // method known only by its implementation gets a private declaration (JarnexEditors.Edit.cpp).
+  void UpdateDeclarations(TList* Selection);
+  // The comments behind the code on the items' declaration lines, one per item (empty when none).
+  std::vector<QString> CommentsBehindDeclarations(const std::vector<TCodeItem*>& Items);
+  // Removes the declarations of Items and takes the items out of the line order.
+  void RemoveDeclarations(TList Items);
+  // Writes X's declaration at InsPos with its saved Prolog, Comment behind its last line; the
+  // declaration's first line.
+  int RedeclareMember(TCodeItem* X, int InsPos, TStrings* Prolog, const QString& Comment);
   void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& Ancestor, TStrings* Members) override;
   void AddClassAtCurLine(TClassKind Kind) override;
   void AddDelegate(TCodeItem* Parent) override;

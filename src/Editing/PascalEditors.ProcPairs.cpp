@@ -13,10 +13,6 @@
 
 namespace kyx {
 
-namespace {
-
-// The comments that stand behind code on a Pascal line ("// keep" of "procedure A; // keep"),
-// from the first one on; empty when the line holds none or only a comment.
 QString CommentBehindCode(const QString& Line) {
   const qsizetype n = Line.size();
   bool code = false;
@@ -64,8 +60,6 @@ QString CommentBehindCode(const QString& Line) {
   }
   return QString();
 }
-
-}  // namespace
 
 bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl) {
   Decl = nullptr;

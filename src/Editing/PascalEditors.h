@@ -11,6 +11,10 @@
 
 namespace kyx {
 
+// The comments that stand behind code on a Pascal line ("// keep" of "procedure A; // keep"),
+// from the first one on; empty when the line holds none or only a comment.
+QString CommentBehindCode(const QString& Line);
+
 class TCustomPascalParamDetector;
 enum TCodeSectionKind : uint8_t;
 class TClassItem;

@@ -102,12 +102,8 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ChangeCallConvention", [&] { insight->ChangeCallConvention(&selection, ccStdCall); }},
-      {"ChangeFieldKind", [&] { insight->ChangeFieldKind(&selection, fkStatic); }},
-      {"ChangeHintDirectives", [&] { insight->ChangeHintDirectives(&selection, THintDirectives{hdDeprecated}); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
-      {"ChangeVisibility", [&] { insight->ChangeVisibility(&selection, scPrivate); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);

@@ -1,0 +1,241 @@
+// In-place changes of selected members: visibility (and later type, field kind, directives and
+// calling convention) rewritten without a dialog, in one edit batch per request.
+#include "Editing/JarnexEditors.h"
+#include "Editing/EditResults.h"
+#include "Editing/EditorInterfaces.h"
+#include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Kyx.Exceptions.h"
+
+namespace kyx {
+
+namespace {
+
+TCodeItem* SelectedItem(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
+
+// The class-like type of the model, or nil.
+TClassItem* InsightClassLike(TCodeItem* Item) {
+  return Item && ClassKinds.Contains(Item->Kind()) ? dynamic_cast<TClassItem*>(Item) : nullptr;
+}
+
+constexpr TCodeItems VisibilityMoveKinds{ckField, ckMethod, ckProperty, ckEvent, ckResClause};
+
+// The order in which moved members are written back: fields, resolution clauses, methods,
+// properties, events.
+int VisibilityMoveRank(TCodeItemKind Kind) {
+  switch (Kind) {
+    case ckField: return 0;
+    case ckResClause: return 1;
+    case ckMethod: return 2;
+    case ckProperty: return 3;
+    default: return 4;
+  }
+}
+
+bool HasVisibilityItem(const TCodeItem* C, TVisibility Vis) {
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    const TCodeItem* child = C->Children(i);
+    if (child->Kind() == ckVisibility && child->Visibility() == Vis && child->LineNr() >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- moving declarations ---------------------------------------------------------------------------
+
+std::vector<QString> TJarnexEditor::CommentsBehindDeclarations(const std::vector<TCodeItem*>& Items) {
+  // A comment behind the code on a declaration's last line is no part of the item: it is
+  // carried to the re-declared text's last line by hand.
+  std::vector<QString> result;
+  for (TCodeItem* x : Items) result.push_back(CommentBehindCode(GetCodeLine(x->EndLine())));
+  return result;
+}
+
+void TJarnexEditor::RemoveDeclarations(TList Items) {
+  std::vector<TCodeItem*> removed;
+  for (int i = 0; i < Items.Count(); ++i) removed.push_back(SelectedItem(Items, i));
+  RemoveItems(Items, false);
+  // Out of the line order until written again, so no insertion position counts them.
+  for (TCodeItem* x : removed) {
+    x->SetLineNr(-1);
+    x->SetPrologLine(-1);
+  }
+}
+
+int TJarnexEditor::RedeclareMember(TCodeItem* X, int InsPos, TStrings* Prolog, const QString& Comment) {
+  const int line = AddDeclaration(X, InsPos, Prolog);
+  if (!Comment.isEmpty()) {
+    const int last = X->EndLine();
+    ReplaceLine(last, GetCodeLine(last) + u' ' + Comment, false);
+  }
+  return line;
+}
+
+// --- visibility ----------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeVisibility(TList* Selection, TVisibility Visibility) {
+  if (!Selection || Selection->Count() == 0) return;
+  TCodeItem* parent = SelectedItem(*Selection, 0)->Parent();
+  for (int i = 1; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->Parent() != parent)
+      throw EKvToolsException(QStringLiteral("Cannot change visibility across multiple classifiers"));
+  ChangeVisibility(parent, Selection, Visibility);
+}
+
+void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibility Visibility) {
+  TClassItem* c = InsightClassLike(Parent);
+  TModuleItem* module = Module();
+  if (!c || !module || module->ModuleType() != mtUnit) {
+    TPascalModuleEditor::ChangeVisibility(Parent, Items, Visibility);
+    return;
+  }
+  if (!Items) return;
+  if (!c->ClassifierKind() || !c->ClassifierKind()->SupportedVisibilities().Contains(Visibility))
+    throw EKvToolsException(QStringLiteral("This visibility is not allowed for this classifier"));
+  if (TDesignerInterface* designer = Designer(); designer && !designer->AllowChangeVisibility())
+    FilterDesignerMembers(*Items, ehfAllowUnwired);
+
+  // The item at the cursor, noted before the batch; an editor without a cursor has none.
+  TCodeItem* atCursor = nullptr;
+  int cursorLine = -1;
+  int cursorColumn = 0;
+  if (EditorInterface() && EditorInterface()->GetCursorPos(cursorLine, cursorColumn))
+    atCursor = module->LineColumnToItem(cursorLine, cursorColumn);
+
+  TModuleEditBatch batch(*this);
+  // Methods known only by their implementation get a declaration in the new visibility.
+  bool declared = false;
+  for (int i = Items->Count(); i-- > 0;) {
+    auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Items, i));
+    if (!method || method->Kind() != ckMethod || method->LineNr() >= 0) continue;
+    NormalizeClass(c);
+    method->SetVisibility(Visibility);
+    method->SetIndention(GetMemberIndention(c));
+    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+    Items->Delete(i);
+    declared = true;
+  }
+
+  std::vector<TCodeItem*> moves;
+  for (int i = 0; i < Items->Count(); ++i) {
+    TCodeItem* x = SelectedItem(*Items, i);
+    if (!VisibilityMoveKinds.Contains(x->Kind()) || x->LineNr() < 0) continue;
+    if (x->Visibility() == Visibility) {
+      EditResult()->AddMember(x->LineNr());
+      continue;
+    }
+    moves.push_back(x);
+    IndentionAsSpaces(x);
+  }
+  if (moves.empty()) {
+    if (!declared) throw EKvToolsException(QStringLiteral("No members left to change visibility"));
+    return;
+  }
+
+  TList moveList;
+  for (TCodeItem* x : moves) moveList.Add(x);
+  TPrologCodeStore prologs(moveList, Code());
+  // A comment behind the code on a declaration's last line is no part of the item: it is
+  // carried to the re-declared text's last line by hand.
+  const std::vector<QString> trailing = CommentsBehindDeclarations(moves);
+  if (Visibility != scDefault && !HasVisibilityItem(c, Visibility)) InsertVisibility(c, Visibility);
+  const bool cursorOnFirst = atCursor && atCursor == moves.front();
+
+  RemoveDeclarations(moveList);
+
+  std::vector<size_t> order(moves.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&moves](size_t A, size_t B) {
+    return VisibilityMoveRank(moves[A]->Kind()) < VisibilityMoveRank(moves[B]->Kind());
+  });
+  bool first = true;
+  for (size_t index : order) {
+    TCodeItem* x = moves[index];
+    int insPos = 0;
+    switch (x->Kind()) {
+      case ckField:
+        insPos = DefFieldInsPosSign(c, static_cast<TFieldItem*>(x)->FieldKind(), x->Name(), Visibility);
+        break;
+      case ckResClause: insPos = DefResClauseInsPosOnVis(c, Visibility); break;
+      case ckMethod:
+        insPos = DefMethodInsPosSign(c, Visibility, static_cast<TMethodItem*>(x)->MethodKind(), x->Name());
+        break;
+      default: insPos = DefPropertyInsPosSign(c, Visibility, x->Kind(), x->Name()); break;
+    }
+    x->SetVisibility(Visibility);
+    const int line = RedeclareMember(x, insPos, prologs.PrologCode(x), trailing[index]);
+    EditResult()->AddMember(line);
+    if (first && cursorOnFirst) EditResult()->SetEditorLines(line - 3, line, -1);
+    first = false;
+  }
+}
+
+// --- field kind ----------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeFieldKind(TList* Selection, TFieldKind FieldKind) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* field = dynamic_cast<TFieldItem*>(SelectedItem(*Selection, i));
+    if (!field || field->Kind() != ckField || field->FieldKind() == FieldKind) Selection->Delete(i);
+  }
+  if (Selection->Count() == 0) return;
+  auto* c = dynamic_cast<TClassItem*>(SelectedItem(*Selection, 0)->Parent());
+  for (int i = 1; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->Parent() != c)
+      throw EKvToolsException(QStringLiteral("Cannot change field in multiple classes at once"));
+  if (!c) return;
+
+  TModuleEditBatch batch(*this);
+  std::vector<TCodeItem*> fields;
+  for (int i = 0; i < Selection->Count(); ++i)
+    if (SelectedItem(*Selection, i)->LineNr() >= 0) fields.push_back(SelectedItem(*Selection, i));
+  if (fields.empty()) return;
+  TList moveList;
+  for (TCodeItem* x : fields) moveList.Add(x);
+  TPrologCodeStore prologs(moveList, Code());
+  const std::vector<QString> trailing = CommentsBehindDeclarations(fields);
+  RemoveDeclarations(moveList);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto* field = static_cast<TFieldItem*>(fields[i]);
+    // The section around the declaration carries the kind: the text stays the same.
+    const int insPos = DefFieldInsPosSign(c, FieldKind, field->Name(), field->Visibility());
+    field->SetFieldKind(FieldKind);
+    const int line = RedeclareMember(field, insPos, prologs.PrologCode(field), trailing[i]);
+    EditResult()->AddMember(line);
+    EditResult()->SetEditorLines(line - 3, line, -1);
+  }
+}
+
+// --- directives and calling convention -------------------------------------------------------------
+
+void TJarnexEditor::ChangeHintDirectives(TList* Selection, THintDirectives HintDirectives) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    TCodeItem* x = SelectedItem(*Selection, i);
+    if (x->GetHintDirectives() == HintDirectives) {
+      Selection->Delete(i);
+      continue;
+    }
+    x->SetHintDirectives(HintDirectives);
+  }
+  UpdateDeclarations(Selection);
+}
+
+void TJarnexEditor::ChangeCallConvention(TList* Selection, TCallConvention CallConvention) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* proc = dynamic_cast<TProcItem*>(SelectedItem(*Selection, i));
+    if (!proc || proc->CallConvention() == CallConvention) {
+      Selection->Delete(i);
+      continue;
+    }
+    proc->SetCallConvention(CallConvention);
+  }
+  UpdateDeclarations(Selection);
+}
+
+}  // namespace kyx

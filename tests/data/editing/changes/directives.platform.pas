@@ -1,0 +1,37 @@
+unit directives;
+
+interface
+
+type
+  TGauge = class
+  private
+    FLevel: Integer platform; // current
+    FOld: Integer platform;
+    procedure Reset;
+  protected
+    procedure Changed; virtual;
+    function Ratio(A, B: Integer): Double; platform;
+  end;
+
+procedure Measure(const Name: string);
+
+implementation
+
+procedure TGauge.Reset;
+begin
+end;
+
+procedure TGauge.Changed;
+begin
+end;
+
+function TGauge.Ratio(A, B: Integer): Double;
+begin
+  Result := A / B;
+end;
+
+procedure Measure(const Name: string);
+begin
+end;
+
+end.
