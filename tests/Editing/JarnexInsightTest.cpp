@@ -73,8 +73,9 @@ TEST_F(JarnexInsightTest, ChangeVisibilityMovesFieldsThenMethodsIntoANewPublicPa
   ASSERT_NE(c, nullptr);
   for (int i = 0; i < c->ChildCount(); ++i) {
     const QString name = c->Children(i)->Name();
-    if (name == QStringLiteral("FAlpha") || name == QStringLiteral("FCount") || name == QStringLiteral("Recount"))
+    if (name == QStringLiteral("FAlpha") || name == QStringLiteral("FCount") || name == QStringLiteral("Recount")) {
       EXPECT_EQ(c->Children(i)->Visibility(), scPublic) << name.toStdString();
+    }
   }
 }
 
