@@ -81,6 +81,24 @@ TCodeItem* ClassSelectedAfterDeletion(TModuleItem* Module, const TClassItem* ACl
   return nullptr;
 }
 
+bool IsCommentOnlyLine(const QString& Trimmed) {
+  return Trimmed.startsWith(u"//") || (Trimmed.startsWith(u'{') && !Trimmed.startsWith(u"{$")) ||
+         Trimmed.startsWith(u"(*");
+}
+
+// The words that end a unit's type section when they start a line.
+bool EndsTypeSection(const QString& Trimmed) {
+  static const char16_t* const words[] = {u"implementation", u"initialization", u"finalization", u"var",
+                                          u"const",          u"type",           u"resourcestring", u"threadvar",
+                                          u"procedure",      u"function",       u"constructor",    u"destructor",
+                                          u"operator",       u"class",          u"uses",           u"exports",
+                                          u"label",          u"begin",          u"end."};
+  const QString word = Trimmed.section(u' ', 0, 0).section(u';', 0, 0).toLower();
+  for (const char16_t* w : words)
+    if (word == QString::fromUtf16(w)) return true;
+  return false;
+}
+
 }  // namespace
 
 // --- confirmation and dispatch ---------------------------------------------------------------------
@@ -128,11 +146,19 @@ void TJarnexEditor::DeleteItem(TCodeItem* Item) {
   }
 }
 
-void TJarnexEditor::DeleteDelegate(TDelegateItem* D) { DoDeleteItem(D); }
+void TJarnexEditor::DeleteDelegate(TDelegateItem* D) { DeleteTypeText(D); }
 
 void TJarnexEditor::DeleteResClause(TResClauseItem* R) { DoDeleteItem(R); }
 
-void TJarnexEditor::DeleteUnhandledTypeItem(TCodeItem* U) { DoDeleteItem(U); }
+void TJarnexEditor::DeleteUnhandledTypeItem(TCodeItem* U) { DeleteTypeText(U); }
+
+void TJarnexEditor::DeleteTypeText(TCodeItem* X) {
+  TModuleEditBatch batch(*this);
+  const bool unitLevel = X && X->LineNr() >= 0 && X->Parent() && X->Parent()->Kind() == ckModule;
+  const int removedAt = unitLevel ? X->StartLine() : -1;
+  DoDeleteItem(X);
+  if (unitLevel) RemoveLoneTypeKeyword(removedAt);
+}
 
 // --- members ---------------------------------------------------------------------------------------
 
@@ -265,6 +291,7 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   if (TDesignerInterface* designer = Designer(); designer && designer->IsDesignerClass(AClass->Name()))
     throw EKvToolsException(Format(u"Cannot delete designer class %s", {AClass->Name()}));
   TModuleEditBatch batch(*this);
+  const int removedAt = AClass->StartLine();
   TCodeItemList implementations;
   AClass->CollectMethodImplementations(implementations);
   TList removals;
@@ -278,6 +305,7 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   }
   AClass->SetLineNr(-1);
   AClass->SetPrologLine(-1);
+  if (AClass->Parent() && AClass->Parent()->Kind() == ckModule) RemoveLoneTypeKeyword(removedAt);
 
   TModuleItem* module = Module();
   if (TCodeItem* next = module ? ClassSelectedAfterDeletion(module, AClass) : nullptr)
@@ -285,6 +313,19 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   else
     EditResult()->SelectModule();
   if (TCodeItem* parent = AClass->Parent()) parent->DeleteChild(AClass);
+}
+
+void TJarnexEditor::RemoveLoneTypeKeyword(int RemovedAt) {
+  // The "type" keyword right above the removed lines, with nothing but blank lines between.
+  int keyword = RemovedAt - 1;
+  while (keyword >= 0 && IsEmptyCodeLine(keyword)) --keyword;
+  if (keyword < 0 || GetCodeLine(keyword).trimmed().compare(QStringLiteral("type"), Qt::CaseInsensitive) != 0) return;
+  // The next code line below starts another section: no type is left under the keyword.
+  const int count = Code()->Count();
+  int next = RemovedAt;
+  while (next < count && (IsEmptyCodeLine(next) || IsCommentOnlyLine(GetCodeLine(next).trimmed()))) ++next;
+  if (next >= count || !EndsTypeSection(GetCodeLine(next).trimmed())) return;
+  DeleteLines(nullptr, keyword, 1);
 }
 
 void TJarnexEditor::RemoveVoidClassSections(TList* List) {

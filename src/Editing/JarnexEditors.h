@@ -376,6 +376,11 @@ public:
   void ClearWiredEventHandlers(TList* List);
   // Removes X's lines (RemoveItem) and takes X out of the line order (needs an open batch).
   void RemoveMemberText(TCodeItem* X);
+  // After a unit-level type was removed at RemovedAt: a "type" keyword left with no type under
+  // it (the next code line starts another section) is removed too (needs an open batch).
+  void RemoveLoneTypeKeyword(int RemovedAt);
+  // DoDeleteItem of a procedural or unhandled type, then RemoveLoneTypeKeyword.
+  void DeleteTypeText(TCodeItem* X);
 
   // --- properties, events, indexers, resolution clauses ---
   // Each runs its dialog, then writes the access members the new entity needs (getter, setter,

@@ -258,9 +258,68 @@ TEST_F(JarnexDeleteTest, DeleteClassWithoutAncestorInTheUnitSelectsTheFirstClass
   Jarnex(link).DeleteClass(child);
   const TEditResult& result = *link.Editor()->EditResult();
   EXPECT_TRUE(result.Mask().Contains(rsSelectModule));
+  // The "type" keyword left without a type goes too.
   EXPECT_EQ(Lines(), (QStringList{QStringLiteral("unit deletes;"), QString(), QStringLiteral("interface"), QString(),
-                                  QStringLiteral("type"), QStringLiteral("implementation"), QString(),
-                                  QStringLiteral("end.")}));
+                                  QStringLiteral("implementation"), QString(), QStringLiteral("end.")}));
+}
+
+TEST_F(JarnexDeleteTest, DeletingTheLastTypeUnderItsKeywordRemovesTheKeywordOnly) {
+  struct TCase {
+    const char* Name;
+    QStringList Below;  // the lines after the deleted type's declaration
+    const char* Deleted;
+    bool KeywordGoes;
+  };
+  const TCase cases[] = {
+      {"var follows", {QStringLiteral("var"), QStringLiteral("  Gone: TGone;")}, "TGone", true},
+      {"implementation follows", {}, "TGone", true},
+      {"another type follows", {QStringLiteral("  TInt = Integer;")}, "TGone", false},
+      {"a documented type follows", {QStringLiteral("  { counts }"), QStringLiteral("  TInt = Integer;")}, "TGone",
+       false},
+      {"a procedural type alone", {}, "TGoneEvent", true},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    const bool procedural = QString::fromUtf8(tc.Deleted) == QStringLiteral("TGoneEvent");
+    QStringList text{QStringLiteral("unit lone;"), QString(), QStringLiteral("interface"), QString(),
+                     QStringLiteral("type")};
+    const QStringList declaration =
+        procedural ? QStringList{QStringLiteral("  TGoneEvent = procedure(Sender: TObject) of object;")}
+                   : QStringList{QStringLiteral("  TGone = class"), QStringLiteral("  end;")};
+    text << declaration << QString() << tc.Below;
+    if (!tc.Below.isEmpty()) text << QString();
+    text << QStringLiteral("implementation") << QString() << QStringLiteral("end.");
+    TTextModuleLink& link = LinkText(text);
+    QStringList expected = text;
+    expected.remove(5, declaration.size() + 1);
+    if (tc.KeywordGoes) expected.remove(4);
+    TCodeItem* gone = FindItem(QString::fromUtf8(tc.Deleted));
+    ASSERT_NE(gone, nullptr);
+    Answerer().Answer(QString::fromUtf8(tc.Deleted), mrOk);
+    link.Editor()->DeleteItem(gone);
+    EXPECT_EQ(Lines(), expected);
+  }
+  EXPECT_EQ(Answerer().PendingAnswers(), 0);
+}
+
+// Only the conventionally named getter, setter and state field are the property's own: a shared
+// getter of indexed properties stays.
+TEST_F(JarnexDeleteTest, DeletePropertyKeepsAccessMethodsThatAreNotItsOwn) {
+  TTextModuleLink& link =
+      LinkText({QStringLiteral("unit shared;"), QString(), QStringLiteral("interface"), QString(),
+                QStringLiteral("type"), QStringLiteral("  TPair = class"), QStringLiteral("  private"),
+                QStringLiteral("    function GetValue(Index: Integer): Integer;"), QStringLiteral("  public"),
+                QStringLiteral("    property First: Integer index 0 read GetValue;"),
+                QStringLiteral("    property Second: Integer index 1 read GetValue;"), QStringLiteral("  end;"),
+                QString(), QStringLiteral("implementation"), QString(),
+                QStringLiteral("function TPair.GetValue(Index: Integer): Integer;"), QStringLiteral("begin"),
+                QStringLiteral("  Result := Index;"), QStringLiteral("end;"), QString(), QStringLiteral("end.")});
+  QStringList expected = Lines();
+  expected.removeAll(QStringLiteral("    property First: Integer index 0 read GetValue;"));
+  auto* first = dynamic_cast<TPropertyItem*>(DeleteMember(QStringLiteral("TPair"), QStringLiteral("First")));
+  ASSERT_NE(first, nullptr);
+  Jarnex(link).DeleteProperty(first);
+  EXPECT_EQ(Lines(), expected);
 }
 
 TEST_F(JarnexDeleteTest, RemoveVoidClassSectionsRemovesTheListedSections) {
@@ -303,6 +362,30 @@ TEST_F(JarnexDeleteTest, DeletingAWiredEventHandlerEmptiesItsBodyAndKeepsWhatSta
     EXPECT_TRUE(L.Editor()->Options()->WarnClearEventHandler());
   };
   EXPECT_TRUE(RunGolden(DeleteFormFixture, golden));
+}
+
+TEST_F(JarnexDeleteTest, AClearedHandlerKeepsTheCommentBehindItsHeadingAndLosesItsLocalDeclarations) {
+  TTextModuleLink& link =
+      LinkText({QStringLiteral("unit form2;"), QString(), QStringLiteral("interface"), QString(), QStringLiteral("type"),
+                QStringLiteral("  TForm1 = class(TForm)"), QStringLiteral("    Button1: TButton;"),
+                QStringLiteral("    procedure Button1Click(Sender: TObject);"), QStringLiteral("  end;"), QString(),
+                QStringLiteral("implementation"), QString(), QStringLiteral("{ the click }"),
+                QStringLiteral("procedure TForm1.Button1Click(Sender: TObject); // wired"), QStringLiteral("var"),
+                QStringLiteral("  I: Integer;"), QStringLiteral("begin"), QStringLiteral("  I := 1;"),
+                QStringLiteral("end;"), QString(), QStringLiteral("end.")});
+  ScriptForm(link);
+  Answerer().Answer(ClearedText, mrOk);
+  TMethodItem* click = DeleteMethodNamed(QStringLiteral("TForm1"), QStringLiteral("Button1Click"));
+  ASSERT_TRUE(click && click->Impl());
+  Jarnex(link).ClearEventHandlerImpl(dynamic_cast<TMethodItem*>(click->Impl()));
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.mid(11), (QStringList{QString(), QStringLiteral("{ the click }"),
+                                        QStringLiteral("procedure TForm1.Button1Click(Sender: TObject); // wired"),
+                                        QStringLiteral("begin"), QStringLiteral("end;"), QString(),
+                                        QStringLiteral("end.")}));
+  // Nil does nothing.
+  Jarnex(link).ClearEventHandlerImpl(nullptr);
+  EXPECT_EQ(Lines(), lines);
 }
 
 TEST_F(JarnexDeleteTest, TheClearedHandlerInformationIsNotShownAfterDontShowAgain) {
