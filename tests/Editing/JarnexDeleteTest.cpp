@@ -342,6 +342,73 @@ TEST_F(JarnexDeleteTest, RemoveVoidClassSectionsRemovesTheListedSections) {
   EXPECT_EQ(Lines().size(), 13);
 }
 
+TEST_F(JarnexDeleteTest, DeleteItemSendsEachKindToItsDeletion) {
+  const QStringList text{QStringLiteral("unit misc;"),
+                         QString(),
+                         QStringLiteral("interface"),
+                         QString(),
+                         QStringLiteral("type"),
+                         QStringLiteral("  IRun = interface"),
+                         QStringLiteral("    procedure Run;"),
+                         QStringLiteral("  end;"),
+                         QString(),
+                         QStringLiteral("  TRunner = class(TInterfacedObject, IRun)"),
+                         QStringLiteral("  public type"),
+                         QStringLiteral("    TNotify = procedure of object;"),
+                         QStringLiteral("  public"),
+                         QStringLiteral("    procedure IRun.Run = DoRun;"),
+                         QStringLiteral("    procedure DoRun;"),
+                         QStringLiteral("  end;"),
+                         QString(),
+                         QStringLiteral("procedure Helper;"),
+                         QString(),
+                         QStringLiteral("implementation"),
+                         QString(),
+                         QStringLiteral("procedure TRunner.DoRun;"),
+                         QStringLiteral("begin"),
+                         QStringLiteral("end;"),
+                         QString(),
+                         QStringLiteral("procedure Helper;"),
+                         QStringLiteral("begin"),
+                         QStringLiteral("end;"),
+                         QString(),
+                         QStringLiteral("end.")};
+  struct TCase {
+    const char* Kind;
+    TCodeItemKind ItemKind;
+    QStringList Gone;  // lines that go, each once
+  };
+  const TCase cases[] = {
+      {"resolution clause", ckResClause, {QStringLiteral("    procedure IRun.Run = DoRun;")}},
+      {"nested procedural type", ckDelegate, {QStringLiteral("    TNotify = procedure of object;")}},
+      {"global routine", ckProcedure,
+       {QStringLiteral("procedure Helper;"), QString(), QStringLiteral("procedure Helper;"), QStringLiteral("begin"),
+        QStringLiteral("end;"), QString()}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Kind);
+    TTextModuleLink& link = LinkText(text);
+    TCodeItem* item = nullptr;
+    std::function<void(TCodeItem*)> find = [&](TCodeItem* X) {
+      for (int i = 0; i < X->ChildCount() && !item; ++i) {
+        if (X->Children(i)->Kind() == tc.ItemKind && X->Children(i)->LineNr() >= 0) item = X->Children(i);
+        else find(X->Children(i));
+      }
+    };
+    find(link.Module().get());
+    ASSERT_NE(item, nullptr);
+    Answerer().Answer(QStringLiteral("Delete"), mrOk);
+    link.Editor()->DeleteItem(item);
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.size(), text.size() - tc.Gone.size()) << lines.join(u'\n').toStdString();
+    for (const QString& gone : tc.Gone)
+      if (!gone.isEmpty()) {
+        EXPECT_EQ(lines.count(gone), text.count(gone) - tc.Gone.count(gone)) << gone.toStdString();
+      }
+  }
+  EXPECT_EQ(Answerer().PendingAnswers(), 0);
+}
+
 // --- the form designer ---------------------------------------------------------------------------
 
 TEST_F(JarnexDeleteTest, DeletingAWiredEventHandlerEmptiesItsBodyAndKeepsWhatStandsAroundIt) {

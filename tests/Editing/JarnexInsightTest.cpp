@@ -260,6 +260,27 @@ TEST_F(JarnexInsightTest, MethodDirectivesAddOrRemoveImplementationsAndRewriteHe
   }
 }
 
+TEST_F(JarnexInsightTest, MethodDirectivesDeclareAMethodKnownOnlyByItsImplementation) {
+  TTextModuleLink& link =
+      LinkText({QStringLiteral("unit extra;"), QString(), QStringLiteral("interface"), QString(), QStringLiteral("type"),
+                QStringLiteral("  TWorker = class"), QStringLiteral("  public"), QStringLiteral("    procedure Foo;"),
+                QStringLiteral("  end;"), QString(), QStringLiteral("implementation"), QString(),
+                QStringLiteral("procedure TWorker.Foo;"), QStringLiteral("begin"), QStringLiteral("end;"), QString(),
+                QStringLiteral("procedure TWorker.Extra;"), QStringLiteral("begin"), QStringLiteral("  Foo;"),
+                QStringLiteral("end;"), QString(), QStringLiteral("end.")});
+  TList selection = InsightSelection(QStringLiteral("TWorker"), {QStringLiteral("Extra")});
+  ASSERT_EQ(selection.Count(), 1);
+  ASSERT_LT(static_cast<TCodeItem*>(selection.Get(0))->LineNr(), 0);
+  Jarnex(link).ChangeMethodDirectives(&selection, {pdClassMethod}, {pdClassMethod});
+  const QStringList lines = link.Buffer()->ToStringList();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    class procedure Extra;"))) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("  private"))) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("class procedure TWorker.Extra;"))) << lines.join(u'\n').toStdString();
+  const TIntList& members = *link.Editor()->EditResult()->MemberLines();
+  ASSERT_EQ(members.Count(), 1);
+  EXPECT_EQ(lines.value(members.Values(0)), QStringLiteral("    class procedure Extra;"));
+}
+
 TEST_F(JarnexInsightTest, MethodDirectivesTheRoutinesAlreadyHaveChangeNothing) {
   TTextModuleLink& link = Link(InsightMethods);
   const QStringList before = link.Buffer()->ToStringList();
