@@ -12,11 +12,14 @@
 #include "Engine/PropLinks.h"
 #include "Engine/SourceLanguages.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "World/KvStrUtils.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace kyx {
 
@@ -433,7 +436,7 @@ void TJarnexEditor::CutDeleteItems(TCodeItemMask Mask, TCodeItem* Parent, TList*
   switch (Mask) {
     case cimClass: {
       auto* c = dynamic_cast<TClassItem*>(Parent);
-      if (!c) throw EKvToolsException(QStringLiteral("Cannot cut this item: it is no class"));
+      KYX_ASSERT(c, "CutDeleteItems: a class cut needs the class as its parent");
       DeleteClass(c);
       return;
     }
