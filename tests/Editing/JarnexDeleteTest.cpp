@@ -662,6 +662,34 @@ TEST_F(JarnexDeleteTest, CuttingAWiredHandlerEmptiesItAndCuttingTheDesignerClass
   EXPECT_EQ(Lines(), before);
 }
 
+TEST_F(JarnexDeleteTest, CuttingAPropertyTakesItsAccessMembersAlong) {
+  TTextModuleLink& link = Link(DeletesFixture);
+  TList members;
+  members.Add(DeleteMember(QStringLiteral("TBase"), QStringLiteral("Count")));
+  TStringList copied;
+  link.Editor()->CutItemsToStrings(cimClassMembers, ClassNamed(QStringLiteral("TBase")), &members, copied);
+  EXPECT_EQ(Lines(), GoldenLines(QStringLiteral("changes/deletes.property.pas")));
+  for (const char* part : {"GetCount", "SetCount", "FCount: Integer;", "FCount := Value;"})
+    EXPECT_TRUE(copied.Text().contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(JarnexDeleteTest, CuttingANestedClassIsRefused) {
+  TTextModuleLink& link = LinkText({QStringLiteral("unit nested;"), QString(), QStringLiteral("interface"), QString(),
+                                    QStringLiteral("type"), QStringLiteral("  TOuter = class"),
+                                    QStringLiteral("  public type"), QStringLiteral("    TInner = class"),
+                                    QStringLiteral("    end;"), QStringLiteral("  end;"), QString(),
+                                    QStringLiteral("implementation"), QString(), QStringLiteral("end.")});
+  const QStringList before = Lines();
+  TClassItem* inner = ClassNamed(QStringLiteral("TInner"));
+  ASSERT_NE(inner, nullptr);
+  TList classes;
+  classes.Add(inner);
+  TStringList none;
+  EXPECT_EQ(DeleteRefusal([&] { link.Editor()->CutItemsToStrings(cimClass, inner, &classes, none); }),
+            QStringLiteral("Cannot cut/copy nested classes."));
+  EXPECT_EQ(Lines(), before);
+}
+
 TEST_F(JarnexDeleteTest, CuttingAClassDeletesItWithItsImplementations) {
   TTextModuleLink& link = Link(DeletesFixture);
   TClassItem* child = ClassNamed(QStringLiteral("TChild"));
