@@ -221,14 +221,6 @@ TEST_F(JarnexInsightTest, DirectivesTheItemsAlreadyHaveChangeNothing) {
 
 const QString InsightRetype = QStringLiteral("changes/retype.pas");
 
-// The module-level type named Name in the current link's model.
-TCodeItem* InsightTypeNamed(TTextModuleLink& L, const QString& Name) {
-  TModuleItem* module = L.Module().get();
-  for (int i = 0; module && i < module->ChildCount(); ++i)
-    if (module->Children(i)->Name() == Name) return module->Children(i);
-  return nullptr;
-}
-
 TEST_F(JarnexInsightTest, ChangeTypeNameOfAPropertyRetypesItsAccessMembersInOneBatch) {
   struct TCase {
     const char* Name;
@@ -283,7 +275,7 @@ TEST_F(JarnexInsightTest, ChangeTypeNameSwitchesRoutinesBetweenProcedureAndFunct
       TList selection = InsightSelection(QStringLiteral("TCounter"), tc.Members);
       ASSERT_EQ(selection.Count(), tc.Members.size());
       if (tc.Type) {
-        TCodeItem* type = InsightTypeNamed(L, QString::fromUtf8(tc.Type));
+        TCodeItem* type = FindItem(QString::fromUtf8(tc.Type));
         ASSERT_NE(type, nullptr);
         selection.Add(type);
       }
@@ -388,7 +380,7 @@ TEST_F(JarnexInsightTest, ChangeClassAncestorRewritesTheHeadingAndCompletesTheUs
     TGoldenCase golden;
     golden.Name = QString::fromUtf8(tc.Name);
     golden.Command = [&](TTextModuleLink& L) {
-      auto* c = dynamic_cast<TClassItem*>(InsightTypeNamed(L, QString::fromUtf8(tc.ClassName)));
+      auto* c = ClassNamed(QString::fromUtf8(tc.ClassName));
       ASSERT_NE(c, nullptr);
       ClassModuleEditor(L.Editor())->ChangeClassAncestor(c, c->Ancestor(), QString::fromUtf8(tc.Ancestor));
     };
