@@ -360,6 +360,43 @@ TEST_F(JarnexInsightTest, ChangeTypeNameKeepsTheKindOfConstructorsDestructorsAnd
   }
 }
 
+TEST_F(JarnexInsightTest, ChangeTypeNameRewritesImplementationHeadingsThatDifferFromTheirDeclaration) {
+  const QStringList source{
+      QStringLiteral("unit heads;"), QStringLiteral(""), QStringLiteral("interface"), QStringLiteral(""),
+      QStringLiteral("type"), QStringLiteral("  TKeeper = class"), QStringLiteral("  private"),
+      QStringLiteral("    FCount: Integer;"), QStringLiteral("    function Total: Integer;"), QStringLiteral("  public"),
+      QStringLiteral("    property Count: Integer read FCount write SetCount;"), QStringLiteral("  end;"),
+      QStringLiteral(""), QStringLiteral("implementation"), QStringLiteral(""),
+      QStringLiteral("procedure TKeeper.SetCount(const Value: Integer);"), QStringLiteral("begin"),
+      QStringLiteral("  FCount := Value;"), QStringLiteral("end;"), QStringLiteral(""),
+      QStringLiteral("function TKeeper.Total;"), QStringLiteral("begin"), QStringLiteral("  Result := 0;"),
+      QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("end.")};
+  struct TCase {
+    const char* Member;
+    const char* TypeName;
+    QStringList Changed;  // "<line>=<text>"
+  };
+  const TCase cases[] = {
+      // The setter has no declaration: its implementation takes the new parameter type and
+      // stays a procedure.
+      {"Count", "Int64",
+       {QStringLiteral("7=    FCount: Int64;"), QStringLiteral("10=    property Count: Int64 read FCount write SetCount;"),
+        QStringLiteral("15=procedure TKeeper.SetCount(const Value: Int64);")}},
+      // The implementation leaves the result type out: it becomes a procedure with its declaration.
+      {"Total", "", {QStringLiteral("8=    procedure Total;"), QStringLiteral("20=procedure TKeeper.Total;")}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Member);
+    TTextModuleLink& link = LinkText(source, QStringLiteral("heads.pas"));
+    TList selection = InsightSelection(QStringLiteral("TKeeper"), {QString::fromUtf8(tc.Member)});
+    ASSERT_EQ(selection.Count(), 1);
+    Jarnex(link).ChangeTypeName(&selection, QString::fromUtf8(tc.TypeName));
+    QStringList expected = source;
+    for (const QString& change : tc.Changed) expected[change.section(u'=', 0, 0).toInt()] = change.section(u'=', 1);
+    EXPECT_EQ(link.Buffer()->ToStringList(), expected);
+  }
+}
+
 // --- class ancestor ------------------------------------------------------------------------------
 
 TEST_F(JarnexInsightTest, ChangeClassAncestorRewritesTheHeadingAndCompletesTheUsesClause) {
