@@ -6,9 +6,6 @@
 namespace kyx {
 
 // --- class operations ---
-void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
-  NotImplemented(QStringLiteral("ChangeClassAncestor"));
-}
 
 // --- refactorings ---
 void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
@@ -25,6 +22,5 @@ void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("Inser
 void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
   NotImplemented(QStringLiteral("ChangeMethodDirectives"));
 }
-void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
 
 }  // namespace kyx

@@ -84,7 +84,6 @@ TEST_F(JarnexInterfacesTest, TheGettersAnswerWithTheMemberEditorItself) {
 TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   TModuleEditor& editor = LinkTo(JarnexIntfSections, true);
   const QStringList before = Lines();
-  IClassModuleEditor* cls = ClassModuleEditor(&editor);
   IRefactoringModuleEditor* refactoring = RefactoringModuleEditor(&editor);
   IEntityInsightEditor* insight = EntityInsightModuleEditor(&editor);
   auto* foo = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
@@ -95,15 +94,12 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"ChangeClassAncestor",
-       [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
-      {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
