@@ -1,13 +1,15 @@
-// In-place changes of selected members: visibility (and later type, field kind, directives and
-// calling convention) rewritten without a dialog, in one edit batch per request.
+// In-place changes of selected members: visibility, type, field kind, hint directives, calling
+// convention and a class's ancestor rewritten without a dialog, in one edit batch per request.
 #include "Editing/JarnexEditors.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemSort.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
+#include "World/DataTyp.h"
 #include "World/Kyx.Exceptions.h"
 
 namespace kyx {
@@ -41,6 +43,36 @@ bool HasVisibilityItem(const TCodeItem* C, TVisibility Vis) {
     if (child->Kind() == ckVisibility && child->Visibility() == Vis && child->LineNr() >= 0) return true;
   }
   return false;
+}
+
+// An empty type name makes a routine a procedure, any other a function.
+template <class TRoutine>
+void RetypeRoutine(TRoutine* Routine, const QString& TypeName) {
+  const TMethodKind kind = Routine->MethodKind();
+  if (kind == mkProcedure || kind == mkFunction) Routine->SetMethodKind(TypeName.isEmpty() ? mkProcedure : mkFunction);
+  Routine->SetDataName(TypeName);
+}
+
+// Whether a routine's heading changes for the new result type: its type differs, or its kind
+// does not fit it (a function's implementation may leave its result type out). Constructors
+// and destructors have no result type to change, and an operator always keeps one.
+template <class TRoutine>
+bool RoutineNeedsRetype(const TRoutine* Routine, const QString& TypeName) {
+  const TMethodKind kind = Routine->MethodKind();
+  if (kind == mkConstructor || kind == mkDestructor || (kind == mkOperator && TypeName.isEmpty())) return false;
+  if (Routine->DataName() != TypeName) return true;
+  return TypeName.isEmpty() ? kind == mkFunction : kind == mkProcedure;
+}
+
+// The setter of a selected property, for the declaration or the implementation X: a method
+// without result type whose property is in Selection. Nil for anything else.
+TMethodItem* SelectedPropertySetter(TCodeItem* X, const TList& Selection) {
+  auto* proc = dynamic_cast<TProcItem*>(X);
+  if (!proc) return nullptr;
+  auto* method = dynamic_cast<TMethodItem*>(proc->Decl() ? proc->Decl() : proc);
+  if (!method || method->Kind() != ckMethod || method->HasReturnType()) return nullptr;
+  TPropertyItem* property = method->PropRef();
+  return property && Selection.IndexOf(property) >= 0 ? method : nullptr;
 }
 
 }  // namespace
@@ -174,6 +206,106 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   }
 }
 
+// --- type names --------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeTypeName(TList* Selection, const QString& TypeName) {
+  if (!Selection || Selection->Count() == 0) return;
+  // The void type leaves the type empty: routines become procedures; a field, property or
+  // event cannot do without one.
+  const bool isVoid = StrToDataTypeL(lanPascal, TypeName) == dtVoid;
+  const QString newType = isVoid ? QString() : TypeName;
+  if (isVoid)
+    for (int i = 0; i < Selection->Count(); ++i) {
+      TCodeItem* x = SelectedItem(*Selection, i);
+      if (x && (x->Kind() == ckField || x->Kind() == ckProperty || x->Kind() == ckEvent))
+        throw EKvToolsException(Format(u"Unable to assign void type to %s", {CodeItemDisplayName(x)}));
+    }
+
+  TModuleEditBatch batch(*this);
+  // The access members of the properties and events change with them, and every routine's
+  // implementation with its declaration.
+  CompleteSelection(Selection, false);
+  for (int i = 0, count = Selection->Count(); i < count; ++i)
+    if (auto* proc = dynamic_cast<TProcItem*>(SelectedItem(*Selection, i)); proc && proc->Impl())
+      Selection->Add(proc->Impl());
+  for (int i = Selection->Count(); i-- > 0;) {
+    void* x = Selection->Get(i);
+    if (!x || Selection->IndexOf(x) < i) Selection->Delete(i);
+  }
+
+  // Methods known only by their implementation get a private declaration of the new type;
+  // a setter keeps its own heading (below).
+  bool declared = false;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Selection, i));
+    if (!method || method->Kind() != ckMethod || method->LineNr() >= 0 || !method->Impl()) continue;
+    if (SelectedPropertySetter(method, *Selection)) continue;
+    auto* c = InsightClassLike(method->Parent());
+    if (!c) continue;
+    NormalizeClass(c);
+    method->SetVisibility(scPrivate);
+    if (RoutineNeedsRetype(method, newType)) RetypeRoutine(method, newType);
+    method->SetIndention(GetMemberIndention(c));
+    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+    Selection->Delete(i);
+    declared = true;
+  }
+  if (Selection->Count() == 0 && declared) return;
+
+  for (int i = Selection->Count(); i-- > 0;) {
+    TCodeItem* x = SelectedItem(*Selection, i);
+    if (x->BadFormat() || x->LineNr() < 0) Selection->Delete(i);
+  }
+  FilterDesignerMembers(*Selection, ehfAllowUnwired);
+
+  // Setters take their parameter from the property; their implementations go with them.
+  TList setters;
+  for (int i = Selection->Count(); i-- > 0;) {
+    if (TMethodItem* setter = SelectedPropertySetter(SelectedItem(*Selection, i), *Selection)) {
+      if (setters.IndexOf(setter) < 0) setters.Add(setter);
+      Selection->Delete(i);
+    }
+  }
+  Selection->Sort(CodeItemLineNrSort);
+  for (int i = Selection->Count(); i-- > 0;) {
+    TCodeItem* x = SelectedItem(*Selection, i);
+    if (auto* proc = dynamic_cast<TProcItem*>(x)) {
+      if (!RoutineNeedsRetype(proc, newType)) continue;
+      RetypeRoutine(proc, newType);
+      ReplaceHeader(proc);
+    } else if (auto* delegate = dynamic_cast<TDelegateItem*>(x)) {
+      if (!RoutineNeedsRetype(delegate, newType)) continue;
+      RetypeRoutine(delegate, newType);
+      ReplaceHeader(delegate);
+    } else if (auto* member = dynamic_cast<TMemberItem*>(x)) {
+      if (member->DataName() == newType) continue;
+      member->SetDataName(newType);
+      ReplaceHeader(member);
+    } else {
+      KYX_ASSERT(false, "ChangeTypeName: an item without a type");
+    }
+  }
+
+  setters.Sort(CodeItemLineNrSort);
+  for (int i = setters.Count(); i-- > 0;) {
+    auto* setter = static_cast<TMethodItem*>(setters.Get(i));
+    UpdatePropSetMethodDecl(setter->PropRef(), setter);
+    ReplaceMethodHeaders(setter);
+  }
+}
+
+// --- class ancestor ------------------------------------------------------------------------------
+
+void TJarnexEditor::ChangeClassAncestor(TClassItem* C, const QString& /*OldAncestor*/, const QString& NewAncestor) {
+  if (!C) return;
+  TModuleEditBatch batch(*this);
+  NormalizeClass(C);
+  C->ApplyAncestor(NewAncestor);
+  ReplaceHeader(C);
+  EditResult()->SetContentsLine(C->LineNr());
+  CheckReferencedTypes(C, C->Visibility() >= scPublic);
+}
+
 // --- field kind ----------------------------------------------------------------------------------
 
 void TJarnexEditor::ChangeFieldKind(TList* Selection, TFieldKind FieldKind) {
@@ -237,7 +369,6 @@ void TJarnexEditor::ChangeCallConvention(TList* Selection, TCallConvention CallC
   }
   UpdateDeclarations(Selection);
 }
-
 
 void TJarnexEditor::ChangeMethodDirectives(TList* Selection, const TMethodDirectives& Directives,
                                            const TMethodDirectives& Mask) {

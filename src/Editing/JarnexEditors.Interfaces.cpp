@@ -6,9 +6,6 @@
 namespace kyx {
 
 // --- class operations ---
-void TJarnexEditor::ChangeClassAncestor(TClassItem*, const QString&, const QString&) {
-  NotImplemented(QStringLiteral("ChangeClassAncestor"));
-}
 
 // --- refactorings ---
 void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
@@ -22,6 +19,5 @@ void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractPr
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
 
 }  // namespace kyx

@@ -5,6 +5,8 @@
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
 #include "Editing/ModuleEditors.h"
+#include "Editing/TextHost/FakeDesignerInterfaces.h"
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
 #include "World/IntLists32.h"
@@ -215,6 +217,338 @@ TEST_F(JarnexInsightTest, DirectivesTheItemsAlreadyHaveChangeNothing) {
   Jarnex(link).ChangeCallConvention(&conventions, ccDefault);
   EXPECT_EQ(conventions.Count(), 0);
   EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
+// --- type names ----------------------------------------------------------------------------------
+
+const QString InsightRetype = QStringLiteral("changes/retype.pas");
+
+TEST_F(JarnexInsightTest, ChangeTypeNameOfAPropertyRetypesItsAccessMembersInOneBatch) {
+  struct TCase {
+    const char* Name;
+    const char* Property;
+    const char* TypeName;
+  };
+  const TCase cases[] = {
+      // The property, the getter's result and the setter's parameter in both headings, and
+      // the state field (its comment behind the code stays).
+      {"int64", "Count", "Int64"},
+      // A property reading and writing its field takes the field along.
+      {"state", "Name", "WideString"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Command = [&](TTextModuleLink& L) {
+      TList selection = InsightSelection(QStringLiteral("TCounter"), {QString::fromUtf8(tc.Property)});
+      ASSERT_EQ(selection.Count(), 1);
+      Jarnex(L).ChangeTypeName(&selection, QString::fromUtf8(tc.TypeName));
+    };
+    golden.Verify = [](TTextModuleLink& L) {
+      // One batch: one undo step takes the text back to the fixture's.
+      L.Synchronizer()->UndoLastOperation();
+      EXPECT_EQ(L.Buffer()->ToStringList(), ReadFixture(InsightRetype).Lines);
+    };
+    EXPECT_TRUE(RunGolden(InsightRetype, golden));
+  }
+}
+
+TEST_F(JarnexInsightTest, ChangeTypeNameSwitchesRoutinesBetweenProcedureAndFunction) {
+  struct TCase {
+    const char* Name;
+    QStringList Members;  // of TCounter
+    const char* Type;     // module-level procedural type, or none
+    const char* TypeName;
+  };
+  const TCase cases[] = {
+      // The void type: a function and a function type become a procedure and a procedure type.
+      {"void", {QStringLiteral("Total")}, "TCountEvent", ""},
+      // A type name: a procedure becomes a function, in both headings.
+      {"function", {QStringLiteral("Reset")}, nullptr, "Boolean"},
+      // A method known only by its implementation gets a private declaration of the type.
+      {"undeclared", {QStringLiteral("Measure")}, nullptr, "Int64"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Command = [&](TTextModuleLink& L) {
+      TList selection = InsightSelection(QStringLiteral("TCounter"), tc.Members);
+      ASSERT_EQ(selection.Count(), tc.Members.size());
+      if (tc.Type) {
+        TCodeItem* type = FindItem(QString::fromUtf8(tc.Type));
+        ASSERT_NE(type, nullptr);
+        selection.Add(type);
+      }
+      Jarnex(L).ChangeTypeName(&selection, QString::fromUtf8(tc.TypeName));
+    };
+    EXPECT_TRUE(RunGolden(InsightRetype, golden));
+  }
+}
+
+TEST_F(JarnexInsightTest, ChangeTypeNameRefusesTheVoidTypeForFieldsPropertiesAndEvents) {
+  struct TCase {
+    const char* Member;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"FName", "Unable to assign void type to Field"},
+      {"Name", "Unable to assign void type to Property"},
+      {"OnCount", "Unable to assign void type to Event"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Member);
+    TTextModuleLink& link = Link(InsightRetype);
+    const QStringList before = link.Buffer()->ToStringList();
+    // The routine selected with it is left alone as well.
+    TList selection = InsightSelection(QStringLiteral("TCounter"), {QStringLiteral("Total"), QString::fromUtf8(tc.Member)});
+    ASSERT_EQ(selection.Count(), 2);
+    EXPECT_EQ(InsightRefusal([&] { Jarnex(link).ChangeTypeName(&selection, QString()); }), QString::fromUtf8(tc.Message));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
+}
+
+TEST_F(JarnexInsightTest, ChangeTypeNameLeavesMembersOfThatTypeAlone) {
+  TTextModuleLink& link = Link(InsightRetype);
+  const QStringList before = link.Buffer()->ToStringList();
+  TList selection = InsightSelection(QStringLiteral("TCounter"), {QStringLiteral("FName"), QStringLiteral("Name")});
+  Jarnex(link).ChangeTypeName(&selection, QStringLiteral("string"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  TList none;
+  Jarnex(link).ChangeTypeName(&none, QStringLiteral("Int64"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
+TEST_F(JarnexInsightTest, ChangeTypeNameKeepsTheKindOfConstructorsDestructorsAndOperators) {
+  const QStringList source{
+      QStringLiteral("unit kinds;"), QStringLiteral(""), QStringLiteral("interface"), QStringLiteral(""),
+      QStringLiteral("type"), QStringLiteral("  TPair = record"),
+      QStringLiteral("    class operator Add(const A, B: TPair): TPair;"), QStringLiteral("  end;"), QStringLiteral(""),
+      QStringLiteral("  TKeeper = class"), QStringLiteral("  public"), QStringLiteral("    constructor Create;"),
+      QStringLiteral("    destructor Destroy; override;"), QStringLiteral("    function Total: Integer;"),
+      QStringLiteral("  end;"), QStringLiteral(""), QStringLiteral("implementation"), QStringLiteral(""),
+      QStringLiteral("class operator TPair.Add(const A, B: TPair): TPair;"), QStringLiteral("begin"),
+      QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("constructor TKeeper.Create;"), QStringLiteral("begin"),
+      QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("destructor TKeeper.Destroy;"), QStringLiteral("begin"),
+      QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("function TKeeper.Total: Integer;"),
+      QStringLiteral("begin"), QStringLiteral("  Result := 0;"), QStringLiteral("end;"), QStringLiteral(""),
+      QStringLiteral("end.")};
+  struct TCase {
+    const char* TypeName;
+    QStringList Changed;  // "<line>=<text>"
+  };
+  const TCase cases[] = {
+      // Only the function becomes a procedure; the operator keeps its result.
+      {"", {QStringLiteral("13=    procedure Total;"), QStringLiteral("30=procedure TKeeper.Total;")}},
+      // Only the function and the operator get the new result type.
+      {"Int64",
+       {QStringLiteral("6=    class operator Add(const A, B: TPair): Int64;"), QStringLiteral("13=    function Total: Int64;"),
+        QStringLiteral("18=class operator TPair.Add(const A, B: TPair): Int64;"),
+        QStringLiteral("30=function TKeeper.Total: Int64;")}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.TypeName);
+    TTextModuleLink& link = LinkText(source, QStringLiteral("kinds.pas"));
+    TList selection = InsightSelection(QStringLiteral("TKeeper"),
+                                       {QStringLiteral("Create"), QStringLiteral("Destroy"), QStringLiteral("Total")});
+    TList pair = InsightSelection(QStringLiteral("TPair"), {QStringLiteral("Add")});
+    ASSERT_EQ(selection.Count() + pair.Count(), 4);
+    selection.Add(pair.Get(0));
+    Jarnex(link).ChangeTypeName(&selection, QString::fromUtf8(tc.TypeName));
+    QStringList expected = source;
+    for (const QString& change : tc.Changed) expected[change.section(u'=', 0, 0).toInt()] = change.section(u'=', 1);
+    EXPECT_EQ(link.Buffer()->ToStringList(), expected);
+  }
+}
+
+TEST_F(JarnexInsightTest, ChangeTypeNameRewritesImplementationHeadingsThatDifferFromTheirDeclaration) {
+  const QStringList source{
+      QStringLiteral("unit heads;"), QStringLiteral(""), QStringLiteral("interface"), QStringLiteral(""),
+      QStringLiteral("type"), QStringLiteral("  TKeeper = class"), QStringLiteral("  private"),
+      QStringLiteral("    FCount: Integer;"), QStringLiteral("    function Total: Integer;"), QStringLiteral("  public"),
+      QStringLiteral("    property Count: Integer read FCount write SetCount;"), QStringLiteral("  end;"),
+      QStringLiteral(""), QStringLiteral("implementation"), QStringLiteral(""),
+      QStringLiteral("procedure TKeeper.SetCount(const Value: Integer);"), QStringLiteral("begin"),
+      QStringLiteral("  FCount := Value;"), QStringLiteral("end;"), QStringLiteral(""),
+      QStringLiteral("function TKeeper.Total;"), QStringLiteral("begin"), QStringLiteral("  Result := 0;"),
+      QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("end.")};
+  struct TCase {
+    const char* Member;
+    const char* TypeName;
+    QStringList Changed;  // "<line>=<text>"
+  };
+  const TCase cases[] = {
+      // The setter has no declaration: its implementation takes the new parameter type and
+      // stays a procedure.
+      {"Count", "Int64",
+       {QStringLiteral("7=    FCount: Int64;"), QStringLiteral("10=    property Count: Int64 read FCount write SetCount;"),
+        QStringLiteral("15=procedure TKeeper.SetCount(const Value: Int64);")}},
+      // The implementation leaves the result type out: it becomes a procedure with its declaration.
+      {"Total", "", {QStringLiteral("8=    procedure Total;"), QStringLiteral("20=procedure TKeeper.Total;")}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Member);
+    TTextModuleLink& link = LinkText(source, QStringLiteral("heads.pas"));
+    TList selection = InsightSelection(QStringLiteral("TKeeper"), {QString::fromUtf8(tc.Member)});
+    ASSERT_EQ(selection.Count(), 1);
+    Jarnex(link).ChangeTypeName(&selection, QString::fromUtf8(tc.TypeName));
+    QStringList expected = source;
+    for (const QString& change : tc.Changed) expected[change.section(u'=', 0, 0).toInt()] = change.section(u'=', 1);
+    EXPECT_EQ(link.Buffer()->ToStringList(), expected);
+  }
+}
+
+// --- class ancestor ------------------------------------------------------------------------------
+
+TEST_F(JarnexInsightTest, ChangeClassAncestorRewritesTheHeadingAndCompletesTheUsesClause) {
+  CacheFixtureUnits({QStringLiteral("paste/widgets.pas")});
+  struct TCase {
+    const char* Name;
+    const char* ClassName;
+    const char* Ancestor;
+  };
+  const TCase cases[] = {
+      // TWidget is declared in widgets, which joins the interface's uses clause.
+      {"ancestor", "TGauge", "TWidget"},
+      // A class in short form is written out in full first.
+      {"short", "EGauge", "EAbort"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Command = [&](TTextModuleLink& L) {
+      auto* c = ClassNamed(QString::fromUtf8(tc.ClassName));
+      ASSERT_NE(c, nullptr);
+      ClassModuleEditor(L.Editor())->ChangeClassAncestor(c, c->Ancestor(), QString::fromUtf8(tc.Ancestor));
+    };
+    golden.Verify = [&](TTextModuleLink& L) {
+      TEditResult* result = L.Editor()->EditResult();
+      ASSERT_GE(result->ContentsLine(), 0);
+      EXPECT_TRUE(L.Buffer()->Strings(result->ContentsLine()).trimmed().startsWith(QString::fromUtf8(tc.ClassName) + QStringLiteral(" = class(")));
+    };
+    EXPECT_TRUE(RunGolden(InsightRetype, golden));
+  }
+}
+
+// --- the form designer and methods known only by their implementation ------------------------------
+
+const QString InsightForm = QStringLiteral("designer/form1.pas");
+
+// The form designer of Form1: Button1 a component, Button1Click a handler, wired to
+// Button1.OnClick when asked; visibility changes allowed or not.
+void InsightScriptForm(TTextModuleLink& L, bool Wired, bool AllowVisibility) {
+  TFakeDesignerInterface* designer = L.Designer();
+  designer->SetRoot(QStringLiteral("Form1"), QStringLiteral("TForm1"), true);
+  designer->AddComponent(QStringLiteral("Button1"), QStringLiteral("TButton"), true);
+  designer->AddEventHandler(QStringLiteral("Button1Click"));
+  if (Wired) designer->AddWiring(QStringLiteral("Button1"), QStringLiteral("OnClick"), QStringLiteral("Button1Click"));
+  designer->SetAllowChangeVisibility(AllowVisibility);
+}
+
+TEST_F(JarnexInsightTest, ChangeVisibilityLeavesTheDesignersMembersAloneUnlessItAllowsTheChange) {
+  struct TCase {
+    const char* Name;
+    bool Wired;
+    bool Allow;
+    const char* Info;  // the information shown, none: nothing
+  };
+  const TCase cases[] = {
+      // The component leaves the selection; the handler no component calls moves.
+      {"visibility_unwired", false, false, "Info: Removed Components and/or Event Handlers from selection"},
+      // A designer that allows the change lets the component and the wired handler move.
+      {"visibility_allowed", true, true, nullptr},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    qsizetype heard = 0;
+    golden.Command = [&](TTextModuleLink& L) {
+      heard = Answerer().Messages().size();
+      InsightScriptForm(L, tc.Wired, tc.Allow);
+      TList selection = InsightSelection(QStringLiteral("TForm1"), {QStringLiteral("Button1"), QStringLiteral("Button1Click")});
+      ASSERT_EQ(selection.Count(), 2);
+      Jarnex(L).ChangeVisibility(&selection, scPublic);
+    };
+    golden.Verify = [&](TTextModuleLink&) {
+      EXPECT_EQ(Answerer().Messages().mid(heard), tc.Info ? QStringList{QString::fromUtf8(tc.Info)} : QStringList());
+    };
+    EXPECT_TRUE(RunGolden(InsightForm, golden));
+  }
+}
+
+TEST_F(JarnexInsightTest, DesignerMembersAloneInTheSelectionBlockTheChange) {
+  struct TCase {
+    const char* Name;
+    QStringList Members;
+    std::function<void(TJarnexEditor& Editor, TList& Selection)> Change;
+  };
+  const TCase cases[] = {
+      {"visibility of a component and a wired handler", {QStringLiteral("Button1"), QStringLiteral("Button1Click")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeVisibility(&S, scPublic); }},
+      {"type of a component", {QStringLiteral("Button1")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeTypeName(&S, QStringLiteral("TBitBtn")); }},
+      {"result type of a wired handler", {QStringLiteral("Button1Click")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeTypeName(&S, QStringLiteral("Boolean")); }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TTextModuleLink& link = Link(InsightForm);
+    InsightScriptForm(link, true, false);
+    const QStringList before = link.Buffer()->ToStringList();
+    TList selection = InsightSelection(QStringLiteral("TForm1"), tc.Members);
+    ASSERT_EQ(selection.Count(), tc.Members.size());
+    EXPECT_EQ(InsightRefusal([&] { tc.Change(Jarnex(link), selection); }),
+              QStringLiteral("Operation is blocked for Components and/or Event Handlers"));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
+}
+
+TEST_F(JarnexInsightTest, AMethodKnownOnlyByItsImplementationGetsADeclaration) {
+  struct TCase {
+    const char* Name;
+    QStringList Members;
+    std::function<void(TJarnexEditor& Editor, TList& Selection)> Change;
+    const char* Declared;  // the declaration line the edit result holds
+    int MemberLines;
+  };
+  const TCase cases[] = {
+      // Declared in the new part, written for it; the other member moves there.
+      {"visibility", {QStringLiteral("Reset"), QStringLiteral("Measure")},
+       [](TJarnexEditor& E, TList& S) { E.ChangeVisibility(&S, scProtected); }, "function Measure: Integer;", 2},
+      // Nothing left to move once it is declared: no refusal.
+      {"public", {QStringLiteral("Measure")}, [](TJarnexEditor& E, TList& S) { E.ChangeVisibility(&S, scPublic); },
+       "function Measure: Integer;", 1},
+      // Rewriting declarations from the model declares it privately; the others keep their text.
+      {"declared", {QStringLiteral("Measure"), QStringLiteral("GetCount")},
+       [](TJarnexEditor& E, TList& S) { E.UpdateDeclarations(&S); }, "function Measure: Integer;", 1},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Command = [&](TTextModuleLink& L) {
+      TList selection = InsightSelection(QStringLiteral("TCounter"), tc.Members);
+      ASSERT_EQ(selection.Count(), tc.Members.size());
+      for (int i = 0; i < selection.Count(); ++i) {
+        const auto* x = static_cast<const TCodeItem*>(selection.Get(i));
+        if (x->Name() == QStringLiteral("Measure")) {
+          EXPECT_LT(x->LineNr(), 0) << "the fixture declares Measure";
+        }
+      }
+      tc.Change(Jarnex(L), selection);
+    };
+    golden.Verify = [&](TTextModuleLink& L) {
+      const TIntList& members = *L.Editor()->EditResult()->MemberLines();
+      ASSERT_EQ(members.Count(), tc.MemberLines);
+      QStringList written;
+      for (int i = 0; i < members.Count(); ++i) written << L.Buffer()->Strings(members.Values(i)).trimmed();
+      EXPECT_TRUE(written.contains(QString::fromUtf8(tc.Declared))) << written.join(u'|').toStdString();
+    };
+    EXPECT_TRUE(RunGolden(InsightRetype, golden));
+  }
 }
 
 // --- method directives -----------------------------------------------------------------------------

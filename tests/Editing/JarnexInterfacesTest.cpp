@@ -84,9 +84,7 @@ TEST_F(JarnexInterfacesTest, TheGettersAnswerWithTheMemberEditorItself) {
 TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   TModuleEditor& editor = LinkTo(JarnexIntfSections, true);
   const QStringList before = Lines();
-  IClassModuleEditor* cls = ClassModuleEditor(&editor);
   IRefactoringModuleEditor* refactoring = RefactoringModuleEditor(&editor);
-  IEntityInsightEditor* insight = EntityInsightModuleEditor(&editor);
   auto* foo = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
   auto* runner = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("IRunner")));
   auto* alpha = dynamic_cast<TMethodItem*>(Member(QStringLiteral("TFoo"), QStringLiteral("Alpha")));
@@ -95,14 +93,11 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"ChangeClassAncestor",
-       [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
