@@ -19,8 +19,5 @@ void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractPr
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
-  NotImplemented(QStringLiteral("ChangeMethodDirectives"));
-}
 
 }  // namespace kyx

@@ -85,7 +85,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   TModuleEditor& editor = LinkTo(JarnexIntfSections, true);
   const QStringList before = Lines();
   IRefactoringModuleEditor* refactoring = RefactoringModuleEditor(&editor);
-  IEntityInsightEditor* insight = EntityInsightModuleEditor(&editor);
   auto* foo = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
   auto* runner = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("IRunner")));
   auto* alpha = dynamic_cast<TMethodItem*>(Member(QStringLiteral("TFoo"), QStringLiteral("Alpha")));
@@ -99,7 +98,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
