@@ -120,12 +120,18 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
   NormalizeClass(BaseClass);
   switch (TargetKind) {
     case ckProcedure:
-      UnsupportedConversion(sourceKind);
+      if (sourceKind != ckMethod) UnsupportedConversion(sourceKind);
+      ConvertMethodToRoutine(static_cast<TMethodItem*>(Source));
+      break;
     case ckMethod:
       if (sourceKind == ckProcedure)
         ConvertRoutineToMethod(BaseClass, static_cast<TProcData*>(Source));
       else
-        UnsupportedConversion(sourceKind);
+        ConvertToFieldOrMethod(BaseClass, Source, ckMethod);
+      break;
+    case ckField:
+      if (sourceKind == ckField) UnsupportedConversion(sourceKind);
+      ConvertToFieldOrMethod(BaseClass, Source, ckField);
       break;
     case ckProperty:
     case ckEvent:
@@ -145,20 +151,15 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
 
 // --- routines ---------------------------------------------------------------------------------------------
 
-void TJarnexEditor::ConvertRoutineToRoutine(TProcItem* Source) {
-  // The copy buffer carries the text with its nested routines; the paste makes the method's
-  // heading a routine's.
-  TCodeItem* parent = Source->Kind() == ckMethod ? Source->Parent() : static_cast<TCodeItem*>(Module());
-  const TCodeItemMask mask = Source->Kind() == ckMethod ? cimClassMembers : cimNameSpaceMembers;
+void TJarnexEditor::ConvertMethodToRoutine(TMethodItem* Source) {
+  // The copy buffer carries the method with its body; pasted into the module it becomes a
+  // routine.
   TStringList text;
   TList items;
   items.Add(Source);
-  CopyItemsToStrings(mask, parent, &items, text);
+  CopyItemsToStrings(cimClassMembers, Source->Parent(), &items, text);
   PasteItemsFromStrings(Module(), Module(), text, nullptr);
-  if (auto* routine = dynamic_cast<TProcData*>(Source))
-    DeleteProc(routine);
-  else
-    UnsupportedConversion(Source->Kind());
+  DeleteMethod(Source);
 }
 
 void TJarnexEditor::MoveNestedRoutineToUnitLevel(TProcData* Source) {
@@ -274,6 +275,142 @@ void TJarnexEditor::MoveMethodDeclaration(TClassItem* BaseClass, TMethodItem* Me
   if (TProcItem* impl = Method->Impl(); impl && impl != Method && impl->LineNr() >= 0) {
     impl->SetName(NormalizeGenericName(Method->Name()));
     ReplaceHeader(impl);
+  }
+}
+
+// --- new fields and methods -------------------------------------------------------------------------
+
+void TJarnexEditor::ConvertToFieldOrMethod(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind) {
+  auto* method = dynamic_cast<TMethodItem*>(Source);
+  auto* prop = dynamic_cast<TPropertyItem*>(Source);
+  auto* field = dynamic_cast<TFieldItem*>(Source);
+  const bool toField = TargetKind == ckField;
+  if (toField && method && !TMethodKinds{mkFunction, mkOperator, mkMethod}.Contains(method->MethodKind()))
+    RefuseConversion(QStringLiteral("Only function type methods can be converted to fields"));
+  if (!toField && prop && prop->IsMulticastEvent())
+    RefuseConversion(QStringLiteral("Cannot convert multicast event to method"));
+  if ((toField && !method && !prop) || (!toField && !field && !prop)) UnsupportedConversion(Source->Kind());
+
+  const QString name = Source->Name();
+  const TClassifierKind* classifier = BaseClass->ClassifierKind();
+  // The access members of a property, noted before the links change.
+  TMethodItem* readMethod = nullptr;
+  TMethodItem* writeMethod = nullptr;
+  TFieldItem* stateField = nullptr;
+  if (prop) {
+    if (const auto* links = dynamic_cast<const TPropertyLinks*>(prop->Links())) {
+      if (links->ReadAccess() == rwMethod) readMethod = links->ReadMethod();
+      if (links->WriteAccess() == rwMethod) writeMethod = links->WriteMethod();
+      if (links->HasStateField()) stateField = links->StateField();
+    }
+  }
+
+  // Where a new target goes, noted before anything is removed.
+  TVisibility visibility;
+  TFieldKind fieldKind = fkInstance;
+  int insPos;
+  if (toField) {
+    visibility = Source->Visibility() <= scProtected ? Source->Visibility() : Source->Language()->PrivateVisibility();
+    visibility = classifier->CheckVisibility(visibility);
+    if (method)
+      fieldKind = method->IsClassMethod() ? fkStatic : fkInstance;
+    else
+      fieldKind = stateField ? stateField->FieldKind() : PropertyFieldKind(prop);
+    insPos = DefFieldInsPosSign(BaseClass, fieldKind, name, visibility);
+  } else {
+    visibility = classifier->CheckVisibility(Source->Visibility());
+    insPos = DefMethodInsPosSign(BaseClass, visibility, mkProcedure, name);
+  }
+  TLinetrack insLine = CreateLineTrack(insPos);
+
+  // A member of the property that becomes the target instead of a new one.
+  TCodeItem* target = nullptr;
+  if (prop) {
+    if (toField) {
+      if ((readMethod || writeMethod) && ConfirmConversion(this, QStringLiteral("Delete property's read/write access methods?"))) {
+        if (readMethod) DeleteMethod(readMethod);
+        if (writeMethod && writeMethod != readMethod) DeleteMethod(writeMethod);
+        readMethod = writeMethod = nullptr;
+      }
+    } else if ((writeMethod || stateField) &&
+               ConfirmConversion(this, QStringLiteral("Delete property's write access method/ and or state field?"))) {
+      if (writeMethod) DeleteMethod(writeMethod);
+      if (stateField) DeleteField(stateField);
+      writeMethod = nullptr;
+      stateField = nullptr;
+    }
+    DetachProperty(prop);
+    if (toField && stateField) {
+      stateField->SetName(name);
+      ReplaceHeader(stateField);
+      target = stateField;
+    } else if (!toField && readMethod) {
+      TurnGetterIntoMethod(BaseClass, prop, readMethod, name);
+      target = readMethod;
+    }
+  }
+
+  if (!target) {
+    // The new member lives in the class while it is written; a failure frees it again.
+    std::unique_ptr<TCodeItem> made;
+    if (toField)
+      made = std::make_unique<TFieldItem>();
+    else
+      made = std::make_unique<TMethodItem>();
+    TCodeItem* item = BaseClass->InsertChild(std::move(made));
+    auto guard = qScopeGuard([BaseClass, item] { BaseClass->DeleteChild(item); });
+    item->SetParentRef(BaseClass);
+    item->AssignDeclaration(Source);
+    item->SetVisibility(visibility);
+    IndentionAsSpaces(Source);
+    item->SetIndention(Source->Indention());
+    item->SetName(name);
+    if (toField) {
+      static_cast<TFieldItem*>(item)->SetFieldKind(fieldKind);
+    } else {
+      auto* m = static_cast<TMethodItem*>(item);
+      m->SetMethodKind(mkFunction);
+      if (field) m->SetIsClassMethod(field->FieldKind() != fkInstance);
+      if (prop) UpdateStaticPropMethod(prop, m);
+      if (BaseClass->IsInterface()) m->SetCallConvention(Preferences()->IntfCallConvention());
+    }
+    AddDeclaration(item, insLine.Line(), nullptr);
+    if (auto* m = dynamic_cast<TMethodItem*>(item); m && m->HasImplementation())
+      AddMethodImpl(BaseClass, m, true, -1, DefaultMethodBody(m));
+    guard.dismiss();
+    target = item;
+  }
+
+  if (field)
+    DeleteField(field);
+  else if (method)
+    DeleteMethod(method);
+  else
+    DeleteProperty(prop);
+  // The deletions empty the result's member list: the target is what the user looks for.
+  if (target->LineNr() >= 0) EditResult()->AddMember(target->LineNr());
+}
+
+void TJarnexEditor::DetachProperty(TPropertyItem* Prop) {
+  // Under the marker name and without specifiers the property's links find no member any
+  // more, so nothing that is kept goes with the property.
+  Prop->SetName(QStringLiteral("_m.a.g.i.c.deleted_"));
+  Prop->SetReadSpec(QString());
+  Prop->SetWriteSpec(QString());
+  Prop->Links()->Analyze();
+}
+
+void TJarnexEditor::TurnGetterIntoMethod(TClassItem* BaseClass, TPropertyItem* Prop, TMethodItem* Getter,
+                                         const QString& Name) {
+  UpdateStaticPropMethod(Prop, Getter);
+  if (Prop->Directive(prArray)) Getter->SetParameters(Prop->ArrayStr());
+  if (TProcItem* impl = Getter->Impl(); impl && impl != Getter) UpdateProcImplDeclaration(Getter, impl);
+  if (Getter->Visibility() == Prop->Visibility()) {
+    RenameMethod(Getter, Getter->Name(), Name);
+  } else {
+    Getter->SetName(Name);
+    Getter->SetVisibility(Prop->Visibility());
+    MoveMethodDeclaration(BaseClass, Getter);
   }
 }
 

@@ -281,8 +281,16 @@ public:
   void CheckFieldToPropertyName(TFieldItem* Field);
   // A function becomes the getter of a new property of its name (without the read prefix).
   void ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* Method);
-  // The routine (or method) pasted at unit level; the source is deleted.
-  void ConvertRoutineToRoutine(TProcItem* Source);
+  // The method pasted at unit level as a routine; the method is deleted.
+  void ConvertMethodToRoutine(TMethodItem* Source);
+  // A method, property or event to a field, a field, property or event to a method: a new
+  // member at the place its kind and visibility take (a property's state field or getter
+  // takes its place when it has one), then the source is deleted.
+  void ConvertToFieldOrMethod(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind);
+  // A property about to be deleted lets go of the members the conversion keeps.
+  void DetachProperty(TPropertyItem* Prop);
+  // The getter of a converted property becomes the method Name, in the property's visibility.
+  void TurnGetterIntoMethod(TClassItem* BaseClass, TPropertyItem* Prop, TMethodItem* Getter, const QString& Name);
   // A nested routine goes right above the unit-level routine that held it, unindented.
   void MoveNestedRoutineToUnitLevel(TProcData* Source);
   // Line without the leading Indention (or as much leading white space as it has).

@@ -252,6 +252,59 @@ TEST_F(JarnexConvertTest, ARoutineToMethodWithoutTheProcedurePasteOfTheClassChan
   EXPECT_EQ(link.Buffer()->ToStringList(), before);
 }
 
+// --- properties, methods and fields to fields and methods -----------------------------------------
+
+TEST_F(JarnexConvertTest, APropertyWithGetterSetterAndStateFieldBecomesAMethodAskingOnce) {
+  // The getter is private, the property public: the getter moves into the public part as
+  // Level. No keeps the setter and the state field as ordinary members.
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "No" : "Yes");
+    TGoldenCase golden =
+        ConvertCase(keep ? QStringLiteral("tomethod") : QStringLiteral("tomethodyes"), QStringLiteral("TGauge"),
+                    QStringLiteral("Level"), ckMethod);
+    golden.Script = [keep](TScriptedAnswerer& Answerer) {
+      Answerer.Answer(QStringLiteral("Delete property's write access method/ and or state field?"), keep ? mrNo : mrYes);
+    };
+    const qsizetype heard = Answerer().Messages().size();
+    golden.Verify = [this, heard](TTextModuleLink& L) {
+      EXPECT_EQ(Answerer().Messages().mid(heard).filter(QStringLiteral("Delete property")).size(), 1);
+      EXPECT_EQ(ResultMembers(L), QStringList{QStringLiteral("function Level: Integer;")});
+    };
+    EXPECT_TRUE(RunGolden(ConvertProps, golden));
+  }
+}
+
+TEST_F(JarnexConvertTest, APropertyWithoutStateFieldBecomesANewField) {
+  TGoldenCase golden = ConvertCase(QStringLiteral("tofield"), QStringLiteral("TGauge"), QStringLiteral("Width"), ckField);
+  golden.Script = [](TScriptedAnswerer& Answerer) {
+    Answerer.Answer(QStringLiteral("Delete property's read/write access methods?"), mrYes);
+  };
+  golden.Verify = [](TTextModuleLink& L) { EXPECT_EQ(ResultMembers(L), QStringList{QStringLiteral("Width: Integer;")}); };
+  EXPECT_TRUE(RunGolden(ConvertProps, golden));
+}
+
+TEST_F(JarnexConvertTest, APropertyWithAStateFieldGivesThatFieldItsName) {
+  // Name reads and writes FName directly: nothing to ask, FName becomes Name.
+  TGoldenCase golden = ConvertCase(QStringLiteral("statefield"), QStringLiteral("TGauge"), QStringLiteral("Name"), ckField);
+  golden.Verify = [this](TTextModuleLink& L) {
+    EXPECT_TRUE(Answerer().Messages().isEmpty());
+    EXPECT_EQ(ResultMembers(L), QStringList{QStringLiteral("Name: string;")});
+  };
+  EXPECT_TRUE(RunGolden(ConvertProps, golden));
+}
+
+TEST_F(JarnexConvertTest, AFunctionBecomesAFieldAndAFieldAFunction) {
+  EXPECT_TRUE(RunGolden(ConvertMethods, ConvertCase(QStringLiteral("tofield"), QStringLiteral("TCounter"),
+                                                    QStringLiteral("GetTotal"), ckField)));
+  EXPECT_TRUE(RunGolden(ConvertFields, ConvertCase(QStringLiteral("tomethod"), QStringLiteral("TStock"),
+                                                   QStringLiteral("Total"), ckMethod)));
+}
+
+TEST_F(JarnexConvertTest, AMethodBecomesAUnitLevelRoutine) {
+  EXPECT_TRUE(RunGolden(ConvertMethods, ConvertCase(QStringLiteral("toroutine"), QStringLiteral("TCounter"),
+                                                    QStringLiteral("Count"), ckProcedure)));
+}
+
 // --- breaking up a property -------------------------------------------------------------------------
 
 TEST_F(JarnexConvertTest, BreakingUpAPropertyKeepsItsAccessMembers) {
@@ -284,6 +337,8 @@ TEST_F(JarnexConvertTest, RefusalsLeaveTheTextUnchanged) {
        "Invalid conversion for this Classifier type"},
       {"procedure to property", "TStock", {QStringLiteral("Recount")}, ckProperty,
        "Only function type methods can be converted to properties"},
+      {"procedure to field", "TStock", {QStringLiteral("Recount")}, ckField,
+       "Only function type methods can be converted to fields"},
       {"two methods", "TStock", {QStringLiteral("Recount"), QStringLiteral("Recount")}, ckField,
        "Converting multiple members is not implemented"},
       {"no field left", "TStock", {QStringLiteral("Limit")}, ckProperty, ""},
