@@ -181,6 +181,26 @@ TEST_F(JarnexConvertTest, ACancelledDialogChangesNothing) {
   }
 }
 
+TEST_F(JarnexConvertTest, AFailedPropertyIsTakenOutOfTheClassAgain) {
+  // No "Read Code" snippet: the getter cannot be written, and the new property leaves the
+  // class it was made in.
+  TTextModuleLink& link = Link(ConvertFields);
+  TClassItem* stock = ClassNamed(QStringLiteral("TStock"));
+  ASSERT_NE(stock, nullptr);
+  const int children = stock->ChildCount();
+  TFieldToPropertyScripts::Add([](TFieldToPropertyOptions& O) {
+    O.ReadAccess = rwMethod;
+    return true;
+  });
+  EXPECT_TRUE(ConvRefusal([&] { Convert(QStringLiteral("TStock"), QStringLiteral("FCount"), ckProperty); })
+                  .contains(QStringLiteral("Read Code")));
+  // The parse the command worked on stays alive until the next one.
+  EXPECT_EQ(stock->ChildCount(), children);
+  int index = -1;
+  EXPECT_FALSE(stock->FindChildOnName(QStringLiteral("Count"), index));
+  (void)link;
+}
+
 // --- functions to properties ----------------------------------------------------------------------
 
 TEST_F(JarnexConvertTest, AFunctionBecomesThePropertyOfItsNameReadByAMovedGetter) {
