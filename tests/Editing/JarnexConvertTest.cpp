@@ -28,6 +28,7 @@ const QString ConvertFields = QStringLiteral("convert/fields.pas");
 const QString ConvertMethods = QStringLiteral("convert/methods.pas");
 const QString ConvertRoutines = QStringLiteral("convert/routines.pas");
 const QString ConvertProps = QStringLiteral("convert/props.pas");
+const QString ConvertStatics = QStringLiteral("convert/statics.pas");
 
 class JarnexConvertTest : public JarnexMemberEditorTest {
 protected:
@@ -323,6 +324,25 @@ TEST_F(JarnexConvertTest, AFunctionBecomesAFieldAndAFieldAFunction) {
 TEST_F(JarnexConvertTest, AMethodBecomesAUnitLevelRoutine) {
   EXPECT_TRUE(RunGolden(ConvertMethods, ConvertCase(QStringLiteral("toroutine"), QStringLiteral("TCounter"),
                                                     QStringLiteral("Count"), ckProcedure)));
+}
+
+TEST_F(JarnexConvertTest, ClassMembersConvertToClassMembersAndAnEventToItsField) {
+  struct TCase {
+    const char* Golden;
+    const char* Member;
+    TCodeItemKind Target;
+  };
+  const TCase cases[] = {
+      {"classprop", "Created", ckProperty},      // a class function reads a class property
+      {"classfield", "FInstances", ckProperty},  // a class variable is read by one
+      {"classmethod", "FInstances", ckMethod},   // and becomes a class function
+      {"eventfield", "OnChange", ckField},       // an event's state field takes its name
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Golden);
+    EXPECT_TRUE(RunGolden(ConvertStatics, ConvertCase(QString::fromUtf8(tc.Golden), QStringLiteral("TRegistry"),
+                                                      QString::fromUtf8(tc.Member), tc.Target)));
+  }
 }
 
 // --- breaking up a property -------------------------------------------------------------------------
