@@ -8,12 +8,6 @@ namespace kyx {
 // --- class operations ---
 
 // --- refactorings ---
-void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
-  NotImplemented(QStringLiteral("ConvertMember"));
-}
-void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
-  NotImplemented(QStringLiteral("ConvertMembers"));
-}
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }

@@ -264,6 +264,45 @@ public:
   void ChangeTypeName(TList* Selection, const QString& TypeName) override;
   void ChangeVisibility(TList* Selection, TVisibility Visibility) override;
 
+  // --- member conversions (JarnexEditors.Convert.cpp) ---
+  // Sources and targets: routines, fields, methods, properties and events; several at once.
+  TMemberConversionOptions ConversionOptions() override;
+  // A designer class refuses the conversion of a component and of an event handler that is
+  // wired or may not be deleted.
+  void CheckConversionInDesigner(TClassItem* BaseClass, TCodeItem* Source);
+  // One field-to-property dialog for all fields of the list (components and constants left
+  // out), then one property per field, in one batch.
+  void ConvertFieldsToProperties(TClassItem* BaseClass, TList* SourceMembers);
+  // A new property for the field (which stays as its state field, renamed with the state
+  // field prefix when it lacks it), with the access methods the options ask for. Needs an
+  // open batch.
+  TPropertyItem* ConvertFieldToProperty(TClassItem* BaseClass, TFieldItem* Field, const TFieldToPropertyOptions& Options);
+  // EKvToolsException for a field whose name is no valid member name.
+  void CheckFieldToPropertyName(TFieldItem* Field);
+  // A function becomes the getter of a new property of its name (without the read prefix).
+  void ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* Method);
+  // The method pasted at unit level as a routine; the method is deleted.
+  void ConvertMethodToRoutine(TMethodItem* Source);
+  // A method, property or event to a field, a field, property or event to a method: a new
+  // member at the place its kind and visibility take (a property's state field or getter
+  // takes its place when it has one), then the source is deleted.
+  void ConvertToFieldOrMethod(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind);
+  // A property about to be deleted lets go of the members the conversion keeps.
+  void DetachProperty(TPropertyItem* Prop);
+  // The getter of a converted property becomes the method Name, in the property's visibility.
+  void TurnGetterIntoMethod(TClassItem* BaseClass, TPropertyItem* Prop, TMethodItem* Getter, const QString& Name);
+  // A nested routine goes right above the unit-level routine that held it, unindented.
+  void MoveNestedRoutineToUnitLevel(TProcData* Source);
+  // Line without the leading Indention (or as much leading white space as it has).
+  static QString WithoutIndention(const QString& Line, const QString& Indention);
+  // The routine pasted into the class as a method; the routine is deleted.
+  void ConvertRoutineToMethod(TClassItem* BaseClass, TProcData* Source);
+  // Writes the declaration of Method again at the place of its (new) visibility and name,
+  // with its prolog; the implementation's heading takes the name. Needs an open batch.
+  void MoveMethodDeclaration(TClassItem* BaseClass, TMethodItem* Method);
+  // Removes the property's declaration; its access members stay.
+  void BreakupProperty(TPropertyItem* Prop) override;
+
   // --- insertion positions and class sections (need an open batch; some write a section) ---
   int DefFieldInsPos(TClassItem* C, TFieldItem* F);
   int DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis);

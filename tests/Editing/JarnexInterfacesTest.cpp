@@ -93,8 +93,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
-      {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
@@ -207,15 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TJarnexIntfWiredCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(JarnexInterfacesTest, ConvertMemberAtCurLineRunsTheBaseEntryPoint) {
+  // The member editor converts the field at the cursor; the Pascal editor refuses.
   LinkTo(JarnexIntfSections, true);
   CursorAt(QStringLiteral("FA: Integer;"));
-  const QString jarnex =
-      RefusalOf([&] { RefactoringModuleEditor(CurrentLink()->Editor())->ConvertMemberAtCurLine(ckProperty); });
+  EXPECT_EQ(RefusalOf([&] { RefactoringModuleEditor(CurrentLink()->Editor())->ConvertMemberAtCurLine(ckProperty); }),
+            QString());
+  EXPECT_TRUE(Lines().contains(QStringLiteral("    property A: Integer read FA;")));
   LinkTo(JarnexIntfSections, false);
   CursorAt(QStringLiteral("FA: Integer;"));
-  const QString pascal = RefusalOf([&] { CurrentLink()->Editor()->ConvertMemberAtCurLine(ckProperty); });
-  EXPECT_FALSE(pascal.isEmpty());
-  EXPECT_EQ(jarnex, pascal);
+  const QStringList before = Lines();
+  EXPECT_FALSE(RefusalOf([&] { CurrentLink()->Editor()->ConvertMemberAtCurLine(ckProperty); }).isEmpty());
+  EXPECT_EQ(Lines(), before);
 }
 
 // --- start-up and shutdown ---------------------------------------------------------------------
