@@ -17,8 +17,6 @@ void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
 void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
   NotImplemented(QStringLiteral("ConvertMembers"));
 }
-void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
-void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---

@@ -99,8 +99,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
        [&] { cls->ChangeClassAncestor(foo, QStringLiteral("TObject"), QStringLiteral("TBase")); }},
       {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
-      {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
-      {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
