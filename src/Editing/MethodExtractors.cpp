@@ -5,6 +5,7 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ParamLists.h"
 #include "Engine/ProcItems.h"
+#include "Engine/Tokenizers.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
@@ -64,10 +65,26 @@ bool TMethodExtractorBase::IsSelectionFollowedByCode() const {
   return !IsBlank(GetCodeLine(FSelRect.Bottom).mid(FSelRect.Right));
 }
 
+bool TMethodExtractorBase::SelectionEndsStatement() const {
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(FSelText);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  tokenizer->SetUseErrorToken(true);
+  tokenizer->SetUseENoMoreTokens(false);
+  bool terminated = false;
+  try {
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+      terminated = kind == tkSymbol && tokenizer->IsSymbolToken(u";");
+  } catch (const Exception&) {
+    return false;
+  }
+  return terminated;
+}
+
 QString TMethodExtractorBase::BuildMethodCall(TProcItem* Method) const {
   QString result = Method->Name();
   if (!Method->Parameters().trimmed().isEmpty()) result += u'(' + Method->CallParameters() + u')';
-  return IsSelectionFollowedByCode() ? result : CheckTerminator(result);
+  // Statements that end in ";" are replaced by a whole statement, whatever follows them.
+  return IsSelectionFollowedByCode() && !SelectionEndsStatement() ? result : CheckTerminator(result);
 }
 
 QString TMethodExtractorBase::BuildPropertyCall(TPropertyItem* Property) const {

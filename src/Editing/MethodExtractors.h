@@ -26,7 +26,8 @@ public:
   // raises EKyxNothingSelectedOrFound.
   virtual void PrepareExtraction();
 
-  // "Name(arguments)" or the name alone, ";" added when no code follows the selection.
+  // "Name(arguments)" or the name alone, ";" added when no code follows the selection or the
+  // selected statements end with one.
   QString BuildMethodCall(TProcItem* Method) const;
   // "Name[arguments]" for an array property, else the name; ";" as for a method call.
   QString BuildPropertyCall(TPropertyItem* Property) const;
@@ -34,6 +35,8 @@ public:
   static QString CheckTerminator(const QString& Code);
   // The selection's last line holds more than blanks after the selection.
   bool IsSelectionFollowedByCode() const;
+  // The selected code (comments aside) ends with ";".
+  bool SelectionEndsStatement() const;
   // Rewrites the selected code of the source routine as the extract mode says and puts
   // CallCode in its place (needs an open batch). A comment mode that cannot comment the text
   // out safely raises EKvToolsException before anything is written.

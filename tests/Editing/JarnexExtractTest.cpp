@@ -120,6 +120,111 @@ TEST_F(JarnexExtractTest, AnExpressionBecomesAnArrayPropertyWithAGetter) {
   EXPECT_TRUE(RunGolden(ExtractFixture, golden));
 }
 
+TEST_F(JarnexExtractTest, ASelectionEndingAtTheStartOfALineEndsWithTheLineBefore) {
+  // The same text as the one-statement case in the to-do mode.
+  EXPECT_TRUE(RunGolden(ExtractFixture, ExtractMethodCase(QStringLiteral("todo"), exmTODOComment, [](TTextModuleLink& L) {
+                          SelectText(L, QStringLiteral("T := A * 2;"));
+                          TRect r;
+                          ASSERT_TRUE(L.EditorInterface()->GetSelRect(r));
+                          r.Bottom += 1;
+                          r.Right = 0;
+                          L.EditorInterface()->SetSelRect(r);
+                        })));
+}
+
+TEST_F(JarnexExtractTest, AFunctionReturnsAnExtractedExpressionAndMarksExtractedStatements) {
+  struct TCase {
+    const char* Name;
+    const char* Selected;
+    bool RenameA;
+  };
+  // The dialog renames A to Value: the body uses the new name, the call the old one.
+  for (const TCase& c : {TCase{"function", "A * 2", true}, TCase{"statements", "I := I + T;", false}}) {
+    SCOPED_TRACE(c.Name);
+    TGoldenCase golden = ExtractMethodCase(QString::fromUtf8(c.Name), exmRemove, [&c](TTextModuleLink& L) {
+      SelectText(L, QString::fromUtf8(c.Selected));
+    });
+    golden.Script = [&c](TScriptedAnswerer&) {
+      TEditorScripts::Add(etMethodItem, [&c](TEditable& Part) {
+        auto& method = dynamic_cast<TMethodInfoItem&>(Part);
+        EXPECT_EQ(method.EditMode(), memExtractMethod);
+        EXPECT_EQ(method.Visibility(), scPrivate);
+        method.SetMethodKind(mkFunction);
+        method.SetDataName(QStringLiteral("Integer"));
+        if (c.RenameA) {
+          EXPECT_EQ(method.Parameters(), QStringLiteral("A: Integer"));
+          method.SetParameters(QStringLiteral("Value: Integer"));
+          method.RenamedParams()->AddNameValue(QStringLiteral("A"), QStringLiteral("Value"));
+        }
+        return true;
+      });
+    };
+    EXPECT_TRUE(RunGolden(ExtractFixture, golden));
+  }
+}
+
+TEST_F(JarnexExtractTest, ACancelledDialogWritesNothing) {
+  for (const bool property : {false, true}) {
+    SCOPED_TRACE(property ? "property" : "method");
+    TTextModuleLink& link = Link(ExtractFixture);
+    const QStringList before = link.Buffer()->ToStringList();
+    SelectText(link, property ? QStringLiteral("FList[Index] * 2") : QStringLiteral("T := A * 2;"));
+    TEditorScripts::Add(property ? etPropertyItem : etMethodItem, [](TEditable&) { return false; });
+    if (property)
+      RefactoringModuleEditor(link.Editor())->ExtractProperty();
+    else
+      RefactoringModuleEditor(link.Editor())->ExtractMethod();
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
+}
+
+const QString ExtractMore = QStringLiteral("extract/more.pas");
+
+TEST_F(JarnexExtractTest, ANestedRoutineOffersItsOwnAndTheEnclosingParameters) {
+  EXPECT_TRUE(RunGolden(ExtractMore, ExtractMethodCase(QStringLiteral("nested"), exmRemove, [](TTextModuleLink& L) {
+                          SelectText(L, QStringLiteral("C := A + B;"));
+                        })));
+}
+
+TEST_F(JarnexExtractTest, CodeHoldingACommentEndIsCommentedOutInAFormItCannotEndEarly) {
+  struct TCase {
+    const char* Name;
+    const char* From;
+    const char* To;
+    TExtractMethodMode Mode;
+  };
+  const TCase cases[] = {
+      // "*)" but no "}": braces.
+      {"brace", "(* old *) S := S + 'y';", "", exmComment},
+      // Both, on whole lines: a line comment on each line.
+      {"linecomments", "(* old *)", "Writeln(P = nil);", exmTODOComment},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(RunGolden(ExtractMore, ExtractMethodCase(QString::fromUtf8(c.Name), c.Mode, [&c](TTextModuleLink& L) {
+                            SelectText(L, QString::fromUtf8(c.From), QString::fromUtf8(c.To));
+                          })));
+  }
+  // Both, and code after the selection on its last line: no form fits, nothing is written.
+  for (const TExtractMethodMode mode : {exmComment, exmTODOComment}) {
+    TTextModuleLink& link = Link(ExtractMore);
+    const QStringList before = link.Buffer()->ToStringList();
+    link.Editor()->Options()->SetExtractMethodMode(mode);
+    SelectText(link, QStringLiteral("(* old *)"), QStringLiteral("{ note }"));
+    EXPECT_EQ(ExtractRefusal<EKvToolsException>([&] { RefactoringModuleEditor(link.Editor())->ExtractMethod(); }),
+              QStringLiteral("The selected code holds \"*)\" and \"}\" and does not cover whole lines: it cannot be "
+                             "commented out.\r\nSelect whole lines or choose another extract mode."));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
+  // The mode that removes the code needs no comment; the call ends the statements it replaces
+  // although code follows them on the line.
+  TTextModuleLink& link = Link(ExtractMore);
+  link.Editor()->Options()->SetExtractMethodMode(exmRemove);
+  SelectText(link, QStringLiteral("(* old *)"), QStringLiteral("{ note }"));
+  RefactoringModuleEditor(link.Editor())->ExtractMethod();
+  EXPECT_TRUE(link.Buffer()->ToStringList().contains(QStringLiteral("  NewMethod(S); Writeln(P = nil);")));
+}
+
 TEST_F(JarnexExtractTest, RefusalsLeaveTheTextAsItWas) {
   struct TCase {
     const char* Name;
