@@ -54,6 +54,24 @@ QString AppendComments(QString Line, const QStringList& Comments) {
   return Line;
 }
 
+// The code tokens (no comments, no directives) of Text, or of the lines StartLine to LastLine
+// of Code; an unreadable text gives what was read up to the error.
+QStringList CodeTokens(std::unique_ptr<TPascalTokenizer> Tokenizer, int LastLine) {
+  QStringList tokens;
+  Tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  Tokenizer->SetUseErrorToken(true);
+  Tokenizer->SetUseENoMoreTokens(false);
+  try {
+    for (TTokenKind kind = Tokenizer->ReadToken(); kind != tkNone; kind = Tokenizer->ReadToken()) {
+      if (LastLine >= 0 && Tokenizer->TokenStartLine() - 1 > LastLine) break;
+      tokens << Tokenizer->Token().toLower();
+    }
+  } catch (const Exception&) {
+    tokens << QStringLiteral("\x01");
+  }
+  return tokens;
+}
+
 void CollectRoutines(TCodeItem* Parent, TList& Routines) {
   for (int i = 0; i < Parent->ChildCount(); ++i) {
     TCodeItem* child = Parent->Children(i);
@@ -131,6 +149,22 @@ void TLocalVarNormalizer::NormalizeSection(TProcItem* Stub, int SectionIndex) {
     if (!rest.isEmpty()) return;
   }
 
+  // The declarations are rebuilt from names and types: a section whose code says more (an
+  // initial value, an attribute before a name, anything the model does not keep) is left as it
+  // stands. Sections with directives are the question's business below.
+  const bool hasDefines = SectionContainsDefines(sectionLine, lastLine);
+  if (!hasDefines) {
+    std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Editor()->Code());
+    tokenizer->SetLinePos(sectionLine + 1, 1, false);
+    QStringList written = CodeTokens(std::move(tokenizer), lastLine);
+    if (!written.isEmpty() && written.first() == QStringLiteral("var")) written.removeFirst();
+    QString rebuilt;
+    for (const TFieldItem* field : fields) rebuilt += Format(u"%s: %s; ", {field->Name(), field->DataName()});
+    if (written != CodeTokens(TPascalTokenizer::Create(rebuilt), -1)) return;
+    // A variable placed over another one must stay below it.
+    if (written.contains(QStringLiteral("absolute"))) return;
+  }
+
   // Each code line of the section belongs to the last declaration that covers it; the comment
   // behind its code goes with that declaration.
   std::map<int, size_t> owner;
@@ -201,7 +235,7 @@ void TLocalVarNormalizer::NormalizeSection(TProcItem* Stub, int SectionIndex) {
     const QString& line = built[i];
     fragment->Add(line.isEmpty() ? line : (i == 0 ? outer : inner) + line);
   }
-  if (SectionContainsDefines(sectionLine, lastLine)) {
+  if (hasDefines) {
     const QString text = fragment->ToStringList().join(QStringLiteral("\r\n"));
     const TModalResult answer = TMessageDlg::WarningYesNoCancel(
         Editor(), QStringLiteral("var section contains compiler defines.\rNormalize section and erase defines?\r\r") +

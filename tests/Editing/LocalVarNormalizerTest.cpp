@@ -162,6 +162,33 @@ TEST_F(LocalVarNormalizerTest, ASectionSharingItsLinesWithOtherCodeIsLeftAlone) 
   EXPECT_EQ(link.Buffer()->ToStringList(), lines);
 }
 
+TEST_F(LocalVarNormalizerTest, DeclarationsTheModelCannotRebuildKeepTheirSectionAsItStands) {
+  // An initial value, a variable placed over another, attributes: rebuilding from name and type
+  // would lose them or change the meaning. The last section is rebuilt, its types whole.
+  const QStringList unit{
+      QStringLiteral("unit Probe;"), QStringLiteral("interface"), QStringLiteral("implementation"),
+      QStringLiteral("procedure P1;"), QStringLiteral("var"), QStringLiteral("  Z: Integer = 5;"),
+      QStringLiteral("  Q: Pointer;"), QStringLiteral("begin"), QStringLiteral("end;"),
+      QStringLiteral("procedure P2;"), QStringLiteral("var"), QStringLiteral("  Q: Pointer;"),
+      QStringLiteral("  P: Pointer absolute Q;"), QStringLiteral("begin"), QStringLiteral("end;"),
+      QStringLiteral("procedure P3;"), QStringLiteral("var"), QStringLiteral("  [Weak] W: TObject;"),
+      QStringLiteral("  V: Integer;"), QStringLiteral("begin"), QStringLiteral("end;"),
+      QStringLiteral("procedure P4;"), QStringLiteral("var"), QStringLiteral("  [Weak]"),
+      QStringLiteral("  W: TObject;"), QStringLiteral("  V: Integer;"), QStringLiteral("begin"),
+      QStringLiteral("end;"), QStringLiteral("procedure P5;"), QStringLiteral("var"), QStringLiteral("  R: record"),
+      QStringLiteral("    A, B: Integer;"), QStringLiteral("  end;"), QStringLiteral("  H, G: TProc<Integer, string>;"),
+      QStringLiteral("begin"), QStringLiteral("end;"), QStringLiteral("end.")};
+  TTextModuleLink& link = LinkText(unit);
+  NormalizerModes(vnmSplitVars, vsmVarName);
+  Answerer().Answer(QStringLiteral("Normalize local vars in entire unit?"), mrOk);
+  Jarnex(link).NormalizeLocalVarsInModule();
+  QStringList expected = unit.mid(0, 29);
+  expected << QStringLiteral("var") << QStringLiteral("  G: TProc<Integer, string>;")
+           << QStringLiteral("  H: TProc<Integer, string>;") << QStringLiteral("  R: record A, B: Integer; end;")
+           << QStringLiteral("begin") << QStringLiteral("end;") << QStringLiteral("end.");
+  EXPECT_EQ(link.Buffer()->ToStringList(), expected);
+}
+
 TEST_F(LocalVarNormalizerTest, NothingSelectedRaises) {
   TTextModuleLink& link = Link(NormalizerLocals);
   TList none;
