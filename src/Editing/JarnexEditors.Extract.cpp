@@ -130,6 +130,11 @@ void TPascalMethodExtractorBase::PrepareExtraction() {
   if (FSourceMethod && !FSourceMethod->Parent()) FSourceMethod = nullptr;
   if (!ValidProcedureItem(FSourceMethod)) throw EKvToolsException(NoMethodSelected);
   if (!ValidProcedureItem(FOriginalSourceMethod)) FOriginalSourceMethod = FSourceMethod;
+  // The whole selection lies in the body of the routine at the cursor: code reaching into its
+  // declarations or into another routine cannot move into one new routine.
+  const auto* inner = static_cast<const TProcItem*>(FOriginalSourceMethod);
+  if (FSelRect.Top < inner->BeginLine() || FSelRect.Bottom > inner->EndLine())
+    throw EKvToolsException(NoMethodSelected);
   auto* source = static_cast<TProcItem*>(FSourceMethod);
   FMethodDeclaration = source->GetProcDecl();
   FContainer = FMethodDeclaration->Parent();

@@ -237,6 +237,11 @@ TEST_F(JarnexExtractTest, RefusalsLeaveTheTextAsItWas) {
        "No text selected to extract"},
       {"outside a routine", [](TTextModuleLink& L) { SelectText(L, QStringLiteral("FCount: Integer;")); }, false,
        "No method implementation selected"},
+      {"from one routine into the next",
+       [](TTextModuleLink& L) { SelectText(L, QStringLiteral("Result := I;"), QStringLiteral("FCount := 0;")); }, false,
+       "No method implementation selected"},
+      {"declarations of a routine", [](TTextModuleLink& L) { SelectText(L, QStringLiteral("I, T: Integer;")); }, false,
+       "No method implementation selected"},
       {"property in an object type", [](TTextModuleLink& L) { SelectText(L, QStringLiteral("X * 2")); }, true,
        "Cannot extract method for this type"},
   };
