@@ -104,20 +104,23 @@ TEST_F(JarnexExtractTest, FromAUnitRoutineANewRoutineGoesRightBeforeIt) {
 }
 
 TEST_F(JarnexExtractTest, AnExpressionBecomesAnArrayPropertyWithAGetter) {
-  TGoldenCase golden;
-  golden.Name = QStringLiteral("property");
-  golden.Options = [](TModuleEditorOptions& Options) { Options.SetExtractMethodMode(exmRemove); };
-  golden.Script = [](TScriptedAnswerer&) {
-    TEditorScripts::Add(etPropertyItem, [](TEditable& Part) {
-      dynamic_cast<TPropertyItem&>(Part).SetDataName(QStringLiteral("Integer"));
-      return true;
-    });
-  };
-  golden.Command = [](TTextModuleLink& L) {
-    SelectText(L, QStringLiteral("FList[Index] * 2"));
-    RefactoringModuleEditor(L.Editor())->ExtractProperty();
-  };
-  EXPECT_TRUE(RunGolden(ExtractFixture, golden));
+  // Removed, or commented out inside its line with the call behind the comment.
+  for (const TExtractMethodMode mode : {exmRemove, exmTODOComment}) {
+    TGoldenCase golden;
+    golden.Name = mode == exmRemove ? QStringLiteral("property") : QStringLiteral("property_todo");
+    golden.Options = [mode](TModuleEditorOptions& Options) { Options.SetExtractMethodMode(mode); };
+    golden.Script = [](TScriptedAnswerer&) {
+      TEditorScripts::Add(etPropertyItem, [](TEditable& Part) {
+        dynamic_cast<TPropertyItem&>(Part).SetDataName(QStringLiteral("Integer"));
+        return true;
+      });
+    };
+    golden.Command = [](TTextModuleLink& L) {
+      SelectText(L, QStringLiteral("FList[Index] * 2"));
+      RefactoringModuleEditor(L.Editor())->ExtractProperty();
+    };
+    EXPECT_TRUE(RunGolden(ExtractFixture, golden));
+  }
 }
 
 TEST_F(JarnexExtractTest, ASelectionEndingAtTheStartOfALineEndsWithTheLineBefore) {
