@@ -72,6 +72,22 @@ QStringList CodeTokens(std::unique_ptr<TPascalTokenizer> Tokenizer, int LastLine
   return tokens;
 }
 
+// The comments among the first tokens of Tokenizer, up to the end of LastLine (-1: all).
+int CountComments(std::unique_ptr<TPascalTokenizer> Tokenizer, int LastLine) {
+  int count = 0;
+  Tokenizer->SetUseErrorToken(true);
+  Tokenizer->SetUseENoMoreTokens(false);
+  try {
+    for (TTokenKind kind = Tokenizer->ReadToken(); kind != tkNone; kind = Tokenizer->ReadToken()) {
+      if (LastLine >= 0 && Tokenizer->TokenStartLine() - 1 > LastLine) break;
+      if (kind == tkComment) ++count;
+    }
+  } catch (const Exception&) {
+    // What was read counts.
+  }
+  return count;
+}
+
 void CollectRoutines(TCodeItem* Parent, TList& Routines) {
   for (int i = 0; i < Parent->ChildCount(); ++i) {
     TCodeItem* child = Parent->Children(i);
@@ -234,6 +250,17 @@ void TLocalVarNormalizer::NormalizeSection(TProcItem* Stub, int SectionIndex) {
   for (int i = 0; i < built.size(); ++i) {
     const QString& line = built[i];
     fragment->Add(line.isEmpty() ? line : (i == 0 ? outer : inner) + line);
+  }
+  // A comment inside a declaration (not above it, not behind its code) has no place in the new
+  // lines: such a section stays as it is.
+  {
+    std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Editor()->Code());
+    tokenizer->SetLinePos(sectionLine + 1, 1, false);
+    const int before = CountComments(std::move(tokenizer), lastLine);
+    if (CountComments(TPascalTokenizer::Create(fragment->ToStringList().join(u'\n')), -1) < before) {
+      fragment->Clear();
+      return;
+    }
   }
   if (hasDefines) {
     const QString text = fragment->ToStringList().join(QStringLiteral("\r\n"));

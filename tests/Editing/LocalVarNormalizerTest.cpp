@@ -163,14 +163,18 @@ TEST_F(LocalVarNormalizerTest, ASectionSharingItsLinesWithOtherCodeIsLeftAlone) 
 }
 
 TEST_F(LocalVarNormalizerTest, DeclarationsTheModelCannotRebuildKeepTheirSectionAsItStands) {
-  // An initial value, a variable placed over another, attributes: rebuilding from name and type
-  // would lose them or change the meaning. The last section is rebuilt, its types whole.
+  // An initial value, a variable placed over another, attributes, a comment between name and
+  // colon: rebuilding from name and type would lose them or change the meaning. The last section is rebuilt, its types whole.
   const QStringList unit{
       QStringLiteral("unit Probe;"), QStringLiteral("interface"), QStringLiteral("implementation"),
       QStringLiteral("procedure P1;"), QStringLiteral("var"), QStringLiteral("  Z: Integer = 5;"),
       QStringLiteral("  Q: Pointer;"), QStringLiteral("begin"), QStringLiteral("end;"),
       QStringLiteral("procedure P2;"), QStringLiteral("var"), QStringLiteral("  Q: Pointer;"),
       QStringLiteral("  P: Pointer absolute Q;"), QStringLiteral("begin"), QStringLiteral("end;"),
+      QStringLiteral("procedure P6;"), QStringLiteral("var"), QStringLiteral("  Y: {inline} Integer;"),
+      QStringLiteral("  X: Integer;"), QStringLiteral("begin"), QStringLiteral("end;"),
+      QStringLiteral("procedure P7;"), QStringLiteral("var"), QStringLiteral("  Y {note}: Integer;"),
+      QStringLiteral("  X: Integer;"), QStringLiteral("begin"), QStringLiteral("end;"),
       QStringLiteral("procedure P3;"), QStringLiteral("var"), QStringLiteral("  [Weak] W: TObject;"),
       QStringLiteral("  V: Integer;"), QStringLiteral("begin"), QStringLiteral("end;"),
       QStringLiteral("procedure P4;"), QStringLiteral("var"), QStringLiteral("  [Weak]"),
@@ -182,7 +186,10 @@ TEST_F(LocalVarNormalizerTest, DeclarationsTheModelCannotRebuildKeepTheirSection
   NormalizerModes(vnmSplitVars, vsmVarName);
   Answerer().Answer(QStringLiteral("Normalize local vars in entire unit?"), mrOk);
   Jarnex(link).NormalizeLocalVarsInModule();
-  QStringList expected = unit.mid(0, 29);
+  QStringList expected = unit.mid(0, 41);
+  // The comment inside a declaration is part of its type: it moves with it.
+  expected[17] = QStringLiteral("  X: Integer;");
+  expected[18] = QStringLiteral("  Y: {inline} Integer;");
   expected << QStringLiteral("var") << QStringLiteral("  G: TProc<Integer, string>;")
            << QStringLiteral("  H: TProc<Integer, string>;") << QStringLiteral("  R: record A, B: Integer; end;")
            << QStringLiteral("begin") << QStringLiteral("end;") << QStringLiteral("end.");
