@@ -15,7 +15,6 @@
 #include "World/Kyx.Messaging.h"
 
 #include <map>
-#include <set>
 
 namespace kyx {
 
