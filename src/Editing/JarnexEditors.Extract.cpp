@@ -271,6 +271,8 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   }
   TStringList idents;
   ExtractIdentList(outside, &idents, lanPascal);
+  // "R.X" uses R: a record local used through its fields after the selection is passed too.
+  NormalizeIdents(&idents, lanPascal);
   TStringList classes;
   TStringList records;
   bool typesLoaded = false;

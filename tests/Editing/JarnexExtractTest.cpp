@@ -189,6 +189,16 @@ TEST_F(JarnexExtractTest, ANestedRoutineOffersItsOwnAndTheEnclosingParameters) {
                         })));
 }
 
+TEST_F(JarnexExtractTest, LocalsBecomeParametersPassedAsTheirTypesNeed) {
+  // A record by reference, a class by value, a type the model does not know as const. R is used
+  // after the selection only through a field ("R.X"): it is passed all the same.
+  CacheFixtureUnits({QStringLiteral("extract/kinds.pas")});
+  EXPECT_TRUE(RunGolden(QStringLiteral("extract/kinds.pas"),
+                        ExtractMethodCase(QStringLiteral("params"), exmRemove, [](TTextModuleLink& L) {
+                          SelectText(L, QStringLiteral("R.X := 1;"), QStringLiteral("Writeln(E = nil);"));
+                        })));
+}
+
 TEST_F(JarnexExtractTest, CodeHoldingACommentEndIsCommentedOutInAFormItCannotEndEarly) {
   struct TCase {
     const char* Name;
