@@ -393,13 +393,20 @@ void TPascalPropertyExtractor::ExtractProperty() {
   property.SetParentRef(c);
   property.SetName(c->ChildNameOnTemplate(QStringLiteral("NewProperty")));
   property.SetDataName(DataTypeStrL(lanPascal, dtBoolean));
-  const QString arrayParams =
-      GetUsedParams(FSelText, static_cast<TProcItem*>(FMethodDeclaration)->Parameters(), lanPascal);
+  QString arrayParams = GetUsedParams(FSelText, static_cast<TProcItem*>(FMethodDeclaration)->Parameters(), lanPascal);
+  ExtractLocalVarNames();
+  // The getter cannot see the method's locals: those the expression reads are proposed as
+  // array parameters too, so the call passes their values (the dialog may take them out).
+  for (int i = 0; i < FLocalVars.Count(); ++i) {
+    if (ContainsText(ParamNames(arrayParams), FLocalVars.Names(i))) continue;
+    const QString param = FLocalVars.Names(i) + QStringLiteral(": ") + FLocalVars.ValueFromIndex(i).trimmed();
+    arrayParams = arrayParams.trimmed().isEmpty() ? param : arrayParams + QStringLiteral("; ") + param;
+  }
+  FilterParams(&FLocalVars, arrayParams);
   if (!arrayParams.trimmed().isEmpty()) {
     property.SetArrayStr(arrayParams);
     property.SetDirective(prArray, true);
   }
-  ExtractLocalVarNames();
   TExtractedReadCodeSnippet snippet(lanPascal, BuildExtractedMethodBody(true));
   auto* links = static_cast<TPascalPropertyEditLinks*>(
       property.ForceLinksClass(PropLinksClassOf<TPascalPropertyEditLinks>()));

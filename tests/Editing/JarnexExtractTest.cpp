@@ -199,6 +199,25 @@ TEST_F(JarnexExtractTest, LocalsBecomeParametersPassedAsTheirTypesNeed) {
                         })));
 }
 
+TEST_F(JarnexExtractTest, AnExtractedPropertyIsPassedTheLocalsItsExpressionReads) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("local_property");
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetExtractMethodMode(exmRemove); };
+  golden.Script = [](TScriptedAnswerer&) {
+    TEditorScripts::Add(etPropertyItem, [](TEditable& Part) {
+      auto& property = dynamic_cast<TPropertyItem&>(Part);
+      EXPECT_EQ(property.ArrayStr(), QStringLiteral("L: Integer"));
+      property.SetDataName(QStringLiteral("Integer"));
+      return true;
+    });
+  };
+  golden.Command = [](TTextModuleLink& L) {
+    SelectText(L, QStringLiteral("L * 2"));
+    RefactoringModuleEditor(L.Editor())->ExtractProperty();
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("extract/kinds.pas"), golden));
+}
+
 TEST_F(JarnexExtractTest, CodeHoldingACommentEndIsCommentedOutInAFormItCannotEndEarly) {
   struct TCase {
     const char* Name;

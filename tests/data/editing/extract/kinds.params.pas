@@ -12,6 +12,7 @@ type
     procedure NewMethod(var R: TRec; O: TItem; const E: TSomething);
   public
     procedure Run;
+    function Total(K: Integer): Integer;
   end;
 
 implementation
@@ -31,6 +32,14 @@ var
 begin
   NewMethod(R, O, E);
   Writeln(R.X, O = nil, E = nil);
+end;
+
+function TItem.Total(K: Integer): Integer;
+var
+  L: Integer;
+begin
+  L := K + 1;
+  Result := L * 2;
 end;
 
 end.

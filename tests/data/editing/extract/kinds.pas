@@ -10,6 +10,7 @@ type
   TItem = class
   public
     procedure Run;
+    function Total(K: Integer): Integer;
   end;
 
 implementation
@@ -24,6 +25,14 @@ begin
   O.Run;
   Writeln(E = nil);
   Writeln(R.X, O = nil, E = nil);
+end;
+
+function TItem.Total(K: Integer): Integer;
+var
+  L: Integer;
+begin
+  L := K + 1;
+  Result := L * 2;
 end;
 
 end.
