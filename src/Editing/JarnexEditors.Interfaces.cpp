@@ -8,8 +8,6 @@ namespace kyx {
 // --- class operations ---
 
 // --- refactorings ---
-void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
-void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---

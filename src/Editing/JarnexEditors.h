@@ -241,6 +241,14 @@ public:
   void ChangeClassAncestor(TClassItem* C, const QString& OldAncestor, const QString& NewAncestor) override;
   void AddFactoryMethod(TClassItem* C) override;
   void AddLocalVar() override { TPascalModuleEditor::AddLocalVar(); }
+  // --- local variables (LocalVarNormalizers.cpp) ---
+  // The normaliser on the listed routines; in the whole unit after "Normalize local vars in
+  // entire unit?" (Cancel ends silently).
+  void NormalizeLocalVars(TList* Methods) override;
+  void NormalizeLocalVarsInModule() override;
+  // The Pascal editor's position; inside an existing var section the sorted place of the name.
+  void GetLocalVarInsPos(TProcItem* Proc, const QString& VarName, const QString& TypeName, int& InsPos,
+                         bool& NeedsSection) override;
   void ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind) override;
   void ConvertMemberAtCurLine(TCodeItemKind TargetKind) override {
     TPascalModuleEditor::ConvertMemberAtCurLine(TargetKind);

@@ -93,8 +93,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
-      {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
   };
   for (const auto& [name, command] : cases) {

@@ -1,0 +1,463 @@
+// "Extract Method" and "Extract Property" of the class member editor: the selected statements
+// become a new method of the class (or a new routine of the unit, before a unit-level source
+// routine) with the parameters and locals they need, and the selected expression becomes a
+// property with a getter; a call replaces, follows or comments out the selected code.
+#include "Editing/JarnexEditors.h"
+#include "Editing/MethodExtractors.h"
+
+#include "Editing/EditResults.h"
+#include "Editing/EditSynchronizers.h"
+#include "Editing/EditorInterfaces.h"
+#include "Editing/EventInfos.h"
+#include "Editing/ExtractIdents.h"
+#include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ParamLists.h"
+#include "Engine/ProcItems.h"
+#include "Engine/PropLinks.h"
+#include "Engine/Tokenizers.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/ClassEx.h"
+#include "World/DataTyp.h"
+#include "World/DebugLog.h"
+#include "World/Dictionaries.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <QScopeGuard>
+
+namespace kyx {
+
+namespace {
+
+const QString NoMethodSelected = QStringLiteral("No method implementation selected");
+const QString CannotExtract = QStringLiteral("Cannot extract method for this type");
+
+// The parameter names of a parameter text; none for a text that does not parse.
+QStringList ParamNames(const QString& Params) {
+  QStringList names;
+  if (Params.trimmed().isEmpty()) return names;
+  try {
+    const std::unique_ptr<TParamList> list = CreateParamListL(Params, lanPascal);
+    for (int i = 0; i < list->Count(); ++i) names << list->Params(i)->Name();
+  } catch (const EParamListError&) {
+    // No names to filter.
+  }
+  return names;
+}
+
+bool ContainsText(const QStringList& List, const QString& Name) { return List.contains(Name, Qt::CaseInsensitive); }
+
+bool ContainsText(const TStrings& List, const QString& Name) {
+  for (int i = 0; i < List.Count(); ++i)
+    if (SameText(List.Get(i), Name)) return true;
+  return false;
+}
+
+}  // namespace
+
+// The Pascal part of both extractors: the routine around the selection, the locals it uses and
+// the body of the new routine.
+class TPascalMethodExtractorBase : public TMethodExtractorBase {
+public:
+  explicit TPascalMethodExtractorBase(TJarnexEditor* Owner) : TMethodExtractorBase(Owner), FJarnexEditor(Owner) {}
+
+  void PrepareExtraction() override;
+  // "begin", the selected text unindented with a result assignment when asked, "end;", the
+  // locals in a var section before it.
+  QString BuildExtractedMethodBody(bool HasReturnType);
+  // The locals of the routine at the cursor and its enclosing routines that the selection uses.
+  void ExtractLocalVarNames();
+  // No statement keyword and no assignment: an expression.
+  static bool IsSingleExpression(const QString& Code);
+  static bool ValidProcedureItem(const TCodeItem* Item);
+  // Removes the locals named like one of the parameters of Params.
+  static void FilterParams(TDictionary* Locals, const QString& Params);
+
+protected:
+  TDictionary FLocalVars;
+  TJarnexEditor* FJarnexEditor;
+  TCodeItem* FMethodDeclaration = nullptr;
+  TCodeItem* FOriginalDeclaration = nullptr;
+  TCodeItem* FOriginalSourceMethod = nullptr;
+};
+
+class TPascalMethodExtractor : public TPascalMethodExtractorBase {
+public:
+  using TPascalMethodExtractorBase::TPascalMethodExtractorBase;
+
+  void PrepareExtraction() override;
+  void ExtractMethod();
+
+private:
+  // The parameters of the routine at the cursor, then those of every enclosing routine.
+  QString GetExpandedParamList() const;
+  // Locals used both in the selection and in the rest of the routine become parameters.
+  void InsertLocalVarsAsParams();
+  // The declaration and the implementation of the new method; the implementation's heading line.
+  int InsertExtractedMethod(IPrologEditor* Prolog);
+  // The new routine right before the source routine; its heading line.
+  int InsertExtractedProcedure(IPrologEditor* Prolog);
+
+  TProcItem* FExtractedMethod = nullptr;
+  bool FIsProcedure = false;
+};
+
+class TPascalPropertyExtractor : public TPascalMethodExtractorBase {
+public:
+  using TPascalMethodExtractorBase::TPascalMethodExtractorBase;
+
+  void PrepareExtraction() override;
+  void ExtractProperty();
+};
+
+// --- the routine around the selection ----------------------------------------------------------
+
+bool TPascalMethodExtractorBase::ValidProcedureItem(const TCodeItem* Item) {
+  const auto* proc = dynamic_cast<const TProcItem*>(Item);
+  // A method implementation, or a routine that is not a declaration of one further down.
+  return proc && (Item->Kind() == ckMethodImpl || (Item->Kind() == ckProcedure && !TCodeItem::IsProcDecl(Item)));
+}
+
+void TPascalMethodExtractorBase::PrepareExtraction() {
+  TMethodExtractorBase::PrepareExtraction();
+  FOriginalSourceMethod = FSourceMethod;
+  // The outermost routine implementation around the cursor.
+  while (FSourceMethod && FSourceMethod->Parent() && !ContainerKinds.Contains(FSourceMethod->Parent()->Kind()))
+    FSourceMethod = FSourceMethod->Parent();
+  if (FSourceMethod && !FSourceMethod->Parent()) FSourceMethod = nullptr;
+  if (!ValidProcedureItem(FSourceMethod)) throw EKvToolsException(NoMethodSelected);
+  if (!ValidProcedureItem(FOriginalSourceMethod)) FOriginalSourceMethod = FSourceMethod;
+  // The whole selection lies in the body of the routine at the cursor: code reaching into its
+  // declarations or into another routine cannot move into one new routine.
+  const auto* inner = static_cast<const TProcItem*>(FOriginalSourceMethod);
+  if (FSelRect.Top < inner->BeginLine() || FSelRect.Bottom > inner->EndLine())
+    throw EKvToolsException(NoMethodSelected);
+  auto* source = static_cast<TProcItem*>(FSourceMethod);
+  FMethodDeclaration = source->GetProcDecl();
+  FContainer = FMethodDeclaration->Parent();
+  KYX_ASSERT(FContainer, "The routine's declaration has no parent");
+  if (!FContainer) throw EKvToolsException(NoMethodSelected);
+  FOriginalDeclaration = static_cast<TProcItem*>(FOriginalSourceMethod)->GetProcDecl();
+}
+
+void TPascalMethodExtractor::PrepareExtraction() {
+  TPascalMethodExtractorBase::PrepareExtraction();
+  FIsProcedure = FContainer->Kind() == ckModule;
+  if (FIsProcedure) {
+    KYX_ASSERT(FMethodDeclaration->Kind() == ckProcedure && FSourceMethod->Kind() == ckProcedure,
+               "A unit-level routine must be a procedure");
+    return;
+  }
+  auto* c = dynamic_cast<TClassItem*>(FContainer);
+  if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
+    throw EKvToolsException(CannotExtract);
+}
+
+void TPascalPropertyExtractor::PrepareExtraction() {
+  TPascalMethodExtractorBase::PrepareExtraction();
+  auto* c = dynamic_cast<TClassItem*>(FContainer);
+  const TCodeItems accepted = c ? c->ClassifierKind()->AcceptedChildren() : TCodeItems{};
+  if (!c || !c->ClassifierKind()->HasImplementation() || !accepted.Contains(ckMethod) ||
+      !accepted.Contains(ckProperty))
+    throw EKvToolsException(CannotExtract);
+  KYX_ASSERT(FSourceMethod->Kind() == ckMethodImpl, "A property is extracted from a method implementation");
+}
+
+// --- locals and the new body -------------------------------------------------------------------
+
+void TPascalMethodExtractorBase::ExtractLocalVarNames() {
+  TDictionary all;
+  for (TCodeItem* item = FOriginalSourceMethod; item; item = item->Parent()) {
+    if (auto* proc = dynamic_cast<TProcItem*>(item); proc && ValidProcedureItem(proc))
+      FJarnexEditor->ExtractVarNames(proc, &all);
+    if (item == FSourceMethod) break;
+  }
+  TStringList idents;
+  ExtractIdentList(FSelText, &idents, lanPascal);
+  NormalizeIdents(&idents, lanPascal);
+  FLocalVars.Clear();
+  for (int i = 0; i < all.Count(); ++i)
+    if (ContainsText(idents, all.Names(i))) FLocalVars.AddNameValue(all.Names(i), all.ValueFromIndex(i));
+}
+
+void TPascalMethodExtractorBase::FilterParams(TDictionary* Locals, const QString& Params) {
+  const QStringList names = ParamNames(Params);
+  for (int i = Locals->Count() - 1; i >= 0; --i)
+    if (ContainsText(names, Locals->Names(i))) Locals->Delete(i);
+}
+
+bool TPascalMethodExtractorBase::IsSingleExpression(const QString& Code) {
+  static const QStringList statementWords =
+      QStringLiteral("array asm begin case const do downto else end except finally for goto if raise repeat then to "
+                     "try until var while")
+          .split(u' ');
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  tokenizer->SetUseErrorToken(true);
+  tokenizer->SetUseENoMoreTokens(false);
+  try {
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkIdent && ContainsText(statementWords, tokenizer->Token())) return false;
+      if (kind == tkSymbol && tokenizer->IsSymbolToken(u":=")) return false;
+    }
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+QString TPascalMethodExtractorBase::BuildExtractedMethodBody(bool HasReturnType) {
+  const int tabWidth = Options()->TabWidth();
+  OutputDebugStr(QStringLiteral("SelText before unindenting =\r\n") + FSelText, 0);
+  QString code = TrimRight(MaxUnindentText(FSelText, tabWidth));
+  if (!code.endsWith(u';')) code += u';';
+  OutputDebugStr(QStringLiteral("Code after unindenting =\r\n") + code, 0);
+  TStringList lines;
+  lines.SetText(code);
+  if (HasReturnType) {
+    if (IsSingleExpression(code) && lines.Count() > 0)
+      lines.Put(0, QStringLiteral("Result := ") + lines.Get(0).trimmed());
+    else
+      lines.Add(QStringLiteral("Result := ; // TODO:"));
+  }
+  const QString indent(Options()->BlockIndention(), u' ');
+  for (int i = 0; i < lines.Count(); ++i)
+    if (!lines.Get(i).trimmed().isEmpty()) lines.Put(i, indent + lines.Get(i));
+  OutputDebugStr(QStringLiteral("Code after indenting =\r\n") + lines.Text(), 0);
+  lines.Insert(0, QStringLiteral("begin"));
+  lines.Add(QStringLiteral("end;"));
+  if (FLocalVars.Count() > 0) {
+    TStringList vars;
+    vars.Add(QStringLiteral("var"));
+    for (int i = 0; i < FLocalVars.Count(); ++i)
+      vars.Add(Format(u"%s%s: %s;", {indent, FLocalVars.Names(i), FLocalVars.ValueFromIndex(i)}));
+    for (int i = vars.Count() - 1; i >= 0; --i) lines.Insert(0, vars.Get(i));
+  }
+  QString body = lines.Text();
+  while (body.endsWith(u'\n') || body.endsWith(u'\r')) body.chop(1);
+  OutputDebugStr(QStringLiteral("Final BodyText =\r\n") + body, 0);
+  return body;
+}
+
+// --- Extract Method ----------------------------------------------------------------------------
+
+QString TPascalMethodExtractor::GetExpandedParamList() const {
+  QStringList lists;
+  for (TCodeItem* item = FOriginalSourceMethod; item; item = item->Parent()) {
+    if (auto* proc = dynamic_cast<TProcItem*>(item)) {
+      const QString params = proc->GetProcDecl()->Parameters().trimmed();
+      if (!params.isEmpty()) lists << params;
+    }
+    if (item == FSourceMethod) break;
+  }
+  return lists.join(QStringLiteral("; "));
+}
+
+void TPascalMethodExtractor::InsertLocalVarsAsParams() {
+  if (FLocalVars.Count() == 0) return;
+  auto* inner = static_cast<TProcItem*>(FOriginalSourceMethod);
+  // The routine's code outside the selection.
+  QString outside;
+  if (inner->BeginLine() < inner->EndLine()) {
+    QStringList parts;
+    for (int i = inner->BeginLine(); i < FSelRect.Top; ++i) parts << GetCodeLine(i);
+    parts << GetCodeLine(FSelRect.Top).left(FSelRect.Left);
+    parts << GetCodeLine(FSelRect.Bottom).mid(FSelRect.Right);
+    for (int i = FSelRect.Bottom + 1; i <= inner->EndLine(); ++i) parts << GetCodeLine(i);
+    outside = parts.join(QStringLiteral("\r\n"));
+  }
+  TStringList idents;
+  ExtractIdentList(outside, &idents, lanPascal);
+  // "R.X" uses R: a record local used through its fields after the selection is passed too.
+  NormalizeIdents(&idents, lanPascal);
+  TStringList classes;
+  TStringList records;
+  bool typesLoaded = false;
+  for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
+    const QString name = FLocalVars.Names(i);
+    const QString typeName = FLocalVars.ValueFromIndex(i);
+    if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || !ContainsText(idents, name)) continue;
+    QString specifier = QStringLiteral("var ");
+    const TDataType type = StrToDataTypeL(lanPascal, typeName.trimmed());
+    if (type >= dtPChar && type <= dtOLEVariant) {
+      specifier = QStringLiteral("const ");
+    } else if (type == dtUser) {
+      if (!typesLoaded) {
+        TCodeItem::LoadClassesBuffered(classes, TCodeItems{ckClass}, lanPascal);
+        TCodeItem::LoadClassesBuffered(records, TCodeItems{ckRecord}, lanPascal);
+        typesLoaded = true;
+      }
+      if (ContainsText(classes, typeName.trimmed()))
+        specifier.clear();
+      else if (!ContainsText(records, typeName.trimmed()))
+        specifier = QStringLiteral("const ");
+    }
+    const QString param = specifier + name + QStringLiteral(": ") + typeName.trimmed();
+    const QString rest = FExtractedMethod->Parameters().trimmed();
+    FExtractedMethod->SetParameters(rest.isEmpty() ? param : param + QStringLiteral("; ") + rest);
+  }
+}
+
+int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
+  auto* c = static_cast<TClassItem*>(FContainer);
+  auto* method = static_cast<TMethodInfoItem*>(FExtractedMethod);
+  FJarnexEditor->NormalizeClass(c);
+  const int insPos = FJarnexEditor->DefMethodInsPos(c, method);
+  method->SetIndention(FJarnexEditor->GetMemberIndention(c));
+  Prolog->Commit(-1);
+  int line = FJarnexEditor->AddDeclaration(method, insPos, Prolog->Prolog());
+  Editor()->EditResult()->AddMember(line);
+  if (method->MarkOverload()) FJarnexEditor->MarkExistingMethodsOverload(method);
+  if (!method->IsAbstract() && !c->IsInterface())
+    line = FJarnexEditor->AddMethodImplEx(c, method, false, -1, nullptr, true,
+                                          BuildExtractedMethodBody(method->HasReturnType()));
+  return line;
+}
+
+int TPascalMethodExtractor::InsertExtractedProcedure(IPrologEditor* Prolog) {
+  const int insPos = FSourceMethod->StartLine();
+  FExtractedMethod->SetIndention(0);
+  Prolog->Commit(-1);
+  if (FExtractedMethod->Directive(pdAbstract)) return insPos;
+  return FJarnexEditor->AddProcImplementationEx(FExtractedMethod, insPos,
+                                                BuildExtractedMethodBody(FExtractedMethod->HasReturnType()),
+                                                Prolog->Prolog());
+}
+
+void TPascalMethodExtractor::ExtractMethod() {
+  if (Synchronizer() && !Synchronizer()->ForceSynchronization()) return;
+  TModuleEditBatch batch(*Editor());
+  PrepareExtraction();
+  std::unique_ptr<TProcItem> item;
+  TDictionary* renamed = nullptr;
+  TMethodInfoItem* methodInfo = nullptr;
+  if (FIsProcedure) {
+    auto procedure = std::make_unique<TProcedureInfoItem>();
+    procedure->SetShowPublic(false);
+    renamed = procedure->RenamedParams();
+    item = std::move(procedure);
+  } else {
+    auto method = std::make_unique<TMethodInfoItem>(memExtractMethod, Options()->MemberInsertionMode());
+    method->SetExtractMethodMode(FExtractMode);
+    method->SetMemberAtCurLine(FSourceMethod);
+    auto* decl = static_cast<TProcItem*>(FMethodDeclaration);
+    method->SetDirective(pdClassMethod, decl->Directive(pdClassMethod));
+    method->SetDirective(pdStatic, decl->Directive(pdStatic));
+    renamed = method->RenamedParams();
+    methodInfo = method.get();
+    item = std::move(method);
+  }
+  FExtractedMethod = item.get();
+  const TVisibility privateVis = FIsProcedure ? scPrivate
+                                              : static_cast<TClassItem*>(FContainer)->ClassifierKind()->CheckVisibility(
+                                                    scPrivate);
+  item->SetVisibility(privateVis);
+  item->SetParentRef(FContainer);
+  item->SetName(FContainer->ChildNameOnTemplate(QStringLiteral("NewMethod")));
+  item->SetParameters(GetUsedParams(FSelText, GetExpandedParamList(), lanPascal));
+  ExtractLocalVarNames();
+  InsertLocalVarsAsParams();
+
+  std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(item.get());
+  if (!item->Edit()) return;
+  FJarnexEditor->HandleRenamedParameters(renamed, FSelText);
+  const QString dialogParams = item->Parameters();
+  FilterParams(&FLocalVars, dialogParams);
+  if (methodInfo) FExtractMode = methodInfo->ExtractMethodMode();
+  {
+    // The call passes the names the selection used before the dialog renamed them.
+    item->SetParameters(item->GetOriginalParams(*renamed));
+    auto restore = qScopeGuard([&] { item->SetParameters(dialogParams); });
+    UpdateSourceMethod(BuildMethodCall(item.get()));
+  }
+  const int line = FIsProcedure ? InsertExtractedProcedure(prolog.get()) : InsertExtractedMethod(prolog.get());
+  if (EditorInterface()) {
+    EditorInterface()->DropBookmark(line + 2, 0, JarnexOptions()->ResultPositionBookmark());
+    EditorInterface()->FocusEditor();
+  }
+}
+
+// --- Extract Property ----------------------------------------------------------------------------
+
+void TPascalPropertyExtractor::ExtractProperty() {
+  if (Synchronizer() && !Synchronizer()->ForceSynchronization()) return;
+  TModuleEditBatch batch(*Editor());
+  PrepareExtraction();
+  auto* c = static_cast<TClassItem*>(FContainer);
+  const TClassifierKind* classifier = c->ClassifierKind();
+  TPropertyEditInfo property(FJarnexEditor->Designer());
+  property.SetVisibility(classifier->CheckVisibility(scPublic));
+  property.SetParentRef(c);
+  property.SetName(c->ChildNameOnTemplate(QStringLiteral("NewProperty")));
+  property.SetDataName(DataTypeStrL(lanPascal, dtBoolean));
+  QString arrayParams = GetUsedParams(FSelText, static_cast<TProcItem*>(FMethodDeclaration)->Parameters(), lanPascal);
+  ExtractLocalVarNames();
+  // The getter cannot see the method's locals: those the expression reads are proposed as
+  // array parameters too, so the call passes their values (the dialog may take them out).
+  for (int i = 0; i < FLocalVars.Count(); ++i) {
+    if (ContainsText(ParamNames(arrayParams), FLocalVars.Names(i))) continue;
+    const QString param = FLocalVars.Names(i) + QStringLiteral(": ") + FLocalVars.ValueFromIndex(i).trimmed();
+    arrayParams = arrayParams.trimmed().isEmpty() ? param : arrayParams + QStringLiteral("; ") + param;
+  }
+  FilterParams(&FLocalVars, arrayParams);
+  if (!arrayParams.trimmed().isEmpty()) {
+    property.SetArrayStr(arrayParams);
+    property.SetDirective(prArray, true);
+  }
+  TExtractedReadCodeSnippet snippet(lanPascal, BuildExtractedMethodBody(true));
+  auto* links = static_cast<TPascalPropertyEditLinks*>(
+      property.ForceLinksClass(PropLinksClassOf<TPascalPropertyEditLinks>()));
+  const TPreferences* preferences = FJarnexEditor->Preferences();
+  links->SetEditMode(pemExtractProperty);
+  links->SetConstWriteParam(preferences->PropConstWriteParam());
+  links->SetReadAccess(rwMethod);
+  links->SetReadSnippet(snippet.SnippetName());
+  links->SetWriteAccess(rwNone);
+  links->SetWriteSnippet(QString());
+  links->SetHasStateField(false);
+  links->SetReadVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
+  links->SetWriteVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
+
+  std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(&property);
+  if (!property.Edit()) return;
+  // Locals that became array parameters are no locals of the getter.
+  FilterParams(&FLocalVars, property.ArrayStr());
+  snippet.UpdateCode(BuildExtractedMethodBody(true));
+  UpdateSourceMethod(BuildPropertyCall(&property));
+
+  property.SetVisibility(classifier->CheckVisibility(property.Visibility()));
+  FJarnexEditor->NormalizeClass(c);
+  property.SetIndention(FJarnexEditor->GetMemberIndention(c));
+  prolog->Commit(-1);
+  if (links->ReadAccess() == rwMethod) {
+    TMethodItem* getter = FJarnexEditor->CreateReadMethod(c, &property, true);
+    if (getter && getter->Impl() && EditorInterface())
+      EditorInterface()->DropBookmark(getter->Impl()->HeaderEndLine() + 2, 0,
+                                      JarnexOptions()->ResultPositionBookmark());
+  }
+  if (links->WriteAccess() == rwMethod) FJarnexEditor->CreateWriteMethod(c, &property, false);
+  if (links->HasStateField() || links->ReadAccess() == rwField || links->WriteAccess() == rwField)
+    FJarnexEditor->CreateStateField(c, &property);
+  const int insPos = FJarnexEditor->DefPropertyInsPos(c, &property);
+  FJarnexEditor->AddDeclaration(&property, insPos, prolog->Prolog());
+  Editor()->EditResult()->AddMember(insPos);
+  FJarnexEditor->CheckReferencedTypes(&property, c->Visibility() >= scPublic);
+  if (EditorInterface()) EditorInterface()->FocusEditor();
+}
+
+// --- the class member editor's entry points ------------------------------------------------------
+
+void TJarnexEditor::ExtractMethod() {
+  TPascalMethodExtractor extractor(this);
+  extractor.ExtractMethod();
+}
+
+void TJarnexEditor::ExtractProperty() {
+  TPascalPropertyExtractor extractor(this);
+  extractor.ExtractProperty();
+}
+
+}  // namespace kyx

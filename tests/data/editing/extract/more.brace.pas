@@ -1,0 +1,44 @@
+unit More;
+
+interface
+
+type
+  TBar = class
+  private
+    procedure NewMethod(var S: string);
+  public
+    procedure Work(A: Integer);
+  end;
+
+implementation
+
+procedure TBar.NewMethod(var S: string);
+begin
+  (* old *) S := S + 'y';
+end;
+
+procedure TBar.Work(A: Integer);
+var
+  S: string;
+  P: Pointer;
+
+  procedure Inner(B: Integer);
+  var
+    C: Integer;
+  begin
+    C := A + B;
+    Writeln(C);
+  end;
+
+begin
+  S := 'x';
+  {
+  (* old *) S := S + 'y';
+  }
+  NewMethod(S);
+  Writeln(S); { note } Writeln(P = nil);
+  Inner(A);
+  Writeln(S, P = nil);
+end;
+
+end.
