@@ -1,5 +1,6 @@
 // Deleting and commenting out items, cleaning selections, the confirmations they ask, and the
 // edit and rename dispatch.
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "ItemOperationsTestSupport.h"
 
 #include "Engine/ClassItems.h"

@@ -1,4 +1,5 @@
 // Locating items at the cursor, copying, cutting and pasting them as text, and moving them.
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "ItemOperationsTestSupport.h"
 
 #include "Engine/ClassItems.h"

@@ -1,5 +1,6 @@
 // The entry points of the member commands and their hand-offs to wizards, templates and
 // snippets.
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "ItemOperationsTestSupport.h"
 
 #include "Editing/TextHost/FieldToPropertyScripts.h"
