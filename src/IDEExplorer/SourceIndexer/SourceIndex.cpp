@@ -242,9 +242,11 @@ int TSourceIndex::WordFileCount(int Index) const {
 size_t TSourceIndex::ByteSize() const {
   size_t files = FFiles.capacity() * sizeof(QString);
   for (const QString& name : FFiles) files += static_cast<size_t>(name.capacity()) * sizeof(char16_t);
+  size_t ready = FRunStarts.capacity() * sizeof(int32_t);
+  if (FReadyMade.load(std::memory_order_acquire))
+    ready += FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
   return FChars.capacity() * sizeof(char16_t) + FWordStarts.capacity() * sizeof(uint32_t) +
-         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files +
-         FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
+         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files + ready;
 }
 
 int TSourceIndex::CompareWord(int Index, QStringView S) const {
@@ -365,6 +367,11 @@ std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMod
   if (words.size() == 1) return WordFiles(words.front());
   // A ready run holds the result of exactly these words.
   if (words.size() > 1 && static_cast<size_t>(words.back() - words.front()) + 1 == words.size()) {
+    if (!FReadyMade.load(std::memory_order_acquire)) {
+      // Left to the queries: made by the first one whose words could be a ready run.
+      if (!IsKeyRun(words.front(), words.back())) return UnionFiles(words);
+      std::call_once(FReadyOnce, [this] { PrepareReadyRuns(); });
+    }
     const auto run = std::lower_bound(FReadyRuns.begin(), FReadyRuns.end(), words.front(),
                                       [](const TReadyRun& R, int First) { return R.First < First; });
     if (run != FReadyRuns.end() && run->First == words.front() && run->Last == words.back()) {
@@ -393,19 +400,25 @@ std::vector<int32_t> TSourceIndex::UnionFiles(const std::vector<int>& Words) con
   return result;
 }
 
-void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings) {
+bool TSourceIndex::IsKeyRun(int First, int Last) const {
+  const auto run = std::lower_bound(FRunStarts.begin(), FRunStarts.end(), First);
+  if (run == FRunStarts.end() || *run != First) return false;
+  return (run + 1 == FRunStarts.end() ? WordCount() : *(run + 1)) - 1 == Last;
+}
+
+void TSourceIndex::PrepareReadyRuns() const {
   FReadyRuns.clear();
   FReadyFiles.clear();
   std::vector<int> words;
-  for (size_t i = 0; i < RunStarts.size(); ++i) {
-    const int32_t first = RunStarts[i];
-    const int32_t last = (i + 1 < RunStarts.size() ? RunStarts[i + 1] : WordCount()) - 1;
+  for (size_t i = 0; i < FRunStarts.size(); ++i) {
+    const int32_t first = FRunStarts[i];
+    const int32_t last = (i + 1 < FRunStarts.size() ? FRunStarts[i + 1] : WordCount()) - 1;
     if (last <= first) continue;  // a single word's list is its result
     // Pairs: the bytes of the file lists that end a number.
     size_t postings = 0;
     for (uint32_t b = FPostingStarts[static_cast<size_t>(first)]; b < FPostingStarts[static_cast<size_t>(last) + 1]; ++b)
       postings += (FPostings[b] & 0x80) == 0;
-    if (postings < MinPostings) continue;
+    if (postings < FReadyRunPostings) continue;
     words.resize(static_cast<size_t>(last - first) + 1);
     std::iota(words.begin(), words.end(), first);
     const std::vector<int32_t> files = UnionFiles(words);
@@ -414,6 +427,7 @@ void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_
   }
   FReadyRuns.shrink_to_fit();
   FReadyFiles.shrink_to_fit();
+  FReadyMade.store(true, std::memory_order_release);
 }
 
 std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName) const {
@@ -759,7 +773,7 @@ void TSourceIndexBuilder::SortNewWords() {
   FSortedWords = words;
 }
 
-std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   // The index's tables take the places of the builder's tables freed before them.
   TLargeBlockRecycler recycler;
   FlushPending();
@@ -840,7 +854,12 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
   index->FPostingCount = FOccurrences.size();
   index->FFiles = std::move(FFiles);
-  index->PrepareReadyRuns(runStarts, FReadyRunPostings);
+  index->FRunStarts = std::move(runStarts);
+  index->FReadyRunPostings = FReadyRunPostings;
+  if (!Stopped) {
+    index->PrepareReadyRuns();
+    Release(index->FRunStarts);
+  }
 
   Release(FOccurrences);
   Release(FWordStates);
