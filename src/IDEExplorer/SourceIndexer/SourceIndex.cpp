@@ -744,11 +744,16 @@ void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
   }
 }
 
-void TSourceIndexBuilder::SortNewWords() {
+bool TSourceIndexBuilder::EntryBefore(const TSortEntry& A, const TSortEntry& B) const {
+  if (A.High != B.High) return A.High < B.High;
+  if (A.Low != B.Low) return A.Low < B.Low;
+  return KeyBefore(A.Id, B.Id);
+}
+
+std::vector<TSourceIndexBuilder::TSortEntry> TSourceIndexBuilder::SortedNewWords() const {
   const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   const size_t words = FHashes.size();
-  if (words == FSortedWords) return;
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
   std::vector<TSortEntry> batch;
   batch.reserve(words - FSortedWords);
@@ -758,15 +763,18 @@ void TSourceIndexBuilder::SortNewWords() {
     batch.push_back(entry);
   }
   SortEntries(batch);
-  // The sort left later units in some entries; the merge wants the first eight of each.
+  // The sort left later units in some entries; merging wants the first eight of each.
   for (TSortEntry& entry : batch)
     PackUnits(keyChars.data() + keyStarts[entry.Id], keyStarts[entry.Id + 1] - keyStarts[entry.Id], 0, entry.High,
               entry.Low);
-  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.High != B.High) return A.High < B.High;
-    if (A.Low != B.Low) return A.Low < B.Low;
-    return KeyBefore(A.Id, B.Id);
-  };
+  return batch;
+}
+
+void TSourceIndexBuilder::SortNewWords() {
+  const size_t words = FHashes.size();
+  if (words == FSortedWords) return;
+  const std::vector<TSortEntry> batch = SortedNewWords();
+  const auto before = [this](const TSortEntry& A, const TSortEntry& B) { return EntryBefore(A, B); };
   FMerged.resize(FSorted.size() + batch.size());
   std::merge(FSorted.begin(), FSorted.end(), batch.begin(), batch.end(), FMerged.begin(), before);
   FSorted.swap(FMerged);
@@ -777,7 +785,16 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   // The index's tables take the places of the builder's tables freed before them.
   TLargeBlockRecycler recycler;
   FlushPending();
-  SortNewWords();
+  // The latest words are sorted but not merged into the others: the walk below takes each
+  // word from whichever of the two comes first. Where each latest word goes among the sorted
+  // ones is found now, while the keys are there to compare: a pass that only reads, where a
+  // merge would write out every word.
+  const std::vector<TSortEntry> latest = SortedNewWords();
+  std::vector<uint32_t> latestPlaces(latest.size());
+  for (size_t i = 0, place = 0; i < latest.size(); ++i) {
+    while (place < FSorted.size() && !EntryBefore(latest[i], FSorted[place])) ++place;
+    latestPlaces[i] = static_cast<uint32_t>(place);
+  }
   auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
   Release(FSlots);
   Release(FHashes);
@@ -789,7 +806,8 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   // dropped files). Each word's state holds the length of its spelling meanwhile, so that the
   // words in list order are found by two reads in no order of memory (the state, the
   // characters) besides the sorted entries; then it becomes the cursor of the word's list.
-  const size_t words = FSorted.size();
+  const size_t sorted = FSorted.size();
+  const size_t words = sorted + latest.size();
   for (size_t id = 0; id < words; ++id) FWordStates[id].LastFile = static_cast<int32_t>(FStarts[id + 1] - FStarts[id]);
   Release(FStarts);
   // Where the keys' first unit changes: the runs of the one-letter starts-with queries.
@@ -802,31 +820,43 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   uint32_t charCount = 0;
   uint32_t offset = 0;
   uint64_t runUnit = 0;
-  for (size_t k = 0; k < words; ++k) {
-    // The words are read in no order of memory: their states and characters are fetched ahead.
-    constexpr size_t Ahead = 16;
-    if (k + Ahead < words) {
-      const TSortEntry& later = FSorted[k + Ahead];
-      __builtin_prefetch(&FWordStates[later.Id], 1);
-      __builtin_prefetch(FChars.data() + later.Start);
-    }
-    const TSortEntry& entry = FSorted[k];
-    TWordState& state = FWordStates[entry.Id];
-    if (state.Bytes == 0) continue;
-    const uint64_t unit = entry.High >> 48;
+  uint32_t* wordStarts = index->FWordStarts.data();
+  uint32_t* postingStarts = index->FPostingStarts.data();
+  const auto gather = [&](const TSortEntry& Entry) {
+    TWordState& state = FWordStates[Entry.Id];
+    if (state.Bytes == 0) return;
+    const uint64_t unit = Entry.High >> 48;
     if (kept == 0 || unit != runUnit) runStarts.push_back(static_cast<int32_t>(kept));
     runUnit = unit;
     // Copied by a plain loop: a library call costs more than the few units of a word.
     const auto length = static_cast<uint32_t>(state.LastFile);
-    const char16_t* from = FChars.data() + entry.Start;
+    const char16_t* from = FChars.data() + Entry.Start;
     for (uint32_t i = 0; i < length; ++i) chars[charCount + i] = from[i];
     charCount += length;
     ++kept;
-    index->FWordStarts[kept] = charCount;
+    wordStarts[kept] = charCount;
     const uint32_t listBytes = state.Bytes;
     state = TWordState{-1, offset};
     offset += listBytes;
-    index->FPostingStarts[kept] = offset;
+    postingStarts[kept] = offset;
+  };
+  // The words are read in no order of memory: their states and characters are fetched ahead.
+  constexpr size_t Ahead = 16;
+  const auto fetch = [&](const TSortEntry& Later) {
+    __builtin_prefetch(&FWordStates[Later.Id], 1);
+    __builtin_prefetch(FChars.data() + Later.Start);
+  };
+  // The sorted words up to the place of each latest word, then that word.
+  size_t next = 0;
+  for (size_t i = 0; i <= latest.size(); ++i) {
+    const size_t stop = i < latest.size() ? latestPlaces[i] : sorted;
+    for (; next < stop; ++next) {
+      if (next + Ahead < sorted) fetch(FSorted[next + Ahead]);
+      gather(FSorted[next]);
+    }
+    if (i == latest.size()) break;
+    if (i + Ahead < latest.size()) fetch(latest[i + Ahead]);
+    gather(latest[i]);
   }
   index->FChars.resize(charCount);
   index->FWordStarts.resize(kept + 1);

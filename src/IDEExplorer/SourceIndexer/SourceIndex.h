@@ -179,6 +179,10 @@ private:
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
   // True when word A's key comes before word B's in the list order (compared whole).
   bool KeyBefore(uint32_t A, uint32_t B) const;
+  // Whether A comes before B in the list order (A and B holding units 0-7).
+  bool EntryBefore(const TSortEntry& A, const TSortEntry& B) const;
+  // The words added since the last SortNewWords, sorted, each holding units 0-7.
+  std::vector<TSortEntry> SortedNewWords() const;
   // Sorts the words added since the last call and merges them into FSorted, so that Finish
   // has only the latest words to sort.
   void SortNewWords();
