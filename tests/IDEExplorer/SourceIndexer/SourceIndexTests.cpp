@@ -250,8 +250,10 @@ std::unique_ptr<TSourceIndex> BuildStoppedIndex(bool Stopped) {
   std::mt19937 random(7);
   for (int file = 0; file < 60; ++file) {
     builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
-    for (int i = 0; i < 40; ++i)
-      builder.AddWord(QStringLiteral("%1%2").arg(QChar(u'a' + static_cast<char16_t>(random() % 26))).arg(random() % 50));
+    for (int i = 0; i < 40; ++i) {
+      const QChar letter(u'a' + static_cast<char16_t>(random() % 26));
+      builder.AddWord(QStringLiteral("%1%2").arg(letter).arg(random() % 50));
+    }
   }
   return builder.Finish(Stopped);
 }

@@ -177,8 +177,8 @@ TEST(SourceIndexerCorpus, OneLetterQueriesOfAnAbortedScan) {
   engine.ScanOptions().SetSearchPath(CorpusRoot);
   engine.OnMessage = [&](const QString& Text) {
     int file = 0;
-    if (std::sscanf(qPrintable(Text), "Scanning file %d", &file) == 1 && file >= 2000 && engine.ScanStatus() == ssScanning)
-      engine.Abort();
+    const bool progress = std::sscanf(qPrintable(Text), "Scanning file %d", &file) == 1;
+    if (progress && file >= 2000 && engine.ScanStatus() == ssScanning) engine.Abort();
   };
   engine.Refresh();
   ASSERT_TRUE(WaitForScanEnd(engine));
