@@ -242,9 +242,11 @@ int TSourceIndex::WordFileCount(int Index) const {
 size_t TSourceIndex::ByteSize() const {
   size_t files = FFiles.capacity() * sizeof(QString);
   for (const QString& name : FFiles) files += static_cast<size_t>(name.capacity()) * sizeof(char16_t);
+  size_t ready = FRunStarts.capacity() * sizeof(int32_t);
+  if (FReadyMade.load(std::memory_order_acquire))
+    ready += FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
   return FChars.capacity() * sizeof(char16_t) + FWordStarts.capacity() * sizeof(uint32_t) +
-         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files +
-         FReadyRuns.capacity() * sizeof(TReadyRun) + FReadyFiles.capacity() * sizeof(int32_t);
+         FPostings.capacity() + FPostingStarts.capacity() * sizeof(uint32_t) + files + ready;
 }
 
 int TSourceIndex::CompareWord(int Index, QStringView S) const {
@@ -365,6 +367,11 @@ std::vector<int32_t> TSourceIndex::QueryFiles(QStringView S, TIdentifierMatchMod
   if (words.size() == 1) return WordFiles(words.front());
   // A ready run holds the result of exactly these words.
   if (words.size() > 1 && static_cast<size_t>(words.back() - words.front()) + 1 == words.size()) {
+    if (!FReadyMade.load(std::memory_order_acquire)) {
+      // Left to the queries: made by the first one whose words could be a ready run.
+      if (!IsKeyRun(words.front(), words.back())) return UnionFiles(words);
+      std::call_once(FReadyOnce, [this] { PrepareReadyRuns(); });
+    }
     const auto run = std::lower_bound(FReadyRuns.begin(), FReadyRuns.end(), words.front(),
                                       [](const TReadyRun& R, int First) { return R.First < First; });
     if (run != FReadyRuns.end() && run->First == words.front() && run->Last == words.back()) {
@@ -393,19 +400,25 @@ std::vector<int32_t> TSourceIndex::UnionFiles(const std::vector<int>& Words) con
   return result;
 }
 
-void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings) {
+bool TSourceIndex::IsKeyRun(int First, int Last) const {
+  const auto run = std::lower_bound(FRunStarts.begin(), FRunStarts.end(), First);
+  if (run == FRunStarts.end() || *run != First) return false;
+  return (run + 1 == FRunStarts.end() ? WordCount() : *(run + 1)) - 1 == Last;
+}
+
+void TSourceIndex::PrepareReadyRuns() const {
   FReadyRuns.clear();
   FReadyFiles.clear();
   std::vector<int> words;
-  for (size_t i = 0; i < RunStarts.size(); ++i) {
-    const int32_t first = RunStarts[i];
-    const int32_t last = (i + 1 < RunStarts.size() ? RunStarts[i + 1] : WordCount()) - 1;
+  for (size_t i = 0; i < FRunStarts.size(); ++i) {
+    const int32_t first = FRunStarts[i];
+    const int32_t last = (i + 1 < FRunStarts.size() ? FRunStarts[i + 1] : WordCount()) - 1;
     if (last <= first) continue;  // a single word's list is its result
     // Pairs: the bytes of the file lists that end a number.
     size_t postings = 0;
     for (uint32_t b = FPostingStarts[static_cast<size_t>(first)]; b < FPostingStarts[static_cast<size_t>(last) + 1]; ++b)
       postings += (FPostings[b] & 0x80) == 0;
-    if (postings < MinPostings) continue;
+    if (postings < FReadyRunPostings) continue;
     words.resize(static_cast<size_t>(last - first) + 1);
     std::iota(words.begin(), words.end(), first);
     const std::vector<int32_t> files = UnionFiles(words);
@@ -414,6 +427,7 @@ void TSourceIndex::PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_
   }
   FReadyRuns.shrink_to_fit();
   FReadyFiles.shrink_to_fit();
+  FReadyMade.store(true, std::memory_order_release);
 }
 
 std::vector<QString> TSourceIndex::SingleOccurrenceLines(const QString& FileName) const {
@@ -730,11 +744,16 @@ void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
   }
 }
 
-void TSourceIndexBuilder::SortNewWords() {
+bool TSourceIndexBuilder::EntryBefore(const TSortEntry& A, const TSortEntry& B) const {
+  if (A.High != B.High) return A.High < B.High;
+  if (A.Low != B.Low) return A.Low < B.Low;
+  return KeyBefore(A.Id, B.Id);
+}
+
+std::vector<TSourceIndexBuilder::TSortEntry> TSourceIndexBuilder::SortedNewWords() const {
   const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
   const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
   const size_t words = FHashes.size();
-  if (words == FSortedWords) return;
   // The list order: by the folded keys (the order of CompareText) or by the words themselves.
   std::vector<TSortEntry> batch;
   batch.reserve(words - FSortedWords);
@@ -744,26 +763,38 @@ void TSourceIndexBuilder::SortNewWords() {
     batch.push_back(entry);
   }
   SortEntries(batch);
-  // The sort left later units in some entries; the merge wants the first eight of each.
+  // The sort left later units in some entries; merging wants the first eight of each.
   for (TSortEntry& entry : batch)
     PackUnits(keyChars.data() + keyStarts[entry.Id], keyStarts[entry.Id + 1] - keyStarts[entry.Id], 0, entry.High,
               entry.Low);
-  const auto before = [&](const TSortEntry& A, const TSortEntry& B) {
-    if (A.High != B.High) return A.High < B.High;
-    if (A.Low != B.Low) return A.Low < B.Low;
-    return KeyBefore(A.Id, B.Id);
-  };
+  return batch;
+}
+
+void TSourceIndexBuilder::SortNewWords() {
+  const size_t words = FHashes.size();
+  if (words == FSortedWords) return;
+  const std::vector<TSortEntry> batch = SortedNewWords();
+  const auto before = [this](const TSortEntry& A, const TSortEntry& B) { return EntryBefore(A, B); };
   FMerged.resize(FSorted.size() + batch.size());
   std::merge(FSorted.begin(), FSorted.end(), batch.begin(), batch.end(), FMerged.begin(), before);
   FSorted.swap(FMerged);
   FSortedWords = words;
 }
 
-std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
+std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   // The index's tables take the places of the builder's tables freed before them.
   TLargeBlockRecycler recycler;
   FlushPending();
-  SortNewWords();
+  // The latest words are sorted but not merged into the others: the walk below takes each
+  // word from whichever of the two comes first. Where each latest word goes among the sorted
+  // ones is found now, while the keys are there to compare: a pass that only reads, where a
+  // merge would write out every word.
+  const std::vector<TSortEntry> latest = SortedNewWords();
+  std::vector<uint32_t> latestPlaces(latest.size());
+  for (size_t i = 0, place = 0; i < latest.size(); ++i) {
+    while (place < FSorted.size() && !EntryBefore(latest[i], FSorted[place])) ++place;
+    latestPlaces[i] = static_cast<uint32_t>(place);
+  }
   auto index = std::make_unique<TSourceIndex>(FCaseSensitive);
   Release(FSlots);
   Release(FHashes);
@@ -775,7 +806,8 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   // dropped files). Each word's state holds the length of its spelling meanwhile, so that the
   // words in list order are found by two reads in no order of memory (the state, the
   // characters) besides the sorted entries; then it becomes the cursor of the word's list.
-  const size_t words = FSorted.size();
+  const size_t sorted = FSorted.size();
+  const size_t words = sorted + latest.size();
   for (size_t id = 0; id < words; ++id) FWordStates[id].LastFile = static_cast<int32_t>(FStarts[id + 1] - FStarts[id]);
   Release(FStarts);
   // Where the keys' first unit changes: the runs of the one-letter starts-with queries.
@@ -788,31 +820,43 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
   uint32_t charCount = 0;
   uint32_t offset = 0;
   uint64_t runUnit = 0;
-  for (size_t k = 0; k < words; ++k) {
-    // The words are read in no order of memory: their states and characters are fetched ahead.
-    constexpr size_t Ahead = 16;
-    if (k + Ahead < words) {
-      const TSortEntry& later = FSorted[k + Ahead];
-      __builtin_prefetch(&FWordStates[later.Id], 1);
-      __builtin_prefetch(FChars.data() + later.Start);
-    }
-    const TSortEntry& entry = FSorted[k];
-    TWordState& state = FWordStates[entry.Id];
-    if (state.Bytes == 0) continue;
-    const uint64_t unit = entry.High >> 48;
+  uint32_t* wordStarts = index->FWordStarts.data();
+  uint32_t* postingStarts = index->FPostingStarts.data();
+  const auto gather = [&](const TSortEntry& Entry) {
+    TWordState& state = FWordStates[Entry.Id];
+    if (state.Bytes == 0) return;
+    const uint64_t unit = Entry.High >> 48;
     if (kept == 0 || unit != runUnit) runStarts.push_back(static_cast<int32_t>(kept));
     runUnit = unit;
     // Copied by a plain loop: a library call costs more than the few units of a word.
     const auto length = static_cast<uint32_t>(state.LastFile);
-    const char16_t* from = FChars.data() + entry.Start;
+    const char16_t* from = FChars.data() + Entry.Start;
     for (uint32_t i = 0; i < length; ++i) chars[charCount + i] = from[i];
     charCount += length;
     ++kept;
-    index->FWordStarts[kept] = charCount;
+    wordStarts[kept] = charCount;
     const uint32_t listBytes = state.Bytes;
     state = TWordState{-1, offset};
     offset += listBytes;
-    index->FPostingStarts[kept] = offset;
+    postingStarts[kept] = offset;
+  };
+  // The words are read in no order of memory: their states and characters are fetched ahead.
+  constexpr size_t Ahead = 16;
+  const auto fetch = [&](const TSortEntry& Later) {
+    __builtin_prefetch(&FWordStates[Later.Id], 1);
+    __builtin_prefetch(FChars.data() + Later.Start);
+  };
+  // The sorted words up to the place of each latest word, then that word.
+  size_t next = 0;
+  for (size_t i = 0; i <= latest.size(); ++i) {
+    const size_t stop = i < latest.size() ? latestPlaces[i] : sorted;
+    for (; next < stop; ++next) {
+      if (next + Ahead < sorted) fetch(FSorted[next + Ahead]);
+      gather(FSorted[next]);
+    }
+    if (i == latest.size()) break;
+    if (i + Ahead < latest.size()) fetch(latest[i + Ahead]);
+    gather(latest[i]);
   }
   index->FChars.resize(charCount);
   index->FWordStarts.resize(kept + 1);
@@ -840,7 +884,12 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish() {
     }
   index->FPostingCount = FOccurrences.size();
   index->FFiles = std::move(FFiles);
-  index->PrepareReadyRuns(runStarts, FReadyRunPostings);
+  index->FRunStarts = std::move(runStarts);
+  index->FReadyRunPostings = FReadyRunPostings;
+  if (!Stopped) {
+    index->PrepareReadyRuns();
+    Release(index->FRunStarts);
+  }
 
   Release(FOccurrences);
   Release(FWordStates);

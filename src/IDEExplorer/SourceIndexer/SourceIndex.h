@@ -4,7 +4,8 @@
 // The index is built once by TSourceIndexBuilder (on the scan's worker thread) and is read-only
 // afterwards; it is handed whole to the main thread. Words are kept in one character pool and
 // the file lists as delta-coded varints, so the index stays small beside the sources; the
-// results of the heaviest one-letter starts-with queries are made once, when it is finished.
+// results of the heaviest one-letter starts-with queries are made once: when it is finished, or,
+// for the index of a stopped scan, by the first query that can use them.
 #pragma once
 
 #include "Engine/IdentifierSearchMatches.h"
@@ -12,9 +13,11 @@
 
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kyx {
@@ -45,7 +48,8 @@ public:
   int WordFileCount(int Index) const;
   // The (word, file) pairs of the whole index.
   size_t PostingCount() const { return FPostingCount; }
-  // The bytes held by the index's containers (characters, offsets, file lists, file names).
+  // The bytes held by the index's containers (characters, offsets, file lists, file names, the
+  // ready query results once made).
   size_t ByteSize() const;
 
   // Binary search by the list's order: True when S is a word; Index is its position or the
@@ -76,10 +80,11 @@ private:
   int CompareWord(int Index, QStringView S) const;
   // The files of Words (list positions, ascending): QueryFiles without the ready runs.
   std::vector<int32_t> UnionFiles(const std::vector<int>& Words) const;
-  // Makes the ready runs: RunStarts holds the first position of each run of words whose keys
-  // share their first unit, in ascending order; a run gets its result ready when it holds at
-  // least MinPostings (word, file) pairs.
-  void PrepareReadyRuns(const std::vector<int32_t>& RunStarts, size_t MinPostings);
+  // Makes the ready runs from FRunStarts: a run gets its result ready when it holds at least
+  // FReadyRunPostings (word, file) pairs.
+  void PrepareReadyRuns() const;
+  // Whether the positions First .. Last are exactly one run of FRunStarts.
+  bool IsKeyRun(int First, int Last) const;
   // The "contains" matches of MatchingWords, appended to Result.
   void ContainsWords(QStringView S, std::vector<int>& Result) const;
   // Calls Visit with each file index of the word, ascending.
@@ -93,8 +98,18 @@ private:
   TLargeVector<uint32_t> FPostingStarts{0}; // WordCount + 1 offsets into FPostings
   std::vector<QString> FFiles;
   size_t FPostingCount = 0;
-  std::vector<TReadyRun> FReadyRuns;  // ascending by First
-  std::vector<int32_t> FReadyFiles;
+  // The ready runs are made by the builder, or, where it left them (a stopped scan, whose index
+  // is waited for), once by the first query whose words are exactly one run of FRunStarts.
+  // Until FReadyMade is set, only the query that makes them (FReadyOnce) touches FReadyRuns and
+  // FReadyFiles.
+  // Of an index whose ready runs were left to its queries: the first position of each run of
+  // words whose keys share their first unit, ascending.
+  std::vector<int32_t> FRunStarts;
+  size_t FReadyRunPostings = 0;
+  mutable std::once_flag FReadyOnce;
+  mutable std::atomic<bool> FReadyMade{false};
+  mutable std::vector<TReadyRun> FReadyRuns;  // ascending by First
+  mutable std::vector<int32_t> FReadyFiles;
 };
 
 // Builds an index file by file: AddFile, then AddWord for each word of that file.
@@ -127,8 +142,9 @@ public:
   void SetSortBatch(size_t Value) { FSortBatch = Value > 0 ? Value : 1; }
 
   // Sorts the words and packs the file lists into the finished index; the builder is empty
-  // afterwards.
-  std::unique_ptr<TSourceIndex> Finish();
+  // afterwards. Stopped: the scan was stopped and its index is waited for, so the ready
+  // starts-with results are left to the first query that can use them.
+  std::unique_ptr<TSourceIndex> Finish(bool Stopped = false);
 
 private:
   // A spelling met in the current file: its characters in FFileChars. Length 0: an empty slot.
@@ -163,6 +179,10 @@ private:
   int32_t FindOrAddWord(QStringView Key, QStringView Word, uint32_t Hash);
   // True when word A's key comes before word B's in the list order (compared whole).
   bool KeyBefore(uint32_t A, uint32_t B) const;
+  // Whether A comes before B in the list order (A and B holding units 0-7).
+  bool EntryBefore(const TSortEntry& A, const TSortEntry& B) const;
+  // The words added since the last SortNewWords, sorted, each holding units 0-7.
+  std::vector<TSortEntry> SortedNewWords() const;
   // Sorts the words added since the last call and merges them into FSorted, so that Finish
   // has only the latest words to sort.
   void SortNewWords();

@@ -184,9 +184,10 @@ void TSourceIndexerThread::run() {
     // Kept for the main thread, which reports it after the termination notification.
     FFatalError = DescribeFailure(std::current_exception());
   }
-  // The words indexed so far make the index, also after an abort or a failure.
+  // The words indexed so far make the index, also after an abort or a failure. The abort
+  // command waits for it: what its queries can make themselves is left to them.
   try {
-    if (FBuilder && !FDiscardIndex) FIndex = FBuilder->Finish();
+    if (FBuilder && !FDiscardIndex) FIndex = FBuilder->Finish(isInterruptionRequested());
   } catch (...) {
     if (FFatalError.isEmpty()) FFatalError = DescribeFailure(std::current_exception());
   }

@@ -5,9 +5,11 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace kyx {
 namespace {
@@ -190,10 +192,11 @@ std::vector<int32_t> ReferenceQueryFiles(const TSourceIndex& Index, const QStrin
 }
 
 // The results of the heaviest starts-with queries (every word whose key has one first unit) are
-// made while the index is finished; every query must still list exactly the files, in the
-// order, of the plain rule. Words of letters in both cases, letters that fold to ASCII ones
-// (Kelvin sign, long s), other letters beyond ASCII, digits and surrogate pairs; the prefixes
-// of every word in several spellings, in each mode, with and without the ready results.
+// made while the index is finished, or by its first query that uses one (a stopped scan); every
+// query must still list exactly the files, in the order, of the plain rule. Words of letters in
+// both cases, letters that fold to ASCII ones (Kelvin sign, long s), other letters beyond
+// ASCII, digits and surrogate pairs; the prefixes of every word in several spellings, in each
+// mode, with and without the ready results.
 TEST(SourceIndex, QueriesListTheFilesOfThePlainRuleWithAndWithoutReadyResults) {
   const QString units = QStringLiteral("aAtTkKsS_09\u212A\u017F\u00DF\u00E4\u00C4");
   const QString pair = QString::fromUcs4(U"\U0001D49C");
@@ -218,24 +221,88 @@ TEST(SourceIndex, QueriesListTheFilesOfThePlainRuleWithAndWithoutReadyResults) {
 
   for (const bool caseSensitive : {false, true})
     for (const size_t readyPostings : {size_t(1), size_t(1) << 30})
-      for (const size_t sortBatch : {size_t(65536), size_t(9)}) {
-        SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") +
-                     (readyPostings == 1 ? ", ready results" : ", no ready results") + ", sort batch " +
-                     std::to_string(sortBatch));
-        TSourceIndexBuilder builder(caseSensitive);
-        builder.SetReadyRunPostings(readyPostings);
-        builder.SetSortBatch(sortBatch);
-        for (int file = 0; file < 80; ++file) {
-          builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
-          const int count = static_cast<int>(random() % 30);
-          for (int i = 0; i < count; ++i) builder.AddWord(vocabulary[random() % vocabulary.size()]);
+      for (const size_t sortBatch : {size_t(65536), size_t(9)})
+        for (const bool stopped : {false, true}) {
+          SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "case-insensitive") +
+                       (readyPostings == 1 ? ", ready results" : ", no ready results") + ", sort batch " +
+                       std::to_string(sortBatch) + (stopped ? ", stopped" : ""));
+          TSourceIndexBuilder builder(caseSensitive);
+          builder.SetReadyRunPostings(readyPostings);
+          builder.SetSortBatch(sortBatch);
+          for (int file = 0; file < 80; ++file) {
+            builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+            const int count = static_cast<int>(random() % 30);
+            for (int i = 0; i < count; ++i) builder.AddWord(vocabulary[random() % vocabulary.size()]);
+          }
+          const auto index = builder.Finish(stopped);
+          for (const QString& query : queries)
+            for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith})
+              ASSERT_EQ(index->QueryFiles(query, mode), ReferenceQueryFiles(*index, query, mode))
+                  << query.toStdString() << " mode " << int(mode);
         }
-        const auto index = builder.Finish();
-        for (const QString& query : queries)
-          for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith})
-            ASSERT_EQ(index->QueryFiles(query, mode), ReferenceQueryFiles(*index, query, mode))
-                << query.toStdString() << " mode " << int(mode);
+}
+
+// Words of many first letters in 60 files; every run of words with one first letter holds
+// enough pairs to get its result ready.
+std::unique_ptr<TSourceIndex> BuildStoppedIndex(bool Stopped) {
+  TSourceIndexBuilder builder(false);
+  builder.SetReadyRunPostings(20);
+  std::mt19937 random(7);
+  for (int file = 0; file < 60; ++file) {
+    builder.AddFile(QStringLiteral("/f%1.pas").arg(file));
+    for (int i = 0; i < 40; ++i) {
+      const QChar letter(u'a' + static_cast<char16_t>(random() % 26));
+      builder.AddWord(QStringLiteral("%1%2").arg(letter).arg(random() % 50));
+    }
+  }
+  return builder.Finish(Stopped);
+}
+
+// The index of a stopped scan is handed over without its ready results: the first query whose
+// words are one run of a first letter makes them all, once; other queries leave them.
+TEST(SourceIndex, ReadyResultsOfAStoppedScanAreMadeByTheFirstOneLetterQuery) {
+  const auto finished = BuildStoppedIndex(false);
+  const auto stopped = BuildStoppedIndex(true);
+  const size_t before = stopped->ByteSize();
+  EXPECT_LT(before, finished->ByteSize());
+  for (const auto& [text, mode] : std::vector<std::pair<QString, TIdentifierMatchMode>>{
+           {"a1", iimStartsWidth}, {"b7", iimExact}, {"1", iimContains}, {"7", iimEndsWith}, {"", iimStartsWidth}}) {
+    EXPECT_EQ(stopped->QueryFiles(text, mode), finished->QueryFiles(text, mode)) << text.toStdString();
+    EXPECT_EQ(stopped->ByteSize(), before) << text.toStdString();
+  }
+  EXPECT_EQ(stopped->QueryFiles(u"C", iimStartsWidth), finished->QueryFiles(u"c", iimStartsWidth));
+  const size_t made = stopped->ByteSize();
+  EXPECT_GT(made, before);
+  for (char16_t letter = u'a'; letter <= u'z'; ++letter)
+    EXPECT_EQ(stopped->QueryFiles(QString(QChar(letter)), iimStartsWidth),
+              ReferenceQueryFiles(*stopped, QString(QChar(letter)), iimStartsWidth));
+  EXPECT_EQ(stopped->ByteSize(), made);
+}
+
+// Queries share the index as a const object: threads that ask one-letter queries of a stopped
+// scan's index at the same time all get the plain rule's files while one of them makes the
+// ready results (a race here is a ThreadSanitizer report).
+TEST(SourceIndex, ConcurrentFirstQueriesOfAStoppedScanAgree) {
+  const auto index = BuildStoppedIndex(true);
+  std::vector<std::vector<int32_t>> expected;
+  for (char16_t letter = u'a'; letter <= u'z'; ++letter)
+    expected.push_back(ReferenceQueryFiles(*index, QString(QChar(letter)), iimStartsWidth));
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (size_t t = 0; t < mismatches.size(); ++t)
+    threads.emplace_back([&, t] {
+      while (!go) std::this_thread::yield();
+      for (size_t k = 0; k < expected.size(); ++k) {
+        const size_t letter = (k + t * 7) % expected.size();
+        const QString text(QChar(u'a' + static_cast<char16_t>(letter)));
+        if (index->QueryFiles(text, iimStartsWidth) != expected[letter]) ++mismatches[t];
+        index->ByteSize();
       }
+    });
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
 }
 
 TEST(SourceIndex, FileListsSurviveLargeGapsAndManyFiles) {

@@ -105,6 +105,26 @@ TEST_F(SourceIndexerStatus, AbortDuringScanThenRefreshFromAborted) {
   EXPECT_EQ(Engine->Search("Beta", iimExact).size(), 2u);
 }
 
+TEST_F(SourceIndexerStatus, AbortedScanKeepsTheFilesReadAndAnswersQueries) {
+  // The abort comes while the second file is read: the first one's words make the index.
+  std::atomic<int> reads{0};
+  std::atomic<bool> release{false};
+  Host->BeforeRead = [&](const QString&) {
+    if (++reads == 2)
+      while (!release) QThread::msleep(1);
+  };
+  Engine->Refresh();
+  while (reads < 2) QThread::msleep(1);
+  Engine->Abort();
+  release = true;
+  ASSERT_TRUE(WaitForScanEnd(*Engine));
+  EXPECT_EQ(Engine->ScanStatus(), ssAborted);
+  // Both files hold Beta; one of them has its words in the index.
+  for (const auto& [text, mode] : std::vector<std::pair<QString, TIdentifierMatchMode>>{
+           {"b", iimStartsWidth}, {"Beta", iimExact}, {"et", iimContains}, {"TA", iimEndsWith}})
+    EXPECT_EQ(Engine->Search(text, mode).size(), 1u) << text.toStdString();
+}
+
 TEST_F(SourceIndexerStatus, AbortDuringCountingIndexesNothing) {
   // Enough folders that the counting pass is still running when the abort comes at once.
   for (int i = 0; i < 300; ++i)

@@ -66,16 +66,35 @@ struct TBruteForce {
   }
 };
 
+// The files of a starts-with query in the order of a walk over the matching words.
+std::vector<int32_t> WalkedFiles(const TSourceIndex& Index, const QString& Text) {
+  std::vector<int32_t> walked;
+  std::vector<bool> listed(static_cast<size_t>(Index.FileCount()), false);
+  for (const int word : Index.MatchingWords(Text, iimStartsWidth))
+    for (const int32_t file : Index.WordFiles(word))
+      if (!listed[static_cast<size_t>(file)]) {
+        listed[static_cast<size_t>(file)] = true;
+        walked.push_back(file);
+      }
+  return walked;
+}
+
+// Serves the event loop until the engine's scan has ended; true when it did in time.
+bool WaitForScanEnd(const TSourceIndexerEngine& Engine) {
+  QDeadlineTimer deadline(1800 * 1000);
+  while (Engine.Refreshing() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return !Engine.Refreshing();
+}
+
 TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
   if (!QDir(CorpusRoot).exists()) GTEST_SKIP() << "Free Pascal sources not installed";
   TSourceIndexerEngine engine;
   engine.ScanOptions().SetSearchPath(CorpusRoot);
   engine.Refresh();
-  QDeadlineTimer deadline(1800 * 1000);
-  while (engine.Refreshing() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(5);
-  }
+  ASSERT_TRUE(WaitForScanEnd(engine));
   ASSERT_EQ(engine.ScanStatus(), ssReady);
   std::fprintf(stderr, "scan: %s\n", qPrintable(engine.MessageText()));
   QElapsedTimer phase;
@@ -143,19 +162,36 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
     std::set<int32_t> expected;
     for (size_t i = 0; i < brute.Spellings.size(); ++i)
       if (IdentMatchesStart(brute.Spellings[i], letter, false)) expected.insert(brute.Files[i].begin(), brute.Files[i].end());
-    std::vector<int32_t> walked;
-    std::vector<bool> listed(static_cast<size_t>(index.FileCount()), false);
-    for (const int word : index.MatchingWords(letter, iimStartsWidth))
-      for (const int32_t file : index.WordFiles(word))
-        if (!listed[static_cast<size_t>(file)]) {
-          listed[static_cast<size_t>(file)] = true;
-          walked.push_back(file);
-        }
     const std::vector<int32_t> files = index.QueryFiles(letter, iimStartsWidth);
     EXPECT_EQ(std::set<int32_t>(files.begin(), files.end()), expected);
-    EXPECT_EQ(files, walked);
+    EXPECT_EQ(files, WalkedFiles(index, letter));
   }
   std::fprintf(stderr, "one-letter queries: %lld ms\n", static_cast<long long>(phase.restart()));
+}
+
+// A scan aborted after some 2,000 files: its index makes the one-letter results at the first
+// such query, and they list the files of a walk over the matching words.
+TEST(SourceIndexerCorpus, OneLetterQueriesOfAnAbortedScan) {
+  if (!QDir(CorpusRoot).exists()) GTEST_SKIP() << "Free Pascal sources not installed";
+  TSourceIndexerEngine engine;
+  engine.ScanOptions().SetSearchPath(CorpusRoot);
+  engine.OnMessage = [&](const QString& Text) {
+    int file = 0;
+    const bool progress = std::sscanf(qPrintable(Text), "Scanning file %d", &file) == 1;
+    if (progress && file >= 2000 && engine.ScanStatus() == ssScanning) engine.Abort();
+  };
+  engine.Refresh();
+  ASSERT_TRUE(WaitForScanEnd(engine));
+  ASSERT_EQ(engine.ScanStatus(), ssAborted);
+  std::fprintf(stderr, "aborted scan: %s\n", qPrintable(engine.MessageText()));
+  const TSourceIndex& index = engine.Index();
+  ASSERT_GT(index.FileCount(), 1000);
+  const size_t before = index.ByteSize();
+  for (const QString& letter : {u"T"_qs, u"s"_qs, u"_"_qs, u"0"_qs, u"x"_qs}) {
+    SCOPED_TRACE(letter.toStdString());
+    EXPECT_EQ(index.QueryFiles(letter, iimStartsWidth), WalkedFiles(index, letter));
+  }
+  EXPECT_GT(index.ByteSize(), before);
 }
 
 }  // namespace
