@@ -268,8 +268,13 @@ void TJarnexEditor::PasteProcsAsMethods(TClassItem* C, TStrings& Strings, bool S
     const int insPos = DefMethodInsPosSign(C, method->Visibility(), method->MethodKind(), newName);
     PatchPastedMethod(C->ClassKind(), method);
     method->SetIndention(GetMemberIndention(C));
+    // The prolog of a routine stands at the routine's indentation: it moves to the member's.
     TStringList prolog;
     for (const QString& line : SourceLines(Strings, proc->PrologLine(), proc->LineNr() - 1)) prolog.Add(line);
+    MaxUnindentStrings(prolog, Options()->TabWidth());
+    const QString memberIndent(method->Indention(), u' ');
+    for (int p = 0; p < prolog.Count(); ++p)
+      if (!prolog.Strings(p).trimmed().isEmpty()) prolog.SetStrings(p, memberIndent + prolog.Strings(p));
     C->InsertChild(std::move(made));
     auto guard = qScopeGuard([C, method] { C->DeleteChild(method); });
     EditResult()->AddMember(AddDeclaration(method, insPos, proc->HasProlog() ? &prolog : nullptr));
@@ -301,6 +306,7 @@ void TJarnexEditor::PasteProcsAsMethods(TClassItem* C, TStrings& Strings, bool S
     MaxUnindentStrings(body, Options()->TabWidth());
     TStringList prolog;
     for (const QString& line : SourceLines(Strings, impl->PrologLine(), impl->LineNr() - 1)) prolog.Add(line);
+    MaxUnindentStrings(prolog, Options()->TabWidth());
     AddMethodImplEx(C, method, true, insPos, impl->HasProlog() ? &prolog : nullptr, true,
                     body.ToStringList().join(QStringLiteral("\r\n")));
   }

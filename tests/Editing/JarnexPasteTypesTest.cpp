@@ -170,6 +170,21 @@ TEST_F(JarnexPasteTypesTest, RoutinesBecomeMethodsWithTheirBodiesOrATodoBody) {
                                                QStringLiteral("TFoo"))));
 }
 
+TEST_F(JarnexPasteTypesTest, NestedRoutinesBecomeMethodsWithTheirBodiesUnindented) {
+  EXPECT_TRUE(RunGolden(TypesTarget, PasteCase(QStringLiteral("nested"), QStringLiteral("paste/nested_buffer.txt"),
+                                               QStringLiteral("TFoo"))));
+}
+
+TEST_F(JarnexPasteTypesTest, RoutinesPastedIntoAnInterfaceGetNoImplementation) {
+  TTextModuleLink& link = LinkText({"unit I;", "", "interface", "", "type", "  IFoo = interface", "  end;", "",
+                                    "implementation", "", "end."});
+  Paste(link, QStringLiteral("paste/proc_buffer.txt"), QStringLiteral("IFoo"));
+  EXPECT_EQ(link.Buffer()->ToStringList(),
+            (QStringList{"unit I;", "", "interface", "", "type", "  IFoo = interface", "    procedure Clear(Count: Integer);",
+                         "    // Adds one.", "    function Next(Value: Integer): Integer;", "  end;",
+                         "", "implementation", "", "end."}));
+}
+
 TEST_F(JarnexPasteTypesTest, ATextWithoutRoutinesIsRefused) {
   Link(TypesTarget);
   std::unique_ptr<TStringList> nothing = BufferOf(QStringLiteral("paste/enums_buffer.txt"));

@@ -8,7 +8,7 @@ uses
 type
   TFoo = class
   private
-// Adds one.
+    // Adds one.
     function Next(Value: Integer): Integer;
   public
     procedure Clear(Count: Integer);
