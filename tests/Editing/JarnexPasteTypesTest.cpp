@@ -77,7 +77,13 @@ protected:
 
 TEST_F(JarnexPasteTypesTest, AClassWhoseNameIsTakenIsRenamedThroughoutThePastedText) {
   TGoldenCase golden = PasteCase(QStringLiteral("foo1"), QStringLiteral("paste/foo_class_buffer.txt"));
-  golden.Verify = [](TTextModuleLink& L) { EXPECT_EQ(CustomChildren(L.Module().get()), 0); };
+  golden.Verify = [](TTextModuleLink& L) {
+    EXPECT_EQ(CustomChildren(L.Module().get()), 0);
+    // The pasted class is the edit result's member.
+    TEditResult* result = L.Editor()->EditResult();
+    ASSERT_EQ(result->GetMemberCount(), 1);
+    EXPECT_EQ(result->GetMembers(0)->Name(), QStringLiteral("TFoo1"));
+  };
   EXPECT_TRUE(RunGolden(TypesTarget, golden));
 }
 
@@ -115,6 +121,20 @@ TEST_F(JarnexPasteTypesTest, PlaceholdersGoAlsoWhenARenameRaises) {
 
 TEST_F(JarnexPasteTypesTest, OneLineTypesStayTogetherAndALongerOneFollowsAfterAnEmptyLine) {
   EXPECT_TRUE(RunGolden(TypesVar, PasteCase(QStringLiteral("enums"), QStringLiteral("paste/enums_buffer.txt"))));
+}
+
+TEST_F(JarnexPasteTypesTest, TheUnitsOfTypesAPastedClassUsesJoinTheUsesClause) {
+  CacheFixtureUnits({QStringLiteral("paste/widgets.pas")});
+  for (const bool complete : {true, false}) {
+    SCOPED_TRACE(complete);
+    TTextModuleLink& link = Link(TypesVar);
+    TModuleEditorOptions::Instance(lanPascal)->SetAutoCompleteUsedUnits(complete);
+    Paste(link, QStringLiteral("paste/widget_class_buffer.txt"));
+    const QStringList lines = link.Buffer()->ToStringList();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Widget: TWidget;")));
+    EXPECT_EQ(lines.mid(4, 2) == (QStringList{QStringLiteral("uses"), QStringLiteral("  widgets;")}), complete)
+        << lines.join(u'|').toStdString();
+  }
 }
 
 TEST_F(JarnexPasteTypesTest, TheTypeLine) {
@@ -295,6 +315,16 @@ TEST_F(JarnexPasteTypesTest, CommentingAMethodCommentsItsImplementationAndLeaves
     Jarnex().CommentEntities(list);
   };
   EXPECT_TRUE(RunGolden(Moves, golden));
+
+  // A global routine: its declaration and its implementation.
+  TTextModuleLink& unit = LinkText({"unit R;", "", "interface", "", "procedure Reset;", "", "implementation", "",
+                                    "procedure Reset;", "begin", "end;", "", "end."});
+  TList routine;
+  routine.Add(FindItem("Reset"));
+  Jarnex().CommentEntities(routine);
+  EXPECT_EQ(unit.Buffer()->ToStringList(),
+            (QStringList{"unit R;", "", "interface", "", "// TODO: Reset", "//procedure Reset;", "", "implementation",
+                         "", "// TODO: Reset", "//procedure Reset;", "//begin", "//end;", "", "end."}));
 
   // Only classes: nothing to do.
   TTextModuleLink& link = Link(Moves);
