@@ -108,7 +108,21 @@ void TJarnexEditor::PasteEntitiesInModule(TStrings& Source, bool SourceNested) {
     for (TCodeItem* type : ChildrenOfKinds(import.Module(), AllTypeKinds))
       if (!IsForwardDeclaration(type)) names << type->Name();
     for (const QString& name : names) {
-      const QString newName = target->ChildNameOnTemplate(name);
+      // A name that another pasted type has is not free either: renaming into it would give
+      // the text two types of one name.
+      QString newName = target->ChildNameOnTemplate(name);
+      {
+        std::vector<TCodeItem*> taken;
+        const auto freeTaken = qScopeGuard([target, &taken] {
+          for (TCodeItem* block : taken) target->DeleteChild(block);
+        });
+        while (newName != name && names.contains(newName, Qt::CaseInsensitive)) {
+          auto block = std::make_unique<TEntityRenameLink>();
+          block->SetName(newName);
+          taken.push_back(target->InsertChild(std::move(block)));
+          newName = target->ChildNameOnTemplate(name);
+        }
+      }
       auto link = std::make_unique<TEntityRenameLink>();
       link->SetName(newName);
       links.push_back(target->InsertChild(std::move(link)));

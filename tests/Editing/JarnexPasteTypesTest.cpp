@@ -87,6 +87,16 @@ TEST_F(JarnexPasteTypesTest, AClassWhoseNameIsTakenIsRenamedThroughoutThePastedT
   EXPECT_TRUE(RunGolden(TypesTarget, golden));
 }
 
+TEST_F(JarnexPasteTypesTest, ANewNameIsNeverTheNameOfAnotherPastedType) {
+  TTextModuleLink& link = Link(TypesTarget);
+  Paste(link, QStringLiteral("paste/foo_pair_buffer.txt"));
+  const QStringList lines = link.Buffer()->ToStringList();
+  const qsizetype first = lines.indexOf(QStringLiteral("  TFoo2 = class"));
+  ASSERT_GT(first, 0) << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines.mid(first, 5), (QStringList{"  TFoo2 = class", "  end;", "", "  TFoo1 = class(TFoo2)", "  end;"}));
+  EXPECT_EQ(CustomChildren(link.Module().get()), 0);
+}
+
 TEST_F(JarnexPasteTypesTest, NoPlaceholderStaysInTheModuleTree) {
   TTextModuleLink& link = Link(TypesTarget);
   TModuleItem* tree = link.Module().get();
