@@ -225,6 +225,35 @@ public:
   // Adapts a pasted method to the kind of the class it goes into.
   void PatchPastedMethod(TClassKind ClassKind, TMethodItem* Method);
 
+  // --- pasting types and procedures, moving, unwrapping, commenting (JarnexEditors.PasteTypes.cpp) ---
+  // Types, routines and uses clauses of a copy buffer into the unit: each pasted type gets a
+  // name not yet used in the unit (renamed throughout the pasted text), then routines and uses
+  // clauses, then the types of each section with their method implementations. With
+  // SourceNested the Pascal editor's paste runs. Needs an open batch.
+  void PasteEntitiesInModule(TStrings& Source, bool SourceNested) override;
+  // The routines of the text as methods of C, each with its implementation (pasted body, or a
+  // TODO body). Needs an open batch.
+  void PasteProcsAsMethods(TClassItem* C, TStrings& Strings, bool SrcNested) override;
+  // When Source holds nothing but one event type: offers an event property or a handler
+  // method of it in Target; True then (also when the choice was cancelled).
+  bool PasteDelegateToClass(TClassItem* Target, TModuleItem* Source);
+  // When ImportModule holds nothing but one function pointer type: offers a function made from
+  // it or the type itself. True: dealt with (function written, or cancelled); False: paste the
+  // text as it is.
+  bool PasteFunctionPointer(TModuleItem* ImportModule);
+  // True when ImportModule holds exactly one entity (uses clause, routine or type) and it is an
+  // event type (AsFunctionPointer false) or a function pointer type (true).
+  static bool LocateSinglePastedDelegate(TModuleItem* ImportModule, bool AsFunctionPointer, TDelegateItem*& Delegate);
+  // Moves stay among items of one kind (or of type kinds), one visibility and one parent; a
+  // method implementation moved next to another class's asks first.
+  void VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target) override;
+  TCodeItems UnmovableItems() const override;
+  // Writes each listed item's wrapped heading on one line, keeping comments behind it.
+  void UnwrapDeclarations(TList* List) override;
+  // Comments out the entities (not class-like types), routines with their implementation and
+  // declaration.
+  void CommentEntities(TList& Entities) override;
+
   // --- interface support and the helpers of the member paste ---
   // Adds InterfaceName to C's interface list and rewrites C's heading, unless C lists it
   // already (compared without case). Needs an open batch.

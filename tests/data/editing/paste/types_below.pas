@@ -1,0 +1,13 @@
+unit TypesBelow;
+
+interface
+
+var
+  Count: Integer;
+
+type
+  TKind = (kA, kB);
+
+implementation
+
+end.

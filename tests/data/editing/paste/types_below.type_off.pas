@@ -1,0 +1,15 @@
+unit TypesBelow;
+
+interface
+
+var
+  Count: Integer;
+
+type
+  TKind = (kA, kB);
+
+  TCompare = function(A, B: Integer): Integer;
+
+implementation
+
+end.

@@ -1,0 +1,20 @@
+unit TypesTarget;
+
+interface
+
+uses
+  Classes;
+
+type
+  TFoo = class
+  public
+    procedure Run;
+  end;
+
+implementation
+
+procedure TFoo.Run;
+begin
+end;
+
+end.

@@ -1,0 +1,10 @@
+unit TypesVar;
+
+interface
+
+var
+  Count: Integer;
+
+implementation
+
+end.
