@@ -16,7 +16,6 @@ void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
 }
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
-void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
 void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {

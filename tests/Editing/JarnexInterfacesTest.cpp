@@ -98,7 +98,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
-      {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
       {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
   };
   for (const auto& [name, command] : cases) {
