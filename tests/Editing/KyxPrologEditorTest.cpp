@@ -222,6 +222,30 @@ TEST_F(KyxDefaultSortTest, TheSelectedClassIsSortedAndItsErrorsReachTheCaller) {
   EXPECT_EQ(Reported, 0);
 }
 
+TEST_F(KyxDefaultSortTest, WithTheModuleTheUnitsRoutinesAreSortedToo) {
+  TTextModuleLink& L = Link(QStringLiteral("designer/sorting_module.pas"));
+  Jarnex(L).DefaultSortAllClasses(true);
+  EXPECT_EQ(Sorted, QStringList{QStringLiteral("TZeta:FA,FB")});
+  EXPECT_EQ(Reported, 0) << ReportedTexts.join(u'\n').toStdString();
+  const QStringList lines = L.Buffer()->ToStringList();
+  const auto abc = lines.indexOf(QStringLiteral("procedure Abc;"));
+  const auto zed = lines.indexOf(QStringLiteral("procedure Zed;"));
+  ASSERT_GE(abc, 0);
+  EXPECT_LT(abc, zed) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(lines.mid(5, 4), (QStringList{"  TZeta = class", "    FA: Integer;", "    FB: Integer;", "  end;"}));
+}
+
+TEST_F(KyxPrologEditorTest, WithoutAHandlerASortErrorGoesToTheBusAsAnError) {
+  EditingHooks().PascalSorter = [](TCodeItem* Container, TList&, QString&, TModuleEditor*) {
+    throw EKvToolsException(QStringLiteral("Cannot sort ") + Container->Name());
+  };
+  TTextModuleLink& L = Link(SortingFixture);
+  const QStringList before = L.Buffer()->ToStringList();
+  Jarnex(L).DefaultSortAllClasses(false);
+  EXPECT_EQ(Answerer().Messages(), (QStringList{"Error: Cannot sort TAlpha", "Error: Cannot sort TZeta"}));
+  EXPECT_EQ(L.Buffer()->ToStringList(), before);
+}
+
 // --- the bookmark after a new procedure -----------------------------------------------------------
 
 TEST_F(KyxPrologEditorTest, TheBookmarkGoesOnTheFirstStatementLineBelowAWrappedHeading) {
