@@ -15,7 +15,8 @@
 namespace kyx::test {
 namespace designer_hooks {
 
-const QString DesignerForm = QStringLiteral("designer/form1.pas");
+// The form unit of these tests (a copy of form1.pas that other tests do not change).
+const QString DesignerForm = QStringLiteral("designer/handlers.pas");
 
 // Collects the debug log while it lives.
 class TDesignerLogCapture {

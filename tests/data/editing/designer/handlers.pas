@@ -1,4 +1,4 @@
-unit form1;
+unit handlers;
 
 interface
 
@@ -9,7 +9,6 @@ type
   TForm1 = class(TForm)
     Button1: TButton;
     procedure Button1Click(Sender: TObject);
-    procedure ListChange(var Count: Integer);
   end;
 
 var
@@ -22,11 +21,6 @@ implementation
 procedure TForm1.Button1Click(Sender: TObject);
 begin
   Button1.Caption := 'Clicked';
-end;
-
-procedure TForm1.ListChange(var Count: Integer);
-begin
-  // TODO -cKv: TForm1.ListChange default body inserted
 end;
 
 end.

@@ -1,4 +1,4 @@
-unit form1;
+unit handlers;
 
 interface
 
@@ -9,7 +9,7 @@ type
   TForm1 = class(TForm)
     Button1: TButton;
     procedure Button1Click(Sender: TObject);
-    function Find(const Key: string; out Hits: array of Integer): Boolean;
+    procedure ListChange(var Count: Integer);
   end;
 
 var
@@ -24,9 +24,10 @@ begin
   Button1.Caption := 'Clicked';
 end;
 
-function TForm1.Find(const Key: string; out Hits: array of Integer): Boolean;
+procedure TForm1.ListChange(var Count: Integer);
 begin
-
+  inherited;
+  // TODO -cKv: TForm1.ListChange default body inserted
 end;
 
 end.

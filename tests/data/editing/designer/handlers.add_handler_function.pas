@@ -1,4 +1,4 @@
-unit form1;
+unit handlers;
 
 interface
 
@@ -9,7 +9,7 @@ type
   TForm1 = class(TForm)
     Button1: TButton;
     procedure Button1Click(Sender: TObject);
-    procedure ListChange(var Count: Integer);
+    function Find(const Key: string; out Hits: array of Integer): Boolean;
   end;
 
 var
@@ -24,10 +24,9 @@ begin
   Button1.Caption := 'Clicked';
 end;
 
-procedure TForm1.ListChange(var Count: Integer);
+function TForm1.Find(const Key: string; out Hits: array of Integer): Boolean;
 begin
-  inherited;
-  // TODO -cKv: TForm1.ListChange default body inserted
+
 end;
 
 end.
