@@ -8,18 +8,9 @@ namespace kyx {
 // --- class operations ---
 
 // --- refactorings ---
-void TJarnexEditor::ConvertMember(TClassItem*, TCodeItem*, TCodeItemKind) {
-  NotImplemented(QStringLiteral("ConvertMember"));
-}
-void TJarnexEditor::ConvertMembers(TClassItem*, TList*, TCodeItemKind) {
-  NotImplemented(QStringLiteral("ConvertMembers"));
-}
 void TJarnexEditor::ExtractMethod() { NotImplemented(QStringLiteral("ExtractMethod")); }
 void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractProperty")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
-  NotImplemented(QStringLiteral("ChangeMethodDirectives"));
-}
 
 }  // namespace kyx

@@ -320,6 +320,45 @@ public:
   void ChangeTypeName(TList* Selection, const QString& TypeName) override;
   void ChangeVisibility(TList* Selection, TVisibility Visibility) override;
 
+  // --- member conversions (JarnexEditors.Convert.cpp) ---
+  // Sources and targets: routines, fields, methods, properties and events; several at once.
+  TMemberConversionOptions ConversionOptions() override;
+  // A designer class refuses the conversion of a component and of an event handler that is
+  // wired or may not be deleted.
+  void CheckConversionInDesigner(TClassItem* BaseClass, TCodeItem* Source);
+  // One field-to-property dialog for all fields of the list (components and constants left
+  // out), then one property per field, in one batch.
+  void ConvertFieldsToProperties(TClassItem* BaseClass, TList* SourceMembers);
+  // A new property for the field (which stays as its state field, renamed with the state
+  // field prefix when it lacks it), with the access methods the options ask for. Needs an
+  // open batch.
+  TPropertyItem* ConvertFieldToProperty(TClassItem* BaseClass, TFieldItem* Field, const TFieldToPropertyOptions& Options);
+  // EKvToolsException for a field whose name is no valid member name.
+  void CheckFieldToPropertyName(TFieldItem* Field);
+  // A function becomes the getter of a new property of its name (without the read prefix).
+  void ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* Method);
+  // The method pasted at unit level as a routine; the method is deleted.
+  void ConvertMethodToRoutine(TMethodItem* Source);
+  // A method, property or event to a field, a field, property or event to a method: a new
+  // member at the place its kind and visibility take (a property's state field or getter
+  // takes its place when it has one), then the source is deleted.
+  void ConvertToFieldOrMethod(TClassItem* BaseClass, TCodeItem* Source, TCodeItemKind TargetKind);
+  // A property about to be deleted lets go of the members the conversion keeps.
+  void DetachProperty(TPropertyItem* Prop);
+  // The getter of a converted property becomes the method Name, in the property's visibility.
+  void TurnGetterIntoMethod(TClassItem* BaseClass, TPropertyItem* Prop, TMethodItem* Getter, const QString& Name);
+  // A nested routine goes right above the unit-level routine that held it, unindented.
+  void MoveNestedRoutineToUnitLevel(TProcData* Source);
+  // Line without the leading Indention (or as much leading white space as it has).
+  static QString WithoutIndention(const QString& Line, const QString& Indention);
+  // The routine pasted into the class as a method; the routine is deleted.
+  void ConvertRoutineToMethod(TClassItem* BaseClass, TProcData* Source);
+  // Writes the declaration of Method again at the place of its (new) visibility and name,
+  // with its prolog; the implementation's heading takes the name. Needs an open batch.
+  void MoveMethodDeclaration(TClassItem* BaseClass, TMethodItem* Method);
+  // Removes the property's declaration; its access members stay.
+  void BreakupProperty(TPropertyItem* Prop) override;
+
   // --- insertion positions and class sections (need an open batch; some write a section) ---
   int DefFieldInsPos(TClassItem* C, TFieldItem* F);
   int DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis);
@@ -391,6 +430,52 @@ public:
   // (needs a batch).
   void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
                                    const QString& NewName);
+
+  // --- deleting members, classes and types (JarnexEditors.Delete.cpp) ---
+  // Components and event handlers the designer manages are refused (error box, False) or
+  // confirmed with their own question; anything else gets the base confirmation.
+  bool ConfirmDeleteItem(TCodeItem* Item) override;
+  // Checks, opens a batch, confirms, then deletes by kind; other items go to the Pascal editor.
+  void DeleteItem(TCodeItem* Item) override;
+  // A component goes to the designer (refused without its capability or when restricted);
+  // a plain field's lines are removed.
+  void DeleteField(TFieldItem* F);
+  // Removes the implementation, then the declaration. A wired event handler is emptied
+  // instead; with a component-based designer and drDeleteMethod a handler is refused.
+  void DeleteMethod(TMethodItem* M);
+  // With DeleteAccessMembers the getter, setter and state field go first (without asking).
+  void DeleteProperty(TPropertyItem* P);
+  // Removes the class with its method implementations, leaves the explorer on the ancestor
+  // declared in the unit (else the first class-like type left, else the module) and frees it.
+  void DeleteClass(TClassItem* AClass);
+  // The generic deletion of the item's lines.
+  void DeleteDelegate(TDelegateItem* D);
+  void DeleteResClause(TResClauseItem* R);
+  void DeleteUnhandledTypeItem(TCodeItem* U);
+  // Deletes an access method a property no longer uses (nil: nothing); one with code only as
+  // AccessMethodDelMode says (dmAsk: the question, its answer stored when the box is ticked).
+  void DeletePropAccessMethod(TMethodItem* M);
+  // Removes an implementation Method no longer needs; one with code is asked about first and
+  // commented out unless the answer is Yes.
+  void RemoveObsoleteImplementation(TMethodItem* Method);
+  // Removes the listed empty visibility sections in one batch.
+  void RemoveVoidClassSections(TList* List);
+  void CutDeleteItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Items) override;
+  void PrepareCutItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Selection) override;
+  void PrepareMultipleDelete(TList* Selection) override;
+  // Replaces a wired event handler's body by an empty one (its heading and the lines above
+  // it stay) and tells the user once, unless WarnClearEventHandler is off. Nil does nothing.
+  void ClearEventHandlerImpl(TMethodItem* MethodImpl);
+  // Empties the wired event handlers of List and takes them (declaration and implementation)
+  // out of it.
+  void ClearWiredEventHandlers(TList* List);
+  // Removes X's lines (RemoveItem) and takes X out of the line order (needs an open batch).
+  void RemoveMemberText(TCodeItem* X);
+  // After a unit-level type was removed at RemovedAt: a "type" keyword left with no type under
+  // it (the next code line starts another section) is removed too (needs an open batch).
+  void RemoveLoneTypeKeyword(int RemovedAt);
+  // DoDeleteItem of a procedural or unhandled type, then RemoveLoneTypeKeyword.
+  void DeleteTypeText(TCodeItem* X);
 
   // --- properties, events, indexers, resolution clauses ---
   // Each runs its dialog, then writes the access members the new entity needs (getter, setter,

@@ -85,7 +85,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   TModuleEditor& editor = LinkTo(JarnexIntfSections, true);
   const QStringList before = Lines();
   IRefactoringModuleEditor* refactoring = RefactoringModuleEditor(&editor);
-  IEntityInsightEditor* insight = EntityInsightModuleEditor(&editor);
   auto* foo = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
   auto* runner = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("IRunner")));
   auto* alpha = dynamic_cast<TMethodItem*>(Member(QStringLiteral("TFoo"), QStringLiteral("Alpha")));
@@ -94,11 +93,8 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
   selection.Add(alpha);
 
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"ConvertMember", [&] { refactoring->ConvertMember(foo, alpha, ckProperty); }},
-      {"ConvertMembers", [&] { refactoring->ConvertMembers(foo, &selection, ckProperty); }},
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
-      {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
   };
   for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
@@ -208,15 +204,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TJarnexIntfWiredCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(JarnexInterfacesTest, ConvertMemberAtCurLineRunsTheBaseEntryPoint) {
+  // The member editor converts the field at the cursor; the Pascal editor refuses.
   LinkTo(JarnexIntfSections, true);
   CursorAt(QStringLiteral("FA: Integer;"));
-  const QString jarnex =
-      RefusalOf([&] { RefactoringModuleEditor(CurrentLink()->Editor())->ConvertMemberAtCurLine(ckProperty); });
+  EXPECT_EQ(RefusalOf([&] { RefactoringModuleEditor(CurrentLink()->Editor())->ConvertMemberAtCurLine(ckProperty); }),
+            QString());
+  EXPECT_TRUE(Lines().contains(QStringLiteral("    property A: Integer read FA;")));
   LinkTo(JarnexIntfSections, false);
   CursorAt(QStringLiteral("FA: Integer;"));
-  const QString pascal = RefusalOf([&] { CurrentLink()->Editor()->ConvertMemberAtCurLine(ckProperty); });
-  EXPECT_FALSE(pascal.isEmpty());
-  EXPECT_EQ(jarnex, pascal);
+  const QStringList before = Lines();
+  EXPECT_FALSE(RefusalOf([&] { CurrentLink()->Editor()->ConvertMemberAtCurLine(ckProperty); }).isEmpty());
+  EXPECT_EQ(Lines(), before);
 }
 
 // --- start-up and shutdown ---------------------------------------------------------------------

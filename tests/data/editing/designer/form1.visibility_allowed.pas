@@ -7,6 +7,7 @@ uses
 
 type
   TForm1 = class(TForm)
+    procedure FormShow(Sender: TObject);
   public
     Button1: TButton;
     procedure Button1Click(Sender: TObject);
@@ -19,9 +20,15 @@ implementation
 
 {$R *.dfm}
 
+// click
 procedure TForm1.Button1Click(Sender: TObject);
 begin
   Button1.Caption := 'Clicked';
+end;
+
+procedure TForm1.FormShow(Sender: TObject);
+begin
+  Button1.SetFocus;
 end;
 
 end.

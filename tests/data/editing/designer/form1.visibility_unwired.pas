@@ -8,6 +8,7 @@ uses
 type
   TForm1 = class(TForm)
     Button1: TButton;
+    procedure FormShow(Sender: TObject);
   public
     procedure Button1Click(Sender: TObject);
   end;
@@ -19,9 +20,15 @@ implementation
 
 {$R *.dfm}
 
+// click
 procedure TForm1.Button1Click(Sender: TObject);
 begin
   Button1.Caption := 'Clicked';
+end;
+
+procedure TForm1.FormShow(Sender: TObject);
+begin
+  Button1.SetFocus;
 end;
 
 end.

@@ -1,0 +1,43 @@
+unit fields;
+
+interface
+
+type
+  TStock = class
+  private
+    FCount: Integer;
+    const Limit = 10;
+  protected
+    FTotal: Integer; // running sum
+  public
+    procedure Recount;
+    property Total: Integer read FTotal write FTotal;
+  end;
+
+  TPoint2 = record
+    X: Integer;
+  end;
+
+  IShape = interface
+    procedure Draw;
+  end;
+
+  TShape = class(TInterfacedObject, IShape)
+  public
+    procedure IShape.Draw = Paint;
+    procedure Paint;
+  end;
+
+implementation
+
+procedure TStock.Recount;
+begin
+  FCount := 0;
+  Total := Total + FCount;
+end;
+
+procedure TShape.Paint;
+begin
+end;
+
+end.

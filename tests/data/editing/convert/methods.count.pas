@@ -1,0 +1,46 @@
+unit methods;
+
+interface
+
+type
+  TCounter = class
+  private
+    FItems: Integer;
+    function GetCount: Integer;
+    function GetTotal: Integer;
+    function Size: Integer;
+  public
+    function Item(Index: Integer): Integer;
+    procedure Reset;
+    property Count: Integer read GetCount;
+  end;
+
+implementation
+
+function TCounter.GetTotal: Integer;
+begin
+  Result := FItems * 2;
+end;
+
+function TCounter.Size: Integer;
+begin
+  Result := FItems;
+end;
+
+function TCounter.GetCount: Integer;
+begin
+  Result := FItems;
+end;
+
+function TCounter.Item(Index: Integer): Integer;
+begin
+  Result := Index;
+end;
+
+procedure TCounter.Reset;
+begin
+  if Count > Size then
+    FItems := GetTotal - Count;
+end;
+
+end.
