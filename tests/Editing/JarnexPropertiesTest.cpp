@@ -10,6 +10,7 @@
 #include "Editing/EventInfos.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/CodePreferences.h"
