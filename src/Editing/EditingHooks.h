@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kyx {
@@ -23,6 +24,7 @@ class TStrings;
 class TEditorInterface;
 class TIndexerTemplateInfo;
 class TIntList;
+class IKyxDocParser;
 class TSurroundTemplateContext;
 struct TSurroundTemplateData;
 
@@ -125,6 +127,11 @@ struct TEditingHooks {
       std::function<void(TCodeItem* Container, TList& Members, QString& Text, TModuleEditor* Editor)>;
   TClassBodySorter PascalSorter;
   TClassBodySorter ReformattingPascalSorter;
+
+  // --- documentation ---
+  // A new documentation parser for a prolog editor. Empty: a parser that finds no
+  // documentation and reports nothing modified (KyxPrologEditors.h).
+  std::function<std::unique_ptr<IKyxDocParser>()> CreateDocParser;
 
   // --- renaming in a scope ---
   // The rename-in-scope dialog: fills the replacement, the chosen scope and the options of

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kyx {
 
@@ -89,6 +90,38 @@ private:
   bool FPasteClassInsertsType = true;
 };
 
+// The method type of an event as the form designer describes it: what a handler of the event
+// is declared with.
+struct TDesignerMethodParam {
+  // The parameter's flags: mpfVar, mpfConst, mpfArray, mpfOut (any combination).
+  uint8_t Flags = 0;
+  QString Name;
+  QString TypeName;
+};
+inline constexpr uint8_t mpfVar = 1;
+inline constexpr uint8_t mpfConst = 2;
+inline constexpr uint8_t mpfArray = 4;
+inline constexpr uint8_t mpfOut = 32;
+struct TDesignerMethodType {
+  // 0 a procedure, 1 a function; other kinds are not handled.
+  int Kind = 0;
+  std::vector<TDesignerMethodParam> Params;
+  // The result type of a function.
+  QString ResultType;
+};
+
+// What the designer asks of a new event handler.
+struct TWin32AddMethodData {
+  QString MethodName;
+  TDesignerMethodType TypeData;
+  // The kind the declaration's position is computed for.
+  TMethodKind MethodKind = mkProcedure;
+  bool CallInherited = false;
+  bool AddToDoItem = false;
+  bool InterfaceSorted = false;
+  bool ImplementationSorted = false;
+};
+
 class TJarnexEditor : public TPascalModuleEditor,
                       public IClassModuleEditor,
                       public IRefactoringModuleEditor,
@@ -142,6 +175,29 @@ public:
   QString CheckDefMemberName(QString& DefName, TClassItem* C, const QString& AltName);
   // Name and type of a new field from the assignment at the cursor; never fails.
   void DetectFieldSignature(TFieldItem* Field, QString DefName);
+
+  // --- form designer hooks (JarnexEditors.Designer.cpp) ---
+  // Declares and implements the handler the designer asks for in the designer's class; a
+  // missing class, an existing member or an unhandled method-type kind write nothing (the
+  // first two are logged).
+  void Win32DesignerAddMethod(const TWin32AddMethodData& Data);
+  // Ripples a handler rename the designer did: asks the rename scope, class scope proposed.
+  void Win32DesignerMethodRenamed(const QString& OldName, const QString& NewName);
+
+  // --- prolog editor, default sorting, the bookmark of a new routine (JarnexEditors.Prolog.cpp) ---
+  // A TKyxPrologEditor of Item.
+  std::unique_ptr<IPrologEditor> CreatePrologEditor(TCodeItem* Item) override;
+  // The class-like type at the cursor rearranged with the default sorting; errors reach the
+  // caller.
+  void DefaultSortSelectedClass() override;
+  // The listed classes rearranged (the last first) in one batch; one class's error is reported
+  // and the next one still sorted.
+  void DefaultSortClasses(TList& ClassList) override;
+  // Every top-level class-like type but records, and with IncludeModule the unit's routines.
+  void DefaultSortAllClasses(bool IncludeModule) override;
+  // Drops the add-method bookmark on the first statement line of the routine implementation
+  // whose heading starts at InsPos.
+  void ProcedureImplementationAdded(int InsPos) override;
 
   // --- the capability interfaces: class operations, refactorings, entity insight changes ---
   // What the base editors build runs their code (AddImplementationSnippet is above); every

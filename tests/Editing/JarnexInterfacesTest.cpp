@@ -81,27 +81,6 @@ TEST_F(JarnexInterfacesTest, TheGettersAnswerWithTheMemberEditorItself) {
   EXPECT_TRUE(EntityInsightModuleEditor(&pascal)->IsNull());
 }
 
-TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
-  TModuleEditor& editor = LinkTo(JarnexIntfSections, true);
-  const QStringList before = Lines();
-  IRefactoringModuleEditor* refactoring = RefactoringModuleEditor(&editor);
-  auto* foo = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TFoo")));
-  auto* runner = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("IRunner")));
-  auto* alpha = dynamic_cast<TMethodItem*>(Member(QStringLiteral("TFoo"), QStringLiteral("Alpha")));
-  ASSERT_TRUE(foo && runner && alpha);
-  TList selection;
-  selection.Add(alpha);
-
-  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-  };
-  for (const auto& [name, command] : cases) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(RefusalOf(command), QString::fromUtf8(name) + QStringLiteral(" is not implemented"));
-  }
-  EXPECT_EQ(Lines(), before);
-}
-
 // What the Pascal module editor builds runs the same through the member editor's interfaces.
 struct TJarnexIntfWiredCase {
   const char* Name;

@@ -1,0 +1,26 @@
+unit handlers;
+
+interface
+
+uses
+  Classes, Controls, Forms, StdCtrls;
+
+type
+  TForm1 = class(TForm)
+    Button1: TButton;
+    procedure Button1Click(Sender: TObject);
+  end;
+
+var
+  Form1: TForm1;
+
+implementation
+
+{$R *.dfm}
+
+procedure TForm1.Button1Click(Sender: TObject);
+begin
+  Button1.Caption := 'Clicked';
+end;
+
+end.
