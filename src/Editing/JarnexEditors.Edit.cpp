@@ -291,8 +291,9 @@ void TJarnexEditor::EditMethod(TMethodItem* M) {
   TMethodInfoItem work(memEditMethod, Options()->MemberInsertionMode());
   work.Assign(M);
   work.SetParentRef(c);
-  if (!work.Impl() && work.HasImplementation()) {
-    // A body written anew is a generated one, with the TODO line the options ask for.
+  if (!work.Impl()) {
+    // A body written anew (the dialog may also make an abstract method concrete) is a
+    // generated one, with the TODO line the options ask for.
     work.SetImplementationSnippet(QStringLiteral("Default method body"));
     work.SetAddToDoItem(Options()->AddToDoItem());
   }

@@ -1,0 +1,462 @@
+// The class member editor's edits through the entity dialogs: fields, methods, properties with
+// their access members, classes, procedural types and resolution clauses, each with its dialog
+// scripted; the designer guards; and the model write-back helpers.
+#include "Editing/CodeSnippetStores.h"
+#include "Editing/EditResults.h"
+#include "Editing/EditingOptions.h"
+#include "Editing/EventInfos.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/JarnexTestSupport.h"
+#include "Editing/TextHost/FakeDesignerInterfaces.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Engine/ClassItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/PropLinks.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "World/Dictionaries.h"
+#include "World/IntLists32.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace jarnex_edit {
+
+const QString EditMembers = QStringLiteral("changes/members.pas");
+const QString EditChanges = QStringLiteral("changes/changes.pas");
+const QString EditLonely = QStringLiteral("changes/lonely.pas");
+const QString EditForm = QStringLiteral("designer/form1.pas");
+
+class JarnexEditTest : public JarnexMemberEditorTest {
+protected:
+  void SetUp() override {
+    JarnexMemberEditorTest::SetUp();
+    ResetSnippetStores();
+  }
+  void TearDown() override {
+    JarnexMemberEditorTest::TearDown();
+    ResetSnippetStores();
+  }
+
+  // The member Name of the type TypeName in the link's newest parse (the type itself for an
+  // empty Name); fails the test when there is none.
+  TCodeItem* EditTarget(const QString& TypeName, const QString& Name = QString()) const {
+    TCodeItem* type = FindItem(TypeName);
+    if (!type) {
+      ADD_FAILURE() << "no type " << TypeName.toStdString();
+      return nullptr;
+    }
+    if (Name.isEmpty()) return type;
+    for (int i = 0; i < type->ChildCount(); ++i)
+      if (type->Children(i)->Name() == Name) return type->Children(i);
+    ADD_FAILURE() << "no member " << Name.toStdString();
+    return nullptr;
+  }
+
+  // The dialog of editor type EditorType runs once and does what Change says to the working
+  // copy (T is the class the copy is edited as).
+  template <class T>
+  static void ScriptDialog(uint16_t EditorType, std::function<void(T&)> Change) {
+    TEditorScripts::Add(EditorType, [Change](TEditable& Part) {
+      Change(dynamic_cast<T&>(Part));
+      return true;
+    });
+  }
+
+  // The property dialog: the links of the working copy are the edit links it shows.
+  static void ScriptProperty(std::function<void(TPropertyItem&, TPascalPropertyEditLinks&)> Change) {
+    TEditorScripts::Add(etPropertyItem, [Change](TEditable& Part) {
+      auto& property = dynamic_cast<TPropertyItem&>(Part);
+      auto* links = dynamic_cast<TPascalPropertyEditLinks*>(property.CurrentLinks());
+      EXPECT_NE(links, nullptr) << "the property dialog works on edit links";
+      if (links) Change(property, *links);
+      return true;
+    });
+  }
+
+  // A golden case editing the member Name of TypeName (the type for an empty Name).
+  TGoldenCase EditCase(const QString& CaseName, const QString& TypeName, const QString& Name,
+                       std::function<void()> Script) {
+    TGoldenCase golden;
+    golden.Name = CaseName;
+    golden.Script = [Script](TScriptedAnswerer&) { Script(); };
+    golden.Command = [this, TypeName, Name](TTextModuleLink& L) {
+      TCodeItem* target = EditTarget(TypeName, Name);
+      ASSERT_NE(target, nullptr);
+      L.Editor()->EditItem(target);
+    };
+    return golden;
+  }
+
+  // The form designer of form1.pas: Button1 is a component and Button1Click a known handler.
+  static TFakeDesignerInterface* FormDesigner(TTextModuleLink& L) {
+    TFakeDesignerInterface* designer = L.Designer();
+    designer->SetRoot(QStringLiteral("Form1"), QStringLiteral("TForm1"), true);
+    designer->AddComponent(QStringLiteral("Button1"), QStringLiteral("TButton"), true);
+    designer->AddEventHandler(QStringLiteral("Button1Click"));
+    return designer;
+  }
+
+  // The lines written for the edit result's members.
+  static QStringList ResultLines(TTextModuleLink& L) {
+    QStringList lines;
+    const TIntList& members = *L.Editor()->EditResult()->MemberLines();
+    for (int i = 0; i < members.Count(); ++i) lines << L.Buffer()->Strings(members.Values(i)).trimmed();
+    return lines;
+  }
+
+  // The message of the EKvToolsException the command raises; empty when none.
+  static QString EditRefusal(const std::function<void()>& Command) {
+    try {
+      Command();
+    } catch (const EKvToolsException& E) {
+      return E.Message();
+    }
+    return {};
+  }
+};
+
+// --- fields ----------------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, AFieldOfAnotherKindMovesLikeAVisibilityChange) {
+  // Only the kind changes: the field goes into a class var section of its visibility, with its
+  // doc line and the comment behind its code.
+  TGoldenCase golden = EditCase(QStringLiteral("fieldkind"), QStringLiteral("TStore"), QStringLiteral("FAlpha"), [] {
+    ScriptDialog<TFieldItem>(etFieldItem, [](TFieldItem& F) { F.SetFieldKind(fkStatic); });
+  });
+  golden.Verify = [](TTextModuleLink& L) {
+    EXPECT_EQ(ResultLines(L), QStringList{QStringLiteral("FAlpha: Integer; // alpha")});
+  };
+  EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+TEST_F(JarnexEditTest, FieldEdits) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFieldItem&)> Change;
+  };
+  const TCase cases[] = {
+      // A new visibility: the public part gets the field with its doc line and comment.
+      {"fieldvis", [](TFieldItem& F) { F.SetVisibility(scPublic); }},
+      // Name and type in place; the comment behind stays, and the methods follow the rename.
+      {"fieldrename",
+       [](TFieldItem& F) {
+         F.SetName(QStringLiteral("FBeta"));
+         F.SetDataName(QStringLiteral("Int64"));
+       }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    std::function<void(TFieldItem&)> change = tc.Change;
+    EXPECT_TRUE(RunGolden(EditMembers, EditCase(QString::fromUtf8(tc.Name), QStringLiteral("TStore"),
+                                                QStringLiteral("FAlpha"),
+                                                [change] { ScriptDialog<TFieldItem>(etFieldItem, change); })));
+  }
+}
+
+// --- methods ---------------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, AMethodMovesToItsNewVisibilityAndItsRenamedParameterFollowsInTheBody) {
+  TGoldenCase golden = EditCase(QStringLiteral("methodvis"), QStringLiteral("TStore"), QStringLiteral("Recount"), [] {
+    ScriptDialog<TMethodInfoItem>(etMethodItem, [](TMethodInfoItem& M) {
+      M.SetVisibility(scPublic);
+      M.SetParameters(QStringLiteral("B: Integer"));
+      M.RenamedParams()->AddNameValue(QStringLiteral("A"), QStringLiteral("B"));
+    });
+  });
+  golden.Script = [script = golden.Script](TScriptedAnswerer& A) {
+    script(A);
+    A.Answer(QStringLiteral("Rename Parameters:\r\nA => B"), mrYes);
+  };
+  golden.Verify = [](TTextModuleLink& L) {
+    EXPECT_EQ(ResultLines(L), QStringList{QStringLiteral("procedure Recount(B: Integer);")});
+  };
+  EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+TEST_F(JarnexEditTest, ClearingAbstractWritesADefaultBody) {
+  EXPECT_TRUE(RunGolden(EditMembers, EditCase(QStringLiteral("concrete"), QStringLiteral("TStore"),
+                                              QStringLiteral("Changed"), [] {
+                                                ScriptDialog<TMethodItem>(
+                                                    etMethodItem, [](TMethodItem& M) { M.SetIsAbstract(false); });
+                                              })));
+}
+
+TEST_F(JarnexEditTest, TheBodySnippetChosenInTheDialogGoesBeforeTheClosingLine) {
+  GetSnippetStore(lanPascal).AddSnippet(QStringLiteral("method-implementation"), QStringLiteral("Notify"),
+                                        QStringLiteral("Changed;"));
+  EXPECT_TRUE(RunGolden(EditMembers, EditCase(QStringLiteral("snippet"), QStringLiteral("TStore"),
+                                              QStringLiteral("Recount"), [] {
+                                                ScriptDialog<TMethodInfoItem>(etMethodItem, [](TMethodInfoItem& M) {
+                                                  M.SetImplementationSnippet(QStringLiteral("Notify"));
+                                                });
+                                              })));
+}
+
+// --- properties ------------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, PropertyEdits) {
+  GetSnippetStore(lanPascal).AddSnippet(PropertyGetterSnippetType(), QStringLiteral("Answer"),
+                                        QStringLiteral("Result := 42;"));
+  struct TCase {
+    const char* Name;
+    const char* Property;
+    std::function<void(TPropertyItem&, TPascalPropertyEditLinks&)> Change;
+  };
+  const TCase cases[] = {
+      // The getter, the setter and the state field follow the new name, in the declarations
+      // and in the code.
+      {"total", "Count",
+       [](TPropertyItem& P, TPascalPropertyEditLinks&) {
+         P.SetName(QStringLiteral("Total"));
+         P.SetReadSpec(QStringLiteral("GetTotal"));
+         P.SetWriteSpec(QStringLiteral("SetTotal"));
+       }},
+      // A getter snippet replaces the getter's statements; the setter stays as it is.
+      {"readsnippet", "Count",
+       [](TPropertyItem&, TPascalPropertyEditLinks& Links) { Links.SetReadSnippet(QStringLiteral("Answer")); }},
+      {"propvis", "Count", [](TPropertyItem& P, TPascalPropertyEditLinks&) { P.SetVisibility(scProtected); }},
+      // The single index parameter renamed: replaced in the getter's and the setter's code.
+      {"indexer", "Items",
+       [](TPropertyItem& P, TPascalPropertyEditLinks&) { P.SetArrayStr(QStringLiteral("Idx: Integer")); }},
+      // One parameter becomes two: the headings change, the code is left as it is.
+      {"indexertwo", "Items",
+       [](TPropertyItem& P, TPascalPropertyEditLinks&) { P.SetArrayStr(QStringLiteral("Idx: Integer; Sub: Integer")); }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto change = tc.Change;
+    EXPECT_TRUE(RunGolden(EditMembers, EditCase(QString::fromUtf8(tc.Name), QStringLiteral("TStore"),
+                                                QString::fromUtf8(tc.Property), [change] { ScriptProperty(change); })));
+  }
+}
+
+TEST_F(JarnexEditTest, APropertyEditResultListsItsAccessMembersAndItself) {
+  TGoldenCase golden = EditCase(QStringLiteral("total"), QStringLiteral("TStore"), QStringLiteral("Count"), [] {
+    ScriptProperty([](TPropertyItem& P, TPascalPropertyEditLinks&) {
+      P.SetName(QStringLiteral("Total"));
+      P.SetReadSpec(QStringLiteral("GetTotal"));
+      P.SetWriteSpec(QStringLiteral("SetTotal"));
+    });
+  });
+  golden.Verify = [](TTextModuleLink& L) {
+    // Setter, getter, state field, then the property.
+    EXPECT_EQ(ResultLines(L), (QStringList{QStringLiteral("procedure SetTotal(const Value: Integer);"),
+                                           QStringLiteral("function GetTotal: Integer;"),
+                                           QStringLiteral("FTotal: Integer;"),
+                                           QStringLiteral("property Total: Integer read GetTotal write SetTotal;")}));
+  };
+  EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+// --- classes ---------------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, TheOnlyClassUnderItsTypeMovesToTheImplementationAndTakesTheTypeAlong) {
+  TGoldenCase golden = EditCase(QStringLiteral("private"), QStringLiteral("TLonely"), QString(), [] {
+    ScriptDialog<TClassItem>(etClassItem, [](TClassItem& C) { C.SetVisibility(scPrivate); });
+  });
+  golden.Verify = [](TTextModuleLink& L) {
+    // The explorer shows the first moved line: the class's comment below the new "type".
+    const TEditResult* result = L.Editor()->EditResult();
+    ASSERT_GE(result->ContentsLine(), 1);
+    EXPECT_EQ(L.Buffer()->Strings(result->ContentsLine()), QStringLiteral("  { stands alone }"));
+    EXPECT_EQ(L.Buffer()->Strings(result->ContentsLine() - 1), QStringLiteral("type"));
+    EXPECT_EQ(result->EditorFocusLine(), result->ContentsLine());
+    EXPECT_EQ(result->EditorTopLine(), result->ContentsLine() - 2);
+  };
+  EXPECT_TRUE(RunGolden(EditLonely, golden));
+}
+
+TEST_F(JarnexEditTest, ClassEdits) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TClassItem&)> Change;
+  };
+  const TCase cases[] = {
+      // Another type stays under the "type" the class leaves.
+      {"shelf", [](TClassItem& C) { C.SetVisibility(scPrivate); }},
+      // A class in full form carries its hint directives on its closing line.
+      {"deprecated", [](TClassItem& C) { C.SetHintDirectives(THintDirectives{hdDeprecated}); }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto change = tc.Change;
+    EXPECT_TRUE(RunGolden(EditChanges, EditCase(QString::fromUtf8(tc.Name), QStringLiteral("TShelf"), QString(),
+                                                [change] { ScriptDialog<TClassItem>(etClassItem, change); })));
+  }
+}
+
+// --- procedural types ------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, ARenamedProceduralTypeIsRenamedInTheUnitAndSelectsTheModule) {
+  TGoldenCase golden = EditCase(QStringLiteral("delegate"), QStringLiteral("TStoreEvent"), QString(), [] {
+    ScriptDialog<TDelegateItem>(etDelegateItem, [](TDelegateItem& D) { D.SetName(QStringLiteral("TStoreNotify")); });
+  });
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
+  golden.Verify = [](TTextModuleLink& L) {
+    EXPECT_EQ(ResultLines(L), QStringList{QStringLiteral("TStoreNotify = procedure(Sender: TObject) of object;")});
+  };
+  EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+// --- whatever the item, an unchanged or cancelled dialog leaves the text as it was ----------------
+
+TEST_F(JarnexEditTest, UnchangedAndCancelledDialogsLeaveTheTextAsItWas) {
+  struct TCase {
+    const char* Type;
+    const char* Name;
+    uint16_t EditorType;
+  };
+  const TCase cases[] = {{"TStore", "FAlpha", etFieldItem},     {"TStore", "Recount", etMethodItem},
+                         {"TStore", "Changed", etMethodItem},   {"TStore", "Count", etPropertyItem},
+                         {"TStore", "Items", etPropertyItem},   {"TStore", "", etClassItem},
+                         {"TStoreEvent", "", etDelegateItem}};
+  for (const bool accepted : {true, false}) {
+    for (const TCase& tc : cases) {
+      SCOPED_TRACE(std::string(tc.Type) + "." + tc.Name + (accepted ? " accepted" : " cancelled"));
+      TTextModuleLink& link = Link(EditMembers);
+      link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+      const QStringList before = link.Buffer()->ToStringList();
+      TEditorScripts::Add(tc.EditorType, [accepted](TEditable&) { return accepted; });
+      TCodeItem* target = EditTarget(QString::fromUtf8(tc.Type), QString::fromUtf8(tc.Name));
+      ASSERT_NE(target, nullptr);
+      link.Editor()->EditItem(target);
+      EXPECT_EQ(link.Buffer()->ToStringList(), before);
+      EXPECT_EQ(TEditorScripts::Pending(), 0) << "the dialog ran";
+    }
+  }
+}
+
+// --- the form designer -----------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, DesignerGuardsLeaveTheTextUnchanged) {
+  struct TCase {
+    const char* Name;
+    const char* Member;  // empty: the class
+    TDesignerCapabilities Capabilities;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"component", "Button1", {}, "Cannot edit Component Button1"},
+      {"component renamable", "Button1", {dsgnRenameComponent}, "Cannot edit Component Button1\rOnly renaming is allowed."},
+      {"designer class", "", {}, "Cannot edit designer class TForm1."},
+      {"designer class renamable", "", {dsgnRenameClass}, "Cannot edit designer class TForm1.\rOnly renaming is allowed."},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TTextModuleLink& link = Link(EditForm);
+    TFakeDesignerInterface* designer = FormDesigner(link);
+    designer->SetCapabilities(tc.Capabilities);
+    const QStringList before = link.Buffer()->ToStringList();
+    TCodeItem* target = EditTarget(QStringLiteral("TForm1"), QString::fromUtf8(tc.Member));
+    ASSERT_NE(target, nullptr);
+    // The guards come before the dialog: a script left for it stays unused.
+    EXPECT_EQ(EditRefusal([&] {
+                auto& editor = Jarnex(link);
+                if (auto* c = dynamic_cast<TClassItem*>(target))
+                  editor.EditClass(c);
+                else
+                  editor.EditItem(target);
+              }),
+              QString::fromUtf8(tc.Message));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+    EXPECT_TRUE(TEditorScripts::Runs().empty()) << "no dialog ran";
+  }
+}
+
+TEST_F(JarnexEditTest, AWiredOrProtectedEventHandlerShowsTheEditorInsteadOfTheDialog) {
+  for (const bool wired : {true, false}) {
+    SCOPED_TRACE(wired ? "wired" : "restricted");
+    TTextModuleLink& link = Link(EditForm);
+    TFakeDesignerInterface* designer = FormDesigner(link);
+    if (wired) designer->AddWiring(QStringLiteral("Button1"), QStringLiteral("OnClick"), QStringLiteral("Button1Click"));
+    else JarnexOptions()->SetDesignerRestrictions(TDesignerRestrictions{drEditMethod});
+    const QStringList before = link.Buffer()->ToStringList();
+    link.EditorInterface()->ClearEvents();
+    TCodeItem* handler = EditTarget(QStringLiteral("TForm1"), QStringLiteral("Button1Click"));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_THROW(link.Editor()->EditItem(handler), EAbort);
+    EXPECT_TRUE(link.EditorInterface()->Events().contains(QStringLiteral("FocusEditor")));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+    EXPECT_TRUE(TEditorScripts::Runs().empty()) << "no dialog ran";
+    JarnexOptions()->SetDesignerRestrictions(TDesignerRestrictions{});
+  }
+}
+
+TEST_F(JarnexEditTest, ACaseOnlyRenameOfAnEventHandlerTellsTheDesigner) {
+  TGoldenCase golden = EditCase(QStringLiteral("caseonly"), QStringLiteral("TForm1"), QStringLiteral("Button1Click"), [] {
+    ScriptDialog<TMethodItem>(etMethodItem, [](TMethodItem& M) { M.SetName(QStringLiteral("button1click")); });
+  });
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
+  golden.Command = [this, command = golden.Command](TTextModuleLink& L) {
+    FormDesigner(L);
+    command(L);
+  };
+  golden.Verify = [](TTextModuleLink& L) {
+    EXPECT_TRUE(L.Designer()->Calls().contains(QStringLiteral("RenameMethod TForm1 Button1Click button1click")))
+        << L.Designer()->Calls().join(u'\n').toStdString();
+  };
+  EXPECT_TRUE(RunGolden(EditForm, golden));
+}
+
+TEST_F(JarnexEditTest, ARenameBeyondCaseLeavesTheDesignerToTheRipple) {
+  TTextModuleLink& link = Link(EditForm);
+  link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+  TFakeDesignerInterface* designer = FormDesigner(link);
+  TEditorScripts::Add(etMethodItem, [](TEditable& Part) {
+    dynamic_cast<TMethodItem&>(Part).SetName(QStringLiteral("OkClick"));
+    return true;
+  });
+  TCodeItem* handler = EditTarget(QStringLiteral("TForm1"), QStringLiteral("Button1Click"));
+  ASSERT_NE(handler, nullptr);
+  link.Editor()->EditItem(handler);
+  for (const QString& call : designer->Calls()) EXPECT_FALSE(call.startsWith(QStringLiteral("RenameMethod"))) << call.toStdString();
+}
+
+// --- rename instead of edit ------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, EditInvokesRenameForRenamableDesignerClassesAndUnhandledTypes) {
+  TTextModuleLink& link = Link(EditForm);
+  TFakeDesignerInterface* designer = FormDesigner(link);
+  TCodeItem* form = EditTarget(QStringLiteral("TForm1"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(link.Editor()->EditInvokesRename(form));
+  designer->SetCapabilities({dsgnRenameClass});
+  EXPECT_TRUE(link.Editor()->EditInvokesRename(form));
+  TUnhandledTypeItem unhandled;
+  EXPECT_TRUE(link.Editor()->EditInvokesRename(&unhandled));
+  EXPECT_FALSE(link.Editor()->EditInvokesRename(EditTarget(QStringLiteral("TForm1"), QStringLiteral("Button1Click"))));
+}
+
+// --- model write-back ------------------------------------------------------------------------------
+
+TEST_F(JarnexEditTest, UpdateMethodDeclarationRewritesBothHeadings) {
+  TTextModuleLink& link = Link(EditMembers);
+  auto* method = dynamic_cast<TMethodItem*>(EditTarget(QStringLiteral("TStore"), QStringLiteral("Recount")));
+  ASSERT_NE(method, nullptr);
+  method->SetParameters(QStringLiteral("A, B: Integer"));
+  Jarnex(link).UpdateMethodDeclaration(method);
+  const QStringList lines = link.Buffer()->ToStringList();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    procedure Recount(A, B: Integer);")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("procedure TStore.Recount(A, B: Integer);")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("procedure TStore.Recount(A: Integer);")));
+}
+
+TEST_F(JarnexEditTest, FilterParamsDropsTheLocalsNamedLikeParameters) {
+  TDictionary locals;
+  locals.AddNameValue(QStringLiteral("Index"), QStringLiteral("Integer"));
+  locals.AddNameValue(QStringLiteral("Total"), QStringLiteral("Int64"));
+  locals.AddNameValue(QStringLiteral("name"), QStringLiteral("string"));
+  TJarnexEditor::FilterParams(&locals, QStringLiteral("Index: Integer; const Name: string; var Extra: Boolean"));
+  ASSERT_EQ(locals.Count(), 1);
+  EXPECT_EQ(locals.Names(0), QStringLiteral("Total"));
+  // No parameters, no list: nothing changes.
+  TJarnexEditor::FilterParams(&locals, QString());
+  TJarnexEditor::FilterParams(nullptr, QStringLiteral("Total: Int64"));
+  EXPECT_EQ(locals.Count(), 1);
+}
+
+}  // namespace jarnex_edit
+}  // namespace kyx::test
