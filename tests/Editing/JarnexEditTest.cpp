@@ -28,6 +28,7 @@ const QString EditMembers = QStringLiteral("changes/members.pas");
 const QString EditChanges = QStringLiteral("changes/changes.pas");
 const QString EditLonely = QStringLiteral("changes/lonely.pas");
 const QString EditForm = QStringLiteral("designer/form1.pas");
+const QString EditStateful = QStringLiteral("changes/stateful.pas");
 
 class JarnexEditTest : public JarnexMemberEditorTest {
 protected:
@@ -249,6 +250,49 @@ TEST_F(JarnexEditTest, APropertyEditResultListsItsAccessMembersAndItself) {
                                            QStringLiteral("property Total: Integer read GetTotal write SetTotal;")}));
   };
   EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+TEST_F(JarnexEditTest, TheStateFieldAndTheAccessMethodsFollowTheProperty) {
+  struct TCase {
+    const char* Name;
+    const char* Property;
+    bool RenameFieldInMethods;
+    std::function<void(TPropertyItem&, TPascalPropertyEditLinks&)> Change;
+  };
+  const TCase cases[] = {
+      // A class property: the state field moves into a class var section with its doc line and
+      // its comment; the accessors become static class methods.
+      {"static", "Level", true, [](TPropertyItem& P, TPascalPropertyEditLinks&) { P.SetIsStatic(true); }},
+      // From field to methods without a state field: getter and setter are written with default
+      // bodies and the field goes.
+      {"methods", "Mark", true,
+       [](TPropertyItem& P, TPascalPropertyEditLinks& Links) {
+         P.SetReadSpec(QStringLiteral("GetMark"));
+         P.SetWriteSpec(QStringLiteral("SetMark"));
+         Links.SetReadAccess(rwMethod);
+         Links.SetWriteAccess(rwMethod);
+         Links.SetHasStateField(false);
+       }},
+      // With the field renamed only in the access methods, Reset keeps the old name.
+      {"height", "Level", false,
+       [](TPropertyItem& P, TPascalPropertyEditLinks&) {
+         P.SetName(QStringLiteral("Height"));
+         P.SetReadSpec(QStringLiteral("GetHeight"));
+         P.SetWriteSpec(QStringLiteral("SetHeight"));
+       }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto change = tc.Change;
+    const bool inMethods = tc.RenameFieldInMethods;
+    TGoldenCase golden = EditCase(QString::fromUtf8(tc.Name), QStringLiteral("TMeter"), QString::fromUtf8(tc.Property),
+                                  [change, inMethods] {
+                                    KyxRedivedErivivoOptions()->SetRenameFieldInMethods(inMethods);
+                                    ScriptProperty(change);
+                                  });
+    EXPECT_TRUE(RunGolden(EditStateful, golden));
+    ResetKyxRedivedErivivoOptions();
+  }
 }
 
 // --- classes ---------------------------------------------------------------------------------------
