@@ -238,4 +238,61 @@ void TJarnexEditor::ChangeCallConvention(TList* Selection, TCallConvention CallC
   UpdateDeclarations(Selection);
 }
 
+
+void TJarnexEditor::ChangeMethodDirectives(TList* Selection, const TMethodDirectives& Directives,
+                                           const TMethodDirectives& Mask) {
+  if (!Selection) return;
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* proc = dynamic_cast<TProcItem*>(SelectedItem(*Selection, i));
+    if (!proc || (proc->Directives() * Mask) == (Directives * Mask)) {
+      Selection->Delete(i);
+      continue;
+    }
+    proc->SetDirectives((proc->Directives() - Mask) + Directives);
+    // An abstract method is virtual: a static one would no longer compile.
+    if (auto* method = dynamic_cast<TMethodItem*>(proc); method && method->IsAbstract() &&
+                                                          method->BindingKind() == bkStatic)
+      method->SetIsAbstract(true);
+  }
+  if (Selection->Count() == 0) return;
+
+  TModuleEditBatch batch(*this);
+  Selection->Sort([](void* A, void* B) {
+    return static_cast<TCodeItem*>(A)->LineNr() - static_cast<TCodeItem*>(B)->LineNr();
+  });
+  // Implementations first: they follow the declarations, so the lines above stay in place.
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Selection, i));
+    if (!method || method->Kind() != ckMethod) continue;
+    auto* c = dynamic_cast<TClassItem*>(method->Parent());
+    TProcItem* impl = method->Impl() && method->Impl()->LineNr() >= 0 ? method->Impl() : nullptr;
+    const bool needsImpl = method->HasImplementation();
+    if (impl && !needsImpl) {
+      RemoveObsoleteImplementation(method);
+    } else if (!impl && needsImpl && c) {
+      AddMethodImpl(c, method, true, -1, DefaultMethodBody(method));
+    } else if (impl && Mask.Contains(pdClassMethod)) {
+      // The implementation's heading follows the "class" keyword of the declaration.
+      impl->AssignDeclaration(method);
+      ReplaceHeader(impl);
+    }
+  }
+  for (int i = Selection->Count(); i-- > 0;) {
+    auto* proc = dynamic_cast<TProcItem*>(SelectedItem(*Selection, i));
+    if (!proc) continue;
+    if (proc->LineNr() >= 0) {
+      ReplaceHeader(proc);
+      continue;
+    }
+    auto* method = dynamic_cast<TMethodItem*>(proc);
+    auto* c = method ? dynamic_cast<TClassItem*>(method->Parent()) : nullptr;
+    if (!method || method->Kind() != ckMethod || !c) continue;
+    // Known only by its implementation: it gets a private declaration.
+    NormalizeClass(c);
+    method->SetVisibility(scPrivate);
+    method->SetIndention(GetMemberIndention(c));
+    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+  }
+}
+
 }  // namespace kyx

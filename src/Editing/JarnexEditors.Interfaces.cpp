@@ -22,9 +22,6 @@ void TJarnexEditor::ExtractProperty() { NotImplemented(QStringLiteral("ExtractPr
 void TJarnexEditor::InsertComponentName() { NotImplemented(QStringLiteral("InsertComponentName")); }
 
 // --- entity insight changes ---
-void TJarnexEditor::ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) {
-  NotImplemented(QStringLiteral("ChangeMethodDirectives"));
-}
 void TJarnexEditor::ChangeTypeName(TList*, const QString&) { NotImplemented(QStringLiteral("ChangeTypeName")); }
 
 }  // namespace kyx

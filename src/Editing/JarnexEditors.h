@@ -363,6 +363,47 @@ public:
   void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
                                    const QString& NewName);
 
+  // --- deleting members, classes and types (JarnexEditors.Delete.cpp) ---
+  // Components and event handlers the designer manages are refused (error box, False) or
+  // confirmed with their own question; anything else gets the base confirmation.
+  bool ConfirmDeleteItem(TCodeItem* Item) override;
+  // Checks, opens a batch, confirms, then deletes by kind; other items go to the Pascal editor.
+  void DeleteItem(TCodeItem* Item) override;
+  // A component goes to the designer (refused without its capability or when restricted);
+  // a plain field's lines are removed.
+  void DeleteField(TFieldItem* F);
+  // Removes the implementation, then the declaration. A wired event handler is emptied
+  // instead; with a component-based designer and drDeleteMethod a handler is refused.
+  void DeleteMethod(TMethodItem* M);
+  // With DeleteAccessMembers the getter, setter and state field go first (without asking).
+  void DeleteProperty(TPropertyItem* P);
+  // Removes the class with its method implementations, leaves the explorer on the ancestor
+  // declared in the unit (else the first class-like type left, else the module) and frees it.
+  void DeleteClass(TClassItem* AClass);
+  // The generic deletion of the item's lines.
+  void DeleteDelegate(TDelegateItem* D);
+  void DeleteResClause(TResClauseItem* R);
+  void DeleteUnhandledTypeItem(TCodeItem* U);
+  // Deletes an access method a property no longer uses (nil: nothing); one with code only as
+  // AccessMethodDelMode says (dmAsk: the question, its answer stored when the box is ticked).
+  void DeletePropAccessMethod(TMethodItem* M);
+  // Removes an implementation Method no longer needs; one with code is asked about first and
+  // commented out unless the answer is Yes.
+  void RemoveObsoleteImplementation(TMethodItem* Method);
+  // Removes the listed empty visibility sections in one batch.
+  void RemoveVoidClassSections(TList* List);
+  void CutDeleteItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Items) override;
+  void PrepareCutItems(TCodeItemMask Mask, TCodeItem* Parent, TList* Selection) override;
+  void PrepareMultipleDelete(TList* Selection) override;
+  // Replaces a wired event handler's body by an empty one (its heading and the lines above
+  // it stay) and tells the user once, unless WarnClearEventHandler is off. Nil does nothing.
+  void ClearEventHandlerImpl(TMethodItem* MethodImpl);
+  // Empties the wired event handlers of List and takes them (declaration and implementation)
+  // out of it.
+  void ClearWiredEventHandlers(TList* List);
+  // Removes X's lines (RemoveItem) and takes X out of the line order (needs an open batch).
+  void RemoveMemberText(TCodeItem* X);
+
   // --- properties, events, indexers, resolution clauses ---
   // Each runs its dialog, then writes the access members the new entity needs (getter, setter,
   // state field, dispatch method, implementing method) before the entity itself. False:

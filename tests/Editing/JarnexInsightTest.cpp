@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kyx::test {
 namespace jarnex_insight {
 
@@ -212,6 +214,65 @@ TEST_F(JarnexInsightTest, DirectivesTheItemsAlreadyHaveChangeNothing) {
   TList conventions = InsightSelection(QStringLiteral("TGauge"), {QStringLiteral("Reset"), QStringLiteral("FLevel")});
   Jarnex(link).ChangeCallConvention(&conventions, ccDefault);
   EXPECT_EQ(conventions.Count(), 0);
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
+// --- method directives -----------------------------------------------------------------------------
+
+const QString InsightMethods = QStringLiteral("changes/methods.pas");
+
+TEST_F(JarnexInsightTest, MethodDirectivesAddOrRemoveImplementationsAndRewriteHeadings) {
+  struct TCase {
+    const char* Name;
+    const char* Member;
+    TMethodDirectives Directives;
+    TMethodDirectives Mask;
+    std::optional<TModalResult> Answer;  // the answer to "Remove method Foo implementation?"
+  };
+  const TCase cases[] = {
+      // Yes removes the implementation with the comment above it.
+      {"abstract", "Foo", {pdAbstract}, {pdAbstract}, mrYes},
+      // Any other answer comments the code out.
+      {"commented", "Foo", {pdAbstract}, {pdAbstract}, mrNo},
+      // No longer abstract: a default body.
+      {"concrete", "Bar", {}, {pdAbstract}, std::nullopt},
+      // The class keyword goes into both headings.
+      {"class", "Baz", {pdClassMethod}, {pdClassMethod}, std::nullopt},
+      // An implementation without code goes without a question.
+      {"empty", "Empty", {pdAbstract}, {pdAbstract}, std::nullopt},
+      // A static method made abstract becomes virtual, or the unit would not compile.
+      {"static", "Plain", {pdAbstract}, {pdAbstract}, mrYes},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden;
+    golden.Name = QString::fromUtf8(tc.Name);
+    golden.Script = [&tc](TScriptedAnswerer& A) {
+      if (tc.Answer)
+        A.Answer(QStringLiteral("Remove method %1 implementation?").arg(QString::fromUtf8(tc.Member)), *tc.Answer);
+    };
+    golden.Command = [&](TTextModuleLink& L) {
+      TList selection = InsightSelection(QStringLiteral("TWorker"), {QString::fromUtf8(tc.Member)});
+      ASSERT_EQ(selection.Count(), 1);
+      Jarnex(L).ChangeMethodDirectives(&selection, tc.Directives, tc.Mask);
+    };
+    EXPECT_TRUE(RunGolden(InsightMethods, golden));
+  }
+}
+
+TEST_F(JarnexInsightTest, MethodDirectivesTheRoutinesAlreadyHaveChangeNothing) {
+  TTextModuleLink& link = Link(InsightMethods);
+  const QStringList before = link.Buffer()->ToStringList();
+  // Bar is abstract already, and a class is no routine.
+  TList abstracts = InsightSelection(QStringLiteral("TWorker"), {QStringLiteral("Bar")});
+  abstracts.Add(ClassNamed(QStringLiteral("TWorker")));
+  Jarnex(link).ChangeMethodDirectives(&abstracts, {pdAbstract}, {pdAbstract});
+  EXPECT_EQ(abstracts.Count(), 0);
+  // Neither is a class method.
+  TList plain = InsightSelection(QStringLiteral("TWorker"), {QStringLiteral("Foo"), QStringLiteral("Baz")});
+  Jarnex(link).ChangeMethodDirectives(&plain, {}, {pdClassMethod});
+  EXPECT_EQ(plain.Count(), 0);
+  Jarnex(link).ChangeMethodDirectives(nullptr, {}, {pdClassMethod});
   EXPECT_EQ(link.Buffer()->ToStringList(), before);
 }
 

@@ -102,7 +102,6 @@ TEST_F(JarnexInterfacesTest, OperationsOfLaterGroupsReportThemselvesByName) {
       {"ExtractMethod", [&] { refactoring->ExtractMethod(); }},
       {"ExtractProperty", [&] { refactoring->ExtractProperty(); }},
       {"InsertComponentName", [&] { refactoring->InsertComponentName(); }},
-      {"ChangeMethodDirectives", [&] { insight->ChangeMethodDirectives(&selection, {}, {}); }},
       {"ChangeTypeName", [&] { insight->ChangeTypeName(&selection, QStringLiteral("Int64")); }},
   };
   for (const auto& [name, command] : cases) {

@@ -9,6 +9,7 @@ type
   TForm1 = class(TForm)
     OkButton: TButton;
     procedure Button1Click(Sender: TObject);
+    procedure FormShow(Sender: TObject);
   end;
 
 var
@@ -18,9 +19,15 @@ implementation
 
 {$R *.dfm}
 
+// click
 procedure TForm1.Button1Click(Sender: TObject);
 begin
   OkButton.Caption := 'Clicked';
+end;
+
+procedure TForm1.FormShow(Sender: TObject);
+begin
+  OkButton.SetFocus;
 end;
 
 end.

@@ -1,0 +1,35 @@
+unit deletes;
+
+interface
+
+type
+  TBase = class
+  private
+    FCount: Integer;
+    FName: string;
+    function GetCount: Integer;
+    procedure SetCount(const Value: Integer);
+    procedure Unused;
+  public
+    property Count: Integer read GetCount write SetCount;
+    property Name: string read FName write FName;
+  end;
+
+implementation
+
+function TBase.GetCount: Integer;
+begin
+  Result := FCount;
+end;
+
+procedure TBase.SetCount(const Value: Integer);
+begin
+  FCount := Value;
+end;
+
+{ nothing to do }
+procedure TBase.Unused;
+begin
+end;
+
+end.

@@ -1,0 +1,42 @@
+unit methods;
+
+interface
+
+type
+  TWorker = class
+  public
+    procedure Foo; virtual;
+    procedure Bar; virtual;
+    procedure Baz;
+    procedure Empty; virtual;
+    procedure Plain;
+  end;
+
+implementation
+
+procedure TWorker.Bar;
+begin
+  // TODO -cKv: TWorker.Bar default body inserted
+end;
+
+// runs foo
+procedure TWorker.Foo;
+begin
+  Writeln('foo');
+end;
+
+procedure TWorker.Baz;
+begin
+  Writeln('baz');
+end;
+
+procedure TWorker.Empty;
+begin
+end;
+
+procedure TWorker.Plain;
+begin
+  Writeln('plain');
+end;
+
+end.

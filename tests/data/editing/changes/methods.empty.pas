@@ -1,0 +1,33 @@
+unit methods;
+
+interface
+
+type
+  TWorker = class
+  public
+    procedure Foo; virtual;
+    procedure Bar; virtual; abstract;
+    procedure Baz;
+    procedure Empty; virtual; abstract;
+    procedure Plain;
+  end;
+
+implementation
+
+// runs foo
+procedure TWorker.Foo;
+begin
+  Writeln('foo');
+end;
+
+procedure TWorker.Baz;
+begin
+  Writeln('baz');
+end;
+
+procedure TWorker.Plain;
+begin
+  Writeln('plain');
+end;
+
+end.

@@ -1,0 +1,32 @@
+unit methods;
+
+interface
+
+type
+  TWorker = class
+  public
+    procedure Foo; virtual;
+    procedure Bar; virtual; abstract;
+    procedure Baz;
+    procedure Empty; virtual;
+    procedure Plain; virtual; abstract;
+  end;
+
+implementation
+
+// runs foo
+procedure TWorker.Foo;
+begin
+  Writeln('foo');
+end;
+
+procedure TWorker.Baz;
+begin
+  Writeln('baz');
+end;
+
+procedure TWorker.Empty;
+begin
+end;
+
+end.
