@@ -167,11 +167,13 @@ public:
     ReplaceInMethod(M, OldLinks.WriteParam, NewLinks->WriteParam());
   }
 
-  // A body where the method needs one and has none.
+  // A body where the method needs one and has none; none where it needs none.
   void CheckAccessImplementation(TMethodItem* M) {
     if (M->HasImplementation() && !M->Impl()) {
       TClassItem* c = OwningClass(M);
       Ed.AddMethodImpl(c, M, true, -1, Ed.DefaultMethodBody(M));
+    } else if (!M->HasImplementation() && M->Impl()) {
+      Ed.RemoveObsoleteImplementation(M);
     }
   }
 
@@ -323,6 +325,8 @@ void TJarnexEditor::EditMethod(TMethodItem* M) {
   TProcItem* impl = M->Impl();
   if (needsImpl && !impl) {
     AddMethodImpl(c, M, true, -1, DefaultMethodBody(&work));
+  } else if (!needsImpl && impl) {
+    RemoveObsoleteImplementation(M);
   } else if (needsImpl && impl) {
     UpdateProcImplDeclaration(M, impl);
     impl->SetName(NormalizeGenericName(impl->Name()));
@@ -430,10 +434,17 @@ void TJarnexEditor::EditProperty(TPropertyItem* P) {
     if (!replaced) access.CheckAccessImplementation(M);
     EditResult()->AddMember(M->LineNr());
   };
-  if (old.WriteAccess == rwMethod && links->WriteAccess() == rwMethod && old.WriteMethod)
-    updateAccessMethod(old.WriteMethod, false);
-  if (old.ReadAccess == rwMethod && links->ReadAccess() == rwMethod && old.ReadMethod)
-    updateAccessMethod(old.ReadMethod, true);
+  // An access method the property no longer uses goes, unless the new specifier still names it.
+  const auto updateOrDelete = [&](TRWAccessEx OldAccess, TRWAccessEx NewAccess, TMethodItem* M, const QString& NewSpec,
+                                  bool AsRead) {
+    if (OldAccess != rwMethod || !M) return;
+    if (NewAccess == rwMethod)
+      updateAccessMethod(M, AsRead);
+    else if (!SameText(NewSpec, M->Name()))
+      DeletePropAccessMethod(M);
+  };
+  updateOrDelete(old.WriteAccess, links->WriteAccess(), old.WriteMethod, work->WriteSpec(), false);
+  updateOrDelete(old.ReadAccess, links->ReadAccess(), old.ReadMethod, work->ReadSpec(), true);
 
   // The state field.
   if (TFieldItem* field = old.StateField; field && old.NeedsStateField() && needsField) {

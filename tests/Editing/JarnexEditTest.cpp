@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kyx::test {
 namespace jarnex_edit {
 
@@ -185,6 +187,21 @@ TEST_F(JarnexEditTest, ClearingAbstractWritesADefaultBody) {
                                               })));
 }
 
+TEST_F(JarnexEditTest, AnAbstractMethodLosesItsImplementationOrHasItCommentedOut) {
+  for (const bool remove : {true, false}) {
+    SCOPED_TRACE(remove ? "removed" : "commented out");
+    TGoldenCase golden = EditCase(QString::fromUtf8(remove ? "abstract" : "abstractkept"), QStringLiteral("TStore"),
+                                  QStringLiteral("Recount"), [] {
+                                    ScriptDialog<TMethodItem>(etMethodItem, [](TMethodItem& M) { M.SetIsAbstract(true); });
+                                  });
+    golden.Script = [script = golden.Script, remove](TScriptedAnswerer& A) {
+      script(A);
+      A.Answer(QStringLiteral("Remove method Recount implementation?"), remove ? mrYes : mrNo);
+    };
+    EXPECT_TRUE(RunGolden(EditMembers, golden));
+  }
+}
+
 TEST_F(JarnexEditTest, TheBodySnippetChosenInTheDialogGoesBeforeTheClosingLine) {
   GetSnippetStore(lanPascal).AddSnippet(QStringLiteral("method-implementation"), QStringLiteral("Notify"),
                                         QStringLiteral("Changed;"));
@@ -250,6 +267,57 @@ TEST_F(JarnexEditTest, APropertyEditResultListsItsAccessMembersAndItself) {
                                            QStringLiteral("property Total: Integer read GetTotal write SetTotal;")}));
   };
   EXPECT_TRUE(RunGolden(EditMembers, golden));
+}
+
+// Count writes by SetCount, whose body holds code; the dialog makes it write FCount.
+TEST_F(JarnexEditTest, ASetterThePropertyNoLongerUsesIsDeletedAsTheAccessMethodModeSays) {
+  const QString question = QStringLiteral("Property access method SetCount still contains code.\rDelete method?");
+  struct TCase {
+    const char* Name;
+    TAccessMethodDelMode Mode;                     // before the edit
+    std::optional<TModalResult> Answer;            // none: no question
+    bool Checked;                                  // the box that stops the question
+    const char* Golden;
+    TAccessMethodDelMode Stored;                   // after the edit
+  };
+  const TCase cases[] = {
+      {"asked, yes", dmAsk, mrYes, false, "byfield", dmAsk},
+      {"asked, yes, box ticked", dmAsk, mrYes, true, "byfield", dmDelete},
+      {"asked, no", dmAsk, mrNo, false, "byfieldkept", dmAsk},
+      {"asked, no, box ticked", dmAsk, mrNo, true, "byfieldkept", dmLeave},
+      {"left", dmLeave, std::nullopt, false, "byfieldkept", dmLeave},
+      {"deleted", dmDelete, std::nullopt, false, "byfield", dmDelete},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TGoldenCase golden = EditCase(QString::fromUtf8(tc.Golden), QStringLiteral("TStore"), QStringLiteral("Count"), [] {
+      ScriptProperty([](TPropertyItem& P, TPascalPropertyEditLinks& Links) {
+        P.SetWriteSpec(QStringLiteral("FCount"));
+        Links.SetWriteAccess(rwField);
+      });
+    });
+    const TAccessMethodDelMode mode = tc.Mode;
+    golden.Options = [mode](TModuleEditorOptions& Options) { Options.SetAccessMethodDelMode(mode); };
+    golden.Script = [script = golden.Script, answer = tc.Answer, checked = tc.Checked, question](TScriptedAnswerer& A) {
+      script(A);
+      if (answer) A.Answer(TScriptedAnswer{question, mtConfirmation, *answer, checked, std::nullopt});
+    };
+    const TAccessMethodDelMode stored = tc.Stored;
+    golden.Verify = [stored](TTextModuleLink& L) { EXPECT_EQ(L.Editor()->Options()->AccessMethodDelMode(), stored); };
+    EXPECT_TRUE(RunGolden(EditMembers, golden));
+  }
+}
+
+TEST_F(JarnexEditTest, ASetterTheNewWriteSpecifierStillNamesStays) {
+  // Written through a custom access that still names SetCount: nothing is asked or deleted.
+  TTextModuleLink& link = Link(EditMembers);
+  const QStringList before = link.Buffer()->ToStringList();
+  ScriptProperty([](TPropertyItem&, TPascalPropertyEditLinks& Links) { Links.SetWriteAccess(rwCustom); });
+  TCodeItem* property = EditTarget(QStringLiteral("TStore"), QStringLiteral("Count"));
+  ASSERT_NE(property, nullptr);
+  link.Editor()->EditItem(property);
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  EXPECT_TRUE(Answerer().Messages().isEmpty()) << Answerer().Messages().join(u'\n').toStdString();
 }
 
 TEST_F(JarnexEditTest, TheStateFieldAndTheAccessMethodsFollowTheProperty) {
