@@ -31,6 +31,7 @@ const QString EditChanges = QStringLiteral("changes/changes.pas");
 const QString EditLonely = QStringLiteral("changes/lonely.pas");
 const QString EditForm = QStringLiteral("designer/form1.pas");
 const QString EditStateful = QStringLiteral("changes/stateful.pas");
+const QString EditEdges = QStringLiteral("changes/edges.pas");
 
 class JarnexEditTest : public JarnexMemberEditorTest {
 protected:
@@ -398,6 +399,75 @@ TEST_F(JarnexEditTest, ClassEdits) {
     EXPECT_TRUE(RunGolden(EditChanges, EditCase(QString::fromUtf8(tc.Name), QStringLiteral("TShelf"), QString(),
                                                 [change] { ScriptDialog<TClassItem>(etClassItem, change); })));
   }
+}
+
+TEST_F(JarnexEditTest, EditsOfNestedShortAndUndeclaredItemsAndResolutionClauses) {
+  struct TCase {
+    const char* Name;
+    const char* Type;
+    const char* Member;
+    uint16_t EditorType;
+    std::function<void(TEditable&)> Change;
+    const char* Question;  // answered No; empty: none
+  };
+  const TCase cases[] = {
+      // A nested class keeps its visibility and gets no forward declaration, whatever the
+      // dialog says; its new name is written.
+      {"inner", "TOuter", "TInner", etClassItem,
+       [](TEditable& P) {
+         auto& c = dynamic_cast<TClassItem&>(P);
+         c.SetVisibility(scPrivate);
+         c.SetName(QStringLiteral("TCore"));
+         c.SetForwardDecl(true);
+       },
+       ""},
+      {"forward", "TWorker", "", etClassItem, [](TEditable& P) { dynamic_cast<TClassItem&>(P).SetForwardDecl(true); }, ""},
+      // A class in short form takes the directive and is written in full form.
+      {"short", "TShort", "", etClassItem,
+       [](TEditable& P) { dynamic_cast<TClassItem&>(P).SetHintDirectives(THintDirectives{hdDeprecated}); }, ""},
+      // Known only by its implementation: the method gets a private declaration.
+      {"undeclared", "TWorker", "Undeclared", etMethodItem, [](TEditable&) {}, ""},
+      {"clause", "TWorker", "IWork.Run", etResClauseItem,
+       [](TEditable& P) { dynamic_cast<TResClauseItem&>(P).SetImplMethod(QStringLiteral("Go")); }, ""},
+      // A clause naming a method the class lacks offers to write it.
+      {"clausenew", "TWorker", "IWork.Run", etResClauseItem,
+       [](TEditable& P) { dynamic_cast<TResClauseItem&>(P).SetImplMethod(QStringLiteral("DoWork")); },
+       "Implementing method \"DoWork\" not found.\rCreate it?"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    const uint16_t editorType = tc.EditorType;
+    auto change = tc.Change;
+    TGoldenCase golden = EditCase(QString::fromUtf8(tc.Name), QString::fromUtf8(tc.Type), QString::fromUtf8(tc.Member),
+                                  [editorType, change] {
+                                    TEditorScripts::Add(editorType, [change](TEditable& Part) {
+                                      change(Part);
+                                      return true;
+                                    });
+                                  });
+    golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
+    if (*tc.Question)
+      golden.Script = [script = golden.Script, question = QString::fromUtf8(tc.Question)](TScriptedAnswerer& A) {
+        script(A);
+        A.Answer(question, mrNo);
+      };
+    EXPECT_TRUE(RunGolden(EditEdges, golden));
+  }
+}
+
+TEST_F(JarnexEditTest, AnImplementationIsEditedThroughItsDeclaration) {
+  TTextModuleLink& link = Link(EditEdges);
+  TCodeItem* declaration = EditTarget(QStringLiteral("TWorker"), QStringLiteral("Go"));
+  ASSERT_NE(declaration, nullptr);
+  auto* method = dynamic_cast<TMethodItem*>(declaration);
+  ASSERT_NE(method, nullptr);
+  ASSERT_NE(method->Impl(), nullptr);
+  ScriptDialog<TMethodItem>(etMethodItem, [](TMethodItem& M) { M.SetName(QStringLiteral("Walk")); });
+  link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+  link.Editor()->EditItem(method->Impl());
+  const QStringList lines = link.Buffer()->ToStringList();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    procedure Walk;")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("procedure TWorker.Walk;")));
 }
 
 // --- procedural types ------------------------------------------------------------------------------
