@@ -483,6 +483,21 @@ TEST_F(JarnexEditTest, ARenamedProceduralTypeIsRenamedInTheUnitAndSelectsTheModu
   EXPECT_TRUE(RunGolden(EditMembers, golden));
 }
 
+TEST_F(JarnexEditTest, TheOnlyProceduralTypeUnderItsTypeTakesTheTypeAlongToTheImplementation) {
+  TTextModuleLink& link = LinkText({QStringLiteral("unit ticks;"), QString(), QStringLiteral("interface"), QString(),
+                                    QStringLiteral("type"), QStringLiteral("  TTick = procedure of object;"), QString(),
+                                    QStringLiteral("implementation"), QString(), QStringLiteral("end.")});
+  link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+  ScriptDialog<TDelegateItem>(etDelegateItem, [](TDelegateItem& D) { D.SetVisibility(scPrivate); });
+  TCodeItem* tick = EditTarget(QStringLiteral("TTick"));
+  ASSERT_NE(tick, nullptr);
+  link.Editor()->EditItem(tick);
+  EXPECT_EQ(link.Buffer()->ToStringList(),
+            (QStringList{QStringLiteral("unit ticks;"), QString(), QStringLiteral("interface"), QString(),
+                         QStringLiteral("implementation"), QString(), QStringLiteral("type"),
+                         QStringLiteral("  TTick = procedure of object;"), QString(), QStringLiteral("end.")}));
+}
+
 // --- whatever the item, an unchanged or cancelled dialog leaves the text as it was ----------------
 
 TEST_F(JarnexEditTest, UnchangedAndCancelledDialogsLeaveTheTextAsItWas) {
