@@ -10,6 +10,7 @@
 #include "Editing/TextHost/FakeDesignerInterfaces.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Engine/ClassItems.h"
+#include "Engine/CodePreferences.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
@@ -362,6 +363,64 @@ TEST_F(JarnexEditTest, TheStateFieldAndTheAccessMethodsFollowTheProperty) {
     EXPECT_TRUE(RunGolden(EditStateful, golden));
     ResetKyxRedivedErivivoOptions();
   }
+}
+
+TEST_F(JarnexEditTest, APropertyWithoutAccessGetsTheProposedAccessMembersWhenTheUserAgrees) {
+  const QStringList unit{QStringLiteral("unit flags;"), QStringLiteral("interface"), QStringLiteral("type"),
+                         QStringLiteral("  TFlags = class"), QStringLiteral("  public"),
+                         QStringLiteral("    property Flag: Boolean;"), QStringLiteral("  end;"),
+                         QStringLiteral("implementation"), QStringLiteral("end.")};
+  for (const bool agreed : {true, false}) {
+    SCOPED_TRACE(agreed ? "agreed" : "declined");
+    TTextModuleLink& link = LinkText(unit);
+    link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+    TPreferences* preferences = Preferences(lanPascal);
+    preferences->SetDefaultReadAccess(rwField);
+    preferences->SetDefaultWriteAccess(rwField);
+    Answerer().Answer(QStringLiteral("Property Completion: Suggest accessor defaults for Flag?"), agreed ? mrYes : mrNo);
+    TRWAccessEx proposed = rwNone;
+    // The dialog shows the proposal and writes the specifiers it stands for.
+    ScriptProperty([&proposed](TPropertyItem& P, TPascalPropertyEditLinks& Links) {
+      proposed = Links.ReadAccess();
+      if (proposed == rwField) {
+        P.SetReadSpec(QStringLiteral("FFlag"));
+        P.SetWriteSpec(QStringLiteral("FFlag"));
+      }
+    });
+    TCodeItem* property = EditTarget(QStringLiteral("TFlags"), QStringLiteral("Flag"));
+    ASSERT_NE(property, nullptr);
+    link.Editor()->EditItem(property);
+    const QStringList lines = link.Buffer()->ToStringList();
+    EXPECT_EQ(proposed, agreed ? rwField : rwNone);
+    EXPECT_EQ(lines.contains(QStringLiteral("    FFlag: Boolean;")), agreed) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.contains(QStringLiteral("    property Flag: Boolean read FFlag write FFlag;")), agreed);
+  }
+}
+
+TEST_F(JarnexEditTest, MarkOverloadMarksTheOtherMethodsOfTheName) {
+  TTextModuleLink& link = LinkText({QStringLiteral("unit loads;"), QStringLiteral("interface"), QStringLiteral("type"),
+                                    QStringLiteral("  TLoader = class"), QStringLiteral("  public"),
+                                    QStringLiteral("    procedure Load;"), QStringLiteral("    procedure Load(const Name: string);"),
+                                    QStringLiteral("  end;"), QStringLiteral("implementation"),
+                                    QStringLiteral("procedure TLoader.Load;"), QStringLiteral("begin"),
+                                    QStringLiteral("end;"), QString(),
+                                    QStringLiteral("procedure TLoader.Load(const Name: string);"),
+                                    QStringLiteral("begin"), QStringLiteral("end;"), QString(), QStringLiteral("end.")});
+  link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+  ScriptDialog<TMethodInfoItem>(etMethodItem, [](TMethodInfoItem& M) {
+    M.SetIsOverload(true);
+    M.SetMarkOverload(true);
+  });
+  TClassItem* c = ClassNamed(QStringLiteral("TLoader"));
+  ASSERT_NE(c, nullptr);
+  TCodeItem* first = nullptr;
+  for (int i = 0; i < c->ChildCount() && !first; ++i)
+    if (c->Children(i)->Name() == QStringLiteral("Load")) first = c->Children(i);
+  ASSERT_NE(first, nullptr);
+  link.Editor()->EditItem(first);
+  const QStringList lines = link.Buffer()->ToStringList();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    procedure Load; overload;"))) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    procedure Load(const Name: string); overload;")));
 }
 
 // --- classes ---------------------------------------------------------------------------------------
