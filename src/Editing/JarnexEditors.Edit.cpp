@@ -144,9 +144,12 @@ public:
   bool ReplaceWriteAccessCode(TMethodItem* M) { return ReplaceAccessCode(M, NewLinks->WriteSnippet(), false); }
 
   // The statements between the implementation's "begin" and its closing line become Body.
-  void ReplaceMethodCode(TMethodItem* M, const QString& Body) {
+  // False, with nothing changed, for an implementation whose body lines are not known.
+  bool ReplaceMethodCode(TMethodItem* M, const QString& Body) {
     TProcItem* impl = M->Impl();
-    if (!impl || impl->LineNr() < 0) return;
+    if (!impl || impl->LineNr() < 0 || impl->BadFormat() || impl->BeginLine() < impl->HeaderEndLine() ||
+        impl->BeginLine() >= impl->EndLine())
+      return false;
     const int first = impl->BeginLine() + 1;
     Ed.DeleteLines(nullptr, first, impl->EndLine() - first);
     TStringList lines;
@@ -155,6 +158,7 @@ public:
     while (!text.isEmpty() && text.front().trimmed().isEmpty()) text.removeFirst();
     while (!text.isEmpty() && text.back().trimmed().isEmpty()) text.removeLast();
     if (!text.isEmpty()) InsertIndented(text, first);
+    return true;
   }
 
   void ApplyArrayStr(TMethodItem* M) {
@@ -183,8 +187,7 @@ private:
     std::unique_ptr<TStringList> macros = Ed.CreatePropertySnippetMacros(New);
     std::unique_ptr<TStringList> code =
         Ed.ExpandSnippetCode(AsRead ? PropertyGetterSnippetType() : PropertySetterSnippetType(), Snippet, macros.get());
-    ReplaceMethodCode(M, code->Text());
-    return true;
+    return ReplaceMethodCode(M, code->Text());
   }
 
   void InsertIndented(const QStringList& Lines, int Line) {
