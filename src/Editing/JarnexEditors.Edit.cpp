@@ -549,6 +549,8 @@ void TJarnexEditor::EditClass(TClassItem* AClass) {
   }
 
   AClass->AssignDeclaration(&work);
+  // A heading written from the model has no room for the short form's closing ";".
+  if (!AClass->Normalized()) NormalizeClass(AClass);
   ReplaceHeader(AClass);
   ClassRenamed(AClass, oldName, false, AClass->Name());
 

@@ -484,6 +484,9 @@ TEST_F(JarnexEditTest, EditsOfNestedShortAndUndeclaredItemsAndResolutionClauses)
       // A class in short form takes the directive and is written in full form.
       {"short", "TShort", "", etClassItem,
        [](TEditable& P) { dynamic_cast<TClassItem&>(P).SetHintDirectives(THintDirectives{hdDeprecated}); }, ""},
+      // A renamed class in short form is written in full form (its heading has no ";").
+      {"shortrenamed", "TShort", "", etClassItem,
+       [](TEditable& P) { dynamic_cast<TClassItem&>(P).SetName(QStringLiteral("TBrief")); }, ""},
       // Known only by its implementation: the method gets a private declaration.
       {"undeclared", "TWorker", "Undeclared", etMethodItem, [](TEditable&) {}, ""},
       {"clause", "TWorker", "IWork.Run", etResClauseItem,
