@@ -423,6 +423,31 @@ TEST_F(JarnexEditTest, MarkOverloadMarksTheOtherMethodsOfTheName) {
   EXPECT_TRUE(lines.contains(QStringLiteral("    procedure Load(const Name: string); overload;")));
 }
 
+TEST_F(JarnexEditTest, AnEventIsEditedAsAPlainEventWithItsField) {
+  TTextModuleLink& link = LinkText({QStringLiteral("unit events;"), QStringLiteral("interface"),
+                                    QStringLiteral("uses Classes;"), QStringLiteral("type"),
+                                    QStringLiteral("  TButtonish = class"), QStringLiteral("  private"),
+                                    QStringLiteral("    FOnChange: TNotifyEvent;"), QStringLiteral("  published"),
+                                    QStringLiteral("    property OnChange: TNotifyEvent read FOnChange write FOnChange;"),
+                                    QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+  link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+  TCodeItem* event = EditTarget(QStringLiteral("TButtonish"), QStringLiteral("OnChange"));
+  ASSERT_NE(event, nullptr);
+  ASSERT_EQ(event->Kind(), ckEvent);
+  const char* copyClass = "";
+  ScriptProperty([&copyClass](TPropertyItem& P, TPascalPropertyEditLinks&) {
+    copyClass = P.ClassName();
+    P.SetName(QStringLiteral("OnUpdate"));
+    P.SetReadSpec(QStringLiteral("FOnUpdate"));
+    P.SetWriteSpec(QStringLiteral("FOnUpdate"));
+  });
+  link.Editor()->EditItem(event);
+  EXPECT_STREQ(copyClass, "TEventItem");
+  const QStringList lines = link.Buffer()->ToStringList();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    FOnUpdate: TNotifyEvent;"))) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("    property OnUpdate: TNotifyEvent read FOnUpdate write FOnUpdate;")));
+}
+
 // --- classes ---------------------------------------------------------------------------------------
 
 TEST_F(JarnexEditTest, TheOnlyClassUnderItsTypeMovesToTheImplementationAndTakesTheTypeAlong) {
