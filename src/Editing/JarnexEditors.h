@@ -22,6 +22,7 @@
 namespace kyx {
 
 class TClassItem;
+class TDictionary;
 class TEventInfoItem;
 class TFieldItem;
 class TPascalPropertyEditLinks;
@@ -210,6 +211,32 @@ public:
   // Rewrites the declaration headings of the listed items from the model, in one batch; a
   // method known only by its implementation gets a private declaration (JarnexEditors.Edit.cpp).
   void UpdateDeclarations(TList* Selection);
+  // --- editing members through their dialogs (JarnexEditors.Edit.cpp) ---
+  // Fields, methods (an implementation edits its declaration), properties and events,
+  // resolution clauses, classes and procedural types; anything else goes to the Pascal editor's.
+  void EditItem(TCodeItem* Item) override;
+  // The designer's rename rule, and every unhandled type: the caller renames instead.
+  bool EditInvokesRename(TCodeItem* X) override;
+  // Each edit runs the item's dialog on a working copy in one batch; a cancelled dialog changes
+  // nothing. A changed visibility (or field kind) moves the declaration with its prolog and the
+  // comment behind its code; otherwise the heading is rewritten in place. Designer members
+  // raise EKvToolsException before anything changed.
+  void EditField(TFieldItem* F);
+  // An event handler the designer wires (or that the restrictions protect) shows the editor and
+  // ends silently. The implementation follows the declaration: written, rewritten or removed.
+  void EditMethod(TMethodItem* M);
+  // Also creates, updates and deletes the getter, the setter and the state field as the new
+  // access specifiers ask.
+  void EditProperty(TPropertyItem* P);
+  // A module-level class that changes visibility moves between the interface and the
+  // implementation part under a "type" of its own.
+  void EditClass(TClassItem* AClass);
+  void EditDelegate(TDelegateItem* D);
+  void EditResClause(TResClauseItem* R);
+  // The implementation (when there is one) takes the declaration; both headings are rewritten.
+  void UpdateMethodDeclaration(TMethodItem* Method);
+  // Removes from LocalVars every entry named like a parameter of the parameter list Params.
+  static void FilterParams(TDictionary* LocalVars, const QString& Params);
   // The comments behind the code on the items' declaration lines, one per item (empty when none).
   std::vector<QString> CommentsBehindDeclarations(const std::vector<TCodeItem*>& Items);
   // Removes the declarations of Items and takes the items out of the line order.

@@ -1,0 +1,38 @@
+unit changes;
+
+interface
+
+type
+  TStock = class
+  private
+    { the first one }
+    FAlpha: Integer;
+    FKeep: string;
+    { the count }
+    FCount: Integer; // items
+    procedure Recount;
+  protected
+    procedure Changed; virtual;
+  end;
+
+  IStock = interface
+    procedure Refill;
+  end;
+
+implementation
+
+type
+  TShelf = class
+  private
+    FTag: Integer;
+  end;
+
+procedure TStock.Recount;
+begin
+end;
+
+procedure TStock.Changed;
+begin
+end;
+
+end.

@@ -1,0 +1,43 @@
+unit edges;
+
+interface
+
+type
+  TOuter = class
+  public
+    type
+      TCore = class
+      end;
+  private
+    FValue: Integer;
+  end;
+
+  IWork = interface
+    procedure Run;
+  end;
+
+  TWorker = class(TInterfacedObject, IWork)
+  private
+    procedure IWork.Run = DoRun;
+    procedure DoRun;
+    procedure Go;
+  end;
+
+  TShort = class(TObject);
+
+implementation
+
+procedure TWorker.DoRun;
+begin
+end;
+
+procedure TWorker.Go;
+begin
+end;
+
+procedure TWorker.Undeclared;
+begin
+  Go;
+end;
+
+end.

@@ -1,0 +1,19 @@
+unit lonely;
+
+interface
+
+uses
+  Classes;
+
+type
+  { stands alone }
+  TLonely = class
+  end;
+
+implementation
+
+procedure Helper;
+begin
+end;
+
+end.

@@ -1,0 +1,53 @@
+unit members;
+
+interface
+
+type
+  TStoreEvent = procedure(Sender: TObject) of object;
+
+  TStore = class
+  private
+    { the first one }
+    FAlpha: Integer; // alpha
+    FCount: Integer;
+    FItems: array of string;
+    function GetCount: Integer;
+    procedure SetCount(const Value: Integer);
+    function GetItems(Index: Integer): string;
+    procedure SetItems(Index: Integer; const Value: string);
+  protected
+    procedure Changed; virtual; abstract;
+  public
+    procedure Recount(B: Integer);
+    property Count: Integer read GetCount write SetCount;
+    property Items[Index: Integer]: string read GetItems write SetItems;
+  end;
+
+implementation
+
+function TStore.GetCount: Integer;
+begin
+  Result := FCount;
+end;
+
+procedure TStore.SetCount(const Value: Integer);
+begin
+  FCount := Value;
+end;
+
+function TStore.GetItems(Index: Integer): string;
+begin
+  Result := FItems[Index];
+end;
+
+procedure TStore.SetItems(Index: Integer; const Value: string);
+begin
+  FItems[Index] := Value;
+end;
+
+procedure TStore.Recount(B: Integer);
+begin
+  FAlpha := B;
+end;
+
+end.
