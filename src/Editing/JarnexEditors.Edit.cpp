@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kyx {
@@ -656,9 +657,15 @@ void TJarnexEditor::EditResClause(TResClauseItem* R) {
 
 void TJarnexEditor::FilterParams(TDictionary* LocalVars, const QString& Params) {
   if (!LocalVars || Params.trimmed().isEmpty()) return;
-  TParamList list(lanPascal);
-  list.SetText(Params);
-  for (int i = 0; i < list.Count(); ++i) LocalVars->DeleteValue(list.Params(i)->Name());
+  QStringList names;
+  try {
+    const std::unique_ptr<TParamList> list = CreateParamListL(Params, lanPascal);
+    for (int i = 0; i < list->Count(); ++i) names << list->Params(i)->Name();
+  } catch (const EParamListError&) {
+    return;  // a text that does not parse names no parameters
+  }
+  for (int i = LocalVars->Count() - 1; i >= 0; --i)
+    if (names.contains(LocalVars->Names(i), Qt::CaseInsensitive)) LocalVars->Delete(i);
 }
 
 void TJarnexEditor::UpdateDeclarations(TList* Selection) {

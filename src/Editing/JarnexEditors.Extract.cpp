@@ -74,7 +74,6 @@ public:
   static bool IsSingleExpression(const QString& Code);
   static bool ValidProcedureItem(const TCodeItem* Item);
   // Removes the locals named like one of the parameters of Params.
-  static void FilterParams(TDictionary* Locals, const QString& Params);
 
 protected:
   TDictionary FLocalVars;
@@ -181,12 +180,6 @@ void TPascalMethodExtractorBase::ExtractLocalVarNames() {
   FLocalVars.Clear();
   for (int i = 0; i < all.Count(); ++i)
     if (ContainsText(idents, all.Names(i))) FLocalVars.AddNameValue(all.Names(i), all.ValueFromIndex(i));
-}
-
-void TPascalMethodExtractorBase::FilterParams(TDictionary* Locals, const QString& Params) {
-  const QStringList names = ParamNames(Params);
-  for (int i = Locals->Count() - 1; i >= 0; --i)
-    if (ContainsText(names, Locals->Names(i))) Locals->Delete(i);
 }
 
 bool TPascalMethodExtractorBase::IsSingleExpression(const QString& Code) {
@@ -365,7 +358,7 @@ void TPascalMethodExtractor::ExtractMethod() {
   if (!item->Edit()) return;
   FJarnexEditor->HandleRenamedParameters(renamed, FSelText);
   const QString dialogParams = item->Parameters();
-  FilterParams(&FLocalVars, dialogParams);
+  TJarnexEditor::FilterParams(&FLocalVars, dialogParams);
   if (methodInfo) FExtractMode = methodInfo->ExtractMethodMode();
   {
     // The call passes the names the selection used before the dialog renamed them.
@@ -402,7 +395,7 @@ void TPascalPropertyExtractor::ExtractProperty() {
     const QString param = FLocalVars.Names(i) + QStringLiteral(": ") + FLocalVars.ValueFromIndex(i).trimmed();
     arrayParams = arrayParams.trimmed().isEmpty() ? param : arrayParams + QStringLiteral("; ") + param;
   }
-  FilterParams(&FLocalVars, arrayParams);
+  TJarnexEditor::FilterParams(&FLocalVars, arrayParams);
   if (!arrayParams.trimmed().isEmpty()) {
     property.SetArrayStr(arrayParams);
     property.SetDirective(prArray, true);
@@ -424,7 +417,7 @@ void TPascalPropertyExtractor::ExtractProperty() {
   std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(&property);
   if (!property.Edit()) return;
   // Locals that became array parameters are no locals of the getter.
-  FilterParams(&FLocalVars, property.ArrayStr());
+  TJarnexEditor::FilterParams(&FLocalVars, property.ArrayStr());
   snippet.UpdateCode(BuildExtractedMethodBody(true));
   UpdateSourceMethod(BuildPropertyCall(&property));
 

@@ -6,8 +6,15 @@
 // insertion positions and class sections; JarnexEditors.Properties.cpp: properties, events,
 // indexers, resolution clauses and the access members they bring; JarnexEditors.Rename.cpp:
 // renames and their ripple; JarnexEditors.Paste.cpp: copy, cut and paste of members and the
-// helpers of the paste; JarnexEditors.Interfaces.cpp: the interface operations still to
-// come). The member copy buffer's writer and paster are in PascalMemberCopiers.h.
+// helpers of the paste; JarnexEditors.PasteTypes.cpp: pasting types and routines, moving,
+// unwrapping, commenting; JarnexEditors.Types.cpp: classes, forward declarations, procedural
+// types, operators; JarnexEditors.Refactor.cpp: parameter and method objects, factories,
+// interface support; JarnexEditors.Insight.cpp: in-place changes of selected members;
+// JarnexEditors.Edit.cpp: edits through the entity dialogs; JarnexEditors.Delete.cpp: deletes;
+// JarnexEditors.Convert.cpp: member conversions; JarnexEditors.Extract.cpp: extract method and
+// property; JarnexEditors.Designer.cpp: form designer hooks; JarnexEditors.Prolog.cpp: prolog
+// editor and default sorting). The member copy buffer's writer and paster are in
+// PascalMemberCopiers.h.
 #pragma once
 
 #include "Editing/PascalEditors.h"
@@ -201,9 +208,6 @@ public:
   void ProcedureImplementationAdded(int InsPos) override;
 
   // --- the capability interfaces: class operations, refactorings, entity insight changes ---
-  // What the base editors build runs their code (AddImplementationSnippet is above); every
-  // other operation raises "<operation> is not implemented" (JarnexEditors.Interfaces.cpp)
-  // until its group lands.
   // --- in-place changes of selected members (JarnexEditors.Insight.cpp) ---
   // Moves Items (members of the class-like Parent) into the Visibility section; anything else
   // goes to the Pascal editor's.

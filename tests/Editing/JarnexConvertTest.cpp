@@ -261,16 +261,17 @@ TEST_F(JarnexConvertTest, AUnitLevelRoutineToRoutineEndsSilently) {
   EXPECT_TRUE(RunGolden(ConvertRoutines, golden));
 }
 
-TEST_F(JarnexConvertTest, ARoutineToMethodWithoutTheProcedurePasteOfTheClassChangesNothing) {
-  // Routines are pasted into a class by the member editor's procedure paste, which is not
-  // built yet: the conversion stops before anything is written.
-  TTextModuleLink& link = Link(ConvertRoutines);
-  const QStringList before = link.Buffer()->ToStringList();
-  auto* twice = dynamic_cast<TProcData*>(FindItem(QStringLiteral("Twice")));
-  ASSERT_NE(twice, nullptr);
-  EXPECT_EQ(ConvRefusal([&] { Jarnex(link).ConvertMember(ClassNamed(QStringLiteral("TWorker")), twice, ckMethod); }),
-            QStringLiteral("PasteProcsAsMethods is not implemented"));
-  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+TEST_F(JarnexConvertTest, AUnitLevelRoutineBecomesAMethodOfTheClass) {
+  // The routine's declaration and body move into the class: a public method declaration after
+  // Run, and the implementation qualified with the class after TWorker.Run's.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("method");
+  golden.Command = [this](TTextModuleLink&) {
+    auto* twice = dynamic_cast<TProcData*>(FindItem(QStringLiteral("Twice")));
+    ASSERT_NE(twice, nullptr);
+    Jarnex().ConvertMember(ClassNamed(QStringLiteral("TWorker")), twice, ckMethod);
+  };
+  EXPECT_TRUE(RunGolden(ConvertRoutines, golden));
 }
 
 // --- properties, methods and fields to fields and methods -----------------------------------------
