@@ -13,13 +13,13 @@
 #include "Editing/KyxHistories.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-class QMenu;
 
 namespace kyx {
 

@@ -322,6 +322,12 @@ TEST_F(ClassTemplateDropDownTest, OutsideAClassTheModuleEditorsErrorShowsAndNoMe
   EXPECT_EQ(Popups, 0);
   EXPECT_EQ(BuiltFor, lanUndefined) << "the repository was not asked for a menu";
   EXPECT_TRUE(button->DropdownMenu()->actions().isEmpty());
+
+  // Opened by its arrow, the menu reports the same error and stays empty.
+  Q_EMIT button->DropdownMenu()->aboutToShow();
+  EXPECT_EQ(Errors().size(), 2);
+  EXPECT_TRUE(button->DropdownMenu()->actions().isEmpty());
+  EXPECT_EQ(BuiltFor, lanUndefined);
 }
 
 TEST_F(ClassTemplateDropDownTest, InsideAClassTheTemplatesDropDownBelowTheButton) {
@@ -422,7 +428,7 @@ TEST_F(MenuHistoryBuilderTest, TheHelperFillsAPopUpFromTheHistory) {
   TKyxHistoryManagerHelper::RebuildMenu(&menu, nullptr, File, false);
   QStringList texts;
   for (const QAction* item : menu.actions()) texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
-  EXPECT_EQ(texts.first(), QStringLiteral("&0 TShape.Paint"));
+  EXPECT_EQ(texts.first(), QStringLiteral("&0 TShape::Paint( )"));
   EXPECT_FALSE(texts.contains(QStringLiteral("stale")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Clear history")));
   EXPECT_FALSE(menu.actions().first()->icon().isNull());
