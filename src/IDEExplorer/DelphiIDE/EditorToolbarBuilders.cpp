@@ -3,6 +3,7 @@
 #include "Common/KvEngineDefs.h"
 #include "Controls/ComCtrlsEx.Buttons.h"
 #include "Controls/Kyx.ToolbarHelper.h"
+#include "Controls/SizingPanels.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodeItems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
@@ -16,6 +17,7 @@
 
 #include <QMenu>
 #include <QMetaObject>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -29,6 +31,7 @@ const QString ClassTemplateActionName = QStringLiteral("KyxApplyClassTemplateAct
 std::unique_ptr<TClassTemplateHandler> GClassTemplateHandler;
 TClassTemplateMenuBuilder GClassTemplateMenuBuilder;
 TDropDownPopupProc GDropDownPopupProc;
+TMemberSearchEditFactory GMemberSearchEditFactory;
 // Set while DropDown pops a menu up that it has filled: the menu's own opening fills nothing.
 bool GDroppingDown = false;
 
@@ -193,6 +196,27 @@ TToolButton* TEditorToolbarBuilder::InsertDebugItem(const TNotifyEvent& Click) {
   return button;
 }
 
+QWidget* TEditorToolbarBuilder::InsertMemberSearchBar() {
+  if (!GMemberSearchEditFactory) return nullptr;
+  TToolBar* bar = FPool->ToolBar();
+  auto* panel = new TSizingPanel(bar);
+  panel->setObjectName(QStringLiteral("SearchBar"));
+  panel->setAccessibleName(QStringLiteral("Member search bar"));
+  panel->setAutoFillBackground(false);
+  panel->setToolTip(QStringLiteral("@Resize|Drag handle to resize"));
+  panel->setMaximumWidth(201);
+  panel->SetWidth(201);
+  panel->setFixedHeight(bar->ButtonHeight());
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 5);
+  QWidget* edit = GMemberSearchEditFactory(panel);
+  layout->addWidget(edit);
+  bar->InsertControl(panel, 0);
+  FPool->AddDefault(panel);
+  FPool->AddSeparator();
+  return edit;
+}
+
 // --- TClassTemplateHandler ------------------------------------------------------------------
 
 void TClassTemplateHandler::Prepare() {
@@ -247,6 +271,11 @@ void FinalizeEditorToolbarBuilders() { GClassTemplateHandler.reset(); }
 TClassTemplateMenuBuilder SetClassTemplateMenuBuilder(TClassTemplateMenuBuilder Builder) {
   std::swap(GClassTemplateMenuBuilder, Builder);
   return Builder;
+}
+
+TMemberSearchEditFactory SetMemberSearchEditFactory(TMemberSearchEditFactory Factory) {
+  std::swap(GMemberSearchEditFactory, Factory);
+  return Factory;
 }
 
 TDropDownPopupProc SetDropDownPopupProc(TDropDownPopupProc Proc) {

@@ -44,6 +44,10 @@ public:
   // A button "DEBUGBtn" (caption "Debug", image 189) whose click calls Click, appended to the
   // default order; an empty Click is an assertion failure.
   TToolButton* InsertDebugItem(const TNotifyEvent& Click);
+  // The member search bar: a resizing panel "SearchBar" on the bar holding the member search
+  // edit, appended to the default order with a separator behind it. Returns the edit; nullptr
+  // (and no bar) while no member search edit is installed (SetMemberSearchEditFactory).
+  QWidget* InsertMemberSearchBar();
 
   // The image of a group's root button (groups 1 to 10); -1 outside.
   static int GroupRootImage(int Group);
@@ -84,6 +88,11 @@ void FinalizeEditorToolbarBuilders();
 
 // The repository's menu builder; none installed: the menu stays empty. Returns the one replaced.
 TClassTemplateMenuBuilder SetClassTemplateMenuBuilder(TClassTemplateMenuBuilder Builder);
+
+// Makes the member search edit for the search bar (a child of Parent); installed by the
+// analysis tools. Returns the factory replaced.
+using TMemberSearchEditFactory = std::function<QWidget*(QWidget* Parent)>;
+TMemberSearchEditFactory SetMemberSearchEditFactory(TMemberSearchEditFactory Factory);
 
 // Where a dropped-down menu shows; tests replace it to see the menu and its position offscreen
 // (the default pops the menu up at Pos). Returns the function replaced.

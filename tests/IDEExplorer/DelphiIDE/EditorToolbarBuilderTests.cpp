@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -221,6 +222,29 @@ TEST_F(EditorToolbarBuilderTest, TheDebugItemJoinsTheDefaultOrderAndCallsItsMeth
   button->click();
   EXPECT_EQ(sender, static_cast<TObject*>(button));
   EXPECT_THROW(builder->InsertDebugItem(TNotifyEvent()), EAssertionFailed);
+}
+
+TEST_F(EditorToolbarBuilderTest, TheMemberSearchBarHoldsTheInstalledEditAndJoinsTheDefaultOrder) {
+  AddGoldenRows();
+  auto builder = Build();
+  const QString before = TbOrderText(*Pool);
+  EXPECT_EQ(builder->InsertMemberSearchBar(), nullptr) << "no member search edit installed: no bar";
+  EXPECT_EQ(TbOrderText(*Pool), before);
+  EXPECT_EQ(Bar->findChild<QWidget*>(QStringLiteral("SearchBar")), nullptr);
+
+  SetMemberSearchEditFactory([](QWidget* Parent) { return new QLineEdit(Parent); });
+  QWidget* edit = builder->InsertMemberSearchBar();
+  SetMemberSearchEditFactory({});
+  ASSERT_NE(edit, nullptr);
+  QWidget* panel = edit->parentWidget();
+  EXPECT_EQ(panel->objectName(), QStringLiteral("SearchBar"));
+  EXPECT_EQ(panel->width(), 201);
+  EXPECT_EQ(panel->maximumWidth(), 201);
+  EXPECT_EQ(panel->height(), Bar->ButtonHeight());
+  EXPECT_EQ(panel->toolTip(), QStringLiteral("@Resize|Drag handle to resize"));
+  EXPECT_EQ(TbOrderText(*Pool), before + QStringLiteral(", SearchBar, -"));
+  TToolBarHelper::ApplyButtonOrder(Bar, Pool.get(), Pool->DefaultOrder());
+  EXPECT_EQ(Bar->Buttons(Bar->ButtonCount() - 1), panel) << "the bar takes the panel in the default order";
 }
 
 TEST_F(EditorToolbarBuilderTest, ScreenshotOfTheDefaultOrder) {
