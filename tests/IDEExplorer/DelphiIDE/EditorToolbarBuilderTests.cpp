@@ -247,18 +247,55 @@ TEST_F(EditorToolbarBuilderTest, TheMemberSearchBarHoldsTheInstalledEditAndJoins
   EXPECT_EQ(Bar->Buttons(Bar->ButtonCount() - 1), panel) << "the bar takes the panel in the default order";
 }
 
-TEST_F(EditorToolbarBuilderTest, ScreenshotOfTheDefaultOrder) {
-  AddGoldenRows();
-  // Further default-visible commands, so that the bar shows more than the listing's rows.
-  AddAction(QStringLiteral("KyxAddPropertyAction"), 310, 9);
-  AddAction(QStringLiteral("KyxDeleteEntityAction"), 0, 22);
-  AddAction(QStringLiteral("KyxUndoLastAction"), 0, 25);
-  AddAction(QStringLiteral("KyxHistoryBackAction"), 510, 68);
-  Build();
+// The whole command list (tests/data/delphiide/EditorToolbar.commands.txt): every default
+// visible command with an image shows, in list order, and every other one waits in the pool.
+TEST_F(EditorToolbarBuilderTest, TheWholeCommandListShowsTheDefaultVisibleCommands) {
+  QFile file(TestDataDir() + QStringLiteral("/delphiide/EditorToolbar.commands.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList withImage;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    if (line.startsWith(u'#')) continue;
+    const QStringList fields = line.split(u'\t');
+    ASSERT_EQ(fields.size(), 4) << line.toStdString();
+    TAction* action = AddAction(fields[0], fields[1].toInt(), fields[2].toInt());
+    action->SetCaption(fields[3]);
+    if (fields[2].toInt() >= 0) withImage << fields[0];
+  }
+  ASSERT_EQ(Actions->ActionCount(), 98);
+  auto builder = Build();
+
+  QStringList shown;
+  for (int i = 0; i < Pool->DefaultOrder().Count(); ++i) {
+    QString name = Pool->DefaultOrder().Get(i);
+    if (name.startsWith(QStringLiteral("TB_"))) name = name.mid(3);
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral("Root")) && name != QStringLiteral("KyxApplyClassTemplateAction"))
+      shown << name;
+  }
+  QStringList expected;
+  for (const QString& name : withImage)
+    if (builder->IsVisibleAction(name)) expected << name;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(expected.size(), 20) << "every default-visible command has an image";
+  for (const QString& name : withImage) {
+    SCOPED_TRACE(name.toStdString());
+    TToolButton* button = TbPoolButton(*Pool, name);
+    if (!button) button = TbPoolButton(*Pool, QStringLiteral("TB_") + name);
+    ASSERT_NE(button, nullptr) << "a command with an image has a button in the pool";
+    EXPECT_EQ(button->Visible(), builder->IsVisibleAction(name) || name == QStringLiteral("KyxApplyClassTemplateAction"));
+  }
+  for (int group = 1; group <= 10; ++group) {
+    SCOPED_TRACE(group);
+    TToolButton* root = TbPoolButton(*Pool, QStringLiteral("TB%1Root").arg(group));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Visible(), group == 3 || group == 4);
+    EXPECT_EQ(root->ImageIndex(), TEditorToolbarBuilder::GroupRootImage(group));
+  }
+
   TToolBarHelper::ApplyButtonOrder(Bar, Pool.get(), Pool->DefaultOrder());
+  Window->resize(Bar->sizeHint().width() + 8, 30);
+  Bar->resize(Bar->sizeHint().width(), 26);
   Window->show();
   QApplication::processEvents();
-  EXPECT_GT(Bar->ButtonCount(), 8);
   EXPECT_FALSE(SaveScreenshot(Window.get(), QStringLiteral("TEditorToolbarBuilder-tools")).isEmpty());
 }
 
