@@ -7,6 +7,7 @@
 #include "Controls/ComCtrlsEx.Buttons.h"
 #include "Controls/JarnexImagesDM.h"
 #include "Controls/Kyx.ToolbarHelper.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
@@ -313,14 +314,16 @@ class ClassTemplateDropDownTest : public EditorToolbarBuilderTest {
       PopupPos = Pos;
       PopupItems = Menu->actions().size();
     });
-    SetClassTemplateMenuBuilder([this](QMenu* Root, TSourceLanguageKind Language, const TApplyTemplateEvent&) {
+    SetClassTemplateMenuBuilder([this](QMenu* Root, TSourceLanguageKind Language, const TApplyTemplateEvent& OnApply) {
       BuiltFor = Language;
+      Apply = OnApply;
       Root->addAction(QStringLiteral("Singleton"));
     });
   }
   void TearDown() override {
     SetClassTemplateMenuBuilder({});
     SetDropDownPopupProc({});
+    ResetEditingHooks();
     SetHandleExceptionHook(SavedHook);
     FinalizeEditorToolbarBuilders();
     Ide.TearDown();
@@ -345,14 +348,14 @@ class ClassTemplateDropDownTest : public EditorToolbarBuilderTest {
   void OpenAt(int Line) {
     QFile file(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto buffer = Ide.Host.OpenBuffer(Ide.Dir.File(QStringLiteral("EntitySignatures.pas")),
+    Buffer = Ide.Host.OpenBuffer(Ide.Dir.File(QStringLiteral("EntitySignatures.pas")),
                                             file.readAll().toStdString());
-    Ide.Host.SwitchTo(buffer);
+    Ide.Host.SwitchTo(Buffer);
     Ide.Settle();
     ota::TOTAEditPos pos;
     pos.Line = Line;
     pos.Col = 5;
-    buffer->TopView()->SetCursorPos(pos);
+    Buffer->TopView()->SetCursorPos(pos);
   }
 
   // The tracker's test base, driven from here.
@@ -370,6 +373,8 @@ class ClassTemplateDropDownTest : public EditorToolbarBuilderTest {
   QPoint PopupPos;
   qsizetype PopupItems = 0;
   TSourceLanguageKind BuiltFor = lanUndefined;
+  TApplyTemplateEvent Apply;
+  std::shared_ptr<ota::IOTAEditBuffer> Buffer;
 };
 
 TEST_F(ClassTemplateDropDownTest, OutsideAClassTheModuleEditorsErrorShowsAndNoMenu) {
@@ -405,6 +410,18 @@ TEST_F(ClassTemplateDropDownTest, InsideAClassTheTemplatesDropDownBelowTheButton
   EXPECT_EQ(PopupItems, 1);
   EXPECT_EQ(PopupPos, button->mapToGlobal(QPoint(0, button->height())));
   EXPECT_EQ(BuiltFor, lanPascal);
+
+  // Choosing a template applies it to the class at the cursor.
+  QStringList imports;
+  EditingHooks().PrepareTemplateImport = [&](const QString& FileName, const QString& ClassName, TStrings& Lines) {
+    imports << FileName + QStringLiteral(" for ") + ClassName;
+    for (const char* line : {"type", "  TTemplate = class", "    FSingleton: Integer;", "  end;"})
+      Lines.Add(QString::fromLatin1(line));
+  };
+  ASSERT_TRUE(bool(Apply));
+  Apply(QStringLiteral("Singleton.template"));
+  EXPECT_EQ(imports, QStringList{QStringLiteral("Singleton.template for TOuter")});
+  EXPECT_TRUE(QString::fromStdString(Ide.Host.BufferBytes(Buffer)).contains(QStringLiteral("FSingleton: Integer;")));
 }
 
 // --- history menus ---
