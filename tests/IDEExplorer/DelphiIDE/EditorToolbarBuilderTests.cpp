@@ -181,7 +181,7 @@ TEST_F(EditorToolbarBuilderTest, AMenuItemFollowsItsCommandAndRunsIt) {
 TEST_F(EditorToolbarBuilderTest, ARootIsMadeByAnImagelessFirstCommandAndLevelsAddSeparatorsOnlyWhenRising) {
   AddAction(QStringLiteral("KyxFirstAction"), 500, -1);
   AddAction(QStringLiteral("KyxSecondAction"), 520, 4);
-  AddAction(QStringLiteral("KyxThirdAction"), 510, 5);
+  AddAction(QStringLiteral("KyxThirdAction"), 510, 5, QStringLiteral("KYX"));  // the category ignores case
   AddAction(QStringLiteral("KyxFourthAction"), 530, 6);
   Build();
   TToolButton* root = TbPoolButton(*Pool, QStringLiteral("TB5Root"));
