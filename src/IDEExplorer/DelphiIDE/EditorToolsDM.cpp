@@ -202,6 +202,9 @@ void TEditorToolsDataModule::WireHandlers() {
 void TEditorToolsDataModule::Init() {
   CreateActions();
   WireHandlers();
+  KyxActions->OnUpdate = [this](TCustomAction* Action, bool&) {
+    if (Action == KyxUndoLastAction) KyxActionsUpdate();
+  };
   // 1. the global, the initial classifier, the Pascal action list
   GEditorToolsDataModule = this;
   FCurrentClassifier = DefaultLanguage ? DefaultLanguage->ClassifierKind(ckNone) : nullptr;

@@ -3,6 +3,7 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/ImgList.h"
 
+#include <QAbstractEventDispatcher>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,7 +67,8 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 bool TCustomAction::Execute() {
-  if (!OnExecute) return false;
+  Update();
+  if (!isEnabled() || !OnExecute) return false;
   // The handler may free the action: keep what the call needs.
   const TNotifyEvent handler = OnExecute;
   TObject* sender = this;
@@ -75,6 +77,12 @@ bool TCustomAction::Execute() {
 }
 
 bool TCustomAction::Update() {
+  if (FActionList && FActionList->OnUpdate) {
+    bool handled = false;
+    const auto listHandler = FActionList->OnUpdate;
+    listHandler(this, handled);
+    if (handled) return true;
+  }
   if (!OnUpdate) return false;
   const TNotifyEvent handler = OnUpdate;
   handler(this);
@@ -105,6 +113,18 @@ QWidget* OwnerWidget(QObject* Owner) {
 TActionList::TActionList(QObject* AOwner)
     : QObject(AOwner), FWidget(OwnerWidget(AOwner)), FImageChangeLink(std::make_unique<TChangeLink>()) {
   FImageChangeLink->OnChange = [this](TObject*) { ImagesChanged(); };
+  // The VCL updates the actions when the application goes idle.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (OnUpdate) UpdateActions();
+    });
+}
+
+void TActionList::UpdateActions() {
+  // An update may remove actions: walk a copy, guarded.
+  std::vector<QPointer<TCustomAction>> actions(FActions.begin(), FActions.end());
+  for (const QPointer<TCustomAction>& action : actions)
+    if (action) action->Update();
 }
 
 TActionList::~TActionList() {

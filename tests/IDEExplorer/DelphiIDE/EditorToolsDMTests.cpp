@@ -2,6 +2,7 @@
 // the common frame (refusal and usage counts), the enabling rules on a fixture unit, the
 // commands that reach the source indexer and the later subsystems, the batch of the
 // rearrangement, the undo state and the pop-up positions.
+#include "KeymapTestSupport.h"
 #include "TopModuleTrackerTestSupport.h"
 
 #include "Editing/EditSynchronizers.h"
@@ -11,6 +12,8 @@
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
+#include "IDEExplorer/DelphiIDE/KyxDefaultKeybindings.h"
+#include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -20,6 +23,10 @@
 #include "ToolsApi/UsageLogger.h"
 
 #include <QFile>
+#include <QKeyCombination>
+#include <QEventLoop>
+#include <QKeySequence>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,11 +114,13 @@ class EditorToolsDMTest : public TopModuleTrackerTestBase {
     EXPECT_TRUE(Link->IsSynchronized());
     return Buffer;
   }
+  // Puts the cursor on a line and lets the current-entity tracker see it.
   static void MoveCursor(const std::shared_ptr<ota::IOTAEditBuffer>& Buffer, int Line, int Col = 5) {
     ota::TOTAEditPos Pos;
     Pos.Line = Line;
     Pos.Col = Col;
     Buffer->TopView()->SetCursorPos(Pos);
+    CurrentEntityTracker()->UpdateCurrentEntity();
   }
   int UsesOf(const QString& Name) const {
     const int Index = UsageLogger()->FindOperation(Name);
@@ -421,6 +430,95 @@ TEST_F(EditorToolsDMTest, NavigateToRelatedClassScrollsToTheTypeAndIgnoresUnknow
   EXPECT_EQ(Buffer->TopView()->TopPos().Line, 26);
   Module->NavigateToRelatedClass(Link->GetModuleID(), QStringLiteral("TUnknown"), ckClass);
   EXPECT_EQ(Buffer->TopView()->CursorPos().Line, 26);
+}
+
+// The keymap installed over the command list: the commands' default keys in the editor.
+class EditorToolsKeysTest : public EditorToolsDMTest {
+ protected:
+  void SetUp() override {
+    EditorToolsDMTest::SetUp();
+    TRegistry Registry;
+    Registry.DeleteKey(ProductKey(QStringLiteral("KeyBindingsEx")));
+    Registry.DeleteKey(ProductKey(QStringLiteral("KeyBindings")));
+    Registry.DeleteKey(EnhancementsKey());
+    // The IDE commands of the command data module complete the list the keymap knows.
+    for (const auto& [Name, Caption] : KyxCommandNames()) {
+      if (Module->FindAction(QString::fromLatin1(Name))) continue;
+      auto* Action = new TAction(Module->KyxActions);
+      Action->setObjectName(QString::fromLatin1(Name));
+      Action->SetCaption(QString::fromUtf8(Caption));
+      Action->SetCategory(QStringLiteral("Kyx"));
+    }
+    SetKyxActionList(Module->KyxActions);
+    BorlandIDEServices = Host.Services();
+    KeyBindingsStartUp();
+    DefineDefaultKeybindings();
+    for (const char* Name : {"KyxDuplicateLinesAction", "KyxUndoLastAction", "KyxExtractMethodAction"})
+      KyxKeyBindings()->ApplyDefaultShortcut(KyxKeyBindings()->FindAction(QString::fromLatin1(Name)));
+    KyxKeyBindings()->InitBindings();
+  }
+  void TearDown() override {
+    KeyBindingsShutDown();
+    SetKyxActionList(nullptr);
+    EditorToolsDMTest::TearDown();
+  }
+  static ota::TOTAShortCut Key(Qt::KeyboardModifiers Modifiers, Qt::Key K) {
+    return QKeyCombination(Modifiers, K).toCombined();
+  }
+  static constexpr Qt::KeyboardModifiers ShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+};
+
+TEST_F(EditorToolsKeysTest, DuplicateLinesIsOneUndoStepAndUndoRestoresTheBytes) {
+  const auto Buffer = OpenSettled();
+  MoveCursor(Buffer, ToolsFieldLine);
+  Host.Ui().FocusEditor();
+  const std::string Before = Host.BufferBytes(Buffer);
+  const int Steps = Host.Counter(QStringLiteral("undo steps"));
+  EXPECT_EQ(Host.Ui().Keyboard().PressKey(Key(ShiftCtrlAlt, Qt::Key_D)), ota::host::TKeyDispatch::Handled);
+  std::string Expected = Before;
+  const std::string Line = "    FCount: Integer;\r\n";
+  Expected.insert(Expected.find(Line), Line);
+  EXPECT_EQ(Host.BufferBytes(Buffer), Expected);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  EXPECT_EQ(UsesOf(QStringLiteral("KyxDuplicateLinesAction")), 1);
+  EXPECT_EQ(Host.Ui().Keyboard().PressKey(Key(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Z)),
+            ota::host::TKeyDispatch::Handled);
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
+  EXPECT_FALSE(Module->KyxUndoLastAction->Enabled());
+  // Disabled, the command does not run again: its update comes first.
+  EXPECT_FALSE(Module->KyxUndoLastAction->Execute());
+  EXPECT_EQ(UsesOf(QStringLiteral("KyxUndoLastAction")), 1);
+}
+
+TEST_F(EditorToolsKeysTest, ExtractMethodWithNothingSelectedLeavesTheText) {
+  const auto Buffer = OpenSettled();
+  MoveCursor(Buffer, ToolsBodyLine);
+  Host.Ui().FocusEditor();
+  const std::string Before = Host.BufferBytes(Buffer);
+  TScriptedAnswerer Answerer;
+  const TCustomAction* Action = Module->KyxExtractMethodAction;
+  // The command has no default key: the keymap gives it one.
+  const int Index = KyxKeyBindings()->FindAction(Action->objectName());
+  KyxKeyBindings()->SetActionShortCut(Index, ShortCut('E', TShiftState{ssShift, ssCtrl, ssAlt}));
+  KyxKeyBindings()->InitBindings();
+  const QKeySequence Keys = ShortCutToKeySequence(KyxKeyBindings()->ActionShortCut(Index));
+  ASSERT_FALSE(Keys.isEmpty());
+  EXPECT_EQ(Host.Ui().Keyboard().PressKey(Keys[0].toCombined()), ota::host::TKeyDispatch::Handled);
+  ASSERT_EQ(Answerer.Messages().size(), 1);
+  EXPECT_TRUE(Answerer.Messages()[0].startsWith(QStringLiteral("Error: ")));
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
+}
+
+TEST_F(EditorToolsDMTest, TheListUpdateFollowsTheSynchronizerWhenIdle) {
+  const auto Buffer = OpenSettled();
+  MoveCursor(Buffer, ToolsFieldLine);
+  Module->KyxUndoLastAction->SetEnabled(false);
+  Module->KyxDuplicateLinesActionExecute(nullptr);
+  EXPECT_FALSE(Module->KyxUndoLastAction->Enabled());
+  QEventLoop Loop;
+  QTimer::singleShot(30, &Loop, &QEventLoop::quit);
+  Loop.exec();
+  EXPECT_TRUE(Module->KyxUndoLastAction->Enabled());
 }
 
 }  // namespace
