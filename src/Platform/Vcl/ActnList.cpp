@@ -67,8 +67,15 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 bool TCustomAction::Execute() {
-  Update();
-  if (!isEnabled() || !OnExecute) return false;
+  // The list's update runs first and a disabled action does nothing, as in the VCL. The
+  // action's own OnUpdate is left to the idle update (action proxies chain it themselves).
+  if (FActionList && FActionList->OnUpdate) {
+    bool handled = false;
+    const auto listHandler = FActionList->OnUpdate;
+    listHandler(this, handled);
+    if (!isEnabled()) return false;
+  }
+  if (!OnExecute) return false;
   // The handler may free the action: keep what the call needs.
   const TNotifyEvent handler = OnExecute;
   TObject* sender = this;

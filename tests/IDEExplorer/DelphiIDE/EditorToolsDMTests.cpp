@@ -9,6 +9,7 @@
 #include "Editing/EditorInterfaces.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Engine/ModuleItems.h"
+#include "World/Kyx.Exceptions.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
@@ -19,6 +20,8 @@
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/Menus.h"
+#include "ToolsApi/KyxServices.h"
+#include "ToolsApi/KyxToolsAPI.h"
 #include "ToolsApi/SourceIndexerServices.h"
 #include "ToolsApi/UsageLogger.h"
 
@@ -430,6 +433,33 @@ TEST_F(EditorToolsDMTest, NavigateToRelatedClassScrollsToTheTypeAndIgnoresUnknow
   EXPECT_EQ(Buffer->TopView()->TopPos().Line, 26);
   Module->NavigateToRelatedClass(Link->GetModuleID(), QStringLiteral("TUnknown"), ckClass);
   EXPECT_EQ(Buffer->TopView()->CursorPos().Line, 26);
+}
+
+TEST_F(EditorToolsDMTest, ClassTemplateAndRelatedClassesNeedAClassAtTheCursor) {
+  const auto Buffer = OpenSettled();
+  auto& Wizards = static_cast<TNullWizardSubsystem&>(*AddinSubsystems().Wizards());
+  MoveCursor(Buffer, ToolsBlankLine);
+  EXPECT_THROW(Module->KyxApplyClassTemplateActionExecute(nullptr), EKvToolsException);
+  EXPECT_THROW(Module->KyxRelatedClassesActionExecute(nullptr), EKvToolsException);
+  EXPECT_TRUE(Wizards.Calls().isEmpty()) << "no pop-up outside a class";
+  EXPECT_TRUE(Explorer().Calls().isEmpty());
+  MoveCursor(Buffer, ToolsPlainClassLine);
+  Module->KyxApplyClassTemplateAction->Execute();
+  EXPECT_EQ(Wizards.Calls(), QStringList{"ShowClassTemplatePopup"});
+  Module->KyxRelatedClassesAction->Execute();
+  EXPECT_EQ(Explorer().Calls(), QStringList{"ShowRelatedClasses"});
+  EXPECT_EQ(Link->GetModule()->FileName(), Link->EditorInterface()->ModuleName());
+}
+
+TEST_F(EditorToolsDMTest, StartUpRegistersTheMenuCaptionService) {
+  Module.reset();
+  KyxServicesStartUp();
+  Module = std::make_unique<TFramedToolsModule>();
+  Module->Init();
+  EXPECT_EQ(KyxToolServices()->ServiceCount(), 1);
+  EXPECT_NE(GetKyxService<IKyxMenuCaptionServices>(), nullptr);
+  Module.reset();
+  KyxServicesShutDown();
 }
 
 // The keymap installed over the command list: the commands' default keys in the editor.
