@@ -435,6 +435,20 @@ TEST_F(EditorToolsDMTest, NavigateToRelatedClassScrollsToTheTypeAndIgnoresUnknow
   EXPECT_EQ(Buffer->TopView()->CursorPos().Line, 26);
 }
 
+TEST_F(EditorToolsDMTest, NavigateToRelatedClassOpensAnotherUnit) {
+  OpenSettled();
+  const QString Other = Dir.Write(QStringLiteral("OtherUnit.pas"),
+                                  QByteArray("unit OtherUnit;\r\n\r\ninterface\r\n\r\ntype\r\n  TFar = class\r\n  end;\r\n"
+                                             "\r\nimplementation\r\n\r\nend.\r\n"));
+  Module->NavigateToRelatedClass(Other, QStringLiteral("TFar"), ckClass);
+  TKyxModuleLink* Now = TopModuleTracker()->ModuleLink();
+  EXPECT_EQ(Now->GetModuleID().compare(Other, Qt::CaseInsensitive), 0) << Now->GetModuleID().toStdString();
+  int Line = 0;
+  int Column = 0;
+  ASSERT_TRUE(Now->EditorInterface()->GetCursorPos(Line, Column));
+  EXPECT_EQ(Line, 5) << "the code model counts lines from 0: TFar stands on line 6";
+}
+
 TEST_F(EditorToolsDMTest, ClassTemplateAndRelatedClassesNeedAClassAtTheCursor) {
   const auto Buffer = OpenSettled();
   auto& Wizards = static_cast<TNullWizardSubsystem&>(*AddinSubsystems().Wizards());
