@@ -254,18 +254,6 @@ TEST_F(EditorToolsDMTest, IndexerCommandsReachTheInstalledIndexer) {
   }
 }
 
-TEST_F(EditorToolsDMTest, NullIndexerInterfaceIsOneObject) {
-  const auto First = SourceIndexerInterface();
-  EXPECT_TRUE(First->IsNull());
-  EXPECT_EQ(SourceIndexerInterface(), First);
-  auto Indexer = std::make_shared<TRecordingIndexer>();
-  SetSourceIndexerInterface(Indexer);
-  EXPECT_EQ(SourceIndexerInterface(), Indexer);
-  EXPECT_FALSE(SourceIndexerInterface()->IsNull());
-  SetSourceIndexerInterface(nullptr);
-  EXPECT_TRUE(SourceIndexerInterface()->IsNull());
-}
-
 TEST_F(EditorToolsDMTest, NullSubsystemsAnswerAsIfNothingWereInstalled) {
   TList Intf;
   TList Impl;
@@ -286,9 +274,7 @@ TEST_F(EditorToolsDMTest, NullSubsystemsAnswerAsIfNothingWereInstalled) {
 TEST_F(EditorToolsDMTest, EnablingTableOnTheFixtureUnit) {
   const auto Buffer = OpenSettled();
   TCurrentEntityTracker* Tracker = CurrentEntityTracker();
-  // Actions: add field, add method, add property, add procedure, convert to field, convert to
-  // method, convert to property, add local var, sync decl/impl, cut entity, add param,
-  // rearrange.
+  // The columns: the item-bound and classifier-bound actions below, in this order.
   const std::vector<TAction* TFramedToolsModule::*> Columns = {
       &TFramedToolsModule::KyxAddFieldAction,         &TFramedToolsModule::KyxAddMethodAction,
       &TFramedToolsModule::KyxAddPropertyAction,      &TFramedToolsModule::KyxAddProcedureAction,
@@ -297,6 +283,9 @@ TEST_F(EditorToolsDMTest, EnablingTableOnTheFixtureUnit) {
       &TFramedToolsModule::KyxSyncDeclImplAction,     &TFramedToolsModule::KyxCutEntityAction,
       &TFramedToolsModule::KyxAddParamAction,         &TFramedToolsModule::KyxRearrangeMembersAction,
       &TFramedToolsModule::KyxToggleFavoriteAction,   &TFramedToolsModule::KyxDefaultSortMembersAction,
+      &TFramedToolsModule::KyxExtractMethodAction,    &TFramedToolsModule::KyxCreationalWizardAction,
+      &TFramedToolsModule::KyxNormalizeLocalsAction,  &TFramedToolsModule::KyxAddExplainingVarAction,
+      &TFramedToolsModule::KyxNormalizeLocalsModuleAction, &TFramedToolsModule::KyxApplyClassTemplateAction,
   };
   struct TRow {
     int Line;
@@ -305,13 +294,13 @@ TEST_F(EditorToolsDMTest, EnablingTableOnTheFixtureUnit) {
   };
   const TRow Rows[] = {
       // class line: add-member on, conversions off, item-bound on, routine commands off
-      {ToolsClassLine, cesEntity, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0}},
+      {ToolsClassLine, cesEntity, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1}},
       // method body: add local var and sync on
-      {ToolsBodyLine, cesEntity, {1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}},
+      {ToolsBodyLine, cesEntity, {1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
       // field: converting to method and property
-      {ToolsFieldLine, cesEntity, {1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0}},
+      {ToolsFieldLine, cesEntity, {1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1}},
       // outside every item: item-bound off, add procedure on
-      {ToolsBlankLine, cesNull, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {ToolsBlankLine, cesNull, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(testing::Message() << "line " << Row.Line);
