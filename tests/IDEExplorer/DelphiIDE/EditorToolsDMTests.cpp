@@ -390,6 +390,9 @@ TEST_F(EditorToolsDMTest, GlobalHistoryPopupPositions) {
   ASSERT_EQ(ShowCount, 1);
   EXPECT_EQ(ShownMenu, Module->GetGlobalHistoryPopup());
   EXPECT_EQ(ShownAt, QCursor::pos());
+  Module->KyxPopupmenuActionExecute(nullptr);
+  EXPECT_EQ(ShownMenu, Module->GetKyxPopupMenu());
+  EXPECT_EQ(ShownAt, QCursor::pos()) << "the command pop-up without an editor: at the mouse";
   // From a tool button while the editor has no focus: below the button.
   QWidget Window;
   auto* Button = new TToolButton(&Window);
