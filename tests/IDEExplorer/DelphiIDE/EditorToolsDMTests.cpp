@@ -18,6 +18,7 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/Menus.h"
 #include "ToolsApi/KyxServices.h"
@@ -190,9 +191,17 @@ TEST_F(EditorToolsDMTest, StartUpDefinesUsageOperationsAndPascalActions) {
   EXPECT_TRUE(Module->DefaultClassifier());
 }
 
-TEST_F(EditorToolsDMTest, DestroyingClearsTheGlobal) {
+TEST_F(EditorToolsDMTest, DestroyingClearsTheGlobalOnlyWhenItPointsThere) {
+  auto Second = TEditorToolsDataModule::Create();
+  EXPECT_EQ(EditorToolsDataModule(), Second.get());
   Module.reset();
+  EXPECT_EQ(EditorToolsDataModule(), Second.get()) << "another module's end leaves it";
+  Second.reset();
   EXPECT_EQ(EditorToolsDataModule(), nullptr);
+}
+
+TEST_F(EditorToolsDMTest, ImportAssemblyNeedsTheCommandDataModule) {
+  EXPECT_THROW(Module->KyxImportAssemblyActionExecute(nullptr), EAssertionFailed);
 }
 
 TEST_F(EditorToolsDMTest, CommonFrameCountsEachCommandUnderItsOwnName) {
