@@ -200,6 +200,27 @@ TEST_F(EditorToolsDMTest, DestroyingClearsTheGlobalOnlyWhenItPointsThere) {
   EXPECT_EQ(EditorToolsDataModule(), nullptr);
 }
 
+TEST_F(EditorToolsDMTest, EntityNavigationCommandsMoveTheCursorBetweenMembers) {
+  const auto Buffer = OpenSettled();
+  struct TCase {
+    TAction* TFramedToolsModule::*Action;
+    int From;
+    int To;
+  };
+  const TCase Cases[] = {
+      {&TFramedToolsModule::KyxNextEntityAction, ToolsFieldLine, ToolsFieldLine + 1},
+      {&TFramedToolsModule::KyxPreviousEntityAction, ToolsFieldLine + 1, ToolsFieldLine},
+  };
+  for (const TCase& Case : Cases) {
+    TAction* Action = (*Module).*Case.Action;
+    SCOPED_TRACE(Action->objectName().toStdString());
+    MoveCursor(Buffer, Case.From);
+    EXPECT_TRUE(Action->Execute());
+    EXPECT_EQ(Buffer->TopView()->CursorPos().Line, Case.To);
+    EXPECT_EQ(UsesOf(Action->objectName()), 1);
+  }
+}
+
 TEST_F(EditorToolsDMTest, ImportAssemblyNeedsTheCommandDataModule) {
   EXPECT_THROW(Module->KyxImportAssemblyActionExecute(nullptr), EAssertionFailed);
 }
