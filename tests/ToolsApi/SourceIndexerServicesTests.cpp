@@ -29,6 +29,27 @@ TEST(SourceIndexerServices, NullObjectUntilOneIsInstalled) {
   EXPECT_EQ(IndexerServices()->HostType(), siNullHost);
 }
 
+// An indexer window that is not the null one.
+class TInstalledIndexerInterface : public TNullIndexerInterface {
+public:
+  bool IsNull() override { return false; }
+};
+
+TEST(SourceIndexerServices, NullIndexerInterfaceIsOneObjectUntilOneIsInstalled) {
+  SetSourceIndexerInterface(nullptr);
+  const auto first = SourceIndexerInterface();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsNull());
+  EXPECT_EQ(SourceIndexerInterface(), first);
+  auto own = std::make_shared<TInstalledIndexerInterface>();
+  SetSourceIndexerInterface(own);
+  EXPECT_EQ(SourceIndexerInterface(), own);
+  EXPECT_FALSE(SourceIndexerInterface()->IsNull());
+  SetSourceIndexerInterface(nullptr);
+  EXPECT_NE(SourceIndexerInterface(), own);
+  EXPECT_TRUE(SourceIndexerInterface()->IsNull());
+}
+
 TEST(SourceIndexerServices, NullHostAnswers) {
   TempDir dir;
   const QString file = dir.Write("a.pas", "x");

@@ -3,6 +3,7 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/ImgList.h"
 
+#include <QAbstractEventDispatcher>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,6 +67,14 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 bool TCustomAction::Execute() {
+  // The list's update runs first and a disabled action does nothing, as in the VCL. The
+  // action's own OnUpdate is left to the idle update (action proxies chain it themselves).
+  if (FActionList && FActionList->OnUpdate) {
+    bool handled = false;
+    const auto listHandler = FActionList->OnUpdate;
+    listHandler(this, handled);
+    if (!isEnabled()) return false;
+  }
   if (!OnExecute) return false;
   // The handler may free the action: keep what the call needs.
   const TNotifyEvent handler = OnExecute;
@@ -75,6 +84,12 @@ bool TCustomAction::Execute() {
 }
 
 bool TCustomAction::Update() {
+  if (FActionList && FActionList->OnUpdate) {
+    bool handled = false;
+    const auto listHandler = FActionList->OnUpdate;
+    listHandler(this, handled);
+    if (handled) return true;
+  }
   if (!OnUpdate) return false;
   const TNotifyEvent handler = OnUpdate;
   handler(this);
@@ -105,6 +120,18 @@ QWidget* OwnerWidget(QObject* Owner) {
 TActionList::TActionList(QObject* AOwner)
     : QObject(AOwner), FWidget(OwnerWidget(AOwner)), FImageChangeLink(std::make_unique<TChangeLink>()) {
   FImageChangeLink->OnChange = [this](TObject*) { ImagesChanged(); };
+  // The VCL updates the actions when the application goes idle.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (OnUpdate) UpdateActions();
+    });
+}
+
+void TActionList::UpdateActions() {
+  // An update may remove actions: walk a copy, guarded.
+  std::vector<QPointer<TCustomAction>> actions(FActions.begin(), FActions.end());
+  for (const QPointer<TCustomAction>& action : actions)
+    if (action) action->Update();
 }
 
 TActionList::~TActionList() {

@@ -87,11 +87,13 @@ public:
   THelpType HelpType() const { return FHelpType; }
   void SetHelpType(THelpType Value) { FHelpType = Value; }
 
-  // Runs OnExecute with the action as sender (exceptions go to the application's handler);
-  // False when there is none.
+  // Runs the list's OnUpdate first, when the list has one, and then acts only while enabled,
+  // as the VCL's action; then runs OnExecute with the action as sender (exceptions go to the
+  // application's handler). False when disabled by that update or without a handler.
   virtual bool Execute();
   TNotifyEvent OnExecute;
-  // Runs OnUpdate with the action as sender; False when there is none.
+  // Runs the list's OnUpdate for the action; unless that handled it, runs OnUpdate with the
+  // action as sender. False when neither handled it.
   virtual bool Update();
   TNotifyEvent OnUpdate;
   // Lets OnHint change HintStr; answers whether the hint is to be shown (True without a
@@ -145,6 +147,12 @@ public:
 
   // Runs the first enabled action whose shortcut is ShortCut; False when there is none.
   bool IsShortCut(TShortCut ShortCut);
+
+  // The update of every action of the list (Handled set True skips the action's own
+  // OnUpdate). While set, it also runs for each action whenever the event loop goes idle.
+  std::function<void(TCustomAction* Action, bool& Handled)> OnUpdate;
+  // Runs the update of each action.
+  void UpdateActions();
 
 private:
   friend class TCustomAction;
