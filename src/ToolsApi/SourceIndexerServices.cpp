@@ -21,12 +21,18 @@
 namespace kyx {
 
 ISourceIndexerServices::~ISourceIndexerServices() = default;
+ISourceIndexerInterface::~ISourceIndexerInterface() = default;
 
 namespace {
 
 std::shared_ptr<ISourceIndexerServices>& InstalledServices() {
   static std::shared_ptr<ISourceIndexerServices> services;
   return services;
+}
+
+std::shared_ptr<ISourceIndexerInterface>& InstalledIndexerInterface() {
+  static std::shared_ptr<ISourceIndexerInterface> indexer;
+  return indexer;
 }
 
 [[noreturn]] void RaiseReadError(const QString& FileName, const QString& Reason) {
@@ -115,5 +121,15 @@ std::shared_ptr<ISourceIndexerServices> IndexerServices() {
 }
 
 void SetIndexerServices(std::shared_ptr<ISourceIndexerServices> Value) { InstalledServices() = std::move(Value); }
+
+std::shared_ptr<ISourceIndexerInterface> SourceIndexerInterface() {
+  std::shared_ptr<ISourceIndexerInterface>& indexer = InstalledIndexerInterface();
+  if (!indexer) indexer = std::make_shared<TNullIndexerInterface>();
+  return indexer;
+}
+
+void SetSourceIndexerInterface(std::shared_ptr<ISourceIndexerInterface> Value) {
+  InstalledIndexerInterface() = std::move(Value);
+}
 
 }  // namespace kyx

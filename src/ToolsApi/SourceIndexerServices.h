@@ -75,4 +75,35 @@ public:
 std::shared_ptr<ISourceIndexerServices> IndexerServices();
 void SetIndexerServices(std::shared_ptr<ISourceIndexerServices> Value);
 
+// The commands of the source indexer window that other parts run.
+class ISourceIndexerInterface {
+public:
+  virtual ~ISourceIndexerInterface();
+  // True for the stand-in used while no indexer window is installed.
+  virtual bool IsNull() = 0;
+  virtual void LocateNextMatch(bool Forward) = 0;
+  virtual void SearchCurTokenInCurFile() = 0;
+  virtual void SearchIdentifier(const QString& Identifier) = 0;
+  virtual void SearchIdentifierInCurFile(const QString& Identifier) = 0;
+  // Shows the window; with SearchAtCursor it also searches the identifier at the cursor.
+  virtual void ShowIndexer(bool SearchAtCursor) = 0;
+};
+
+// No indexer installed: IsNull answers True and every command does nothing.
+class TNullIndexerInterface : public ISourceIndexerInterface {
+public:
+  bool IsNull() override { return true; }
+  void LocateNextMatch(bool) override {}
+  void SearchCurTokenInCurFile() override {}
+  void SearchIdentifier(const QString&) override {}
+  void SearchIdentifierInCurFile(const QString&) override {}
+  void ShowIndexer(bool) override {}
+};
+
+// The installed indexer interface. Reading while none is installed creates and keeps a null
+// object (the same one on every call until something is installed); installing nullptr
+// removes the installed one.
+std::shared_ptr<ISourceIndexerInterface> SourceIndexerInterface();
+void SetSourceIndexerInterface(std::shared_ptr<ISourceIndexerInterface> Value);
+
 }  // namespace kyx

@@ -1,0 +1,44 @@
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+
+namespace kyx {
+
+TRearrangeSortProc TNullExplorerSubsystem::RearrangeSortProc() {
+  Record(QStringLiteral("RearrangeSortProc"));
+  return [](TCodeItem*, TList&, TList&, TRearrangeOptions&) { return false; };
+}
+
+TAddinSubsystems::TAddinSubsystems() { Reset(); }
+
+TAddinSubsystems::~TAddinSubsystems() = default;
+
+void TAddinSubsystems::SetExplorer(std::unique_ptr<TExplorerSubsystem> Value) {
+  FExplorer = Value ? std::move(Value) : std::make_unique<TNullExplorerSubsystem>();
+}
+
+void TAddinSubsystems::SetWizards(std::unique_ptr<TWizardSubsystem> Value) {
+  FWizards = Value ? std::move(Value) : std::make_unique<TNullWizardSubsystem>();
+}
+
+void TAddinSubsystems::SetAnalysis(std::unique_ptr<TAnalysisSubsystem> Value) {
+  FAnalysis = Value ? std::move(Value) : std::make_unique<TNullAnalysisSubsystem>();
+}
+
+void TAddinSubsystems::SetDecorations(std::unique_ptr<TDecorationSubsystem> Value) {
+  FDecorations = Value ? std::move(Value) : std::make_unique<TNullDecorationSubsystem>();
+}
+
+void TAddinSubsystems::Reset() {
+  SetExplorer(nullptr);
+  SetWizards(nullptr);
+  SetAnalysis(nullptr);
+  SetDecorations(nullptr);
+}
+
+TAddinSubsystems& AddinSubsystems() {
+  static TAddinSubsystems subsystems;
+  return subsystems;
+}
+
+void ResetAddinSubsystems() { AddinSubsystems().Reset(); }
+
+}  // namespace kyx

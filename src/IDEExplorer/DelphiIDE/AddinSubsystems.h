@@ -1,0 +1,143 @@
+// The add-in's later subsystems as seen from the commands: the explorer, the wizards and
+// templates, the analysis tools, and the decorations and tool windows. Each is one object
+// behind AddinSubsystems(); until a subsystem installs its real object, a null one answers as
+// if nothing were installed (no window, a dialog cancelled, a sort that declines) and records
+// every call by name, in order, so that a test sees which operations a command reached.
+#pragma once
+
+#include "Editing/DisplCache.h"
+#include "Platform/Rtl/Classes.h"
+#include "World/DataTyp.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace kyx {
+
+class TCodeItem;
+class TModuleItem;
+
+// The calls that reached a null subsystem, by operation name.
+class TSubsystemCallLog {
+public:
+  const QStringList& Calls() const { return FCalls; }
+  void ClearCalls() { FCalls.clear(); }
+
+protected:
+  void Record(const QString& Operation) { FCalls.append(Operation); }
+
+private:
+  QStringList FCalls;
+};
+
+// The related-classes pop-up calls back with the module name, the reference type name and
+// the kind of the type the user chose.
+using TNavigateToRelatedClassEvent =
+    std::function<void(const QString& ModuleName, const QString& RefTypeName, TCodeItemKind Kind)>;
+// The class-template pop-up calls back with the file of the template the user chose.
+using TApplyClassTemplateEvent = std::function<void(const QString& TemplateFileName)>;
+
+class TExplorerSubsystem : public TObject {
+public:
+  // Shows the explorer and locates the editor position in it (the focus goes to the explorer).
+  virtual void ShowAndLocateEditorPosition() = 0;
+  virtual void FocusMemberSearchBar() = 0;
+  virtual void StartModuleSearch() = 0;
+  // The sort procedure of the rearrange dialog for Parent.
+  virtual TRearrangeSortProc RearrangeSortProc() = 0;
+  // Opens the related-classes pop-up of Parent (in Module) at the screen point.
+  virtual void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
+                                  const TNavigateToRelatedClassEvent& Navigate) = 0;
+};
+
+class TWizardSubsystem : public TObject {
+public:
+  // Shows the class-template pop-up for the language at the screen point.
+  virtual void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
+                                      const TApplyClassTemplateEvent& Apply) = 0;
+  // The units dialog in open mode; False when cancelled.
+  virtual bool OpenUnitDialog() = 0;
+};
+
+class TAnalysisSubsystem : public TObject {
+public:
+  // The dialog "Open Module containing Type" for the language; False when cancelled.
+  virtual bool LocateTypeDialog(TSourceLanguageKind Language) = 0;
+};
+
+class TDecorationSubsystem : public TObject {
+public:
+  virtual void ShowEventHandlerWindow() = 0;
+};
+
+class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
+public:
+  void ShowAndLocateEditorPosition() override { Record(QStringLiteral("ShowAndLocateEditorPosition")); }
+  void FocusMemberSearchBar() override { Record(QStringLiteral("FocusMemberSearchBar")); }
+  void StartModuleSearch() override { Record(QStringLiteral("StartModuleSearch")); }
+  // A procedure that declines: nothing is rewritten.
+  TRearrangeSortProc RearrangeSortProc() override;
+  void ShowRelatedClasses(TCodeItem*, TModuleItem*, const QPoint&, const TNavigateToRelatedClassEvent&) override {
+    Record(QStringLiteral("ShowRelatedClasses"));
+  }
+};
+
+class TNullWizardSubsystem : public TWizardSubsystem, public TSubsystemCallLog {
+public:
+  void ShowClassTemplatePopup(TSourceLanguageKind, const QPoint&, const TApplyClassTemplateEvent&) override {
+    Record(QStringLiteral("ShowClassTemplatePopup"));
+  }
+  bool OpenUnitDialog() override {
+    Record(QStringLiteral("OpenUnitDialog"));
+    return false;
+  }
+};
+
+class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {
+public:
+  bool LocateTypeDialog(TSourceLanguageKind) override {
+    Record(QStringLiteral("LocateTypeDialog"));
+    return false;
+  }
+};
+
+class TNullDecorationSubsystem : public TDecorationSubsystem, public TSubsystemCallLog {
+public:
+  void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
+};
+
+// The objects of the later subsystems, owned here; a setter given nullptr restores the null.
+class TAddinSubsystems {
+public:
+  TAddinSubsystems();
+  ~TAddinSubsystems();
+
+  TExplorerSubsystem* Explorer() const { return FExplorer.get(); }
+  TWizardSubsystem* Wizards() const { return FWizards.get(); }
+  TAnalysisSubsystem* Analysis() const { return FAnalysis.get(); }
+  TDecorationSubsystem* Decorations() const { return FDecorations.get(); }
+
+  void SetExplorer(std::unique_ptr<TExplorerSubsystem> Value);
+  void SetWizards(std::unique_ptr<TWizardSubsystem> Value);
+  void SetAnalysis(std::unique_ptr<TAnalysisSubsystem> Value);
+  void SetDecorations(std::unique_ptr<TDecorationSubsystem> Value);
+
+  // Every subsystem becomes its null again.
+  void Reset();
+
+private:
+  std::unique_ptr<TExplorerSubsystem> FExplorer;
+  std::unique_ptr<TWizardSubsystem> FWizards;
+  std::unique_ptr<TAnalysisSubsystem> FAnalysis;
+  std::unique_ptr<TDecorationSubsystem> FDecorations;
+};
+
+// The one facade (made on first use).
+TAddinSubsystems& AddinSubsystems();
+// Restores the null subsystems (for tests).
+void ResetAddinSubsystems();
+
+}  // namespace kyx
