@@ -126,7 +126,9 @@ std::vector<TRow> DefaultRows() {
   rows.push_back(OwnRow("\\FormStore", false, [](TSourceLanguageKind) { return &FormStateStore(); }));
   rows.push_back(PublishedRow("\\NavigationHistory", false,
                               [](TSourceLanguageKind) -> IPublished* { return &KyxHistoryOptions(); }));
-  rows.push_back(OwnRow("\\IdentifierSearch", false, [](TSourceLanguageKind) { return &IdentifierSearchOptions(); }));
+  rows.push_back(OwnRow("\\IdentifierSearch", false, [](TSourceLanguageKind) {
+    return IdentifierSearcherStarted() ? &IdentifierSearchOptions() : nullptr;
+  }));
 
   TRow searchBar;
   searchBar.Area = QStringLiteral("\\SearchBar");
@@ -146,7 +148,7 @@ std::vector<TRow> DefaultRows() {
   excluded.Area = QStringLiteral("\\ExcludedModules");
   excluded.Kind = TRow::skPath;
   excluded.Load = [](TRegistry&, const QString& Key, TSourceLanguageKind) {
-    if (auto* cache = FileModuleCache()) {
+    if (auto* cache = dynamic_cast<TFileModuleCache*>(ModuleCacheIfExists())) {
       cache->SetExclModulesRegPath(Key);
       cache->LoadExcludedModules();
     }
@@ -204,7 +206,7 @@ TKyxSettingsObjects DefaultKyxSettingsObjects() {
     if (auto* options = EditorOptions(L)) options->ThisIDECanSyncOptions();
   };
   o.SetPersistentModuleInfo = [] {
-    if (auto* cache = FileModuleCache()) cache->SetPersistentModuleInfo(true);
+    if (auto* cache = dynamic_cast<TFileModuleCache*>(ModuleCacheIfExists())) cache->SetPersistentModuleInfo(true);
   };
   o.LoadTypePresets = [] {
     if (TypePresetStore) TypePresetStore->LoadPresets();
@@ -302,14 +304,20 @@ void TKyxSettingsStore::SaveRow(TRegistry& R, const TKyxSettingsRow& Row, TSourc
   R.CloseKey();
 }
 
+// The rows after the per-language ones are loaded once; a language row among them (the
+// method property options) belongs to the first language, Pascal.
 void TKyxSettingsStore::LoadRows(TRegistry& R, int First, int Last) {
-  for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i)
-    LoadRow(R, FObjects.Rows[i], lanUndefined);
+  for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i) {
+    const TKyxSettingsRow& row = FObjects.Rows[i];
+    LoadRow(R, row, row.PerLanguage ? Languages().front().Language : lanUndefined);
+  }
 }
 
 void TKyxSettingsStore::SaveRows(TRegistry& R, int First, int Last) {
-  for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i)
-    SaveRow(R, FObjects.Rows[i], lanUndefined);
+  for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i) {
+    const TKyxSettingsRow& row = FObjects.Rows[i];
+    SaveRow(R, row, row.PerLanguage ? Languages().front().Language : lanUndefined);
+  }
 }
 
 bool TKyxSettingsStore::LoadSettings() {
