@@ -34,34 +34,36 @@ namespace {
 
 using TRow = TKyxSettingsRow;
 
-// A row persisted by the published properties of the object Get answers (nothing when none).
-template <typename F>
-TRow PublishedRow(const char* Area, bool PerLanguage, F Get) {
+// A row of the object Get answers for a language (nothing happens when there is none), read
+// and written by LoadObject and SaveObject.
+template <typename F, typename L, typename S>
+TRow ObjectRow(const char* Area, bool PerLanguage, F Get, L LoadObject, S SaveObject) {
   TRow row;
   row.Area = QString::fromLatin1(Area);
   row.PerLanguage = PerLanguage;
-  row.Load = [Get](TRegistry& R, const QString&, TSourceLanguageKind L) {
-    if (auto* obj = Get(L)) LoadInstanceFromRegistry(obj, R);
+  row.Load = [Get, LoadObject](TRegistry& R, const QString&, TSourceLanguageKind Language) {
+    if (auto* obj = Get(Language)) LoadObject(obj, R);
   };
-  row.Save = [Get](TRegistry& R, const QString&, TSourceLanguageKind L) {
-    if (auto* obj = Get(L)) SaveInstanceToRegistry(obj, R);
+  row.Save = [Get, SaveObject](TRegistry& R, const QString&, TSourceLanguageKind Language) {
+    if (auto* obj = Get(Language)) SaveObject(obj, R);
   };
   return row;
+}
+
+// A row persisted by the object's published properties.
+template <typename F>
+TRow PublishedRow(const char* Area, bool PerLanguage, F Get) {
+  return ObjectRow(
+      Area, PerLanguage, Get, [](auto* Obj, TRegistry& R) { LoadInstanceFromRegistry(Obj, R); },
+      [](auto* Obj, TRegistry& R) { SaveInstanceToRegistry(Obj, R); });
 }
 
 // A row persisted by the object's own LoadFromRegistry and SaveToRegistry.
 template <typename F>
 TRow OwnRow(const char* Area, bool PerLanguage, F Get) {
-  TRow row;
-  row.Area = QString::fromLatin1(Area);
-  row.PerLanguage = PerLanguage;
-  row.Load = [Get](TRegistry& R, const QString&, TSourceLanguageKind L) {
-    if (auto* obj = Get(L)) obj->LoadFromRegistry(R);
-  };
-  row.Save = [Get](TRegistry& R, const QString&, TSourceLanguageKind L) {
-    if (auto* obj = Get(L)) obj->SaveToRegistry(R);
-  };
-  return row;
+  return ObjectRow(
+      Area, PerLanguage, Get, [](auto* Obj, TRegistry& R) { Obj->LoadFromRegistry(R); },
+      [](auto* Obj, TRegistry& R) { Obj->SaveToRegistry(R); });
 }
 
 // A row of the options of a code wizard class, only while the class is registered.
