@@ -516,6 +516,16 @@ TIDEIntegrationOptions* IDEIntegrationOptions() {
   return GIDEIntegrationOptions;
 }
 
+TIDEIntegrationOptions* IDEIntegrationOptionsIfExists() { return GIDEIntegrationOptions; }
+
+namespace {
+TWin32MethodPropertyOptions* GWin32MethodPropertyOptions = nullptr;
+}  // namespace
+
+TWin32MethodPropertyOptions* Win32MethodPropertyOptions() { return GWin32MethodPropertyOptions; }
+
+void SetWin32MethodPropertyOptions(TWin32MethodPropertyOptions* Value) { GWin32MethodPropertyOptions = Value; }
+
 void SetIDEIntegrationOptions(std::unique_ptr<TIDEIntegrationOptions> Value) {
   delete GIDEIntegrationOptions;
   GIDEIntegrationOptions = Value.release();

@@ -494,6 +494,8 @@ public:
 
 // The installed IDE integration options; a base object is made on first use.
 TIDEIntegrationOptions* IDEIntegrationOptions();
+// The installed object, or nullptr while none was made or installed.
+TIDEIntegrationOptions* IDEIntegrationOptionsIfExists();
 // Replaces (and frees) the installed object.
 void SetIDEIntegrationOptions(std::unique_ptr<TIDEIntegrationOptions> Value);
 
@@ -504,6 +506,11 @@ public:
   const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
   static const TPublishedClass& PublishedTable();
 };
+
+// The method property options of the designer's event-property mapper, which owns them and
+// installs them at its start-up (nullptr clears them at its shutdown); nullptr until then.
+TWin32MethodPropertyOptions* Win32MethodPropertyOptions();
+void SetWin32MethodPropertyOptions(TWin32MethodPropertyOptions* Value);
 
 // Frees the documentation options, the general options and the IDE integration options; the
 // next use makes them afresh with their defaults.

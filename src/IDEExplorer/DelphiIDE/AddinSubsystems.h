@@ -19,6 +19,7 @@ namespace kyx {
 
 class TCodeItem;
 class TModuleItem;
+class TRegistry;
 
 // The calls that reached a null subsystem, by operation name.
 class TSubsystemCallLog {
@@ -60,17 +61,26 @@ public:
                                       const TApplyClassTemplateEvent& Apply) = 0;
   // The units dialog in open mode; False when cancelled.
   virtual bool OpenUnitDialog() = 0;
+  // The custom code snippets of the language's snippet store, from and to their file.
+  virtual void LoadSnippets(TSourceLanguageKind Language) = 0;
+  virtual void SaveSnippets(TSourceLanguageKind Language) = 0;
 };
 
 class TAnalysisSubsystem : public TObject {
 public:
   // The dialog "Open Module containing Type" for the language; False when cancelled.
   virtual bool LocateTypeDialog(TSourceLanguageKind Language) = 0;
+  // The search bar options from and to R's open key (published properties).
+  virtual void LoadSearchBarOptions(TRegistry& R) = 0;
+  virtual void SaveSearchBarOptions(TRegistry& R) = 0;
 };
 
 class TDecorationSubsystem : public TObject {
 public:
   virtual void ShowEventHandlerWindow() = 0;
+  // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
+  virtual void LoadToolbars(const QString& RegPath) = 0;
+  virtual void SaveToolbars(const QString& RegPath) = 0;
 };
 
 class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
@@ -94,6 +104,8 @@ public:
     Record(QStringLiteral("OpenUnitDialog"));
     return false;
   }
+  void LoadSnippets(TSourceLanguageKind) override { Record(QStringLiteral("LoadSnippets")); }
+  void SaveSnippets(TSourceLanguageKind) override { Record(QStringLiteral("SaveSnippets")); }
 };
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {
@@ -102,11 +114,15 @@ public:
     Record(QStringLiteral("LocateTypeDialog"));
     return false;
   }
+  void LoadSearchBarOptions(TRegistry&) override { Record(QStringLiteral("LoadSearchBarOptions")); }
+  void SaveSearchBarOptions(TRegistry&) override { Record(QStringLiteral("SaveSearchBarOptions")); }
 };
 
 class TNullDecorationSubsystem : public TDecorationSubsystem, public TSubsystemCallLog {
 public:
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
+  void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
+  void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
 };
 
 // The objects of the later subsystems, owned here; a setter given nullptr restores the null.
