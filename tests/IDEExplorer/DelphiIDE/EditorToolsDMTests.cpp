@@ -163,8 +163,9 @@ TEST_F(EditorToolsDMTest, ActionListEqualsTheGoldenListing) {
                           A->Hint()}
                   .join(u'\t');
     EXPECT_EQ(A->Category(), QStringLiteral("Kyx")) << A->objectName().toStdString();
-    if (A != Module->KyxNextIndexerMatchAction)
+    if (A != Module->KyxNextIndexerMatchAction) {
       EXPECT_EQ(A->ShortCut(), 0) << A->objectName().toStdString();
+    }
   }
   EXPECT_EQ(Module->KyxActions->ActionCount(), 98);
   ASSERT_EQ(Actual.size(), Expected.size());
