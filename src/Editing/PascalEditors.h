@@ -8,12 +8,16 @@
 #include "Editing/ModuleEditors.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kyx {
 
 // The comments that stand behind code on a Pascal line ("// keep" of "procedure A; // keep"),
 // from the first one on; empty when the line holds none or only a comment.
 QString CommentBehindCode(const QString& Line);
+// Every comment on a Pascal line, in order ("{count}" of "Fill(A: Integer {count}; B: Byte);");
+// strings and compiler directives are not comments; a comment not closed on the line is left out.
+QStringList CommentsInCode(const QString& Line);
 
 class TCustomPascalParamDetector;
 enum TCodeSectionKind : uint8_t;
@@ -102,8 +106,9 @@ public:
   int AddProcImplementation(TProcItem* Proc, int InsPos, const QString& BodyStr, TStrings* Prolog);
   // Writes the implementation heading and the full body; returns the heading's first line.
   int AddProcImplementationEx(TProcItem* Proc, int InsPos, const QString& FullBodyStr, TStrings* Prolog);
-  // Makes Impl an implementation heading of Decl in the model (no text change): no calling
-  // convention, no hint directives, only pdExternal and pdDelayed as they stood on Impl.
+  // Makes Impl an implementation heading of Decl in the model (no text change): no default
+  // values, no calling convention, no hint directives, only pdExternal, pdDelayed and pdInline
+  // as they stood on Impl.
   static void UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl);
   // --- declaration and implementation pairs ---
   // Removes the routine's implementation, then its declaration, each with its prolog. Refuses
