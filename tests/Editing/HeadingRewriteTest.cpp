@@ -4,6 +4,7 @@
 // section keyword keeps the keyword for the fields that follow.
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
+#include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/PascalEditorsTestSupport.h"
 #include "Engine/ClassItems.h"
@@ -76,6 +77,22 @@ TEST_F(HeadingRewriteTest, ATabIndentedRoutineKeepsItsKeywordWhenEdited) {
   EXPECT_TRUE(RunGolden(RoutinesFixture, golden));
 }
 
+TEST_F(HeadingRewriteTest, AFieldBehindItsSectionKeywordKeepsTheKeywordWhenItsHeadingIsRewritten) {
+  // The start position counts the leading tab expanded once IndentionAsSpaces ran.
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("renamed");
+  golden.Command = [this](TTextModuleLink& L) {
+    auto* field = dynamic_cast<TFieldItem*>(FindItem(QStringLiteral("Total")));
+    ASSERT_NE(field, nullptr);
+    TJarnexEditor& editor = Jarnex(L);
+    TModuleEditBatch batch(editor);
+    editor.IndentionAsSpaces(field);
+    field->SetName(QStringLiteral("FTotal"));
+    editor.ReplaceHeader(field);
+  };
+  EXPECT_TRUE(RunGolden(ClassVarFixture, golden));
+}
+
 // --- deleting a field behind a section keyword -------------------------------------------------
 
 TEST_F(HeadingRewriteTest, DeletingTheFirstClassVariableKeepsTheKeywordForTheOthers) {
@@ -90,6 +107,17 @@ TEST_F(HeadingRewriteTest, DeletingTheFirstClassVariableKeepsTheKeywordForTheOth
     auto* field = dynamic_cast<TFieldItem*>(FindItem(QStringLiteral("FB")));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->FieldKind(), fkStatic) << "FB stays a class variable";
+  };
+  EXPECT_TRUE(RunGolden(ClassVarFixture, golden));
+}
+
+TEST_F(HeadingRewriteTest, DeletingTheSecondFieldOfALineKeepsTheFirst) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("second");
+  golden.Command = [this](TTextModuleLink& L) {
+    auto* field = dynamic_cast<TFieldItem*>(FindItem(QStringLiteral("FD")));
+    ASSERT_NE(field, nullptr);
+    Jarnex(L).DeleteField(field);
   };
   EXPECT_TRUE(RunGolden(ClassVarFixture, golden));
 }

@@ -7,7 +7,9 @@ type
   private
     class var FA: Integer;
     FB: Integer;
+    FC: Integer; FD: Integer;
   public
+	class var Total: Integer;
     procedure Run;
   end;
 
