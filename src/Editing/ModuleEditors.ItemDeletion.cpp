@@ -57,9 +57,10 @@ const TCodeItem* NextSibling(const TCodeItem* X) {
 
 // Whether the code before X on its line (Lead) belongs to other declarations and stays when X
 // goes: a declaration ended by ";", a visibility keyword, or a section keyword ("class var")
-// that the next member, of X's kind, needs to keep its kind. An attribute or the "class" of a
-// class method belongs to X.
-bool LeadStays(const TCodeItem* X, QStringView Lead) {
+// that the next member needs to keep its kind (NextHasOwnLead: that member's line holds code
+// before it). Routines and properties carry their own keywords. An attribute or the "class" of
+// a class method belongs to X.
+bool LeadStays(const TCodeItem* X, QStringView Lead, bool NextHasOwnLead) {
   const QStringView text = Lead.trimmed();
   if (text.isEmpty()) return false;
   if (text.endsWith(u';')) return true;
@@ -74,7 +75,9 @@ bool LeadStays(const TCodeItem* X, QStringView Lead) {
   if (isOneOf({u"private", u"protected", u"public", u"published", u"automated"})) return true;
   if (!isOneOf({u"var", u"const", u"threadvar", u"type", u"resourcestring"})) return false;
   const TCodeItem* next = NextSibling(X);
-  return next && next->Kind() == X->Kind();
+  static constexpr TCodeItems OwnKeywords{ckVisibility, ckCodeSection, ckProcedure, ckMethod, ckProperty,
+                                          ckEvent,      ckResClause,   ckModuleSection, ckUses};
+  return next && !OwnKeywords.Contains(next->Kind()) && !NextHasOwnLead;
 }
 
 void AddUnlisted(TList& List, TCodeItem* X) {
@@ -236,7 +239,10 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   if (const int line = Item->LineNr(); line >= first && line <= last) {
     const QString text = GetCodeLine(line);
     const int start = RawItemStartPos(Item) - 1;
-    if (start > 0 && start <= text.size() && LeadStays(Item, QStringView(text).left(start))) {
+    const TCodeItem* next = NextSibling(Item);
+    const int nextStart = next ? RawItemStartPos(next) - 1 : 0;
+    const bool nextHasLead = next && nextStart > 0 && !GetCodeLine(next->LineNr()).left(nextStart).trimmed().isEmpty();
+    if (start > 0 && start <= text.size() && LeadStays(Item, QStringView(text).left(start), nextHasLead)) {
       ReplaceLine(line, TrimRight(QStringView(text).left(start)), false);
       keptLine = line;
     }

@@ -122,5 +122,16 @@ TEST_F(HeadingRewriteTest, DeletingTheSecondFieldOfALineKeepsTheFirst) {
   EXPECT_TRUE(RunGolden(ClassVarFixture, golden));
 }
 
+TEST_F(HeadingRewriteTest, DeletingTheFirstTypeBehindTheTypeKeywordKeepsTheKeywordForTheNext) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("first");
+  golden.Command = [this](TTextModuleLink& L) {
+    TCodeItem* first = FindItem(QStringLiteral("TFirst"));
+    ASSERT_NE(first, nullptr);
+    Jarnex(L).DeleteTypeText(first);
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("headings/types.pas"), golden));
+}
+
 }  // namespace heading_rewrite
 }  // namespace kyx::test
