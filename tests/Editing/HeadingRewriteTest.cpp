@@ -57,8 +57,27 @@ INSTANTIATE_TEST_SUITE_P(
         THeadingSyncCase{"directive", "procedure TBox.Fast"},
         // "inline" written on the implementation stays there.
         THeadingSyncCase{"inline", "procedure Quick"},
-        THeadingSyncCase{"globalinline", "procedure Twice(A, B"}),
+        THeadingSyncCase{"globalinline", "procedure Twice(A, B"},
+        // A line comment inside a heading of two lines goes behind the kept body.
+        THeadingSyncCase{"multiline", "function Area"}),
     [](const ::testing::TestParamInfo<THeadingSyncCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(HeadingRewriteTest, ARewrittenHeadingKnowsWhereItEndsForTheNextRewrite) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("twice");
+  golden.Command = [this](TTextModuleLink& L) {
+    auto* decl = dynamic_cast<TProcItem*>(FindItem(QStringLiteral("GetSize")));
+    ASSERT_NE(decl, nullptr);
+    TProcItem* impl = decl->Impl() ? decl->Impl() : decl;
+    auto& editor = dynamic_cast<TPascalModuleEditor&>(*L.Editor());
+    TModuleEditBatch batch(editor);
+    impl->SetParameters(QStringLiteral("A: Integer"));
+    editor.ReplaceHeader(impl);
+    impl->SetName(QStringLiteral("Size"));
+    editor.ReplaceHeader(impl);
+  };
+  EXPECT_TRUE(RunGolden(RoutinesFixture, golden));
+}
 
 TEST_F(HeadingRewriteTest, ATabIndentedRoutineKeepsItsKeywordWhenEdited) {
   TGoldenCase golden;

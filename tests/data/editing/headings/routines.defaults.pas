@@ -10,6 +10,7 @@ type
     procedure Put(A: Integer; B: string = 'x');
     procedure Fast(A: Integer); {$ifdef fpc}inline;{$endif}
     procedure Quick(A, B: Integer); inline;
+    function Area(W, H, D: Integer): Integer;
   end;
 
 	procedure Sum(A, B: Integer);
@@ -42,5 +43,8 @@ end;
 procedure Twice(A: Integer); inline;
 begin
 end;
+
+function TBox.Area(W: Integer; // width
+  H: Integer): Integer; begin Result := W * H; end;
 
 end.
