@@ -671,7 +671,8 @@ public:
   // Asks "Delete selected members (%d)", then DeleteItems.
   void DeleteMultipleMembers(TList& List);
   // The item's lines (prolog and a blank line after it included): marked in MarkLines, or
-  // deleted when MarkLines is nil.
+  // deleted when MarkLines is nil. Code of other declarations before the item on its first
+  // line that they need (a declaration, a visibility or section keyword) stays on that line.
   void RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable);
   // The lines of all items, each maximal run in one deletion, from the bottom up.
   void RemoveItems(TList& Items, bool AllowNonDeletable);

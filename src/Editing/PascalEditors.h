@@ -114,8 +114,9 @@ public:
   // Removes the routine's implementation, then its declaration, each with its prolog. Refuses
   // an item that is neither part of a pair and a pair whose parts overlap.
   void DeleteProc(TProcData* Item);
-  // Rewrites the heading lines of Item from the model; comments behind code on the old
-  // heading lines are kept on the new last line. An item without a line cannot be edited.
+  // Rewrites the heading lines of Item from the model. Code before the item on its first line
+  // and what follows the heading's end on its last line (not for types) stay; the comments of
+  // the old heading lines go behind the new heading. An item without a line cannot be edited.
   void ReplaceHeader(TCodeItem* Item);
   // Copies the signature of the implementation P to its declaration and rewrites that heading
   // (the declaration keeps its name, calling convention and other directives).
