@@ -10,6 +10,7 @@
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Engine/PropLinks.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "World/BitArrays.h"
 #include "World/Dictionaries.h"
@@ -41,6 +42,42 @@ TCodeItem* ItemAtCursor(TModuleEditor& Editor, const QString& NothingHere) {
   TCodeItem* item = Editor.GetItemAtCursor(true);
   if (!item) throw EKvToolsException(NothingHere);
   return item;
+}
+
+// The member after X in line order, in X's parent; nullptr when none.
+const TCodeItem* NextSibling(const TCodeItem* X) {
+  const TCodeItem* parent = X->Parent();
+  const TCodeItem* next = nullptr;
+  for (int i = 0; parent && i < parent->ChildCount(); ++i) {
+    const TCodeItem* c = parent->Children(i);
+    if (c != X && c->LineNr() > X->LineNr() && (!next || c->LineNr() < next->LineNr())) next = c;
+  }
+  return next;
+}
+
+// Whether the code before X on its line (Lead) belongs to other declarations and stays when X
+// goes: a declaration ended by ";", a visibility keyword, or a section keyword ("class var")
+// that the next member needs to keep its kind (NextHasOwnLead: that member's line holds code
+// before it). Routines and properties carry their own keywords. An attribute or the "class" of
+// a class method belongs to X.
+bool LeadStays(const TCodeItem* X, QStringView Lead, bool NextHasOwnLead) {
+  const QStringView text = Lead.trimmed();
+  if (text.isEmpty()) return false;
+  if (text.endsWith(u';')) return true;
+  qsizetype from = text.size();
+  while (from > 0 && !text[from - 1].isSpace()) --from;
+  const QStringView word = text.mid(from);
+  const auto isOneOf = [word](std::initializer_list<const char16_t*> Keywords) {
+    for (const char16_t* keyword : Keywords)
+      if (word.compare(QStringView(keyword), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  if (isOneOf({u"private", u"protected", u"public", u"published", u"automated"})) return true;
+  if (!isOneOf({u"var", u"const", u"threadvar", u"type", u"resourcestring"})) return false;
+  const TCodeItem* next = NextSibling(X);
+  static constexpr TCodeItems OwnKeywords{ckVisibility, ckCodeSection, ckProcedure, ckMethod, ckProperty,
+                                          ckEvent,      ckResClause,   ckModuleSection, ckUses};
+  return next && !OwnKeywords.Contains(next->Kind()) && !NextHasOwnLead;
 }
 
 void AddUnlisted(TList& List, TCodeItem* X) {
@@ -196,8 +233,26 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   const int first = std::clamp(Item->StartLine(), 0, lastLine);
   int last = std::clamp(std::max(Item->EndLine(), first), 0, lastLine);
   if (IsEmptyCodeLine(last + 1)) ++last;
+  // Code of another declaration before the item on its first line (the "class var" of
+  // "class var FA: Integer;") stays on that line: the declarations after it keep their kind.
+  int keptLine = -1;
+  if (const int line = Item->LineNr(); line >= first && line <= last) {
+    const QString text = GetCodeLine(line);
+    const int start = RawItemStartPos(Item) - 1;
+    const TCodeItem* next = NextSibling(Item);
+    const int nextStart = next ? RawItemStartPos(next) - 1 : 0;
+    const bool nextHasLead = next && nextStart > 0 && !GetCodeLine(next->LineNr()).left(nextStart).trimmed().isEmpty();
+    if (start > 0 && start <= text.size() && LeadStays(Item, QStringView(text).left(start), nextHasLead)) {
+      ReplaceLine(line, TrimRight(QStringView(text).left(start)), false);
+      keptLine = line;
+    }
+  }
   if (MarkLines) {
-    for (int line = first; line <= last; ++line) MarkLines->SetItems(line, true);
+    for (int line = first; line <= last; ++line)
+      if (line != keptLine) MarkLines->SetItems(line, true);
+  } else if (keptLine >= 0) {
+    if (last > keptLine) DeleteLines(Item, keptLine + 1, last - keptLine);
+    if (keptLine > first) DeleteLines(Item, first, keptLine - first);
   } else {
     DeleteLines(Item, first, last - first + 1);
   }

@@ -250,8 +250,16 @@ void TModuleEditor::IndentionAsSpaces(TCodeItem* Item) {
   if (!Item || Item->LineNr() < 0 || Item->UserOptions(userOptionIndentionAsSpaces)) return;
   Item->SetUserOptions(userOptionIndentionAsSpaces, true);
   const int indention = GetLeadWhiteSpaceCnt(Item);
-  Item->SetItemStartPos(indention + 1);
+  // An item behind other code on its line ("FA" of "class var FA: Integer;") keeps its own
+  // column, so that the code before it is not taken for white space.
+  const int growth = LeadWhiteSpaceGrowth(GetCodeLine(Item->LineNr()), Options()->TabWidth());
+  Item->SetItemStartPos(std::max(indention + 1, Item->ItemStartPos() + growth));
   Item->SetIndention(indention);
+}
+
+int TModuleEditor::RawItemStartPos(const TCodeItem* Item) const {
+  if (!Item->UserOptions(userOptionIndentionAsSpaces)) return Item->ItemStartPos();
+  return Item->ItemStartPos() - LeadWhiteSpaceGrowth(GetCodeLine(Item->LineNr()), Options()->TabWidth());
 }
 
 QString TModuleEditor::ReformatLeadWhiteSpace(const QString& Line) const {

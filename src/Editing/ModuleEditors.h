@@ -535,8 +535,12 @@ public:
   // Width of the leading white space of a line, or of the item's line, tabs expanded.
   virtual int GetLeadWhiteSpaceCnt(int LineNr) const;
   virtual int GetLeadWhiteSpaceCnt(const TCodeItem* Item) const;
-  // Once per item: indention := GetLeadWhiteSpaceCnt(Item), start position := that + 1.
+  // Once per item: indention := GetLeadWhiteSpaceCnt(Item); the start position becomes a
+  // column that counts the line's leading tabs expanded (that + 1 when the parser gave none).
   void IndentionAsSpaces(TCodeItem* Item);
+  // The item's start position (1-based) as an index into its line, also after
+  // IndentionAsSpaces made it count the leading tabs expanded.
+  int RawItemStartPos(const TCodeItem* Item) const;
   // ReplaceFragment(RefItem, InsPos, Reformat, 0).
   void InsertFragment(TCodeItem* RefItem, int InsPos, bool Reformat);
   // Replaces DelCount lines at InsPos by the fragment. Fragment lines holding line breaks
@@ -667,7 +671,8 @@ public:
   // Asks "Delete selected members (%d)", then DeleteItems.
   void DeleteMultipleMembers(TList& List);
   // The item's lines (prolog and a blank line after it included): marked in MarkLines, or
-  // deleted when MarkLines is nil.
+  // deleted when MarkLines is nil. Code of other declarations before the item on its first
+  // line that they need (a declaration, a visibility or section keyword) stays on that line.
   void RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable);
   // The lines of all items, each maximal run in one deletion, from the bottom up.
   void RemoveItems(TList& Items, bool AllowNonDeletable);

@@ -7,6 +7,7 @@
 #include "Engine/IdentValidators.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/ParamLists.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -244,12 +245,17 @@ int TPascalModuleEditor::AddProcImplementationEx(TProcItem* Proc, int InsPos, co
 void TPascalModuleEditor::UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl) {
   const bool external = Impl->Directive(pdExternal);
   const bool delayed = Impl->Directive(pdDelayed);
+  const bool inlined = Impl->Directive(pdInline);
   const QString externalSpec = Impl->ExternalSpec();
   Impl->AssignDeclaration(Decl);
   Impl->SetName(NormalizeGenericName(Impl->Name()));
+  // Default values belong to the declaration: an implementation heading may not repeat them.
+  Impl->SetParameters(ParamsWithoutDefaults(Impl->Parameters()));
   Impl->SetCallConvention(ccDefault);
   TMethodDirectives directives = Impl->Directives();
   for (TMethodDirective d : {pdForward, pdOverload, pdUnsafe, pdInline}) directives.Exclude(d);
+  // "inline" may stand on an implementation heading too: one written there stays.
+  if (inlined) directives.Include(pdInline);
   Impl->SetDirectives(directives);
   Impl->SetHintDirectives(THintDirectives{});
   Impl->SetDeprecatedInfo(QString());

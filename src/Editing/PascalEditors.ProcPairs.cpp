@@ -61,6 +61,35 @@ QString CommentBehindCode(const QString& Line) {
   return QString();
 }
 
+QStringList CommentsInCode(const QString& Line) {
+  QStringList result;
+  const qsizetype n = Line.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (Line[i] == u'\'') {
+      const qsizetype close = Line.indexOf(u'\'', i + 1);
+      if (close < 0) break;
+      i = close + 1;
+    } else if (Line[i] == u'/' && i + 1 < n && Line[i + 1] == u'/') {
+      result << Line.mid(i).trimmed();
+      break;
+    } else if (Line[i] == u'{') {
+      const qsizetype close = Line.indexOf(u'}', i);
+      if (close < 0) break;
+      if (!(i + 1 < n && Line[i + 1] == u'$')) result << Line.mid(i, close + 1 - i);
+      i = close + 1;
+    } else if (Line[i] == u'(' && i + 1 < n && Line[i + 1] == u'*') {
+      const qsizetype close = Line.indexOf(QStringLiteral("*)"), i + 2);
+      if (close < 0) break;
+      if (!(i + 2 < n && Line[i + 2] == u'$')) result << Line.mid(i, close + 2 - i);
+      i = close + 2;
+    } else {
+      ++i;
+    }
+  }
+  return result;
+}
+
 bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl) {
   Decl = nullptr;
   Impl = nullptr;
@@ -101,17 +130,33 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   // The model of a declaration the parser could not read whole lacks some of its text:
   // writing the heading from it would lose that text.
   CheckBadFmt(Item);
+  const int line = Item->LineNr();
+  const bool onLines = Code() && line < Code()->Count();
   // Code of another declaration before this one on its first line (the section keyword of
   // "const Size = 32;" in a class) stays in front of the new heading.
   QString lead;
-  if (Code() && Item->LineNr() < Code()->Count()) {
-    const QString first = Code()->Strings(Item->LineNr());
-    const int start = Item->ItemStartPos() - 1;
+  const int start = onLines ? RawItemStartPos(Item) - 1 : 0;
+  if (onLines) {
+    const QString first = Code()->Strings(line);
     if (start > 0 && start <= first.size() && !first.left(start).trimmed().isEmpty()) lead = first.left(start);
+    Item->SetIndention(GetLeadWhiteSpaceCnt(line));
   }
-  if (Code() && Item->LineNr() < Code()->Count()) Item->SetIndention(GetLeadWhiteSpaceCnt(Item->LineNr()));
-  const int line = Item->LineNr();
-  const int count = Code() && line < Code()->Count() ? Item->HeaderEndLine() - line + 1 : 0;
+  const int count = onLines ? Item->HeaderEndLine() - line + 1 : 0;
+  const int last = line + count - 1;
+  // What follows the heading's end on its last line (the body of a routine written on one
+  // line, a directive behind a declaration) stays behind the new heading. A type's body on
+  // its heading line is not kept: the type's own editing gives it lines of its own.
+  QString tail;
+  int tailFrom = -1;
+  if (count > 0 && !ClassKinds.Contains(Item->Kind())) {
+    const QString text = Code()->Strings(last);
+    const int endPos = Item->HeaderEndPos();
+    if (endPos > 0 && endPos < text.size() && (last > line || endPos > start) &&
+        !QStringView(text).mid(endPos).trimmed().isEmpty()) {
+      tail = text.mid(endPos);
+      tailFrom = endPos;
+    }
+  }
   TStringList heading;
   WrappedDecl(Item, heading);
   if (!lead.isEmpty() && heading.Count() > 0) {
@@ -121,21 +166,44 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
     const QString leadWord = lead.trimmed().section(u' ', -1);
     if (leadWord.compare(text.section(u' ', 0, 0), Qt::CaseInsensitive) != 0) heading.SetStrings(0, lead + text);
   }
-  // Comments behind code on the old heading lines stay, on the new heading's last line.
+  // Comments of the old heading (inside it, as in a parameter list, or behind it) stay, on the
+  // new heading's last line: before the kept tail, line comments behind it (they would hide it).
   QStringList comments;
-  for (int i = line; i < line + count; ++i) {
-    const QString comment = CommentBehindCode(Code()->Strings(i));
-    if (!comment.isEmpty()) comments << comment;
+  QStringList lineComments;
+  // The length of what the new heading's last line holds behind the heading; -1: not known.
+  int suffixLength = -1;
+  for (int i = line; i <= last; ++i) {
+    QString text = Code()->Strings(i);
+    if (i == last && tailFrom >= 0) text.truncate(tailFrom);
+    if (i == line && !lead.isEmpty()) text = text.mid(lead.size());
+    for (const QString& comment : CommentsInCode(text))
+      (comment.startsWith(u"//") ? lineComments : comments) << comment;
   }
-  if (!comments.isEmpty() && heading.Count() > 0)
-    heading.SetStrings(heading.Count() - 1, heading.Strings(heading.Count() - 1) + u' ' + comments.join(u' '));
+  if (heading.Count() > 0 && (!comments.isEmpty() || !tail.isEmpty() || !lineComments.isEmpty())) {
+    QString text = heading.Strings(heading.Count() - 1);
+    const qsizetype codeLength = text.size();
+    if (!comments.isEmpty()) text += u' ' + comments.join(u' ');
+    text += tail;
+    if (!lineComments.isEmpty()) text += u' ' + lineComments.join(u' ');
+    suffixLength = static_cast<int>(text.size() - codeLength);
+    heading.SetStrings(heading.Count() - 1, text);
+  } else if (heading.Count() > 0 && Item->HeaderEndPos() > 0) {
+    suffixLength = 0;
+  }
   TStrings* fragment = Fragment();
   fragment->Clear();
   fragment->AddStrings(heading);
+  const bool endsOnLast = count > 0 && Item->EndLine() == last;
   ReplaceFragment(Item, line, true, count);
   const int delta = heading.Count() - count;
   Item->SetEndLine(Item->EndLine() + delta);
   Item->SetHeaderEndLine(line + heading.Count() - 1);
+  if (suffixLength >= 0) {
+    // The heading's end moved on its line; so did the item's end when it is on that line.
+    const int endPos = static_cast<int>(Code()->Strings(Item->HeaderEndLine()).size()) - suffixLength;
+    if (endsOnLast && Item->EndPos() > 0 && tailFrom >= 0) Item->SetEndPos(Item->EndPos() + endPos - tailFrom);
+    Item->SetHeaderEndPos(endPos);
+  }
 }
 
 void TPascalModuleEditor::UpdateDeclFromImpl(TProcItem* P) {

@@ -369,6 +369,8 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
       for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
         auto [decl, impl] = *it;
         UpdateProcImplDeclaration(decl, impl);
+        // The only heading now: it keeps the default values of the declaration.
+        impl->SetParameters(decl->Parameters());
         impl->SetDecl(nullptr);
         decl->SetImpl(nullptr);
         impl->SetVisibility(scPrivate);

@@ -38,7 +38,10 @@ std::vector<TClauseToken> ReadClauseTokens(TModuleEditor& Editor, const TUsesCla
   tokenizer->SetExtractNumbers(true);
   if (SkipComments) tokenizer->SetFilter(TTokens{tkComment});
   try {
-    tokenizer->SetLinePos(Clause->LineNr() + 1, Editor.GetLeadWhiteSpaceCnt(Clause->LineNr()) + 1, false);
+    // The tokenizer counts characters: a leading tab is one, whatever its width on screen.
+    const QString first = Editor.GetCodeLine(Clause->LineNr());
+    const qsizetype lead = first.size() - TrimLeft(first).size();
+    tokenizer->SetLinePos(Clause->LineNr() + 1, static_cast<int>(lead) + 1, false);
     for (;;) {
       const TTokenKind kind = tokenizer->ReadToken();
       if (kind == tkNone || kind == tkError) break;

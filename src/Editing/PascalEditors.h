@@ -8,12 +8,16 @@
 #include "Editing/ModuleEditors.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kyx {
 
 // The comments that stand behind code on a Pascal line ("// keep" of "procedure A; // keep"),
 // from the first one on; empty when the line holds none or only a comment.
 QString CommentBehindCode(const QString& Line);
+// Every comment on a Pascal line, in order ("{count}" of "Fill(A: Integer {count}; B: Byte);");
+// strings and compiler directives are not comments; a comment not closed on the line is left out.
+QStringList CommentsInCode(const QString& Line);
 
 class TCustomPascalParamDetector;
 enum TCodeSectionKind : uint8_t;
@@ -102,15 +106,17 @@ public:
   int AddProcImplementation(TProcItem* Proc, int InsPos, const QString& BodyStr, TStrings* Prolog);
   // Writes the implementation heading and the full body; returns the heading's first line.
   int AddProcImplementationEx(TProcItem* Proc, int InsPos, const QString& FullBodyStr, TStrings* Prolog);
-  // Makes Impl an implementation heading of Decl in the model (no text change): no calling
-  // convention, no hint directives, only pdExternal and pdDelayed as they stood on Impl.
+  // Makes Impl an implementation heading of Decl in the model (no text change): no default
+  // values, no calling convention, no hint directives, only pdExternal, pdDelayed and pdInline
+  // as they stood on Impl.
   static void UpdateProcImplDeclaration(TProcItem* Decl, TProcItem* Impl);
   // --- declaration and implementation pairs ---
   // Removes the routine's implementation, then its declaration, each with its prolog. Refuses
   // an item that is neither part of a pair and a pair whose parts overlap.
   void DeleteProc(TProcData* Item);
-  // Rewrites the heading lines of Item from the model; comments behind code on the old
-  // heading lines are kept on the new last line. An item without a line cannot be edited.
+  // Rewrites the heading lines of Item from the model. Code before the item on its first line
+  // and what follows the heading's end on its last line (not for types) stay; the comments of
+  // the old heading lines go behind the new heading. An item without a line cannot be edited.
   void ReplaceHeader(TCodeItem* Item);
   // Copies the signature of the implementation P to its declaration and rewrites that heading
   // (the declaration keeps its name, calling convention and other directives).

@@ -428,6 +428,53 @@ QString ParamTypeListL(const QString& Parameters, TSourceLanguageKind Language) 
   }
 }
 
+QString ParamsWithoutDefaults(const QString& Parameters) {
+  QString result;
+  const qsizetype n = Parameters.size();
+  int depth = 0;
+  bool inDefault = false;
+  qsizetype i = 0;
+  // Copies the text from i up to (not including) End unless it belongs to a default value.
+  const auto take = [&](qsizetype End) {
+    if (!inDefault) result += QStringView(Parameters).mid(i, End - i);
+    i = End;
+  };
+  while (i < n) {
+    const QChar c = Parameters[i];
+    qsizetype close = -1;
+    if (c == u'\'') {
+      close = Parameters.indexOf(u'\'', i + 1);
+      take(close < 0 ? n : close + 1);
+    } else if (c == u'{') {
+      close = Parameters.indexOf(u'}', i);
+      take(close < 0 ? n : close + 1);
+    } else if (c == u'(' && i + 1 < n && Parameters[i + 1] == u'*') {
+      close = Parameters.indexOf(QStringLiteral("*)"), i + 2);
+      take(close < 0 ? n : close + 2);
+    } else if (c == u'/' && i + 1 < n && Parameters[i + 1] == u'/') {
+      close = Parameters.indexOf(u'\n', i);
+      take(close < 0 ? n : close);
+    } else if (c == u'(' || c == u'[') {
+      ++depth;
+      take(i + 1);
+    } else if (c == u')' || c == u']') {
+      --depth;
+      take(i + 1);
+    } else if (depth == 0 && c == u'=') {
+      // A default value runs to the end of its parameter group.
+      while (!result.isEmpty() && result.back().isSpace()) result.chop(1);
+      inDefault = true;
+      ++i;
+    } else if (depth == 0 && c == u';') {
+      inDefault = false;
+      take(i + 1);
+    } else {
+      take(i + 1);
+    }
+  }
+  return result;
+}
+
 bool EqualParamListsL(const QString& Params1, const QString& Params2, TSourceLanguageKind Language) {
   const QString p1 = Trim(Params1);
   const QString p2 = Trim(Params2);

@@ -238,6 +238,10 @@ QString CallParametersL(const QString& Parameters, TSourceLanguageKind Language)
 // Empty for a blank text; else the type list; the raw text when it does not parse.
 QString ParamTypeListL(const QString& Parameters, TSourceLanguageKind Language);
 
+// The text with the default values of its parameters taken out ("A: Integer; B: string" of
+// "A: Integer; B: string = 'x'"); everything else stays as written.
+QString ParamsWithoutDefaults(const QString& Parameters);
+
 // True when both texts, trimmed, are identical, or when both are non-empty and their
 // written-out lists are equal without regard to case. Parse errors reach the caller.
 bool EqualParamListsL(const QString& Params1, const QString& Params2, TSourceLanguageKind Language);

@@ -294,7 +294,8 @@ QString TPascalLanguage::MethodDeclaration(const TRoutineDeclInfo& Item) const {
   s += Item.Name + ParamsText(Item.Parameters);
   if (Item.HasReturnType()) s += QStringLiteral(": ") + Item.DataName;
   s += u';';
-  if (implementation) return s;
+  // "inline" is the one directive an implementation heading may repeat.
+  if (implementation) return Item.Directives.Contains(pdInline) && AfterDelphi7() ? s + QStringLiteral(" inline;") : s;
 
   const bool afterDelphi7 = AfterDelphi7();
   if (Item.Directives.Contains(pdReintroduce)) s += QStringLiteral(" reintroduce;");

@@ -264,6 +264,17 @@ TEST_F(PascalUsesTest, AUnitGoesWithItsInClause) {
   EXPECT_EQ(Editor().Code()->Strings(2), QStringLiteral("uses Bar in 'Bar.pas';"));
 }
 
+TEST_F(PascalUsesTest, AUnitLeavesAClauseIndentedWithATab) {
+  LinkText({QStringLiteral("unit Tabbed;"), QStringLiteral("interface"), QStringLiteral("\tuses Foo, Bar;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")});
+  TModuleEditBatch batch(Editor());
+  TPascalUsesClauseMover mover(&Editor());
+  TUsesClause* clause = Editor().FindUsesClause(true);
+  ASSERT_NE(clause, nullptr);
+  mover.RemoveModule(clause, QStringLiteral("Foo"));
+  EXPECT_EQ(Editor().Code()->Strings(2), QStringLiteral("\tuses Bar;"));
+}
+
 // --- automatic completion ----------------------------------------------------------------------------
 
 TEST_F(PascalUsesTest, ReferencedTypesCompleteTheClauseFromTheModuleCache) {

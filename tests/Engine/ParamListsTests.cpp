@@ -249,6 +249,23 @@ TEST(ParamRoutines, EqualParamListsPassesParseErrorsOn) {
   EXPECT_TRUE(EqualParamListsL(QStringLiteral("A + B"), QStringLiteral(" A + B"), lanPascal));
 }
 
+TEST(ParamRoutines, DefaultValuesTakenOutKeepTheRestAsWritten) {
+  const struct {
+    const char16_t* Input;
+    const char16_t* Expected;
+  } cases[] = {
+      {u"", u""},
+      {u"A, B: Integer", u"A, B: Integer"},
+      {u"A: Integer; B: string = 'x'", u"A: Integer; B: string"},
+      {u"A: Integer = 0; var B: Byte", u"A: Integer; var B: Byte"},
+      // Separators and equal signs inside strings, brackets and comments are no part of the list.
+      {u"const S: string = 'a;b=c'; N: Integer = Ord('='); C: Char", u"const S: string; N: Integer; C: Char"},
+      {u"A: TPoint = (X: 1; Y: 2); B: TSet = [1, 2]", u"A: TPoint; B: TSet"},
+      {u"[Ref] const A: Integer {=0}; B: Integer = 1 { one }", u"[Ref] const A: Integer {=0}; B: Integer"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParamsWithoutDefaults(S(c.Input)), S(c.Expected)) << S(c.Input).toStdString();
+}
+
 TEST(ParamRoutines, SpecifierKeywords) {
   const struct {
     TParamSpecifier Specifier;

@@ -234,6 +234,9 @@ TEST_F(CodeModelTest, MethodDeclarations) {
   TRoutineDeclInfo impl = info(mkConstructor, "", "", {pdClassMethod, pdVirtual, pdOverload});
   impl.Kind = ckMethodImpl;
   impl.ParentName = QStringLiteral("TFoo.TInner");
+  TRoutineDeclInfo inlineImpl = info(mkFunction, "A: Integer", "Boolean", {pdInline, pdOverload});
+  inlineImpl.Kind = ckMethodImpl;
+  inlineImpl.ParentName = QStringLiteral("TFoo");
   const struct {
     TRoutineDeclInfo Info;
     TDelphiLanguageMode Mode;
@@ -252,6 +255,9 @@ TEST_F(CodeModelTest, MethodDeclarations) {
        "function Run(A: Integer): Boolean; reintroduce; overload; virtual; cdecl; external 'lib.dll'; "
        "dispid 7; deprecated; library; abstract;"},
       {impl, dlmDelphi12Win32, "class constructor TFoo.TInner.Run;"},
+      // "inline" is the one directive an implementation heading repeats.
+      {inlineImpl, dlmDelphi12Win32, "function TFoo.Run(A: Integer): Boolean; inline;"},
+      {inlineImpl, dlmDelphi7Win32, "function TFoo.Run(A: Integer): Boolean;"},
   };
   for (const auto& c : cases) {
     PascalLanguage->SetLanguageMode(c.Mode);

@@ -1,0 +1,10 @@
+unit Kinds;
+
+interface
+
+type
+  TSecond = (sOne, sTwo);
+
+implementation
+
+end.

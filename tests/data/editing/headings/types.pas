@@ -1,0 +1,10 @@
+unit Kinds;
+
+interface
+
+type TFirst = (fOne, fTwo);
+  TSecond = (sOne, sTwo);
+
+implementation
+
+end.
