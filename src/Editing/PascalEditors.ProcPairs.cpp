@@ -151,7 +151,11 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   if (count > 0 && !ClassKinds.Contains(Item->Kind())) {
     const QString text = Code()->Strings(last);
     const int endPos = Item->HeaderEndPos();
+    // The heading's recorded end must still stand right behind its ";": a rename earlier in the
+    // batch may have changed the line's length, and then the recorded end is stale and no tail
+    // is cut from the line (the old text behind it is rewritten with the heading).
     if (endPos > 0 && endPos < text.size() && (last > line || endPos > start) &&
+        QStringView(text).left(endPos).trimmed().endsWith(u';') &&
         !QStringView(text).mid(endPos).trimmed().isEmpty()) {
       tail = text.mid(endPos);
       tailFrom = endPos;
