@@ -56,10 +56,13 @@ function(kyx_record_qt_modules name)
   set(modules)
   foreach(dep IN LISTS ARGN)
     if(dep MATCHES "^kyx_" AND TARGET ${dep})
-      get_target_property(dep_modules ${dep} KYX_QT_MODULES)
-      if(dep_modules)
-        list(APPEND modules ${dep_modules})
+      get_property(recorded TARGET ${dep} PROPERTY KYX_QT_MODULES SET)
+      if(NOT recorded)
+        message(FATAL_ERROR "${name}: the Qt modules of ${dep} are not recorded "
+                            "(kyx_record_qt_modules after its declaration)")
       endif()
+      get_target_property(dep_modules ${dep} KYX_QT_MODULES)
+      list(APPEND modules ${dep_modules})
     elseif(dep MATCHES "^Qt6::(.+)$")
       list(APPEND modules ${CMAKE_MATCH_1} Core)
       if(CMAKE_MATCH_1 MATCHES "^(Widgets|PrintSupport)$")
@@ -99,6 +102,105 @@ set(KYX_PCH_CORE <algorithm> <array> <atomic> <cstdint> <functional> <map> <memo
     <QObject> <QPointer> <QString> <QStringList> <QStringView> <QVariant>)
 set(KYX_PCH_WIDGETS <QApplication> <QComboBox> <QEvent> <QKeyEvent> <QLineEdit> <QPainter>
     <QPushButton> <QStyle> <QWidget>)
+
+# The compile options of the test code. It is compiled unoptimised (about 40% less compile
+# time; the tests spend their time in the libraries, which keep the build's optimisation) unless
+# OPTIMISED is true.
+function(kyx_test_compile_options target optimised)
+  if(NOT optimised)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+  # A file included into a batch of KYX_TEST_UNITY_BATCH files counts as a header for g++, which
+  # then warns about every test fixture in an anonymous namespace (each batch is still one
+  # translation unit).
+  if(KYX_TEST_UNITY_BATCH GREATER 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  kyx_test_qt_settings(${target})
+endfunction()
+
+# Qt Test puts the build folder into a macro of every file that uses it (QT_TESTCASE_BUILDDIR,
+# for data files of tests, which ours do not look up that way): the folder the tests run in
+# instead, so that a second build folder finds those compiles in the compiler cache.
+function(kyx_test_qt_settings target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR "${PROJECT_SOURCE_DIR}/tests")
+endfunction()
+
+# The precompiled header of the test programs: the test framework, the headers of the
+# libraries' precompiled header and, for programs that use Qt Test, its header. Test programs of
+# one kind (the same Qt modules and optimisation, so the same macros) share one. g++ rejects a
+# precompiled header (-Winvalid-pch) where a macro it was made with is missing or differs, and
+# some test programs define macros of their own, so each kind's header is made by a target of
+# its own, kyx_test_pch_<kind>: one empty file with the options and macros of that kind and none
+# of any program's. The kind is decided when the program is declared: a program must get no
+# Qt module later (a dependency added after kyx_add_test_folder may only reach modules it has).
+# kyx_test_pch_member records a program with the number of files it compiles; kyx_test_pchs,
+# after the last program, gives a header to the kinds that compile at least
+# KYX_TEST_PCH_MIN_BATCHES batches. A batch saves about 1-5 CPU seconds with one, making the
+# header costs about 11 (under the sanitizers), so a kind of a few batches is better off without.
+set(KYX_TEST_PCH_MIN_BATCHES 6)
+function(kyx_test_pch_member exe optimised files)
+  get_target_property(modules ${exe} KYX_QT_MODULES)
+  string(REPLACE ";" "_" kind "${modules}")
+  if(optimised)
+    string(APPEND kind "_optimised")
+  endif()
+  string(TOLOWER "${kind}" kind)
+  set(batches ${files})
+  if(KYX_TEST_UNITY_BATCH GREATER 0)
+    math(EXPR batches "(${files} + ${KYX_TEST_UNITY_BATCH} - 1) / ${KYX_TEST_UNITY_BATCH}")
+  endif()
+  get_property(kinds GLOBAL PROPERTY KYX_TEST_PCH_KINDS)
+  if(NOT kind IN_LIST kinds)
+    set_property(GLOBAL APPEND PROPERTY KYX_TEST_PCH_KINDS ${kind})
+    set_property(GLOBAL PROPERTY KYX_TEST_PCH_${kind}_MODULES "${modules}")
+    set_property(GLOBAL PROPERTY KYX_TEST_PCH_${kind}_OPTIMISED ${optimised})
+    set_property(GLOBAL PROPERTY KYX_TEST_PCH_${kind}_BATCHES 0)
+  endif()
+  get_property(sum GLOBAL PROPERTY KYX_TEST_PCH_${kind}_BATCHES)
+  math(EXPR sum "${sum} + ${batches}")
+  set_property(GLOBAL PROPERTY KYX_TEST_PCH_${kind}_BATCHES ${sum})
+  set_property(GLOBAL APPEND PROPERTY KYX_TEST_PCH_${kind}_PROGRAMS ${exe})
+endfunction()
+
+function(kyx_test_pchs)
+  get_property(kinds GLOBAL PROPERTY KYX_TEST_PCH_KINDS)
+  foreach(kind IN LISTS kinds)
+    get_property(batches GLOBAL PROPERTY KYX_TEST_PCH_${kind}_BATCHES)
+    if(batches LESS KYX_TEST_PCH_MIN_BATCHES)
+      continue()
+    endif()
+    get_property(modules GLOBAL PROPERTY KYX_TEST_PCH_${kind}_MODULES)
+    get_property(optimised GLOBAL PROPERTY KYX_TEST_PCH_${kind}_OPTIMISED)
+    get_property(programs GLOBAL PROPERTY KYX_TEST_PCH_${kind}_PROGRAMS)
+    set(host kyx_test_pch_${kind})
+    set(empty "${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp")
+    file(CONFIGURE OUTPUT "${empty}"
+         CONTENT "// Only makes the precompiled header of the test programs of one kind.\n")
+    # (CMake makes a precompiled header only for a target with a file that uses it.)
+    add_library(${host} OBJECT "${empty}")
+    target_link_libraries(${host} PRIVATE kyx_test_support)
+    foreach(module IN LISTS modules)
+      target_link_libraries(${host} PRIVATE Qt6::${module})
+    endforeach()
+    kyx_test_compile_options(${host} ${optimised})
+    target_precompile_headers(${host} PRIVATE ${KYX_PCH_TEST} ${KYX_PCH_CORE})
+    if("Widgets" IN_LIST modules)
+      target_precompile_headers(${host} PRIVATE ${KYX_PCH_WIDGETS})
+    endif()
+    if("Test" IN_LIST modules)
+      target_precompile_headers(${host} PRIVATE <QTest>)
+    endif()
+    foreach(exe IN LISTS programs)
+      target_precompile_headers(${exe} REUSE_FROM ${host})
+      # The file of the program's moc output is mostly empty: reading the precompiled header
+      # would cost it more than it saves.
+      set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp"
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+  endforeach()
+endfunction()
+set(KYX_PCH_TEST <gtest/gtest.h>)
 
 # A program: an executable from the .cpp files of its folder (relative to the calling
 # CMakeLists.txt; "." for its own folder), declared in the layering table like a library.
@@ -173,24 +275,30 @@ function(kyx_add_test_folder folder)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets)
   endif()
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
-  # The test code itself unoptimised: it compiles in about 40% less time, and the tests spend
-  # their time in the libraries, which keep the build's optimisation.
-  # A corpus program is the exception: its own code walks whole source trees (brute-force
-  # models, token tables), so it keeps the build's optimisation.
-  if(NOT "corpus" IN_LIST ARG_LABELS)
-    target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # A corpus program keeps the build's optimisation: its own code walks whole source trees
+  # (brute-force models, token tables).
+  set(optimised FALSE)
+  if("corpus" IN_LIST ARG_LABELS)
+    set(optimised TRUE)
   endif()
+  kyx_test_compile_options(${exe} ${optimised})
   # Test files compiled in batches (the libraries never are, so that their missing includes
   # show): the headers and the test framework's templates are compiled once a batch. File-local
   # names must therefore differ between the files of a folder.
   if(KYX_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${KYX_TEST_UNITY_BATCH})
-    # A file included into a batch counts as a header for g++, which then warns about every test
-    # fixture in an anonymous namespace (each batch is still one translation unit).
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # The ThreadSanitizer build compiles only a few batches of test files: a precompiled header
+  # does not pay for itself there.
+  if(KYX_PCH AND NOT KYX_TSAN)
+    if(ARG_WIDGETS)
+      kyx_record_qt_modules(${exe} kyx_test_support ${ARG_DEPS} Qt6::Widgets)
+    else()
+      kyx_record_qt_modules(${exe} kyx_test_support ${ARG_DEPS})
     endif()
+    list(LENGTH sources files)
+    kyx_test_pch_member(${exe} ${optimised} ${files})
   endif()
   set(labels ${ARG_LABELS})
   set(cost 0)
