@@ -9,7 +9,9 @@
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
+#include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -19,6 +21,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/KyxServices.h"
+#include "ToolsApi/UsageLogger.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QApplication>
@@ -101,6 +104,20 @@ class EditorToolbarBuilderTest : public ::testing::Test {
     action->SetTag(Tag);
     action->SetImageIndex(Image);
     return action;
+  }
+  // The rows of tests/data/delphiide/EditorToolbar.commands.txt; WithImage receives the names
+  // of the commands with an image.
+  void AddCommandRows(QStringList& WithImage) {
+    QFile file(TestDataDir() + QStringLiteral("/delphiide/EditorToolbar.commands.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+      if (line.startsWith(u'#')) continue;
+      const QStringList fields = line.split(u'\t');
+      ASSERT_EQ(fields.size(), 4) << line.toStdString();
+      TAction* action = AddAction(fields[0], fields[1].toInt(), fields[2].toInt());
+      action->SetCaption(fields[3]);
+      if (fields[2].toInt() >= 0) WithImage << fields[0];
+    }
   }
   void AddGoldenRows() {
     for (const TbCommandRow& row : TbGoldenRows) AddAction(QString::fromLatin1(row.Name), row.Tag, row.Image);
@@ -251,17 +268,8 @@ TEST_F(EditorToolbarBuilderTest, TheMemberSearchBarHoldsTheInstalledEditAndJoins
 // The whole command list (tests/data/delphiide/EditorToolbar.commands.txt): every default
 // visible command with an image shows, in list order, and every other one waits in the pool.
 TEST_F(EditorToolbarBuilderTest, TheWholeCommandListShowsTheDefaultVisibleCommands) {
-  QFile file(TestDataDir() + QStringLiteral("/delphiide/EditorToolbar.commands.txt"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   QStringList withImage;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-    if (line.startsWith(u'#')) continue;
-    const QStringList fields = line.split(u'\t');
-    ASSERT_EQ(fields.size(), 4) << line.toStdString();
-    TAction* action = AddAction(fields[0], fields[1].toInt(), fields[2].toInt());
-    action->SetCaption(fields[3]);
-    if (fields[2].toInt() >= 0) withImage << fields[0];
-  }
+  ASSERT_NO_FATAL_FAILURE(AddCommandRows(withImage));
   ASSERT_EQ(Actions->ActionCount(), 98);
   auto builder = Build();
 
@@ -298,6 +306,101 @@ TEST_F(EditorToolbarBuilderTest, TheWholeCommandListShowsTheDefaultVisibleComman
   Window->show();
   QApplication::processEvents();
   EXPECT_FALSE(SaveScreenshot(Window.get(), QStringLiteral("TEditorToolbarBuilder-tools")).isEmpty());
+}
+
+// --- the real command list of the editor tool module ---
+
+class EditorToolbarFromToolsModuleTest : public EditorToolbarBuilderTest {
+ protected:
+  void SetUp() override {
+    EditorToolbarBuilderTest::SetUp();
+    Ide.SetUp();
+    UsageLoggerStartUp();
+    CurrentEntityTrackerStartUp();
+    Module = std::make_unique<TEditorToolsDataModule>();
+    Module->Init();
+  }
+  void TearDown() override {
+    Module.reset();
+    CurrentEntityTrackerShutDown();
+    UsageLoggerShutDown();
+    Ide.TearDown();
+    EditorToolbarBuilderTest::TearDown();
+  }
+
+  struct TbToolsIde : TopModuleTrackerTestBase {
+    void TestBody() override {}
+    void SetUp() override { TopModuleTrackerTestBase::SetUp(); }
+    void TearDown() override { TopModuleTrackerTestBase::TearDown(); }
+  } Ide;
+  std::unique_ptr<TEditorToolsDataModule> Module;
+};
+
+// The golden rows, in the golden's order, with the tags, images and categories the module's
+// own actions carry after Init.
+TEST_F(EditorToolbarFromToolsModuleTest, TheModulesTagsAndImagesOfTheGoldenRowsGiveTheGoldenBar) {
+  for (const TbCommandRow& row : TbGoldenRows) {
+    SCOPED_TRACE(row.Name);
+    TAction* real = Module->FindAction(QString::fromLatin1(row.Name));
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->Tag(), row.Tag);
+    EXPECT_EQ(real->ImageIndex(), row.Image);
+    AddAction(real->objectName(), int(real->Tag()), real->ImageIndex(), real->Category());
+  }
+  Build();
+  EXPECT_EQ(TbOrderText(*Pool),
+            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
+                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
+  TToolButton* root2 = TbPoolButton(*Pool, QStringLiteral("TB2Root"));
+  ASSERT_NE(root2, nullptr);
+  EXPECT_FALSE(root2->Visible());
+  EXPECT_EQ(TbMenuText(root2->DropdownMenu()), QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
+  TToolButton* root3 = TbPoolButton(*Pool, QStringLiteral("TB3Root"));
+  ASSERT_NE(root3, nullptr);
+  EXPECT_TRUE(root3->Visible());
+  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
+            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
+  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
+  ASSERT_NE(addClass, nullptr);
+  EXPECT_FALSE(addClass->Visible());
+}
+
+// The same rows built from the module's own list: there the image-less pop-up command (Tag 95)
+// comes last, so its separator follows the class-template button instead of preceding it.
+TEST_F(EditorToolbarFromToolsModuleTest, TheGoldenRowsInTheModulesListOrderEndWithThePopupCommandsSeparator) {
+  TActionList* list = Module->KyxActions;
+  QStringList golden;
+  for (const TbCommandRow& row : TbGoldenRows) golden << QString::fromLatin1(row.Name);
+  // Only the golden rows stay in the toolbar's category; the builder passes the others by.
+  for (int i = 0; i < list->ActionCount(); ++i)
+    if (!golden.contains(list->Actions(i)->objectName())) list->Actions(i)->SetCategory(QStringLiteral("Other"));
+  auto builder = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  builder->BuildTools(list, TemplateImageList);
+  EXPECT_EQ(TbOrderText(*Pool),
+            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
+                           "-, KyxEditEntityAction, KyxApplyClassTemplateAction, -"));
+  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
+  ASSERT_NE(addClass, nullptr);
+  EXPECT_FALSE(addClass->Visible());
+  EXPECT_EQ(addClass->Action(), Module->KyxAddClassAction);
+  TToolButton* templates = TbPoolButton(*Pool, QStringLiteral("KyxApplyClassTemplateAction"));
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(templates->Action(), Module->KyxApplyClassTemplateAction);
+}
+
+// The whole real list builds the same bar as the typed command rows (tested above in detail).
+TEST_F(EditorToolbarFromToolsModuleTest, TheWholeRealCommandListBuildsTheBarOfTheCommandRows) {
+  auto builder = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  builder->BuildTools(Module->KyxActions, TemplateImageList);
+  const QString real = TbOrderText(*Pool);
+
+  Pool = std::make_unique<TToolButtonList>(new TToolBar(Window.get()));
+  QStringList withImage;
+  ASSERT_NO_FATAL_FAILURE(AddCommandRows(withImage));
+  auto typed = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  typed->BuildTools(Actions, TemplateImageList);
+  EXPECT_EQ(real, TbOrderText(*Pool));
+  EXPECT_TRUE(real.startsWith(QStringLiteral("TB_KyxSourceIndexerAction"))) << real.toStdString();
 }
 
 // --- the class-template drop-down on the stand-in host ---

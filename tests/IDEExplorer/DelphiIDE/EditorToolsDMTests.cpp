@@ -7,6 +7,7 @@
 
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
+#include "Editing/KyxHistories.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Engine/ModuleItems.h"
 #include "World/Kyx.Exceptions.h"
@@ -444,6 +445,58 @@ TEST_F(EditorToolsDMTest, GlobalHistoryPopupPositions) {
   Module->KyxPopupmenuActionExecute(nullptr);
   EXPECT_EQ(ShownMenu, Module->GetKyxPopupMenu());
   EXPECT_EQ(ShownAt, QPoint(P.X, P.Y));
+}
+
+// The menu's entries, separators as "-".
+QStringList ToolsMenuTexts(const QMenu* Menu) {
+  QStringList Texts;
+  for (const QAction* Item : Menu->actions()) Texts << (Item->isSeparator() ? QStringLiteral("-") : Item->text());
+  return Texts;
+}
+
+std::unique_ptr<TKyxHistoryItem> ToolsHistoryItem(const QString& FileName, const QString& Name) {
+  auto Item = std::make_unique<TKyxHistoryItem>();
+  Item->SetFileName(FileName);
+  Item->SetName(Name);
+  Item->SetContainer(QStringLiteral("TOuter"));
+  Item->SetKind(ckMethod);
+  Item->SetCallParams(QStringLiteral("( )"));
+  return Item;
+}
+
+TEST_F(EditorToolsDMTest, GlobalHistoryPopupIsRebuiltFromTheNavigationHistory) {
+  const bool SavedAutoValidate = KyxHistoryOptions().AutoValidate();
+  KyxHistoryOptions().SetAutoValidate(false);
+  // No history yet, no editor.
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  ASSERT_EQ(ShowCount, 1);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), QStringList{QStringLiteral("no history available yet")});
+
+  const auto Buffer = OpenSettled();
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Buffer->FileName(), QStringLiteral("Draw")));
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Dir.File(QStringLiteral("Other.pas")), QStringLiteral("Load")));
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Buffer->FileName(), QStringLiteral("Paint")));
+  MoveCursor(Buffer, ToolsFieldLine);
+  Host.Ui().FocusEditor();
+  const QStringList Expected{QStringLiteral("&0 TOuter::Paint( )"), QStringLiteral("&1 TOuter::Load( )  (Other.pas)"),
+                             QStringLiteral("&2 TOuter::Draw( )"), QStringLiteral("-"),
+                             QStringLiteral("Clear history"), QStringLiteral("Validate history")};
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  ASSERT_EQ(ShowCount, 2);
+  EXPECT_EQ(ShownMenu, Module->GetGlobalHistoryPopup());
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), Expected) << "newest first; another file's entries name their file";
+  TPoint P{};
+  ASSERT_TRUE(Module->GetEditorInterface()->GetCursorScreenPos(P));
+  EXPECT_EQ(ShownAt, QPoint(P.X, P.Y));
+  // A second showing replaces the entries instead of adding to them.
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), Expected);
+  // "Clear history" empties the history; the next showing says so.
+  ShownMenu->actions().at(4)->trigger();
+  EXPECT_EQ(KyxHistoryManager().Count(), 0);
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), QStringList{QStringLiteral("no history available yet")});
+  KyxHistoryOptions().SetAutoValidate(SavedAutoValidate);
 }
 
 TEST_F(EditorToolsDMTest, NavigateToRelatedClassScrollsToTheTypeAndIgnoresUnknownOnes) {

@@ -9,6 +9,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
 #include "World/DebugLog.h"
+#include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
 
 #include <QCoreApplication>
