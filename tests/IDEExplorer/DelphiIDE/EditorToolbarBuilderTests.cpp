@@ -71,6 +71,26 @@ TToolButton* TbPoolButton(const TToolButtonList& Pool, const QString& Name) {
   return nullptr;
 }
 
+// The bar of the golden rows: the default order, the two group menus, the hidden root of group
+// 2 and the hidden Add Class button in the pool.
+void TbExpectGoldenBar(const TToolButtonList& Pool) {
+  EXPECT_EQ(TbOrderText(Pool),
+            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
+                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
+  TToolButton* root2 = TbPoolButton(Pool, QStringLiteral("TB2Root"));
+  ASSERT_NE(root2, nullptr);
+  EXPECT_FALSE(root2->Visible());
+  EXPECT_EQ(TbMenuText(root2->DropdownMenu()), QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
+  TToolButton* root3 = TbPoolButton(Pool, QStringLiteral("TB3Root"));
+  ASSERT_NE(root3, nullptr);
+  EXPECT_TRUE(root3->Visible());
+  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
+            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
+  TToolButton* addClass = TbPoolButton(Pool, QStringLiteral("TB_KyxAddClassAction"));
+  ASSERT_NE(addClass, nullptr) << "a hidden button stays in the pool";
+  EXPECT_FALSE(addClass->Visible());
+}
+
 // A command list, a bar on a window, its pool, and the menu caption services registered.
 class EditorToolbarBuilderTest : public ::testing::Test {
  protected:
@@ -139,32 +159,16 @@ TEST_F(EditorToolbarBuilderTest, TheGoldenRowsGiveTheDefaultOrderTheGroupMenusAn
   AddGoldenRows();
   AddAction(QStringLiteral("OtherCategoryAction"), 0, 3, QStringLiteral("Explorer"));
   Build();
-
-  EXPECT_EQ(TbOrderText(*Pool),
-            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
-                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
+  ASSERT_NO_FATAL_FAILURE(TbExpectGoldenBar(*Pool));
 
   TToolButton* root2 = TbPoolButton(*Pool, QStringLiteral("TB2Root"));
-  ASSERT_NE(root2, nullptr);
-  EXPECT_FALSE(root2->Visible());
   EXPECT_EQ(root2->Style(), tbsDropDown);
-  EXPECT_EQ(TbMenuText(root2->DropdownMenu()),
-            QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
   EXPECT_EQ(root2->Caption(), QStringLiteral("Source Indexer"));
   EXPECT_EQ(root2->Hint(), QStringLiteral("@Source Indexer|Source Indexer commands"));
   EXPECT_EQ(root2->ImageIndex(), 59);
 
-  TToolButton* root3 = TbPoolButton(*Pool, QStringLiteral("TB3Root"));
-  ASSERT_NE(root3, nullptr);
-  EXPECT_TRUE(root3->Visible());
-  EXPECT_EQ(root3->ImageIndex(), 6);
-  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
-            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
-
-  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
-  ASSERT_NE(addClass, nullptr) << "a hidden button stays in the pool";
-  EXPECT_FALSE(addClass->Visible());
-  EXPECT_EQ(addClass->Action(), Actions->Actions(2));
+  EXPECT_EQ(TbPoolButton(*Pool, QStringLiteral("TB3Root"))->ImageIndex(), 6);
+  EXPECT_EQ(TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"))->Action(), Actions->Actions(2));
   EXPECT_TRUE(TbPoolButton(*Pool, QStringLiteral("TB_KyxAddFieldAction"))->Visible());
 
   // Neither a button nor an item: an image-less command of group 0, or one of another category.
@@ -348,21 +352,7 @@ TEST_F(EditorToolbarFromToolsModuleTest, TheModulesTagsAndImagesOfTheGoldenRowsG
     AddAction(real->objectName(), int(real->Tag()), real->ImageIndex(), real->Category());
   }
   Build();
-  EXPECT_EQ(TbOrderText(*Pool),
-            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
-                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
-  TToolButton* root2 = TbPoolButton(*Pool, QStringLiteral("TB2Root"));
-  ASSERT_NE(root2, nullptr);
-  EXPECT_FALSE(root2->Visible());
-  EXPECT_EQ(TbMenuText(root2->DropdownMenu()), QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
-  TToolButton* root3 = TbPoolButton(*Pool, QStringLiteral("TB3Root"));
-  ASSERT_NE(root3, nullptr);
-  EXPECT_TRUE(root3->Visible());
-  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
-            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
-  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
-  ASSERT_NE(addClass, nullptr);
-  EXPECT_FALSE(addClass->Visible());
+  TbExpectGoldenBar(*Pool);
 }
 
 // The same rows built from the module's own list: there the image-less pop-up command (Tag 95)
