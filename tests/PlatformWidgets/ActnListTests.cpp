@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -101,6 +102,59 @@ TEST(ActionLists, IsShortCutAndExecute) {
   EXPECT_NO_THROW(bare.trigger());
   EXPECT_EQ(hooked, 1) << "an exception of OnExecute goes to the application's handler";
   SetHandleExceptionHook(before);
+}
+
+// Execute runs the update chain first, as the VCL's action: the list's OnUpdate, then the
+// action's own unless the list handled it; it acts only while the action is then enabled.
+TEST(ActionLists, ExecuteUpdatesFirstAndActsOnlyWhenEnabled) {
+  struct Case {
+    const char* What;
+    bool ListHandles;    // the list's OnUpdate sets Handled
+    bool ListEnables;    // the state the list's OnUpdate gives
+    bool ActionEnables;  // the state the action's own OnUpdate gives
+    const char* Calls;
+    bool Runs;
+  };
+  const Case cases[] = {
+      {"both enable", false, true, true, "list,action,execute", true},
+      {"the action's own update disables", false, true, false, "list,action", false},
+      {"the list disables, the action enables again", false, false, true, "list,action,execute", true},
+      {"the list handles it and disables", true, false, true, "list", false},
+      {"the list handles it and enables", true, true, false, "list,execute", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    QObject owner;
+    auto* list = new TActionList(&owner);
+    auto* action = new TAction(list);
+    QStringList calls;
+    list->OnUpdate = [&](TCustomAction* A, bool& Handled) {
+      calls << QStringLiteral("list");
+      A->SetEnabled(c.ListEnables);
+      Handled = c.ListHandles;
+    };
+    action->OnUpdate = [&](TObject*) {
+      calls << QStringLiteral("action");
+      action->SetEnabled(c.ActionEnables);
+    };
+    action->OnExecute = [&](TObject*) { calls << QStringLiteral("execute"); };
+    EXPECT_EQ(action->Execute(), c.Runs);
+    EXPECT_EQ(calls.join(u','), QString::fromLatin1(c.Calls));
+  }
+}
+
+TEST(ActionLists, AnActionFreedByTheListsUpdateGoesNoFurther) {
+  QObject owner;
+  auto* list = new TActionList(&owner);
+  auto* action = new TAction(list);
+  int runs = 0;
+  action->OnExecute = [&](TObject*) { ++runs; };
+  action->OnUpdate = [&](TObject*) { ++runs; };
+  QPointer<TAction> watch(action);
+  list->OnUpdate = [](TCustomAction* A, bool&) { delete A; };
+  EXPECT_FALSE(action->Execute());
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_EQ(runs, 0);
 }
 
 TEST(ActionLists, PropertiesImagesAndGroups) {

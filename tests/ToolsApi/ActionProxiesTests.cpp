@@ -66,7 +66,9 @@ TEST_F(ActionProxiesTest, ExecutingCallsTheOldHandlerBeforeTheTarget) {
   TActionProxy::Create(Owner.get(), Target, Proxy);
   Calls.clear();
   Proxy->trigger();
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("old execute"), QStringLiteral("target execute")}));
+  // An action updates before it executes (the proxy's update reaches the target first), and
+  // the target's Execute updates the target again.
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("target update"), QStringLiteral("old update"), QStringLiteral("old execute"), QStringLiteral("target update"), QStringLiteral("target execute")}));
 }
 
 TEST_F(ActionProxiesTest, TheHintGoesThroughTheTargetThenTheOldHandler) {
@@ -91,7 +93,7 @@ TEST_F(ActionProxiesTest, DestroyingAProxyPutsTheOldHandlersBack) {
   Proxy->Update();
   QString Hint;
   Proxy->DoHint(Hint);
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("old execute"), QStringLiteral("old update"), QStringLiteral("old hint")}));
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("old update"), QStringLiteral("old execute"), QStringLiteral("old update"), QStringLiteral("old hint")}));
 }
 
 TEST_F(ActionProxiesTest, AnActionWithoutHandlersGetsNoneBack) {
@@ -101,7 +103,7 @@ TEST_F(ActionProxiesTest, AnActionWithoutHandlersGetsNoneBack) {
   EXPECT_TRUE(Bare->OnExecute);
   Calls.clear();
   Bare->trigger();
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("target execute")}));
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("target update"), QStringLiteral("target update"), QStringLiteral("target execute")}));
   delete P;
   EXPECT_FALSE(Bare->OnExecute);
   EXPECT_FALSE(Bare->OnHint);
@@ -193,7 +195,7 @@ TEST_F(ActionProxiesTest, TheTargetFreedRaisesOnTargetDeleteAndClearsTheTarget) 
   Calls.clear();
   Proxy->trigger();
   Proxy->Update();
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("old execute"), QStringLiteral("old update")}));
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("old update"), QStringLiteral("old execute"), QStringLiteral("old update")}));
   delete P;
 }
 
@@ -205,7 +207,7 @@ TEST_F(ActionProxiesTest, TheProxyActionFreedFirstLeavesNothingToRestore) {
   delete P;  // restores nothing onto the freed action (the sanitizers watch)
   Calls.clear();
   Target->Execute();
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("target execute")}));
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("target update"), QStringLiteral("target execute")}));
 }
 
 TEST_F(ActionProxiesTest, ASenderThatIsNoActionIsAnAssertion) {
@@ -223,7 +225,7 @@ TEST_F(ActionProxiesTest, MovingAProxyToAnotherActionRestoresTheFirst) {
   Calls.clear();
   Proxy->trigger();
   Second->trigger();
-  EXPECT_EQ(Calls, QStringList({QStringLiteral("old execute"), QStringLiteral("target execute")}));
+  EXPECT_EQ(Calls, QStringList({QStringLiteral("old update"), QStringLiteral("old execute"), QStringLiteral("target update"), QStringLiteral("target update"), QStringLiteral("target execute")}));
 }
 
 }  // namespace

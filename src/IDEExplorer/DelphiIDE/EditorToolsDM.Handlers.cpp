@@ -12,6 +12,7 @@
 #include "Engine/ModuleItems.h"
 #include "Options/Kyx.Options.Form.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -269,6 +270,8 @@ void TEditorToolsDataModule::KyxGlobalHistoryActionExecute(TObject* Sender) {
   KYX_FRAME(KyxGlobalHistoryAction);
   QMenu* Menu = GetGlobalHistoryPopup();
   TEditorInterface* Editor = GetEditorInterface();
+  // The whole history, newest first; entries of other files carry their file name.
+  TKyxHistoryManagerHelper::RebuildMenu(Menu, nullptr, Editor ? Editor->ModuleName() : QString(), false);
   bool Found = false;
   QPoint Pos;
   if (Editor && Editor->IsEditorFocused()) Pos = EditorCursorScreenPos(Found);

@@ -67,14 +67,12 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 bool TCustomAction::Execute() {
-  // The list's update runs first and a disabled action does nothing, as in the VCL. The
-  // action's own OnUpdate is left to the idle update (action proxies chain it themselves).
-  if (FActionList && FActionList->OnUpdate) {
-    bool handled = false;
-    const auto listHandler = FActionList->OnUpdate;
-    listHandler(this, handled);
-    if (!isEnabled()) return false;
-  }
+  // As the VCL's action: the whole update first (the list's OnUpdate, then the action's own
+  // unless the list handled it), and a disabled action does nothing. The update may free the
+  // action.
+  QPointer<TCustomAction> self(this);
+  Update();
+  if (!self || !isEnabled()) return false;
   if (!OnExecute) return false;
   // The handler may free the action: keep what the call needs.
   const TNotifyEvent handler = OnExecute;
@@ -87,8 +85,9 @@ bool TCustomAction::Update() {
   if (FActionList && FActionList->OnUpdate) {
     bool handled = false;
     const auto listHandler = FActionList->OnUpdate;
+    QPointer<TCustomAction> self(this);
     listHandler(this, handled);
-    if (handled) return true;
+    if (handled || !self) return true;
   }
   if (!OnUpdate) return false;
   const TNotifyEvent handler = OnUpdate;

@@ -87,9 +87,9 @@ public:
   THelpType HelpType() const { return FHelpType; }
   void SetHelpType(THelpType Value) { FHelpType = Value; }
 
-  // Runs the list's OnUpdate first, when the list has one, and then acts only while enabled,
-  // as the VCL's action; then runs OnExecute with the action as sender (exceptions go to the
-  // application's handler). False when disabled by that update or without a handler.
+  // Runs Update first and then acts only while enabled, as the VCL's action: runs OnExecute
+  // with the action as sender (exceptions go to the application's handler). False when
+  // disabled by that update or without a handler.
   virtual bool Execute();
   TNotifyEvent OnExecute;
   // Runs the list's OnUpdate for the action; unless that handled it, runs OnUpdate with the

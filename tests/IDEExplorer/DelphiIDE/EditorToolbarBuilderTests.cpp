@@ -9,7 +9,9 @@
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
+#include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -19,6 +21,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/KyxServices.h"
+#include "ToolsApi/UsageLogger.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QApplication>
@@ -68,6 +71,26 @@ TToolButton* TbPoolButton(const TToolButtonList& Pool, const QString& Name) {
   return nullptr;
 }
 
+// The bar of the golden rows: the default order, the two group menus, the hidden root of group
+// 2 and the hidden Add Class button in the pool.
+void TbExpectGoldenBar(const TToolButtonList& Pool) {
+  EXPECT_EQ(TbOrderText(Pool),
+            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
+                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
+  TToolButton* root2 = TbPoolButton(Pool, QStringLiteral("TB2Root"));
+  ASSERT_NE(root2, nullptr);
+  EXPECT_FALSE(root2->Visible());
+  EXPECT_EQ(TbMenuText(root2->DropdownMenu()), QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
+  TToolButton* root3 = TbPoolButton(Pool, QStringLiteral("TB3Root"));
+  ASSERT_NE(root3, nullptr);
+  EXPECT_TRUE(root3->Visible());
+  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
+            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
+  TToolButton* addClass = TbPoolButton(Pool, QStringLiteral("TB_KyxAddClassAction"));
+  ASSERT_NE(addClass, nullptr) << "a hidden button stays in the pool";
+  EXPECT_FALSE(addClass->Visible());
+}
+
 // A command list, a bar on a window, its pool, and the menu caption services registered.
 class EditorToolbarBuilderTest : public ::testing::Test {
  protected:
@@ -102,6 +125,20 @@ class EditorToolbarBuilderTest : public ::testing::Test {
     action->SetImageIndex(Image);
     return action;
   }
+  // The rows of tests/data/delphiide/EditorToolbar.commands.txt; WithImage receives the names
+  // of the commands with an image.
+  void AddCommandRows(QStringList& WithImage) {
+    QFile file(TestDataDir() + QStringLiteral("/delphiide/EditorToolbar.commands.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+      if (line.startsWith(u'#')) continue;
+      const QStringList fields = line.split(u'\t');
+      ASSERT_EQ(fields.size(), 4) << line.toStdString();
+      TAction* action = AddAction(fields[0], fields[1].toInt(), fields[2].toInt());
+      action->SetCaption(fields[3]);
+      if (fields[2].toInt() >= 0) WithImage << fields[0];
+    }
+  }
   void AddGoldenRows() {
     for (const TbCommandRow& row : TbGoldenRows) AddAction(QString::fromLatin1(row.Name), row.Tag, row.Image);
   }
@@ -122,32 +159,16 @@ TEST_F(EditorToolbarBuilderTest, TheGoldenRowsGiveTheDefaultOrderTheGroupMenusAn
   AddGoldenRows();
   AddAction(QStringLiteral("OtherCategoryAction"), 0, 3, QStringLiteral("Explorer"));
   Build();
-
-  EXPECT_EQ(TbOrderText(*Pool),
-            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
-                           "-, KyxEditEntityAction, -, KyxApplyClassTemplateAction"));
+  ASSERT_NO_FATAL_FAILURE(TbExpectGoldenBar(*Pool));
 
   TToolButton* root2 = TbPoolButton(*Pool, QStringLiteral("TB2Root"));
-  ASSERT_NE(root2, nullptr);
-  EXPECT_FALSE(root2->Visible());
   EXPECT_EQ(root2->Style(), tbsDropDown);
-  EXPECT_EQ(TbMenuText(root2->DropdownMenu()),
-            QStringLiteral("-, KyxSourceIndexerAction, -, KyxNextIndexerMatchAction"));
   EXPECT_EQ(root2->Caption(), QStringLiteral("Source Indexer"));
   EXPECT_EQ(root2->Hint(), QStringLiteral("@Source Indexer|Source Indexer commands"));
   EXPECT_EQ(root2->ImageIndex(), 59);
 
-  TToolButton* root3 = TbPoolButton(*Pool, QStringLiteral("TB3Root"));
-  ASSERT_NE(root3, nullptr);
-  EXPECT_TRUE(root3->Visible());
-  EXPECT_EQ(root3->ImageIndex(), 6);
-  EXPECT_EQ(TbMenuText(root3->DropdownMenu()),
-            QStringLiteral("-, KyxAddClassAction, -, KyxAddFieldAction, KyxAddMethodAction"));
-
-  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
-  ASSERT_NE(addClass, nullptr) << "a hidden button stays in the pool";
-  EXPECT_FALSE(addClass->Visible());
-  EXPECT_EQ(addClass->Action(), Actions->Actions(2));
+  EXPECT_EQ(TbPoolButton(*Pool, QStringLiteral("TB3Root"))->ImageIndex(), 6);
+  EXPECT_EQ(TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"))->Action(), Actions->Actions(2));
   EXPECT_TRUE(TbPoolButton(*Pool, QStringLiteral("TB_KyxAddFieldAction"))->Visible());
 
   // Neither a button nor an item: an image-less command of group 0, or one of another category.
@@ -251,17 +272,8 @@ TEST_F(EditorToolbarBuilderTest, TheMemberSearchBarHoldsTheInstalledEditAndJoins
 // The whole command list (tests/data/delphiide/EditorToolbar.commands.txt): every default
 // visible command with an image shows, in list order, and every other one waits in the pool.
 TEST_F(EditorToolbarBuilderTest, TheWholeCommandListShowsTheDefaultVisibleCommands) {
-  QFile file(TestDataDir() + QStringLiteral("/delphiide/EditorToolbar.commands.txt"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   QStringList withImage;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-    if (line.startsWith(u'#')) continue;
-    const QStringList fields = line.split(u'\t');
-    ASSERT_EQ(fields.size(), 4) << line.toStdString();
-    TAction* action = AddAction(fields[0], fields[1].toInt(), fields[2].toInt());
-    action->SetCaption(fields[3]);
-    if (fields[2].toInt() >= 0) withImage << fields[0];
-  }
+  ASSERT_NO_FATAL_FAILURE(AddCommandRows(withImage));
   ASSERT_EQ(Actions->ActionCount(), 98);
   auto builder = Build();
 
@@ -298,6 +310,87 @@ TEST_F(EditorToolbarBuilderTest, TheWholeCommandListShowsTheDefaultVisibleComman
   Window->show();
   QApplication::processEvents();
   EXPECT_FALSE(SaveScreenshot(Window.get(), QStringLiteral("TEditorToolbarBuilder-tools")).isEmpty());
+}
+
+// --- the real command list of the editor tool module ---
+
+class EditorToolbarFromToolsModuleTest : public EditorToolbarBuilderTest {
+ protected:
+  void SetUp() override {
+    EditorToolbarBuilderTest::SetUp();
+    Ide.SetUp();
+    UsageLoggerStartUp();
+    CurrentEntityTrackerStartUp();
+    Module = std::make_unique<TEditorToolsDataModule>();
+    Module->Init();
+  }
+  void TearDown() override {
+    Module.reset();
+    CurrentEntityTrackerShutDown();
+    UsageLoggerShutDown();
+    Ide.TearDown();
+    EditorToolbarBuilderTest::TearDown();
+  }
+
+  struct TbToolsIde : TopModuleTrackerTestBase {
+    void TestBody() override {}
+    void SetUp() override { TopModuleTrackerTestBase::SetUp(); }
+    void TearDown() override { TopModuleTrackerTestBase::TearDown(); }
+  } Ide;
+  std::unique_ptr<TEditorToolsDataModule> Module;
+};
+
+// The golden rows, in the golden's order, with the tags, images and categories the module's
+// own actions carry after Init.
+TEST_F(EditorToolbarFromToolsModuleTest, TheModulesTagsAndImagesOfTheGoldenRowsGiveTheGoldenBar) {
+  for (const TbCommandRow& row : TbGoldenRows) {
+    SCOPED_TRACE(row.Name);
+    TAction* real = Module->FindAction(QString::fromLatin1(row.Name));
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->Tag(), row.Tag);
+    EXPECT_EQ(real->ImageIndex(), row.Image);
+    AddAction(real->objectName(), int(real->Tag()), real->ImageIndex(), real->Category());
+  }
+  Build();
+  TbExpectGoldenBar(*Pool);
+}
+
+// The same rows built from the module's own list: there the image-less pop-up command (Tag 95)
+// comes last, so its separator follows the class-template button instead of preceding it.
+TEST_F(EditorToolbarFromToolsModuleTest, TheGoldenRowsInTheModulesListOrderEndWithThePopupCommandsSeparator) {
+  TActionList* list = Module->KyxActions;
+  QStringList golden;
+  for (const TbCommandRow& row : TbGoldenRows) golden << QString::fromLatin1(row.Name);
+  // Only the golden rows stay in the toolbar's category; the builder passes the others by.
+  for (int i = 0; i < list->ActionCount(); ++i)
+    if (!golden.contains(list->Actions(i)->objectName())) list->Actions(i)->SetCategory(QStringLiteral("Other"));
+  auto builder = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  builder->BuildTools(list, TemplateImageList);
+  EXPECT_EQ(TbOrderText(*Pool),
+            QStringLiteral("TB_KyxSourceIndexerAction, -, TB3Root, -, TB_KyxAddFieldAction, TB_KyxAddMethodAction, "
+                           "-, KyxEditEntityAction, KyxApplyClassTemplateAction, -"));
+  TToolButton* addClass = TbPoolButton(*Pool, QStringLiteral("TB_KyxAddClassAction"));
+  ASSERT_NE(addClass, nullptr);
+  EXPECT_FALSE(addClass->Visible());
+  EXPECT_EQ(addClass->Action(), Module->KyxAddClassAction);
+  TToolButton* templates = TbPoolButton(*Pool, QStringLiteral("KyxApplyClassTemplateAction"));
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(templates->Action(), Module->KyxApplyClassTemplateAction);
+}
+
+// The whole real list builds the same bar as the typed command rows (tested above in detail).
+TEST_F(EditorToolbarFromToolsModuleTest, TheWholeRealCommandListBuildsTheBarOfTheCommandRows) {
+  auto builder = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  builder->BuildTools(Module->KyxActions, TemplateImageList);
+  const QString real = TbOrderText(*Pool);
+
+  Pool = std::make_unique<TToolButtonList>(new TToolBar(Window.get()));
+  QStringList withImage;
+  ASSERT_NO_FATAL_FAILURE(AddCommandRows(withImage));
+  auto typed = TBaseToolbarBuilder::Create<TEditorToolbarBuilder>(Pool.get());
+  typed->BuildTools(Actions, TemplateImageList);
+  EXPECT_EQ(real, TbOrderText(*Pool));
+  EXPECT_TRUE(real.startsWith(QStringLiteral("TB_KyxSourceIndexerAction"))) << real.toStdString();
 }
 
 // --- the class-template drop-down on the stand-in host ---

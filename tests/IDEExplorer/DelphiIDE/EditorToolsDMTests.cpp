@@ -7,6 +7,8 @@
 
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/KyxHistories.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Engine/ModuleItems.h"
 #include "World/Kyx.Exceptions.h"
@@ -447,6 +449,58 @@ TEST_F(EditorToolsDMTest, GlobalHistoryPopupPositions) {
   EXPECT_EQ(ShownAt, QPoint(P.X, P.Y));
 }
 
+// The menu's entries, separators as "-".
+QStringList ToolsMenuTexts(const QMenu* Menu) {
+  QStringList Texts;
+  for (const QAction* Item : Menu->actions()) Texts << (Item->isSeparator() ? QStringLiteral("-") : Item->text());
+  return Texts;
+}
+
+std::unique_ptr<TKyxHistoryItem> ToolsHistoryItem(const QString& FileName, const QString& Name) {
+  auto Item = std::make_unique<TKyxHistoryItem>();
+  Item->SetFileName(FileName);
+  Item->SetName(Name);
+  Item->SetContainer(QStringLiteral("TOuter"));
+  Item->SetKind(ckMethod);
+  Item->SetCallParams(QStringLiteral("( )"));
+  return Item;
+}
+
+TEST_F(EditorToolsDMTest, GlobalHistoryPopupIsRebuiltFromTheNavigationHistory) {
+  const bool SavedAutoValidate = KyxHistoryOptions().AutoValidate();
+  KyxHistoryOptions().SetAutoValidate(false);
+  // No history yet, no editor.
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  ASSERT_EQ(ShowCount, 1);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), QStringList{QStringLiteral("no history available yet")});
+
+  const auto Buffer = OpenSettled();
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Buffer->FileName(), QStringLiteral("Draw")));
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Dir.File(QStringLiteral("Other.pas")), QStringLiteral("Load")));
+  KyxHistoryManager().AddHistoryItem(ToolsHistoryItem(Buffer->FileName(), QStringLiteral("Paint")));
+  MoveCursor(Buffer, ToolsFieldLine);
+  Host.Ui().FocusEditor();
+  const QStringList Expected{QStringLiteral("&0 TOuter::Paint( )"), QStringLiteral("&1 TOuter::Load( )  (Other.pas)"),
+                             QStringLiteral("&2 TOuter::Draw( )"), QStringLiteral("-"),
+                             QStringLiteral("Clear history"), QStringLiteral("Validate history")};
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  ASSERT_EQ(ShowCount, 2);
+  EXPECT_EQ(ShownMenu, Module->GetGlobalHistoryPopup());
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), Expected) << "newest first; another file's entries name their file";
+  TPoint P{};
+  ASSERT_TRUE(Module->GetEditorInterface()->GetCursorScreenPos(P));
+  EXPECT_EQ(ShownAt, QPoint(P.X, P.Y));
+  // A second showing replaces the entries instead of adding to them.
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), Expected);
+  // "Clear history" empties the history; the next showing says so.
+  ShownMenu->actions().at(4)->trigger();
+  EXPECT_EQ(KyxHistoryManager().Count(), 0);
+  Module->KyxGlobalHistoryActionExecute(nullptr);
+  EXPECT_EQ(ToolsMenuTexts(ShownMenu), QStringList{QStringLiteral("no history available yet")});
+  KyxHistoryOptions().SetAutoValidate(SavedAutoValidate);
+}
+
 TEST_F(EditorToolsDMTest, NavigateToRelatedClassScrollsToTheTypeAndIgnoresUnknownOnes) {
   const auto Buffer = OpenSettled();
   MoveCursor(Buffer, ToolsBlankLine);
@@ -470,6 +524,114 @@ TEST_F(EditorToolsDMTest, NavigateToRelatedClassOpensAnotherUnit) {
   int Column = 0;
   ASSERT_TRUE(Now->EditorInterface()->GetCursorPos(Line, Column));
   EXPECT_EQ(Line, 5) << "the code model counts lines from 0: TFar stands on line 6";
+}
+
+// A module editor that records the operations the handlers call instead of running them.
+class TRecordingToolsEditor : public TJarnexEditor {
+public:
+  using TJarnexEditor::TJarnexEditor;
+  static QStringList& Calls() {
+    static QStringList Recorded;
+    return Recorded;
+  }
+  // The module editor itself.
+  void ToggleCommentSelection() override { Calls() << QStringLiteral("ToggleCommentSelection"); }
+  void DefaultSortSelectedClass() override { Calls() << QStringLiteral("DefaultSortSelectedClass"); }
+  void DefaultSortAllClasses(bool IncludeModule) override {
+    Calls() << QStringLiteral("DefaultSortAllClasses(%1)").arg(IncludeModule);
+  }
+  void AddParameter() override { Calls() << QStringLiteral("AddParameter"); }
+  // IClassModuleEditor.
+  void AddClassAtCurLine(TClassKind Kind) override { Calls() << QStringLiteral("AddClassAtCurLine(%1)").arg(int(Kind)); }
+  void AddDescendantAtCurLine() override { Calls() << QStringLiteral("AddDescendantAtCurLine"); }
+  void AddDelegateAtCurLine() override { Calls() << QStringLiteral("AddDelegateAtCurLine"); }
+  void AddIndexerAtCurLine() override { Calls() << QStringLiteral("AddIndexerAtCurLine"); }
+  // IRefactoringModuleEditor.
+  void AddLocalVar() override { Calls() << QStringLiteral("AddLocalVar"); }
+  void ConvertMemberAtCurLine(TCodeItemKind Kind) override {
+    Calls() << QStringLiteral("ConvertMemberAtCurLine(%1)").arg(int(Kind));
+  }
+  void ExtractProperty() override { Calls() << QStringLiteral("ExtractProperty"); }
+  // IPascalModuleEditor.
+  void SyncImplDecl() override { Calls() << QStringLiteral("SyncImplDecl"); }
+  void AddProcedureAtCurLine() override { Calls() << QStringLiteral("AddProcedureAtCurLine"); }
+  void NormalizeUsesClauseAtCursor(bool Alternate) override {
+    Calls() << QStringLiteral("NormalizeUsesClauseAtCursor(%1)").arg(Alternate);
+  }
+};
+
+// The tool module over a link whose module editor records.
+class EditorToolsRecordingTest : public EditorToolsDMTest {
+ protected:
+  void SetUp() override {
+    ModLinkEditorFactory() = [](TKyxModuleLink* L) {
+      return std::make_unique<TRecordingToolsEditor>(L->GetModule(), nullptr);
+    };
+    EditorToolsDMTest::SetUp();
+  }
+  void TearDown() override {
+    EditorToolsDMTest::TearDown();
+    ResetModLinkEditorFactory();
+    TRecordingToolsEditor::Calls().clear();
+  }
+};
+
+// A sample of handlers, several per interface the rows name: each calls exactly its row's
+// operation with its row's argument, once, and counts one use.
+TEST_F(EditorToolsRecordingTest, HandlersCallExactlyTheOperationOfTheirRow) {
+  using THandler = void (TEditorToolsDataModule::*)(TObject*);
+  struct Case {
+    const char* Action;
+    THandler Handler;
+    QString Call;
+  };
+  const Case Cases[] = {
+      {"KyxCommentSelectionAction", &TEditorToolsDataModule::KyxCommentSelectionActionExecute,
+       QStringLiteral("ToggleCommentSelection")},
+      {"KyxDefaultSortClassAction", &TEditorToolsDataModule::KyxDefaultSortClassActionExecute,
+       QStringLiteral("DefaultSortSelectedClass")},
+      {"KyxDefaultSortAllClassesAction", &TEditorToolsDataModule::KyxDefaultSortAllClassesActionExecute,
+       QStringLiteral("DefaultSortAllClasses(0)")},
+      {"KyxAddParamAction", &TEditorToolsDataModule::KyxAddParamActionExecute, QStringLiteral("AddParameter")},
+      {"KyxAddClassAction", &TEditorToolsDataModule::KyxAddClassActionExecute,
+       QStringLiteral("AddClassAtCurLine(%1)").arg(int(clClass))},
+      {"KyxAddInterfaceAction", &TEditorToolsDataModule::KyxAddInterfaceActionExecute,
+       QStringLiteral("AddClassAtCurLine(%1)").arg(int(clInterface))},
+      {"KyxAddStructAction", &TEditorToolsDataModule::KyxAddStructActionExecute,
+       QStringLiteral("AddClassAtCurLine(%1)").arg(int(clRecord))},
+      {"KyxAddDescendantAction", &TEditorToolsDataModule::KyxAddDescendantActionExecute,
+       QStringLiteral("AddDescendantAtCurLine")},
+      {"KyxAddDelegateAction", &TEditorToolsDataModule::KyxAddDelegateActionExecute,
+       QStringLiteral("AddDelegateAtCurLine")},
+      {"KyxAddIndexerAction", &TEditorToolsDataModule::KyxAddIndexerActionExecute, QStringLiteral("AddIndexerAtCurLine")},
+      {"KyxAddLocalVarAction", &TEditorToolsDataModule::KyxAddLocalVarActionExecute, QStringLiteral("AddLocalVar")},
+      {"KyxConvertToFieldAction", &TEditorToolsDataModule::KyxConvertToFieldActionExecute,
+       QStringLiteral("ConvertMemberAtCurLine(%1)").arg(int(ckField))},
+      {"KyxConvertToMethodAction", &TEditorToolsDataModule::KyxConvertToMethodActionExecute,
+       QStringLiteral("ConvertMemberAtCurLine(%1)").arg(int(ckMethod))},
+      {"KyxConvertToPropertyAction", &TEditorToolsDataModule::KyxConvertToPropertyActionExecute,
+       QStringLiteral("ConvertMemberAtCurLine(%1)").arg(int(ckProperty))},
+      {"KyxExtractPropertyAction", &TEditorToolsDataModule::KyxExtractPropertyActionExecute,
+       QStringLiteral("ExtractProperty")},
+      {"KyxSyncDeclImplAction", &TEditorToolsDataModule::KyxSyncDeclImplActionExecute, QStringLiteral("SyncImplDecl")},
+      {"KyxAddProcedureAction", &TEditorToolsDataModule::KyxAddProcedureActionExecute,
+       QStringLiteral("AddProcedureAtCurLine")},
+      {"KyxNormalizeUsesAction", &TEditorToolsDataModule::KyxNormalizeUsesActionExecute,
+       QStringLiteral("NormalizeUsesClauseAtCursor(0)")},
+      {"KyxNormalizeUsesAlternateAction", &TEditorToolsDataModule::KyxNormalizeUsesAlternateActionExecute,
+       QStringLiteral("NormalizeUsesClauseAtCursor(1)")},
+  };
+  const auto Buffer = OpenSettled();
+  ASSERT_NE(dynamic_cast<TRecordingToolsEditor*>(Link->ModuleEditor()), nullptr);
+  MoveCursor(Buffer, ToolsFieldLine);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Action);
+    TRecordingToolsEditor::Calls().clear();
+    const int UsesBefore = UsesOf(QString::fromLatin1(C.Action));
+    (Module.get()->*C.Handler)(nullptr);
+    EXPECT_EQ(TRecordingToolsEditor::Calls(), QStringList{C.Call});
+    EXPECT_EQ(UsesOf(QString::fromLatin1(C.Action)), UsesBefore + 1);
+  }
 }
 
 TEST_F(EditorToolsDMTest, ClassTemplateAndRelatedClassesNeedAClassAtTheCursor) {
