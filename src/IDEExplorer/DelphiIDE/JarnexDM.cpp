@@ -1,6 +1,9 @@
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 
 #include "Editing/EditorInterfaces.h"
+#include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
+#include "Platform/Vcl/Menus.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/ToolsAPI/NTAServices.h"
 #include "ToolsApi/KyxMenuServices.h"
@@ -118,11 +121,112 @@ QString GetKyxCommandMenuCaption() { return MenuCaptions()->GetMenuGroupCaption(
 
 // ---- the command menu -----------------------------------------------------------------------
 
-TEditorPopupMenuHandler::TEditorPopupMenuHandler(QWidget* AOwner) : QObject(AOwner) {
-  setObjectName(QStringLiteral("TEditorPopupMenuHandler"));
+namespace {
+
+// The live handlers, for their removal before the add-in goes.
+QList<QPointer<TEditorPopupMenuHandler>>& PopupHandlers() {
+  static QList<QPointer<TEditorPopupMenuHandler>> Handlers;
+  return Handlers;
 }
 
-TEditorPopupMenuHandler::~TEditorPopupMenuHandler() = default;
+ota::IKyxPopupMenu* PopupInterface(QMenu* Menu) { return Menu ? qobject_cast<ota::IKyxPopupMenu*>(Menu) : nullptr; }
+
+void RefreshShortcuts(QMenu* Menu, const TKyxKeyBindings* Keymap) {
+  if (!Menu) return;
+  for (QAction* Item : Menu->actions()) {
+    auto* Kyx = qobject_cast<TKyxMenuItem*>(Item);
+    if (!Kyx) continue;
+    TShortCut Key = 0;
+    if (Keymap && Kyx->ActionRef()) {
+      const int Index = Keymap->FindAction(Kyx->ActionRef()->objectName());
+      if (Index >= 0) Key = Keymap->ActiveMenuShortcut(Index);
+    }
+    Kyx->setShortcutContext(Qt::WidgetShortcut);
+    Kyx->setShortcut(Key ? ShortCutToKeySequence(Key) : QKeySequence());
+    if (Kyx->HasSubMenu()) RefreshShortcuts(Kyx->SubMenu(), Keymap);
+  }
+}
+
+}  // namespace
+
+TEditorPopupMenuHandler::TEditorPopupMenuHandler(QWidget* AOwner) : QObject(AOwner) {
+  setObjectName(QStringLiteral("TEditorPopupMenuHandler"));
+  PopupHandlers() << QPointer<TEditorPopupMenuHandler>(this);
+  FPopupMenu = TToolsAPIUtils::GetEditorPopupMenu(AOwner);
+  if (ota::IKyxPopupMenu* Popup = PopupInterface(FPopupMenu)) {
+    FSaveEditorPopupMenuPopup = Popup->OnPopup();
+    const QPointer<TEditorPopupMenuHandler> Self(this);
+    Popup->SetOnPopup([Self](QObject* Sender) {
+      if (Self) Self->EditorPopupMenuPopup(Sender);
+    });
+    FHooked = true;
+  }
+}
+
+TEditorPopupMenuHandler::~TEditorPopupMenuHandler() {
+  PopupHandlers().removeAll(QPointer<TEditorPopupMenuHandler>(this));
+  RemoveRefactoringMenu();
+  if (FHooked)
+    if (ota::IKyxPopupMenu* Popup = PopupInterface(FPopupMenu)) Popup->SetOnPopup(FSaveEditorPopupMenuPopup);
+}
+
+TEditorPopupMenuHandler* TEditorPopupMenuHandler::GetHandler(QWidget* EditWindow) {
+  if (!EditWindow) return nullptr;
+  return EditWindow->findChild<TEditorPopupMenuHandler*>(QStringLiteral("TEditorPopupMenuHandler"),
+                                                         Qt::FindDirectChildrenOnly);
+}
+
+TEditorPopupMenuHandler* TEditorPopupMenuHandler::CheckHandler(QWidget* EditWindow) {
+  if (!EditWindow) return nullptr;
+  if (TEditorPopupMenuHandler* Handler = GetHandler(EditWindow)) return Handler;
+  return new TEditorPopupMenuHandler(EditWindow);
+}
+
+void TEditorPopupMenuHandler::RemoveHandlers() {
+  const QList<QPointer<TEditorPopupMenuHandler>> Handlers = PopupHandlers();
+  for (const QPointer<TEditorPopupMenuHandler>& Handler : Handlers) delete Handler.data();
+  PopupHandlers().clear();
+}
+
+QList<QAction*> TEditorPopupMenuHandler::IDEActionList() {
+  QList<QAction*> List;
+  const auto Services = TToolsAPIUtils::GetNTAServices();
+  const auto Actions = Services ? Services->ActionList() : nullptr;
+  if (Actions)
+    for (std::int32_t i = 0; i < Actions->ActionCount(); ++i) List << Actions->Actions(i);
+  return List;
+}
+
+void TEditorPopupMenuHandler::EditorPopupMenuPopup(QObject* Sender) {
+  RemoveRefactoringMenu();
+  if (FSaveEditorPopupMenuPopup) {
+    const auto Saved = FSaveEditorPopupMenuPopup;
+    Saved(Sender);
+  }
+  if (auto* Popup = qobject_cast<QMenu*>(Sender)) InsertRefactoringMenu(Popup);
+}
+
+void TEditorPopupMenuHandler::InsertRefactoringMenu(QMenu* Popup) {
+  if (!Popup) return;
+  auto* Item = new TKyxMenuItem(this);
+  Item->setObjectName(QStringLiteral("KyxRefactoringMenu"));
+  Item->setText(GetKyxCommandMenuCaption());
+  QMenu* Sub = Item->SubMenu();
+  Sub->setTitle(Item->text());
+  connect(Sub, &QMenu::aboutToShow, this, &TEditorPopupMenuHandler::RefactoringsPopupItemClick);
+  Popup->addAction(Item);
+  FRefactoringMenu = Item;
+  InsertKyxRefactoringMenu(Item, IDEActionList(), Sub);
+}
+
+void TEditorPopupMenuHandler::RemoveRefactoringMenu() {
+  delete FRefactoringMenu.data();
+  FRefactoringMenu = nullptr;
+}
+
+void TEditorPopupMenuHandler::RefactoringsPopupItemClick() {
+  if (FRefactoringMenu) RefreshShortcuts(FRefactoringMenu->SubMenu(), KyxKeyBindings());
+}
 
 TKyxMenuItem* TEditorPopupMenuHandler::InsertKyxMenuItem(QObject* Owner, QMenu* Root, QAction* Action) {
   if (!Action || !Root) return nullptr;
@@ -240,6 +344,7 @@ TJarnexDataModule::TJarnexDataModule(QObject* AOwner) : TEditorToolsDataModule(A
 TJarnexDataModule::~TJarnexDataModule() {
   if (TDelphiIDEIntegrationOptions* Options = IntegrationOptions(); Options && Options->Owner() == this)
     Options->ClearOwner();
+  TEditorPopupMenuHandler::RemoveHandlers();
   // The items leave the IDE's menus with their deletion (QObject children of this module).
 }
 

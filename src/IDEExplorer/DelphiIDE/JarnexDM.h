@@ -69,11 +69,34 @@ QString GetKyxCommandMenuCaption();
 
 // The command sub-menu of an IDE editor window's context menu: one per window, a child of the
 // window named "TEditorPopupMenuHandler".
+// The handler takes over the OnPopup of the window's "EditorLocalMenu" and calls the previous
+// handler from its own; its deletion puts the previous handler back.
 class TEditorPopupMenuHandler : public QObject {
   Q_OBJECT
 public:
   explicit TEditorPopupMenuHandler(QWidget* AOwner);
   ~TEditorPopupMenuHandler() override;
+
+  // Creates the handler of EditWindow unless it has one; answers the window's handler.
+  static TEditorPopupMenuHandler* CheckHandler(QWidget* EditWindow);
+  // The window's handler: its child named "TEditorPopupMenuHandler", or nullptr.
+  static TEditorPopupMenuHandler* GetHandler(QWidget* EditWindow);
+  // Deletes every handler: each context menu gets its previous OnPopup back and loses the
+  // command sub-menu.
+  static void RemoveHandlers();
+  // The IDE's action list, in its order.
+  static QList<QAction*> IDEActionList();
+
+  // The context menu that is hooked; nullptr for a window without one.
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  // The command sub-menu inserted last; nullptr when none is.
+  TKyxMenuItem* RefactoringMenu() const { return FRefactoringMenu; }
+
+  void EditorPopupMenuPopup(QObject* Sender);
+  void InsertRefactoringMenu(QMenu* Popup);
+  void RemoveRefactoringMenu();
+  // Gives every item of the sub-menu, recursively, its command's active keymap shortcut.
+  void RefactoringsPopupItemClick();
 
   static QString GetKyxCommandMenuCaption() { return kyx::GetKyxCommandMenuCaption(); }
   // A new item owned by Owner, linked to Action, with ActionRef = Action, appended to Root.
@@ -83,6 +106,12 @@ public:
   // under Root; the items are owned by Owner.
   static void InsertKyxRefactoringMenu(QObject* Owner, const QList<QAction*>& Actions, QMenu* Root);
   static void InsertKyxRefactoringMenu(QObject* Owner, TActionList* Actions, QMenu* Root);
+
+private:
+  QPointer<QMenu> FPopupMenu;
+  QPointer<TKyxMenuItem> FRefactoringMenu;
+  std::function<void(QObject*)> FSaveEditorPopupMenuPopup;
+  bool FHooked = false;
 };
 
 // The IDE integration options, persisted by their published properties.
