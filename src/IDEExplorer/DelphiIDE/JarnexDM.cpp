@@ -1,5 +1,6 @@
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 
+#include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
@@ -341,7 +342,63 @@ TJarnexDataModule::TJarnexDataModule(QObject* AOwner) : TEditorToolsDataModule(A
   KyxActionsItem->SubMenu()->setObjectName(QStringLiteral("KyxActionsItem"));
 }
 
+// ---- proxy actions --------------------------------------------------------------------------
+
+void TIDEActionProxy::InitLinkedProps() { LinkedProps = AllActionProps - TActionPropSet{apImageIndex}; }
+
+void TIDEActionProxy::ActionUpdate(TCustomAction* ProxyAction) {
+  TActionProxy::ActionUpdate(ProxyAction);
+  if (!ProxyAction || !TargetAction()) return;
+  const auto* Module = qobject_cast<const TJarnexDataModule*>(parent());
+  const int Offset = Module ? Module->KyxImagesOffset() : 0;
+  const int Image = TargetAction()->ImageIndex();
+  const int Wanted = Image < 0 ? -1 : Image + Offset;
+  if (Wanted != ProxyAction->ImageIndex()) {
+    ProxyAction->SetImageName(QString());
+    ProxyAction->SetImageIndex(Wanted);
+  }
+}
+
+TActionList* TJarnexDataModule::GetIDEActions() {
+  if (!FIDEActions) {
+    FIDEActions = new TActionList(nullptr);
+    FIDEActions->setObjectName(QStringLiteral("IDEActions"));
+  }
+  return FIDEActions;
+}
+
+void TJarnexDataModule::FreeIDEActions() {
+  delete FIDEActions;
+  FIDEActions = nullptr;
+}
+
+void TJarnexDataModule::CreateActionProxies() {
+  if (!KyxActions) return;
+  TActionList* List = GetIDEActions();
+  for (int i = 0; i < KyxActions->ActionCount(); ++i) {
+    TCustomAction* Command = KyxActions->Actions(i);
+    auto* Proxy = new TAction(nullptr);
+    Proxy->setObjectName(Command->objectName());
+    Proxy->SetCategory(QStringLiteral("Kyx"));
+    Proxy->SetTag(Command->Tag());
+    Proxy->SetImageIndex(Command->ImageIndex());
+    const int Image = Command->ImageIndex();
+    if (Image >= 0 && Image < int(KYXIMG_NamesCount)) Command->SetImageName(KYXIMG_Names[size_t(Image)].toString());
+    if (!Command->ImageName().isEmpty()) Proxy->SetImageName(Command->ImageName());
+    Proxy->SetActionList(List);
+    TActionProxy::Create<TIDEActionProxy>(this, Command, Proxy);
+  }
+}
+
+void TJarnexDataModule::MoveProxiesToIDE() {
+  TActionList* List = GetIDEActions();
+  if (KyxActions) List->SetImages(KyxActions->Images());
+  FKyxImagesOffset = ToolsAPIUtils().MoveActionsToIDE(List);
+  List->UpdateActions();
+}
+
 TJarnexDataModule::~TJarnexDataModule() {
+  FreeIDEActions();
   if (TDelphiIDEIntegrationOptions* Options = IntegrationOptions(); Options && Options->Owner() == this)
     Options->ClearOwner();
   TEditorPopupMenuHandler::RemoveHandlers();

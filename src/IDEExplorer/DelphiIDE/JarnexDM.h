@@ -10,6 +10,7 @@
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Vcl/ActnList.h"
+#include "ToolsApi/ActionProxies.h"
 
 #include <QAction>
 #include <QList>
@@ -150,6 +151,18 @@ private:
 // The default caption of the command menu on the menu bar.
 QString DefaultMainMenuCaption();
 
+// Ties a proxy action in the IDE's action list to its command: every linked property but the
+// image index, which is the command's moved by the offset of the add-in's images in the IDE's
+// image list (the owner's KyxImagesOffset; -1 stays -1).
+class TIDEActionProxy : public TActionProxy {
+public:
+  using TActionProxy::TActionProxy;
+
+protected:
+  void InitLinkedProps() override;
+  void ActionUpdate(TCustomAction* ProxyAction) override;
+};
+
 // The command data module in the IDE.
 class TJarnexDataModule : public TEditorToolsDataModule {
   Q_OBJECT
@@ -175,6 +188,17 @@ public:
   void LockRethinkHotkeys();
   void UnlockRethinkHotkeys();
   void RethinkHotkeys();
+  // The list of the proxy actions, made on first use (without owner; freed with the module).
+  TActionList* GetIDEActions();
+  // Frees the proxy actions: they leave the IDE's action list.
+  void FreeIDEActions();
+  // One proxy action in IDEActions per command of KyxActions, in list order.
+  void CreateActionProxies();
+  // Moves the proxy actions and the commands' images into the IDE; sets KyxImagesOffset.
+  void MoveProxiesToIDE();
+  // The index of the first of the add-in's images in the IDE's image list.
+  std::int32_t KyxImagesOffset() const { return FKyxImagesOffset; }
+
   // Builds the command menu under KyxActionsItem from Actions (the IDE's action list).
   void InstallMenuCommands(const QList<QAction*>& Actions);
 
@@ -186,6 +210,8 @@ private:
   QMenuBar* MainMenu() const;
 
   int FRethinkLock = 0;
+  TActionList* FIDEActions = nullptr;
+  std::int32_t FKyxImagesOffset = 0;
 };
 
 }  // namespace kyx

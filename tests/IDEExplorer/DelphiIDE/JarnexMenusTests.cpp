@@ -7,6 +7,9 @@
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ImgList.h"
+#include "Platform/ToolsAPI/NTAServices.h"
+#include "Common/Kyx.ImagesConst.h"
 #include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/KyxServices.h"
 #include "ToolsApi/KyxToolsAPI.h"
@@ -332,6 +335,65 @@ TEST_F(JarnexMenusTest, IntegrationOptionsAfterConstructionAndTheirPublishedOrde
   // Without an owner the setters only store.
   Options.SetUseMainMenu(false);
   EXPECT_FALSE(Options.UseMainMenu());
+}
+
+TEST_F(JarnexMenusTest, ProxiesStandForTheCommandsInTheIDEsActionList) {
+  Module = std::make_unique<TJarnexDataModule>();
+  Module->KyxActions = new TActionList(Module.get());
+  auto* Images = new TCustomImageList(Module.get());
+  for (int i = 0; i < 3; ++i) {
+    QPixmap Picture(16, 16);
+    Picture.fill(QColor::fromHsv(i * 90, 200, 200));
+    Images->Add(QIcon(Picture));
+  }
+  Module->KyxActions->SetImages(Images);
+  struct TCommand {
+    const char* Name;
+    int Tag;
+    int Image;
+  };
+  const TCommand Commands[] = {{"KyxAddClassAction", 300, 2}, {"KyxEditEntityAction", 0, -1}, {"ShowJarnexExplorerAction", 100, 0}};
+  std::vector<TAction*> Targets;
+  std::vector<int> Runs(std::size(Commands), 0);
+  for (size_t i = 0; i < std::size(Commands); ++i) {
+    auto* Command = new TAction(Module->KyxActions);
+    Command->setObjectName(QString::fromLatin1(Commands[i].Name));
+    Command->SetCaption(QString::fromLatin1(Commands[i].Name));
+    Command->SetCategory(QStringLiteral("Kyx"));
+    Command->SetTag(Commands[i].Tag);
+    Command->SetImageIndex(Commands[i].Image);
+    Command->OnExecute = [&Runs, i](TObject*) { ++Runs[i]; };
+    Targets.push_back(Command);
+  }
+  const auto IDEList = TToolsAPIUtils::GetNTAServices()->ActionList();
+  const int HostActions = IDEList->ActionCount();
+  const int HostImages = TToolsAPIUtils::GetNTAServices()->ImageList()->ImageCount();
+  Module->CreateActionProxies();
+  Module->MoveProxiesToIDE();
+  EXPECT_EQ(Module->KyxImagesOffset(), HostImages);
+  EXPECT_EQ(IDEList->ActionCount(), HostActions + int(std::size(Commands)));
+  for (size_t i = 0; i < std::size(Commands); ++i) {
+    SCOPED_TRACE(Commands[i].Name);
+    auto* Proxy = qobject_cast<TAction*>(IDEList->FindAction(QString::fromLatin1(Commands[i].Name)));
+    ASSERT_NE(Proxy, nullptr);
+    EXPECT_NE(Proxy, Targets[i]);
+    EXPECT_EQ(IDEList->ActionCategory(Proxy), QStringLiteral("Kyx"));
+    EXPECT_EQ(Proxy->Tag(), Commands[i].Tag);
+    EXPECT_EQ(Proxy->Caption(), Targets[i]->Caption());
+    EXPECT_EQ(Proxy->ImageIndex(), Commands[i].Image < 0 ? -1 : Commands[i].Image + HostImages);
+    if (Commands[i].Image >= 0) {
+      EXPECT_EQ(Targets[i]->ImageName(), KYXIMG_Names[size_t(Commands[i].Image)].toString());
+    }
+    Proxy->Execute();
+    EXPECT_EQ(Runs[i], 1);
+  }
+  // A disabled command disables its proxy at the next update.
+  Targets[0]->SetEnabled(false);
+  Module->GetIDEActions()->UpdateActions();
+  EXPECT_FALSE(IDEList->FindAction(QStringLiteral("KyxAddClassAction"))->isEnabled());
+  Module->FreeIDEActions();
+  EXPECT_EQ(IDEList->ActionCount(), HostActions);
+  EXPECT_EQ(IDEList->FindAction(QStringLiteral("KyxAddClassAction")), nullptr);
 }
 
 TEST_F(JarnexMenusTest, MenuBarScreenshot) {
