@@ -92,6 +92,17 @@ class JarnexMenusTest : public OTAUtilsTest {
     Action->SetTag(Tag);
     return Action;
   }
+  // The commands of the command menu golden, in list order.
+  void AddGoldenCommands() {
+    AddAction(QStringLiteral("KyxEditEntityAction"), QStringLiteral("Edit Entity..."), 0);
+    AddAction(QStringLiteral("ShowJarnexExplorerAction"), QStringLiteral("Corvane Quillion"), 100);
+    AddAction(QStringLiteral("SyncJarnexExplorerAction"), QStringLiteral("Locate Editor Position"), 100);
+    AddAction(QStringLiteral("KyxAddClassAction"), QStringLiteral("Add Class"), 300);
+    AddAction(QStringLiteral("KyxAddFieldAction"), QStringLiteral("Add Field"), 310);
+    AddAction(QStringLiteral("KyxAddMethodAction"), QStringLiteral("Add Method"), 300);
+    AddAction(QStringLiteral("KyxCutEntityAction"), QStringLiteral("Cut Entity"), 400);
+    AddAction(QStringLiteral("KyxPropertiesAction"), QStringLiteral("Properties..."), 0);
+  }
   QList<QAction*> ActionItems() const {
     QList<QAction*> List;
     for (int i = 0; i < Actions->ActionCount(); ++i) List << Actions->Actions(i);
@@ -122,14 +133,7 @@ class JarnexMenusTest : public OTAUtilsTest {
 };
 
 TEST_F(JarnexMenusTest, CommandMenuGroupsTheCommandsByTag) {
-  AddAction(QStringLiteral("KyxEditEntityAction"), QStringLiteral("Edit Entity..."), 0);
-  AddAction(QStringLiteral("ShowJarnexExplorerAction"), QStringLiteral("Corvane Quillion"), 100);
-  AddAction(QStringLiteral("SyncJarnexExplorerAction"), QStringLiteral("Locate Editor Position"), 100);
-  AddAction(QStringLiteral("KyxAddClassAction"), QStringLiteral("Add Class"), 300);
-  AddAction(QStringLiteral("KyxAddFieldAction"), QStringLiteral("Add Field"), 310);
-  AddAction(QStringLiteral("KyxAddMethodAction"), QStringLiteral("Add Method"), 300);
-  AddAction(QStringLiteral("KyxCutEntityAction"), QStringLiteral("Cut Entity"), 400);
-  AddAction(QStringLiteral("KyxPropertiesAction"), QStringLiteral("Properties..."), 0);
+  AddGoldenCommands();
   AddAction(QStringLiteral("HostOwnAction"), QStringLiteral("Not a command"), 300, QStringLiteral("Edit"));
   QMenu Root;
   TEditorPopupMenuHandler::InsertKyxRefactoringMenu(Owner.get(), ActionItems(), &Root);
@@ -397,13 +401,7 @@ TEST_F(JarnexMenusTest, ProxiesStandForTheCommandsInTheIDEsActionList) {
 }
 
 TEST_F(JarnexMenusTest, MenuBarScreenshot) {
-  AddAction(QStringLiteral("KyxEditEntityAction"), QStringLiteral("Edit Entity..."), 0);
-  AddAction(QStringLiteral("ShowJarnexExplorerAction"), QStringLiteral("Corvane Quillion"), 100);
-  AddAction(QStringLiteral("SyncJarnexExplorerAction"), QStringLiteral("Locate Editor Position"), 100);
-  AddAction(QStringLiteral("KyxAddClassAction"), QStringLiteral("Add Class"), 300);
-  AddAction(QStringLiteral("KyxAddFieldAction"), QStringLiteral("Add Field"), 310);
-  AddAction(QStringLiteral("KyxCutEntityAction"), QStringLiteral("Cut Entity"), 400);
-  AddAction(QStringLiteral("KyxPropertiesAction"), QStringLiteral("Properties..."), 0);
+  AddGoldenCommands();
   StartModule();
   Module->InstallMenuCommands(ActionItems());
   QMainWindow* Window = Host.Ui().MainWindow();
