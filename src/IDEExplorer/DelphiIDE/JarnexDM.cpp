@@ -509,4 +509,12 @@ void TJarnexDataModule::InstallMenuCommands(const QList<QAction*>& Actions) {
   TEditorPopupMenuHandler::InsertKyxRefactoringMenu(this, Actions, Root);
 }
 
+void TJarnexDataModule::InstallMenuCommands() { InstallMenuCommands(TEditorPopupMenuHandler::IDEActionList()); }
+
+QMenu* TJarnexDataModule::CreateKyxPopupMenu() {
+  auto* Menu = new QMenu();
+  TEditorPopupMenuHandler::InsertKyxRefactoringMenu(Menu, TEditorPopupMenuHandler::IDEActionList(), Menu);
+  return Menu;
+}
+
 }  // namespace kyx

@@ -199,8 +199,12 @@ public:
   // The index of the first of the add-in's images in the IDE's image list.
   std::int32_t KyxImagesOffset() const { return FKyxImagesOffset; }
 
-  // Builds the command menu under KyxActionsItem from Actions (the IDE's action list).
+  // Builds the command menu under KyxActionsItem from Actions; without them, from the IDE's
+  // action list.
   void InstallMenuCommands(const QList<QAction*>& Actions);
+  void InstallMenuCommands();
+  // A new pop-up holding the command menu of the IDE's action list.
+  QMenu* CreateKyxPopupMenu() override;
 
   // The installed TDelphiIDEIntegrationOptions; nullptr when other options (or none) are
   // installed, and the placement then follows the options' values after construction.

@@ -400,6 +400,25 @@ TEST_F(JarnexMenusTest, ProxiesStandForTheCommandsInTheIDEsActionList) {
   EXPECT_EQ(IDEList->FindAction(QStringLiteral("KyxAddClassAction")), nullptr);
 }
 
+TEST_F(JarnexMenusTest, TheCommandPopupAndTheMenuBarEntryHoldTheIDEsKyxActions) {
+  AddGoldenCommands();
+  const auto Services = TToolsAPIUtils::GetNTAServices();
+  for (QAction* Action : ActionItems()) ASSERT_TRUE(Services->AddActionMenu(QString(), Action, nullptr));
+  StartModule();
+  Module->InstallMenuCommands();
+  const QString Expected = QStringLiteral("Edit Entity...\n-\nQuillion >\n  Corvane Quillion\n  Locate Editor Position\n"
+                                          "Add >\n  Add Class\n  -\n  Add Field\n  Add Method\nClipboard >\n  Cut Entity\n"
+                                          "-\nProperties...");
+  EXPECT_EQ(MenuText(Module->KyxActionsItem->menu()), Expected);
+  // Built again, the menu does not grow.
+  Module->InstallMenuCommands();
+  EXPECT_EQ(MenuText(Module->KyxActionsItem->menu()), Expected);
+  QMenu* Popup = Module->GetKyxPopupMenu();
+  ASSERT_NE(Popup, nullptr);
+  EXPECT_EQ(MenuText(Popup), Expected);
+  for (QAction* Action : ActionItems()) Services->ActionList()->RemoveAction(Action);
+}
+
 TEST_F(JarnexMenusTest, MenuBarScreenshot) {
   AddGoldenCommands();
   StartModule();
