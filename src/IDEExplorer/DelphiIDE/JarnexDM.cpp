@@ -1,5 +1,6 @@
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 
+#include "Common/JarnexLog.h"
 #include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
@@ -10,6 +11,7 @@
 #include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/KyxToolsAPI.h"
 #include "ToolsApi/OTAUtils.h"
+#include "World/DebugLog.h"
 
 #include <QMenuBar>
 
@@ -423,6 +425,22 @@ QAction* FindItemByName(QWidget* Menu, const QString& Name) {
   return nullptr;
 }
 
+// One line: every top-level item of Bar and every item of its "ViewsMenu", with index, name
+// and caption.
+void TraceMainMenu(QMenuBar* Bar) {
+  QStringList Parts;
+  const QList<QAction*> Top = Bar->actions();
+  for (int i = 0; i < Top.size(); ++i) {
+    Parts << QStringLiteral("%1:%2=%3").arg(i).arg(Top.at(i)->objectName(), Top.at(i)->text());
+    if (Top.at(i)->objectName().compare(QLatin1String("ViewsMenu"), Qt::CaseInsensitive) == 0 && Top.at(i)->menu()) {
+      const QList<QAction*> Items = Top.at(i)->menu()->actions();
+      for (int j = 0; j < Items.size(); ++j)
+        Parts << QStringLiteral("  %1:%2=%3").arg(j).arg(Items.at(j)->objectName(), Items.at(j)->text());
+    }
+  }
+  OutputDebugStr(QStringLiteral("Main menu: ") + Parts.join(QStringLiteral("; ")), JarnexDMTrace);
+}
+
 void DetachItem(QAction* Item) {
   while (QWidget* Parent = MenuItemParent(Item)) Parent->removeAction(Item);
 }
@@ -434,6 +452,7 @@ void TJarnexDataModule::InsertMainMenuItems() {
   DetachItem(KyxActionsItem);
   QMenuBar* Bar = MainMenu();
   if (!Bar) return;
+  TraceMainMenu(Bar);
   bool Inserted = false;
   if (QAction* Views = FindItemByName(Bar, QStringLiteral("ViewsMenu")); Views && Views->menu()) {
     if (QAction* Desktops = FindItemByName(Views->menu(), QStringLiteral("ViewDesktopsMenu"))) {
