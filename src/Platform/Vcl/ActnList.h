@@ -104,9 +104,15 @@ public:
   // Takes the icon of its image again (after the list's images changed).
   void UpdateImage();
 
+  // The component (a menu item, a button) that runs the action; set by that component before
+  // it executes the action, nullptr otherwise or once that component is gone.
+  QObject* ActionComponent() const { return FActionComponent; }
+  void SetActionComponent(QObject* Value) { FActionComponent = Value; }
+
 private:
   friend class TActionList;
   QPointer<TActionList> FActionList;
+  QPointer<QObject> FActionComponent;
   QString FHint;
   QString FCategory;
   QString FImageName;

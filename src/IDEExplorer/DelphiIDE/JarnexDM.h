@@ -1,0 +1,221 @@
+// The command data module inside the IDE: the command menus built from the commands' tags,
+// the add-in's two entries in the IDE main menu (the explorer item and the command menu, in
+// the View menu or on the menu bar), the command sub-menu of every editor context menu and
+// the IDE integration options.
+//
+// A menu item is a QAction in a QMenu or on the menu bar; a group item is a TKyxMenuItem with
+// a sub-menu of its own (owned by the item). An item's parent is the menu or bar that holds it.
+#pragma once
+
+#include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Platform/Vcl/ActnList.h"
+#include "ToolsApi/ActionProxies.h"
+
+#include <QAction>
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QMenuBar;
+
+namespace kyx {
+
+class TJarnexDataModule;
+
+// Tags of the items that are not commands.
+constexpr intptr_t KyxGroupItemTag = -1;
+constexpr intptr_t KyxSeparatorItemTag = -2;
+
+// A menu item of the command menus. Linked to an action (ActionRef), it shows the action's
+// caption, icon, state and shortcut and, when chosen, executes the action with itself as the
+// action's ActionComponent.
+class TKyxMenuItem : public QAction {
+  Q_OBJECT
+public:
+  explicit TKyxMenuItem(QObject* AOwner = nullptr);
+  ~TKyxMenuItem() override;
+
+  QAction* ActionRef() const { return FActionRef; }
+  // Links the item to Value (not owned; nullptr unlinks).
+  void SetActionRef(QAction* Value);
+
+  intptr_t Tag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
+
+  // The item's sub-menu, made on first use and owned by the item.
+  QMenu* SubMenu();
+  bool HasSubMenu() const { return FSubMenu != nullptr; }
+
+private:
+  void ActionChanged();
+  void Chosen();
+
+  QPointer<QAction> FActionRef;
+  QPointer<QMenu> FSubMenu;
+  intptr_t FTag = 0;
+};
+
+// The menu or bar that holds Item; nullptr when none does.
+QWidget* MenuItemParent(const QAction* Item);
+// Hides the leading, trailing and doubled separators of Menu and shows the others.
+void RethinkMenuSeparators(QMenu* Menu);
+
+// Caption 0 of the menu caption service: "Kyx Commands".
+QString GetKyxCommandMenuCaption();
+
+// The command sub-menu of an IDE editor window's context menu: one per window, a child of the
+// window named "TEditorPopupMenuHandler".
+// The handler takes over the OnPopup of the window's "EditorLocalMenu" and calls the previous
+// handler from its own; its deletion puts the previous handler back.
+class TEditorPopupMenuHandler : public QObject {
+  Q_OBJECT
+public:
+  explicit TEditorPopupMenuHandler(QWidget* AOwner);
+  ~TEditorPopupMenuHandler() override;
+
+  // Creates the handler of EditWindow unless it has one; answers the window's handler.
+  static TEditorPopupMenuHandler* CheckHandler(QWidget* EditWindow);
+  // The window's handler: its child named "TEditorPopupMenuHandler", or nullptr.
+  static TEditorPopupMenuHandler* GetHandler(QWidget* EditWindow);
+  // Deletes every handler: each context menu gets its previous OnPopup back and loses the
+  // command sub-menu.
+  static void RemoveHandlers();
+  // The IDE's action list, in its order.
+  static QList<QAction*> IDEActionList();
+
+  // The context menu that is hooked; nullptr for a window without one.
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  // The command sub-menu inserted last; nullptr when none is.
+  TKyxMenuItem* RefactoringMenu() const { return FRefactoringMenu; }
+
+  void EditorPopupMenuPopup(QObject* Sender);
+  void InsertRefactoringMenu(QMenu* Popup);
+  void RemoveRefactoringMenu();
+  // Gives every item of the sub-menu, recursively, its command's active keymap shortcut.
+  void RefactoringsPopupItemClick();
+
+  static QString GetKyxCommandMenuCaption() { return kyx::GetKyxCommandMenuCaption(); }
+  // A new item owned by Owner, linked to Action, with ActionRef = Action, appended to Root.
+  // A missing action is an internal error and adds nothing (nullptr).
+  static TKyxMenuItem* InsertKyxMenuItem(QObject* Owner, QMenu* Root, QAction* Action);
+  // Builds the command menu of Actions (the actions with category "Kyx", grouped by tag)
+  // under Root; the items are owned by Owner.
+  static void InsertKyxRefactoringMenu(QObject* Owner, const QList<QAction*>& Actions, QMenu* Root);
+  static void InsertKyxRefactoringMenu(QObject* Owner, TActionList* Actions, QMenu* Root);
+
+private:
+  QPointer<QMenu> FPopupMenu;
+  QPointer<TKyxMenuItem> FRefactoringMenu;
+  std::function<void(QObject*)> FSaveEditorPopupMenuPopup;
+  bool FHooked = false;
+};
+
+// The IDE integration options, persisted by their published properties.
+class TDelphiIDEIntegrationOptions : public TIDEIntegrationOptions {
+public:
+  explicit TDelphiIDEIntegrationOptions(TJarnexDataModule* AOwner = nullptr);
+  const char* ClassName() const override { return "TDelphiIDEIntegrationOptions"; }
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+  static const TPublishedClass& PublishedTable();
+
+  QString MainMenuCaption() const { return FMainMenuCaption; }
+  // Trimmed; blanks give "Ky&x". Passed on to the owner.
+  void SetMainMenuCaption(const QString& Value);
+  bool RegisterAsDeskTop() const { return FRegisterAsDeskTop; }
+  void SetRegisterAsDeskTop(bool Value) { FRegisterAsDeskTop = Value; }
+  // The process-wide ScrollEditorViewsToCenter.
+  bool ScrollViewsToCenter() const;
+  void SetScrollViewsToCenter(bool Value);
+  TAutoUnElideMode GetUnElideMode() const override { return FUnElideMode; }
+  void SetUnElideMode(TAutoUnElideMode Value) override { FUnElideMode = Value; }
+  bool UseMainMenu() const { return FUseMainMenu; }
+  // Asks the owner to move the command menu where Value says.
+  void SetUseMainMenu(bool Value);
+
+  TJarnexDataModule* Owner() const { return FOwner; }
+  void ClearOwner() { FOwner = nullptr; }
+
+private:
+  QString FMainMenuCaption;
+  TJarnexDataModule* FOwner = nullptr;
+  bool FRegisterAsDeskTop = true;
+  TAutoUnElideMode FUnElideMode = aueCursor;
+  bool FUseMainMenu = true;
+};
+
+// The default caption of the command menu on the menu bar.
+QString DefaultMainMenuCaption();
+
+// Ties a proxy action in the IDE's action list to its command: every linked property but the
+// image index, which is the command's moved by the offset of the add-in's images in the IDE's
+// image list (the owner's KyxImagesOffset; -1 stays -1).
+class TIDEActionProxy : public TActionProxy {
+public:
+  using TActionProxy::TActionProxy;
+
+protected:
+  void InitLinkedProps() override;
+  void ActionUpdate(TCustomAction* ProxyAction) override;
+};
+
+// The command data module in the IDE.
+class TJarnexDataModule : public TEditorToolsDataModule {
+  Q_OBJECT
+public:
+  explicit TJarnexDataModule(QObject* AOwner = nullptr);
+  ~TJarnexDataModule() override;
+
+  // The explorer item and the command menu of the IDE main menu.
+  TKyxMenuItem* KyxShowExplorerItem = nullptr;
+  TKyxMenuItem* KyxActionsItem = nullptr;
+
+  // Puts both items before "ViewDesktopsMenu" of the first "ViewsMenu", or appends them to the
+  // main menu's first menu when that fails.
+  void InsertMainMenuItems();
+  // Moves the command menu onto the menu bar (UseMainMenu of the options) or right after the
+  // explorer item, then recomputes the accelerators.
+  void MoveActionsMenu();
+  // True when the command menu and the explorer item stand in different menus.
+  bool GetUseMainMenu() const;
+  void SetUseMainMenu(bool Value);
+  // Gives the command menu on the menu bar the options' caption.
+  void SetMainMenuCaption();
+  void LockRethinkHotkeys();
+  void UnlockRethinkHotkeys();
+  void RethinkHotkeys();
+  // The list of the proxy actions, made on first use (without owner; freed with the module).
+  TActionList* GetIDEActions();
+  // Frees the proxy actions: they leave the IDE's action list.
+  void FreeIDEActions();
+  // One proxy action in IDEActions per command of KyxActions, in list order.
+  void CreateActionProxies();
+  // Moves the proxy actions and the commands' images into the IDE; sets KyxImagesOffset.
+  void MoveProxiesToIDE();
+  // The index of the first of the add-in's images in the IDE's image list.
+  std::int32_t KyxImagesOffset() const { return FKyxImagesOffset; }
+
+  // Builds the command menu under KyxActionsItem from Actions; without them, from the IDE's
+  // action list.
+  void InstallMenuCommands(const QList<QAction*>& Actions);
+  void InstallMenuCommands();
+  // A new pop-up holding the command menu of the IDE's action list.
+  QMenu* CreateKyxPopupMenu() override;
+
+  // The installed TDelphiIDEIntegrationOptions; nullptr when other options (or none) are
+  // installed, and the placement then follows the options' values after construction.
+  static TDelphiIDEIntegrationOptions* IntegrationOptions();
+
+private:
+  QMenuBar* MainMenu() const;
+
+  int FRethinkLock = 0;
+  TActionList* FIDEActions = nullptr;
+  std::int32_t FKyxImagesOffset = 0;
+};
+
+}  // namespace kyx
