@@ -72,7 +72,12 @@ void TKyxIDEServices::PositionEditorAtEntityName(TCodeItem* Entity, TEditorInter
   }
   const QString Name = Entity->Name();
   TSourceLanguage* Language = Entity->Language();
+  if (Entity->LineNr() < 0) return;
   std::unique_ptr<TPascalTokenizer> Tokenizer = TPascalTokenizer::Create(Editor->GetCode());
+  // A text edited since the parse may end before the entity's line or hold half-typed tokens
+  // (an unclosed string) before the name: the former ends the search, the latter are passed.
+  if (Entity->LineNr() >= Tokenizer->Lines()->Count()) return;
+  Tokenizer->SetUseErrorToken(true);
   Tokenizer->SetLinePos(Entity->LineNr() + 1, std::max(Entity->ItemStartPos(), 1), false);
   for (;;) {
     const TTokenKind Kind = Tokenizer->ReadToken();

@@ -175,6 +175,28 @@ TEST_F(KyxIDEServicesTest, PositioningLeavesTheCursorWhereNothingFits) {
   EXPECT_EQ(Cursor(), std::make_pair(2, 1));
 }
 
+// The buffer was edited after the parse: the search passes a half-typed string and stops quietly
+// at the end of a shorter text.
+TEST_F(KyxIDEServicesTest, PositioningFollowsTheTextAsItIsNow) {
+  TCodeItem* Alpha = Item(Units.Parse(QString::fromUtf8(ServicesUnit)), QStringLiteral("FAlpha"));
+  ASSERT_NE(Alpha, nullptr);
+  const struct {
+    const char* Text;
+    std::pair<int, int> Expected;
+  } Cases[] = {
+      {"unit Services;\r\ninterface\r\ntype\r\n  TFoo = class\r\n    class var FGamma: Integer; 'half\r\n"
+       "    FAlpha: Integer;\r\n",
+       {5, 4}},
+      {"unit Services;\r\ninterface\r\n", {1, 2}},
+  };
+  for (const auto& Case : Cases) {
+    Host.OpenBuffer(QStringLiteral("/p/Edited%1.pas").arg(&Case - Cases), Case.Text);
+    Editor.SetCursorPos(1, 2);
+    TBDS3IDEServices().PositionEditorAtEntityName(Alpha, &Editor);
+    EXPECT_EQ(Cursor(), Case.Expected) << Case.Text;
+  }
+}
+
 TEST_F(KyxIDEServicesTest, ExecuteActionRefusesDisabledForeignAndMissingActions) {
   Host.Ui().AddHostAction(QStringLiteral("ViewPlainCommand"), QStringLiteral("View"), false, true);
   Host.Ui().FindAction(QStringLiteral("SearchFileFindCommand"))->setEnabled(false);
