@@ -268,8 +268,10 @@ TEST_F(KyxIDEServicesTest, SearchStatusGoesToTheDisplayOfTheFeedbackStyle) {
 }
 
 TEST_F(KyxIDEServicesTest, ShowSearchMatchSelectsTheMatch) {
-  OpenUnit();
   InstallKyxIdentifierSearchContext();
+  // Without an edit view nothing happens.
+  IdentifierSearchContext()->ShowSearchMatch(QString(), 4, 14, 6);
+  OpenUnit();
   IdentifierSearchContext()->ShowSearchMatch(QString(), 4, 14, 6);
   EXPECT_EQ(Editor.GetSelText(), QStringLiteral("FGamma"));
   EXPECT_EQ(Cursor().first, 4);
