@@ -9,6 +9,8 @@
 #include "Platform/Rtl/Classes.h"
 #include "World/DataTyp.h"
 
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@
 namespace kyx {
 
 class TCodeItem;
+class TIdentifierSearcher;
 class TModuleItem;
 class TRegistry;
 
@@ -64,6 +67,10 @@ public:
   // The custom code snippets of the language's snippet store, from and to their file.
   virtual void LoadSnippets(TSourceLanguageKind Language) = 0;
   virtual void SaveSnippets(TSourceLanguageKind Language) = 0;
+  // Defines a snippet type of the language's snippet store with its macros and its predefined
+  // snippets (name, text).
+  virtual void DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName, const QStringList& Macros,
+                                 const QList<QPair<QString, QString>>& Snippets) = 0;
 };
 
 class TAnalysisSubsystem : public TObject {
@@ -73,6 +80,11 @@ public:
   // The search bar options from and to R's open key (published properties).
   virtual void LoadSearchBarOptions(TRegistry& R) = 0;
   virtual void SaveSearchBarOptions(TRegistry& R) = 0;
+  // The "Find Identifier" dialog with the history; False when cancelled.
+  virtual bool FindIdentifierDialog(const QStringList& History, QString& Ident, bool& Forward) = 0;
+  // The searcher's state in the find-match status pop-up / the find-identifier form's display.
+  virtual void ShowFindMatchStatus(TIdentifierSearcher& Searcher) = 0;
+  virtual void ShowFindIdentifierStatus(TIdentifierSearcher& Searcher) = 0;
 };
 
 class TDecorationSubsystem : public TObject {
@@ -106,6 +118,10 @@ public:
   }
   void LoadSnippets(TSourceLanguageKind) override { Record(QStringLiteral("LoadSnippets")); }
   void SaveSnippets(TSourceLanguageKind) override { Record(QStringLiteral("SaveSnippets")); }
+  void DefineSnippetType(TSourceLanguageKind, const QString&, const QStringList&,
+                         const QList<QPair<QString, QString>>&) override {
+    Record(QStringLiteral("DefineSnippetType"));
+  }
 };
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {
@@ -116,6 +132,12 @@ public:
   }
   void LoadSearchBarOptions(TRegistry&) override { Record(QStringLiteral("LoadSearchBarOptions")); }
   void SaveSearchBarOptions(TRegistry&) override { Record(QStringLiteral("SaveSearchBarOptions")); }
+  bool FindIdentifierDialog(const QStringList&, QString&, bool&) override {
+    Record(QStringLiteral("FindIdentifierDialog"));
+    return false;
+  }
+  void ShowFindMatchStatus(TIdentifierSearcher&) override { Record(QStringLiteral("ShowFindMatchStatus")); }
+  void ShowFindIdentifierStatus(TIdentifierSearcher&) override { Record(QStringLiteral("ShowFindIdentifierStatus")); }
 };
 
 class TNullDecorationSubsystem : public TDecorationSubsystem, public TSubsystemCallLog {
