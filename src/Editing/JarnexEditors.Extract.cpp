@@ -73,7 +73,6 @@ public:
   // No statement keyword and no assignment: an expression.
   static bool IsSingleExpression(const QString& Code);
   static bool ValidProcedureItem(const TCodeItem* Item);
-  // Removes the locals named like one of the parameters of Params.
 
 protected:
   TDictionary FLocalVars;

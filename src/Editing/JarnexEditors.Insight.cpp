@@ -388,9 +388,7 @@ void TJarnexEditor::ChangeMethodDirectives(TList* Selection, const TMethodDirect
   if (Selection->Count() == 0) return;
 
   TModuleEditBatch batch(*this);
-  Selection->Sort([](void* A, void* B) {
-    return static_cast<TCodeItem*>(A)->LineNr() - static_cast<TCodeItem*>(B)->LineNr();
-  });
+  Selection->Sort(CodeItemLineNrSort);
   // Implementations first: they follow the declarations, so the lines above stay in place.
   for (int i = Selection->Count(); i-- > 0;) {
     auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Selection, i));

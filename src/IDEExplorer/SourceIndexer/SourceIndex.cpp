@@ -416,8 +416,7 @@ void TSourceIndex::PrepareReadyRuns() const {
     if (last <= first) continue;  // a single word's list is its result
     // Pairs: the bytes of the file lists that end a number.
     size_t postings = 0;
-    for (uint32_t b = FPostingStarts[static_cast<size_t>(first)]; b < FPostingStarts[static_cast<size_t>(last) + 1]; ++b)
-      postings += (FPostings[b] & 0x80) == 0;
+    for (int32_t w = first; w <= last; ++w) postings += static_cast<size_t>(WordFileCount(w));
     if (postings < FReadyRunPostings) continue;
     words.resize(static_cast<size_t>(last - first) + 1);
     std::iota(words.begin(), words.end(), first);
