@@ -399,6 +399,12 @@ void TJarnexDataModule::MoveProxiesToIDE() {
   List->UpdateActions();
 }
 
+std::unique_ptr<TJarnexDataModule> TJarnexDataModule::Create(QObject* AOwner) {
+  auto Module = std::make_unique<TJarnexDataModule>(AOwner);
+  Module->Init();
+  return Module;
+}
+
 TJarnexDataModule::~TJarnexDataModule() {
   FreeIDEActions();
   if (TDelphiIDEIntegrationOptions* Options = IntegrationOptions(); Options && Options->Owner() == this)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QMenuBar;
 
@@ -169,6 +170,10 @@ class TJarnexDataModule : public TEditorToolsDataModule {
 public:
   explicit TJarnexDataModule(QObject* AOwner = nullptr);
   ~TJarnexDataModule() override;
+
+  // Constructs and runs the start-up; when the start-up raises, the module is freed (its
+  // destructor undoes the steps done) and the exception goes on.
+  static std::unique_ptr<TJarnexDataModule> Create(QObject* AOwner = nullptr);
 
   // The explorer item and the command menu of the IDE main menu.
   TKyxMenuItem* KyxShowExplorerItem = nullptr;
