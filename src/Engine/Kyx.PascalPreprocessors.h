@@ -318,4 +318,12 @@ QString FindIncludeFile(const QString& Name, const QString& Folder);
 // unchanged, when there is no such regular file or it cannot be read.
 bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Folder);
 
+// The two look-ups above keep the folder listings and the include texts they read, one set for
+// the process that every thread shares, while the folders and files stay unchanged.
+// FreeIncludeFileCaches frees them (the next look-up starts afresh); the shut-down of the
+// parser calls it, so that nothing of them outlives an unloaded add-in.
+void FreeIncludeFileCaches();
+// How many folder listings and include texts the caches hold now.
+int IncludeFileCacheEntries();
+
 }  // namespace kyx

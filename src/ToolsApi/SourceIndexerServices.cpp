@@ -83,10 +83,15 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
   struct stat st {};
   if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) RaiseReadError(FileName, QStringLiteral("not a regular file"));
-  // The buffer is kept per thread: a scan reads thousands of files one after the other. It
-  // grows without being cleared, since every byte used is read first.
-  thread_local std::unique_ptr<char[]> bytes;
-  thread_local size_t capacity = 0;
+  // The object's buffer, grown without being cleared since every byte used is read first; a
+  // buffer of this call while another thread reads into it. (Not kept per thread: a
+  // thread_local with a destructor that the main thread touches keeps an unloaded add-in
+  // mapped until the process ends.)
+  const std::unique_lock<std::mutex> owned(FReadBufferLock, std::try_to_lock);
+  std::unique_ptr<char[]> ownBytes;
+  size_t ownCapacity = 0;
+  std::unique_ptr<char[]>& bytes = owned ? FReadBuffer : ownBytes;
+  size_t& capacity = owned ? FReadBufferCapacity : ownCapacity;
   const auto reserve = [&](size_t Wanted, size_t Keep) {
     if (Wanted <= capacity) return;
     std::unique_ptr<char[]> larger(new char[Wanted]);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace kyx {
 
@@ -59,7 +60,7 @@ public:
   // Reads a regular file (a link to one included) and decodes it as a text file: byte-order
   // mark, else UTF-8 when valid, else Windows-1252. Anything else (a folder, a FIFO, a device,
   // a missing or unreadable file) raises EInOutError without opening it, so that a special
-  // file can never block the reader.
+  // file can never block the reader. Safe to call from several threads at once.
   void GetFileCode(const QString& FileName, QString& Code) override;
   void GetIDEPaths(TIndexerIDEPaths, TStrings&) override {}
   void GetProjectFiles(TStrings&, TIndexerProjectFiles) override {}
@@ -67,6 +68,13 @@ public:
   void ShowFile(const QString&) override {}
   void ShowFilePos(const QString&, int, int) override {}
   QString WordAtCursor() override { return {}; }
+
+private:
+  // The bytes of the last file read, kept from file to file: a scan reads thousands of files
+  // one after the other. A call that finds it in use reads into a buffer of its own.
+  std::mutex FReadBufferLock;
+  std::unique_ptr<char[]> FReadBuffer;
+  size_t FReadBufferCapacity = 0;
 };
 
 // The installed host services. Reading while none is installed creates and keeps a null

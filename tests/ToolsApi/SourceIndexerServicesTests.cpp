@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace kyx {
@@ -118,4 +124,31 @@ TEST(SourceIndexerServices, NullHostReadsFilesOneAfterTheOther) {
 }
 
 }  // namespace
+// Several threads reading through one host at once (a scan on its worker while the main thread
+// shows a file): each gets its own file's text, whether it reads into the host's buffer or into
+// one of its own.
+TEST(SourceIndexerServices, NullHostReadsOnSeveralThreadsAtOnce) {
+  TempDir dir;
+  TNullIndexerServices host;
+  constexpr int Threads = 4;
+  QStringList names;
+  QList<QByteArray> texts;
+  for (int i = 0; i < Threads; ++i) {
+    texts << QByteArray(1000 * (i + 1) * (i + 1), static_cast<char>('a' + i));
+    names << dir.Write(QStringLiteral("t%1.pas").arg(i), texts.last());
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < Threads; ++i)
+    readers.emplace_back([&, i] {
+      QString code;
+      for (int round = 0; round < 200; ++round) {
+        host.GetFileCode(names[i], code);
+        if (code != QString::fromLatin1(texts[i])) ++wrong;
+      }
+    });
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace kyx
