@@ -310,4 +310,18 @@ TEST_F(JarnexUseUnitsTest, AnIDEClosingFirstLeavesNothingToRemove) {
   EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
 }
 
+// The global cleared without the release while a worker held the last reference: the object
+// goes on that thread, without reaching the IDE, and the notifier it leaves calls nothing of it.
+TEST_F(JarnexUseUnitsTest, AServiceGoneWithoutReleaseIsNotCalledAgain) {
+  auto Services = TKyxUseUnitsServices::Create();
+  std::thread Worker([Held = std::move(Services)]() mutable { Held.reset(); });
+  Worker.join();
+  EXPECT_EQ(NotifierLeftovers().size(), 1);
+  const auto App = OpenProject(QStringLiteral("App"));
+  OpenProject(QStringLiteral("Lib"));
+  Utils().GetProjectGroup()->SetActiveProject(App);
+  EXPECT_TRUE(Host.Failures().isEmpty()) << Host.Failures().join('\n').toStdString();
+}
+
+
 }  // namespace kyx_use_units_test
