@@ -5,6 +5,7 @@
 
 #include "Common/Kyx.Common.Types.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/Registry.h"
 #include "PlatformToolsAPI/HostIdeSupport.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
@@ -321,6 +322,17 @@ TEST_F(JarnexUseUnitsTest, AServiceGoneWithoutReleaseIsNotCalledAgain) {
   OpenProject(QStringLiteral("Lib"));
   Utils().GetProjectGroup()->SetActiveProject(App);
   EXPECT_TRUE(Host.Failures().isEmpty()) << Host.Failures().join('\n').toStdString();
+}
+
+
+// Without the IDE's general services there is no notifier to follow the project with: the
+// creation raises and leaves nothing installed.
+TEST_F(JarnexUseUnitsTest, InstallWithoutTheIDEServicesRaisesAndLeavesNothing) {
+  Host.SetServiceEnabled(IOTAServices::IID, false);
+  EXPECT_THROW(InstallKyxUseUnitsServices(), EIntfCastError);
+  EXPECT_EQ(UseUnitsServices(), nullptr);
+  Host.SetServiceEnabled(IOTAServices::IID, true);
+  EXPECT_TRUE(NotifierLeftovers().isEmpty());
 }
 
 
