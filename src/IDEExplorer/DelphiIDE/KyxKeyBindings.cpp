@@ -244,6 +244,7 @@ TKyxKeyBindings::TKyxKeyBindings() {
 TKyxKeyBindings::~TKyxKeyBindings() {
   ++FUpdateCnt;
   RemoveBinding();
+  if (!FSaveOnDestroy) return;
   try {
     DoSaveBindings();
   } catch (const ERegistryException&) {
@@ -458,6 +459,11 @@ void RemoveKyxKeyBindings() {
   TKyxKeyBindings* Old = GKeyBindings;
   GKeyBindings = nullptr;
   delete Old;
+}
+
+void DiscardKyxKeyBindings() {
+  if (GKeyBindings != nullptr) GKeyBindings->SetSaveOnDestroy(false);
+  RemoveKyxKeyBindings();
 }
 
 void SaveBindings() {
