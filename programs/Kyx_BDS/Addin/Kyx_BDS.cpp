@@ -17,8 +17,12 @@ namespace kyx {
 
 namespace {
 
+// A failure of the entry or of the shut-down: to the debug log and, when it is on, the optional
+// log destination; nothing of the add-in may be left to show it otherwise.
 void ReportFailure(const char* Where, const QString& Text) {
-  OutputDebugStr(QStringLiteral("%1: %2").arg(QLatin1String(Where), Text), 0);
+  const QString Line = QStringLiteral("%1: %2").arg(QLatin1String(Where), Text);
+  OutputDebugStr(Line, 0);
+  CodeSite().SendError(Line);
 }
 
 // Runs Step; reports what it raises instead of letting it go on.
