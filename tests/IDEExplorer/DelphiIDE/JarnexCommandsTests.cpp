@@ -18,6 +18,9 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/NTAServices.h"
 #include "Platform/Vcl/ActnList.h"
+#include "ToolsApi/KyxMenuServices.h"
+#include "ToolsApi/KyxServices.h"
+#include "ToolsApi/KyxToolsAPI.h"
 #include "ToolsApi/SourceIndexerServices.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/Kyx.Exceptions.h"
@@ -27,6 +30,12 @@
 #include "support/gui/GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
@@ -283,6 +292,99 @@ TEST_F(JarnexCommandsTest, OneProxyPerCommandInTheIDEsActionList) {
   EXPECT_EQ(UsesOf(QStringLiteral("KyxLiveDocAction")), 1);
   Module->FreeIDEActions();
   EXPECT_EQ(IDEList->ActionCount(), HostActions);
+}
+
+// The command menu of the IDE's action list with the services that name its groups.
+class JarnexCommandsMenuTest : public JarnexCommandsTest {
+ protected:
+  void SetUp() override {
+    KyxMenuServicesStartUp();
+    KyxServicesStartUp();
+    JarnexCommandsTest::SetUp();
+  }
+  void TearDown() override {
+    JarnexCommandsTest::TearDown();
+    KyxServicesShutDown();
+    KyxToolsAPIShutDown();
+    KyxMenuServicesShutDown();
+  }
+  // The visible items of Menu, one line each, sub-menus indented below "Caption >".
+  static void CmdDumpMenu(QMenu* Menu, const QString& Indent, QStringList& Lines) {
+    for (QAction* Item : Menu->actions()) {
+      if (!Item->isVisible()) continue;
+      if (Item->isSeparator()) {
+        Lines << Indent + QStringLiteral("-");
+      } else if (Item->menu()) {
+        Lines << Indent + Item->text() + QStringLiteral(" >");
+        CmdDumpMenu(Item->menu(), Indent + QStringLiteral("  "), Lines);
+      } else {
+        Lines << Indent + Item->text();
+      }
+    }
+  }
+  static QMenu* SubMenuNamed(QMenu* Menu, const QString& Caption) {
+    for (QAction* Item : Menu->actions())
+      if (Item->menu() && Item->text() == Caption) return Item->menu();
+    return nullptr;
+  }
+};
+
+TEST_F(JarnexCommandsMenuTest, TheCommandMenuOnTheMenuBarHoldsTheIDECommands) {
+  auto Options = std::make_unique<TDelphiIDEIntegrationOptions>(Module.get());
+  SetIDEIntegrationOptions(std::move(Options));
+  Module->KyxShowExplorerItem->setText(QStringLiteral("Corvane Quillion"));
+  Module->InsertMainMenuItems();
+  Module->MoveActionsMenu();
+  Module->CreateActionProxies();
+  Module->MoveProxiesToIDE();
+  Module->InstallMenuCommands();
+  QMenu* Menu = Module->KyxActionsItem->menu();
+  ASSERT_NE(Menu, nullptr);
+  QMenu* Tools = SubMenuNamed(Menu, QStringLiteral("Tools"));
+  QMenu* TextTools = SubMenuNamed(Menu, QStringLiteral("Text Tools"));
+  QMenu* Conversion = SubMenuNamed(Menu, QStringLiteral("Conversion"));
+  ASSERT_TRUE(Tools && TextTools && Conversion);
+  // The IDE commands follow the editor tool commands of their group after a separator.
+  QStringList Lines;
+  CmdDumpMenu(Tools, QString(), Lines);
+  EXPECT_EQ(Lines.join(u'\n'), QStringLiteral("Use...\nOpen Unit...\nLocate Type\n-\nInsert Attributes...\n"
+                                                "Creational Wizard...\nEvent handler view\n"
+                                                "Extract Class definitions from Assembly\n-\nClose all other files\n"
+                                                "Unit Dependencies...\nLinked Module Analyzer...\n"
+                                                "Accelerator Key wizard...\nAction list Shortcut wizard...\n"
+                                                "Editor Search Bar\nConvert with statement\n-\n"
+                                                "Hide non-visual Components\nShow non-visual Components\n"
+                                                "Package classes report..."));
+  Lines.clear();
+  CmdDumpMenu(Conversion, QString(), Lines);
+  EXPECT_TRUE(Lines.contains(QStringLiteral("String to resourcestring"))) << Lines.join(u'|').toStdString();
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Multi File String Wizard...")));
+  Lines.clear();
+  CmdDumpMenu(TextTools, QString(), Lines);
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Sync Edit Method"))) << Lines.join(u'|').toStdString();
+  EXPECT_TRUE(Lines.contains(QStringLiteral("Insert Component Name")));
+
+  QMainWindow* Window = Host.Ui().MainWindow();
+  Window->resize(900, 840);
+  Window->show();
+  QApplication::processEvents();
+  QMenuBar* Bar = Host.Ui().MenuBar();
+  Menu->popup(Window->mapToGlobal(Bar->actionGeometry(Module->KyxActionsItem).bottomLeft()));
+  QApplication::processEvents();
+  QAction* ToolsItem = Tools->menuAction();
+  Tools->popup(Menu->mapToGlobal(Menu->actionGeometry(ToolsItem).topRight()));
+  QApplication::processEvents();
+  QPixmap Picture = Window->grab();
+  {
+    // The pop-ups are windows of their own: draw them onto the main window's picture.
+    QPainter Painter(&Picture);
+    Painter.drawPixmap(Window->mapFromGlobal(Menu->pos()), Menu->grab());
+    Painter.drawPixmap(Window->mapFromGlobal(Tools->pos()), Tools->grab());
+  }
+  EXPECT_FALSE(SaveScreenshot(Picture, QStringLiteral("KyxActionsItem-idecommands")).isEmpty());
+  Tools->hide();
+  Menu->hide();
+  Window->hide();
 }
 
 // ---- the common frame, later subsystems and wizards ---------------------------------------------
