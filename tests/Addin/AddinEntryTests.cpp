@@ -141,6 +141,13 @@ TEST_F(AddinEntryTest, EveryFailingStepRollsTheWholeStartBack) {
   for (int K = 1; K <= 7; ++K) Rows.push_back({ExpertStartupSequence, K});
   for (int K = 1; K <= 32; ++K) Rows.push_back({DataModuleStartupSequence, K});
   Rows.push_back({nullptr, 21});
+  // The first library start-up of a user copies the shared data and registers the default class
+  // templates (the settings copier, before the wizard is made): that run is over here, so that
+  // each row must leave the registry exactly as it found it.
+  BorlandIDEServices = Host.Services();
+  KyxLibraryStartUp(ideBDS23);
+  KyxLibraryShutDown();
+  BorlandIDEServices.reset();
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(testing::Message() << (Row.Sequence ? Row.Sequence : "settings store") << " step " << Row.Step);
     const QStringList Before = RegistryDump();

@@ -252,6 +252,9 @@ public:
   // How many steps of the start-up ran to their end (32 after a complete start-up).
   int StartupStepsDone() const { return FStartupStepsDone; }
   bool SettingsLoaded() const { return FSettingsLoaded; }
+  // The module goes with a start-up that is rolled back after its own went through: it saves
+  // nothing when it is freed.
+  void DiscardSettings() { FSettingsLoaded = false; }
 
   // The handler of the options dialog's apply, also run at destruction: saves every setting,
   // the keymap and the editor decorations' configuration, only when the settings loaded.

@@ -33,6 +33,9 @@ TJarnexExpert::TJarnexExpert() = default;
 TJarnexExpert::~TJarnexExpert() {
   TerminateModuleCache();
   KvOTAExpertIndex = -1;
+  // A wizard whose start-up failed after the command data module's leaves the stored settings
+  // as they were.
+  if (!FStarted && FDataModule) FDataModule->DiscardSettings();
   FDataModule.reset();
   FImagesDM.reset();
   // What the IDE's application would free later goes now, in the reverse order of its
@@ -68,6 +71,7 @@ void TJarnexExpert::Init() {
   ExpertStep(7);
   DefineKyxIDEServicesClass(IDEServicesClass());
   FServicesClassDefined = true;
+  FStarted = true;
 }
 
 void TJarnexExpert::InitExpert() {}

@@ -88,6 +88,7 @@ private:
   bool FSourceIndexerCreated = false;
   int FDockFormsRegistered = 0;
   bool FServicesClassDefined = false;
+  bool FStarted = false;  // Init went through
 };
 
 // The seven dockable tool windows, in the order the start-up registers them.
