@@ -10,6 +10,7 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "ToolsApi/SourceIndexerServices.h"
+#include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/UsageLogger.h"
 #include "support/TempDir.h"
 
@@ -36,7 +37,11 @@ class CommandModuleTestBase : public TopModuleTrackerTestBase {
     TopModuleTrackerTestBase::SetUp();
     ResetAddinSubsystems();
     SetSourceIndexerInterface(nullptr);
+    // Each test counts its own uses: the command module saves the counts of the tests before.
+    QFile::remove(TUsageLogger::LogFileName());
     UsageLoggerStartUp();
+    // The command menu's caption comes from the caption table of the add-in's start-up.
+    KyxMenuServicesStartUp();
     CurrentEntityTrackerStartUp();
     BeforeModule();
     Module = std::make_unique<TModule>();
@@ -47,6 +52,7 @@ class CommandModuleTestBase : public TopModuleTrackerTestBase {
     Module.reset();
     AfterModule();
     CurrentEntityTrackerShutDown();
+    KyxMenuServicesShutDown();
     UsageLoggerShutDown();
     SetSourceIndexerInterface(nullptr);
     ResetAddinSubsystems();

@@ -23,6 +23,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
+#include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/DebugLog.h"
 #include "World/VersRes.h"
@@ -63,6 +64,8 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
     TopModuleTrackerTestBase::SetUp();
     ResetAddinSubsystems();
     UsageLoggerStartUp();
+    // The command menu's caption comes from the caption table of the add-in's start-up.
+    KyxMenuServicesStartUp();
     CurrentEntityTrackerStartUp();
     SetLocalDelphiIDEVersion(ideBDS23);
     FSavedMask = DebugLogCategories.load();
@@ -79,6 +82,7 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
     DebugLogCategories = FSavedMask;
     ReleaseKyxIDEServices();
     CurrentEntityTrackerShutDown();
+    KyxMenuServicesShutDown();
     UsageLoggerShutDown();
     ResetAddinSubsystems();
     TopModuleTrackerTestBase::TearDown();
@@ -87,14 +91,22 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
   // The expert's trace lines.
   QStringList ExpertLines() const { return Trace.filter(QStringLiteral("TJarnexExpert.")); }
   // The calls that reached the null subsystems the expert uses, in order per subsystem.
+  // The calls of the wizard's own steps: what the command data module loads and saves with the
+  // settings (and how far its load gets depends on what the registry holds) is left out.
+  static QStringList OwnCalls(QStringList Calls) {
+    static const QRegularExpression SettingsCall(
+        QStringLiteral("^(Load|Save)(Snippets|SearchBarOptions|Toolbars|Configuration)$|^CheckEditorWindow$"));
+    Calls.removeIf([](const QString& Call) { return SettingsCall.match(Call).hasMatch(); });
+    return Calls;
+  }
   static QStringList WizardCalls() {
-    return static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls();
+    return OwnCalls(static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls());
   }
   static QStringList AnalysisCalls() {
-    return static_cast<TNullAnalysisSubsystem*>(AddinSubsystems().Analysis())->Calls();
+    return OwnCalls(static_cast<TNullAnalysisSubsystem*>(AddinSubsystems().Analysis())->Calls());
   }
   static QStringList DecorationCalls() {
-    return static_cast<TNullDecorationSubsystem*>(AddinSubsystems().Decorations())->Calls();
+    return OwnCalls(static_cast<TNullDecorationSubsystem*>(AddinSubsystems().Decorations())->Calls());
   }
   static void ClearSubsystemCalls() {
     static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->ClearCalls();
@@ -285,6 +297,9 @@ TEST_F(JarnexExpertTest, AFailingStepRollsTheStartUpBack) {
     // What was made was freed, in reverse order.
     const QStringList Wizard = WizardCalls();
     EXPECT_EQ(Wizard, Step > 3 ? QStringList({"CreateSpellChecker", "FreeSpellChecker"}) : QStringList());
+    // From step 5 on the command data module had started; it saves nothing as the failed
+    // start-up is rolled back.
+    EXPECT_FALSE(static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls().contains(QStringLiteral("SaveSnippets")));
     const QStringList Analysis = AnalysisCalls();
     EXPECT_EQ(Analysis.count(QStringLiteral("CreateSourceIndexer")), Step > 5 ? 1 : 0);
     EXPECT_EQ(Analysis.count(QStringLiteral("FreeSourceIndexer")), Step > 5 ? 1 : 0);
