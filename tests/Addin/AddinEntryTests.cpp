@@ -15,7 +15,9 @@
 #include "IDEExplorer/DelphiIDE/JarnexExpert.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "World/Kyx.Exceptions.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,34 @@ TEST_F(AddinEntryTest, TheTerminateCallbackLeavesNothingInTheHostAndRunsOnce) {
   // Nothing of the add-in runs later.
   QCoreApplication::processEvents();
   EXPECT_TRUE(Host.Leftovers().isEmpty());
+}
+
+TEST_F(AddinEntryTest, TheTerminateCallbackTakesBackWhatTheAddInPutIntoTheEditWindow) {
+  ASSERT_TRUE(Enter());
+  // The start-up timer runs first (the new-commands report, the command menu, the keymap's
+  // observer).
+  for (int I = 0; I < 50 && Host.Messages().empty(); ++I) QTest::qWait(20);
+  ASSERT_FALSE(Host.Messages().empty());
+  Host.OpenBuffer(QStringLiteral("Unit1.pas"), "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
+  // Once the unit is the top module, the add-in decorates its edit window: the editor hook's
+  // marker and the handler of the context menu.
+  const auto AddinChildren = [&] {
+    QStringList Names;
+    for (const QObject* Child : Host.Ui().EditWindow()->findChildren<QObject*>())
+      if (QLatin1String(Child->metaObject()->className()).startsWith(QLatin1String("kyx::T")))
+        Names << QLatin1String(Child->metaObject()->className());
+    return Names;
+  };
+  for (int I = 0; I < 50 && AddinChildren().isEmpty(); ++I) QTest::qWait(20);
+  ASSERT_FALSE(AddinChildren().isEmpty()) << "the edit window was not decorated";
+  ASSERT_FALSE(Host.Leftovers().isEmpty());
+  Terminate();
+  Terminate = nullptr;
+  EXPECT_TRUE(AddinChildren().isEmpty()) << AddinChildren().join(", ").toStdString();
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
+  // Nothing of the add-in is left to run later either.
+  QTest::qWait(300);
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
 }
 
 TEST_F(AddinEntryTest, AfterTheIDEDestroyedTheWizardFinalizeRemovesNothingMore) {

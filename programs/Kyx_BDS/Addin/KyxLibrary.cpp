@@ -15,6 +15,7 @@
 #include "Editing/KyxHistories.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.h"
+#include "Engine/CodePreferences.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/Kyx.ProjectStorage.h"
 #include "Engine/ModuleExplorers.h"
@@ -39,6 +40,7 @@
 #include "Parser/DelphiExplorerOptions.h"
 #include "Parser/KyxMetrics.h"
 #include "Parser/PascalExplorers.h"
+#include "Platform/Rtl/Messaging.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Vcl/Clipbrd.h"
@@ -56,6 +58,7 @@
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
 #include "World/Editable.h"
+#include "World/FileUtil.h"
 #include "World/FormStates.h"
 #include "World/KvPaths.h"
 #include "World/Kyx.Exceptions.h"
@@ -65,6 +68,10 @@
 #include "World/VersRes.h"
 
 #include <QFileInfo>
+#include <QMetaType>
+#include <QtGlobal>
+
+#include <dlfcn.h>
 
 #include <exception>
 #include <optional>
@@ -170,10 +177,53 @@ void StopKyxIdentifierSearcher() {
   StopIdentifierSearcher();
 }
 
+// --- Qt's registry of types -----------------------------------------------------------------
+
+// Drops Qt's warning about a type id that names no type while the registry is walked.
+QtMessageHandler GPreviousMessageHandler = nullptr;
+void IgnoreInvalidTypeWarnings(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  if (Type == QtWarningMsg && Message.startsWith(QLatin1String("Trying to construct an instance of an invalid type")))
+    return;
+  if (GPreviousMessageHandler) GPreviousMessageHandler(Type, Context, Message);
+}
+
+// Qt keeps every custom type that the library's code registered (enumerations, sets, pointers of
+// its classes) in a process-wide registry, whose entries point into the library. Once the library
+// is unloaded, the next lookup of such a type (another load of an add-in library registers the
+// same names) would read unmapped memory: the library takes its own entries out again. Inside a
+// program (the tests link the add-in statically) the types belong to the program and stay.
+void ReleaseLibraryMetaTypes() {
+  if (!ModuleIsLibrary()) return;
+  Dl_info Own{};
+  if (dladdr(reinterpret_cast<void*>(&ReleaseLibraryMetaTypes), &Own) == 0) return;
+  GPreviousMessageHandler = qInstallMessageHandler(&IgnoreInvalidTypeWarnings);
+  // Ids are handed out densely from User + 1; ids freed by an earlier unload leave gaps.
+  constexpr int MaxGap = 256;
+  for (int Id = QMetaType::User + 1, Gap = 0; Gap < MaxGap; ++Id) {
+    const QMetaType Type(Id);
+    if (!Type.isValid()) {
+      ++Gap;
+      continue;
+    }
+    Gap = 0;
+    Dl_info Where{};
+    if (dladdr(Type.iface(), &Where) != 0 && Where.dli_fbase == Own.dli_fbase) QMetaType::unregisterMetaType(Type);
+  }
+  qInstallMessageHandler(GPreviousMessageHandler);
+  GPreviousMessageHandler = nullptr;
+}
+
 // --- the units -------------------------------------------------------------------------------
 
 const std::vector<TKyxLibraryUnit> Units = {
-    // The foundation. The preprocessor's caches of the main thread are freed last.
+    // The foundation. Last of all, Qt's registry of types forgets the library's types, and the
+    // preprocessor's caches of the main thread are freed.
+    {"Qt types", nullptr, &ReleaseLibraryMetaTypes},
+    // The library's own message manager forgets what is still subscribed (and frees its table).
+    {"Messaging", nullptr,
+     [] {
+       if (ModuleIsLibrary()) TMessageManager::DefaultManager().ReleaseListeners();
+     }},
     {"Kyx.PascalPreprocessors", nullptr, &ReleasePreprocessorCaches},
     {"Timers", &InitializeTimers, &FinalizeTimers},
     {"Editable", &InitializeEditable, &FinalizeEditable},
@@ -188,6 +238,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
     // The source model.
     {"SourceLanguages", &InitializeSourceLanguages, &FinalizeSourceLanguages},
+    // The code-generation preferences, made on first use (the command data module makes them the
+    // add-in's own).
+    {"CodePreferences", nullptr, &FreePreferences},
     {"TypePresets", &InitializeTypePresets, &FinalizeTypePresets},
     {"PropLinks", &InitializePropLinks, &FinalizePropLinks},
     {"SortingOpts", &InitializeSortingOptions, &FinalizeSortingOptions},
