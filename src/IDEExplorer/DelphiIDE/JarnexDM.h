@@ -241,7 +241,8 @@ public:
   // The decorations of an edit window (nullptr: the current one): the double-click hook, the
   // editor decorations' check, the pop-up handler, the Pascal-only commands.
   void CheckEditorDecoration(QWidget* EditWindow = nullptr);
-  // CheckEditorDecoration for every top-level window of class "TEditWindow".
+  // CheckEditorDecoration for every window of class "TEditWindow" (also one a host shows
+  // inside its main window).
   void CheckInitialEditorDecorations();
   void TopModuleTrackerModuleChanged(TObject* Sender);
   void TopModuleObserverLanguageChanged(TObject* Sender) override;

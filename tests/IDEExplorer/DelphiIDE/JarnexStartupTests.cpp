@@ -266,6 +266,21 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_TRUE(Reg.KeyExists(QStringLiteral("\\") + TJarnexDataModule::SettingsRootKey() + QStringLiteral("\\Options")));
 }
 
+// An edit window that appears later is decorated once the top module follows its unit.
+TEST_F(JarnexStartupTest, TheEditWindowOfALaterUnitIsDecoratedWhenTheTopModuleFollows) {
+  Module = Start();
+  const auto Buffer = OpenUnit(QStringLiteral("Unit1"), {QStringLiteral("TFoo")});
+  QWidget* EditWindow = Host.Ui().EditWindow();
+  EXPECT_EQ(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr) << "not before the switch";
+  Advance(1000);
+  ASSERT_NE(Module->GetModuleLink()->ModuleInfo(), nullptr);
+  EXPECT_NE(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
+  EXPECT_NE(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+  Module.reset();
+  EXPECT_EQ(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
+  EXPECT_EQ(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+}
+
 // Step k raises: the start-up ends with that exception, the host holds nothing of the
 // module and no setting was written. One row has step 21 raise from the settings store's
 // own steps (the snippets), which reach the caller.
@@ -411,6 +426,42 @@ TEST_F(JarnexStartupTest, TheNewCommandsReportOnAFreshRegistryEqualsTheGolden) {
   Advance(300);
   EXPECT_EQ(KyxMessages().size(), Lines);
   EXPECT_EQ(KeyboardBindings().size(), 1);
+}
+
+// The start-up timer warns, as a message on the bus, when the IDE's key-mapping order ranks
+// the navigation binding above the add-in's (the keymap then binds no keys).
+TEST_F(JarnexStartupTest, TheStartUpTimerWarnsOfAKeymapTheIDEOrderDisables) {
+  struct TRow {
+    const char* Name;
+    int Own;
+    int Navigation;
+    bool Warned;
+  };
+  for (const TRow& Row : {TRow{"below navigation", 1, 5, true}, TRow{"above navigation", 9, 5, false}}) {
+    SCOPED_TRACE(Row.Name);
+    for (const auto& [Name, Priority] :
+         {std::pair{TKyxBindingHandler::BindingName, Row.Own}, std::pair{TKeyBindingsRegistry::NavigationBinding, Row.Navigation}}) {
+      TRegistry Reg;
+      ASSERT_TRUE(Reg.OpenKey(TKeyBindingsRegistry::BaseKey() + u'\\' + Name, true));
+      Reg.WriteInteger(QStringLiteral("Priority"), Priority);
+    }
+    QStringList Warnings;
+    const int Id = TErrorDialogMessage::Subscribe([&Warnings](TObject*, TMessageBase& M) {
+      Warnings << static_cast<TErrorDialogMessage&>(M).MessageText();
+    });
+    Module = Start();
+    EXPECT_TRUE(Warnings.isEmpty()) << "not before the timer";
+    Advance(300);
+    TErrorDialogMessage::Unsubscribe(Id, true);
+    EXPECT_EQ(KyxKeyBindings()->TemporaryDisabled(), Row.Warned);
+    if (Row.Warned)
+      EXPECT_EQ(Warnings, QStringList{QStringLiteral(
+                              "Kyx Keyboard Bindings must not be of higher priority than the Navigation ones!\r"
+                              "Please adjust the order of Enhancement Modules in the KeyMapping options.")});
+    else
+      EXPECT_TRUE(Warnings.isEmpty());
+    Module.reset();
+  }
 }
 
 TEST_F(JarnexStartupTest, AltDoubleClickInTheEditorRunsTheDoubleClickCommand) {
