@@ -7,8 +7,10 @@
 // a sub-menu of its own (owned by the item). An item's parent is the menu or bar that holds it.
 #pragma once
 
+#include "Common/Kyx.Common.Types.h"
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Platform/ToolsAPI/ToolsAPI.h"
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/ActionProxies.h"
 
@@ -21,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QMenuBar;
 
@@ -314,5 +318,73 @@ private:
   TActionList* FIDEActions = nullptr;
   std::int32_t FKyxImagesOffset = 0;
 };
+
+// ---- use-units service -------------------------------------------------------------------------
+
+class TOTAIDENotifier;
+
+// The IDE side of the use-unit dialog and of the include resolver: the active unit and platform,
+// the files of the projects, the folders of the search paths, opening a file. Installed as the
+// global UseUnitsServices by InstallKyxUseUnitsServices and taken away again by
+// ReleaseKyxUseUnitsServices, both on the main thread.
+//
+// The IDE answers on the main thread only, but the parser's worker thread asks for the search
+// paths too. The folders are therefore computed on the main thread (when the object starts, at
+// every main-thread call and whenever the active project changes) and kept as an immutable
+// copy; a call from another thread answers from the last copy without reaching the IDE. The
+// other operations reach the IDE and belong to the main thread.
+class TKyxUseUnitsServices : public IKyxUseUnitsServices {
+public:
+  // The folders of each kind of search path, each list made absolute, with a trailing
+  // delimiter and without duplicates.
+  struct TSearchFolders {
+    QStringList ProjectPath;
+    QStringList LibraryPath;
+    QStringList BrowsingPath;
+  };
+
+  // Constructs and runs Init; when Init raises, what it registered is removed and the
+  // exception goes on.
+  static std::shared_ptr<TKyxUseUnitsServices> Create();
+  TKyxUseUnitsServices();
+  ~TKyxUseUnitsServices() override;
+  // Follows the active project through an IDE notifier and computes the folders.
+  void Init();
+  // Removes the IDE notifier; afterwards the folders are no longer recomputed on a project
+  // change. Idempotent; main thread.
+  void Done();
+
+  QString GetCurrentModuleName() override;
+  QString GetPlatform() override;
+  void GetProjectFiles(TStrings* List, TUseUnitProjectFiles ProjectFiles) override;
+  void GetProjectSearchPaths(TStrings* Directories, TUseUnitSearchPaths SearchPaths) override;
+  void OpenFile(const QString& FileName) override;
+
+  // Computes the folders again from the IDE (main thread only; elsewhere nothing happens).
+  void UpdateSearchFolders();
+  // The folders last computed; never null.
+  std::shared_ptr<const TSearchFolders> SearchFolders() const;
+  // True while the IDE notifier is registered.
+  bool Following() const { return FIDENotifier != nullptr; }
+
+private:
+  bool OnMainThread() const;
+  // The folders of the IDE's paths; the project's only when WithProject.
+  static TSearchFolders ComputeSearchFolders(bool WithProject);
+  void SetSearchFolders(TSearchFolders Folders);
+  void IDEFileNotification(ota::TOTAFileNotification Code, const QString& FileName);
+
+  std::thread::id FMainThread;
+  mutable std::mutex FSearchFoldersLock;
+  std::shared_ptr<const TSearchFolders> FSearchFolders;
+  TOTAIDENotifier* FIDENotifier = nullptr;  // held by the IDE while registered
+};
+
+// Makes a TKyxUseUnitsServices and installs it as UseUnitsServices (a previous one of this kind
+// is released first).
+void InstallKyxUseUnitsServices();
+// Stops the installed TKyxUseUnitsServices following the IDE and clears UseUnitsServices when it
+// still holds it. A worker that still holds the object keeps it until it lets go. Main thread.
+void ReleaseKyxUseUnitsServices();
 
 }  // namespace kyx
