@@ -258,9 +258,9 @@ void TJarnexDataModule::DataModuleCreate() {
     KnownModulesCache->SetIDE_ID(Id);
   }
   Done(19);
-  // 20. the use-units service object: TKyxUseUnitsServices (JarnexDM.UseUnits.cpp) is created
-  //     here once it exists; until then the step has nothing to make.
+  // 20. the use-units service object
   Step(20);
+  InstallKyxUseUnitsServices();
   Done(20);
   // 21. every setting; a failure of the data-file copy, the global delegates or the snippets
   //     reaches the caller
@@ -591,6 +591,8 @@ void TJarnexDataModule::DataModuleDestroy() {
   }
   // 5. the code item model
   if (StepsDone >= 27) FreeCodeItemModel();
+  // The use-units service follows the IDE through a notifier: it goes with the module.
+  if (StepsDone >= 20) ReleaseKyxUseUnitsServices();
   // 6. the module cache stops
   if (StepsDone >= 1) TerminateModuleCache();
   // 7. the settings

@@ -7,6 +7,7 @@
 #include "KyxModuleCacheTestSupport.h"
 
 #include "Caches/KnownModules.h"
+#include "Common/Kyx.Common.Types.h"
 #include "Controls/KvSuperHints.h"
 #include "Editing/KyxHistories.h"
 #include "Engine/CodeItemModels.h"
@@ -232,6 +233,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_EQ(Module->KyxShowExplorerItem->text(), QStringLiteral("Corvane Quillion"));
   EXPECT_EQ(KnownModulesCache->IDE_ID(), QStringLiteral("BDS23"));
   EXPECT_NE(CodeItemModel(), nullptr);
+  EXPECT_NE(UseUnitsServices(), nullptr);
   EXPECT_TRUE(KyxKeyBindingsExists());
   EXPECT_TRUE(Module->StartUpTimer()->Enabled());
   EXPECT_NE(Module->WindowHandle(), nullptr);
@@ -256,6 +258,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_EQ(KyxActionList(), nullptr);
   EXPECT_FALSE(KyxKeyBindingsExists());
   EXPECT_EQ(CodeItemModel(), nullptr);
+  EXPECT_EQ(UseUnitsServices(), nullptr);
   EXPECT_EQ(HintHandler(), nullptr);
   EXPECT_TRUE(EditorHookManager()->Hooks().empty());
   EXPECT_FALSE(EditorHookManager()->OnDblClick);
@@ -311,6 +314,7 @@ TEST_F(JarnexStartupTest, AStepThatRaisesRollsTheStartUpBack) {
     EXPECT_EQ(KyxActionList(), nullptr);
     EXPECT_FALSE(KyxKeyBindingsExists());
     EXPECT_EQ(CodeItemModel(), nullptr);
+    EXPECT_EQ(UseUnitsServices(), nullptr);
     EXPECT_EQ(HintHandler(), nullptr);
     EXPECT_EQ(EditorToolsDataModule(), nullptr);
     EXPECT_TRUE(EditorHookManager()->Hooks().empty());
