@@ -119,8 +119,6 @@ std::function<QString()>& TJarnexDataModule::JumpStartPageFileName() {
   return Proc;
 }
 
-void TJarnexDataModule::Init() { DataModuleCreate(); }
-
 void TJarnexDataModule::DataModuleCreate() {
   KYX_ASSERT(FStartupStepsDone == 0 && !FStartupRunning, "The command data module started already");
   FStartupRunning = true;
@@ -345,6 +343,8 @@ void TJarnexDataModule::TopModuleObserverLanguageChanged(TObject* Sender) {
 }
 
 void TJarnexDataModule::TopModuleTrackerModuleChanged(TObject*) {
+  // Only a module in its start-up or started decorates (and so takes the decorations back).
+  if (!FStartupRunning && FStartupStepsDone == 0) return;
   TKyxModuleLink* Link = GetModuleLink();
   if (Link != nullptr && Link->ModuleInfo() != nullptr) CheckEditorDecoration(nullptr);
 }

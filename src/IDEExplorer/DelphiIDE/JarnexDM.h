@@ -249,9 +249,9 @@ public:
   static TDelphiIDEIntegrationOptions* IntegrationOptions();
 
   // ---- start-up and shut-down (JarnexDM.Startup.cpp) ------------------------------------------
-  // The start-up sequence, numbered 1 to 32 (DataModuleCreate). When a step raises, the steps
-  // done stay for the destructor to undo, and the exception goes on.
-  void Init();
+  // The start-up sequence, numbered 1 to 32 (Create runs it). When a step raises, the steps
+  // done stay for the destructor to undo, and the exception goes on. The inherited Init alone
+  // is step 8.
   void DataModuleCreate();
   // How many steps of the start-up ran to their end (32 after a complete start-up).
   int StartupStepsDone() const { return FStartupStepsDone; }

@@ -172,7 +172,7 @@ protected:
   // Constructs and starts a module as Create does: a start-up that raises frees it.
   static std::unique_ptr<TStartupModule> Start() {
     auto Made = std::make_unique<TStartupModule>();
-    Made->Init();
+    Made->DataModuleCreate();
     return Made;
   }
   // Moves the test clock by Ms and runs one tick of the timer pool.
