@@ -4,16 +4,14 @@
 // IsCommandExecutable and the application events, and a shut-down that leaves nothing in
 // the host.
 #include "KyxCommandNames.h"
-#include "KyxModuleCacheTestSupport.h"
+#include "TopModuleTrackerTestSupport.h"
 
 #include "Caches/KnownModules.h"
 #include "Common/Kyx.Common.Types.h"
 #include "Controls/KvSuperHints.h"
-#include "Editing/KyxHistories.h"
 #include "Engine/CodeItemModels.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
-#include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 #include "IDEExplorer/DelphiIDE/KyxEditorHooks.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
@@ -112,21 +110,17 @@ public:
   void LoadSearchBarOptions(TRegistry&) override { throw EKvToolsException(QStringLiteral("search bar unreadable")); }
 };
 
-class JarnexStartupTest : public KyxModuleCacheTest {
+class JarnexStartupTest : public TopModuleTrackerTestBase {
 protected:
   void SetUp() override {
-    KyxModuleCacheTest::SetUp();
+    TopModuleTrackerTestBase::SetUp();
+    // The module makes the trackers itself.
+    TopModuleTrackerShutDown();
     for (const TRegRootKey Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
       TRegistry Reg;
       Reg.SetRootKey(Root);
       Reg.DeleteKey(QStringLiteral("\\Software"));
     }
-    SetTickCountSource([this] { return FTicks; });
-    InitializeKyxHistories();
-    InitializeDelphiModLinks();
-    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
-    JarnexOptions()->SetGeneralSyncDelay(200);
-    Cache();
     ResetAddinSubsystems();
     ClearFailingStartupStep();
     UsageLoggerStartUp();
@@ -159,14 +153,8 @@ protected:
     SetIDEIntegrationOptions(nullptr);
     FreeCodeItemModel();
     CurrentEntityTrackerShutDown();
-    TopModuleTrackerShutDown();
-    FinalizeDelphiModLinks();
-    FinalizeKyxModLinks();
-    FinalizeKyxHistories();
-    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
-    SetTickCountSource({});
     ResetAddinSubsystems();
-    KyxModuleCacheTest::TearDown();
+    TopModuleTrackerTestBase::TearDown();
   }
 
   // Constructs and starts a module as Create does: a start-up that raises frees it.
@@ -174,11 +162,6 @@ protected:
     auto Made = std::make_unique<TStartupModule>();
     Made->DataModuleCreate();
     return Made;
-  }
-  // Moves the test clock by Ms and runs one tick of the timer pool.
-  void Advance(uint32_t Ms) {
-    FTicks += Ms;
-    TimerPool()->Tick();
   }
   QString PageFile() const { return Dir.File(QStringLiteral("KyxJumpStart.html")); }
   // The texts of the tool messages in the group "Kyx".
@@ -193,6 +176,22 @@ protected:
     for (const QString& Line : Host.Leftovers())
       if (Line.startsWith(QLatin1String("keyboard binding"))) Result << Line;
     return Result;
+  }
+  // Nothing of a module that went (or never started) is left: the host holds what it held
+  // before (Baseline), and no process-wide object or handler of the module remains.
+  void ExpectNothingLeft(const QStringList& Baseline) {
+    EXPECT_EQ(Host.Leftovers(), Baseline);
+    EXPECT_EQ(TopModuleTracker(), nullptr);
+    EXPECT_EQ(CurrentEntityTracker(), nullptr);
+    EXPECT_EQ(KyxActionList(), nullptr);
+    EXPECT_FALSE(KyxKeyBindingsExists());
+    EXPECT_EQ(CodeItemModel(), nullptr);
+    EXPECT_EQ(UseUnitsServices(), nullptr);
+    EXPECT_EQ(HintHandler(), nullptr);
+    EXPECT_EQ(EditorToolsDataModule(), nullptr);
+    EXPECT_TRUE(EditorHookManager()->Hooks().empty());
+    EXPECT_FALSE(EditorHookManager()->OnDblClick);
+    EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
   }
   ota::host::THostKeyboard& Keyboard() { return Host.Ui().Keyboard(); }
   // What the host holds before the module starts: the fixture's own registrations (the
@@ -212,8 +211,6 @@ protected:
   QStringList HandledErrors;
 
 private:
-  uint32_t FTicks = 1000;
-  int FSavedDelay = 200;
   std::function<QString()> FSavedPage;
   TExceptionEvent FSavedHandler;
 };
@@ -252,17 +249,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_TRUE(EditorHookManager()->Enabled());
 
   Module.reset();
-  EXPECT_EQ(Host.Leftovers(), Baseline);
-  EXPECT_EQ(TopModuleTracker(), nullptr);
-  EXPECT_EQ(CurrentEntityTracker(), nullptr);
-  EXPECT_EQ(KyxActionList(), nullptr);
-  EXPECT_FALSE(KyxKeyBindingsExists());
-  EXPECT_EQ(CodeItemModel(), nullptr);
-  EXPECT_EQ(UseUnitsServices(), nullptr);
-  EXPECT_EQ(HintHandler(), nullptr);
-  EXPECT_TRUE(EditorHookManager()->Hooks().empty());
-  EXPECT_FALSE(EditorHookManager()->OnDblClick);
-  EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
+  ExpectNothingLeft(Baseline);
   // The settings were saved: the keymap and the options.
   TRegistry Reg;
   EXPECT_TRUE(Reg.KeyExists(QStringLiteral("\\") + TJarnexDataModule::SettingsRootKey() + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
@@ -307,19 +294,8 @@ TEST_F(JarnexStartupTest, AStepThatRaisesRollsTheStartUpBack) {
     std::unique_ptr<TStartupModule> Failed;
     EXPECT_THROW(Failed = Start(), EKvToolsException);
     EXPECT_EQ(Failed, nullptr);
-    EXPECT_EQ(Host.Leftovers(), Baseline);
+    ExpectNothingLeft(Baseline);
     EXPECT_EQ(RegistryDump(), Before);
-    EXPECT_EQ(TopModuleTracker(), nullptr);
-    EXPECT_EQ(CurrentEntityTracker(), nullptr);
-    EXPECT_EQ(KyxActionList(), nullptr);
-    EXPECT_FALSE(KyxKeyBindingsExists());
-    EXPECT_EQ(CodeItemModel(), nullptr);
-    EXPECT_EQ(UseUnitsServices(), nullptr);
-    EXPECT_EQ(HintHandler(), nullptr);
-    EXPECT_EQ(EditorToolsDataModule(), nullptr);
-    EXPECT_TRUE(EditorHookManager()->Hooks().empty());
-    EXPECT_FALSE(EditorHookManager()->OnDblClick);
-    EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
     ClearFailingStartupStep();
     ResetAddinSubsystems();
     // Nothing of the failed start is left to run later.
