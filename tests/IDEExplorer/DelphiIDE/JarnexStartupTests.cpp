@@ -34,15 +34,18 @@
 #include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
+#include "World/DebugLog.h"
 #include "World/Timers.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,40 @@ TEST_F(JarnexStartupTest, TheEditWindowOfALaterUnitIsDecoratedWhenTheTopModuleFo
   Module.reset();
   EXPECT_EQ(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
   EXPECT_EQ(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+}
+
+// The trace of the start-up (category 8): a numbered line after each step; and the idle
+// trace while the IDE's action list is suspended.
+TEST_F(JarnexStartupTest, TheStartUpAndTheIdleTimeAreTraced) {
+  QStringList Lines;
+  const uint32_t SavedCategories = DebugLogCategories.exchange(12);
+  SetDebugLogHook([&Lines](const QString& Msg) { Lines << Msg; });
+  Module = Start();
+  QStringList Steps;
+  for (const QString& Line : Lines)
+    if (Line.startsWith(QLatin1String("TJarnexDataModule.DataModuleCreate: pos "))) Steps << Line.mid(40);
+  QStringList Expected;
+  for (int K = 1; K <= 32; ++K) Expected << QString::number(K);
+  EXPECT_EQ(Steps, Expected);
+  EXPECT_EQ(Lines.filter(QStringLiteral("Enter DM Create: ")).size(), 1);
+  // The idle trace: only while the action list is suspended.
+  const auto Idle = [&Lines] {
+    Lines.clear();
+    QEventLoop Loop;
+    QTimer::singleShot(20, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    return Lines.filter(QStringLiteral("IDEActionList is suspended")).size();
+  };
+  EXPECT_EQ(Idle(), 0);
+  Host.Ui().SetActionListState(ota::asSuspended);
+  EXPECT_GE(Idle(), 1);
+  Host.Ui().SetActionListState(ota::asNormal);
+  Module.reset();
+  Host.Ui().SetActionListState(ota::asSuspended);
+  EXPECT_EQ(Idle(), 0) << "the module's idle handler went with it";
+  Host.Ui().SetActionListState(ota::asNormal);
+  SetDebugLogHook({});
+  DebugLogCategories = SavedCategories;
 }
 
 // Step k raises: the start-up ends with that exception, the host holds nothing of the
