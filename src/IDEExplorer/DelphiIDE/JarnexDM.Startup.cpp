@@ -407,8 +407,12 @@ void TJarnexDataModule::StartUpTimerTimer() {
   }
   KeybindingsChange(this);
   // 5. a binding that the IDE's key-mapping order disables
-  if (KyxKeyBindingsExists() && KyxKeyBindings()->TemporaryDisabled())
-    TErrorDialogMessage::Execute(this, KeymapPriorityWarning());
+  if (KyxKeyBindingsExists() && KyxKeyBindings()->TemporaryDisabled()) {
+    TQuestion Warning;
+    Warning.DlgType = mtWarning;
+    Warning.Buttons = TMsgDlgButtons{mbOK};
+    TQuestionDialogMessage::Execute(this, KeymapPriorityWarning(), Warning);
+  }
 }
 
 void TJarnexDataModule::CheckJumpStart() {

@@ -463,13 +463,16 @@ TEST_F(JarnexStartupTest, TheStartUpTimerWarnsOfAKeymapTheIDEOrderDisables) {
       Reg.WriteInteger(QStringLiteral("Priority"), Priority);
     }
     QStringList Warnings;
-    const int Id = TErrorDialogMessage::Subscribe([&Warnings](TObject*, TMessageBase& M) {
-      Warnings << static_cast<TErrorDialogMessage&>(M).MessageText();
+    const int Id = TQuestionDialogMessage::Subscribe([&Warnings](TObject*, TMessageBase& M) {
+      const auto& Question = static_cast<TQuestionDialogMessage&>(M);
+      EXPECT_EQ(Question.Question().DlgType, mtWarning);
+      EXPECT_EQ(Question.Question().Buttons, TMsgDlgButtons{mbOK});
+      Warnings << Question.MessageText();
     });
     Module = Start();
     EXPECT_TRUE(Warnings.isEmpty()) << "not before the timer";
     Advance(300);
-    TErrorDialogMessage::Unsubscribe(Id, true);
+    TQuestionDialogMessage::Unsubscribe(Id, true);
     EXPECT_EQ(KyxKeyBindings()->TemporaryDisabled(), Row.Warned);
     if (Row.Warned)
       EXPECT_EQ(Warnings, QStringList{QStringLiteral(
