@@ -3,7 +3,6 @@
 // saving only after a good load, the Alt+double-click command, the shortcut rule of
 // IsCommandExecutable and the application events, and a shut-down that leaves nothing in
 // the host.
-#include "KyxCommandNames.h"
 #include "TopModuleTrackerTestSupport.h"
 
 #include "Caches/KnownModules.h"
@@ -84,22 +83,6 @@ QStringList RegistryDump() {
   return Lines;
 }
 
-// The command data module with the IDE commands that the editor tools lack (appended after
-// them, as the IDE commands are), so that the keymap's defaults find every command.
-class TStartupModule : public TJarnexDataModule {
-protected:
-  void InitializeActions() override {
-    TJarnexDataModule::InitializeActions();
-    for (const auto& [Name, Caption] : KyxCommandNames()) {
-      if (FindAction(QString::fromLatin1(Name)) != nullptr) continue;
-      auto* Action = new TAction(KyxActions);
-      Action->setObjectName(QString::fromLatin1(Name));
-      Action->SetCaption(QString::fromUtf8(Caption));
-      Action->SetCategory(QStringLiteral("Kyx"));
-    }
-  }
-};
-
 // A wizard subsystem whose snippets cannot be loaded (a step of the settings store that
 // reaches the caller).
 class TFailingSnippets : public TNullWizardSubsystem {
@@ -160,12 +143,7 @@ protected:
     TopModuleTrackerTestBase::TearDown();
   }
 
-  // Constructs and starts a module as Create does: a start-up that raises frees it.
-  static std::unique_ptr<TStartupModule> Start() {
-    auto Made = std::make_unique<TStartupModule>();
-    Made->DataModuleCreate();
-    return Made;
-  }
+  static std::unique_ptr<TJarnexDataModule> Start() { return TJarnexDataModule::Create(); }
   QString PageFile() const { return Dir.File(QStringLiteral("KyxJumpStart.html")); }
   // The texts of the tool messages in the group "Kyx".
   QStringList KyxMessages() const {
@@ -209,7 +187,7 @@ protected:
     return Index < 0 ? -1 : int(UsageLogger()->Entries(Index)->Total());
   }
 
-  std::unique_ptr<TStartupModule> Module;
+  std::unique_ptr<TJarnexDataModule> Module;
   std::unique_ptr<TShellOpenRecorder> Shell;
   QStringList HandledErrors;
 
@@ -328,7 +306,7 @@ TEST_F(JarnexStartupTest, AStepThatRaisesRollsTheStartUpBack) {
       AddinSubsystems().SetWizards(std::make_unique<TFailingSnippets>());
     else
       SetFailingStartupStep(QLatin1String(DataModuleStartupSequence), Row.Step);
-    std::unique_ptr<TStartupModule> Failed;
+    std::unique_ptr<TJarnexDataModule> Failed;
     EXPECT_THROW(Failed = Start(), EKvToolsException);
     EXPECT_EQ(Failed, nullptr);
     ExpectNothingLeft(Baseline);
