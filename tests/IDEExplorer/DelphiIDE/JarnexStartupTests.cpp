@@ -488,8 +488,17 @@ TEST_F(JarnexStartupTest, AltDoubleClickInTheEditorRunsTheDoubleClickCommand) {
     EXPECT_EQ(Explorer.Calls().size(), Row.Runs);
     EXPECT_EQ(Uses(QStringLiteral("SyncJarnexExplorerAction")), Runs);
   }
-  // A message posted before the module goes is dropped with it.
+  // The keymap without a double-click command: the keymap observer turns the hook off.
   Keyboard().SetKeysDown(Qt::AltModifier);
+  Explorer.ClearCalls();
+  KyxKeyBindings()->SetDblClickAction(QString());
+  EXPECT_FALSE(EditorHookManager()->Enabled());
+  QTest::mouseDClick(Editor, Qt::LeftButton, Qt::NoModifier, Editor->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Explorer.Calls().isEmpty());
+  KyxKeyBindings()->SetDblClickAction(QStringLiteral("SyncJarnexExplorerAction"));
+  EXPECT_TRUE(EditorHookManager()->Enabled());
+  // A message posted before the module goes is dropped with it.
   Explorer.ClearCalls();
   QTest::mouseDClick(Editor, Qt::LeftButton, Qt::NoModifier, Editor->rect().center());
   Module.reset();
