@@ -122,7 +122,7 @@ std::function<QString()>& TJarnexDataModule::JumpStartPageFileName() {
 void TJarnexDataModule::DataModuleCreate() {
   KYX_ASSERT(FStartupStepsDone == 0 && !FStartupRunning, "The command data module started already");
   FStartupRunning = true;
-  const auto Step = [this](int K) {
+  const auto Step = [](int K) {
     StartupStep(DataModuleStartupSequence, K);
     return K;
   };
