@@ -367,6 +367,11 @@ void TJarnexDataModule::CheckInitialEditorDecorations() {
   }
 }
 
+QMenu* TJarnexDataModule::CreateGlobalHistoryPopup() {
+  QWidget* EditWindow = !BorlandIDEServices.expired() ? ToolsAPIUtils().GetEditorWindow() : nullptr;
+  return new QMenu(EditWindow);
+}
+
 // ---- the hidden window and the double-click -------------------------------------------------
 
 void TJarnexDataModule::PostMessage(int Msg) {

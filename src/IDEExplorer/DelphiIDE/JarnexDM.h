@@ -309,6 +309,9 @@ public:
 protected:
   bool IsCommandExecutable(TObject* Sender) override;
   void WireTopModuleObserver() override;
+  // The history pop-up, owned by the current editor window (none: unowned); the inherited
+  // destruction deletes it, so it never outlives the module in the window.
+  QMenu* CreateGlobalHistoryPopup() override;
 
 public:
   // The IDE commands (JarnexDM.Commands.cpp): the actions, made by InitializeActions after the

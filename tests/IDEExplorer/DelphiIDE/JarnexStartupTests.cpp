@@ -222,6 +222,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   QWidget* EditWindow = Host.Ui().EditWindow();
   EXPECT_NE(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
   EXPECT_NE(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+  EXPECT_EQ(Module->GetGlobalHistoryPopup()->parent(), EditWindow) << "the history pop-up belongs to the editor window";
   EXPECT_EQ(EditorHookManager()->OnDblClick != nullptr, true);
   Advance(300);
   EXPECT_EQ(KeyboardBindings().size(), 1) << Host.Leftovers().join(u'\n').toStdString();
