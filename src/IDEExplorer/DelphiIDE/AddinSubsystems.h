@@ -95,10 +95,9 @@ public:
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
   virtual void SaveToolbars(const QString& RegPath) = 0;
-  // The dock windows of the live documentation, the unit dependencies and the module analyzer.
-  virtual void ShowLiveDocForm() = 0;
-  virtual void ShowUnitDepsForm() = 0;
-  virtual void ShowModuleAnalyzerForm() = 0;
+  // Shows the dockable tool window of a registrar ("TKyxLiveDocIDE", "TKyxUnitDeps",
+  // "TKyxModuleAnalyzerIDE").
+  virtual void ShowDockableForm(const QString& Registrar) = 0;
   // Focuses the member search of the top editor's decorations, when there is one.
   virtual void FocusMemberSearch() = 0;
 };
@@ -154,9 +153,7 @@ public:
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
-  void ShowLiveDocForm() override { Record(QStringLiteral("ShowLiveDocForm")); }
-  void ShowUnitDepsForm() override { Record(QStringLiteral("ShowUnitDepsForm")); }
-  void ShowModuleAnalyzerForm() override { Record(QStringLiteral("ShowModuleAnalyzerForm")); }
+  void ShowDockableForm(const QString& Registrar) override { Record(QStringLiteral("ShowDockableForm ") + Registrar); }
   void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };
 

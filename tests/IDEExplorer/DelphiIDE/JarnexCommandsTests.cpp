@@ -242,7 +242,7 @@ TEST_F(JarnexCommandsTest, OneProxyPerCommandInTheIDEsActionList) {
   }
   // A proxy runs its command once.
   IDEList->FindAction(QStringLiteral("KyxLiveDocAction"))->trigger();
-  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowLiveDocForm")});
+  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowDockableForm TKyxLiveDocIDE")});
   EXPECT_EQ(UsesOf(QStringLiteral("KyxLiveDocAction")), 1);
   Module->FreeIDEActions();
   EXPECT_EQ(IDEList->ActionCount(), HostActions);
@@ -333,10 +333,10 @@ TEST_F(JarnexCommandsTest, EachCommandReachesItsSubsystemOrWizardOnceAndCountsOn
     QStringList WizardRuns;
   };
   const TCase Cases[] = {
-      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowLiveDocForm"}, {}},
-      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowUnitDepsForm"}, {}},
+      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowDockableForm TKyxLiveDocIDE"}, {}},
+      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowDockableForm TKyxUnitDeps"}, {}},
       {"KyxModuleAnalyzerAction", &TJarnexDataModule::KyxModuleAnalyzerActionExecute,
-       {"Decorations.ShowModuleAnalyzerForm"}, {}},
+       {"Decorations.ShowDockableForm TKyxModuleAnalyzerIDE"}, {}},
       {"KyxEditorSearchBarAction", &TJarnexDataModule::KyxEditorSearchBarActionExecute,
        {"Decorations.FocusMemberSearch"}, {}},
       {"KyxResourceStringAction", &TJarnexDataModule::KyxResourceStringActionExecute, {}, {"TCurTokenResStrWizard"}},
