@@ -301,13 +301,7 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   removals.Add(AClass);
   for (TCodeItem* impl : implementations)
     if (impl->LineNr() >= 0 && removals.IndexOf(impl) < 0) removals.Add(impl);
-  RemoveItems(removals, false);
-  for (TCodeItem* impl : implementations) {
-    impl->SetLineNr(-1);
-    impl->SetPrologLine(-1);
-  }
-  AClass->SetLineNr(-1);
-  AClass->SetPrologLine(-1);
+  RemoveDeclarations(removals);
   if (AClass->Parent() && AClass->Parent()->Kind() == ckModule) RemoveLoneTypeKeyword(removedAt);
 
   TModuleItem* module = Module();
