@@ -19,7 +19,6 @@
 #include "World/TextStrm.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
