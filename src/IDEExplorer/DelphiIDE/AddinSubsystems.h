@@ -55,6 +55,8 @@ public:
   // Opens the related-classes pop-up of Parent (in Module) at the screen point.
   virtual void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
                                   const TNavigateToRelatedClassEvent& Navigate) = 0;
+  // Shows the explorer tool window.
+  virtual void ShowExplorer() = 0;
 };
 
 class TWizardSubsystem : public TObject {
@@ -107,6 +109,11 @@ public:
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
   virtual void SaveToolbars(const QString& RegPath) = 0;
+  // Shows the dockable tool window of a registrar ("TKyxLiveDocIDE", "TKyxUnitDeps",
+  // "TKyxModuleAnalyzerIDE").
+  virtual void ShowDockableForm(const QString& Registrar) = 0;
+  // Focuses the member search of the top editor's decorations, when there is one.
+  virtual void FocusMemberSearch() = 0;
 };
 
 class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
@@ -119,6 +126,7 @@ public:
   void ShowRelatedClasses(TCodeItem*, TModuleItem*, const QPoint&, const TNavigateToRelatedClassEvent&) override {
     Record(QStringLiteral("ShowRelatedClasses"));
   }
+  void ShowExplorer() override { Record(QStringLiteral("ShowExplorer")); }
 };
 
 class TNullWizardSubsystem : public TWizardSubsystem, public TSubsystemCallLog {
@@ -174,6 +182,8 @@ public:
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
+  void ShowDockableForm(const QString& Registrar) override { Record(QStringLiteral("ShowDockableForm ") + Registrar); }
+  void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };
 
 // The objects of the later subsystems, owned here; a setter given nullptr restores the null.
