@@ -3,7 +3,6 @@
 // sync edit of a method and the .NET import.
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 
-#include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodeItems.h"
@@ -20,28 +19,17 @@
 #include "World/TextStrm.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 
 namespace kyx {
 
 namespace {
 
-// One IDE command as designed: an action whose hint is only "@" takes caption, image and hint
-// from the shared command table by its image number.
-struct TIDECommandDef {
-  QStringView Name;
-  QStringView Caption;
-  int Tag;
-  int ImageIndex;
-  QStringView Hint;
-};
-
-constexpr TIDECommandDef IDECommandDefs[] = {
+// The IDE commands as designed, in the order of KYX_IDE_COMMAND_ACTIONS.
+constexpr TKyxActionDef IDECommandDefs[] = {
     {u"KyxFindComponentRefsAction", u"Find selected Component", 200, 90,
      u"@Find selected Component|Uses the SourceIndexer to search for the component\\N\\Lcurrently selected in the Object Inspector"},
     {u"KyxLiveDocAction", u"Live Documentation", 0, 96,
@@ -150,17 +138,7 @@ private:
 
 void TJarnexDataModule::CreateIDECommands() {
   std::size_t Index = 0;
-  auto Make = [this, &Index]() {
-    const TIDECommandDef& Def = IDECommandDefs[Index++];
-    auto* Action = new TAction(KyxActions);
-    Action->setObjectName(Def.Name.toString());
-    Action->SetCategory(QStringLiteral("Kyx"));
-    Action->SetCaption(Def.Caption.toString());
-    Action->SetTag(Def.Tag);
-    Action->SetHint(Def.Hint.toString());
-    if (Def.Hint != u"@") Action->SetImageIndex(Def.ImageIndex);
-    return Action;
-  };
+  auto Make = [this, &Index]() { return CreateKyxActionFromDef(KyxActions, IDECommandDefs[Index++]); };
 #define KYX_MAKE_IDE_COMMAND(Name) Name = Make();
   KYX_IDE_COMMAND_ACTIONS(KYX_MAKE_IDE_COMMAND)
 #undef KYX_MAKE_IDE_COMMAND
@@ -173,10 +151,7 @@ void TJarnexDataModule::CreateIDECommands() {
 void TJarnexDataModule::InitializeActions() {
   TEditorToolsDataModule::InitializeActions();
   CreateIDECommands();
-  for (const TIDECommandDef& Def : IDECommandDefs) {
-    if (Def.Hint != u"@") continue;
-    InitializeKyxAction(FindAction(Def.Name.toString()), Def.ImageIndex);
-  }
+  for (const TKyxActionDef& Def : IDECommandDefs) InitializeKyxActionDef(FindAction(Def.Name.toString()), Def);
   for (TCustomAction* Action : {KyxComponentNameAction, KyxDepgrafAction, KyxResourceStringAction, KyxModuleStringWizard,
                                 KyxMultiFileStringWizardAction, KyxWithConverterAction})
     DefinePascalAction(Action);
@@ -200,7 +175,7 @@ void TJarnexDataModule::KyxFindComponentRefsActionExecute(TObject* Sender) {
 
 void TJarnexDataModule::KyxLiveDocActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxLiveDocAction);
-  AddinSubsystems().Decorations()->ShowLiveDocForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxLiveDocIDE"));
 }
 
 void TJarnexDataModule::KyxResourceStringActionExecute(TObject* Sender) {
@@ -230,12 +205,12 @@ void TJarnexDataModule::KyxCloseAllActionExecute(TObject* Sender) {
 
 void TJarnexDataModule::KyxDepgrafActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxDepgrafAction);
-  AddinSubsystems().Decorations()->ShowUnitDepsForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxUnitDeps"));
 }
 
 void TJarnexDataModule::KyxModuleAnalyzerActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxModuleAnalyzerAction);
-  AddinSubsystems().Decorations()->ShowModuleAnalyzerForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxModuleAnalyzerIDE"));
 }
 
 void TJarnexDataModule::KyxAcceleratorWizardActionExecute(TObject* Sender) {

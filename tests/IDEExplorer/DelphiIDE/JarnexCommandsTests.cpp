@@ -2,7 +2,8 @@
 // place in the action list and the IDE's, the common frame, the later subsystems and code
 // wizards they reach, closing the other files, the sync edit of a method, Find selected
 // Component, the non-visual components, the package classes report and the .NET import.
-#include "TopModuleTrackerTestSupport.h"
+#include "CommandMenuTestSupport.h"
+#include "CommandModuleTestSupport.h"
 
 #include "Editing/EditorInterfaces.h"
 #include "Editing/ModuleEditors.h"
@@ -98,13 +99,7 @@ constexpr int CmdDoItBodyLine = 49;
 constexpr int CmdBlankLine = 2;
 
 // The command data module whose frame answer the test sets.
-class TFramedJarnexModule : public TJarnexDataModule {
-public:
-  bool Executable = true;
-
-protected:
-  bool IsCommandExecutable(TObject*) override { return Executable; }
-};
+using TFramedJarnexModule = TFramedCommandModule<TJarnexDataModule>;
 
 // A source indexer that records the searches in the current file.
 class TCmdRecordingIndexer : public TNullIndexerInterface {
@@ -133,33 +128,18 @@ private:
   bool FWasSet;
 };
 
-class JarnexCommandsTest : public TopModuleTrackerTestBase {
+class JarnexCommandsTest : public CommandModuleTestBase<TFramedJarnexModule> {
  protected:
-  void SetUp() override {
-    TopModuleTrackerTestBase::SetUp();
-    ResetAddinSubsystems();
-    SetSourceIndexerInterface(nullptr);
-    UsageLoggerStartUp();
-    CurrentEntityTrackerStartUp();
+  void BeforeModule() override {
     InitModuleEditors();
     for (TModuleEditorWizardClass Wizard : Wizards()) RegisterModuleEditorWizard(Wizard);
     wiz::TCmdRecordingWizard::Runs().clear();
     wiz::TCurTokenResStrWizard::Outcome() = wiz::TCurTokenResStrWizard::Runs_;
-    // The start-up of the data module up to its actions, as the creation sequence runs it.
-    Module = std::make_unique<TFramedJarnexModule>();
-    Module->Init();
-    Link = TopModuleTracker()->ModuleLink();
   }
-  void TearDown() override {
-    Module.reset();
+  void AfterModule() override {
     for (TModuleEditorWizardClass Wizard : Wizards()) UnregisterModuleEditorWizard(Wizard);
     FinalizeModuleEditors();
     TTextStream::SetCreateStreamFunc({});
-    CurrentEntityTrackerShutDown();
-    UsageLoggerShutDown();
-    SetSourceIndexerInterface(nullptr);
-    ResetAddinSubsystems();
-    TopModuleTrackerTestBase::TearDown();
   }
 
   static std::vector<TModuleEditorWizardClass> Wizards() {
@@ -167,30 +147,6 @@ class JarnexCommandsTest : public TopModuleTrackerTestBase {
             ModuleEditorWizardClassOf<wiz::TMultiFileStringWizard>(), ModuleEditorWizardClassOf<wiz::TFormAcceleratorWizard>(),
             ModuleEditorWizardClassOf<wiz::TActionShortcutWizard>(),
             ModuleEditorWizardClassOf<wiz::TWithStatementConverterWizard>()};
-  }
-
-  // The fixture unit in a buffer, parsed, linked and the top one.
-  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled() {
-    QFile File(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
-    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
-    const auto Buffer =
-        Host.OpenBuffer(Dir.File(QStringLiteral("EntitySignatures.pas")), File.readAll().toStdString());
-    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
-    EXPECT_TRUE(Info && Info->ForceSynchronization());
-    Host.SwitchTo(Buffer);
-    Advance(1000);
-    EXPECT_TRUE(Link->IsSynchronized());
-    return Buffer;
-  }
-  static void PlaceCursor(const std::shared_ptr<ota::IOTAEditBuffer>& Buffer, int Line, int Col) {
-    ota::TOTAEditPos Pos;
-    Pos.Line = Line;
-    Pos.Col = Col;
-    Buffer->TopView()->SetCursorPos(Pos);
-  }
-  int UsesOf(const QString& Name) const {
-    const int Index = UsageLogger()->FindOperation(Name);
-    return Index < 0 ? -1 : int(UsageLogger()->Entries(Index)->Total());
   }
   static QStringList AllCalls() {
     QStringList Calls;
@@ -224,8 +180,6 @@ class JarnexCommandsTest : public TopModuleTrackerTestBase {
     return Model;
   }
 
-  std::unique_ptr<TFramedJarnexModule> Module;
-  TKyxModuleLink* Link = nullptr;
 };
 
 using THandler = void (TJarnexDataModule::*)(TObject*);
@@ -288,7 +242,7 @@ TEST_F(JarnexCommandsTest, OneProxyPerCommandInTheIDEsActionList) {
   }
   // A proxy runs its command once.
   IDEList->FindAction(QStringLiteral("KyxLiveDocAction"))->trigger();
-  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowLiveDocForm")});
+  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowDockableForm TKyxLiveDocIDE")});
   EXPECT_EQ(UsesOf(QStringLiteral("KyxLiveDocAction")), 1);
   Module->FreeIDEActions();
   EXPECT_EQ(IDEList->ActionCount(), HostActions);
@@ -307,20 +261,6 @@ class JarnexCommandsMenuTest : public JarnexCommandsTest {
     KyxServicesShutDown();
     KyxToolsAPIShutDown();
     KyxMenuServicesShutDown();
-  }
-  // The visible items of Menu, one line each, sub-menus indented below "Caption >".
-  static void CmdDumpMenu(QMenu* Menu, const QString& Indent, QStringList& Lines) {
-    for (QAction* Item : Menu->actions()) {
-      if (!Item->isVisible()) continue;
-      if (Item->isSeparator()) {
-        Lines << Indent + QStringLiteral("-");
-      } else if (Item->menu()) {
-        Lines << Indent + Item->text() + QStringLiteral(" >");
-        CmdDumpMenu(Item->menu(), Indent + QStringLiteral("  "), Lines);
-      } else {
-        Lines << Indent + Item->text();
-      }
-    }
   }
   static QMenu* SubMenuNamed(QMenu* Menu, const QString& Caption) {
     for (QAction* Item : Menu->actions())
@@ -345,9 +285,7 @@ TEST_F(JarnexCommandsMenuTest, TheCommandMenuOnTheMenuBarHoldsTheIDECommands) {
   QMenu* Conversion = SubMenuNamed(Menu, QStringLiteral("Conversion"));
   ASSERT_TRUE(Tools && TextTools && Conversion);
   // The IDE commands follow the editor tool commands of their group after a separator.
-  QStringList Lines;
-  CmdDumpMenu(Tools, QString(), Lines);
-  EXPECT_EQ(Lines.join(u'\n'), QStringLiteral("Use...\nOpen Unit...\nLocate Type\n-\nInsert Attributes...\n"
+  EXPECT_EQ(CommandMenuText(Tools), QStringLiteral("Use...\nOpen Unit...\nLocate Type\n-\nInsert Attributes...\n"
                                                 "Creational Wizard...\nEvent handler view\n"
                                                 "Extract Class definitions from Assembly\n-\nClose all other files\n"
                                                 "Unit Dependencies...\nLinked Module Analyzer...\n"
@@ -355,12 +293,10 @@ TEST_F(JarnexCommandsMenuTest, TheCommandMenuOnTheMenuBarHoldsTheIDECommands) {
                                                 "Editor Search Bar\nConvert with statement\n-\n"
                                                 "Hide non-visual Components\nShow non-visual Components\n"
                                                 "Package classes report..."));
-  Lines.clear();
-  CmdDumpMenu(Conversion, QString(), Lines);
+  QStringList Lines = CommandMenuText(Conversion).split(u'\n');
   EXPECT_TRUE(Lines.contains(QStringLiteral("String to resourcestring"))) << Lines.join(u'|').toStdString();
   EXPECT_TRUE(Lines.contains(QStringLiteral("Multi File String Wizard...")));
-  Lines.clear();
-  CmdDumpMenu(TextTools, QString(), Lines);
+  Lines = CommandMenuText(TextTools).split(u'\n');
   EXPECT_TRUE(Lines.contains(QStringLiteral("Sync Edit Method"))) << Lines.join(u'|').toStdString();
   EXPECT_TRUE(Lines.contains(QStringLiteral("Insert Component Name")));
 
@@ -397,10 +333,10 @@ TEST_F(JarnexCommandsTest, EachCommandReachesItsSubsystemOrWizardOnceAndCountsOn
     QStringList WizardRuns;
   };
   const TCase Cases[] = {
-      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowLiveDocForm"}, {}},
-      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowUnitDepsForm"}, {}},
+      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowDockableForm TKyxLiveDocIDE"}, {}},
+      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowDockableForm TKyxUnitDeps"}, {}},
       {"KyxModuleAnalyzerAction", &TJarnexDataModule::KyxModuleAnalyzerActionExecute,
-       {"Decorations.ShowModuleAnalyzerForm"}, {}},
+       {"Decorations.ShowDockableForm TKyxModuleAnalyzerIDE"}, {}},
       {"KyxEditorSearchBarAction", &TJarnexDataModule::KyxEditorSearchBarActionExecute,
        {"Decorations.FocusMemberSearch"}, {}},
       {"KyxResourceStringAction", &TJarnexDataModule::KyxResourceStringActionExecute, {}, {"TCurTokenResStrWizard"}},
@@ -499,7 +435,7 @@ TEST_F(JarnexCommandsTest, CloseAllOthersClosesOtherUnitsAndKeepsTheRest) {
 TEST_F(JarnexCommandsTest, SyncEditWithoutAnEntityRaisesAndChangesNothing) {
   const auto Buffer = OpenSettled();
   Host.Ui().EditWindow()->SetSyncButton(true);
-  PlaceCursor(Buffer, CmdBlankLine, 1);
+  MoveCursor(Buffer, CmdBlankLine, 1);
   const std::string Before = Host.BufferBytes(Buffer);
   try {
     Module->KyxSyncEditActionExecute(nullptr);
@@ -523,7 +459,7 @@ TEST_F(JarnexCommandsTest, SyncEditSelectsTheMethodStartsSyncEditAndPutsTheCurso
     const auto Block = View->Block();
     BlockAtClick = {Block->StartingRow(), Block->StartingColumn(), Block->EndingRow(), Block->EndingColumn()};
   });
-  PlaceCursor(Buffer, CmdDoItBodyLine, 5);
+  MoveCursor(Buffer, CmdDoItBodyLine, 5);
   const std::string Before = Host.BufferBytes(Buffer);
   Module->KyxSyncEditActionExecute(nullptr);
   EXPECT_EQ(Host.Counter(QStringLiteral("sync edits")), 1);
@@ -537,7 +473,7 @@ TEST_F(JarnexCommandsTest, SyncEditSelectsTheMethodStartsSyncEditAndPutsTheCurso
 
 TEST_F(JarnexCommandsTest, SyncEditWithoutSyncButtonReportsTheIDEsRefusal) {
   const auto Buffer = OpenSettled();
-  PlaceCursor(Buffer, CmdDoItBodyLine, 5);
+  MoveCursor(Buffer, CmdDoItBodyLine, 5);
   EXPECT_THROW(Module->KyxSyncEditActionExecute(nullptr), EKvToolsException);
   EXPECT_EQ(Host.Counter(QStringLiteral("sync edits")), 0);
 }
@@ -547,7 +483,7 @@ TEST_F(JarnexCommandsTest, SyncEditLeavesTheCursorWhenTheViewOrTheModuleGoesDuri
   {
     const auto Buffer = OpenSettled();
     Host.Ui().EditWindow()->SetSyncButton(true);
-    PlaceCursor(Buffer, CmdDoItBodyLine, 5);
+    MoveCursor(Buffer, CmdDoItBodyLine, 5);
     QTimer::singleShot(0, [this, Buffer] { Host.CloseBuffer(Buffer); });
     Module->KyxSyncEditActionExecute(nullptr);
     EXPECT_EQ(Host.Counter(QStringLiteral("sync edits")), 1);
@@ -556,10 +492,13 @@ TEST_F(JarnexCommandsTest, SyncEditLeavesTheCursorWhenTheViewOrTheModuleGoesDuri
   // The data module freed meanwhile (the add-in unloading).
   {
     const auto Buffer = OpenSettled();
-    PlaceCursor(Buffer, CmdDoItBodyLine, 5);
+    MoveCursor(Buffer, CmdDoItBodyLine, 5);
     QTimer::singleShot(0, [this, Buffer] {
       Module.reset();
-      PlaceCursor(Buffer, 3, 1);
+      ota::TOTAEditPos Elsewhere;
+      Elsewhere.Line = 3;
+      Elsewhere.Col = 1;
+      Buffer->TopView()->SetCursorPos(Elsewhere);
     });
     TJarnexDataModule* Raw = Module.get();
     Raw->KyxSyncEditActionExecute(nullptr);
