@@ -556,6 +556,14 @@ void TJarnexDataModule::SaveSettings(TObject*) {
                                                      TToolsAPIUtils::IDEName());
 }
 
+void TJarnexDataModule::DiscardSettings() {
+  FSettingsLoaded = false;
+  if (FAfterApplyHooked) {
+    EnvOptionsRegistry().OnAfterApply = nullptr;
+    FAfterApplyHooked = false;
+  }
+}
+
 TJarnexDataModule::~TJarnexDataModule() { DataModuleDestroy(); }
 
 void TJarnexDataModule::DataModuleDestroy() {

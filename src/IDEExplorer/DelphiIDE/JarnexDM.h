@@ -260,6 +260,9 @@ public:
   // The handler of the options dialog's apply, also run at destruction: saves every setting,
   // the keymap and the editor decorations' configuration, only when the settings loaded.
   void SaveSettings(TObject* Sender);
+  // From now on nothing is saved, neither at apply nor at destruction: the add-in's start-up
+  // failed after this module started, so the stored settings must stay as they are.
+  void DiscardSettings();
   // The product key of the settings version, and the IDE sub-key ("\BDS 23").
   static QString SettingsRootKey();
   static QString SettingsIDESubKey();

@@ -3,6 +3,7 @@
 // saving only after a good load, the Alt+double-click command, the shortcut rule of
 // IsCommandExecutable and the application events, and a shut-down that leaves nothing in
 // the host.
+#include "AddinServicesTestSupport.h"
 #include "TopModuleTrackerTestSupport.h"
 
 #include "Caches/KnownModules.h"
@@ -110,11 +111,7 @@ protected:
     ResetAddinSubsystems();
     ClearFailingStartupStep();
     UsageLoggerStartUp();
-    KyxMenuServicesStartUp();
-    KyxServicesStartUp();
-    KeyBindingsStartUp();
-    EditorHooksStartUp();
-    SetKyxMessageServer(std::make_unique<TKyxD7MessageServer>());
+    Services = std::make_unique<TAddinServicesScope>();
     FSavedPage = TJarnexDataModule::JumpStartPageFileName();
     TJarnexDataModule::JumpStartPageFileName() = [this] { return PageFile(); };
     FSavedHandler = SetApplicationExceptionHandler(
@@ -128,12 +125,7 @@ protected:
     SetApplicationExceptionHandler(FSavedHandler);
     TJarnexDataModule::JumpStartPageFileName() = FSavedPage;
     ClearFailingStartupStep();
-    SetKyxMessageServer(nullptr);
-    EditorHooksShutDown();
-    KeyBindingsShutDown();
-    KyxServicesShutDown();
-    KyxToolsAPIShutDown();
-    KyxMenuServicesShutDown();
+    Services.reset();
     UsageLoggerShutDown();
     FinalizeEnvOptionsRegistry();
     SetIDEIntegrationOptions(nullptr);
@@ -187,6 +179,7 @@ protected:
     return Index < 0 ? -1 : int(UsageLogger()->Entries(Index)->Total());
   }
 
+  std::unique_ptr<TAddinServicesScope> Services;
   std::unique_ptr<TJarnexDataModule> Module;
   std::unique_ptr<TShellOpenRecorder> Shell;
   QStringList HandledErrors;
