@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace kyx {
 
 class TCodeItem;
@@ -109,6 +111,11 @@ public:
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
   virtual void SaveToolbars(const QString& RegPath) = 0;
+  // The editor decorations' configuration from and to the registry key RegPath (below
+  // HKEY_CURRENT_USER), and their check of an edit window (decorating it when they want to).
+  virtual void LoadConfiguration(const QString& RegPath) = 0;
+  virtual void SaveConfiguration(const QString& RegPath) = 0;
+  virtual void CheckEditorWindow(QWidget* EditWindow) = 0;
   // Shows the dockable tool window of a registrar ("TKyxLiveDocIDE", "TKyxUnitDeps",
   // "TKyxModuleAnalyzerIDE").
   virtual void ShowDockableForm(const QString& Registrar) = 0;
@@ -182,6 +189,9 @@ public:
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
+  void LoadConfiguration(const QString&) override { Record(QStringLiteral("LoadConfiguration")); }
+  void SaveConfiguration(const QString&) override { Record(QStringLiteral("SaveConfiguration")); }
+  void CheckEditorWindow(QWidget*) override { Record(QStringLiteral("CheckEditorWindow")); }
   void ShowDockableForm(const QString& Registrar) override { Record(QStringLiteral("ShowDockableForm ") + Registrar); }
   void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };

@@ -7,8 +7,10 @@
 // a sub-menu of its own (owned by the item). An item's parent is the menu or bar that holds it.
 #pragma once
 
+#include "Common/Kyx.Common.Types.h"
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Platform/ToolsAPI/ToolsAPI.h"
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/ActionProxies.h"
 
@@ -22,11 +24,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QMenuBar;
 
+class QKeyEvent;
+
 namespace kyx {
 
+class TCustomImageList;
+class THistoryNavigator;
+class TKyxKeyBindingsObserver;
+class TMethodSampler;
+class TOneShotTimer;
 class TJarnexDataModule;
 
 // Tags of the items that are not commands.
@@ -237,6 +248,75 @@ public:
   // installed, and the placement then follows the options' values after construction.
   static TDelphiIDEIntegrationOptions* IntegrationOptions();
 
+  // ---- start-up and shut-down (JarnexDM.Startup.cpp) ------------------------------------------
+  // The start-up sequence, numbered 1 to 32 (Create runs it). When a step raises, the steps
+  // done stay for the destructor to undo, and the exception goes on. The inherited Init alone
+  // is step 8.
+  void DataModuleCreate();
+  // How many steps of the start-up ran to their end (32 after a complete start-up).
+  int StartupStepsDone() const { return FStartupStepsDone; }
+  bool SettingsLoaded() const { return FSettingsLoaded; }
+
+  // The handler of the options dialog's apply, also run at destruction: saves every setting,
+  // the keymap and the editor decorations' configuration, only when the settings loaded.
+  void SaveSettings(TObject* Sender);
+  // From now on nothing is saved, neither at apply nor at destruction: the add-in's start-up
+  // failed after this module started, so the stored settings must stay as they are.
+  void DiscardSettings();
+  // The product key of the settings version, and the IDE sub-key ("\BDS 23").
+  static QString SettingsRootKey();
+  static QString SettingsIDESubKey();
+
+  // The decorations of an edit window (nullptr: the current one): the double-click hook, the
+  // editor decorations' check, the pop-up handler, the Pascal-only commands.
+  void CheckEditorDecoration(QWidget* EditWindow = nullptr);
+  // CheckEditorDecoration for every window of class "TEditWindow" (also one a host shows
+  // inside its main window).
+  void CheckInitialEditorDecorations();
+  void TopModuleTrackerModuleChanged(TObject* Sender);
+  void TopModuleObserverLanguageChanged(TObject* Sender) override;
+
+  // The hidden window: messages posted to it run on a later turn of the event loop, and not at
+  // all once the module (their context) is gone or the window was released.
+  static constexpr int WM_EDITORDBLCLICK = 1024;
+  QObject* WindowHandle() const { return FWindowHandle.get(); }
+  void PostMessage(int Msg);
+  void WndProc(int Msg);
+  // The editor hook's double-click: message 1024 when Sender is the edit control ("Editor").
+  void EditorDblClicked(QWidget* Sender);
+  // Message 1024: with Alt down and Ctrl and Shift up, the keymap's double-click command.
+  void WMEditorDblClick();
+
+  // The start-up timer (250 ms, enabled at the end of the start-up) and its tick.
+  TOneShotTimer* StartUpTimer() const { return FStartUpTimer; }
+  void StartUpTimerTimer();
+  // Opens the first-run page once: "JumpStart" = "1" under the settings root.
+  void CheckJumpStart();
+  // Reports the commands without a stored key (new ones) in the message view, then installs
+  // the keymap's IDE binding.
+  void CheckNewKeybindings();
+  // The keymap changed: the double-click hook follows the double-click command.
+  void KeybindingsChange(TObject* Sender);
+  TKyxKeyBindingsObserver* KeyBindingsObserver() const { return FKeyBindingsObserver.get(); }
+
+  // The application events: a key press while the editor has the focus that is the shortcut
+  // of a command runs it (True: the key was handled); the idle trace.
+  bool AppEventsShortCut(QKeyEvent* Event);
+  // Whether Event is such a key: the keymap enabled, the editor focused, a command's shortcut.
+  bool AppEventsShortCutMatches(QKeyEvent* Event) const;
+  void AppEventsIdle();
+
+  // The first-run page; tests replace it (the default is the page beside the library).
+  static std::function<QString()>& JumpStartPageFileName();
+
+protected:
+  bool IsCommandExecutable(TObject* Sender) override;
+  void WireTopModuleObserver() override;
+  // The history pop-up, owned by the current editor window (none: unowned); the inherited
+  // destruction deletes it, so it never outlives the module in the window.
+  QMenu* CreateGlobalHistoryPopup() override;
+
+public:
   // The IDE commands (JarnexDM.Commands.cpp): the actions, made by InitializeActions after the
   // editor tool commands, and their handlers. Each handler but those of the two non-visual
   // commands first passes CanExecuteCommand.
@@ -277,11 +357,102 @@ private:
   void RunCodeWizard(const QString& WizardClassName);
 
 private:
+  void DataModuleDestroy();
+  // The step of IsCommandExecutable that decided, for the trace.
+  bool DecideCommandExecutable(QObject* Sender, int& Step);
+
+  int FStartupStepsDone = 0;
+  bool FStartupRunning = false;
+  bool FSettingsLoaded = false;
+  bool FOwnsTopModuleTracker = false;
+  bool FOwnsCurrentEntityTracker = false;
+  bool FOwnsSuperHints = false;
+  bool FAfterApplyHooked = false;
+  bool FOwnsDblClickHandler = false;
+  bool FSetKyxActionList = false;
+  TCustomImageList* FSavedIDEImageList = nullptr;
+  TCustomImageList* FIDEImageListSet = nullptr;
+  std::unique_ptr<TMethodSampler> FMethodSampler;
+  std::unique_ptr<THistoryNavigator> FHistoryNavigator;
+  std::unique_ptr<TKyxKeyBindingsObserver> FKeyBindingsObserver;
+  std::unique_ptr<QObject> FWindowHandle;
+  TOneShotTimer* FStartUpTimer = nullptr;
+  std::unique_ptr<QObject> FAppEvents;  // the application event filter
+  QMetaObject::Connection FIdleConnection;
+
   QMenuBar* MainMenu() const;
 
   int FRethinkLock = 0;
   TActionList* FIDEActions = nullptr;
   std::int32_t FKyxImagesOffset = 0;
 };
+
+// ---- use-units service -------------------------------------------------------------------------
+
+class TOTAIDENotifier;
+
+// The IDE side of the use-unit dialog and of the include resolver: the active unit and platform,
+// the files of the projects, the folders of the search paths, opening a file. Installed as the
+// global UseUnitsServices by InstallKyxUseUnitsServices and taken away again by
+// ReleaseKyxUseUnitsServices, both on the main thread.
+//
+// The IDE answers on the main thread only, but the parser's worker thread asks for the search
+// paths too. The folders are therefore computed on the main thread (when the object starts, at
+// every main-thread call and whenever the active project changes) and kept as an immutable
+// copy; a call from another thread answers from the last copy without reaching the IDE. The
+// other operations reach the IDE and belong to the main thread.
+class TKyxUseUnitsServices : public IKyxUseUnitsServices {
+public:
+  // The folders of each kind of search path, each list made absolute, with a trailing
+  // delimiter and without duplicates.
+  struct TSearchFolders {
+    QStringList ProjectPath;
+    QStringList LibraryPath;
+    QStringList BrowsingPath;
+  };
+
+  // Constructs and runs Init; when Init raises, what it registered is removed and the
+  // exception goes on.
+  static std::shared_ptr<TKyxUseUnitsServices> Create();
+  TKyxUseUnitsServices();
+  ~TKyxUseUnitsServices() override;
+  // Follows the active project through an IDE notifier and computes the folders.
+  void Init();
+  // Removes the IDE notifier; afterwards the folders are no longer recomputed on a project
+  // change. Idempotent; main thread.
+  void Done();
+
+  QString GetCurrentModuleName() override;
+  QString GetPlatform() override;
+  void GetProjectFiles(TStrings* List, TUseUnitProjectFiles ProjectFiles) override;
+  void GetProjectSearchPaths(TStrings* Directories, TUseUnitSearchPaths SearchPaths) override;
+  void OpenFile(const QString& FileName) override;
+
+  // Computes the folders again from the IDE (main thread only; elsewhere nothing happens).
+  void UpdateSearchFolders();
+  // The folders last computed; never null.
+  std::shared_ptr<const TSearchFolders> SearchFolders() const;
+  // True while the IDE notifier is registered.
+  bool Following() const { return FIDENotifier != nullptr; }
+
+private:
+  bool OnMainThread() const;
+  // The folders of the IDE's paths; the project's only when WithProject.
+  static TSearchFolders ComputeSearchFolders(bool WithProject);
+  void SetSearchFolders(TSearchFolders Folders);
+  void IDEFileNotification(ota::TOTAFileNotification Code, const QString& FileName);
+
+  std::thread::id FMainThread;
+  mutable std::mutex FSearchFoldersLock;
+  std::shared_ptr<const TSearchFolders> FSearchFolders;
+  TOTAIDENotifier* FIDENotifier = nullptr;  // held by the IDE while registered
+};
+
+// Makes a TKyxUseUnitsServices and installs it as UseUnitsServices (a previous one of this kind
+// is released first).
+void InstallKyxUseUnitsServices();
+// Stops the installed TKyxUseUnitsServices following the IDE and clears UseUnitsServices when it
+// still holds it. A worker that still holds the object keeps it until it lets go. Main thread.
+void ReleaseKyxUseUnitsServices();
 
 }  // namespace kyx

@@ -72,6 +72,10 @@ void TJarnexExpert::Init() {
 
 void TJarnexExpert::InitExpert() {}
 
+void TJarnexExpert::DiscardSettings() {
+  if (FDataModule) FDataModule->DiscardSettings();
+}
+
 void* TJarnexExpert::QueryInterface(const char* Id) {
   if (ota::SameInterfaceId(Id, ota::IOTAWizard::IID) || ota::SameInterfaceId(Id, ota::IOTANotifier::IID) ||
       ota::SameInterfaceId(Id, ota::IInterface::IID))

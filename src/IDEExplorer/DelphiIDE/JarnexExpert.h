@@ -43,11 +43,15 @@ public:
     try {
       Expert->Init();
     } catch (...) {
+      Expert->DiscardSettings();
       Expert.reset();
       throw;
     }
     return Expert;
   }
+
+  // A start-up that failed saves no setting: the command data module, when made, is told so.
+  void DiscardSettings();
 
   void* QueryInterface(const char* Id) override;
 
