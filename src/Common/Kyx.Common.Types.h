@@ -18,7 +18,8 @@ enum TUseUnitSearchPath : uint8_t { uuspProjectPath, uuspLibraryPath, uuspBrowsi
 using TUseUnitSearchPaths = TSet<TUseUnitSearchPath, 8>;
 
 // The IDE's use-units service. The host's implementation is called from the parser's worker
-// thread as well (include files), so it must answer from any thread.
+// thread as well (include files), so GetProjectSearchPaths must answer from any thread; the
+// other operations belong to the main thread.
 class IKyxUseUnitsServices {
 public:
   virtual ~IKyxUseUnitsServices() = default;
@@ -29,7 +30,8 @@ public:
   // Adds the module file names of the active project or of every project of the group, each
   // once. Base: adds nothing (no projects).
   virtual void GetProjectFiles(TStrings* List, TUseUnitProjectFiles ProjectFiles);
-  // Adds to Directories the folders of the selected search paths, each expanded.
+  // Fills Directories with the folders of the selected search paths, each expanded (its former
+  // content goes); an empty selection leaves it as it is.
   virtual void GetProjectSearchPaths(TStrings* Directories, TUseUnitSearchPaths SearchPaths) = 0;
   // Opens the file in the IDE's source editor. Base: nothing (no editor to open it in).
   virtual void OpenFile(const QString& FileName);

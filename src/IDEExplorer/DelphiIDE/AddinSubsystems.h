@@ -116,10 +116,9 @@ public:
   virtual void LoadConfiguration(const QString& RegPath) = 0;
   virtual void SaveConfiguration(const QString& RegPath) = 0;
   virtual void CheckEditorWindow(QWidget* EditWindow) = 0;
-  // The dock windows of the live documentation, the unit dependencies and the module analyzer.
-  virtual void ShowLiveDocForm() = 0;
-  virtual void ShowUnitDepsForm() = 0;
-  virtual void ShowModuleAnalyzerForm() = 0;
+  // Shows the dockable tool window of a registrar ("TKyxLiveDocIDE", "TKyxUnitDeps",
+  // "TKyxModuleAnalyzerIDE").
+  virtual void ShowDockableForm(const QString& Registrar) = 0;
   // Focuses the member search of the top editor's decorations, when there is one.
   virtual void FocusMemberSearch() = 0;
 };
@@ -193,9 +192,7 @@ public:
   void LoadConfiguration(const QString&) override { Record(QStringLiteral("LoadConfiguration")); }
   void SaveConfiguration(const QString&) override { Record(QStringLiteral("SaveConfiguration")); }
   void CheckEditorWindow(QWidget*) override { Record(QStringLiteral("CheckEditorWindow")); }
-  void ShowLiveDocForm() override { Record(QStringLiteral("ShowLiveDocForm")); }
-  void ShowUnitDepsForm() override { Record(QStringLiteral("ShowUnitDepsForm")); }
-  void ShowModuleAnalyzerForm() override { Record(QStringLiteral("ShowModuleAnalyzerForm")); }
+  void ShowDockableForm(const QString& Registrar) override { Record(QStringLiteral("ShowDockableForm ") + Registrar); }
   void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };
 

@@ -19,7 +19,6 @@
 #include "World/TextStrm.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -176,7 +175,7 @@ void TJarnexDataModule::KyxFindComponentRefsActionExecute(TObject* Sender) {
 
 void TJarnexDataModule::KyxLiveDocActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxLiveDocAction);
-  AddinSubsystems().Decorations()->ShowLiveDocForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxLiveDocIDE"));
 }
 
 void TJarnexDataModule::KyxResourceStringActionExecute(TObject* Sender) {
@@ -206,12 +205,12 @@ void TJarnexDataModule::KyxCloseAllActionExecute(TObject* Sender) {
 
 void TJarnexDataModule::KyxDepgrafActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxDepgrafAction);
-  AddinSubsystems().Decorations()->ShowUnitDepsForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxUnitDeps"));
 }
 
 void TJarnexDataModule::KyxModuleAnalyzerActionExecute(TObject* Sender) {
   KYX_IDE_FRAME(KyxModuleAnalyzerAction);
-  AddinSubsystems().Decorations()->ShowModuleAnalyzerForm();
+  AddinSubsystems().Decorations()->ShowDockableForm(QStringLiteral("TKyxModuleAnalyzerIDE"));
 }
 
 void TJarnexDataModule::KyxAcceleratorWizardActionExecute(TObject* Sender) {

@@ -119,12 +119,10 @@ std::function<QString()>& TJarnexDataModule::JumpStartPageFileName() {
   return Proc;
 }
 
-void TJarnexDataModule::Init() { DataModuleCreate(); }
-
 void TJarnexDataModule::DataModuleCreate() {
   KYX_ASSERT(FStartupStepsDone == 0 && !FStartupRunning, "The command data module started already");
   FStartupRunning = true;
-  const auto Step = [this](int K) {
+  const auto Step = [](int K) {
     StartupStep(DataModuleStartupSequence, K);
     return K;
   };
@@ -258,9 +256,9 @@ void TJarnexDataModule::DataModuleCreate() {
     KnownModulesCache->SetIDE_ID(Id);
   }
   Done(19);
-  // 20. the use-units service object: TKyxUseUnitsServices (JarnexDM.UseUnits.cpp) is created
-  //     here once it exists; until then the step has nothing to make.
+  // 20. the use-units service object
   Step(20);
+  InstallKyxUseUnitsServices();
   Done(20);
   // 21. every setting; a failure of the data-file copy, the global delegates or the snippets
   //     reaches the caller
@@ -345,6 +343,8 @@ void TJarnexDataModule::TopModuleObserverLanguageChanged(TObject* Sender) {
 }
 
 void TJarnexDataModule::TopModuleTrackerModuleChanged(TObject*) {
+  // Only a module in its start-up or started decorates (and so takes the decorations back).
+  if (!FStartupRunning && FStartupStepsDone == 0) return;
   TKyxModuleLink* Link = GetModuleLink();
   if (Link != nullptr && Link->ModuleInfo() != nullptr) CheckEditorDecoration(nullptr);
 }
@@ -365,6 +365,11 @@ void TJarnexDataModule::CheckInitialEditorDecorations() {
     if (!Classes.isEmpty() && Classes.front().compare(QLatin1String("TEditWindow"), Qt::CaseInsensitive) == 0)
       CheckEditorDecoration(Window);
   }
+}
+
+QMenu* TJarnexDataModule::CreateGlobalHistoryPopup() {
+  QWidget* EditWindow = !BorlandIDEServices.expired() ? ToolsAPIUtils().GetEditorWindow() : nullptr;
+  return new QMenu(EditWindow);
 }
 
 // ---- the hidden window and the double-click -------------------------------------------------
@@ -407,8 +412,12 @@ void TJarnexDataModule::StartUpTimerTimer() {
   }
   KeybindingsChange(this);
   // 5. a binding that the IDE's key-mapping order disables
-  if (KyxKeyBindingsExists() && KyxKeyBindings()->TemporaryDisabled())
-    TErrorDialogMessage::Execute(this, KeymapPriorityWarning());
+  if (KyxKeyBindingsExists() && KyxKeyBindings()->TemporaryDisabled()) {
+    TQuestion Warning;
+    Warning.DlgType = mtWarning;
+    Warning.Buttons = TMsgDlgButtons{mbOK};
+    TQuestionDialogMessage::Execute(this, KeymapPriorityWarning(), Warning);
+  }
 }
 
 void TJarnexDataModule::CheckJumpStart() {
@@ -547,6 +556,14 @@ void TJarnexDataModule::SaveSettings(TObject*) {
                                                      TToolsAPIUtils::IDEName());
 }
 
+void TJarnexDataModule::DiscardSettings() {
+  FSettingsLoaded = false;
+  if (FAfterApplyHooked) {
+    EnvOptionsRegistry().OnAfterApply = nullptr;
+    FAfterApplyHooked = false;
+  }
+}
+
 TJarnexDataModule::~TJarnexDataModule() { DataModuleDestroy(); }
 
 void TJarnexDataModule::DataModuleDestroy() {
@@ -591,6 +608,8 @@ void TJarnexDataModule::DataModuleDestroy() {
   }
   // 5. the code item model
   if (StepsDone >= 27) FreeCodeItemModel();
+  // The use-units service follows the IDE through a notifier: it goes with the module.
+  if (StepsDone >= 20) ReleaseKyxUseUnitsServices();
   // 6. the module cache stops
   if (StepsDone >= 1) TerminateModuleCache();
   // 7. the settings

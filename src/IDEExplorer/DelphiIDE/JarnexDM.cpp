@@ -404,7 +404,7 @@ void TJarnexDataModule::MoveProxiesToIDE() {
 
 std::unique_ptr<TJarnexDataModule> TJarnexDataModule::Create(QObject* AOwner) {
   auto Module = std::make_unique<TJarnexDataModule>(AOwner);
-  Module->Init();
+  Module->DataModuleCreate();
   return Module;
 }
 

@@ -7,8 +7,10 @@
 // a sub-menu of its own (owned by the item). An item's parent is the menu or bar that holds it.
 #pragma once
 
+#include "Common/Kyx.Common.Types.h"
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Platform/ToolsAPI/ToolsAPI.h"
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/ActionProxies.h"
 
@@ -22,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QMenuBar;
 
@@ -245,20 +249,20 @@ public:
   static TDelphiIDEIntegrationOptions* IntegrationOptions();
 
   // ---- start-up and shut-down (JarnexDM.Startup.cpp) ------------------------------------------
-  // The start-up sequence, numbered 1 to 32 (DataModuleCreate). When a step raises, the steps
-  // done stay for the destructor to undo, and the exception goes on.
-  void Init();
+  // The start-up sequence, numbered 1 to 32 (Create runs it). When a step raises, the steps
+  // done stay for the destructor to undo, and the exception goes on. The inherited Init alone
+  // is step 8.
   void DataModuleCreate();
   // How many steps of the start-up ran to their end (32 after a complete start-up).
   int StartupStepsDone() const { return FStartupStepsDone; }
   bool SettingsLoaded() const { return FSettingsLoaded; }
-  // The module goes with a start-up that is rolled back after its own went through: it saves
-  // nothing when it is freed.
-  void DiscardSettings() { FSettingsLoaded = false; }
 
   // The handler of the options dialog's apply, also run at destruction: saves every setting,
   // the keymap and the editor decorations' configuration, only when the settings loaded.
   void SaveSettings(TObject* Sender);
+  // From now on nothing is saved, neither at apply nor at destruction: the add-in's start-up
+  // failed after this module started, so the stored settings must stay as they are.
+  void DiscardSettings();
   // The product key of the settings version, and the IDE sub-key ("\BDS 23").
   static QString SettingsRootKey();
   static QString SettingsIDESubKey();
@@ -266,7 +270,8 @@ public:
   // The decorations of an edit window (nullptr: the current one): the double-click hook, the
   // editor decorations' check, the pop-up handler, the Pascal-only commands.
   void CheckEditorDecoration(QWidget* EditWindow = nullptr);
-  // CheckEditorDecoration for every top-level window of class "TEditWindow".
+  // CheckEditorDecoration for every window of class "TEditWindow" (also one a host shows
+  // inside its main window).
   void CheckInitialEditorDecorations();
   void TopModuleTrackerModuleChanged(TObject* Sender);
   void TopModuleObserverLanguageChanged(TObject* Sender) override;
@@ -304,6 +309,14 @@ public:
   // The first-run page; tests replace it (the default is the page beside the library).
   static std::function<QString()>& JumpStartPageFileName();
 
+protected:
+  bool IsCommandExecutable(TObject* Sender) override;
+  void WireTopModuleObserver() override;
+  // The history pop-up, owned by the current editor window (none: unowned); the inherited
+  // destruction deletes it, so it never outlives the module in the window.
+  QMenu* CreateGlobalHistoryPopup() override;
+
+public:
   // The IDE commands (JarnexDM.Commands.cpp): the actions, made by InitializeActions after the
   // editor tool commands, and their handlers. Each handler but those of the two non-visual
   // commands first passes CanExecuteCommand.
@@ -332,8 +345,6 @@ public:
   static QString PackageClassesReportTitle() { return QStringLiteral("Classes contained by loaded packages"); }
 
 protected:
-  bool IsCommandExecutable(TObject* Sender) override;
-  void WireTopModuleObserver() override;
   // The editor tool commands' preparation, then the IDE commands: made, wired, captions from the
   // command table for the six "@" commands, and the Pascal-only ones.
   void InitializeActions() override;
@@ -375,5 +386,73 @@ private:
   TActionList* FIDEActions = nullptr;
   std::int32_t FKyxImagesOffset = 0;
 };
+
+// ---- use-units service -------------------------------------------------------------------------
+
+class TOTAIDENotifier;
+
+// The IDE side of the use-unit dialog and of the include resolver: the active unit and platform,
+// the files of the projects, the folders of the search paths, opening a file. Installed as the
+// global UseUnitsServices by InstallKyxUseUnitsServices and taken away again by
+// ReleaseKyxUseUnitsServices, both on the main thread.
+//
+// The IDE answers on the main thread only, but the parser's worker thread asks for the search
+// paths too. The folders are therefore computed on the main thread (when the object starts, at
+// every main-thread call and whenever the active project changes) and kept as an immutable
+// copy; a call from another thread answers from the last copy without reaching the IDE. The
+// other operations reach the IDE and belong to the main thread.
+class TKyxUseUnitsServices : public IKyxUseUnitsServices {
+public:
+  // The folders of each kind of search path, each list made absolute, with a trailing
+  // delimiter and without duplicates.
+  struct TSearchFolders {
+    QStringList ProjectPath;
+    QStringList LibraryPath;
+    QStringList BrowsingPath;
+  };
+
+  // Constructs and runs Init; when Init raises, what it registered is removed and the
+  // exception goes on.
+  static std::shared_ptr<TKyxUseUnitsServices> Create();
+  TKyxUseUnitsServices();
+  ~TKyxUseUnitsServices() override;
+  // Follows the active project through an IDE notifier and computes the folders.
+  void Init();
+  // Removes the IDE notifier; afterwards the folders are no longer recomputed on a project
+  // change. Idempotent; main thread.
+  void Done();
+
+  QString GetCurrentModuleName() override;
+  QString GetPlatform() override;
+  void GetProjectFiles(TStrings* List, TUseUnitProjectFiles ProjectFiles) override;
+  void GetProjectSearchPaths(TStrings* Directories, TUseUnitSearchPaths SearchPaths) override;
+  void OpenFile(const QString& FileName) override;
+
+  // Computes the folders again from the IDE (main thread only; elsewhere nothing happens).
+  void UpdateSearchFolders();
+  // The folders last computed; never null.
+  std::shared_ptr<const TSearchFolders> SearchFolders() const;
+  // True while the IDE notifier is registered.
+  bool Following() const { return FIDENotifier != nullptr; }
+
+private:
+  bool OnMainThread() const;
+  // The folders of the IDE's paths; the project's only when WithProject.
+  static TSearchFolders ComputeSearchFolders(bool WithProject);
+  void SetSearchFolders(TSearchFolders Folders);
+  void IDEFileNotification(ota::TOTAFileNotification Code, const QString& FileName);
+
+  std::thread::id FMainThread;
+  mutable std::mutex FSearchFoldersLock;
+  std::shared_ptr<const TSearchFolders> FSearchFolders;
+  TOTAIDENotifier* FIDENotifier = nullptr;  // held by the IDE while registered
+};
+
+// Makes a TKyxUseUnitsServices and installs it as UseUnitsServices (a previous one of this kind
+// is released first).
+void InstallKyxUseUnitsServices();
+// Stops the installed TKyxUseUnitsServices following the IDE and clears UseUnitsServices when it
+// still holds it. A worker that still holds the object keeps it until it lets go. Main thread.
+void ReleaseKyxUseUnitsServices();
 
 }  // namespace kyx

@@ -33,9 +33,6 @@ TJarnexExpert::TJarnexExpert() = default;
 TJarnexExpert::~TJarnexExpert() {
   TerminateModuleCache();
   KvOTAExpertIndex = -1;
-  // A wizard whose start-up failed after the command data module's leaves the stored settings
-  // as they were.
-  if (!FStarted && FDataModule) FDataModule->DiscardSettings();
   FDataModule.reset();
   FImagesDM.reset();
   // What the IDE's application would free later goes now, in the reverse order of its
@@ -71,10 +68,13 @@ void TJarnexExpert::Init() {
   ExpertStep(7);
   DefineKyxIDEServicesClass(IDEServicesClass());
   FServicesClassDefined = true;
-  FStarted = true;
 }
 
 void TJarnexExpert::InitExpert() {}
+
+void TJarnexExpert::DiscardSettings() {
+  if (FDataModule) FDataModule->DiscardSettings();
+}
 
 void* TJarnexExpert::QueryInterface(const char* Id) {
   if (ota::SameInterfaceId(Id, ota::IOTAWizard::IID) || ota::SameInterfaceId(Id, ota::IOTANotifier::IID) ||

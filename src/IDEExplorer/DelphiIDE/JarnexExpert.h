@@ -43,11 +43,15 @@ public:
     try {
       Expert->Init();
     } catch (...) {
+      Expert->DiscardSettings();
       Expert.reset();
       throw;
     }
     return Expert;
   }
+
+  // A start-up that failed saves no setting: the command data module, when made, is told so.
+  void DiscardSettings();
 
   void* QueryInterface(const char* Id) override;
 
@@ -88,7 +92,6 @@ private:
   bool FSourceIndexerCreated = false;
   int FDockFormsRegistered = 0;
   bool FServicesClassDefined = false;
-  bool FStarted = false;  // Init went through
 };
 
 // The seven dockable tool windows, in the order the start-up registers them.

@@ -1,6 +1,6 @@
 // A command data module over the stand-in IDE: the top-module tracker, the usage log and the
 // current-entity tracker started, the later subsystems and the source indexer null, and a
-// module of the test's class made and initialised; the fixture unit opened, parsed and linked.
+// module of the test's class made and initialised.
 #pragma once
 
 #include "TopModuleTrackerTestSupport.h"
@@ -10,11 +10,8 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "ToolsApi/SourceIndexerServices.h"
-#include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/UsageLogger.h"
 #include "support/TempDir.h"
-
-#include <QFile>
 
 #include <memory>
 
@@ -37,11 +34,7 @@ class CommandModuleTestBase : public TopModuleTrackerTestBase {
     TopModuleTrackerTestBase::SetUp();
     ResetAddinSubsystems();
     SetSourceIndexerInterface(nullptr);
-    // Each test counts its own uses: the command module saves the counts of the tests before.
-    QFile::remove(TUsageLogger::LogFileName());
     UsageLoggerStartUp();
-    // The command menu's caption comes from the caption table of the add-in's start-up.
-    KyxMenuServicesStartUp();
     CurrentEntityTrackerStartUp();
     BeforeModule();
     Module = std::make_unique<TModule>();
@@ -52,7 +45,6 @@ class CommandModuleTestBase : public TopModuleTrackerTestBase {
     Module.reset();
     AfterModule();
     CurrentEntityTrackerShutDown();
-    KyxMenuServicesShutDown();
     UsageLoggerShutDown();
     SetSourceIndexerInterface(nullptr);
     ResetAddinSubsystems();
@@ -62,19 +54,6 @@ class CommandModuleTestBase : public TopModuleTrackerTestBase {
   virtual void BeforeModule() {}
   virtual void AfterModule() {}
 
-  // tests/data/delphiide/EntitySignatures.pas in a buffer, parsed, linked and the top one.
-  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled() {
-    QFile File(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
-    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
-    const auto Buffer =
-        Host.OpenBuffer(Dir.File(QStringLiteral("EntitySignatures.pas")), File.readAll().toStdString());
-    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
-    EXPECT_TRUE(Info && Info->ForceSynchronization());
-    Host.SwitchTo(Buffer);
-    Advance(1000);
-    EXPECT_TRUE(Link->IsSynchronized());
-    return Buffer;
-  }
   // Puts the cursor on a line and lets the current-entity tracker see it.
   static void MoveCursor(const std::shared_ptr<ota::IOTAEditBuffer>& Buffer, int Line, int Col = 5) {
     ota::TOTAEditPos Pos;

@@ -224,14 +224,15 @@ TEST_F(JarnexCommandsTest, PascalOnlyCommandsAreAddedToTheInheritedList) {
 }
 
 TEST_F(JarnexCommandsTest, OneProxyPerCommandInTheIDEsActionList) {
-  // The start-up moved one proxy per command into the IDE's action list.
   const auto IDEList = TToolsAPIUtils::GetNTAServices()->ActionList();
+  const int HostActions = IDEList->ActionCount();
+  Module->CreateActionProxies();
+  Module->MoveProxiesToIDE();
+  ASSERT_EQ(IDEList->ActionCount(), HostActions + 115);
   int Kyx = 0;
   for (int I = 0; I < IDEList->ActionCount(); ++I)
     if (IDEList->ActionCategory(IDEList->Actions(I)) == QStringLiteral("Kyx")) ++Kyx;
   EXPECT_EQ(Kyx, 115);
-  const int HostActions = IDEList->ActionCount() - Kyx;
-  ClearAllCalls();
   for (TAction* Command : {Module->KyxLiveDocAction, Module->KyxSyncEditAction, Module->KyxCloseAllAction}) {
     SCOPED_TRACE(Command->objectName().toStdString());
     auto* Proxy = qobject_cast<TAction*>(IDEList->FindAction(Command->objectName()));
@@ -241,7 +242,7 @@ TEST_F(JarnexCommandsTest, OneProxyPerCommandInTheIDEsActionList) {
   }
   // A proxy runs its command once.
   IDEList->FindAction(QStringLiteral("KyxLiveDocAction"))->trigger();
-  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowLiveDocForm")});
+  EXPECT_EQ(AllCalls(), QStringList{QStringLiteral("Decorations.ShowDockableForm TKyxLiveDocIDE")});
   EXPECT_EQ(UsesOf(QStringLiteral("KyxLiveDocAction")), 1);
   Module->FreeIDEActions();
   EXPECT_EQ(IDEList->ActionCount(), HostActions);
@@ -269,9 +270,13 @@ class JarnexCommandsMenuTest : public JarnexCommandsTest {
 };
 
 TEST_F(JarnexCommandsMenuTest, TheCommandMenuOnTheMenuBarHoldsTheIDECommands) {
-  // The start-up placed the menu items and moved the proxies into the IDE; the start-up timer
-  // builds the command menu.
+  auto Options = std::make_unique<TDelphiIDEIntegrationOptions>(Module.get());
+  SetIDEIntegrationOptions(std::move(Options));
   Module->KyxShowExplorerItem->setText(QStringLiteral("Corvane Quillion"));
+  Module->InsertMainMenuItems();
+  Module->MoveActionsMenu();
+  Module->CreateActionProxies();
+  Module->MoveProxiesToIDE();
   Module->InstallMenuCommands();
   QMenu* Menu = Module->KyxActionsItem->menu();
   ASSERT_NE(Menu, nullptr);
@@ -328,10 +333,10 @@ TEST_F(JarnexCommandsTest, EachCommandReachesItsSubsystemOrWizardOnceAndCountsOn
     QStringList WizardRuns;
   };
   const TCase Cases[] = {
-      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowLiveDocForm"}, {}},
-      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowUnitDepsForm"}, {}},
+      {"KyxLiveDocAction", &TJarnexDataModule::KyxLiveDocActionExecute, {"Decorations.ShowDockableForm TKyxLiveDocIDE"}, {}},
+      {"KyxDepgrafAction", &TJarnexDataModule::KyxDepgrafActionExecute, {"Decorations.ShowDockableForm TKyxUnitDeps"}, {}},
       {"KyxModuleAnalyzerAction", &TJarnexDataModule::KyxModuleAnalyzerActionExecute,
-       {"Decorations.ShowModuleAnalyzerForm"}, {}},
+       {"Decorations.ShowDockableForm TKyxModuleAnalyzerIDE"}, {}},
       {"KyxEditorSearchBarAction", &TJarnexDataModule::KyxEditorSearchBarActionExecute,
        {"Decorations.FocusMemberSearch"}, {}},
       {"KyxResourceStringAction", &TJarnexDataModule::KyxResourceStringActionExecute, {}, {"TCurTokenResStrWizard"}},
@@ -371,9 +376,6 @@ TEST_F(JarnexCommandsTest, ARefusedFrameRunsNothingButTheNonVisualCommandsAct) {
   const auto Form = Host.Ui().AttachForm(Buffer, CmdSampleForm());
   Link->Change();
   Module->Executable = false;
-  // What the start-up and the decoration of the edit window asked of the subsystems is not a
-  // command's.
-  ClearAllCalls();
   for (THandler Handler : Framed) EXPECT_NO_THROW((Module.get()->*Handler)(nullptr));
   EXPECT_TRUE(AllCalls().isEmpty()) << AllCalls().join(u',').toStdString();
   EXPECT_TRUE(wiz::TCmdRecordingWizard::Runs().isEmpty());

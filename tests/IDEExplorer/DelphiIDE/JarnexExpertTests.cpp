@@ -1,6 +1,7 @@
 // The add-in's wizard on the stand-in host: its start-up steps in order with their trace lines,
 // the splash-screen and About-box entries, the debugger's ignored exception classes, the
 // rollback of a failed start-up step, and its life in the host's wizard list.
+#include "AddinServicesTestSupport.h"
 #include "TopModuleTrackerTestSupport.h"
 
 #include "Common/JarnexLog.h"
@@ -23,7 +24,6 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
-#include "ToolsApi/KyxMenuServices.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/DebugLog.h"
 #include "World/VersRes.h"
@@ -64,9 +64,11 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
     TopModuleTrackerTestBase::SetUp();
     ResetAddinSubsystems();
     UsageLoggerStartUp();
-    // The command menu's caption comes from the caption table of the add-in's start-up.
-    KyxMenuServicesStartUp();
     CurrentEntityTrackerStartUp();
+    // The services the library's start-up brings up before the command data module starts,
+    // and no settings of the product yet (the data module loads and saves them).
+    Services = std::make_unique<TAddinServicesScope>();
+    TRegistry().DeleteKey(QStringLiteral("\\Software\\Torvel Software"));
     SetLocalDelphiIDEVersion(ideBDS23);
     FSavedMask = DebugLogCategories.load();
     DebugLogCategories = ExpertTrace | JarnexDMTrace;
@@ -81,8 +83,8 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
     SetDebugLogHook({});
     DebugLogCategories = FSavedMask;
     ReleaseKyxIDEServices();
+    Services.reset();
     CurrentEntityTrackerShutDown();
-    KyxMenuServicesShutDown();
     UsageLoggerShutDown();
     ResetAddinSubsystems();
     TopModuleTrackerTestBase::TearDown();
@@ -91,22 +93,14 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
   // The expert's trace lines.
   QStringList ExpertLines() const { return Trace.filter(QStringLiteral("TJarnexExpert.")); }
   // The calls that reached the null subsystems the expert uses, in order per subsystem.
-  // The calls of the wizard's own steps: what the command data module loads and saves with the
-  // settings (and how far its load gets depends on what the registry holds) is left out.
-  static QStringList OwnCalls(QStringList Calls) {
-    static const QRegularExpression SettingsCall(
-        QStringLiteral("^(Load|Save)(Snippets|SearchBarOptions|Toolbars|Configuration)$|^CheckEditorWindow$"));
-    Calls.removeIf([](const QString& Call) { return SettingsCall.match(Call).hasMatch(); });
-    return Calls;
-  }
   static QStringList WizardCalls() {
-    return OwnCalls(static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls());
+    return static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls();
   }
   static QStringList AnalysisCalls() {
-    return OwnCalls(static_cast<TNullAnalysisSubsystem*>(AddinSubsystems().Analysis())->Calls());
+    return static_cast<TNullAnalysisSubsystem*>(AddinSubsystems().Analysis())->Calls();
   }
   static QStringList DecorationCalls() {
-    return OwnCalls(static_cast<TNullDecorationSubsystem*>(AddinSubsystems().Decorations())->Calls());
+    return static_cast<TNullDecorationSubsystem*>(AddinSubsystems().Decorations())->Calls();
   }
   static void ClearSubsystemCalls() {
     static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->ClearCalls();
@@ -121,6 +115,7 @@ class JarnexExpertTest : public TopModuleTrackerTestBase {
   }
   const ota::host::THostIDEState& IDE() const { return Host.Ui().IDE(); }
 
+  std::unique_ptr<TAddinServicesScope> Services;
   std::shared_ptr<TKyxBDSExpert> Expert;
   QStringList Trace;
   // What the fixture itself holds in the host (the module cache's and the utilities'
@@ -145,11 +140,12 @@ TEST_F(JarnexExpertTest, StartUpRunsTheStepsInOrderAndDestructionUndoesThem) {
   EXPECT_EQ(TBaseForm::ImageProvider(), Expert->ImagesDataModule());
   ASSERT_NE(Expert->DataModule(), nullptr);
   EXPECT_EQ(EditorToolsDataModule(), Expert->DataModule());
-  EXPECT_EQ(WizardCalls(), QStringList({"CreateSpellChecker"}));
+  // The command data module loads the snippets and the decorations' configuration.
+  EXPECT_EQ(WizardCalls(), QStringList({"CreateSpellChecker", "LoadSnippets"}));
   const QString IndexerKey = QStringLiteral("Software\\Torvel Software\\Kyx\\15.0\\SourceIndexer\\BDS 23");
   EXPECT_EQ(AnalysisCalls(), QStringList({"CreateSourceIndexer", "LoadSourceIndexerSettings " + IndexerKey}));
   EXPECT_EQ(DecorationCalls(),
-            QStringList({"SourceIndexerRegistryPath", "RegisterDockableForm TKyxExplorer",
+            QStringList({"LoadConfiguration", "SourceIndexerRegistryPath", "RegisterDockableForm TKyxExplorer",
                          "RegisterDockableForm TKyxSourceIndexerIDE", "RegisterDockableForm TKyxEventInfoIDE",
                          "RegisterDockableForm TKyxLiveDocIDE", "RegisterDockableForm TKyxUnitDeps",
                          "RegisterDockableForm TKyxModuleAnalyzerIDE", "RegisterDockableForm TKyxMultiFileWizardIDE"}));
@@ -168,10 +164,11 @@ TEST_F(JarnexExpertTest, StartUpRunsTheStepsInOrderAndDestructionUndoesThem) {
   EXPECT_EQ(KyxImages, nullptr);
   EXPECT_EQ(EditorToolsDataModule(), nullptr);
   EXPECT_EQ(KvOTAExpertIndex, -1);
-  EXPECT_EQ(WizardCalls(), QStringList({"FreeSpellChecker"}));
-  EXPECT_EQ(AnalysisCalls(), QStringList({"FreeSourceIndexer"}));
+  // The command data module saves its settings first.
+  EXPECT_EQ(WizardCalls(), QStringList({"SaveSnippets", "FreeSpellChecker"}));
+  EXPECT_EQ(AnalysisCalls(), QStringList({"SaveSearchBarOptions", "FreeSourceIndexer"}));
   EXPECT_EQ(DecorationCalls(),
-            QStringList({"UnregisterDockableForm TKyxMultiFileWizardIDE", "UnregisterDockableForm TKyxModuleAnalyzerIDE",
+            QStringList({"SaveToolbars", "SaveConfiguration", "UnregisterDockableForm TKyxMultiFileWizardIDE", "UnregisterDockableForm TKyxModuleAnalyzerIDE",
                          "UnregisterDockableForm TKyxUnitDeps", "UnregisterDockableForm TKyxLiveDocIDE",
                          "UnregisterDockableForm TKyxEventInfoIDE", "UnregisterDockableForm TKyxSourceIndexerIDE",
                          "UnregisterDockableForm TKyxExplorer"}));
@@ -294,13 +291,14 @@ TEST_F(JarnexExpertTest, AFailingStepRollsTheStartUpBack) {
     EXPECT_EQ(IDEImageList, nullptr);
     EXPECT_EQ(EditorToolsDataModule(), nullptr);
     EXPECT_TRUE(ServicesAreTheBase());
-    // What was made was freed, in reverse order.
+    // What was made was freed, in reverse order; the command data module (made in step 4)
+    // loaded its settings and saved none.
     const QStringList Wizard = WizardCalls();
-    EXPECT_EQ(Wizard, Step > 3 ? QStringList({"CreateSpellChecker", "FreeSpellChecker"}) : QStringList());
-    // From step 5 on the command data module had started; it saves nothing as the failed
-    // start-up is rolled back.
-    EXPECT_FALSE(static_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards())->Calls().contains(QStringLiteral("SaveSnippets")));
+    EXPECT_EQ(Wizard, Step > 4   ? QStringList({"CreateSpellChecker", "LoadSnippets", "FreeSpellChecker"})
+                      : Step > 3 ? QStringList({"CreateSpellChecker", "FreeSpellChecker"})
+                                 : QStringList());
     const QStringList Analysis = AnalysisCalls();
+    EXPECT_FALSE(Analysis.contains(QStringLiteral("SaveSearchBarOptions")));
     EXPECT_EQ(Analysis.count(QStringLiteral("CreateSourceIndexer")), Step > 5 ? 1 : 0);
     EXPECT_EQ(Analysis.count(QStringLiteral("FreeSourceIndexer")), Step > 5 ? 1 : 0);
     const QStringList Decorations = DecorationCalls();

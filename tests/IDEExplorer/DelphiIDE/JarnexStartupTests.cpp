@@ -3,16 +3,15 @@
 // saving only after a good load, the Alt+double-click command, the shortcut rule of
 // IsCommandExecutable and the application events, and a shut-down that leaves nothing in
 // the host.
-#include "KyxCommandNames.h"
-#include "KyxModuleCacheTestSupport.h"
+#include "AddinServicesTestSupport.h"
+#include "TopModuleTrackerTestSupport.h"
 
 #include "Caches/KnownModules.h"
+#include "Common/Kyx.Common.Types.h"
 #include "Controls/KvSuperHints.h"
-#include "Editing/KyxHistories.h"
 #include "Engine/CodeItemModels.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
-#include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 #include "IDEExplorer/DelphiIDE/KyxEditorHooks.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
@@ -35,16 +34,18 @@
 #include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
+#include "World/DebugLog.h"
 #include "World/Timers.h"
-#include "support/RegistryDump.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,21 +54,35 @@
 namespace kyx::test {
 namespace jarnexstartup {
 
-// The command data module with the IDE commands that the editor tools lack (appended after
-// them, as the IDE commands are), so that the keymap's defaults find every command.
-class TStartupModule : public TJarnexDataModule {
-protected:
-  void InitializeActions() override {
-    TJarnexDataModule::InitializeActions();
-    for (const auto& [Name, Caption] : KyxCommandNames()) {
-      if (FindAction(QString::fromLatin1(Name)) != nullptr) continue;
-      auto* Action = new TAction(KyxActions);
-      Action->setObjectName(QString::fromLatin1(Name));
-      Action->SetCaption(QString::fromUtf8(Caption));
-      Action->SetCategory(QStringLiteral("Kyx"));
+// Every value below Key of the root, one line each ("key\name=value"), keys in order.
+void DumpKey(TRegRootKey Root, const QString& Key, QStringList& Lines) {
+  TRegistry Reg;
+  Reg.SetRootKey(Root);
+  if (!Reg.OpenKeyReadOnly(Key)) return;
+  TStringList Names;
+  Reg.GetValueNames(&Names);
+  for (int I = 0; I < Names.Count(); ++I) {
+    const QString Name = Names[I];
+    QString Value;
+    switch (Reg.GetDataType(Name)) {
+      case rdString:
+      case rdExpandString: Value = Reg.ReadString(Name); break;
+      case rdInteger: Value = QString::number(Reg.ReadInteger(Name)); break;
+      default: Value = QString::fromLatin1(Reg.ReadBinaryData(Name).toHex()); break;
     }
+    Lines << Key + u'\\' + Name + u'=' + Value;
   }
-};
+  TStringList Keys;
+  Reg.GetKeyNames(&Keys);
+  for (int I = 0; I < Keys.Count(); ++I) DumpKey(Root, Key + u'\\' + Keys[I], Lines);
+}
+
+// The whole registry stand-in of the run.
+QStringList RegistryDump() {
+  QStringList Lines;
+  for (const TRegRootKey Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) DumpKey(Root, QStringLiteral("\\Software"), Lines);
+  return Lines;
+}
 
 // A wizard subsystem whose snippets cannot be loaded (a step of the settings store that
 // reaches the caller).
@@ -82,29 +97,21 @@ public:
   void LoadSearchBarOptions(TRegistry&) override { throw EKvToolsException(QStringLiteral("search bar unreadable")); }
 };
 
-class JarnexStartupTest : public KyxModuleCacheTest {
+class JarnexStartupTest : public TopModuleTrackerTestBase {
 protected:
   void SetUp() override {
-    KyxModuleCacheTest::SetUp();
+    TopModuleTrackerTestBase::SetUp();
+    // The module makes the trackers itself.
+    TopModuleTrackerShutDown();
     for (const TRegRootKey Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
       TRegistry Reg;
       Reg.SetRootKey(Root);
       Reg.DeleteKey(QStringLiteral("\\Software"));
     }
-    SetTickCountSource([this] { return FTicks; });
-    InitializeKyxHistories();
-    InitializeDelphiModLinks();
-    FSavedDelay = JarnexOptions()->GeneralSyncDelay();
-    JarnexOptions()->SetGeneralSyncDelay(200);
-    Cache();
     ResetAddinSubsystems();
     ClearFailingStartupStep();
     UsageLoggerStartUp();
-    KyxMenuServicesStartUp();
-    KyxServicesStartUp();
-    KeyBindingsStartUp();
-    EditorHooksStartUp();
-    SetKyxMessageServer(std::make_unique<TKyxD7MessageServer>());
+    Services = std::make_unique<TAddinServicesScope>();
     FSavedPage = TJarnexDataModule::JumpStartPageFileName();
     TJarnexDataModule::JumpStartPageFileName() = [this] { return PageFile(); };
     FSavedHandler = SetApplicationExceptionHandler(
@@ -118,38 +125,17 @@ protected:
     SetApplicationExceptionHandler(FSavedHandler);
     TJarnexDataModule::JumpStartPageFileName() = FSavedPage;
     ClearFailingStartupStep();
-    SetKyxMessageServer(nullptr);
-    EditorHooksShutDown();
-    KeyBindingsShutDown();
-    KyxServicesShutDown();
-    KyxToolsAPIShutDown();
-    KyxMenuServicesShutDown();
+    Services.reset();
     UsageLoggerShutDown();
     FinalizeEnvOptionsRegistry();
     SetIDEIntegrationOptions(nullptr);
     FreeCodeItemModel();
     CurrentEntityTrackerShutDown();
-    TopModuleTrackerShutDown();
-    FinalizeDelphiModLinks();
-    FinalizeKyxModLinks();
-    FinalizeKyxHistories();
-    JarnexOptions()->SetGeneralSyncDelay(FSavedDelay);
-    SetTickCountSource({});
     ResetAddinSubsystems();
-    KyxModuleCacheTest::TearDown();
+    TopModuleTrackerTestBase::TearDown();
   }
 
-  // Constructs and starts a module as Create does: a start-up that raises frees it.
-  static std::unique_ptr<TStartupModule> Start() {
-    auto Made = std::make_unique<TStartupModule>();
-    Made->Init();
-    return Made;
-  }
-  // Moves the test clock by Ms and runs one tick of the timer pool.
-  void Advance(uint32_t Ms) {
-    FTicks += Ms;
-    TimerPool()->Tick();
-  }
+  static std::unique_ptr<TJarnexDataModule> Start() { return TJarnexDataModule::Create(); }
   QString PageFile() const { return Dir.File(QStringLiteral("KyxJumpStart.html")); }
   // The texts of the tool messages in the group "Kyx".
   QStringList KyxMessages() const {
@@ -164,6 +150,22 @@ protected:
       if (Line.startsWith(QLatin1String("keyboard binding"))) Result << Line;
     return Result;
   }
+  // Nothing of a module that went (or never started) is left: the host holds what it held
+  // before (Baseline), and no process-wide object or handler of the module remains.
+  void ExpectNothingLeft(const QStringList& Baseline) {
+    EXPECT_EQ(Host.Leftovers(), Baseline);
+    EXPECT_EQ(TopModuleTracker(), nullptr);
+    EXPECT_EQ(CurrentEntityTracker(), nullptr);
+    EXPECT_EQ(KyxActionList(), nullptr);
+    EXPECT_FALSE(KyxKeyBindingsExists());
+    EXPECT_EQ(CodeItemModel(), nullptr);
+    EXPECT_EQ(UseUnitsServices(), nullptr);
+    EXPECT_EQ(HintHandler(), nullptr);
+    EXPECT_EQ(EditorToolsDataModule(), nullptr);
+    EXPECT_TRUE(EditorHookManager()->Hooks().empty());
+    EXPECT_FALSE(EditorHookManager()->OnDblClick);
+    EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
+  }
   ota::host::THostKeyboard& Keyboard() { return Host.Ui().Keyboard(); }
   // What the host holds before the module starts: the fixture's own registrations (the
   // utilities' theming notifier, the module cache's notifiers). The edit window exists, as in
@@ -177,13 +179,12 @@ protected:
     return Index < 0 ? -1 : int(UsageLogger()->Entries(Index)->Total());
   }
 
-  std::unique_ptr<TStartupModule> Module;
+  std::unique_ptr<TAddinServicesScope> Services;
+  std::unique_ptr<TJarnexDataModule> Module;
   std::unique_ptr<TShellOpenRecorder> Shell;
   QStringList HandledErrors;
 
 private:
-  uint32_t FTicks = 1000;
-  int FSavedDelay = 200;
   std::function<QString()> FSavedPage;
   TExceptionEvent FSavedHandler;
 };
@@ -203,6 +204,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_EQ(Module->KyxShowExplorerItem->text(), QStringLiteral("Corvane Quillion"));
   EXPECT_EQ(KnownModulesCache->IDE_ID(), QStringLiteral("BDS23"));
   EXPECT_NE(CodeItemModel(), nullptr);
+  EXPECT_NE(UseUnitsServices(), nullptr);
   EXPECT_TRUE(KyxKeyBindingsExists());
   EXPECT_TRUE(Module->StartUpTimer()->Enabled());
   EXPECT_NE(Module->WindowHandle(), nullptr);
@@ -213,6 +215,7 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   QWidget* EditWindow = Host.Ui().EditWindow();
   EXPECT_NE(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
   EXPECT_NE(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+  EXPECT_EQ(Module->GetGlobalHistoryPopup()->parent(), EditWindow) << "the history pop-up belongs to the editor window";
   EXPECT_EQ(EditorHookManager()->OnDblClick != nullptr, true);
   Advance(300);
   EXPECT_EQ(KeyboardBindings().size(), 1) << Host.Leftovers().join(u'\n').toStdString();
@@ -221,20 +224,60 @@ TEST_F(JarnexStartupTest, StartUpBringsTheCommandsIntoTheIDEAndShutDownTakesEver
   EXPECT_TRUE(EditorHookManager()->Enabled());
 
   Module.reset();
-  EXPECT_EQ(Host.Leftovers(), Baseline);
-  EXPECT_EQ(TopModuleTracker(), nullptr);
-  EXPECT_EQ(CurrentEntityTracker(), nullptr);
-  EXPECT_EQ(KyxActionList(), nullptr);
-  EXPECT_FALSE(KyxKeyBindingsExists());
-  EXPECT_EQ(CodeItemModel(), nullptr);
-  EXPECT_EQ(HintHandler(), nullptr);
-  EXPECT_TRUE(EditorHookManager()->Hooks().empty());
-  EXPECT_FALSE(EditorHookManager()->OnDblClick);
-  EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
+  ExpectNothingLeft(Baseline);
   // The settings were saved: the keymap and the options.
   TRegistry Reg;
   EXPECT_TRUE(Reg.KeyExists(QStringLiteral("\\") + TJarnexDataModule::SettingsRootKey() + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
   EXPECT_TRUE(Reg.KeyExists(QStringLiteral("\\") + TJarnexDataModule::SettingsRootKey() + QStringLiteral("\\Options")));
+}
+
+// An edit window that appears later is decorated once the top module follows its unit.
+TEST_F(JarnexStartupTest, TheEditWindowOfALaterUnitIsDecoratedWhenTheTopModuleFollows) {
+  Module = Start();
+  const auto Buffer = OpenUnit(QStringLiteral("Unit1"), {QStringLiteral("TFoo")});
+  QWidget* EditWindow = Host.Ui().EditWindow();
+  EXPECT_EQ(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr) << "not before the switch";
+  Advance(1000);
+  ASSERT_NE(Module->GetModuleLink()->ModuleInfo(), nullptr);
+  EXPECT_NE(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
+  EXPECT_NE(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+  Module.reset();
+  EXPECT_EQ(TEditorPopupMenuHandler::GetHandler(EditWindow), nullptr);
+  EXPECT_EQ(EditWindow->findChild<TKyxEditorHook*>(), nullptr);
+}
+
+// The trace of the start-up (category 8): a numbered line after each step; and the idle
+// trace while the IDE's action list is suspended.
+TEST_F(JarnexStartupTest, TheStartUpAndTheIdleTimeAreTraced) {
+  QStringList Lines;
+  const uint32_t SavedCategories = DebugLogCategories.exchange(12);
+  SetDebugLogHook([&Lines](const QString& Msg) { Lines << Msg; });
+  Module = Start();
+  QStringList Steps;
+  for (const QString& Line : Lines)
+    if (Line.startsWith(QLatin1String("TJarnexDataModule.DataModuleCreate: pos "))) Steps << Line.mid(40);
+  QStringList Expected;
+  for (int K = 1; K <= 32; ++K) Expected << QString::number(K);
+  EXPECT_EQ(Steps, Expected);
+  EXPECT_EQ(Lines.filter(QStringLiteral("Enter DM Create: ")).size(), 1);
+  // The idle trace: only while the action list is suspended.
+  const auto Idle = [&Lines] {
+    Lines.clear();
+    QEventLoop Loop;
+    QTimer::singleShot(20, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    return Lines.filter(QStringLiteral("IDEActionList is suspended")).size();
+  };
+  EXPECT_EQ(Idle(), 0);
+  Host.Ui().SetActionListState(ota::asSuspended);
+  EXPECT_GE(Idle(), 1);
+  Host.Ui().SetActionListState(ota::asNormal);
+  Module.reset();
+  Host.Ui().SetActionListState(ota::asSuspended);
+  EXPECT_EQ(Idle(), 0) << "the module's idle handler went with it";
+  Host.Ui().SetActionListState(ota::asNormal);
+  SetDebugLogHook({});
+  DebugLogCategories = SavedCategories;
 }
 
 // Step k raises: the start-up ends with that exception, the host holds nothing of the
@@ -257,21 +300,11 @@ TEST_F(JarnexStartupTest, AStepThatRaisesRollsTheStartUpBack) {
       AddinSubsystems().SetWizards(std::make_unique<TFailingSnippets>());
     else
       SetFailingStartupStep(QLatin1String(DataModuleStartupSequence), Row.Step);
-    std::unique_ptr<TStartupModule> Failed;
+    std::unique_ptr<TJarnexDataModule> Failed;
     EXPECT_THROW(Failed = Start(), EKvToolsException);
     EXPECT_EQ(Failed, nullptr);
-    EXPECT_EQ(Host.Leftovers(), Baseline);
+    ExpectNothingLeft(Baseline);
     EXPECT_EQ(RegistryDump(), Before);
-    EXPECT_EQ(TopModuleTracker(), nullptr);
-    EXPECT_EQ(CurrentEntityTracker(), nullptr);
-    EXPECT_EQ(KyxActionList(), nullptr);
-    EXPECT_FALSE(KyxKeyBindingsExists());
-    EXPECT_EQ(CodeItemModel(), nullptr);
-    EXPECT_EQ(HintHandler(), nullptr);
-    EXPECT_EQ(EditorToolsDataModule(), nullptr);
-    EXPECT_TRUE(EditorHookManager()->Hooks().empty());
-    EXPECT_FALSE(EditorHookManager()->OnDblClick);
-    EXPECT_FALSE(EnvOptionsRegistry().OnAfterApply);
     ClearFailingStartupStep();
     ResetAddinSubsystems();
     // Nothing of the failed start is left to run later.
@@ -384,6 +417,45 @@ TEST_F(JarnexStartupTest, TheNewCommandsReportOnAFreshRegistryEqualsTheGolden) {
   EXPECT_EQ(KeyboardBindings().size(), 1);
 }
 
+// The start-up timer warns, as a message on the bus, when the IDE's key-mapping order ranks
+// the navigation binding above the add-in's (the keymap then binds no keys).
+TEST_F(JarnexStartupTest, TheStartUpTimerWarnsOfAKeymapTheIDEOrderDisables) {
+  struct TRow {
+    const char* Name;
+    int Own;
+    int Navigation;
+    bool Warned;
+  };
+  for (const TRow& Row : {TRow{"below navigation", 1, 5, true}, TRow{"above navigation", 9, 5, false}}) {
+    SCOPED_TRACE(Row.Name);
+    for (const auto& [Name, Priority] :
+         {std::pair{TKyxBindingHandler::BindingName, Row.Own}, std::pair{TKeyBindingsRegistry::NavigationBinding, Row.Navigation}}) {
+      TRegistry Reg;
+      ASSERT_TRUE(Reg.OpenKey(TKeyBindingsRegistry::BaseKey() + u'\\' + Name, true));
+      Reg.WriteInteger(QStringLiteral("Priority"), Priority);
+    }
+    QStringList Warnings;
+    const int Id = TQuestionDialogMessage::Subscribe([&Warnings](TObject*, TMessageBase& M) {
+      const auto& Question = static_cast<TQuestionDialogMessage&>(M);
+      EXPECT_EQ(Question.Question().DlgType, mtWarning);
+      EXPECT_EQ(Question.Question().Buttons, TMsgDlgButtons{mbOK});
+      Warnings << Question.MessageText();
+    });
+    Module = Start();
+    EXPECT_TRUE(Warnings.isEmpty()) << "not before the timer";
+    Advance(300);
+    TQuestionDialogMessage::Unsubscribe(Id, true);
+    EXPECT_EQ(KyxKeyBindings()->TemporaryDisabled(), Row.Warned);
+    if (Row.Warned)
+      EXPECT_EQ(Warnings, QStringList{QStringLiteral(
+                              "Kyx Keyboard Bindings must not be of higher priority than the Navigation ones!\r"
+                              "Please adjust the order of Enhancement Modules in the KeyMapping options.")});
+    else
+      EXPECT_TRUE(Warnings.isEmpty());
+    Module.reset();
+  }
+}
+
 TEST_F(JarnexStartupTest, AltDoubleClickInTheEditorRunsTheDoubleClickCommand) {
   const auto Buffer = OpenUnit(QStringLiteral("Unit1"), {QStringLiteral("TFoo")});
   Host.Ui().EditWindow();
@@ -410,8 +482,17 @@ TEST_F(JarnexStartupTest, AltDoubleClickInTheEditorRunsTheDoubleClickCommand) {
     EXPECT_EQ(Explorer.Calls().size(), Row.Runs);
     EXPECT_EQ(Uses(QStringLiteral("SyncJarnexExplorerAction")), Runs);
   }
-  // A message posted before the module goes is dropped with it.
+  // The keymap without a double-click command: the keymap observer turns the hook off.
   Keyboard().SetKeysDown(Qt::AltModifier);
+  Explorer.ClearCalls();
+  KyxKeyBindings()->SetDblClickAction(QString());
+  EXPECT_FALSE(EditorHookManager()->Enabled());
+  QTest::mouseDClick(Editor, Qt::LeftButton, Qt::NoModifier, Editor->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Explorer.Calls().isEmpty());
+  KyxKeyBindings()->SetDblClickAction(QStringLiteral("SyncJarnexExplorerAction"));
+  EXPECT_TRUE(EditorHookManager()->Enabled());
+  // A message posted before the module goes is dropped with it.
   Explorer.ClearCalls();
   QTest::mouseDClick(Editor, Qt::LeftButton, Qt::NoModifier, Editor->rect().center());
   Module.reset();
