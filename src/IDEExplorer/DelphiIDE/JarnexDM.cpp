@@ -187,8 +187,10 @@ TEditorPopupMenuHandler* TEditorPopupMenuHandler::CheckHandler(QWidget* EditWind
 }
 
 void TEditorPopupMenuHandler::RemoveHandlers() {
+  // Newest first: two handlers on one context menu (edit windows that share it) each saved the
+  // handler before it, so only this order puts the menu's own handler back last.
   const QList<QPointer<TEditorPopupMenuHandler>> Handlers = PopupHandlers();
-  for (const QPointer<TEditorPopupMenuHandler>& Handler : Handlers) delete Handler.data();
+  for (auto It = Handlers.crbegin(); It != Handlers.crend(); ++It) delete It->data();
   PopupHandlers().clear();
 }
 

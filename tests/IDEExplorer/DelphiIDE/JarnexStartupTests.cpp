@@ -36,6 +36,7 @@
 #include "World/Kyx.Messaging.h"
 #include "World/DebugLog.h"
 #include "World/Timers.h"
+#include "support/RegistryDump.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/TempDir.h"
 
@@ -53,36 +54,6 @@
 
 namespace kyx::test {
 namespace jarnexstartup {
-
-// Every value below Key of the root, one line each ("key\name=value"), keys in order.
-void DumpKey(TRegRootKey Root, const QString& Key, QStringList& Lines) {
-  TRegistry Reg;
-  Reg.SetRootKey(Root);
-  if (!Reg.OpenKeyReadOnly(Key)) return;
-  TStringList Names;
-  Reg.GetValueNames(&Names);
-  for (int I = 0; I < Names.Count(); ++I) {
-    const QString Name = Names[I];
-    QString Value;
-    switch (Reg.GetDataType(Name)) {
-      case rdString:
-      case rdExpandString: Value = Reg.ReadString(Name); break;
-      case rdInteger: Value = QString::number(Reg.ReadInteger(Name)); break;
-      default: Value = QString::fromLatin1(Reg.ReadBinaryData(Name).toHex()); break;
-    }
-    Lines << Key + u'\\' + Name + u'=' + Value;
-  }
-  TStringList Keys;
-  Reg.GetKeyNames(&Keys);
-  for (int I = 0; I < Keys.Count(); ++I) DumpKey(Root, Key + u'\\' + Keys[I], Lines);
-}
-
-// The whole registry stand-in of the run.
-QStringList RegistryDump() {
-  QStringList Lines;
-  for (const TRegRootKey Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) DumpKey(Root, QStringLiteral("\\Software"), Lines);
-  return Lines;
-}
 
 // A wizard subsystem whose snippets cannot be loaded (a step of the settings store that
 // reaches the caller).

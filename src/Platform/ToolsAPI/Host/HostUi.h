@@ -221,6 +221,7 @@ class THostNTAServices final : public INTAServices,
   bool DesignerKeyDown(std::int32_t Key, std::int32_t KeyData) override;
   void SendKey(TOTAShortCut Key) override;
   QString ExecutableFolder() override;
+  bool Interactive() override;
 
  private:
   // The host's interface when the call may go on.
