@@ -1086,7 +1086,7 @@ void FinalizeModuleCaches() {
     _ModuleCache = nullptr;
   }
   // The worker has stopped: what the parses kept of include files goes too.
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
 }
 
 // --- TModCacheCodeItemModel ------------------------------------------------------------------

@@ -301,13 +301,7 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   removals.Add(AClass);
   for (TCodeItem* impl : implementations)
     if (impl->LineNr() >= 0 && removals.IndexOf(impl) < 0) removals.Add(impl);
-  RemoveItems(removals, false);
-  for (TCodeItem* impl : implementations) {
-    impl->SetLineNr(-1);
-    impl->SetPrologLine(-1);
-  }
-  AClass->SetLineNr(-1);
-  AClass->SetPrologLine(-1);
+  RemoveDeclarations(removals);
   if (AClass->Parent() && AClass->Parent()->Kind() == ckModule) RemoveLoneTypeKeyword(removedAt);
 
   TModuleItem* module = Module();
@@ -355,11 +349,8 @@ void TJarnexEditor::ClearEventHandlerImpl(TMethodItem* MethodImpl) {
   TStringList heading;
   WrappedDecl(MethodImpl, heading);
   // The comments behind the old heading's code stay behind the new heading.
-  QStringList comments;
-  for (int i = line; i <= headerEnd; ++i)
-    if (const QString comment = CommentBehindCode(GetCodeLine(i)); !comment.isEmpty()) comments << comment;
-  if (!comments.isEmpty() && heading.Count() > 0)
-    heading.SetStrings(heading.Count() - 1, heading.Strings(heading.Count() - 1) + u' ' + comments.join(u' '));
+  if (const QString comments = CommentsBehindCode(line, headerEnd); !comments.isEmpty() && heading.Count() > 0)
+    heading.SetStrings(heading.Count() - 1, heading.Strings(heading.Count() - 1) + u' ' + comments);
   TStrings& fragment = *Fragment();
   fragment.Clear();
   for (int i = 0; i < heading.Count(); ++i) fragment.Add(heading.Strings(i));
@@ -466,6 +457,13 @@ void TJarnexEditor::PrepareMultipleDelete(TList* Selection) {
   FilterDesignerMembers(*Selection, blocked ? ehfAllowNone : ehfConfirmWired);
   // Wired handlers the user keeps in the selection are emptied rather than deleted.
   if (!blocked) ClearWiredEventHandlers(Selection);
+}
+
+QString TJarnexEditor::CommentsBehindCode(int First, int Last) {
+  QStringList comments;
+  for (int i = First; i <= Last; ++i)
+    if (const QString comment = CommentBehindCode(GetCodeLine(i)); !comment.isEmpty()) comments << comment;
+  return comments.join(u' ');
 }
 
 }  // namespace kyx

@@ -682,14 +682,18 @@ void TJarnexEditor::UpdateDeclarations(TList* Selection) {
     auto* c = method ? dynamic_cast<TClassItem*>(method->Parent()) : nullptr;
     if (method && c && method->Kind() == ckMethod && method->LineNr() < 0 && method->Impl()) {
       // Known only by its implementation: it gets a private declaration.
-      NormalizeClass(c);
-      method->SetVisibility(scPrivate);
-      method->SetIndention(GetMemberIndention(c));
-      EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+      AddPrivateDeclaration(c, method);
     } else if (x->LineNr() >= 0) {
       ReplaceHeader(x);
     }
   }
+}
+
+void TJarnexEditor::AddPrivateDeclaration(TClassItem* C, TMethodItem* Method) {
+  NormalizeClass(C);
+  Method->SetVisibility(scPrivate);
+  Method->SetIndention(GetMemberIndention(C));
+  EditResult()->AddMember(AddDeclaration(Method, DefMethodInsPos(C, Method), nullptr));
 }
 
 }  // namespace kyx

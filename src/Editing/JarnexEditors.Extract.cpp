@@ -50,12 +50,6 @@ QStringList ParamNames(const QString& Params) {
 
 bool ContainsText(const QStringList& List, const QString& Name) { return List.contains(Name, Qt::CaseInsensitive); }
 
-bool ContainsText(const TStrings& List, const QString& Name) {
-  for (int i = 0; i < List.Count(); ++i)
-    if (SameText(List.Get(i), Name)) return true;
-  return false;
-}
-
 }  // namespace
 
 // The Pascal part of both extractors: the routine around the selection, the locals it uses and
@@ -178,7 +172,7 @@ void TPascalMethodExtractorBase::ExtractLocalVarNames() {
   NormalizeIdents(&idents, lanPascal);
   FLocalVars.Clear();
   for (int i = 0; i < all.Count(); ++i)
-    if (ContainsText(idents, all.Names(i))) FLocalVars.AddNameValue(all.Names(i), all.ValueFromIndex(i));
+    if (idents.IndexOf(all.Names(i)) >= 0) FLocalVars.AddNameValue(all.Names(i), all.ValueFromIndex(i));
 }
 
 bool TPascalMethodExtractorBase::IsSingleExpression(const QString& Code) {
@@ -271,7 +265,7 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
     const QString name = FLocalVars.Names(i);
     const QString typeName = FLocalVars.ValueFromIndex(i);
-    if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || !ContainsText(idents, name)) continue;
+    if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || idents.IndexOf(name) < 0) continue;
     QString specifier = QStringLiteral("var ");
     const TDataType type = StrToDataTypeL(lanPascal, typeName.trimmed());
     if (type >= dtPChar && type <= dtOLEVariant) {
@@ -282,9 +276,9 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
         TCodeItem::LoadClassesBuffered(records, TCodeItems{ckRecord}, lanPascal);
         typesLoaded = true;
       }
-      if (ContainsText(classes, typeName.trimmed()))
+      if (classes.IndexOf(typeName.trimmed()) >= 0)
         specifier.clear();
-      else if (!ContainsText(records, typeName.trimmed()))
+      else if (records.IndexOf(typeName.trimmed()) < 0)
         specifier = QStringLiteral("const ");
     }
     const QString param = specifier + name + QStringLiteral(": ") + typeName.trimmed();

@@ -242,11 +242,8 @@ void TJarnexEditor::ChangeTypeName(TList* Selection, const QString& TypeName) {
     if (SelectedPropertySetter(method, *Selection)) continue;
     auto* c = InsightClassLike(method->Parent());
     if (!c) continue;
-    NormalizeClass(c);
-    method->SetVisibility(scPrivate);
     if (RoutineNeedsRetype(method, newType)) RetypeRoutine(method, newType);
-    method->SetIndention(GetMemberIndention(c));
-    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+    AddPrivateDeclaration(c, method);
     Selection->Delete(i);
     declared = true;
   }
@@ -417,10 +414,7 @@ void TJarnexEditor::ChangeMethodDirectives(TList* Selection, const TMethodDirect
     auto* c = method ? dynamic_cast<TClassItem*>(method->Parent()) : nullptr;
     if (!method || method->Kind() != ckMethod || !c) continue;
     // Known only by its implementation: it gets a private declaration.
-    NormalizeClass(c);
-    method->SetVisibility(scPrivate);
-    method->SetIndention(GetMemberIndention(c));
-    EditResult()->AddMember(AddDeclaration(method, DefMethodInsPos(c, method), nullptr));
+    AddPrivateDeclaration(c, method);
   }
 }
 

@@ -407,10 +407,7 @@ void TJarnexEditor::UnwrapDeclarations(TList* List) {
     while (lead < first.size() && first[lead].isSpace()) ++lead;
     QString text = first.left(lead) + item->GetDeclaration();
     // A comment behind the code of a heading line stays, behind the one-line heading.
-    QStringList comments;
-    for (int i = line; i <= last; ++i)
-      if (const QString comment = CommentBehindCode(GetCodeLine(i)); !comment.isEmpty()) comments << comment;
-    if (!comments.isEmpty()) text += u' ' + comments.join(u' ');
+    if (const QString comments = CommentsBehindCode(line, last); !comments.isEmpty()) text += u' ' + comments;
     TStrings* fragment = Fragment();
     fragment->Clear();
     fragment->Add(text);

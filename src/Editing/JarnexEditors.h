@@ -452,6 +452,11 @@ public:
   int GetMemberIndention(TClassItem* C);
   // A class in short form ("TA = class(TB);") gets its closing line.
   void NormalizeClass(TClassItem* C);
+  // Method, a member of C known only by its implementation, gets a private declaration at its
+  // default place; the batch's result lists it.
+  void AddPrivateDeclaration(TClassItem* C, TMethodItem* Method);
+  // The comments behind the code of lines First to Last, joined by blanks; empty when none.
+  QString CommentsBehindCode(int First, int Last);
 
   // --- renaming members and the rename ripple (JarnexEditors.Rename.cpp) ---
   // Fields, methods, properties, resolution clauses, classes, procedural types and unhandled

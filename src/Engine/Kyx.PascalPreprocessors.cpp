@@ -206,8 +206,9 @@ struct TIncludeCache {
 // The folder listings and include texts, one set for the process: every thread that parses
 // (the main thread, the module cache's worker, the analysers) shares them under one lock, held
 // only to look up or store, never while a folder or file is read. Made on first use and freed
-// by FreeIncludeFileCaches. Not kept per thread: a thread_local with a destructor that the main
-// thread fills keeps an unloaded add-in mapped until the process ends.
+// by ReleasePreprocessorCaches. Not kept per thread: a thread_local with a destructor that the
+// main thread fills keeps an unloaded add-in mapped until the process ends, and one that a
+// long-lived thread of the host fills would too.
 struct TIncludeFileCaches {
   QHash<QString, TCachedFolder> Folders;
   TIncludeCache Includes;
@@ -1051,7 +1052,7 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
   return true;
 }
 
-void FreeIncludeFileCaches() {
+void ReleasePreprocessorCaches() {
 #ifdef Q_OS_UNIX
   std::unique_ptr<TIncludeFileCaches> caches;
   {

@@ -320,9 +320,10 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
 
 // The two look-ups above keep the folder listings and the include texts they read, one set for
 // the process that every thread shares, while the folders and files stay unchanged.
-// FreeIncludeFileCaches frees them (the next look-up starts afresh); the shut-down of the
-// parser calls it, so that nothing of them outlives an unloaded add-in.
-void FreeIncludeFileCaches();
+// ReleasePreprocessorCaches frees them (the next look-up starts afresh). The add-in's
+// shut-down, the parser's (FinalizeParser) and the module cache's (FinalizeModuleCaches) call
+// it, so that nothing of them outlives an unloaded add-in.
+void ReleasePreprocessorCaches();
 // How many folder listings and include texts the caches hold now.
 int IncludeFileCacheEntries();
 

@@ -20,7 +20,7 @@ void FinalizeParser() {
   FinalizeDelphiExplorers();
   FinalizeModuleExplorers();
   FinalizeSourceLanguages();
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
 }
 
 }  // namespace kyx

@@ -3,13 +3,29 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/OTAUtils.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace kyx {
 
 using namespace ota;
 
+namespace {
+
+// The IDE answers on its main thread only. Elsewhere (the module cache's parser thread reads the
+// project's defines when it makes an explorer) the project's section is out of reach and reads
+// as missing.
+bool OnIDEThread() {
+  const QCoreApplication* App = QCoreApplication::instance();
+  return App != nullptr && QThread::currentThread() == App->thread();
+}
+
+}  // namespace
+
 void TDelphiProjectStorage::Register() { TProjectStorage::RegisterClass(&TDelphiProjectStorage::Create); }
 
 std::shared_ptr<IOTAStorageNode> TDelphiProjectStorage::StorageNode(bool Force) {
+  if (!OnIDEThread()) return nullptr;
   const auto Project = ToolsAPIUtils().GetActiveProject();
   if (!Project) return nullptr;
   const auto Storage = ToolsAPIUtils().GetOTAProjectFileStorage();

@@ -220,7 +220,7 @@ TToolsAPIUtils& ToolsAPIUtils() {
   return *GToolsAPIUtils;
 }
 
-void OTAUtilsStartUp() { SetLocalDelphiIDEVersion(ideBDS23); }
+void OTAUtilsStartUp(TDelphiIDEVersion IDEVersion) { SetLocalDelphiIDEVersion(IDEVersion); }
 
 void OTAUtilsShutDown() { GToolsAPIUtils.reset(); }
 
@@ -303,7 +303,7 @@ QString TToolsAPIUtils::GetBrowsingPath() const {
   return ReadDelphiIDELibraryPath(LocalIDEVersion.value_or(ideBDS23), libBrowsingPath, CurrentPlatform());
 }
 
-QString TToolsAPIUtils::IDEName() { return DelphiIDEShortName(ideBDS23); }
+QString TToolsAPIUtils::IDEName() { return DelphiIDEShortName(LocalDelphiIDEVersion()); }
 
 // --- buffers, views, modules ---
 

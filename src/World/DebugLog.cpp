@@ -1,5 +1,7 @@
 #include "World/DebugLog.h"
 
+#include "Platform/Rtl/NeverDestroyed.h"
+
 #include <QLoggingCategory>
 #include <mutex>
 
@@ -13,16 +15,11 @@ std::atomic<bool> BlockDebugOutput{false};
 namespace {
 
 // One message at a time, process-wide. Recursive, so that a hook may log or replace itself.
-// Never freed, so that a message logged while the process ends still finds it.
-std::recursive_mutex& OutputLock() {
-  static auto* lock = new std::recursive_mutex;
-  return *lock;
-}
+// Never destroyed, so that a message logged while the process ends still finds it.
+std::recursive_mutex& OutputLock() { return NeverDestroyed<std::recursive_mutex>(); }
 
-TDebugLogHook& CurrentHook() {
-  static auto* hook = new TDebugLogHook;
-  return *hook;
-}
+// The installed hook (the shut-down of the log hook's unit installs the empty one again).
+TDebugLogHook& CurrentHook() { return NeverDestroyed<TDebugLogHook>(); }
 
 // Set while this thread runs the hook: a message the hook logs goes to the debugger output
 // only, so a failing hook cannot call itself without end.

@@ -342,7 +342,7 @@ TEST(ModuleCacheSingletonTest, TheRegisteredClassMakesTheSingletonAndTheUnitFree
 }
 
 TEST(ModuleCacheSingletonTest, TheUnitsShutDownFreesTheIncludeFileCaches) {
-  FreeIncludeFileCaches();  // whatever earlier tests of this run left
+  ReleasePreprocessorCaches();  // whatever earlier tests of this run left
   TempDir dir;
   dir.Write(QStringLiteral("Defs.inc"), "{$DEFINE X}");
   QString name = QStringLiteral("DEFS.INC");  // found through the folder's listing

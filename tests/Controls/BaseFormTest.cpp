@@ -40,6 +40,8 @@ protected:
 using BaseFormTest = ThemingFixture;
 
 TEST_F(BaseFormTest, UnderTheIDEStyleRegistersAppliesAndFollowsRealChanges) {
+  // Process-wide listeners (the shutter bitmaps) may already be there from other tests.
+  const int listenersBefore = TMessageManager::DefaultManager().ListenerCount(typeid(TStyleChangeMessage));
   UseIDEStyle(true);
   std::unique_ptr<TCountingForm> form(TBaseForm::Create<TCountingForm>());
   EXPECT_EQ(form->InitImagesCalls, 1);
@@ -70,7 +72,7 @@ TEST_F(BaseFormTest, UnderTheIDEStyleRegistersAppliesAndFollowsRealChanges) {
   form.reset();
   TKyxStyle::StyleChanged();  // the subscription ended with the form
   EXPECT_EQ(Services->ApplyThemeCount(), 4);
-  EXPECT_EQ(TMessageManager::DefaultManager().ListenerCount(typeid(TStyleChangeMessage)), 0);
+  EXPECT_EQ(TMessageManager::DefaultManager().ListenerCount(typeid(TStyleChangeMessage)), listenersBefore);
 }
 
 TEST_F(BaseFormTest, UnderTheSystemStyleNeverSubscribes) {

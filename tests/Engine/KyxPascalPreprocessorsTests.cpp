@@ -760,9 +760,9 @@ TEST(IncludeFiles, AUnitWithIncludeFilesFromItsFolder) {
 }
 
 // The caches of folder listings and include texts: filled by look-ups on any thread, shared by
-// all, emptied by FreeIncludeFileCaches, and the answers the same with or without them.
+// all, emptied by ReleasePreprocessorCaches, and the answers the same with or without them.
 TEST(IncludeFiles, TheCachesAreSharedAndFreedWithoutChangingAnswers) {
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
   EXPECT_EQ(IncludeFileCacheEntries(), 0);
   EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
   const int afterParse = IncludeFileCacheEntries();
@@ -771,10 +771,10 @@ TEST(IncludeFiles, TheCachesAreSharedAndFreedWithoutChangingAnswers) {
   EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
   EXPECT_EQ(IncludeFileCacheEntries(), afterParse);
 
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
   EXPECT_EQ(IncludeFileCacheEntries(), 0);
   EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
 
   // Look-ups on other threads, several at once, fill the one set the main thread sees; a name
   // found only without regard to case lists its folder.
@@ -798,7 +798,7 @@ TEST(IncludeFiles, TheCachesAreSharedAndFreedWithoutChangingAnswers) {
   for (std::thread& worker : workers) worker.join();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(IncludeFileCacheEntries(), Files + 1);  // the texts and the folder's listing
-  FreeIncludeFileCaches();
+  ReleasePreprocessorCaches();
   EXPECT_EQ(IncludeFileCacheEntries(), 0);
 }
 

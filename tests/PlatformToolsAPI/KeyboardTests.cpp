@@ -216,6 +216,48 @@ TEST_F(KeyboardTest, HostPlatformRecordsSyntheticKeysAndAnswersTheFolder) {
   EXPECT_EQ(SystemExecutableFolder(), QStringLiteral("/opt/ide/bin"));
 }
 
+TEST_F(KeyboardTest, HostPlatformIsNotInteractiveUntilTheHostSaysSo) {
+  const auto Platform_ = Platform();
+  ASSERT_TRUE(Platform_);
+  EXPECT_FALSE(Platform_->Interactive());
+  Host.Ui().Keyboard().SetInteractive(true);
+  EXPECT_TRUE(Platform_->Interactive());
+  Host.Ui().Keyboard().SetInteractive(false);
+  EXPECT_FALSE(Platform_->Interactive());
+}
+
+TEST_F(KeyboardTest, HostPlatformTellsTheKeyDownAndHandsKeysToTheDesigner) {
+  const auto Platform_ = Platform();
+  ASSERT_TRUE(Platform_);
+  // Outside a dispatch: what the driver set.
+  EXPECT_FALSE(Platform_->IsKeyDown(Qt::Key_D));
+  Host.Ui().Keyboard().SetKeyDown(Qt::Key_D);
+  EXPECT_TRUE(Platform_->IsKeyDown(Qt::Key_D));
+  EXPECT_FALSE(Platform_->IsKeyDown(Qt::Key_E));
+  EXPECT_FALSE(Platform_->IsKeyDown(0));
+  // During a dispatch: the key dispatched.
+  const TOTAShortCut CtrlAltDown = QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Down).toCombined();
+  QStringList Seen;
+  Host.Ui().Keyboard().AddHostBinding(QStringLiteral("Kyx.Test.KeyDown"), {CtrlAltDown},
+                                      [&](const std::shared_ptr<IOTAKeyContext>&, TOTAShortCut, TKeyBindingResult& Result) {
+                                        Seen << QStringLiteral("Down %1, D %2")
+                                                    .arg(Platform_->IsKeyDown(Qt::Key_Down))
+                                                    .arg(Platform_->IsKeyDown(Qt::Key_D));
+                                        Result = krHandled;
+                                      });
+  Host.Ui().FocusEditor();
+  EXPECT_EQ(Host.Ui().Keyboard().PressKey(CtrlAltDown), TKeyDispatch::Handled);
+  EXPECT_EQ(Seen, QStringList{QStringLiteral("Down 1, D 0")});
+  EXPECT_TRUE(Platform_->IsKeyDown(Qt::Key_D)) << "the driver's key again after the dispatch";
+  Host.Ui().Keyboard().SetKeyDown(0);
+  // The designer takes keys only while a designed form is active.
+  EXPECT_FALSE(Platform_->DesignerKeyDown(Qt::Key_Up, 0x20000000));
+  Host.Ui().Keyboard().SetDesignerActive(true);
+  EXPECT_TRUE(Platform_->DesignerKeyDown(Qt::Key_Up, 0x20000000));
+  EXPECT_TRUE(Platform_->DesignerKeyDown(Qt::Key_Down, 0));
+  EXPECT_EQ(Host.Ui().Keyboard().DesignerKeys(), (QStringList{QStringLiteral("Up 0x20000000"), QStringLiteral("Down 0x00000000")}));
+}
+
 TEST(SystemInputTest, DefaultsAreTheApplicationsOwn) {
   ResetSystemInput();
   EXPECT_EQ(SystemExecutableFolder(), QCoreApplication::applicationDirPath());

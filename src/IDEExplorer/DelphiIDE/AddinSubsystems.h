@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace kyx {
 
 class TCodeItem;
@@ -55,10 +57,15 @@ public:
   // Opens the related-classes pop-up of Parent (in Module) at the screen point.
   virtual void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
                                   const TNavigateToRelatedClassEvent& Navigate) = 0;
+  // Shows the explorer tool window.
+  virtual void ShowExplorer() = 0;
 };
 
 class TWizardSubsystem : public TObject {
 public:
+  // The spell checker, made by the wizard's start-up and freed by its destruction.
+  virtual void CreateSpellChecker() = 0;
+  virtual void FreeSpellChecker() = 0;
   // Shows the class-template pop-up for the language at the screen point.
   virtual void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
                                       const TApplyClassTemplateEvent& Apply) = 0;
@@ -75,6 +82,11 @@ public:
 
 class TAnalysisSubsystem : public TObject {
 public:
+  // The source indexer data module, made by the wizard's start-up (then its settings are
+  // loaded from the registry key RegPath) and freed by its destruction.
+  virtual void CreateSourceIndexer() = 0;
+  virtual void LoadSourceIndexerSettings(const QString& RegPath) = 0;
+  virtual void FreeSourceIndexer() = 0;
   // The dialog "Open Module containing Type" for the language; False when cancelled.
   virtual bool LocateTypeDialog(TSourceLanguageKind Language) = 0;
   // The search bar options from and to R's open key (published properties).
@@ -89,10 +101,26 @@ public:
 
 class TDecorationSubsystem : public TObject {
 public:
+  // The dockable tool window of a registrar ("TKyxExplorer", ...) with the IDE: registered
+  // by the wizard's start-up, unregistered by its destruction.
+  virtual void RegisterDockableForm(const QString& Registrar) = 0;
+  virtual void UnregisterDockableForm(const QString& Registrar) = 0;
+  // The registry key of the source indexer's settings (below HKEY_CURRENT_USER).
+  virtual QString SourceIndexerRegistryPath() = 0;
   virtual void ShowEventHandlerWindow() = 0;
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
   virtual void SaveToolbars(const QString& RegPath) = 0;
+  // The editor decorations' configuration from and to the registry key RegPath (below
+  // HKEY_CURRENT_USER), and their check of an edit window (decorating it when they want to).
+  virtual void LoadConfiguration(const QString& RegPath) = 0;
+  virtual void SaveConfiguration(const QString& RegPath) = 0;
+  virtual void CheckEditorWindow(QWidget* EditWindow) = 0;
+  // Shows the dockable tool window of a registrar ("TKyxLiveDocIDE", "TKyxUnitDeps",
+  // "TKyxModuleAnalyzerIDE").
+  virtual void ShowDockableForm(const QString& Registrar) = 0;
+  // Focuses the member search of the top editor's decorations, when there is one.
+  virtual void FocusMemberSearch() = 0;
 };
 
 class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
@@ -105,10 +133,13 @@ public:
   void ShowRelatedClasses(TCodeItem*, TModuleItem*, const QPoint&, const TNavigateToRelatedClassEvent&) override {
     Record(QStringLiteral("ShowRelatedClasses"));
   }
+  void ShowExplorer() override { Record(QStringLiteral("ShowExplorer")); }
 };
 
 class TNullWizardSubsystem : public TWizardSubsystem, public TSubsystemCallLog {
 public:
+  void CreateSpellChecker() override { Record(QStringLiteral("CreateSpellChecker")); }
+  void FreeSpellChecker() override { Record(QStringLiteral("FreeSpellChecker")); }
   void ShowClassTemplatePopup(TSourceLanguageKind, const QPoint&, const TApplyClassTemplateEvent&) override {
     Record(QStringLiteral("ShowClassTemplatePopup"));
   }
@@ -126,6 +157,11 @@ public:
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {
 public:
+  void CreateSourceIndexer() override { Record(QStringLiteral("CreateSourceIndexer")); }
+  void LoadSourceIndexerSettings(const QString& RegPath) override {
+    Record(QStringLiteral("LoadSourceIndexerSettings ") + RegPath);
+  }
+  void FreeSourceIndexer() override { Record(QStringLiteral("FreeSourceIndexer")); }
   bool LocateTypeDialog(TSourceLanguageKind) override {
     Record(QStringLiteral("LocateTypeDialog"));
     return false;
@@ -142,9 +178,22 @@ public:
 
 class TNullDecorationSubsystem : public TDecorationSubsystem, public TSubsystemCallLog {
 public:
+  void RegisterDockableForm(const QString& Registrar) override {
+    Record(QStringLiteral("RegisterDockableForm ") + Registrar);
+  }
+  void UnregisterDockableForm(const QString& Registrar) override {
+    Record(QStringLiteral("UnregisterDockableForm ") + Registrar);
+  }
+  // The key the source indexer's window keeps its settings under.
+  QString SourceIndexerRegistryPath() override;
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
+  void LoadConfiguration(const QString&) override { Record(QStringLiteral("LoadConfiguration")); }
+  void SaveConfiguration(const QString&) override { Record(QStringLiteral("SaveConfiguration")); }
+  void CheckEditorWindow(QWidget*) override { Record(QStringLiteral("CheckEditorWindow")); }
+  void ShowDockableForm(const QString& Registrar) override { Record(QStringLiteral("ShowDockableForm ") + Registrar); }
+  void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };
 
 // The objects of the later subsystems, owned here; a setter given nullptr restores the null.

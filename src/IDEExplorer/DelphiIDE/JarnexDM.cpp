@@ -3,6 +3,7 @@
 #include "Common/JarnexLog.h"
 #include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Vcl/Menus.h"
@@ -186,8 +187,10 @@ TEditorPopupMenuHandler* TEditorPopupMenuHandler::CheckHandler(QWidget* EditWind
 }
 
 void TEditorPopupMenuHandler::RemoveHandlers() {
+  // Newest first: two handlers on one context menu (edit windows that share it) each saved the
+  // handler before it, so only this order puts the menu's own handler back last.
   const QList<QPointer<TEditorPopupMenuHandler>> Handlers = PopupHandlers();
-  for (const QPointer<TEditorPopupMenuHandler>& Handler : Handlers) delete Handler.data();
+  for (auto It = Handlers.crbegin(); It != Handlers.crend(); ++It) delete It->data();
   PopupHandlers().clear();
 }
 
@@ -401,16 +404,8 @@ void TJarnexDataModule::MoveProxiesToIDE() {
 
 std::unique_ptr<TJarnexDataModule> TJarnexDataModule::Create(QObject* AOwner) {
   auto Module = std::make_unique<TJarnexDataModule>(AOwner);
-  Module->Init();
+  Module->DataModuleCreate();
   return Module;
-}
-
-TJarnexDataModule::~TJarnexDataModule() {
-  FreeIDEActions();
-  if (TDelphiIDEIntegrationOptions* Options = IntegrationOptions(); Options && Options->Owner() == this)
-    Options->ClearOwner();
-  TEditorPopupMenuHandler::RemoveHandlers();
-  // The items leave the IDE's menus with their deletion (QObject children of this module).
 }
 
 TDelphiIDEIntegrationOptions* TJarnexDataModule::IntegrationOptions() {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,15 @@
 
 class QMenuBar;
 
+class QKeyEvent;
+
 namespace kyx {
 
+class TCustomImageList;
+class THistoryNavigator;
+class TKyxKeyBindingsObserver;
+class TMethodSampler;
+class TOneShotTimer;
 class TJarnexDataModule;
 
 // Tags of the items that are not commands.
@@ -168,6 +176,27 @@ protected:
   void ActionUpdate(TCustomAction* ProxyAction) override;
 };
 
+// The IDE commands of the command data module, in the order they join the action list after
+// the editor tool commands.
+#define KYX_IDE_COMMAND_ACTIONS(X) \
+  X(KyxFindComponentRefsAction) \
+  X(KyxLiveDocAction) \
+  X(KyxResourceStringAction) \
+  X(KyxModuleStringWizard) \
+  X(KyxMultiFileStringWizardAction) \
+  X(KyxCloseAllAction) \
+  X(KyxDepgrafAction) \
+  X(KyxModuleAnalyzerAction) \
+  X(KyxAcceleratorWizardAction) \
+  X(KyxShortcutWizardAction) \
+  X(KyxEditorSearchBarAction) \
+  X(KyxWithConverterAction) \
+  X(KyxHideNonVisualsAction) \
+  X(KyxShowNonVisualsAction) \
+  X(KyxPackageClassesReportAction) \
+  X(KyxComponentNameAction) \
+  X(KyxSyncEditAction)
+
 // The command data module in the IDE.
 class TJarnexDataModule : public TEditorToolsDataModule {
   Q_OBJECT
@@ -219,7 +248,138 @@ public:
   // installed, and the placement then follows the options' values after construction.
   static TDelphiIDEIntegrationOptions* IntegrationOptions();
 
+  // ---- start-up and shut-down (JarnexDM.Startup.cpp) ------------------------------------------
+  // The start-up sequence, numbered 1 to 32 (Create runs it). When a step raises, the steps
+  // done stay for the destructor to undo, and the exception goes on. The inherited Init alone
+  // is step 8.
+  void DataModuleCreate();
+  // How many steps of the start-up ran to their end (32 after a complete start-up).
+  int StartupStepsDone() const { return FStartupStepsDone; }
+  bool SettingsLoaded() const { return FSettingsLoaded; }
+
+  // The handler of the options dialog's apply, also run at destruction: saves every setting,
+  // the keymap and the editor decorations' configuration, only when the settings loaded.
+  void SaveSettings(TObject* Sender);
+  // From now on nothing is saved, neither at apply nor at destruction: the add-in's start-up
+  // failed after this module started, so the stored settings must stay as they are.
+  void DiscardSettings();
+  // The product key of the settings version, and the IDE sub-key ("\BDS 23").
+  static QString SettingsRootKey();
+  static QString SettingsIDESubKey();
+
+  // The decorations of an edit window (nullptr: the current one): the double-click hook, the
+  // editor decorations' check, the pop-up handler, the Pascal-only commands.
+  void CheckEditorDecoration(QWidget* EditWindow = nullptr);
+  // CheckEditorDecoration for every window of class "TEditWindow" (also one a host shows
+  // inside its main window).
+  void CheckInitialEditorDecorations();
+  void TopModuleTrackerModuleChanged(TObject* Sender);
+  void TopModuleObserverLanguageChanged(TObject* Sender) override;
+
+  // The hidden window: messages posted to it run on a later turn of the event loop, and not at
+  // all once the module (their context) is gone or the window was released.
+  static constexpr int WM_EDITORDBLCLICK = 1024;
+  QObject* WindowHandle() const { return FWindowHandle.get(); }
+  void PostMessage(int Msg);
+  void WndProc(int Msg);
+  // The editor hook's double-click: message 1024 when Sender is the edit control ("Editor").
+  void EditorDblClicked(QWidget* Sender);
+  // Message 1024: with Alt down and Ctrl and Shift up, the keymap's double-click command.
+  void WMEditorDblClick();
+
+  // The start-up timer (250 ms, enabled at the end of the start-up) and its tick.
+  TOneShotTimer* StartUpTimer() const { return FStartUpTimer; }
+  void StartUpTimerTimer();
+  // Opens the first-run page once: "JumpStart" = "1" under the settings root.
+  void CheckJumpStart();
+  // Reports the commands without a stored key (new ones) in the message view, then installs
+  // the keymap's IDE binding.
+  void CheckNewKeybindings();
+  // The keymap changed: the double-click hook follows the double-click command.
+  void KeybindingsChange(TObject* Sender);
+  TKyxKeyBindingsObserver* KeyBindingsObserver() const { return FKeyBindingsObserver.get(); }
+
+  // The application events: a key press while the editor has the focus that is the shortcut
+  // of a command runs it (True: the key was handled); the idle trace.
+  bool AppEventsShortCut(QKeyEvent* Event);
+  // Whether Event is such a key: the keymap enabled, the editor focused, a command's shortcut.
+  bool AppEventsShortCutMatches(QKeyEvent* Event) const;
+  void AppEventsIdle();
+
+  // The first-run page; tests replace it (the default is the page beside the library).
+  static std::function<QString()>& JumpStartPageFileName();
+
+protected:
+  bool IsCommandExecutable(TObject* Sender) override;
+  void WireTopModuleObserver() override;
+  // The history pop-up, owned by the current editor window (none: unowned); the inherited
+  // destruction deletes it, so it never outlives the module in the window.
+  QMenu* CreateGlobalHistoryPopup() override;
+
+public:
+  // The IDE commands (JarnexDM.Commands.cpp): the actions, made by InitializeActions after the
+  // editor tool commands, and their handlers. Each handler but those of the two non-visual
+  // commands first passes CanExecuteCommand.
+#define KYX_DECLARE_IDE_COMMAND(Name) TAction* Name = nullptr;
+  KYX_IDE_COMMAND_ACTIONS(KYX_DECLARE_IDE_COMMAND)
+#undef KYX_DECLARE_IDE_COMMAND
+#define KYX_DECLARE_IDE_HANDLER(Name) void Name##Execute(TObject* Sender);
+  KYX_IDE_COMMAND_ACTIONS(KYX_DECLARE_IDE_HANDLER)
+#undef KYX_DECLARE_IDE_HANDLER
+
+  // The file names of the buffers shown in a view, other than the active editor's unit, with
+  // the extension ".pas" or ".cs", from the last buffer to the first.
+  static QStringList OtherSourceFiles();
+  // Closes the modules of OtherSourceFiles without force: a modified one goes to the IDE's save
+  // question and stays open when the user cancels.
+  static void CloseOtherFiles();
+  // Selects the routine at the cursor as a rectangle, starts the IDE's sync edit, lets the
+  // application process its messages and puts the cursor back. EKvToolsException "No entity
+  // found at this position" when there is no code item at the cursor.
+  void SyncEditMethod();
+  // The report of the loaded packages' types through the text report factory: a header line,
+  // then package, unit and class name per type, tab-separated. Nothing when no destination is
+  // chosen.
+  static void PackageClassesReport();
+  // The title of that report.
+  static QString PackageClassesReportTitle() { return QStringLiteral("Classes contained by loaded packages"); }
+
+protected:
+  // The editor tool commands' preparation, then the IDE commands: made, wired, captions from the
+  // command table for the six "@" commands, and the Pascal-only ones.
+  void InitializeActions() override;
+  // The .NET import: the dialog, then the generated file opened or reloaded.
+  void DoImportAssembly() override;
+
 private:
+  void CreateIDECommands();
+  // Runs a code wizard of the top module link's module editor by class name.
+  void RunCodeWizard(const QString& WizardClassName);
+
+private:
+  void DataModuleDestroy();
+  // The step of IsCommandExecutable that decided, for the trace.
+  bool DecideCommandExecutable(QObject* Sender, int& Step);
+
+  int FStartupStepsDone = 0;
+  bool FStartupRunning = false;
+  bool FSettingsLoaded = false;
+  bool FOwnsTopModuleTracker = false;
+  bool FOwnsCurrentEntityTracker = false;
+  bool FOwnsSuperHints = false;
+  bool FAfterApplyHooked = false;
+  bool FOwnsDblClickHandler = false;
+  bool FSetKyxActionList = false;
+  TCustomImageList* FSavedIDEImageList = nullptr;
+  TCustomImageList* FIDEImageListSet = nullptr;
+  std::unique_ptr<TMethodSampler> FMethodSampler;
+  std::unique_ptr<THistoryNavigator> FHistoryNavigator;
+  std::unique_ptr<TKyxKeyBindingsObserver> FKeyBindingsObserver;
+  std::unique_ptr<QObject> FWindowHandle;
+  TOneShotTimer* FStartUpTimer = nullptr;
+  std::unique_ptr<QObject> FAppEvents;  // the application event filter
+  QMetaObject::Connection FIdleConnection;
+
   QMenuBar* MainMenu() const;
 
   int FRethinkLock = 0;

@@ -1,6 +1,7 @@
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 
 #include "Common/KvEngineDefs.h"
+#include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "IDEExplorer/DelphiIDE/Kyx.ShortCuts.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -150,7 +151,7 @@ const QString TKeyBindingsRegistry::NavigationBinding = QStringLiteral("Castalia
 TKeyBindingsRegistry::TKeyBindingsRegistry(QString SubKey) : FSubKey(std::move(SubKey)) {}
 
 QString TKeyBindingsRegistry::BaseKey() {
-  return QStringLiteral("\\") + DelphiIDEKey(ideBDS23) + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements");
+  return QStringLiteral("\\") + DelphiIDEKey(LocalDelphiIDEVersion()) + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements");
 }
 
 int TKeyBindingsRegistry::GetPriority(const QString& Name) {
@@ -243,6 +244,7 @@ TKyxKeyBindings::TKyxKeyBindings() {
 TKyxKeyBindings::~TKyxKeyBindings() {
   ++FUpdateCnt;
   RemoveBinding();
+  if (!FSaveOnDestroy) return;
   try {
     DoSaveBindings();
   } catch (const ERegistryException&) {
@@ -457,6 +459,11 @@ void RemoveKyxKeyBindings() {
   TKyxKeyBindings* Old = GKeyBindings;
   GKeyBindings = nullptr;
   delete Old;
+}
+
+void DiscardKyxKeyBindings() {
+  if (GKeyBindings != nullptr) GKeyBindings->SetSaveOnDestroy(false);
+  RemoveKyxKeyBindings();
 }
 
 void SaveBindings() {

@@ -1,5 +1,7 @@
 #include "Platform/Rtl/Messaging.h"
 
+#include "Platform/Rtl/NeverDestroyed.h"
+
 #include <algorithm>
 
 namespace kyx {
@@ -11,8 +13,13 @@ TMessageManager::~TMessageManager() = default;
 
 TMessageManager& TMessageManager::DefaultManager() {
   // Never destroyed: objects that unsubscribe in their destructors may outlive any static.
-  static TMessageManager* const manager = new TMessageManager();
-  return *manager;
+  return NeverDestroyed<TMessageManager>();
+}
+
+void TMessageManager::ReleaseListeners() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  // Swapped with an empty table rather than cleared: the table's buckets go too.
+  decltype(FListeners)().swap(FListeners);
 }
 
 int TMessageManager::SubscribeToMessage(const std::type_info& MessageClass, TMessageListener Listener) {

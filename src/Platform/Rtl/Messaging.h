@@ -55,6 +55,8 @@ public:
 
   // The one manager of the process.
   static TMessageManager& DefaultManager();
+  // Drops every subscription and frees the table (a library that is about to be unloaded).
+  void ReleaseListeners();
 
   // Registers a listener for messages of MessageClass; returns its subscription number (> 0).
   int SubscribeToMessage(const std::type_info& MessageClass, TMessageListener Listener);

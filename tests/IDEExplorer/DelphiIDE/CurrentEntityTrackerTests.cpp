@@ -46,23 +46,6 @@ class CurrentEntityTrackerTest : public TopModuleTrackerTestBase {
   // One tick of the sample timer.
   void Sample() { Advance(static_cast<uint32_t>(JarnexOptions()->EntityTrackInterval()) + 1); }
 
-  // The fixture unit in a buffer named Name, parsed and synchronised in the cache.
-  std::shared_ptr<ota::IOTAEditBuffer> OpenFixture(const QString& Name) {
-    QFile File(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
-    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
-    const auto Buffer = Host.OpenBuffer(Dir.File(Name + QStringLiteral(".pas")), File.readAll().toStdString());
-    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
-    EXPECT_TRUE(Info && Info->ForceSynchronization());
-    return Buffer;
-  }
-  // The fixture unit, with the top-module tracker settled on it.
-  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled(const QString& Name = QStringLiteral("EntitySignatures")) {
-    const auto Buffer = OpenFixture(Name);
-    Host.SwitchTo(Buffer);
-    Advance(1000);
-    EXPECT_TRUE(Link->IsSynchronized());
-    return Buffer;
-  }
   // Puts the cursor on a 1-based line and column of the buffer's view.
   static void MoveCursor(const std::shared_ptr<ota::IOTAEditBuffer>& Buffer, int Line, int Col = 5) {
     ota::TOTAEditPos Pos;

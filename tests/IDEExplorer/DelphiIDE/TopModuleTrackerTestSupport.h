@@ -11,6 +11,8 @@
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Timers.h"
 
+#include <QFile>
+
 namespace kyx::test {
 
 class TopModuleTrackerTestBase : public KyxModuleCacheTest {
@@ -40,6 +42,25 @@ class TopModuleTrackerTestBase : public KyxModuleCacheTest {
   void Advance(uint32_t Ms) {
     FTicks += Ms;
     TimerPool()->Tick();
+  }
+
+  // tests/data/delphiide/EntitySignatures.pas in a buffer named Name, parsed and synchronised
+  // in the cache.
+  std::shared_ptr<ota::IOTAEditBuffer> OpenFixture(const QString& Name = QStringLiteral("EntitySignatures")) {
+    QFile File(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+    const auto Buffer = Host.OpenBuffer(Dir.File(Name + QStringLiteral(".pas")), File.readAll().toStdString());
+    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+    EXPECT_TRUE(Info && Info->ForceSynchronization());
+    return Buffer;
+  }
+  // The fixture unit, with the top-module tracker settled on it.
+  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled(const QString& Name = QStringLiteral("EntitySignatures")) {
+    const auto Buffer = OpenFixture(Name);
+    Host.SwitchTo(Buffer);
+    Advance(1000);
+    EXPECT_TRUE(TopModuleTracker()->ModuleLink()->IsSynchronized());
+    return Buffer;
   }
 
  private:

@@ -36,6 +36,7 @@ class THostKeyboard {
   Qt::KeyboardModifiers KeysDown() const { return FDispatching ? FDispatchKeys : FDriverKeys; }
   void SendKey(TOTAShortCut Key);
   QString ExecutableFolder() const { return FExecutableFolder; }
+  bool Interactive() const { return FInteractive; }
 
   // Drivers.
   // A partial binding of the host's own (not a leftover); its procedure handles Keys.
@@ -48,6 +49,8 @@ class THostKeyboard {
   TKeyDispatch PressKey(TOTAShortCut Key);
   void SetKeysDown(Qt::KeyboardModifiers Keys) { FDriverKeys = Keys; }
   void SetExecutableFolder(const QString& Folder) { FExecutableFolder = Folder; }
+  // Whether a person uses the host (a window program); tests leave it off.
+  void SetInteractive(bool Value) { FInteractive = Value; }
   // The registry key under which the IDE keeps its settings ("Software\...\BDS\23.0").
   void SetBaseRegistryKey(const QString& Key) { FBaseKey = Key; }
   const QString& BaseRegistryKey() const { return FBaseKey; }
@@ -55,6 +58,17 @@ class THostKeyboard {
   QStringList SentKeys() const { return FSentKeys; }
   // Each binding's name and how many times it was asked for its keys, in registration order.
   std::int32_t BindCount(const QString& Name) const;
+
+  // The key down besides the modifiers, and the form designer of the active form.
+  bool IsKeyDown(std::int32_t Key) const { return Key != 0 && Key == (FDispatching ? FDispatchKey : FDriverKey); }
+  // Driver: the key (a Qt key code, 0 for none) that counts as down outside a dispatch.
+  void SetKeyDown(std::int32_t Key) { FDriverKey = Key; }
+  // Driver: whether the active control's form is a form in the designer.
+  void SetDesignerActive(bool Value) { FDesignerActive = Value; }
+  // Services side: records the key ("Up 0x20000000") when the designer is active.
+  bool DesignerKeyDown(std::int32_t Key, std::int32_t KeyData);
+  // The keys handed to the designer, in order.
+  QStringList DesignerKeys() const { return FDesignerKeys; }
 
   QStringList Leftovers() const;
   // Destroyed to each binding still registered, then release.
@@ -87,10 +101,15 @@ class THostKeyboard {
 
   std::weak_ptr<THostCore> FCore;
   std::vector<TEntry> FEntries;
+  std::int32_t FDriverKey = 0;
+  std::int32_t FDispatchKey = 0;
+  bool FDesignerActive = false;
+  QStringList FDesignerKeys;
   Qt::KeyboardModifiers FDriverKeys = Qt::NoModifier;
   Qt::KeyboardModifiers FDispatchKeys = Qt::NoModifier;
   bool FDispatching = false;
   QString FExecutableFolder;
+  bool FInteractive = false;
   QString FBaseKey = QStringLiteral("Software\\Embarcadero\\BDS\\23.0");
   QStringList FSentKeys;
 };
