@@ -216,6 +216,16 @@ TEST_F(KeyboardTest, HostPlatformRecordsSyntheticKeysAndAnswersTheFolder) {
   EXPECT_EQ(SystemExecutableFolder(), QStringLiteral("/opt/ide/bin"));
 }
 
+TEST_F(KeyboardTest, HostPlatformIsNotInteractiveUntilTheHostSaysSo) {
+  const auto Platform_ = Platform();
+  ASSERT_TRUE(Platform_);
+  EXPECT_FALSE(Platform_->Interactive());
+  Host.Ui().Keyboard().SetInteractive(true);
+  EXPECT_TRUE(Platform_->Interactive());
+  Host.Ui().Keyboard().SetInteractive(false);
+  EXPECT_FALSE(Platform_->Interactive());
+}
+
 TEST(SystemInputTest, DefaultsAreTheApplicationsOwn) {
   ResetSystemInput();
   EXPECT_EQ(SystemExecutableFolder(), QCoreApplication::applicationDirPath());

@@ -100,6 +100,9 @@ class IKyxHostPlatform : public IInterface {
   virtual void SendKey(TOTAShortCut Key) = 0;
   // The folder of the IDE's executable.
   virtual QString ExecutableFolder() = 0;
+  // Whether a person uses the IDE: then the add-in may ask questions in dialogs, use the
+  // system clipboard and open documents; otherwise questions take their default answers.
+  virtual bool Interactive() = 0;
 };
 
 }  // namespace kyx::ota

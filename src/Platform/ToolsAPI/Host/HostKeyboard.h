@@ -36,6 +36,7 @@ class THostKeyboard {
   Qt::KeyboardModifiers KeysDown() const { return FDispatching ? FDispatchKeys : FDriverKeys; }
   void SendKey(TOTAShortCut Key);
   QString ExecutableFolder() const { return FExecutableFolder; }
+  bool Interactive() const { return FInteractive; }
 
   // Drivers.
   // A partial binding of the host's own (not a leftover); its procedure handles Keys.
@@ -48,6 +49,8 @@ class THostKeyboard {
   TKeyDispatch PressKey(TOTAShortCut Key);
   void SetKeysDown(Qt::KeyboardModifiers Keys) { FDriverKeys = Keys; }
   void SetExecutableFolder(const QString& Folder) { FExecutableFolder = Folder; }
+  // Whether a person uses the host (a window program); tests leave it off.
+  void SetInteractive(bool Value) { FInteractive = Value; }
   // The registry key under which the IDE keeps its settings ("Software\...\BDS\23.0").
   void SetBaseRegistryKey(const QString& Key) { FBaseKey = Key; }
   const QString& BaseRegistryKey() const { return FBaseKey; }
@@ -91,6 +94,7 @@ class THostKeyboard {
   Qt::KeyboardModifiers FDispatchKeys = Qt::NoModifier;
   bool FDispatching = false;
   QString FExecutableFolder;
+  bool FInteractive = false;
   QString FBaseKey = QStringLiteral("Software\\Embarcadero\\BDS\\23.0");
   QStringList FSentKeys;
 };

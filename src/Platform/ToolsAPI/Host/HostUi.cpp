@@ -670,6 +670,11 @@ QString THostNTAServices::ExecutableFolder() {
   return Ui ? Ui->Keyboard().ExecutableFolder() : QString();
 }
 
+bool THostNTAServices::Interactive() {
+  THostUi* Ui = Enter("Interactive");
+  return Ui && Ui->Keyboard().Interactive();
+}
+
 std::int32_t THostNTAServices::ImageCount() {
   THostUi* Ui = Enter("ImageCount");
   return Ui ? Ui->ImageCount() : 0;

@@ -219,6 +219,7 @@ class THostNTAServices final : public INTAServices,
   Qt::KeyboardModifiers KeysDown() override;
   void SendKey(TOTAShortCut Key) override;
   QString ExecutableFolder() override;
+  bool Interactive() override;
 
  private:
   // The host's interface when the call may go on.
