@@ -1,0 +1,40 @@
+// An add-in library loaded into the stand-in IDE: the module is mapped, its entry called with
+// the host's services root, and the terminate callback it hands back kept; unloading calls
+// that callback and unmaps the module.
+#pragma once
+
+#include "Platform/ToolsAPI/ToolsAPI.h"
+
+#include <QLibrary>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kyx::kyxhost {
+
+class TAddinModule {
+ public:
+  // The name of the add-in's entry, as the IDE looks it up.
+  static constexpr const char* EntryName = "INITWIZARD0001";
+
+  TAddinModule() = default;
+  ~TAddinModule();
+  TAddinModule(const TAddinModule&) = delete;
+  TAddinModule& operator=(const TAddinModule&) = delete;
+
+  // Loads FileName and calls its entry. False, with Error set, when the module cannot be
+  // loaded, has no entry, or its entry answers False; the module is unmapped again then.
+  bool Load(const QString& FileName, const std::shared_ptr<ota::IInterface>& Services, QString& Error);
+  // Calls the terminate callback (once) and unmaps the module. Nothing when none is loaded.
+  void Unload();
+  bool Loaded() const { return FLibrary.isLoaded(); }
+  // The loaded module's file name; empty when none is loaded.
+  QString FileName() const { return Loaded() ? FLibrary.fileName() : QString(); }
+
+ private:
+  QLibrary FLibrary;
+  std::function<void()> FTerminate;
+};
+
+}  // namespace kyx::kyxhost
