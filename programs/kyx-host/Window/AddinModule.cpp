@@ -44,7 +44,7 @@ bool TAddinModule::Load(const QString& FileName, const std::shared_ptr<ota::IInt
     FLibrary.unload();
     return false;
   }
-  FTerminate = Terminate;
+  if (Terminate != nullptr) FTerminate = Terminate;
   return true;
 }
 

@@ -29,6 +29,8 @@ class TAddinModule {
   // Calls the terminate callback (once) and unmaps the module. Nothing when none is loaded.
   void Unload();
   bool Loaded() const { return FLibrary.isLoaded(); }
+  // Whether the entry stored a terminate callback that has not run yet.
+  bool HasTerminateCallback() const { return static_cast<bool>(FTerminate); }
   // The loaded module's file name; empty when none is loaded.
   QString FileName() const { return Loaded() ? FLibrary.fileName() : QString(); }
 
