@@ -7,7 +7,7 @@
 #include "Controls/ExtButtonedEdit.h"
 #include "Controls/HistoryCombos.h"
 #include "Controls/InlineCompletion.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Kyx.AutoCompleteEdit.h"
 #include "Controls/Kyx.SimpleDropDownEdit.h"
 #include "Platform/Rtl/Classes.h"

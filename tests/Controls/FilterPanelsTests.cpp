@@ -4,7 +4,7 @@
 #include "Common/Kyx.ImagesConst.h"
 #include "Controls/CodeItemFltr.h"
 #include "Controls/ImgButtons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Scopfltr.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Vcl/ImgList.h"

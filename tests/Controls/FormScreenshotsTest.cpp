@@ -1,7 +1,7 @@
 // The same dialog under the system style and under the IDE style: a frame with edits, a list
 // with images, and OK (default) and Cancel buttons.
 #include "Common/Kyx.ImagesConst.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Platform/Vcl/ImgList.h"

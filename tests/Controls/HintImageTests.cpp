@@ -1,6 +1,6 @@
 // The hint icon: its size, its place beside its label, its images and its quick hint.
 #include "Common/Kyx.ImagesConst.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KvHintImages.h"
 #include "Controls/KvSuperHints.h"
 #include "Controls/Kyx.Base.Frame.h"

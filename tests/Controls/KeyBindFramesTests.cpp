@@ -1,6 +1,6 @@
 // The key bindings frame and its shared list over string lists, and the action-list snapshots.
 #include "ListItemsTestSupport.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KeyBindFrames.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"

@@ -5,7 +5,7 @@
 
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Txtdsfrm.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Rtl/IniFiles.h"

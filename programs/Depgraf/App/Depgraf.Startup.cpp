@@ -1,7 +1,7 @@
 #include "Depgraf.Startup.h"
 
 #include "Controls/FormsDialogs.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Txtdsfrm.h"
 #include "Depgraf.Form.h"
 #include "Depgraf.Options.Form.h"

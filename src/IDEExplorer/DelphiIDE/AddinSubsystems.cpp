@@ -1,10 +1,20 @@
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 
+#include "Common/Kyx.DelphiVersions.h"
+#include "Common/RegUtils.h"
+#include "ToolsApi/DelphiIDESearchPaths.h"
+
 namespace kyx {
 
 TRearrangeSortProc TNullExplorerSubsystem::RearrangeSortProc() {
   Record(QStringLiteral("RearrangeSortProc"));
   return [](TCodeItem*, TList&, TList&, TRearrangeOptions&) { return false; };
+}
+
+QString TNullDecorationSubsystem::SourceIndexerRegistryPath() {
+  Record(QStringLiteral("SourceIndexerRegistryPath"));
+  return KyxProductRegistryKey() + QStringLiteral("\\SourceIndexer\\") +
+         DelphiIDEShortName(LocalIDEVersion.value_or(HighBDSIDE));
 }
 
 TAddinSubsystems::TAddinSubsystems() { Reset(); }

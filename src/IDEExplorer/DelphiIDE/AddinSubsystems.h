@@ -59,6 +59,9 @@ public:
 
 class TWizardSubsystem : public TObject {
 public:
+  // The spell checker, made by the wizard's start-up and freed by its destruction.
+  virtual void CreateSpellChecker() = 0;
+  virtual void FreeSpellChecker() = 0;
   // Shows the class-template pop-up for the language at the screen point.
   virtual void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
                                       const TApplyClassTemplateEvent& Apply) = 0;
@@ -75,6 +78,11 @@ public:
 
 class TAnalysisSubsystem : public TObject {
 public:
+  // The source indexer data module, made by the wizard's start-up (then its settings are
+  // loaded from the registry key RegPath) and freed by its destruction.
+  virtual void CreateSourceIndexer() = 0;
+  virtual void LoadSourceIndexerSettings(const QString& RegPath) = 0;
+  virtual void FreeSourceIndexer() = 0;
   // The dialog "Open Module containing Type" for the language; False when cancelled.
   virtual bool LocateTypeDialog(TSourceLanguageKind Language) = 0;
   // The search bar options from and to R's open key (published properties).
@@ -89,6 +97,12 @@ public:
 
 class TDecorationSubsystem : public TObject {
 public:
+  // The dockable tool window of a registrar ("TKyxExplorer", ...) with the IDE: registered
+  // by the wizard's start-up, unregistered by its destruction.
+  virtual void RegisterDockableForm(const QString& Registrar) = 0;
+  virtual void UnregisterDockableForm(const QString& Registrar) = 0;
+  // The registry key of the source indexer's settings (below HKEY_CURRENT_USER).
+  virtual QString SourceIndexerRegistryPath() = 0;
   virtual void ShowEventHandlerWindow() = 0;
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
@@ -109,6 +123,8 @@ public:
 
 class TNullWizardSubsystem : public TWizardSubsystem, public TSubsystemCallLog {
 public:
+  void CreateSpellChecker() override { Record(QStringLiteral("CreateSpellChecker")); }
+  void FreeSpellChecker() override { Record(QStringLiteral("FreeSpellChecker")); }
   void ShowClassTemplatePopup(TSourceLanguageKind, const QPoint&, const TApplyClassTemplateEvent&) override {
     Record(QStringLiteral("ShowClassTemplatePopup"));
   }
@@ -126,6 +142,11 @@ public:
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {
 public:
+  void CreateSourceIndexer() override { Record(QStringLiteral("CreateSourceIndexer")); }
+  void LoadSourceIndexerSettings(const QString& RegPath) override {
+    Record(QStringLiteral("LoadSourceIndexerSettings ") + RegPath);
+  }
+  void FreeSourceIndexer() override { Record(QStringLiteral("FreeSourceIndexer")); }
   bool LocateTypeDialog(TSourceLanguageKind) override {
     Record(QStringLiteral("LocateTypeDialog"));
     return false;
@@ -142,6 +163,14 @@ public:
 
 class TNullDecorationSubsystem : public TDecorationSubsystem, public TSubsystemCallLog {
 public:
+  void RegisterDockableForm(const QString& Registrar) override {
+    Record(QStringLiteral("RegisterDockableForm ") + Registrar);
+  }
+  void UnregisterDockableForm(const QString& Registrar) override {
+    Record(QStringLiteral("UnregisterDockableForm ") + Registrar);
+  }
+  // The key the source indexer's window keeps its settings under.
+  QString SourceIndexerRegistryPath() override;
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }

@@ -29,9 +29,10 @@ inline constexpr QStringView SKyxProductName = u"Kyx Quillion";
 
 class TJarnexExpert : public ota::IOTAWizard {
 public:
-  // Stops the module cache, resets KvOTAExpertIndex, frees the command data module, the
-  // source indexer data module, the spell checker and the images data module, and takes back
-  // what the start-up registered (each only when its step was done).
+  // Stops the module cache, resets KvOTAExpertIndex, frees the command data module and the
+  // images data module; then unregisters the dockable tool windows, frees the source indexer
+  // data module and the spell checker, and frees the IDE services object (each only when its
+  // step was done).
   ~TJarnexExpert() override;
 
   // Makes T and runs its start-up; when a step raises, the object is freed and the exception

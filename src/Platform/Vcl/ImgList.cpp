@@ -48,7 +48,9 @@ QPixmap Greyed(const QPixmap& Source) {
 }  // namespace
 
 TCustomImageList::TCustomImageList(QObject* AOwner, int AWidth, int AHeight)
-    : QObject(AOwner), FWidth(AWidth), FHeight(AHeight) {}
+    : QObject(AOwner), FWidth(AWidth), FHeight(AHeight) {
+  FOverlays.fill(-1);
+}
 
 TCustomImageList::~TCustomImageList() {
   for (TChangeLink* link : FLinks) link->SetSender(nullptr);
@@ -110,6 +112,16 @@ void TCustomImageList::Assign(const TCustomImageList& Source) {
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
   Change();
+}
+
+void TCustomImageList::Overlay(int ImageIndex, int OverlayIndex) {
+  if (OverlayIndex < 0 || OverlayIndex >= int(FOverlays.size())) return;
+  FOverlays[size_t(OverlayIndex)] = ImageIndex;
+}
+
+int TCustomImageList::OverlayImage(int OverlayIndex) const {
+  if (OverlayIndex < 0 || OverlayIndex >= int(FOverlays.size())) return -1;
+  return FOverlays[size_t(OverlayIndex)];
 }
 
 TCustomImageList* TCustomImageList::NewInstance(QObject* AOwner) const { return new TCustomImageList(AOwner); }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -78,6 +79,11 @@ public:
   void RegisterChanges(TChangeLink* Link);
   void UnRegisterChanges(TChangeLink* Link);
 
+  // Overlay images: image ImageIndex becomes overlay OverlayIndex (0 to 14; nothing for other
+  // values); OverlayImage answers the image of an overlay, -1 when none was set.
+  void Overlay(int ImageIndex, int OverlayIndex);
+  int OverlayImage(int OverlayIndex) const;
+
 protected:
   // Tells every registered link.
   void Change();
@@ -90,6 +96,7 @@ private:
   int FHeight;
   std::vector<QIcon> FImages;
   std::vector<TChangeLink*> FLinks;
+  std::array<int, 15> FOverlays;
 };
 
 // Moves Link from the list Current to Value (either may be nullptr) and makes Value the

@@ -5,7 +5,7 @@
 
 #include "Common/Kyx.ImagesConst.h"
 #include "Controls/ComCtrlsEx.Buttons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/KyxHistories.h"
@@ -102,10 +102,10 @@ class EditorToolbarBuilderTest : public ::testing::Test {
     Window->resize(420, 30);
     Bar = new TToolBar(Window.get());
     Bar->SetName(QStringLiteral("EditorToolBar"));
-    Bar->SetImages(Images.Images());
+    Bar->SetImages(Images.KyxImages);
     Bar->resize(420, 26);
     Actions = new TActionList(Window.get());
-    Actions->SetImages(Images.Images());
+    Actions->SetImages(Images.KyxImages);
     Pool = std::make_unique<TToolButtonList>(Bar);
   }
   void TearDown() override {
@@ -594,7 +594,7 @@ TEST_F(MenuHistoryBuilderTest, TheHelperFillsAPopUpFromTheHistory) {
     KyxHistoryManager().AddHistoryItem(TbHistoryItem(File, QString::fromLatin1(name), QStringLiteral("TShape")));
   TJarnexImagesDM images;
   TPopupActionBar menu;
-  menu.SetImages(images.Images());
+  menu.SetImages(images.KyxImages);
   menu.addAction(QStringLiteral("stale"));
   TKyxHistoryManagerHelper::RebuildMenu(&menu, nullptr, File, false);
   QStringList texts;

@@ -5,7 +5,7 @@
 #include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 
 #include "Controls/ComCtrlsEx.Buttons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KeyBindFrames.h"
 #include "Controls/Txtdsfrm.h"
 #include "IDEExplorer/DelphiIDE/Kyx.ShortCuts.h"

@@ -7,7 +7,7 @@
 #include "IDEExplorer/Options/OptionPageRoundTrip.h"
 #include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Caches/KnownModules.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KindBtns.h"
 #include "Controls/Kyx.Spin.h"
 #include "Engine/TypePresets.h"

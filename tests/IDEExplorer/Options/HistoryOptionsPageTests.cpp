@@ -3,7 +3,7 @@
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
 #include "Controls/CodeItemFltr.h"
 #include "Controls/ImgButtons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Kyx.Spin.h"
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/Options/OptionPageRoundTrip.h"

@@ -2,7 +2,7 @@
 #include "Controls/ListItemsTestSupport.h"
 #include "Caches/KnownModules.h"
 #include "Controls/ComCtrlsEx.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KindBtns.h"
 #include "IDEExplorer/Options/KnownModulesFrm.h"
 #include "Platform/Vcl/ActnList.h"

@@ -4,7 +4,7 @@
 #include "Common/KvEngineDefs.h"
 #include "Common/RegUtils.h"
 #include "Controls/ImgButtons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "IDEExplorer/Options/DelphiRegFrm.h"
 #include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "Options/Kyx.Options.Form.h"

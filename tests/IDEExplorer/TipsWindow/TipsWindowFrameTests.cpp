@@ -3,7 +3,7 @@
 #include "Common/Kyx.ImagesConst.h"
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/ImgButtons.h"
-#include "Controls/JarnexImagesDM.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/KvTips.h"
 #include "IDEExplorer/Kyx.TipsWindow.Frame.h"
 #include "Options/Kyx.Options.Form.h"
