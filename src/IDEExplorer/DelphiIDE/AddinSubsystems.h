@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace kyx {
 
 class TCodeItem;
@@ -107,6 +109,11 @@ public:
   // The toolbar layouts from and to the registry key RegPath (below HKEY_CURRENT_USER).
   virtual void LoadToolbars(const QString& RegPath) = 0;
   virtual void SaveToolbars(const QString& RegPath) = 0;
+  // The editor decorations' configuration from and to the registry key RegPath (below
+  // HKEY_CURRENT_USER), and their check of an edit window (decorating it when they want to).
+  virtual void LoadConfiguration(const QString& RegPath) = 0;
+  virtual void SaveConfiguration(const QString& RegPath) = 0;
+  virtual void CheckEditorWindow(QWidget* EditWindow) = 0;
 };
 
 class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
@@ -174,6 +181,9 @@ public:
   void ShowEventHandlerWindow() override { Record(QStringLiteral("ShowEventHandlerWindow")); }
   void LoadToolbars(const QString&) override { Record(QStringLiteral("LoadToolbars")); }
   void SaveToolbars(const QString&) override { Record(QStringLiteral("SaveToolbars")); }
+  void LoadConfiguration(const QString&) override { Record(QStringLiteral("LoadConfiguration")); }
+  void SaveConfiguration(const QString&) override { Record(QStringLiteral("SaveConfiguration")); }
+  void CheckEditorWindow(QWidget*) override { Record(QStringLiteral("CheckEditorWindow")); }
 };
 
 // The objects of the later subsystems, owned here; a setter given nullptr restores the null.

@@ -3,6 +3,7 @@
 #include "Common/JarnexLog.h"
 #include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Vcl/Menus.h"
@@ -403,14 +404,6 @@ std::unique_ptr<TJarnexDataModule> TJarnexDataModule::Create(QObject* AOwner) {
   auto Module = std::make_unique<TJarnexDataModule>(AOwner);
   Module->Init();
   return Module;
-}
-
-TJarnexDataModule::~TJarnexDataModule() {
-  FreeIDEActions();
-  if (TDelphiIDEIntegrationOptions* Options = IntegrationOptions(); Options && Options->Owner() == this)
-    Options->ClearOwner();
-  TEditorPopupMenuHandler::RemoveHandlers();
-  // The items leave the IDE's menus with their deletion (QObject children of this module).
 }
 
 TDelphiIDEIntegrationOptions* TJarnexDataModule::IntegrationOptions() {

@@ -24,8 +24,15 @@
 
 class QMenuBar;
 
+class QKeyEvent;
+
 namespace kyx {
 
+class TCustomImageList;
+class THistoryNavigator;
+class TKyxKeyBindingsObserver;
+class TMethodSampler;
+class TOneShotTimer;
 class TJarnexDataModule;
 
 // Tags of the items that are not commands.
@@ -215,7 +222,91 @@ public:
   // installed, and the placement then follows the options' values after construction.
   static TDelphiIDEIntegrationOptions* IntegrationOptions();
 
+  // ---- start-up and shut-down (JarnexDM.Startup.cpp) ------------------------------------------
+  // The start-up sequence, numbered 1 to 32 (DataModuleCreate). When a step raises, the steps
+  // done stay for the destructor to undo, and the exception goes on.
+  void Init();
+  void DataModuleCreate();
+  // How many steps of the start-up ran to their end (32 after a complete start-up).
+  int StartupStepsDone() const { return FStartupStepsDone; }
+  bool SettingsLoaded() const { return FSettingsLoaded; }
+
+  // The handler of the options dialog's apply, also run at destruction: saves every setting,
+  // the keymap and the editor decorations' configuration, only when the settings loaded.
+  void SaveSettings(TObject* Sender);
+  // The product key of the settings version, and the IDE sub-key ("\BDS 23").
+  static QString SettingsRootKey();
+  static QString SettingsIDESubKey();
+
+  // The decorations of an edit window (nullptr: the current one): the double-click hook, the
+  // editor decorations' check, the pop-up handler, the Pascal-only commands.
+  void CheckEditorDecoration(QWidget* EditWindow = nullptr);
+  // CheckEditorDecoration for every top-level window of class "TEditWindow".
+  void CheckInitialEditorDecorations();
+  void TopModuleTrackerModuleChanged(TObject* Sender);
+  void TopModuleObserverLanguageChanged(TObject* Sender) override;
+
+  // The hidden window: messages posted to it run on a later turn of the event loop, and not at
+  // all once the module (their context) is gone or the window was released.
+  static constexpr int WM_EDITORDBLCLICK = 1024;
+  QObject* WindowHandle() const { return FWindowHandle.get(); }
+  void PostMessage(int Msg);
+  void WndProc(int Msg);
+  // The editor hook's double-click: message 1024 when Sender is the edit control ("Editor").
+  void EditorDblClicked(QWidget* Sender);
+  // Message 1024: with Alt down and Ctrl and Shift up, the keymap's double-click command.
+  void WMEditorDblClick();
+
+  // The start-up timer (250 ms, enabled at the end of the start-up) and its tick.
+  TOneShotTimer* StartUpTimer() const { return FStartUpTimer; }
+  void StartUpTimerTimer();
+  // Opens the first-run page once: "JumpStart" = "1" under the settings root.
+  void CheckJumpStart();
+  // Reports the commands without a stored key (new ones) in the message view, then installs
+  // the keymap's IDE binding.
+  void CheckNewKeybindings();
+  // The keymap changed: the double-click hook follows the double-click command.
+  void KeybindingsChange(TObject* Sender);
+  TKyxKeyBindingsObserver* KeyBindingsObserver() const { return FKeyBindingsObserver.get(); }
+
+  // The application events: a key press while the editor has the focus that is the shortcut
+  // of a command runs it (True: the key was handled); the idle trace.
+  bool AppEventsShortCut(QKeyEvent* Event);
+  // Whether Event is such a key: the keymap enabled, the editor focused, a command's shortcut.
+  bool AppEventsShortCutMatches(QKeyEvent* Event) const;
+  void AppEventsIdle();
+
+  // The first-run page; tests replace it (the default is the page beside the library).
+  static std::function<QString()>& JumpStartPageFileName();
+
+protected:
+  bool IsCommandExecutable(TObject* Sender) override;
+  void WireTopModuleObserver() override;
+
 private:
+  void DataModuleDestroy();
+  // The step of IsCommandExecutable that decided, for the trace.
+  bool DecideCommandExecutable(QObject* Sender, int& Step);
+
+  int FStartupStepsDone = 0;
+  bool FStartupRunning = false;
+  bool FSettingsLoaded = false;
+  bool FOwnsTopModuleTracker = false;
+  bool FOwnsCurrentEntityTracker = false;
+  bool FOwnsSuperHints = false;
+  bool FAfterApplyHooked = false;
+  bool FOwnsDblClickHandler = false;
+  bool FSetKyxActionList = false;
+  TCustomImageList* FSavedIDEImageList = nullptr;
+  TCustomImageList* FIDEImageListSet = nullptr;
+  std::unique_ptr<TMethodSampler> FMethodSampler;
+  std::unique_ptr<THistoryNavigator> FHistoryNavigator;
+  std::unique_ptr<TKyxKeyBindingsObserver> FKeyBindingsObserver;
+  std::unique_ptr<QObject> FWindowHandle;
+  TOneShotTimer* FStartUpTimer = nullptr;
+  std::unique_ptr<QObject> FAppEvents;  // the application event filter
+  QMetaObject::Connection FIdleConnection;
+
   QMenuBar* MainMenu() const;
 
   int FRethinkLock = 0;

@@ -243,6 +243,7 @@ TKyxKeyBindings::TKyxKeyBindings() {
 TKyxKeyBindings::~TKyxKeyBindings() {
   ++FUpdateCnt;
   RemoveBinding();
+  if (!FSaveOnDestroy) return;
   try {
     DoSaveBindings();
   } catch (const ERegistryException&) {
@@ -457,6 +458,11 @@ void RemoveKyxKeyBindings() {
   TKyxKeyBindings* Old = GKeyBindings;
   GKeyBindings = nullptr;
   delete Old;
+}
+
+void DiscardKyxKeyBindings() {
+  if (GKeyBindings != nullptr) GKeyBindings->SetSaveOnDestroy(false);
+  RemoveKyxKeyBindings();
 }
 
 void SaveBindings() {

@@ -164,6 +164,9 @@ public:
   void SetTemporaryDisabled(bool Value) { FTemporaryDisabled = Value; }
   TKyxBindingHandler* Handler() const { return FHandler.get(); }
   bool Modified() const { return FModified; }
+  // Whether the destructor saves (True unless the settings must stay as stored).
+  bool SaveOnDestroy() const { return FSaveOnDestroy; }
+  void SetSaveOnDestroy(bool Value) { FSaveOnDestroy = Value; }
   int UpdateCnt() const { return FUpdateCnt; }
 
   // Installs the IDE binding when enabled.
@@ -210,6 +213,7 @@ private:
   bool FEnabled = true;
   bool FModified = false;
   bool FTemporaryDisabled = false;
+  bool FSaveOnDestroy = true;
 };
 
 // The keymap, created on first use.
@@ -218,6 +222,9 @@ TKyxKeyBindings* KyxKeyBindings();
 bool KyxKeyBindingsExists();
 void InstallKyxKeyBindings();
 void RemoveKyxKeyBindings();
+// Removes the keymap and its IDE binding without saving (a start-up that failed, or settings
+// that did not load, must leave the stored keymap as it is).
+void DiscardKyxKeyBindings();
 // Saves the keymap when it exists.
 void SaveBindings();
 

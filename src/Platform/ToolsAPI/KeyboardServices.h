@@ -96,6 +96,12 @@ class IKyxHostPlatform : public IInterface {
   static constexpr const char* IID = "IKyxHostPlatform";
   // The modifier keys down: during a key's dispatch its modifiers, else what a driver set.
   virtual Qt::KeyboardModifiers KeysDown() = 0;
+  // Whether Key (a key code without modifier bits) is down: during a key's dispatch that key,
+  // else what a driver set (none by default).
+  virtual bool IsKeyDown(std::int32_t Key) = 0;
+  // Hands a key-down message (the key's code and the message's key data) to the form designer
+  // of the active control's form; False, with nothing sent, when that form has no designer.
+  virtual bool DesignerKeyDown(std::int32_t Key, std::int32_t KeyData) = 0;
   // Synthetic input: recorded, never sent to the system.
   virtual void SendKey(TOTAShortCut Key) = 0;
   // The folder of the IDE's executable.

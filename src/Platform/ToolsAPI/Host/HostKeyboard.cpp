@@ -98,6 +98,14 @@ void THostKeyboard::RemoveKeyboardBinding(std::int32_t Index) {
   Entry.Binding.reset();
 }
 
+bool THostKeyboard::DesignerKeyDown(std::int32_t Key, std::int32_t KeyData) {
+  if (!FDesignerActive) return false;
+  const QString Entry = QStringLiteral("%1 0x%2").arg(KeyText(Key)).arg(KeyData, 8, 16, QLatin1Char('0'));
+  FDesignerKeys << Entry;
+  if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Designer key %1").arg(Entry);
+  return true;
+}
+
 void THostKeyboard::SendKey(TOTAShortCut Key) {
   FSentKeys << KeyText(Key);
   if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Platform SendKey %1").arg(KeyText(Key));
@@ -198,6 +206,7 @@ TKeyDispatch THostKeyboard::Dispatch(TOTAShortCut Key, const QString& Text) {
       const auto Context = std::make_shared<THostKeyContext>(Buffer, Item.Context);
       FDispatching = true;
       FDispatchKeys = Modifiers;
+      FDispatchKey = QKeyCombination::fromCombined(Key).key();
       Core->Deliver(QStringLiteral("a key binding"), [&] { Item.Proc(Context, Key, Result); });
       FDispatching = false;
       Core->Journal << QStringLiteral("Key %1 %2 %3").arg(KeyText(Key), Name, QLatin1String(ResultName(Result)));

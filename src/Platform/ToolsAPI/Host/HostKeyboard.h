@@ -62,6 +62,17 @@ class THostKeyboard {
   // Each binding's name and how many times it was asked for its keys, in registration order.
   std::int32_t BindCount(const QString& Name) const;
 
+  // The key down besides the modifiers, and the form designer of the active form.
+  bool IsKeyDown(std::int32_t Key) const { return Key != 0 && Key == (FDispatching ? FDispatchKey : FDriverKey); }
+  // Driver: the key (a Qt key code, 0 for none) that counts as down outside a dispatch.
+  void SetKeyDown(std::int32_t Key) { FDriverKey = Key; }
+  // Driver: whether the active control's form is a form in the designer.
+  void SetDesignerActive(bool Value) { FDesignerActive = Value; }
+  // Services side: records the key ("Up 0x20000000") when the designer is active.
+  bool DesignerKeyDown(std::int32_t Key, std::int32_t KeyData);
+  // The keys handed to the designer, in order.
+  QStringList DesignerKeys() const { return FDesignerKeys; }
+
   QStringList Leftovers() const;
   // Destroyed to each binding still registered, then release.
   void ShutDown();
@@ -93,6 +104,10 @@ class THostKeyboard {
 
   std::weak_ptr<THostCore> FCore;
   std::vector<TEntry> FEntries;
+  std::int32_t FDriverKey = 0;
+  std::int32_t FDispatchKey = 0;
+  bool FDesignerActive = false;
+  QStringList FDesignerKeys;
   Qt::KeyboardModifiers FDriverKeys = Qt::NoModifier;
   Qt::KeyboardModifiers FDispatchKeys = Qt::NoModifier;
   bool FDispatching = false;

@@ -667,6 +667,16 @@ Qt::KeyboardModifiers THostNTAServices::KeysDown() {
   return Ui ? Ui->Keyboard().KeysDown() : Qt::NoModifier;
 }
 
+bool THostNTAServices::IsKeyDown(std::int32_t Key) {
+  THostUi* Ui = Enter("IsKeyDown");
+  return Ui && Ui->Keyboard().IsKeyDown(Key);
+}
+
+bool THostNTAServices::DesignerKeyDown(std::int32_t Key, std::int32_t KeyData) {
+  THostUi* Ui = Enter("DesignerKeyDown");
+  return Ui && Ui->Keyboard().DesignerKeyDown(Key, KeyData);
+}
+
 void THostNTAServices::SendKey(TOTAShortCut Key) {
   if (THostUi* Ui = Enter("SendKey")) Ui->Keyboard().SendKey(Key);
 }

@@ -221,6 +221,8 @@ class THostNTAServices final : public INTAServices,
   void RemoveKeyboardBinding(std::int32_t Index) override;
   QWidget* EditWindowOf(const std::shared_ptr<IOTAEditView>& View) override;
   Qt::KeyboardModifiers KeysDown() override;
+  bool IsKeyDown(std::int32_t Key) override;
+  bool DesignerKeyDown(std::int32_t Key, std::int32_t KeyData) override;
   void SendKey(TOTAShortCut Key) override;
   QString ExecutableFolder() override;
   bool Interactive() override;
