@@ -35,7 +35,13 @@ QString DelphiIDEShortName(TDelphiIDEVersion IDEVersion) {
 }
 
 QString JarnexIDEExpertName(TDelphiIDEVersion IDEVersion) {
-  return Format(u"Kyx_BDS%d.dll", {DelphiIDEVersionNumber(IDEVersion)});
+  return Format(u"Kyx_BDS%d.so", {DelphiIDEVersionNumber(IDEVersion)});
 }
+
+std::optional<TDelphiIDEVersion> LocalIDEVersion;
+
+void SetLocalDelphiIDEVersion(TDelphiIDEVersion IDEVersion) { LocalIDEVersion = IDEVersion; }
+
+TDelphiIDEVersion LocalDelphiIDEVersion() { return LocalIDEVersion.value_or(HighBDSIDE); }
 
 }  // namespace kyx

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace kyx {
 
@@ -29,7 +30,14 @@ int DelphiIDEVersionNumber(TDelphiIDEVersion IDEVersion);
 QString DelphiIDEName(TDelphiIDEVersion IDEVersion);
 // "BDS 23" and the like.
 QString DelphiIDEShortName(TDelphiIDEVersion IDEVersion);
-// "Kyx_BDS23.dll" and the like.
+// "Kyx_BDS23.so" and the like: the add-in library built for the IDE version.
 QString JarnexIDEExpertName(TDelphiIDEVersion IDEVersion);
+
+// The IDE the add-in runs in; unset until the add-in's start-up (or a test) calls
+// SetLocalDelphiIDEVersion with the version the library was built for. Main thread only.
+extern std::optional<TDelphiIDEVersion> LocalIDEVersion;
+void SetLocalDelphiIDEVersion(TDelphiIDEVersion IDEVersion);
+// The local IDE, HighBDSIDE while none is set.
+TDelphiIDEVersion LocalDelphiIDEVersion();
 
 }  // namespace kyx

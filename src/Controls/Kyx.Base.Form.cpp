@@ -1,5 +1,6 @@
 #include "Controls/Kyx.Base.Form.h"
 
+#include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Platform/Vcl/Forms.h"
@@ -19,9 +20,6 @@ bool TBaseForm::FFormsFollowIDE = false;
 bool TBaseForm::FSnapToDefaultButton = false;
 
 namespace {
-
-// The IDE build the add-in belongs to: its registry key holds the theme's font.
-constexpr TDelphiIDEVersion KThisIDE = HighBDSIDE;
 
 // The first default push button below Parent in creation order, not looking into frames and
 // other windows (what they hold is theirs).
@@ -81,7 +79,7 @@ void TBaseForm::InitializeForm() {
   try {
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
-    if (!registry.OpenKeyReadOnly(DelphiIDEKey(KThisIDE) + QStringLiteral("\\Theme"))) return;
+    if (!registry.OpenKeyReadOnly(DelphiIDEKey(LocalDelphiIDEVersion()) + QStringLiteral("\\Theme"))) return;
     // An empty or missing name would leave the form without a family: keep the one set.
     const QString name = registry.ReadString(QStringLiteral("FontName"));
     if (!name.isEmpty()) {

@@ -4,10 +4,12 @@
 #include "World/ClassEx.h"
 #include "World/Kyx.StringList.Helper.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <typeinfo>
@@ -157,10 +159,41 @@ bool GetFolderSignature(const QString& Folder, TFolderSignature& Signature) {
   return true;
 }
 
+// Caches kept per thread sit behind plain thread_local pointers. A thread_local object with a
+// destructor that the main thread touches keeps a loaded add-in mapped after it is unloaded (its
+// destructor is due only when the thread ends), so the main thread's caches are freed by
+// ReleasePreprocessorCaches instead; every other thread frees its own when it ends.
+bool OnMainThread() {
+  const QCoreApplication* App = QCoreApplication::instance();
+  return App != nullptr && QThread::currentThread() == App->thread();
+}
+
+template <class T>
+struct TThreadCacheOwner {
+  T*& Slot;
+  ~TThreadCacheOwner() {
+    delete Slot;
+    Slot = nullptr;
+  }
+};
+
+template <class T>
+T& ThreadCacheIn(T*& Slot) {
+  if (Slot == nullptr) {
+    Slot = new T();
+    if (!OnMainThread()) {
+      thread_local TThreadCacheOwner<T> Owner{Slot};
+      (void)Owner;
+    }
+  }
+  return *Slot;
+}
+
 struct TCachedFolder {
   TFolderSignature Signature;
   QHash<QString, QString> Entries;
 };
+thread_local QHash<QString, TCachedFolder>* FolderCache = nullptr;
 #else
 struct TFolderSignature {};
 #endif
@@ -175,7 +208,7 @@ QString FindFolderEntry(const QString& Folder, const QString& Name,
   QString entry;
 #ifdef Q_OS_UNIX
   constexpr int MaxCachedFolders = 64;
-  thread_local QHash<QString, TCachedFolder> cache;
+  QHash<QString, TCachedFolder>& cache = ThreadCacheIn(FolderCache);
   TFolderSignature signature;
   if (Signature)
     signature = *Signature;
@@ -956,13 +989,21 @@ struct TIncludeCache {
   }
 };
 
-TIncludeCache& IncludeCache() {
-  thread_local TIncludeCache cache;
-  return cache;
-}
+thread_local TIncludeCache* IncludeCacheSlot = nullptr;
+
+TIncludeCache& IncludeCache() { return ThreadCacheIn(IncludeCacheSlot); }
 #endif
 
 }  // namespace
+
+void ReleasePreprocessorCaches() {
+#ifdef Q_OS_UNIX
+  delete FolderCache;
+  FolderCache = nullptr;
+  delete IncludeCacheSlot;
+  IncludeCacheSlot = nullptr;
+#endif
+}
 
 QString FindIncludeFile(const QString& Name, const QString& Folder) {
   return FindIncludeFile(Name, Folder, nullptr);

@@ -317,5 +317,9 @@ QString FindIncludeFile(const QString& Name, const QString& Folder);
 // with its text in IncludeCode and FileName replaced by the full name. False, with both
 // unchanged, when there is no such regular file or it cannot be read.
 bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Folder);
+// Frees the calling thread's caches of folder listings and include files (the main thread's at
+// the add-in's shut-down; other threads free theirs when they end). The next lookup starts
+// them again.
+void ReleasePreprocessorCaches();
 
 }  // namespace kyx

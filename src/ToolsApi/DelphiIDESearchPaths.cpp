@@ -10,8 +10,6 @@
 
 namespace kyx {
 
-std::optional<TDelphiIDEVersion> LocalIDEVersion;
-
 namespace {
 
 // The environment variable Name. Path lists come from Windows, where names are not case
@@ -28,8 +26,6 @@ QString EnvironmentValue(const QString& Name) {
 }
 
 }  // namespace
-
-void SetLocalDelphiIDEVersion(TDelphiIDEVersion IDEVersion) { LocalIDEVersion = IDEVersion; }
 
 QString ReadDelphiIDELibraryPath(TDelphiIDEVersion IDEVersion, TDelphiIDELibPathType LibPathType,
                                  const QString& PlatformVar) {

@@ -24,11 +24,6 @@ enum TDelphiIDELibPathType : uint8_t {
   libBrowsingPath,  // registry value "Browsing Path"
 };
 
-// The IDE the add-in runs in; unset until the IDE host calls SetLocalDelphiIDEVersion.
-// Main thread only.
-extern std::optional<TDelphiIDEVersion> LocalIDEVersion;
-void SetLocalDelphiIDEVersion(TDelphiIDEVersion IDEVersion);
-
 // The raw text of an IDE library path: the value of LibPathType under the current user's
 // "<IDE key>\Library\<platform>" (an empty platform is "Win32", "Android" in any case is
 // "Android32"), or under "<IDE key>\Library\Win32" when the platform's key is missing. Empty

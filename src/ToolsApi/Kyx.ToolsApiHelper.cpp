@@ -38,7 +38,7 @@ void TCommonNotifier::Release(TCommonNotifier* Notifier) {
   if (Notifier != nullptr) Notifier->Unregister();
 }
 
-void ToolsApiHelperStartUp() { SetLocalDelphiIDEVersion(ideBDS23); }
+void ToolsApiHelperStartUp(TDelphiIDEVersion IDEVersion) { SetLocalDelphiIDEVersion(IDEVersion); }
 
 void ToolsApiHelperShutDown() { LocalIDEVersion.reset(); }
 

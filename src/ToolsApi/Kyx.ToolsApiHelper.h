@@ -5,6 +5,7 @@
 // tests) set it; the services still exist while it has not expired.
 #pragma once
 
+#include "Common/Kyx.DelphiVersions.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/ToolsAPI/ToolsAPI.h"
@@ -86,7 +87,7 @@ private:
 };
 
 // Start-up and shut-down of the unit: the start-up sets the IDE version the add-in runs in.
-void ToolsApiHelperStartUp();
+void ToolsApiHelperStartUp(TDelphiIDEVersion IDEVersion = HighBDSIDE);
 void ToolsApiHelperShutDown();
 
 }  // namespace kyx

@@ -358,7 +358,7 @@ TToolsAPIUtils& ToolsAPIUtils() {
   return *GToolsAPIUtils;
 }
 
-void OTAUtilsStartUp() { SetLocalDelphiIDEVersion(ideBDS23); }
+void OTAUtilsStartUp(TDelphiIDEVersion IDEVersion) { SetLocalDelphiIDEVersion(IDEVersion); }
 
 void OTAUtilsShutDown() { GToolsAPIUtils.reset(); }
 
@@ -441,7 +441,7 @@ QString TToolsAPIUtils::GetBrowsingPath() const {
   return ReadDelphiIDELibraryPath(LocalIDEVersion.value_or(ideBDS23), libBrowsingPath, CurrentPlatform());
 }
 
-QString TToolsAPIUtils::IDEName() { return DelphiIDEShortName(ideBDS23); }
+QString TToolsAPIUtils::IDEName() { return DelphiIDEShortName(LocalDelphiIDEVersion()); }
 
 // --- buffers, views, modules ---
 

@@ -7,6 +7,7 @@
 // encoded first.
 #pragma once
 
+#include "Common/Kyx.DelphiVersions.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Messaging.h"
 #include "Platform/ToolsAPI/FormDesigner.h"
@@ -355,8 +356,9 @@ std::int32_t TabWidthFromTabStops(const QString& TabStops, std::int32_t BlockInd
 // The utility object, made on first use.
 TToolsAPIUtils& ToolsAPIUtils();
 
-// Start-up and shut-down of the unit; the shut-down frees the utility object.
-void OTAUtilsStartUp();
+// Start-up and shut-down of the unit: the start-up sets the IDE version the add-in runs in (the
+// one the library was built for), the shut-down frees the utility object.
+void OTAUtilsStartUp(TDelphiIDEVersion IDEVersion = HighBDSIDE);
 void OTAUtilsShutDown();
 
 }  // namespace kyx

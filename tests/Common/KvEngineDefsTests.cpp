@@ -184,7 +184,7 @@ TEST(DelphiVersions, TableOfSupportedIDEs) {
     EXPECT_EQ(DelphiIDEVersionNumber(c.Version), c.Number);
     EXPECT_EQ(DelphiIDEName(c.Version), QLatin1String(c.Name));
     EXPECT_EQ(DelphiIDEShortName(c.Version), QStringLiteral("BDS %1").arg(c.Number));
-    EXPECT_EQ(JarnexIDEExpertName(c.Version), QStringLiteral("Kyx_BDS%1.dll").arg(c.Number));
+    EXPECT_EQ(JarnexIDEExpertName(c.Version), QStringLiteral("Kyx_BDS%1.so").arg(c.Number));
   }
   EXPECT_EQ(LowBDSIDE, ideBDS17);
   EXPECT_EQ(HighBDSIDE, ideBDS23);

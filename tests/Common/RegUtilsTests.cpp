@@ -80,7 +80,7 @@ TEST_F(RegUtilsTest, AnIDEIsInstalledWhenItsMachineKeyExists) {
 }
 
 TEST_F(RegUtilsTest, RegisterWritesNothingWithoutTheIDEOrTheFile) {
-  const QString library = FDir.Write(QStringLiteral("bin/Kyx_BDS23.dll"), "lib");
+  const QString library = FDir.Write(QStringLiteral("bin/Kyx_BDS23.so"), "lib");
   EXPECT_FALSE(RegisterIDEExpert(QStringLiteral("JarnexExpert"), library, ideBDS23));  // IDE missing
   EXPECT_TRUE(RegistryBytes().isEmpty());
 
@@ -94,7 +94,7 @@ TEST_F(RegUtilsTest, RegisterWritesNothingWithoutTheIDEOrTheFile) {
 
 TEST_F(RegUtilsTest, RegisterCheckAndUnregisterUnderBothRoots) {
   CreateKey(HKEY_LOCAL_MACHINE, IDEKey);
-  const QString library = FDir.Write(QStringLiteral("Kyx_BDS23.dll"), "lib");
+  const QString library = FDir.Write(QStringLiteral("Kyx_BDS23.so"), "lib");
   SetString(HKEY_CURRENT_USER, ExpertsKey, QStringLiteral("Other"), QStringLiteral("other.dll"));
 
   EXPECT_FALSE(IsIDEExpertInstalled(QStringLiteral("JarnexExpert"), ideBDS23));
@@ -119,7 +119,7 @@ TEST_F(RegUtilsTest, UnregisterCreatesNoKeys) {
 
 TEST_F(RegUtilsTest, RegisterJarnexExpertNamesTheVersionsLibrary) {
   CreateKey(HKEY_LOCAL_MACHINE, DelphiIDEKey(ideBDS20));
-  const QString library = FDir.Write(QStringLiteral("install/Kyx_BDS20.dll"), "lib");
+  const QString library = FDir.Write(QStringLiteral("install/Kyx_BDS20.so"), "lib");
   for (const QString& dir : {FDir.File(QStringLiteral("install")), FDir.File(QStringLiteral("install")) + u'/'}) {
     SCOPED_TRACE(dir.toStdString());
     ASSERT_TRUE(RegisterJarnexExpert(dir, ideBDS20));

@@ -593,7 +593,7 @@ TEST(ExtButtonedEdit, ButtonBoundsTable) {
 TEST(ExtButtonedEdit, MarginsFollowVisibleButtons) {
   TJarnexImagesDM images;
   TExtButtonedEdit edit;
-  edit.SetImages(images.Images());
+  edit.SetImages(images.KyxImages);
   edit.resize(200, 24);
   EXPECT_EQ(edit.textMargins().right(), 0);
   edit.RightButton().SetVisible(true);
@@ -612,7 +612,7 @@ TEST(ExtButtonedEdit, MarginsFollowVisibleButtons) {
 TEST(ExtButtonedEdit, ButtonClicksFireTheirEvents) {
   TJarnexImagesDM images;
   TExtButtonedEdit edit;
-  edit.SetImages(images.Images());
+  edit.SetImages(images.KyxImages);
   edit.LeftButton().SetVisible(true);
   edit.RightButton().SetVisible(true);
   int left = 0, right = 0;
@@ -632,7 +632,7 @@ TEST(ExtButtonedEdit, Screenshot) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   auto* edit = new TExtButtonedEdit(&window);
-  edit->SetImages(images.Images());
+  edit->SetImages(images.KyxImages);
   edit->LeftButton().SetImageIndex(168);
   edit->RightButton().SetImageIndex(113);
   edit->LeftButton().SetVisible(true);

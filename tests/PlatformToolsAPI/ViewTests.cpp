@@ -418,5 +418,20 @@ TEST_F(ViewTest, ShowBringsTheBufferToTheFront) {
   EXPECT_EQ(Host.Journal(), QStringList({QStringLiteral("Editor ViewActivated A.pas")}));
 }
 
+TEST_F(ViewTest, ABufferWithoutViewAnswersNoTopView) {
+  const auto Hidden = Host.OpenBuffer(QStringLiteral("Hidden.pas"), "unit Hidden;");
+  Host.RemoveView(Hidden);
+  const auto Services = Supports<IOTAEditorServices>(Host.Services());
+  EXPECT_EQ(Hidden->TopView(), nullptr);
+  EXPECT_EQ(Services->TopBuffer(), Hidden);
+  EXPECT_EQ(Services->TopView(), nullptr);
+  // It stays open and readable; another buffer brings a top view again.
+  EXPECT_EQ(Host.BufferBytes(Hidden), "unit Hidden;");
+  const auto Shown = Host.OpenBuffer(QStringLiteral("Shown.pas"), "");
+  EXPECT_NE(Shown->TopView(), nullptr);
+  EXPECT_EQ(Services->TopView(), Shown->TopView());
+  EXPECT_EQ(Hidden->TopView(), nullptr);
+}
+
 }  // namespace
 }  // namespace kyx::test

@@ -4,17 +4,6 @@
 
 namespace kyx::kyxhost {
 
-namespace {
-
-// The add-in's entry: the services root, the register procedure (unused) and the slot of the
-// terminate callback.
-using TWizardRegisterProc = bool (*)(const std::shared_ptr<ota::IInterface>& Wizard);
-using TWizardTerminateProc = void (*)();
-using TWizardInitProc = bool (*)(const std::shared_ptr<ota::IInterface>& Services, TWizardRegisterProc RegisterProc,
-                                 TWizardTerminateProc& Terminate);
-
-}  // namespace
-
 TAddinModule::~TAddinModule() { Unload(); }
 
 bool TAddinModule::Load(const QString& FileName, const std::shared_ptr<ota::IInterface>& Services, QString& Error) {
@@ -24,13 +13,13 @@ bool TAddinModule::Load(const QString& FileName, const std::shared_ptr<ota::IInt
     Error = QStringLiteral("Cannot load the add-in %1: %2").arg(FileName, FLibrary.errorString());
     return false;
   }
-  const auto Entry = reinterpret_cast<TWizardInitProc>(FLibrary.resolve(EntryName));
+  const auto Entry = reinterpret_cast<ota::TWizardInitProc>(FLibrary.resolve(EntryName));
   if (Entry == nullptr) {
     Error = QStringLiteral("The add-in %1 has no entry %2.").arg(FileName, QLatin1String(EntryName));
     FLibrary.unload();
     return false;
   }
-  TWizardTerminateProc Terminate = nullptr;
+  ota::TWizardTerminateProc Terminate = nullptr;
   bool Started = false;
   try {
     Started = Entry(Services, nullptr, Terminate);

@@ -16,7 +16,7 @@ namespace kyx::kyxhost {
 class TAddinModule {
  public:
   // The name of the add-in's entry, as the IDE looks it up.
-  static constexpr const char* EntryName = "INITWIZARD0001";
+  static constexpr const char* EntryName = ota::WizardEntryPointName;
 
   TAddinModule() = default;
   ~TAddinModule();

@@ -57,6 +57,8 @@ public:
   // Opens the related-classes pop-up of Parent (in Module) at the screen point.
   virtual void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
                                   const TNavigateToRelatedClassEvent& Navigate) = 0;
+  // Shows the explorer tool window.
+  virtual void ShowExplorer() = 0;
 };
 
 class TWizardSubsystem : public TObject {
@@ -114,6 +116,12 @@ public:
   virtual void LoadConfiguration(const QString& RegPath) = 0;
   virtual void SaveConfiguration(const QString& RegPath) = 0;
   virtual void CheckEditorWindow(QWidget* EditWindow) = 0;
+  // The dock windows of the live documentation, the unit dependencies and the module analyzer.
+  virtual void ShowLiveDocForm() = 0;
+  virtual void ShowUnitDepsForm() = 0;
+  virtual void ShowModuleAnalyzerForm() = 0;
+  // Focuses the member search of the top editor's decorations, when there is one.
+  virtual void FocusMemberSearch() = 0;
 };
 
 class TNullExplorerSubsystem : public TExplorerSubsystem, public TSubsystemCallLog {
@@ -126,6 +134,7 @@ public:
   void ShowRelatedClasses(TCodeItem*, TModuleItem*, const QPoint&, const TNavigateToRelatedClassEvent&) override {
     Record(QStringLiteral("ShowRelatedClasses"));
   }
+  void ShowExplorer() override { Record(QStringLiteral("ShowExplorer")); }
 };
 
 class TNullWizardSubsystem : public TWizardSubsystem, public TSubsystemCallLog {
@@ -184,6 +193,10 @@ public:
   void LoadConfiguration(const QString&) override { Record(QStringLiteral("LoadConfiguration")); }
   void SaveConfiguration(const QString&) override { Record(QStringLiteral("SaveConfiguration")); }
   void CheckEditorWindow(QWidget*) override { Record(QStringLiteral("CheckEditorWindow")); }
+  void ShowLiveDocForm() override { Record(QStringLiteral("ShowLiveDocForm")); }
+  void ShowUnitDepsForm() override { Record(QStringLiteral("ShowUnitDepsForm")); }
+  void ShowModuleAnalyzerForm() override { Record(QStringLiteral("ShowModuleAnalyzerForm")); }
+  void FocusMemberSearch() override { Record(QStringLiteral("FocusMemberSearch")); }
 };
 
 // The objects of the later subsystems, owned here; a setter given nullptr restores the null.

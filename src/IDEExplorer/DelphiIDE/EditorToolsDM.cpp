@@ -32,17 +32,7 @@ namespace {
 
 TEditorToolsDataModule* GEditorToolsDataModule = nullptr;
 
-// One command as designed: an action whose hint is only "@" takes caption, image and hint
-// from the shared command table by its image number.
-struct TEditorToolActionDef {
-  QStringView Name;
-  QStringView Caption;
-  int Tag;
-  int ImageIndex;
-  QStringView Hint;
-};
-
-constexpr TEditorToolActionDef EditorToolActionDefs[] = {
+constexpr TKyxActionDef EditorToolActionDefs[] = {
     {u"ShowJarnexExplorerAction", u"Corvane Quillion", 100, 0, u"Show Corvane Quillion"},
     {u"SyncJarnexExplorerAction", u"Locate Editor Position", 100, 1, u"@"},
     {u"KyxMemberSearchBarAction", u"Member Search Bar", 150, 58, u"@Member Search Bar|Focus Explorer Member Search bar \\N\\Lwitthout starting Module Search Mode."},
@@ -153,6 +143,21 @@ bool IsRoutineKind(TCodeItemKind K) { return K == ckProcedure || K == ckMethod |
 
 TEditorToolsDataModule* EditorToolsDataModule() { return GEditorToolsDataModule; }
 
+TAction* CreateKyxActionFromDef(TActionList* List, const TKyxActionDef& Def) {
+  auto* Action = new TAction(List);
+  Action->setObjectName(Def.Name.toString());
+  Action->SetCategory(QStringLiteral("Kyx"));
+  Action->SetCaption(Def.Caption.toString());
+  Action->SetTag(Def.Tag);
+  Action->SetHint(Def.Hint.toString());
+  if (Def.Hint != u"@") Action->SetImageIndex(Def.ImageIndex);
+  return Action;
+}
+
+void InitializeKyxActionDef(TAction* Action, const TKyxActionDef& Def) {
+  if (Def.Hint == u"@") InitializeKyxAction(Action, Def.ImageIndex);
+}
+
 TEditorToolsDataModule::TEditorToolsDataModule(QObject* AOwner) : QObject(AOwner) {}
 
 TEditorToolsDataModule::~TEditorToolsDataModule() {
@@ -175,17 +180,7 @@ void TEditorToolsDataModule::CreateActions() {
   KyxActions = new TActionList(this);
   KyxActions->setObjectName(QStringLiteral("KyxActions"));
   std::size_t Index = 0;
-  auto Make = [this, &Index]() {
-    const TEditorToolActionDef& Def = EditorToolActionDefs[Index++];
-    auto* Action = new TAction(KyxActions);
-    Action->setObjectName(Def.Name.toString());
-    Action->SetCategory(QStringLiteral("Kyx"));
-    Action->SetCaption(Def.Caption.toString());
-    Action->SetTag(Def.Tag);
-    Action->SetHint(Def.Hint.toString());
-    if (Def.Hint != u"@") Action->SetImageIndex(Def.ImageIndex);
-    return Action;
-  };
+  auto Make = [this, &Index]() { return CreateKyxActionFromDef(KyxActions, EditorToolActionDefs[Index++]); };
 #define KYX_MAKE_ACTION(Name) Name = Make();
   KYX_EDITOR_TOOL_ACTIONS(KYX_MAKE_ACTION)
 #undef KYX_MAKE_ACTION
@@ -227,10 +222,7 @@ void TEditorToolsDataModule::Init() {
 }
 
 void TEditorToolsDataModule::InitializeActions() {
-  for (const TEditorToolActionDef& Def : EditorToolActionDefs) {
-    if (Def.Hint != u"@") continue;
-    InitializeKyxAction(FindAction(Def.Name.toString()), Def.ImageIndex);
-  }
+  for (const TKyxActionDef& Def : EditorToolActionDefs) InitializeKyxActionDef(FindAction(Def.Name.toString()), Def);
   for (TCustomAction* Action :
        {KyxSyncDeclImplAction, KyxPastePrototypeAction, KyxAddOperatorsAction, KyxAddProcedureAction,
         KyxNormalizeLocalsAction, KyxNormalizeLocalsModuleAction, KyxNormalizeUsesAction,

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QStringView>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -130,6 +131,21 @@ struct TCurrentEntityInfo;
   X(KyxCodeToStringWizardAction) \
   X(KyxPopupmenuAction) \
   X(KyxPropertiesAction)
+
+// One command as designed: name, caption, tag, image number and design-time hint.
+struct TKyxActionDef {
+  QStringView Name;
+  QStringView Caption;
+  int Tag;
+  int ImageIndex;
+  QStringView Hint;
+};
+
+// A new action of category "Kyx" in List as designed. An action whose hint is only "@" gets
+// caption, image and hint from the shared command table later (InitializeKyxActionDef).
+TAction* CreateKyxActionFromDef(TActionList* List, const TKyxActionDef& Def);
+// Applies the shared command table to Action when its design-time hint is "@".
+void InitializeKyxActionDef(TAction* Action, const TKyxActionDef& Def);
 
 class TEditorToolsDataModule : public QObject, public TObject {
   Q_OBJECT

@@ -359,7 +359,8 @@ void TJarnexDataModule::CheckEditorDecoration(QWidget* EditWindow) {
 }
 
 void TJarnexDataModule::CheckInitialEditorDecorations() {
-  for (QWidget* Window : QApplication::topLevelWidgets()) {
+  // The edit windows of the IDE's screen, also one that a host shows inside its main window.
+  for (QWidget* Window : QApplication::allWidgets()) {
     const QStringList Classes = ota::IDEClassNames(Window);
     if (!Classes.isEmpty() && Classes.front().compare(QLatin1String("TEditWindow"), Qt::CaseInsensitive) == 0)
       CheckEditorDecoration(Window);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -171,6 +172,27 @@ protected:
   void ActionUpdate(TCustomAction* ProxyAction) override;
 };
 
+// The IDE commands of the command data module, in the order they join the action list after
+// the editor tool commands.
+#define KYX_IDE_COMMAND_ACTIONS(X) \
+  X(KyxFindComponentRefsAction) \
+  X(KyxLiveDocAction) \
+  X(KyxResourceStringAction) \
+  X(KyxModuleStringWizard) \
+  X(KyxMultiFileStringWizardAction) \
+  X(KyxCloseAllAction) \
+  X(KyxDepgrafAction) \
+  X(KyxModuleAnalyzerAction) \
+  X(KyxAcceleratorWizardAction) \
+  X(KyxShortcutWizardAction) \
+  X(KyxEditorSearchBarAction) \
+  X(KyxWithConverterAction) \
+  X(KyxHideNonVisualsAction) \
+  X(KyxShowNonVisualsAction) \
+  X(KyxPackageClassesReportAction) \
+  X(KyxComponentNameAction) \
+  X(KyxSyncEditAction)
+
 // The command data module in the IDE.
 class TJarnexDataModule : public TEditorToolsDataModule {
   Q_OBJECT
@@ -279,9 +301,46 @@ public:
   // The first-run page; tests replace it (the default is the page beside the library).
   static std::function<QString()>& JumpStartPageFileName();
 
+  // The IDE commands (JarnexDM.Commands.cpp): the actions, made by InitializeActions after the
+  // editor tool commands, and their handlers. Each handler but those of the two non-visual
+  // commands first passes CanExecuteCommand.
+#define KYX_DECLARE_IDE_COMMAND(Name) TAction* Name = nullptr;
+  KYX_IDE_COMMAND_ACTIONS(KYX_DECLARE_IDE_COMMAND)
+#undef KYX_DECLARE_IDE_COMMAND
+#define KYX_DECLARE_IDE_HANDLER(Name) void Name##Execute(TObject* Sender);
+  KYX_IDE_COMMAND_ACTIONS(KYX_DECLARE_IDE_HANDLER)
+#undef KYX_DECLARE_IDE_HANDLER
+
+  // The file names of the buffers shown in a view, other than the active editor's unit, with
+  // the extension ".pas" or ".cs", from the last buffer to the first.
+  static QStringList OtherSourceFiles();
+  // Closes the modules of OtherSourceFiles without force: a modified one goes to the IDE's save
+  // question and stays open when the user cancels.
+  static void CloseOtherFiles();
+  // Selects the routine at the cursor as a rectangle, starts the IDE's sync edit, lets the
+  // application process its messages and puts the cursor back. EKvToolsException "No entity
+  // found at this position" when there is no code item at the cursor.
+  void SyncEditMethod();
+  // The report of the loaded packages' types through the text report factory: a header line,
+  // then package, unit and class name per type, tab-separated. Nothing when no destination is
+  // chosen.
+  static void PackageClassesReport();
+  // The title of that report.
+  static QString PackageClassesReportTitle() { return QStringLiteral("Classes contained by loaded packages"); }
+
 protected:
   bool IsCommandExecutable(TObject* Sender) override;
   void WireTopModuleObserver() override;
+  // The editor tool commands' preparation, then the IDE commands: made, wired, captions from the
+  // command table for the six "@" commands, and the Pascal-only ones.
+  void InitializeActions() override;
+  // The .NET import: the dialog, then the generated file opened or reloaded.
+  void DoImportAssembly() override;
+
+private:
+  void CreateIDECommands();
+  // Runs a code wizard of the top module link's module editor by class name.
+  void RunCodeWizard(const QString& WizardClassName);
 
 private:
   void DataModuleDestroy();

@@ -1,6 +1,7 @@
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 
 #include "Common/KvEngineDefs.h"
+#include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "IDEExplorer/DelphiIDE/Kyx.ShortCuts.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -150,7 +151,7 @@ const QString TKeyBindingsRegistry::NavigationBinding = QStringLiteral("Castalia
 TKeyBindingsRegistry::TKeyBindingsRegistry(QString SubKey) : FSubKey(std::move(SubKey)) {}
 
 QString TKeyBindingsRegistry::BaseKey() {
-  return QStringLiteral("\\") + DelphiIDEKey(ideBDS23) + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements");
+  return QStringLiteral("\\") + DelphiIDEKey(LocalDelphiIDEVersion()) + QStringLiteral("\\Editor\\Options\\Known Editor Enhancements");
 }
 
 int TKeyBindingsRegistry::GetPriority(const QString& Name) {

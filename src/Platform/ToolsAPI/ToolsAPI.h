@@ -333,6 +333,16 @@ class IOTAWizardServices : public IInterface {
   virtual void RemoveWizard(std::int32_t Index) = 0;
 };
 
+// The entry of an add-in library, exported by the name WizardEntryPointName: the IDE's services
+// root, a register procedure (unused by the add-in) and the slot where the library stores its
+// terminate callback, which the IDE calls once before it unloads the library. True when the
+// library started; no exception leaves it.
+using TWizardRegisterProc = bool (*)(const std::shared_ptr<IOTAWizard>& Wizard);
+using TWizardTerminateProc = void (*)();
+using TWizardInitProc = bool (*)(const std::shared_ptr<IInterface>& Services, TWizardRegisterProc RegisterProc,
+                                 TWizardTerminateProc& Terminate);
+inline constexpr const char WizardEntryPointName[] = "INITWIZARD0001";
+
 // A module of a project as the project lists it.
 class IOTAModuleInfo : public IInterface {
  public:

@@ -2,6 +2,7 @@
 // the common frame (refusal and usage counts), the enabling rules on a fixture unit, the
 // commands that reach the source indexer and the later subsystems, the batch of the
 // rearrangement, the undo state and the pop-up positions.
+#include "CommandModuleTestSupport.h"
 #include "KeymapTestSupport.h"
 #include "TopModuleTrackerTestSupport.h"
 
@@ -50,13 +51,7 @@ constexpr int ToolsBlankLine = 25;
 constexpr int ToolsPlainClassLine = 26;
 
 // A data module whose frame answer the test sets.
-class TFramedToolsModule : public TEditorToolsDataModule {
-public:
-  bool Executable = true;
-
-protected:
-  bool IsCommandExecutable(TObject*) override { return Executable; }
-};
+using TFramedToolsModule = TFramedCommandModule<TEditorToolsDataModule>;
 
 // A source indexer that records the commands it receives.
 class TRecordingIndexer : public ISourceIndexerInterface {
@@ -80,60 +75,18 @@ public:
   }
 };
 
-class EditorToolsDMTest : public TopModuleTrackerTestBase {
+class EditorToolsDMTest : public CommandModuleTestBase<TFramedToolsModule> {
  protected:
-  void SetUp() override {
-    TopModuleTrackerTestBase::SetUp();
-    ResetAddinSubsystems();
-    SetSourceIndexerInterface(nullptr);
-    UsageLoggerStartUp();
-    CurrentEntityTrackerStartUp();
+  void BeforeModule() override {
     FSavedShow = TEditorToolsDataModule::PopupShowProc();
     TEditorToolsDataModule::PopupShowProc() = [this](QMenu* Menu, const QPoint& Pos) {
       ShownMenu = Menu;
       ShownAt = Pos;
       ++ShowCount;
     };
-    Module = std::make_unique<TFramedToolsModule>();
-    Module->Init();
-    Link = TopModuleTracker()->ModuleLink();
   }
-  void TearDown() override {
-    Module.reset();
-    TEditorToolsDataModule::PopupShowProc() = FSavedShow;
-    CurrentEntityTrackerShutDown();
-    UsageLoggerShutDown();
-    SetSourceIndexerInterface(nullptr);
-    ResetAddinSubsystems();
-    TopModuleTrackerTestBase::TearDown();
-  }
+  void AfterModule() override { TEditorToolsDataModule::PopupShowProc() = FSavedShow; }
 
-  std::shared_ptr<ota::IOTAEditBuffer> OpenSettled() {
-    QFile File(TestDataDir() + QStringLiteral("/delphiide/EntitySignatures.pas"));
-    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
-    const auto Buffer =
-        Host.OpenBuffer(Dir.File(QStringLiteral("EntitySignatures.pas")), File.readAll().toStdString());
-    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
-    EXPECT_TRUE(Info && Info->ForceSynchronization());
-    Host.SwitchTo(Buffer);
-    Advance(1000);
-    EXPECT_TRUE(Link->IsSynchronized());
-    return Buffer;
-  }
-  // Puts the cursor on a line and lets the current-entity tracker see it.
-  static void MoveCursor(const std::shared_ptr<ota::IOTAEditBuffer>& Buffer, int Line, int Col = 5) {
-    ota::TOTAEditPos Pos;
-    Pos.Line = Line;
-    Pos.Col = Col;
-    Buffer->TopView()->SetCursorPos(Pos);
-    CurrentEntityTracker()->UpdateCurrentEntity();
-  }
-  int UsesOf(const QString& Name) const {
-    const int Index = UsageLogger()->FindOperation(Name);
-    if (Index < 0) return -1;
-    const TUsageLogEntry* Entry = UsageLogger()->Entries(Index);
-    return int(Entry->Total());
-  }
   std::map<QString, bool> EnabledStates() const {
     std::map<QString, bool> States;
     for (int I = 0; I < Module->KyxActions->ActionCount(); ++I) {
@@ -144,8 +97,6 @@ class EditorToolsDMTest : public TopModuleTrackerTestBase {
   }
   TNullExplorerSubsystem& Explorer() { return static_cast<TNullExplorerSubsystem&>(*AddinSubsystems().Explorer()); }
 
-  std::unique_ptr<TFramedToolsModule> Module;
-  TKyxModuleLink* Link = nullptr;
   QMenu* ShownMenu = nullptr;
   QPoint ShownAt;
   int ShowCount = 0;

@@ -230,7 +230,9 @@ TEST(IDEImagesTest, SheetOfAllImages) {
   }
   EXPECT_FALSE(SaveScreenshot(sheet, QStringLiteral("KYXIMG_Names-sheet")).isEmpty());
   TdmImages app;
-  QPixmap strip(8 * 132, 132);
+  int stripWidth = 2;
+  for (int Size : TdmImages::IconSizes()) stripWidth += Size + 4;
+  QPixmap strip(stripWidth, 132);
   strip.fill(Qt::white);
   {
     QPainter painter(&strip);

@@ -1,6 +1,7 @@
 // The command menus on the stand-in host: the command menu built from the commands' tags, the
 // placement of the explorer item and the command menu in the host's main menu, the IDE
 // integration options, and choosing a command item.
+#include "CommandMenuTestSupport.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Editing/EditorInterfaces.h"
@@ -31,26 +32,7 @@
 namespace kyx::test {
 namespace jarnexmenus {
 
-// The visible items of Menu, one line each, sub-menus indented below "Caption >".
-void DumpMenu(QMenu* Menu, const QString& Indent, QStringList& Lines) {
-  for (QAction* Item : Menu->actions()) {
-    if (!Item->isVisible()) continue;
-    if (Item->isSeparator()) {
-      Lines << Indent + QStringLiteral("-");
-    } else if (Item->menu()) {
-      Lines << Indent + Item->text() + QStringLiteral(" >");
-      DumpMenu(Item->menu(), Indent + QStringLiteral("  "), Lines);
-    } else {
-      Lines << Indent + Item->text();
-    }
-  }
-}
-
-QString MenuText(QMenu* Menu) {
-  QStringList Lines;
-  DumpMenu(Menu, QString(), Lines);
-  return Lines.join(QLatin1Char('\n'));
-}
+QString MenuText(QMenu* Menu) { return CommandMenuText(Menu); }
 
 // The names of the items of a menu or bar; the add-in's items as "Name(Caption)".
 QString ItemNames(QWidget* Menu) {

@@ -109,7 +109,9 @@ TEST_F(AboutPage, DocumentLinksNameTheFilesBesideTheModule) {
 
 TEST_F(AboutPage, DocumentsThatCannotBeOpenedRaiseTheirMessages) {
   CreatePage();
-  // The desktop hand-over itself: the documents are not shipped, so none of them exists.
+  // The desktop hand-over itself: the manual and the feature page are not shipped, so neither
+  // exists. (The build puts the jump-start page beside the add-in libraries and this program.)
+  EXPECT_TRUE(FileExists(JumpStartFileName()));
   const TShellOpenProc previous = SetShellOpenProc([](const QString& Target) { return DefaultShellOpen(Target); });
   struct TCase {
     const char* Name;
@@ -121,8 +123,6 @@ TEST_F(AboutPage, DocumentsThatCannotBeOpenedRaiseTheirMessages) {
       {"manual", [this] { Page->OpenUserManual(); }, UserManualFileName(),
        "Do you have a PDF reader (like Acrobat Reader) installed?"},
       {"features", [this] { Page->OpenFeatureJumpStart(); }, FeatureJumpStartFileName(),
-       "or no application is installed that opens the document."},
-      {"jump start", [this] { Page->OpenJumpStart(); }, JumpStartFileName(),
        "or no application is installed that opens the document."},
   };
   for (const TCase& c : cases) {

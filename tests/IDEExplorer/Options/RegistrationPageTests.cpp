@@ -156,8 +156,8 @@ TEST_F(RegistrationPage, TheBoxShowsTheRegistrationOfEitherHive) {
     bool Checked;
   };
   const TCase cases[] = {
-      {"current user", HKEY_CURRENT_USER, "/opt/kyx/Kyx_BDS23.dll", true},
-      {"local machine only", HKEY_LOCAL_MACHINE, "/opt/kyx/Kyx_BDS23.dll", true},
+      {"current user", HKEY_CURRENT_USER, "/opt/kyx/Kyx_BDS23.so", true},
+      {"local machine only", HKEY_LOCAL_MACHINE, "/opt/kyx/Kyx_BDS23.so", true},
       {"blank value", HKEY_CURRENT_USER, "   ", false},
   };
   for (const TCase& c : cases) {
@@ -202,13 +202,13 @@ TEST_F(RegistrationPage, AHiddenRowIsLeftAlone) {
   SetInstallDir(Install.Path());
   InstallIDE(ideBDS23);
   PutLibrary(ideBDS23);
-  WriteExpertValue(HKEY_CURRENT_USER, ideBDS23, JarnexExpertValueName.toString(), QStringLiteral("/x/Kyx_BDS23.dll"));
+  WriteExpertValue(HKEY_CURRENT_USER, ideBDS23, JarnexExpertValueName.toString(), QStringLiteral("/x/Kyx_BDS23.so"));
   CreatePage();
   Page->IDECheckBox(ideBDS23)->setChecked(false);
   Page->IDECheckBox(ideBDS23)->hide();
   Page->DoApplySettings();
   EXPECT_EQ(ExpertValue(HKEY_CURRENT_USER, ideBDS23, JarnexExpertValueName.toString()),
-            QStringLiteral("/x/Kyx_BDS23.dll"));
+            QStringLiteral("/x/Kyx_BDS23.so"));
 }
 
 TEST_F(RegistrationPage, WithoutAnInstallationFolderUpdateFails) {

@@ -12,7 +12,7 @@ std::shared_ptr<THostView> THostBuffer::View() {
 }
 
 std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
-  if (!Enter("TopView")) return nullptr;
+  if (!Enter("TopView") || FViewless) return nullptr;
   return View();
 }
 

@@ -96,6 +96,9 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void SetDate(const QDateTime& Date) { FDate = Date; }
   const QString& Name() const { return FFileName; }
   bool Closed() const { return FClosed; }
+  // A buffer without a view (a unit kept loaded without an editor tab) answers no top view.
+  bool Viewless() const { return FViewless; }
+  void SetViewless(bool Value) { FViewless = Value; }
   std::shared_ptr<THostView> View();
 
   // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
@@ -179,6 +182,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool FReadOnly = false;
   bool FModified = false;
   bool FClosed = false;
+  bool FViewless = false;
   std::vector<TStep> FUndo;
   std::vector<TStep> FRedo;
   TNotifierList<IOTAEditorNotifier> FNotifiers;

@@ -196,7 +196,7 @@ std::shared_ptr<IOTAEditBuffer> THostEditorServices::TopBuffer() {
 
 std::shared_ptr<IOTAEditView> THostEditorServices::TopView() {
   const auto Core = FRoot.Enter("TopView");
-  if (!Core || Core->Modules.empty()) return nullptr;
+  if (!Core || Core->Modules.empty() || Core->Modules.back()->Buffer()->Viewless()) return nullptr;
   return Core->Modules.back()->Buffer()->View();
 }
 

@@ -117,6 +117,10 @@ void TToolsAPIHost::SwitchTo(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
   if (const auto Module = HostModuleOf(*FCore, Buffer.get())) ActivateModule(*FCore, Module);
 }
 
+void TToolsAPIHost::RemoveView(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+  if (const auto Host = HostBufferOf(*FCore, Buffer.get())) Host->SetViewless(true);
+}
+
 void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
   if (const auto Module = HostModuleOf(*FCore, Buffer.get())) Module->Rename(*FCore, NewName);
 }

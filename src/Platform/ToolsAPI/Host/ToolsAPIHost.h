@@ -121,6 +121,9 @@ class TToolsAPIHost {
   void CloseBuffer(const std::shared_ptr<IOTAEditBuffer>& Buffer);
   // Makes Buffer's module the top one: ViewActivated.
   void SwitchTo(const std::shared_ptr<IOTAEditBuffer>& Buffer);
+  // Buffer stays open without a view, as a unit the IDE keeps loaded without an editor tab: its
+  // TopView (and the editor services' while it is the top buffer) answers null.
+  void RemoveView(const std::shared_ptr<IOTAEditBuffer>& Buffer);
   // Renames Buffer's module: ModuleRenamed(new name).
   void Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName);
   void FireFileNotification(TOTAFileNotification Code, const QString& FileName);

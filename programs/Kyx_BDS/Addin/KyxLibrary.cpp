@@ -1,0 +1,301 @@
+#include "KyxLibrary.h"
+
+#include "Caches/FileModuleCaches.h"
+#include "Caches/KnownModules.h"
+#include "Caches/ModuleCaches.h"
+#include "Common/CodeSiteInit.h"
+#include "Common/JarnexLog.h"
+#include "Common/Kyx.Explorer.Types.h"
+#include "Controls/FormsDialogs.h"
+#include "Controls/KvSuperHints.h"
+#include "Controls/KvTips.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/IdentifierSearcher.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/KyxHistories.h"
+#include "Editing/ModuleEditors.h"
+#include "Editing/PascalEditors.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
+#include "Engine/Kyx.ProjectStorage.h"
+#include "Engine/ModuleExplorers.h"
+#include "Engine/PropLinks.h"
+#include "Engine/ResStrUtils.h"
+#include "Engine/SortingOpts.h"
+#include "Engine/SourceLanguages.h"
+#include "Engine/TypePresets.h"
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
+#include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
+#include "IDEExplorer/DelphiIDE/JarnexDM.h"
+#include "IDEExplorer/DelphiIDE/KyxEditorHooks.h"
+#include "IDEExplorer/DelphiIDE/KyxIDEServices.h"
+#include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
+#include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
+#include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
+#include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Options/Kyx.Options.Form.h"
+#include "Parser/DelphiExplorerOptions.h"
+#include "Parser/KyxMetrics.h"
+#include "Parser/PascalExplorers.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
+#include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Windows/ShellApi.h"
+#include "ToolsApi/Kyx.ProjectStorage.Impl.h"
+#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "ToolsApi/KyxMenuServices.h"
+#include "ToolsApi/KyxMsgSrv.h"
+#include "ToolsApi/KyxServices.h"
+#include "ToolsApi/KyxToolsAPI.h"
+#include "ToolsApi/OTANotifiers.h"
+#include "ToolsApi/OTAUtils.h"
+#include "ToolsApi/UsageLogger.h"
+#include "World/AppExceptions.h"
+#include "World/DataTyp.h"
+#include "World/DebugLog.h"
+#include "World/Editable.h"
+#include "World/FormStates.h"
+#include "World/KvPaths.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/Kyx.HistoryManager.h"
+#include "World/QtClipbrd.h"
+#include "World/Timers.h"
+#include "World/VersRes.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <optional>
+
+namespace kyx {
+
+namespace {
+
+TDelphiIDEVersion GIDEVersion = HighBDSIDE;
+// How many units started; the shut-down undoes exactly these.
+std::size_t GUnitsStarted = 0;
+bool GStarted = false;
+// Whether the start-up installed the interactive services (a person uses the host).
+bool GInteractive = false;
+QStringList GRecordedShellOpens;
+
+// --- the host's interaction services ---------------------------------------------------------
+
+bool HostIsInteractive() {
+  const auto Platform = IDEService<ota::IKyxHostPlatform>();
+  return Platform && Platform->Interactive();
+}
+
+// With a person at the host, questions are asked in dialogs, the system clipboard is used and the
+// desktop opens documents; otherwise questions keep their default answers, the clipboard stays
+// the in-memory one and documents are only recorded.
+void InstallHostInteraction() {
+  GInteractive = HostIsInteractive();
+  GRecordedShellOpens.clear();
+  if (GInteractive) {
+    InitializeFormsDialogs();
+    InstallQtClipboard();
+    SetShellOpenProc({});
+  } else {
+    SetShellOpenProc([](const QString& Target) {
+      GRecordedShellOpens << Target;
+      OutputDebugStr(QStringLiteral("Not opened (no interactive host): ") + Target, 0);
+      return SE_OK;
+    });
+  }
+}
+
+void RemoveHostInteraction() {
+  SetShellOpenProc({});
+  if (GInteractive) {
+    SetClipboardService(nullptr);
+    FinalizeFormsDialogs();
+  }
+  GInteractive = false;
+}
+
+// --- the engine's hooks ----------------------------------------------------------------------
+
+std::optional<TActiveProjectFacts> IDEActiveProjectFacts() {
+  const auto Project = ToolsAPIUtils().GetActiveProject();
+  if (!Project) return std::nullopt;
+  TActiveProjectFacts Facts;
+  for (std::int32_t I = 0; I < Project->GetModuleCount(); ++I)
+    if (const auto Module = Project->GetModule(I))
+      Facts.ModuleNames << QFileInfo(Module->FileName()).completeBaseName();
+  if (const auto Configuration = Project->ActiveConfiguration()) {
+    Facts.FrameworkType = Configuration->GetValue(QStringLiteral("FrameworkType"), true);
+    Facts.UnitSearchPath = Configuration->GetValue(QStringLiteral("DCC_UnitSearchPath"), true);
+    Facts.UnitAliases = Configuration->GetValue(QStringLiteral("DCC_UnitAlias"), true);
+    Facts.UnitScopeNames = Configuration->GetValue(QStringLiteral("DCC_Namespace"), true);
+  }
+  return Facts;
+}
+
+// The message view and the project facts of the editing engine come from the IDE.
+void PointEngineHooksAtIDE() {
+  TEditingHooks& Hooks = EditingHooks();
+  Hooks.AddMessage = [](const QString& FileName, const QString& Text, int Column, int Line) {
+    KyxMessageServer()->AddMessage(FileName, Text, Line, Column);
+  };
+  Hooks.ShowMessages = [] { KyxMessageServer()->ShowMessages(); };
+  Hooks.ActiveProject = [] { return IDEActiveProjectFacts(); };
+  Hooks.LibraryPath = [] {
+    // An IDE without library settings has an empty library path.
+    try {
+      return ToolsAPIUtils().GetLibraryPath();
+    } catch (const EKvToolsException& E) {
+      OutputDebugStr(E.Message(), 0);
+      return QString();
+    }
+  };
+  Hooks.ExpandRootMacro = [](const QString& Text) { return ToolsAPIUtils().ExpandRootMacro(Text); };
+}
+
+// The identifier searcher: its state, the engine's hook and the IDE's search context.
+void StartKyxIdentifierSearcher() {
+  StartIdentifierSearcher();
+  EditingHooks().IdentifierSearcher = [](TEditorInterface* Editor, TSourceLanguageKind Language, bool Forward,
+                                         bool CustomSearch) {
+    TIdentifierSearcher Searcher(Editor, Language);
+    Searcher.FindIdentifier(Forward, CustomSearch);
+  };
+  InstallKyxIdentifierSearchContext();
+}
+
+void StopKyxIdentifierSearcher() {
+  EditingHooks().IdentifierSearcher = [](TEditorInterface*, TSourceLanguageKind, bool, bool) {};
+  StopIdentifierSearcher();
+}
+
+// --- the units -------------------------------------------------------------------------------
+
+const std::vector<TKyxLibraryUnit> Units = {
+    // The foundation. The preprocessor's caches of the main thread are freed last.
+    {"Kyx.PascalPreprocessors", nullptr, &ReleasePreprocessorCaches},
+    {"Timers", &InitializeTimers, &FinalizeTimers},
+    {"Editable", &InitializeEditable, &FinalizeEditable},
+    {"JarnexLog", &InitializeJarnexLog, &FinalizeJarnexLog},
+    {"CodeSiteInit", &InitCodeSiteLogging, &FinalizeCodeSiteLogging},
+    {"AppExceptions", &InitializeAppExceptions, &FinalizeAppExceptions},
+    {"Host interaction", &InstallHostInteraction, &RemoveHostInteraction},
+    {"DataTyp", &InitializeDataTyp, &FinalizeDataTyp},
+    {"KvPaths", &InitializeKvPaths, &FinalizeKvPaths},
+    {"VersRes", nullptr, &FinalizeVersionResource},
+    {"FormStates", nullptr, &FinalizeFormStateStore},
+    {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
+    // The source model.
+    {"SourceLanguages", &InitializeSourceLanguages, &FinalizeSourceLanguages},
+    {"TypePresets", &InitializeTypePresets, &FinalizeTypePresets},
+    {"PropLinks", &InitializePropLinks, &FinalizePropLinks},
+    {"SortingOpts", &InitializeSortingOptions, &FinalizeSortingOptions},
+    {"ResStrUtils", &InitializeResStrUtils, &FinalizeResStrUtils},
+    {"Kyx.Explorer.Types", nullptr, &FinalizeExplorerTypes},
+    // The parser and the module caches.
+    {"ModuleExplorers", &InitializeModuleExplorers, &FinalizeModuleExplorers},
+    {"DelphiExplorers", &InitializeDelphiExplorers, &FinalizeDelphiExplorers},
+    {"PascalExplorers", &InitializePascalExplorers, &FinalizePascalExplorers},
+    {"KyxMetrics", &InitializeKyxMetrics, &FinalizeKyxMetrics},
+    {"KnownModules", &InitializeKnownModules, &FinalizeKnownModules},
+    {"FileModuleCaches", &InitializeFileModuleCaches, nullptr},
+    // The shut-down destroys the cache and its notifier hub instead of only stopping it.
+    {"KyxModuleCaches", &InitializeKyxModuleCaches, &FinalizeModuleCaches},
+    // The registries of editors, wizards and snippet types, and the options.
+    {"ModuleEditors", &InitModuleEditors, &FinalizeModuleEditors},
+    {"PascalEditors", &InitializePascalEditors, &FinalizePascalEditors},
+    {"JarnexEditors", &InitializeJarnexEditors, &FinalizeJarnexEditors},
+    {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
+    {"KyxModLinks", nullptr, &FinalizeKyxModLinks},
+    {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
+    {"Code snippets", &DefineCodeSnippets, nullptr},
+    {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
+    {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
+    {"KvSuperHints", nullptr, &FinalizeSuperHints},
+    {"KvTips", nullptr, &FinalizeTipsStore},
+    // The bridge to the IDE, for the IDE version the library was built for.
+    {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
+    {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
+    {"OTANotifiers", &OTANotifiersStartUp, nullptr},
+    {"KyxMenuServices", &KyxMenuServicesStartUp, &KyxMenuServicesShutDown},
+    {"KyxServices", &KyxServicesStartUp,
+     [] {
+       KyxServicesShutDown();
+       KyxToolsAPIShutDown();
+     }},
+    {"UsageLogger", &UsageLoggerStartUp, &UsageLoggerShutDown},
+    // The keymap's multicaster; its shut-down frees the keymap too.
+    {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
+    // What the add-in leaves in the IDE's edit windows is taken out again before the unload.
+    {"KyxEditorHooks", &EditorHooksStartUp, &EditorHooksShutDown},
+    {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
+    {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
+    {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
+     [] {
+       ProjectStorageImplShutDown();
+       FinalizeProjectStorage();
+     }},
+    // The design-info extractor of the parser.
+    {"DelphiModLinks", &InitializeDelphiModLinks, &FinalizeDelphiModLinks},
+    {"KyxIDEServices", nullptr, &ReleaseKyxIDEServices},
+    {"KyxMsgSrv", nullptr, &KyxMsgSrvShutDown},
+    {"Engine hooks", &PointEngineHooksAtIDE, &ResetEditingHooks},
+    {"IdentifierSearcher", &StartKyxIdentifierSearcher, &StopKyxIdentifierSearcher},
+    // Last: the first-run copy of the shared data and the default class templates.
+    {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
+};
+
+// Runs the shut-down of the first Count units backwards. A unit that raises is logged and the
+// others still run: the library is about to be unloaded.
+void ShutDownUnits(std::size_t Count) {
+  while (Count > 0) {
+    const TKyxLibraryUnit& Unit = Units[--Count];
+    GUnitsStarted = Count;
+    if (!Unit.ShutDown) continue;
+    try {
+      Unit.ShutDown();
+    } catch (const std::exception& E) {
+      OutputDebugStr(QStringLiteral("Shut-down of %1 failed: %2")
+                         .arg(QLatin1String(Unit.Name), QString::fromUtf8(E.what())),
+                     0);
+    } catch (...) {
+      OutputDebugStr(QStringLiteral("Shut-down of %1 failed").arg(QLatin1String(Unit.Name)), 0);
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<TKyxLibraryUnit>& KyxLibraryUnits() { return Units; }
+
+void KyxLibraryStartUp(TDelphiIDEVersion IDEVersion) {
+  if (GStarted) return;
+  GIDEVersion = IDEVersion;
+  GUnitsStarted = 0;
+  try {
+    for (const TKyxLibraryUnit& Unit : Units) {
+      StartupStep(LibraryStartupSequence, int(GUnitsStarted) + 1);
+      // A unit counts as started before its start-up runs: a start-up that raises half-way is
+      // undone by its shut-down, which takes back what was done and ignores what was not.
+      ++GUnitsStarted;
+      if (Unit.StartUp) Unit.StartUp();
+    }
+  } catch (...) {
+    ShutDownUnits(GUnitsStarted);
+    throw;
+  }
+  GStarted = true;
+}
+
+void KyxLibraryShutDown() {
+  if (!GStarted) return;
+  GStarted = false;
+  ShutDownUnits(GUnitsStarted);
+}
+
+bool KyxLibraryStarted() { return GStarted; }
+
+QStringList KyxRecordedShellOpens() { return GRecordedShellOpens; }
+
+}  // namespace kyx

@@ -1,0 +1,209 @@
+// The add-in library's own start-up and shut-down against the stand-in IDE: what the units make
+// and take back, a failing unit rolling back the ones before it, the IDE version the library was
+// built for, and the services installed for a host with or without a person at it.
+#include "KyxInitialize.h"
+#include "KyxLibrary.h"
+
+#include "PlatformToolsAPI/HostTestSupport.h"
+
+#include "Caches/KnownModules.h"
+#include "Caches/ModuleCaches.h"
+#include "Common/Kyx.DelphiVersions.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/IdentifierSearcher.h"
+#include "Engine/ModuleExplorers.h"
+#include "Engine/SourceLanguages.h"
+#include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
+#include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
+#include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Windows/ShellApi.h"
+#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "ToolsApi/KyxMsgSrv.h"
+#include "ToolsApi/KyxServices.h"
+#include "ToolsApi/OTAUtils.h"
+#include "ToolsApi/UsageLogger.h"
+#include "World/Editable.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/QtClipbrd.h"
+#include "World/Timers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace kyx::test {
+namespace addinlibrary {
+
+// The singletons the units make, by name: present or not.
+QStringList LiveSingletons() {
+  QStringList Live;
+  const auto Note = [&](const char* Name, bool Present) {
+    if (Present) Live << QString::fromLatin1(Name);
+  };
+  Note("timer pool", TimerPool() != nullptr);
+  Note("editor factory", EditorFactory != nullptr);
+  Note("Pascal language", PascalLanguage != nullptr);
+  Note("explorer registry", ExplorerRegistry != nullptr);
+  Note("known modules", KnownModulesCache != nullptr);
+  Note("module cache", ModuleCacheIfExists() != nullptr);
+  Note("tool services", KyxToolServices() != nullptr);
+  Note("usage logger", UsageLogger() != nullptr);
+  Note("keymap", KyxKeyBindingsExists());
+  Note("identifier searcher", IdentifierSearcherStarted());
+  Note("IDE version", LocalIDEVersion.has_value());
+  return Live;
+}
+
+class AddinLibraryTest : public THostTest {
+ protected:
+  void SetUp() override {
+    THostTest::SetUp();
+    ClearFailingStartupStep();
+    BorlandIDEServices = Host.Services();
+    // The pool is made on first use until its unit's shut-down ran once; from then on only its
+    // start-up makes it.
+    FinalizeTimers();
+  }
+  void TearDown() override {
+    KyxLibraryShutDown();
+    ClearFailingStartupStep();
+    BorlandIDEServices.reset();
+    THostTest::TearDown();
+  }
+};
+
+TEST_F(AddinLibraryTest, StartUpMakesTheSingletonsAndShutDownTakesThemBack) {
+  ASSERT_TRUE(LiveSingletons().isEmpty()) << LiveSingletons().join(", ").toStdString();
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(KyxLibraryStarted());
+  // The module cache itself is made on first use, by the command data module.
+  EXPECT_EQ(LiveSingletons(), QStringList({"timer pool", "editor factory", "Pascal language", "explorer registry",
+                                           "known modules", "tool services", "usage logger", "identifier searcher",
+                                           "IDE version"}));
+  // The add-in's module cache is the class the cache accessor makes; it registers its notifiers
+  // with the IDE.
+  EXPECT_EQ(KyxModuleCache(), nullptr);
+  ASSERT_NE(dynamic_cast<TKyxModuleCache*>(ModuleCache()), nullptr);
+  EXPECT_EQ(KyxModuleCache(), ModuleCache());
+  EXPECT_FALSE(Host.Leftovers().isEmpty());
+
+  KyxLibraryShutDown();
+  EXPECT_FALSE(KyxLibraryStarted());
+  EXPECT_TRUE(LiveSingletons().isEmpty()) << LiveSingletons().join(", ").toStdString();
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
+  // A second shut-down finds nothing to do.
+  KyxLibraryShutDown();
+  EXPECT_TRUE(LiveSingletons().isEmpty());
+}
+
+TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {
+  const auto& Units = KyxLibraryUnits();
+  ASSERT_FALSE(Units.empty());
+  std::set<std::string> Names;
+  for (const TKyxLibraryUnit& Unit : Units) {
+    EXPECT_TRUE(Names.insert(Unit.Name).second) << Unit.Name;
+    EXPECT_TRUE(Unit.StartUp != nullptr || Unit.ShutDown != nullptr) << Unit.Name;
+  }
+  EXPECT_STREQ(Units.back().Name, "KyxSettingsCopiers");
+  // Dependency order: the foundation before the source model before the parser before the
+  // registries before the bridge to the IDE.
+  const auto Position = [&](const char* Name) {
+    for (std::size_t I = 0; I < Units.size(); ++I)
+      if (std::string(Units[I].Name) == Name) return int(I);
+    ADD_FAILURE() << "no unit " << Name;
+    return -1;
+  };
+  EXPECT_LT(Position("Timers"), Position("SourceLanguages"));
+  EXPECT_LT(Position("SourceLanguages"), Position("PascalExplorers"));
+  EXPECT_LT(Position("PascalExplorers"), Position("KyxModuleCaches"));
+  EXPECT_LT(Position("KyxModuleCaches"), Position("ModuleEditors"));
+  EXPECT_LT(Position("ModuleEditors"), Position("KyxServices"));
+  EXPECT_LT(Position("KyxServices"), Position("Kyx.ProjectStorage.Impl"));
+  EXPECT_LT(Position("Kyx.ProjectStorage.Impl"), Position("DelphiModLinks"));
+}
+
+TEST_F(AddinLibraryTest, AFailingUnitRollsBackTheUnitsBeforeIt) {
+  const int Count = int(KyxLibraryUnits().size());
+  for (int Step = 1; Step <= Count; ++Step) {
+    SCOPED_TRACE(testing::Message() << "step " << Step << " (" << KyxLibraryUnits()[Step - 1].Name << ")");
+    SetFailingStartupStep(QString::fromLatin1(LibraryStartupSequence), Step);
+    EXPECT_THROW(KyxLibraryStartUp(ideBDS23), EKvToolsException);
+    EXPECT_FALSE(KyxLibraryStarted());
+    EXPECT_TRUE(LiveSingletons().isEmpty()) << LiveSingletons().join(", ").toStdString();
+    EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
+  }
+  // After all that, a start-up goes through.
+  ClearFailingStartupStep();
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(KyxLibraryStarted());
+}
+
+TEST_F(AddinLibraryTest, TheBuildsIDEVersionNamesTheIDE) {
+  struct TCase {
+    TDelphiIDEVersion Version;
+    const char* ShortName;
+    const char* EnhancementsKey;
+  };
+  const TCase Cases[] = {
+      {ideBDS17, "BDS 17", "\\Software\\Embarcadero\\BDS\\17.0\\Editor\\Options\\Known Editor Enhancements"},
+      {ideBDS20, "BDS 20", "\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options\\Known Editor Enhancements"},
+      {ideBDS23, "BDS 23", "\\Software\\Embarcadero\\BDS\\23.0\\Editor\\Options\\Known Editor Enhancements"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.ShortName);
+    KyxLibraryStartUp(Case.Version);
+    EXPECT_EQ(LocalIDEVersion, Case.Version);
+    EXPECT_EQ(TToolsAPIUtils::IDEName(), QString::fromLatin1(Case.ShortName));
+    EXPECT_EQ(TKeyBindingsRegistry::BaseKey(), QString::fromLatin1(Case.EnhancementsKey));
+    KyxLibraryShutDown();
+    EXPECT_FALSE(LocalIDEVersion.has_value());
+  }
+}
+
+TEST_F(AddinLibraryTest, WithoutAPersonAtTheHostDocumentsAreOnlyRecorded) {
+  Host.Ui().Keyboard().SetInteractive(false);
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_GT(ShellOpen(QStringLiteral("https://example.invalid/page")), 32);
+  EXPECT_EQ(KyxRecordedShellOpens(), QStringList{QStringLiteral("https://example.invalid/page")});
+  // The test's in-memory clipboard stays.
+  EXPECT_EQ(dynamic_cast<TQtClipboard*>(&Clipboard()), nullptr);
+  KyxLibraryShutDown();
+}
+
+TEST_F(AddinLibraryTest, WithAPersonAtTheHostTheSystemClipboardIsUsed) {
+  Host.Ui().Keyboard().SetInteractive(true);
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_NE(dynamic_cast<TQtClipboard*>(&Clipboard()), nullptr);
+  EXPECT_TRUE(KyxRecordedShellOpens().isEmpty());
+  KyxLibraryShutDown();
+  EXPECT_EQ(dynamic_cast<TQtClipboard*>(&Clipboard()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, TheEnginesMessagesGoToTheIDEsMessageView) {
+  KyxLibraryStartUp(ideBDS23);
+  TKyxInitialize::Execute();
+  EditingHooks().AddMessage(QStringLiteral("Unit1.pas"), QStringLiteral("Unit Classes added"), 3, 7);
+  const auto Messages = Host.Messages();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].Text, QStringLiteral("Unit Classes added"));
+  EXPECT_EQ(Messages[0].FileName, QStringLiteral("Unit1.pas"));
+  EXPECT_EQ(Messages[0].Line, 7);
+  EXPECT_EQ(Messages[0].Column, 3);
+  EXPECT_EQ(Messages[0].Group, QStringLiteral("Kyx"));
+  // No project is open: the engine sees none.
+  EXPECT_FALSE(EditingHooks().ActiveProject().has_value());
+  KyxLibraryShutDown();
+  // The hooks are the engine's own again.
+  EditingHooks().AddMessage(QStringLiteral("Unit1.pas"), QStringLiteral("to the log"), 1, 1);
+  EXPECT_EQ(Host.Messages().size(), 1u);
+}
+
+}  // namespace addinlibrary
+}  // namespace kyx::test
