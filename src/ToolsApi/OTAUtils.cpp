@@ -756,12 +756,13 @@ void TToolsAPIUtils::UnElideAllBlocks(const std::shared_ptr<IOTAEditView>& View)
 
 namespace {
 
-// The edit window (a form) of View; an internal error when the IDE shows View in none.
+// The edit window ("TEditWindow") of View, also one docked inside another window; an internal
+// error when the IDE shows View in none.
 QWidget* EditWindowOfView(const std::shared_ptr<IOTAEditView>& View) {
   const auto Windows = IDEService<INTAEditWindowServices>();
   QWidget* Window = Windows ? Windows->EditWindowOf(View) : nullptr;
   KYX_ASSERT(Window != nullptr, "a view without an edit window");
-  return Window->window();
+  return Window;
 }
 
 // Whether Widget is an edit control: a widget of the IDE class "TEditControl".

@@ -1,6 +1,7 @@
 #include "World/DebugLog.h"
 
 #include <QLoggingCategory>
+#include <atomic>
 #include <mutex>
 
 namespace kyx {
@@ -12,17 +13,25 @@ std::atomic<bool> BlockDebugOutput{false};
 
 namespace {
 
-// One message at a time, process-wide. Recursive, so that a hook may log or replace itself.
-// Never freed, so that a message logged while the process ends still finds it.
-std::recursive_mutex& OutputLock() {
-  static auto* lock = new std::recursive_mutex;
-  return *lock;
+// Made on first use and never freed at exit, so that a message logged while the process ends
+// still finds them; FreeDebugLogState frees them for a module that is unloaded.
+template <typename T>
+T& LazyGlobal(std::atomic<T*>& Slot) {
+  T* value = Slot.load(std::memory_order_acquire);
+  if (value != nullptr) return *value;
+  auto* made = new T();
+  if (Slot.compare_exchange_strong(value, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread made it first
+  return *value;
 }
 
-TDebugLogHook& CurrentHook() {
-  static auto* hook = new TDebugLogHook;
-  return *hook;
-}
+std::atomic<std::recursive_mutex*> GOutputLock{nullptr};
+std::atomic<TDebugLogHook*> GCurrentHook{nullptr};
+
+// One message at a time, process-wide. Recursive, so that a hook may log or replace itself.
+std::recursive_mutex& OutputLock() { return LazyGlobal(GOutputLock); }
+
+TDebugLogHook& CurrentHook() { return LazyGlobal(GCurrentHook); }
 
 // Set while this thread runs the hook: a message the hook logs goes to the debugger output
 // only, so a failing hook cannot call itself without end.
@@ -41,6 +50,15 @@ void DebuggerOutput(const QString& Msg) noexcept {
 void SetDebugLogHook(TDebugLogHook Hook) {
   std::lock_guard<std::recursive_mutex> guard(OutputLock());
   CurrentHook() = std::move(Hook);
+}
+
+void FreeDebugLogState() {
+  {
+    std::lock_guard<std::recursive_mutex> guard(OutputLock());
+    if (CurrentHook()) return;
+  }
+  delete GCurrentHook.exchange(nullptr, std::memory_order_acq_rel);
+  delete GOutputLock.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 bool OutputDebugStr(const QString& Msg, uint32_t Category) {

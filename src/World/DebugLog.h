@@ -29,6 +29,10 @@ using TDebugLogHook = std::function<void(const QString& Msg)>;
 // Installs Hook; an empty hook installs the hook that does nothing. When the call returns,
 // no thread is inside the previous hook any more (except a hook that installs another).
 void SetDebugLogHook(TDebugLogHook Hook);
+// Frees the logger's process-wide state when no hook is set (a loadable module's last shut-down
+// step: once the module is unmapped nothing could free it); the next message makes it anew.
+// Only while no other thread logs.
+void FreeDebugLogState();
 
 // Outputs Msg unless output is blocked or the category is masked out. Always returns true,
 // so that it can stand as the condition of an assertion. Never raises.

@@ -105,7 +105,12 @@ class AddinHostTest : public ::testing::Test {
     Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
   }
   void TearDown() override {
-    Module.Unload();
+    Module.Terminate();
+    if (Module.Loaded() && !Leftovers().isEmpty()) {
+      ADD_FAILURE() << "the add-in left:\n" << Leftovers().join(QLatin1Char('\n')).toStdString();
+      Module.Abandon();  // what it left would call into an unmapped module
+    }
+    Module.Unmap();
     Host.ShutDown();
   }
 
@@ -174,8 +179,11 @@ TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean)
   EXPECT_EQ(Splash.filter(QRegularExpression(QStringLiteral("^Kyx successfully loaded \\(\\d+ ms\\)$"))).size(), 1)
       << Splash.join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(Host.Ui().IDE().AboutEntries().size(), 1u);
-  EXPECT_EQ(Host.Ui().IDE().AboutEntries().front().Caption, QStringLiteral("Kyx Quillion for Delphi 12 Athens"));
-  EXPECT_FALSE(Host.Ui().IDE().AboutEntries().front().Text.isEmpty());
+  // The edition text: the product for this IDE, then the version.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kyx Quillion for Delphi 12 Athens .*\\d+\\.\\d+"))
+                  .match(Host.Ui().IDE().AboutEntries().front().Text)
+                  .hasMatch())
+      << Host.Ui().IDE().AboutEntries().front().Text.toStdString();
 
   // 3. The start-up timer: the binding and the report of the new commands.
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -228,8 +236,11 @@ TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean)
 
   // 9. The terminate callback: nothing left in the host, the settings and the usage log written.
   const QString File = Module.FileName();
-  Module.Unload();
-  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(QLatin1Char('\n')).toStdString();
+  Module.Terminate();
+  const QStringList Left = Leftovers();
+  EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char('\n')).toStdString();
+  if (Left.isEmpty()) Module.Unmap();
+  else Module.Abandon();  // what it left would call into an unmapped module
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\Options")));
   const QString Usage = FindFile(QStringLiteral("Kyx_BDS23.so.usage"));
@@ -248,12 +259,16 @@ TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean)
 TEST_F(AddinHostTest, TheSeattleBuildNamesItsIDEAndSavesUnderItsKeys) {
   LoadAddin(17);
   ASSERT_EQ(Host.Ui().IDE().AboutEntries().size(), 1u);
-  EXPECT_EQ(Host.Ui().IDE().AboutEntries().front().Caption, QStringLiteral("Kyx Quillion for Delphi 10 Seattle"));
+  EXPECT_TRUE(Host.Ui().IDE().AboutEntries().front().Text.startsWith(QStringLiteral("Kyx Quillion for Delphi 10 Seattle ")))
+      << Host.Ui().IDE().AboutEntries().front().Text.toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   PumpFor(100);
   const QString File = Module.FileName();
-  Module.Unload();
-  EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(QLatin1Char('\n')).toStdString();
+  Module.Terminate();
+  const QStringList Left = Leftovers();
+  EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char('\n')).toStdString();
+  if (Left.isEmpty()) Module.Unmap();
+  else Module.Abandon();  // what it left would call into an unmapped module
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 17")));
   EXPECT_FALSE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
   EXPECT_FALSE(RegistryString(QStringLiteral("\\Software\\Embarcadero\\BDS\\17.0\\Quality Insight"),
@@ -273,7 +288,8 @@ class AddinHostWindowTest : public AddinHostTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
   }
   void TearDown() override {
-    Window->UnloadAddin();
+    // Unmapped: the add-in left nothing that could call into it.
+    EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
     Window.reset();
     AddinHostTest::TearDown();
   }

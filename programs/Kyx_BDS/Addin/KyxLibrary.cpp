@@ -22,6 +22,7 @@
 #include "Engine/ResStrUtils.h"
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/CodePreferences.h"
 #include "Engine/TypePresets.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
@@ -54,6 +55,8 @@
 #include "ToolsApi/UsageLogger.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
+#include "Platform/Rtl/Messaging.h"
+#include "Platform/Rtl/TypInfo.h"
 #include "World/DebugLog.h"
 #include "World/Editable.h"
 #include "World/FormStates.h"
@@ -188,6 +191,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
     // The source model.
     {"SourceLanguages", &InitializeSourceLanguages, &FinalizeSourceLanguages},
+    {"CodePreferences", nullptr, &FreePreferences},
     {"TypePresets", &InitializeTypePresets, &FinalizeTypePresets},
     {"PropLinks", &InitializePropLinks, &FinalizePropLinks},
     {"SortingOpts", &InitializeSortingOptions, &FinalizeSortingOptions},
@@ -263,6 +267,11 @@ void ShutDownUnits(std::size_t Count) {
       OutputDebugStr(QStringLiteral("Shut-down of %1 failed").arg(QLatin1String(Unit.Name)), 0);
     }
   }
+  // The message bus and the logger go with the module (each only when nothing uses it), and
+  // Qt forgets the module's meta-types.
+  TMessageManager::FreeDefaultManager();
+  FreeDebugLogState();
+  UnregisterModuleMetaTypes(reinterpret_cast<const void*>(&ShutDownUnits));
 }
 
 }  // namespace

@@ -1,22 +1,21 @@
 #include "AddinModule.h"
 
-#include <exception>
-
 namespace kyx::kyxhost {
 
 TAddinModule::~TAddinModule() { Unload(); }
 
 bool TAddinModule::Load(const QString& FileName, const std::shared_ptr<ota::IInterface>& Services, QString& Error) {
   Unload();
-  FLibrary.setFileName(FileName);
-  if (!FLibrary.load()) {
-    Error = QStringLiteral("Cannot load the add-in %1: %2").arg(FileName, FLibrary.errorString());
+  FLibrary = std::make_unique<QLibrary>(FileName);
+  if (!FLibrary->load()) {
+    Error = QStringLiteral("Cannot load the add-in %1: %2").arg(FileName, FLibrary->errorString());
+    FLibrary.reset();
     return false;
   }
-  const auto Entry = reinterpret_cast<ota::TWizardInitProc>(FLibrary.resolve(EntryName));
+  const auto Entry = reinterpret_cast<ota::TWizardInitProc>(FLibrary->resolve(EntryName));
   if (Entry == nullptr) {
     Error = QStringLiteral("The add-in %1 has no entry %2.").arg(FileName, QLatin1String(EntryName));
-    FLibrary.unload();
+    Unmap();
     return false;
   }
   ota::TWizardTerminateProc Terminate = nullptr;
@@ -30,25 +29,39 @@ bool TAddinModule::Load(const QString& FileName, const std::shared_ptr<ota::IInt
   if (!Started) {
     // A failed entry has undone its start-up itself.
     Error = QStringLiteral("The add-in %1 did not start.").arg(FileName);
-    FLibrary.unload();
+    Unmap();
     return false;
   }
-  if (Terminate != nullptr) FTerminate = Terminate;
+  FTerminate = Terminate;
   return true;
 }
 
 void TAddinModule::Unload() {
-  if (!FLibrary.isLoaded()) return;
-  // The callback is cleared first: it runs once, also when it raises.
-  const std::function<void()> Terminate = std::move(FTerminate);
+  Terminate();
+  Unmap();
+}
+
+void TAddinModule::Terminate() {
+  // Cleared first: the callback runs once, also when it raises.
+  const ota::TWizardTerminateProc Callback = FTerminate;
   FTerminate = nullptr;
-  if (Terminate) {
-    try {
-      Terminate();
-    } catch (...) {
-    }
+  if (Callback == nullptr || !Loaded()) return;
+  try {
+    Callback();
+  } catch (...) {
   }
-  FLibrary.unload();
+}
+
+void TAddinModule::Unmap() {
+  FTerminate = nullptr;
+  if (FLibrary) FLibrary->unload();
+  FLibrary.reset();
+}
+
+void TAddinModule::Abandon() {
+  FTerminate = nullptr;
+  // Destroying the QLibrary object leaves the module mapped.
+  FLibrary.reset();
 }
 
 }  // namespace kyx::kyxhost

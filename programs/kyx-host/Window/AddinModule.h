@@ -8,7 +8,6 @@
 #include <QLibrary>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace kyx::kyxhost {
@@ -28,15 +27,22 @@ class TAddinModule {
   bool Load(const QString& FileName, const std::shared_ptr<ota::IInterface>& Services, QString& Error);
   // Calls the terminate callback (once) and unmaps the module. Nothing when none is loaded.
   void Unload();
-  bool Loaded() const { return FLibrary.isLoaded(); }
+  // The halves of Unload: the terminate callback (once), after which the host can check what
+  // the add-in left behind; then either unmapping the module, or forgetting it while it stays
+  // mapped (what it left may still call into it).
+  void Terminate();
+  void Unmap();
+  void Abandon();
+
+  bool Loaded() const { return FLibrary && FLibrary->isLoaded(); }
   // Whether the entry stored a terminate callback that has not run yet.
-  bool HasTerminateCallback() const { return static_cast<bool>(FTerminate); }
+  bool HasTerminateCallback() const { return FTerminate != nullptr; }
   // The loaded module's file name; empty when none is loaded.
-  QString FileName() const { return Loaded() ? FLibrary.fileName() : QString(); }
+  QString FileName() const { return Loaded() ? FLibrary->fileName() : QString(); }
 
  private:
-  QLibrary FLibrary;
-  std::function<void()> FTerminate;
+  std::unique_ptr<QLibrary> FLibrary;
+  ota::TWizardTerminateProc FTerminate = nullptr;
 };
 
 }  // namespace kyx::kyxhost

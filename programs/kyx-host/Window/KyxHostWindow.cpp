@@ -95,7 +95,7 @@ void TKyxHostWindow::BuildMenus() {
   File->addSeparator();
   QAction* Load = File->addAction(QStringLiteral("&Load add-in..."), this, &TKyxHostWindow::ChooseAndLoadAddin);
   Load->setObjectName(QStringLiteral("FileLoadAddinItem"));
-  FUnloadAction = File->addAction(QStringLiteral("&Unload add-in"), this, &TKyxHostWindow::UnloadAddin);
+  FUnloadAction = File->addAction(QStringLiteral("&Unload add-in"), this, [this] { UnloadAddin(); });
   FUnloadAction->setObjectName(QStringLiteral("FileUnloadAddinItem"));
   File->addSeparator();
   QAction* Quit = File->addAction(QStringLiteral("&Quit"), this, &TKyxHostWindow::Quit);
@@ -222,14 +222,21 @@ bool TKyxHostWindow::LoadAddin(const QString& FileName) {
   return Loaded;
 }
 
-void TKyxHostWindow::UnloadAddin() {
-  if (!FAddin.Loaded()) return;
-  const QString Name = FAddin.FileName();
-  FAddin.Unload();
+bool TKyxHostWindow::UnloadAddin() {
+  if (!FAddin.Loaded()) return true;
+  const QString Name = QFileInfo(FAddin.FileName()).fileName();
+  FAddin.Terminate();
   const QStringList Left = FHost.Leftovers();
-  for (const QString& Line : Left)
-    std::fprintf(stderr, "kyx-host: %s left %s\n", qPrintable(QFileInfo(Name).fileName()), qPrintable(Line));
+  for (const QString& Line : Left) std::fprintf(stderr, "kyx-host: %s left %s\n", qPrintable(Name), qPrintable(Line));
+  // What the add-in left in the host may still call into it: then it stays mapped.
+  if (Left.isEmpty()) {
+    FAddin.Unmap();
+  } else {
+    FAddin.Abandon();
+    ShowError(QStringLiteral("%1 left %2 objects in the host; it stays in memory.").arg(Name).arg(Left.size()));
+  }
   Refresh();
+  return Left.isEmpty();
 }
 
 void TKyxHostWindow::Quit() {

@@ -51,8 +51,9 @@ class TKyxHostWindow final : public QObject {
   // Loads an add-in library in place of the loaded one; False with an error when it does not
   // start.
   bool LoadAddin(const QString& FileName);
-  // Ends and unloads the loaded add-in; what it left in the host goes to the error output.
-  void UnloadAddin();
+  // Ends and unloads the loaded add-in. What it left in the host goes to the error output, and
+  // then the module stays in memory (what it left may call into it): False then.
+  bool UnloadAddin();
   QString AddinFileName() const { return FAddin.FileName(); }
   // Unloads the add-in and ends the application's event loop.
   void Quit();

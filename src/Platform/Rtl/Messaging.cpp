@@ -1,6 +1,7 @@
 #include "Platform/Rtl/Messaging.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kyx {
 
@@ -9,10 +10,33 @@ TMessageBase::~TMessageBase() = default;
 TMessageManager::TMessageManager() = default;
 TMessageManager::~TMessageManager() = default;
 
+namespace {
+
+// Never destroyed at exit: objects that unsubscribe in their destructors may outlive any static.
+std::atomic<TMessageManager*> GDefaultManager{nullptr};
+
+}  // namespace
+
 TMessageManager& TMessageManager::DefaultManager() {
-  // Never destroyed: objects that unsubscribe in their destructors may outlive any static.
-  static TMessageManager* const manager = new TMessageManager();
+  TMessageManager* manager = GDefaultManager.load(std::memory_order_acquire);
+  if (manager != nullptr) return *manager;
+  auto* made = new TMessageManager();
+  if (GDefaultManager.compare_exchange_strong(manager, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread made it first
   return *manager;
+}
+
+void TMessageManager::FreeDefaultManager() {
+  TMessageManager* manager = GDefaultManager.load(std::memory_order_acquire);
+  if (manager == nullptr) return;
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager->FLock);
+    if (manager->FDeliveries > 0) return;
+    for (const auto& [type, list] : manager->FListeners)
+      for (const auto& entry : list)
+        if (!entry->FRemoved) return;
+  }
+  if (GDefaultManager.compare_exchange_strong(manager, nullptr, std::memory_order_acq_rel)) delete manager;
 }
 
 int TMessageManager::SubscribeToMessage(const std::type_info& MessageClass, TMessageListener Listener) {

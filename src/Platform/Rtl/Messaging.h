@@ -55,6 +55,10 @@ public:
 
   // The one manager of the process.
   static TMessageManager& DefaultManager();
+  // Frees the default manager when no listener is subscribed any more (a loadable module's
+  // last shut-down step: once the module is unmapped nothing could free it); the next use makes
+  // a new one. Nothing while a listener is subscribed. Only while no other thread uses it.
+  static void FreeDefaultManager();
 
   // Registers a listener for messages of MessageClass; returns its subscription number (> 0).
   int SubscribeToMessage(const std::type_info& MessageClass, TMessageListener Listener);
