@@ -12,33 +12,34 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-  QApplication App(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kyx-host"));
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  QString Addin = kyx::kyxhost::TKyxHostWindow::DefaultAddinFileName();
+  // The command line first: help and mistakes need no window system.
+  QString Addin;
   QStringList Files;
-  const QStringList Args = QCoreApplication::arguments().mid(1);
-  for (qsizetype I = 0; I < Args.size(); ++I) {
-    const QString& Arg = Args[I];
+  for (int I = 1; I < argc; ++I) {
+    const QString Arg = QString::fromLocal8Bit(argv[I]);
     if (Arg == QLatin1String("--addin")) {
-      if (I + 1 >= Args.size()) {
+      if (I + 1 >= argc) {
         std::fprintf(stderr, "kyx-host: --addin needs a library file name\n");
         return 2;
       }
-      Addin = Args[++I];
+      Addin = QString::fromLocal8Bit(argv[++I]);
     } else if (Arg == QLatin1String("--help") || Arg == QLatin1String("-h")) {
       std::printf("Usage: kyx-host [--addin LIBRARY] [FILE ...]\n"
                   "Opens the Kyx IDE stand-in with an add-in loaded (Kyx_BDS23.so beside the program\n"
                   "when no LIBRARY is named) and each FILE as a unit.\n");
       return 0;
     } else if (Arg.startsWith(QLatin1String("--"))) {
-      std::fprintf(stderr, "kyx-host: unknown option %s\n", qPrintable(Arg));
+      std::fprintf(stderr, "kyx-host: unknown option %s (see kyx-host --help)\n", qPrintable(Arg));
       return 2;
     } else {
       Files << Arg;
     }
   }
+
+  QApplication App(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("kyx-host"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (Addin.isEmpty()) Addin = kyx::kyxhost::TKyxHostWindow::DefaultAddinFileName();
 
   int Result = 0;
   {
