@@ -5,12 +5,14 @@
 
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -174,6 +176,49 @@ TEST_F(KyxHostWindowTest, AnAddinThatCannotBeLoadedIsAnErrorAndNothingIsLoaded) 
   EXPECT_TRUE(Window->LastError().startsWith(QStringLiteral("Cannot load the add-in")));
   Window->UnloadAddin();  // nothing loaded: nothing happens
   EXPECT_EQ(Window->MainWindow()->statusBar()->currentMessage(), QStringLiteral("No add-in loaded"));
+}
+
+// A tool window of an add-in: a label as its frame.
+class TKyxHostTestDockable final : public INTACustomDockableForm {
+ public:
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, INTACustomDockableForm::IID) || SameInterfaceId(Id, IInterface::IID) ? this : nullptr;
+  }
+  QString GetCaption() override { return QStringLiteral("Test Tool Window"); }
+  QString GetIdentifier() override { return QStringLiteral("KyxHostTestWindow"); }
+  TOTAFrameClass GetFrameClass() override {
+    return [](QWidget* Parent) -> QWidget* { return new QLabel(QStringLiteral("A tool window"), Parent); };
+  }
+  void FrameCreated(QWidget*) override {}
+  QObject* GetMenuActionList() override { return nullptr; }
+  QObject* GetMenuImageList() override { return nullptr; }
+  void CustomizePopupMenu(QMenu*) override {}
+  QObject* GetToolBarActionList() override { return nullptr; }
+  QObject* GetToolBarImageList() override { return nullptr; }
+  void CustomizeToolBar(QToolBar*) override {}
+  void SaveWindowState(IKyxDesktopFile&, const QString&, bool) override {}
+  void LoadWindowState(IKyxDesktopFile&, const QString&) override {}
+  std::int32_t GetEditState() override { return 0; }
+  bool EditAction(std::int32_t) override { return false; }
+};
+
+TEST_F(KyxHostWindowTest, AShownDockFormIsDockedBesideTheEditor) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  const auto Dockable = std::make_shared<TKyxHostTestDockable>();
+  QWidget* Form = Supports<INTAServices>(Host.Services())->CreateDockableForm(Dockable);
+  ASSERT_NE(Form, nullptr);
+  QWidget* Panel = Host.Ui().MainWindow()->EditorDockPanel();
+  EXPECT_FALSE(Panel->isVisible());
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->parentWidget() == Panel; }, 2000));
+  EXPECT_TRUE(Panel->isVisible());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->isWindow());
+  // The editor keeps most of the width.
+  QCoreApplication::processEvents();
+  EXPECT_GT(EditControl()->width(), 2 * Panel->width());
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-dock-form"));
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
 }
 
 TEST(KyxHostDefaultAddinTest, TheDefaultAddinIsKyxBDS23BesideTheProgram) {

@@ -314,8 +314,14 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TKyxHostWindow::DockForm(QWidget* Form) {
   THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
+  const bool First = Panel->isHidden();
   Panel->Dock(Form);
   Panel->show();
+  // The first tool window takes a quarter of the width; the editor keeps the rest.
+  if (First) {
+    const int Width = FEditorSplitter->width();
+    FEditorSplitter->setSizes({Width - Width / 4, Width / 4});
+  }
 }
 
 void TKyxHostWindow::ShowError(const QString& Text) {
