@@ -105,13 +105,20 @@ class AddinHostTest : public ::testing::Test {
     Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
   }
   void TearDown() override {
+    EndAddin();
+    Host.ShutDown();
+  }
+  // The terminate callback, then the module unmapped when it left nothing in the host (a test
+  // failure otherwise: what it left would call into an unmapped module, so it stays mapped).
+  void EndAddin() {
+    const bool Loaded = Module.Loaded();
     Module.Terminate();
-    if (Module.Loaded() && !Leftovers().isEmpty()) {
-      ADD_FAILURE() << "the add-in left:\n" << Leftovers().join(QLatin1Char('\n')).toStdString();
-      Module.Abandon();  // what it left would call into an unmapped module
+    const QStringList Left = Leftovers();
+    if (Loaded && !Left.isEmpty()) {
+      ADD_FAILURE() << "the add-in left:\n" << Left.join(QLatin1Char('\n')).toStdString();
+      Module.Abandon();
     }
     Module.Unmap();
-    Host.ShutDown();
   }
 
   // Loads the add-in of Version and checks what its start shows in the host.
@@ -236,11 +243,7 @@ TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean)
 
   // 9. The terminate callback: nothing left in the host, the settings and the usage log written.
   const QString File = Module.FileName();
-  Module.Terminate();
-  const QStringList Left = Leftovers();
-  EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char('\n')).toStdString();
-  if (Left.isEmpty()) Module.Unmap();
-  else Module.Abandon();  // what it left would call into an unmapped module
+  EndAddin();
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\Options")));
   const QString Usage = FindFile(QStringLiteral("Kyx_BDS23.so.usage"));
@@ -264,11 +267,7 @@ TEST_F(AddinHostTest, TheSeattleBuildNamesItsIDEAndSavesUnderItsKeys) {
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   PumpFor(100);
   const QString File = Module.FileName();
-  Module.Terminate();
-  const QStringList Left = Leftovers();
-  EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char('\n')).toStdString();
-  if (Left.isEmpty()) Module.Unmap();
-  else Module.Abandon();  // what it left would call into an unmapped module
+  EndAddin();
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 17")));
   EXPECT_FALSE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
   EXPECT_FALSE(RegistryString(QStringLiteral("\\Software\\Embarcadero\\BDS\\17.0\\Quality Insight"),
