@@ -10,6 +10,7 @@ scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYX_TESTS=OFF -DKYX_SANITIZE=OFF >/dev/null
 cmake --build build/release
 echo "Kyx: release build complete in build/release/ (programs in build/release/bin/)."
+echo "Kyx: try the add-in in the IDE stand-in: build/release/bin/kyx-host samples/addin/Unit1.pas"
 
 uda=$PWD/build/release/bin/Qvt_UDA
 if [ "$#" -gt 0 ]; then

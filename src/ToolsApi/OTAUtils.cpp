@@ -8,6 +8,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "World/AppExceptions.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/KvStrUtils.h"
 
@@ -154,6 +155,143 @@ void TComponentNexus::TargetDestroyed(QObject* Object) {
   QObject::disconnect(FWatch);
   FTarget = nullptr;
   if (OnFrameDestroyed) OnFrameDestroyed(this);
+}
+
+// --- TCustomDockableFormPersistent ---
+
+TCustomDockableFormPersistent::TCustomDockableFormPersistent() : FNexus(std::make_unique<TComponentNexus>()) {
+  FNexus->OnFrameDestroyed = [this](TObject*) { GuardedCall([this] { FrameDestroyed(); }); };
+}
+
+TCustomDockableFormPersistent::~TCustomDockableFormPersistent() {
+  // A dock form that outlives its host keeps no handler that calls into it.
+  RestoreFormHandlers();
+  FNexus.reset();
+}
+
+void* TCustomDockableFormPersistent::QueryInterface(const char* Id) {
+  if (SameInterfaceId(Id, INTACustomDockableForm::IID)) return static_cast<INTACustomDockableForm*>(this);
+  return TThemeNotifierPersistent::QueryInterface(Id);
+}
+
+void TCustomDockableFormPersistent::Init() {
+  TThemeNotifierPersistent::Init();
+  InitDockFormClass();
+}
+
+std::shared_ptr<INTACustomDockableForm> TCustomDockableFormPersistent::AsDockableForm() {
+  // An aliasing pointer without an owner: the host's owner frees it.
+  return std::shared_ptr<INTACustomDockableForm>(std::shared_ptr<void>(), static_cast<INTACustomDockableForm*>(this));
+}
+
+void TCustomDockableFormPersistent::InitDockFormClass() {
+  QString& Known = DockFormClass();
+  if (!Known.isEmpty()) return;
+  // The IDE's dock forms carry their type name; the class name is its last part.
+  const QString TypeName = QLatin1String(DockFormTypeName);
+  Known = TypeName.mid(TypeName.lastIndexOf(QLatin1Char('.')) + 1);
+  RegisterDockFormClass();
+}
+
+void TCustomDockableFormPersistent::RegisterDockFormClass() {
+  const QString& Known = DockFormClass();
+  if (Known.isEmpty()) return;
+  const auto Theming = GetThemingServices();
+  if (Theming && Theming->IDEThemingEnabled()) Theming->RegisterFormClass(Known);
+}
+
+void TCustomDockableFormPersistent::SetForm(QWidget* Value) {
+  if (Value == FForm) return;
+  FForm = Value;
+  FormChanged();
+}
+
+bool TCustomDockableFormPersistent::TryGetForm() {
+  if (FForm.isNull() && !FFrame.isNull())
+    SetForm(qobject_cast<QWidget*>(FindIDEParent(FFrame, QStringLiteral("TDockableForm"))));
+  return !FForm.isNull();
+}
+
+void TCustomDockableFormPersistent::InternalShow(bool DoCreate) {
+  if (TryGetForm()) {
+    if (auto* Dock = qobject_cast<IKyxDockForm*>(FForm.data())) Dock->ShowForm();
+    // A form that sits as a tab of a tab dock host: its tab becomes the visible one.
+    QObject* Host = FindIDEParent(FForm, QStringLiteral("TTabDockHostForm"), QStringLiteral("TEditorDockPanel"));
+    if (auto* TabHost = qobject_cast<IKyxTabDockHost*>(Host)) TabHost->ShowDockClient(FForm);
+  } else if (DoCreate) {
+    CreateDockableForm();
+  }
+}
+
+void TCustomDockableFormPersistent::CreateDockableForm() {
+  InitDockFormClass();
+  QWidget* Made = GetNTAServices()->CreateDockableForm(AsDockableForm());
+  SetForm(Made);
+  const auto Theming = GetThemingServices();
+  if (Made != nullptr && Theming && Theming->IDEThemingEnabled()) Theming->ApplyTheme(Made);
+}
+
+void TCustomDockableFormPersistent::FrameCreated(QWidget* AFrame) {
+  FForm = nullptr;
+  FFrame = AFrame;
+  FNexus->SetTarget(AFrame);
+  // Not inside the IDE's call: on a later turn, and not at all once the host is gone.
+  if (AFrame != nullptr) QueueGuardedCall(FNexus.get(), [this] { InitFrame(); });
+}
+
+void TCustomDockableFormPersistent::InitFrame() {
+  TryGetForm();
+  InternalInitFrame();
+  ApplyStyle();
+}
+
+void TCustomDockableFormPersistent::InternalInitFrame() {
+  auto* Dock = qobject_cast<IKyxDockForm*>(FForm.data());
+  if (Dock == nullptr || FHookedForm == FForm) return;
+  RestoreFormHandlers();
+  FHookedForm = FForm;
+  FOrgFormShow = Dock->OnShow();
+  FOrgFormHide = Dock->OnHide();
+  Dock->SetOnShow([this](QObject* Sender) {
+    if (FOrgFormShow) FOrgFormShow(Sender);
+    InternalFormShow();
+  });
+  Dock->SetOnHide([this](QObject* Sender) {
+    InternalFormHide();
+    if (FOrgFormHide) FOrgFormHide(Sender);
+  });
+}
+
+void TCustomDockableFormPersistent::RestoreFormHandlers() {
+  // A form being destroyed answers no interface any more; its handlers go with it.
+  if (auto* Dock = qobject_cast<IKyxDockForm*>(FHookedForm.data())) {
+    Dock->SetOnShow(std::move(FOrgFormShow));
+    Dock->SetOnHide(std::move(FOrgFormHide));
+  }
+  FHookedForm = nullptr;
+  FOrgFormShow = nullptr;
+  FOrgFormHide = nullptr;
+}
+
+void TCustomDockableFormPersistent::InternalFinitFrame() { RestoreFormHandlers(); }
+
+void TCustomDockableFormPersistent::FrameDestroyed() {
+  InternalFinitFrame();
+  FForm = nullptr;
+  FFrame = nullptr;
+}
+
+void TCustomDockableFormPersistent::ApplyStyle() {
+  const auto Theming = GetThemingServices();
+  if (!Theming || !Theming->IDEThemingEnabled()) return;
+  if (!FForm.isNull()) Theming->ApplyTheme(FForm);
+  if (!FFrame.isNull()) Theming->ApplyTheme(FFrame);
+}
+
+void TCustomDockableFormPersistent::ChangedTheme() {
+  TThemeNotifierPersistent::ChangedTheme();
+  RegisterDockFormClass();
+  ApplyStyle();
 }
 
 // --- TToolsAPIUtils: life and theming ---
@@ -618,12 +756,13 @@ void TToolsAPIUtils::UnElideAllBlocks(const std::shared_ptr<IOTAEditView>& View)
 
 namespace {
 
-// The edit window (a form) of View; an internal error when the IDE shows View in none.
+// The edit window ("TEditWindow") of View, also one docked inside another window; an internal
+// error when the IDE shows View in none.
 QWidget* EditWindowOfView(const std::shared_ptr<IOTAEditView>& View) {
   const auto Windows = IDEService<INTAEditWindowServices>();
   QWidget* Window = Windows ? Windows->EditWindowOf(View) : nullptr;
   KYX_ASSERT(Window != nullptr, "a view without an edit window");
-  return Window->window();
+  return Window;
 }
 
 // Whether Widget is an edit control: a widget of the IDE class "TEditControl".

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <utility>
 
 class QMenu;
+class QToolBar;
 class QPoint;
 class QWidget;
 
@@ -112,6 +114,116 @@ private:
 
   QObject* FTarget = nullptr;
   QMetaObject::Connection FWatch;
+};
+
+// The host of one frame in an IDE dock form: the IDE asks it for caption, identifier, frame
+// class, menus and tool bars, makes the dock form and the frame itself and reports the frame
+// back (FrameCreated). The host follows the IDE theme and hooks the dock form's show and hide
+// events for its subclasses. Tool windows derive from TDockableFormPersistent<TFrame>, which
+// supplies the frame class; each supplies at least GetIdentifier.
+//
+// Made through Create (two phases). The IDE holds the host by a reference that does not own it;
+// an owner that registers it with the IDE removes the registration before the host dies.
+class TCustomDockableFormPersistent : public TThemeNotifierPersistent, public ota::INTACustomDockableForm {
+public:
+  ~TCustomDockableFormPersistent() override;
+  void* QueryInterface(const char* Id) override;
+  // Theming registration, then the IDE's dock form class.
+  void Init() override;
+
+  // Brings the window up, making its dock form when there is none.
+  void Show() { InternalShow(true); }
+  // Brings up an existing dock form; never makes one.
+  void ForceVisible() { InternalShow(false); }
+  // Finds the dock form from the frame when the host holds none yet; True when it has one.
+  bool TryGetForm();
+  // Asks the IDE to make the dock form for this host.
+  void CreateDockableForm();
+
+  QWidget* Form() const { return FForm; }
+  QWidget* FrameWidget() const { return FFrame; }
+  // This host as the IDE takes it: a reference that does not own it.
+  std::shared_ptr<ota::INTACustomDockableForm> AsDockableForm();
+
+  // The IDE's callbacks.
+  QString GetCaption() override { return QString(); }
+  QString GetIdentifier() override = 0;
+  void FrameCreated(QWidget* AFrame) override;
+  QObject* GetMenuActionList() override { return nullptr; }
+  QObject* GetMenuImageList() override { return nullptr; }
+  void CustomizePopupMenu(QMenu* /*PopupMenu*/) override {}
+  QObject* GetToolBarActionList() override { return nullptr; }
+  QObject* GetToolBarImageList() override { return nullptr; }
+  void CustomizeToolBar(QToolBar* /*ToolBar*/) override {}
+  void SaveWindowState(ota::IKyxDesktopFile& /*Desktop*/, const QString& /*Section*/, bool /*IsProject*/) override {}
+  void LoadWindowState(ota::IKyxDesktopFile& /*Desktop*/, const QString& /*Section*/) override {}
+  std::int32_t GetEditState() override { return 0; }
+  bool EditAction(std::int32_t /*Action*/) override { return false; }
+
+  // The IDE changed its theme: the dock form class is registered and the style applied again.
+  void ChangedTheme() override;
+
+  // The IDE's dock form class: its unit-qualified type name and the class name registered for
+  // theming.
+  static constexpr const char* DockFormTypeName = "OTADockableForm.TOTADockForm";
+
+protected:
+  TCustomDockableFormPersistent();
+
+  // The host's class variable of the dock form class (one per frame class): the class name
+  // found, empty until then.
+  virtual QString& DockFormClass() const = 0;
+  // Finds the dock form class once and registers it for theming.
+  void InitDockFormClass();
+  // Registers the dock form class with the theming services when it is known and theming is on.
+  void RegisterDockFormClass();
+
+  void SetForm(QWidget* Value);
+
+  // Hooks for subclasses.
+  // Applies the IDE theme to the form and the frame when theming is on.
+  virtual void ApplyStyle();
+  // The dock form reference changed.
+  virtual void FormChanged() {}
+  // The frame is going: the base puts the dock form's own show and hide handlers back.
+  virtual void InternalFinitFrame();
+  // Never called by the base.
+  virtual void InternalFormActivate() {}
+  virtual void InternalFormHide() {}
+  virtual void InternalFormShow() {}
+  // The frame arrived: the base puts the host's show and hide handlers on the dock form.
+  virtual void InternalInitFrame();
+  virtual void InternalShow(bool DoCreate);
+
+private:
+  void InitFrame();
+  void FrameDestroyed();
+  void RestoreFormHandlers();
+
+  QPointer<QWidget> FForm;
+  QPointer<QWidget> FFrame;
+  std::unique_ptr<TComponentNexus> FNexus;
+  // The dock form whose handlers the host replaced, and the handlers it had.
+  QPointer<QWidget> FHookedForm;
+  ota::TOTANotifyEvent FOrgFormShow;
+  ota::TOTANotifyEvent FOrgFormHide;
+};
+
+// The host of frames of class TFrame (a widget made with its parent). A subclass may hand the
+// IDE another factory by overriding GetFrameClass.
+template <class TFrame>
+class TDockableFormPersistent : public TCustomDockableFormPersistent {
+public:
+  ota::TOTAFrameClass GetFrameClass() override {
+    return [](QWidget* Parent) -> QWidget* { return new TFrame(Parent); };
+  }
+  TFrame* Frame() const { return static_cast<TFrame*>(FrameWidget()); }
+
+protected:
+  QString& DockFormClass() const override { return FDockFormClass; }
+
+private:
+  static inline QString FDockFormClass;
 };
 
 // The utility object; one per process, reached through ToolsAPIUtils().

@@ -42,6 +42,7 @@
 #include "Parser/PascalExplorers.h"
 #include "Platform/Rtl/Messaging.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Rtl/TypInfo.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Windows/ShellApi.h"
@@ -68,10 +69,7 @@
 #include "World/VersRes.h"
 
 #include <QFileInfo>
-#include <QMetaType>
 #include <QtGlobal>
-
-#include <dlfcn.h>
 
 #include <exception>
 #include <optional>
@@ -179,38 +177,13 @@ void StopKyxIdentifierSearcher() {
 
 // --- Qt's registry of types -----------------------------------------------------------------
 
-// Drops Qt's warning about a type id that names no type while the registry is walked.
-QtMessageHandler GPreviousMessageHandler = nullptr;
-void IgnoreInvalidTypeWarnings(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-  if (Type == QtWarningMsg && Message.startsWith(QLatin1String("Trying to construct an instance of an invalid type")))
-    return;
-  if (GPreviousMessageHandler) GPreviousMessageHandler(Type, Context, Message);
-}
-
 // Qt keeps every custom type that the library's code registered (enumerations, sets, pointers of
 // its classes) in a process-wide registry, whose entries point into the library. Once the library
 // is unloaded, the next lookup of such a type (another load of an add-in library registers the
 // same names) would read unmapped memory: the library takes its own entries out again. Inside a
 // program (the tests link the add-in statically) the types belong to the program and stay.
 void ReleaseLibraryMetaTypes() {
-  if (!ModuleIsLibrary()) return;
-  Dl_info Own{};
-  if (dladdr(reinterpret_cast<void*>(&ReleaseLibraryMetaTypes), &Own) == 0) return;
-  GPreviousMessageHandler = qInstallMessageHandler(&IgnoreInvalidTypeWarnings);
-  // Ids are handed out densely from User + 1; ids freed by an earlier unload leave gaps.
-  constexpr int MaxGap = 256;
-  for (int Id = QMetaType::User + 1, Gap = 0; Gap < MaxGap; ++Id) {
-    const QMetaType Type(Id);
-    if (!Type.isValid()) {
-      ++Gap;
-      continue;
-    }
-    Gap = 0;
-    Dl_info Where{};
-    if (dladdr(Type.iface(), &Where) != 0 && Where.dli_fbase == Own.dli_fbase) QMetaType::unregisterMetaType(Type);
-  }
-  qInstallMessageHandler(GPreviousMessageHandler);
-  GPreviousMessageHandler = nullptr;
+  if (ModuleIsLibrary()) UnregisterModuleMetaTypes(reinterpret_cast<const void*>(&ReleaseLibraryMetaTypes));
 }
 
 // --- the units -------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -387,6 +389,37 @@ void RegisterSetType(QMetaType Type, const TEnumInfo* Element, TSetToBits ToBits
   KYX_ASSERT(Element != nullptr && ToBits && FromBits, "Member names and conversions of the set");
   std::lock_guard lock(RegistryMutex());
   RegisteredTypes()[Type.id()] = TRegisteredType{Element, ToBits, FromBits};
+}
+
+int UnregisterModuleMetaTypes(const void* AddressInModule) {
+  Dl_info Module{};
+  if (AddressInModule == nullptr || dladdr(AddressInModule, &Module) == 0 || Module.dli_fbase == nullptr) return 0;
+  // The main program is listed first; its types stay.
+  void* MainBase = nullptr;
+  dl_iterate_phdr(
+      [](dl_phdr_info* Info, size_t, void* Data) {
+        *static_cast<void**>(Data) = reinterpret_cast<void*>(Info->dlpi_addr);
+        return 1;
+      },
+      &MainBase);
+  if (Module.dli_fbase == MainBase) return 0;
+  // Custom types are numbered from QMetaType::User on; unregistered ones leave gaps.
+  constexpr int MaxGap = 1024;
+  int Count = 0;
+  for (int Id = QMetaType::User, Gap = 0; Gap < MaxGap; ++Id) {
+    if (!QMetaType::isRegistered(Id)) {
+      ++Gap;
+      continue;
+    }
+    Gap = 0;
+    QMetaType Type(Id);
+    Dl_info Owner{};
+    if (dladdr(static_cast<const void*>(Type.iface()), &Owner) != 0 && Owner.dli_fbase == Module.dli_fbase) {
+      QMetaType::unregisterMetaType(Type);
+      ++Count;
+    }
+  }
+  return Count;
 }
 
 const TPublishedClass& PublishedClassOf(const QMetaObject* MetaObject) {

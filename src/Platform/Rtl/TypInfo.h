@@ -211,6 +211,12 @@ void RegisterEnumType(const TEnumInfo* Info) {
 using TSetToBits = uint64_t (*)(const QVariant& Value);
 using TBitsToSet = QVariant (*)(uint64_t Bits);
 void RegisterSetType(QMetaType Type, const TEnumInfo* Element, TSetToBits ToBits, TBitsToSet FromBits);
+
+// Unregisters from Qt the custom meta-types whose type information lives in the shared library
+// that holds AddressInModule. Qt keeps them process-wide; once that library is unmapped, the
+// next registration of the same name (the library loaded again) would read unmapped memory.
+// Nothing when AddressInModule lies in the main program. Answers how many were unregistered.
+int UnregisterModuleMetaTypes(const void* AddressInModule);
 template <typename E, int N>
 void RegisterSetType(const TEnumInfo* Element) {
   RegisterSetType(

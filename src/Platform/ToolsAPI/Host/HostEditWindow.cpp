@@ -183,8 +183,24 @@ void THostEditControl::keyPressEvent(QKeyEvent* Event) {
   update();
 }
 
+bool THostEditControl::event(QEvent* Event) {
+  if (Event->type() == QEvent::ShortcutOverride) {
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    if (FKeyboard.TakesKey(Key->keyCombination().toCombined(), Key->text())) {
+      Event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(Event);
+}
+
 void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
-  if (auto* Window = qobject_cast<THostEditWindow*>(window())) Window->LocalMenu()->popup(Event->globalPos());
+  // The edit window may sit inside another window (a host program's main window).
+  for (QWidget* Parent = parentWidget(); Parent != nullptr; Parent = Parent->parentWidget())
+    if (auto* Window = qobject_cast<THostEditWindow*>(Parent)) {
+      Window->LocalMenu()->popup(Event->globalPos());
+      return;
+    }
 }
 
 // The edit window.

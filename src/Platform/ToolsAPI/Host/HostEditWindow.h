@@ -53,6 +53,9 @@ class THostEditControl final : public QWidget, public IKyxEditControl {
   std::shared_ptr<THostBuffer> Shown() const;
 
  protected:
+  // A key the host's key path takes is no shortcut of the window: a command bound to it runs
+  // once, through its binding.
+  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;

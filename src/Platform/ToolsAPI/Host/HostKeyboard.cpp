@@ -222,6 +222,15 @@ TKeyDispatch THostKeyboard::Dispatch(TOTAShortCut Key, const QString& Text) {
   return TKeyDispatch::Typed;
 }
 
+bool THostKeyboard::TakesKey(TOTAShortCut Key, const QString& Text) const {
+  for (const TEntry& Entry : FEntries)
+    if (Entry.Live)
+      for (const TBoundKey& Item : Entry.Keys)
+        if (!Item.Keys.isEmpty() && Item.Keys.front() == Key) return true;
+  const auto Modifiers = QKeyCombination::fromCombined(Key).keyboardModifiers();
+  return !Text.isEmpty() && Text.front().isPrint() && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 TKeyDispatch THostKeyboard::PressKey(TOTAShortCut Key) {
   const QKeyCombination Combination = QKeyCombination::fromCombined(Key);
   const int Code = static_cast<int>(Combination.key());

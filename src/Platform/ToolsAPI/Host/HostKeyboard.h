@@ -47,6 +47,9 @@ class THostKeyboard {
   TKeyDispatch Dispatch(TOTAShortCut Key, const QString& Text);
   // A key pressed in the focused window, its text derived from the key.
   TKeyDispatch PressKey(TOTAShortCut Key);
+  // Whether a key of an edit control takes the host's key path rather than a shortcut of the
+  // window: a binding has it as its first key, or it types Text.
+  bool TakesKey(TOTAShortCut Key, const QString& Text) const;
   void SetKeysDown(Qt::KeyboardModifiers Keys) { FDriverKeys = Keys; }
   void SetExecutableFolder(const QString& Folder) { FExecutableFolder = Folder; }
   // Whether a person uses the host (a window program); tests leave it off.

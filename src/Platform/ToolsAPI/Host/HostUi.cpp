@@ -176,6 +176,12 @@ void THostUi::BuildMainMenu(bool WithViewsMenu, bool WithToolsMenu) {
   if (const auto Core = FCore.lock()) Core->Count(QStringLiteral("menu builds"));
 }
 
+void THostUi::MarkHostMenu(QMenu* Menu) {
+  if (Menu == nullptr) return;
+  MarkHostItems(Menu);
+  FHostItems.insert(Menu->menuAction());
+}
+
 void THostUi::MarkHostItems(QMenu* Menu) {
   QList<QAction*> Items;
   CollectItems(Menu, Items);

@@ -69,6 +69,10 @@ class THostUi {
   // Items the add-in put into the old bar are dropped with it.
   void BuildMainMenu(bool WithViewsMenu = true, bool WithToolsMenu = true);
 
+  // Counts Menu (a top-level menu a host program added to the menu bar) and its items as the
+  // host's own: they are no leftovers of the add-in.
+  void MarkHostMenu(QMenu* Menu);
+
   // Action list.
   // Adds an action of the host's own; it counts its executions.
   QAction* AddHostAction(const QString& Name, const QString& Category, bool Custom = true, bool Enabled = true);

@@ -1,0 +1,345 @@
+#include "KyxHostWindow.h"
+
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/KeyboardServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace kyx::kyxhost {
+
+using namespace kyx::ota;
+using namespace kyx::ota::host;
+
+namespace {
+
+constexpr int RefreshInterval = 250;
+
+// The open buffers, in the order they were opened.
+std::vector<std::shared_ptr<IOTAEditBuffer>> OpenBuffers(const TToolsAPIHost& Host) {
+  std::vector<std::shared_ptr<IOTAEditBuffer>> Result;
+  const auto Editors = Supports<IOTAEditorServices>(Host.Services());
+  const auto Iterator = Editors ? Editors->GetEditBufferIterator() : nullptr;
+  if (!Iterator) return Result;
+  for (std::int32_t I = 0; I < Iterator->Count(); ++I)
+    if (auto Buffer = Iterator->EditBuffers(I)) Result.push_back(std::move(Buffer));
+  return Result;
+}
+
+std::shared_ptr<IOTAEditBuffer> TopBuffer(const TToolsAPIHost& Host) {
+  const auto Editors = Supports<IOTAEditorServices>(Host.Services());
+  return Editors ? Editors->TopBuffer() : nullptr;
+}
+
+}  // namespace
+
+TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive) : FHost(Host), FInteractive(Interactive) {
+  FHost.Ui().Keyboard().SetInteractive(Interactive);
+  AskSave = [this](const QString& FileName) {
+    if (!FInteractive) return TSaveAnswer::Cancel;
+    const auto Answer = QMessageBox::question(
+        MainWindow(), QStringLiteral("Close"), QStringLiteral("Save changes to %1?").arg(QFileInfo(FileName).fileName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return Answer == QMessageBox::Save ? TSaveAnswer::Save : Answer == QMessageBox::Discard ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
+  };
+  BuildMenus();
+  BuildLayout();
+  BindUndoKeys();
+  // Dock forms the add-in has the host make are docked beside the editor.
+  qApp->installEventFilter(this);
+  FRefreshTimer = new QTimer(this);
+  FRefreshTimer->setInterval(RefreshInterval);
+  connect(FRefreshTimer, &QTimer::timeout, this, &TKyxHostWindow::Refresh);
+  FRefreshTimer->start();
+  Refresh();
+}
+
+TKyxHostWindow::~TKyxHostWindow() {
+  qApp->removeEventFilter(this);
+  UnloadAddin();
+}
+
+QString TKyxHostWindow::DefaultAddinFileName() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/Kyx_BDS23.so");
+}
+
+QMainWindow* TKyxHostWindow::MainWindow() const { return FHost.Ui().MainWindow(); }
+
+void TKyxHostWindow::BuildMenus() {
+  THostMainWindow* Main = FHost.Ui().MainWindow();
+  QMenu* File = Main->TopMenu(QStringLiteral("FileMenu"));
+  File->clear();
+  QAction* Open = File->addAction(QStringLiteral("&Open..."), this, &TKyxHostWindow::ChooseAndOpen);
+  Open->setObjectName(QStringLiteral("FileOpenItem"));
+  Open->setShortcut(QKeySequence::Open);
+  QAction* Close = File->addAction(QStringLiteral("&Close"), this, [this] { CloseCurrent(); });
+  Close->setObjectName(QStringLiteral("FileCloseItem"));
+  Close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  File->addSeparator();
+  QAction* Load = File->addAction(QStringLiteral("&Load add-in..."), this, &TKyxHostWindow::ChooseAndLoadAddin);
+  Load->setObjectName(QStringLiteral("FileLoadAddinItem"));
+  FUnloadAction = File->addAction(QStringLiteral("&Unload add-in"), this, [this] { UnloadAddin(); });
+  FUnloadAction->setObjectName(QStringLiteral("FileUnloadAddinItem"));
+  File->addSeparator();
+  QAction* Quit = File->addAction(QStringLiteral("&Quit"), this, &TKyxHostWindow::Quit);
+  Quit->setObjectName(QStringLiteral("FileExitItem"));
+  Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  FHost.Ui().MarkHostMenu(File);
+
+  // Undo and redo of the top buffer. In the editor their keys take the host's key path, so the
+  // shortcuts here act only while another part of the window has the focus.
+  QMenu* Edit = Main->TopMenu(QStringLiteral("EditMenu"));
+  const QList<QAction*> Items = Edit->actions();
+  QAction* Undo = Items.isEmpty() ? Edit->addAction(QStringLiteral("&Undo")) : Items.front();
+  Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(Undo, &QAction::triggered, this, [this] {
+    if (const auto Buffer = TopBuffer(FHost)) Buffer->Undo();
+  });
+  auto* Redo = new QAction(QStringLiteral("&Redo"), Edit);
+  Redo->setObjectName(QStringLiteral("EditRedoItem"));
+  Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  Edit->insertAction(Items.size() > 1 ? Items[1] : nullptr, Redo);
+  connect(Redo, &QAction::triggered, this, [this] {
+    if (const auto Buffer = TopBuffer(FHost)) Buffer->Redo();
+  });
+  FHost.Ui().MarkHostMenu(Edit);
+}
+
+void TKyxHostWindow::BuildLayout() {
+  THostMainWindow* Main = FHost.Ui().MainWindow();
+  Main->setWindowTitle(QStringLiteral("Kyx IDE host"));
+  Main->resize(1000, 700);
+  // The editor dock panel stays the window's own; the editor and the message view join it.
+  QWidget* DockPanel = Main->takeCentralWidget();
+  auto* Vertical = new QSplitter(Qt::Vertical);
+  FEditorSplitter = new QSplitter(Qt::Horizontal, Vertical);
+  auto* EditorColumn = new QWidget(FEditorSplitter);
+  auto* Column = new QVBoxLayout(EditorColumn);
+  Column->setContentsMargins(0, 0, 0, 0);
+  Column->setSpacing(0);
+  FTabs = new QTabBar(EditorColumn);
+  FTabs->setObjectName(QStringLiteral("KyxHostTabs"));
+  FTabs->setExpanding(false);
+  FTabs->setDocumentMode(true);
+  FTabs->setFocusPolicy(Qt::NoFocus);
+  Column->addWidget(FTabs);
+  THostEditWindow* Edit = FHost.Ui().EditWindow();
+  Edit->setParent(EditorColumn);
+  Column->addWidget(Edit, 1);
+  Edit->show();
+  FEditorSplitter->addWidget(EditorColumn);
+  DockPanel->setParent(FEditorSplitter);
+  FEditorSplitter->addWidget(DockPanel);
+  DockPanel->hide();  // until a dock form arrives
+  FEditorSplitter->setStretchFactor(0, 3);
+  FEditorSplitter->setStretchFactor(1, 1);
+  THostMessageView* Messages = FHost.Ui().MessageView();
+  Messages->setParent(Vertical);
+  Vertical->addWidget(Messages);
+  Messages->show();
+  Vertical->setStretchFactor(0, 4);
+  Vertical->setStretchFactor(1, 1);
+  Vertical->setChildrenCollapsible(false);
+  Vertical->setSizes({500, 140});
+  FEditorSplitter->setChildrenCollapsible(false);
+  Main->setCentralWidget(Vertical);
+  connect(FTabs, &QTabBar::currentChanged, this, &TKyxHostWindow::TabChosen);
+}
+
+void TKyxHostWindow::BindUndoKeys() {
+  const auto Step = [](bool Undo) {
+    return [Undo](const std::shared_ptr<IOTAKeyContext>& Context, TOTAShortCut, TKeyBindingResult& Result) {
+      const auto Buffer = Context ? Context->EditBuffer() : nullptr;
+      if (!Buffer) return;
+      if (Undo) Buffer->Undo();
+      else Buffer->Redo();
+      Result = krHandled;
+    };
+  };
+  THostKeyboard& Keyboard = FHost.Ui().Keyboard();
+  Keyboard.AddHostBinding(QStringLiteral("HostUndo"), {(Qt::CTRL | Qt::Key_Z).toCombined()}, Step(true));
+  Keyboard.AddHostBinding(QStringLiteral("HostRedo"), {(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined()}, Step(false));
+}
+
+bool TKyxHostWindow::OpenFile(const QString& FileName) {
+  const auto Actions = Supports<IOTAActionServices>(FHost.Services());
+  const QString Path = QFileInfo(FileName).absoluteFilePath();
+  if (!Actions || !QFileInfo(Path).isFile() || !Actions->OpenFile(Path)) {
+    ShowError(QStringLiteral("Cannot open %1.").arg(FileName));
+    return false;
+  }
+  Refresh();
+  FHost.Ui().FocusEditor();
+  return true;
+}
+
+bool TKyxHostWindow::CloseCurrent() {
+  const auto Buffer = TopBuffer(FHost);
+  if (!Buffer) return false;
+  const auto Modules = Supports<IOTAModuleServices>(FHost.Services());
+  const auto Module = Modules ? Modules->FindModule(Buffer->FileName()) : nullptr;
+  if (!Module) return false;
+  bool Closed = false;
+  if (Module->IsModified()) {
+    const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
+    if (Answer == TSaveAnswer::Cancel) return false;
+    if (Answer == TSaveAnswer::Save && !Module->Save()) {
+      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      return false;
+    }
+    Closed = Module->Close(true);
+  } else {
+    Closed = Module->Close(false);
+  }
+  Refresh();
+  if (TopBuffer(FHost)) FHost.Ui().FocusEditor();
+  return Closed;
+}
+
+bool TKyxHostWindow::LoadAddin(const QString& FileName) {
+  UnloadAddin();
+  QString Error;
+  const bool Loaded = FAddin.Load(FileName, FHost.Services(), Error);
+  if (!Loaded) ShowError(Error);
+  Refresh();
+  return Loaded;
+}
+
+bool TKyxHostWindow::UnloadAddin() {
+  if (!FAddin.Loaded()) return true;
+  const QString Name = QFileInfo(FAddin.FileName()).fileName();
+  FAddin.Terminate();
+  const QStringList Left = FHost.Leftovers();
+  for (const QString& Line : Left) std::fprintf(stderr, "kyx-host: %s left %s\n", qPrintable(Name), qPrintable(Line));
+  // What the add-in left in the host may still call into it: then it stays mapped.
+  if (Left.isEmpty()) {
+    FAddin.Unmap();
+  } else {
+    FAddin.Abandon();
+    ShowError(QStringLiteral("%1 left %2 objects in the host; it stays in memory.").arg(Name).arg(Left.size()));
+  }
+  Refresh();
+  return Left.isEmpty();
+}
+
+void TKyxHostWindow::Quit() {
+  UnloadAddin();
+  QCoreApplication::quit();
+}
+
+void TKyxHostWindow::Refresh() {
+  // The tabs: one per open buffer, the top one current.
+  const auto Buffers = OpenBuffers(FHost);
+  QStringList Files;
+  for (const auto& Buffer : Buffers) Files << Buffer->FileName();
+  const auto Top = TopBuffer(FHost);
+  {
+    const QSignalBlocker Blocker(FTabs);
+    if (Files != FTabFiles) {
+      while (FTabs->count() > 0) FTabs->removeTab(0);
+      for (const QString& File : Files) FTabs->addTab(QFileInfo(File).fileName());
+      FTabFiles = Files;
+    }
+    for (int I = 0; I < FTabs->count(); ++I) {
+      const bool Modified = Buffers[static_cast<std::size_t>(I)]->IsModified();
+      const QString Text = QFileInfo(Files[I]).fileName() + (Modified ? QStringLiteral(" *") : QString());
+      if (FTabs->tabText(I) != Text) FTabs->setTabText(I, Text);
+      FTabs->setTabToolTip(I, Files[I]);
+    }
+    const int Current = Top ? static_cast<int>(Files.indexOf(Top->FileName())) : -1;
+    if (Current >= 0 && FTabs->currentIndex() != Current) FTabs->setCurrentIndex(Current);
+  }
+  FTabs->setVisible(!Files.isEmpty());
+  // The editor shows the top buffer as it is now.
+  if (THostEditWindow* Edit = FHost.Ui().EditWindow()) Edit->EditControl()->update();
+  // The message view, when the add-in added messages.
+  const std::size_t Messages = FHost.Messages().size();
+  if (Messages != FShownMessages) {
+    FShownMessages = Messages;
+    FHost.Ui().MessageView();  // shows the messages as they are now
+  }
+  QMainWindow* Main = MainWindow();
+  const QString Addin = FAddin.Loaded() ? QFileInfo(FAddin.FileName()).fileName() : QString();
+  Main->setWindowTitle(Top ? QStringLiteral("Kyx IDE host - %1").arg(QFileInfo(Top->FileName()).fileName()) : QStringLiteral("Kyx IDE host"));
+  FUnloadAction->setEnabled(FAddin.Loaded());
+  const QString Status = Addin.isEmpty() ? QStringLiteral("No add-in loaded") : QStringLiteral("Add-in: %1").arg(Addin);
+  if (Main->statusBar()->currentMessage() != Status) Main->statusBar()->showMessage(Status);
+}
+
+void TKyxHostWindow::TabChosen(int Index) {
+  if (Index < 0 || Index >= FTabFiles.size()) return;
+  for (const auto& Buffer : OpenBuffers(FHost))
+    if (Buffer->FileName() == FTabFiles[Index]) {
+      const auto Top = TopBuffer(FHost);
+      if (Top != Buffer) FHost.SwitchTo(Buffer);
+      break;
+    }
+  Refresh();
+  FHost.Ui().FocusEditor();
+}
+
+bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Show) {
+    auto* Widget = qobject_cast<QWidget*>(Watched);
+    // A dock form the host made as a window of its own: docked beside the editor on the next turn.
+    if (Widget != nullptr && Widget->isWindow() && InheritsIDEClass(Widget, QStringLiteral("TDockableForm"))) {
+      const QPointer<QWidget> Form = Widget;
+      QTimer::singleShot(0, this, [this, Form] {
+        if (Form && Form->isWindow()) DockForm(Form);
+      });
+    }
+  } else if (Event->type() == QEvent::Close && Watched == MainWindow()) {
+    // Closing the main window ends the program, also while dock forms float.
+    QTimer::singleShot(0, this, &TKyxHostWindow::Quit);
+  }
+  return QObject::eventFilter(Watched, Event);
+}
+
+void TKyxHostWindow::DockForm(QWidget* Form) {
+  THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
+  const bool First = Panel->isHidden();
+  Panel->Dock(Form);
+  Panel->show();
+  // The first tool window takes a quarter of the width; the editor keeps the rest.
+  if (First) {
+    const int Width = FEditorSplitter->width();
+    FEditorSplitter->setSizes({Width - Width / 4, Width / 4});
+  }
+}
+
+void TKyxHostWindow::ShowError(const QString& Text) {
+  FLastError = Text;
+  std::fprintf(stderr, "kyx-host: %s\n", qPrintable(Text));
+  if (FInteractive) QMessageBox::warning(MainWindow(), QStringLiteral("Kyx IDE host"), Text);
+}
+
+void TKyxHostWindow::ChooseAndOpen() {
+  const QStringList Files = QFileDialog::getOpenFileNames(MainWindow(), QStringLiteral("Open"), QString(),
+                                                          QStringLiteral("Pascal units (*.pas *.dpr *.dpk *.inc);;All files (*)"));
+  for (const QString& File : Files) OpenFile(File);
+}
+
+void TKyxHostWindow::ChooseAndLoadAddin() {
+  const QString File = QFileDialog::getOpenFileName(MainWindow(), QStringLiteral("Load add-in"), QFileInfo(DefaultAddinFileName()).path(),
+                                                    QStringLiteral("Add-in libraries (*.so);;All files (*)"));
+  if (!File.isEmpty()) LoadAddin(File);
+}
+
+}  // namespace kyx::kyxhost

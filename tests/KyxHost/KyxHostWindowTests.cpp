@@ -1,0 +1,229 @@
+// kyx-host's window without an add-in: units as tabs, closing, the editor's keys on the host's
+// one key path with its undo and redo, a shortcut shown in a menu run once per key press, and
+// add-in load errors.
+#include "KyxHostWindow.h"
+
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+using namespace kyx::ota::host;
+using kyx::kyxhost::TKyxHostWindow;
+
+const QByteArray HostUnitText = "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n";
+
+class KyxHostWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Window = std::make_unique<TKyxHostWindow>(Host, /*Interactive=*/false);
+    Window->MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+  }
+  void TearDown() override {
+    Window.reset();
+    Host.ShutDown();
+  }
+  std::shared_ptr<IOTAEditBuffer> Top() const { return Supports<IOTAEditorServices>(Host.Services())->TopBuffer(); }
+  QWidget* EditControl() const { return Host.Ui().EditWindow()->EditControl(); }
+  QString OpenUnit(const QString& Name, const QByteArray& Bytes = HostUnitText) {
+    const QString File = Dir.Write(Name, Bytes);
+    EXPECT_TRUE(Window->OpenFile(File));
+    return File;
+  }
+
+  TempDir Dir;
+  TToolsAPIHost Host;
+  std::unique_ptr<TKyxHostWindow> Window;
+};
+
+TEST_F(KyxHostWindowTest, UnitsOpenAsTabsAndTheChosenTabIsTheTopBuffer) {
+  const QString First = OpenUnit(QStringLiteral("Unit1.pas"));
+  const QString Second = OpenUnit(QStringLiteral("Unit2.pas"));
+  QTabBar* Tabs = Window->Tabs();
+  ASSERT_EQ(Tabs->count(), 2);
+  EXPECT_EQ(Tabs->tabText(0), QStringLiteral("Unit1.pas"));
+  EXPECT_EQ(Tabs->tabText(1), QStringLiteral("Unit2.pas"));
+  EXPECT_EQ(Tabs->currentIndex(), 1);
+  EXPECT_EQ(Top()->FileName(), Second);
+  EXPECT_EQ(QApplication::focusWidget(), EditControl());
+  Tabs->setCurrentIndex(0);
+  EXPECT_EQ(Top()->FileName(), First);
+  EXPECT_EQ(Window->MainWindow()->windowTitle(), QStringLiteral("Kyx IDE host - Unit1.pas"));
+  // Opening an open unit shows it.
+  EXPECT_TRUE(Window->OpenFile(Second));
+  EXPECT_EQ(Tabs->count(), 2);
+  EXPECT_EQ(Tabs->currentIndex(), 1);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-window"));
+  // The host program's own menus are no leftovers.
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KyxHostWindowTest, AMissingFileIsAnErrorAndNothingOpens) {
+  EXPECT_FALSE(Window->OpenFile(Dir.File(QStringLiteral("Missing.pas"))));
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("Missing.pas")));
+  EXPECT_EQ(Window->Tabs()->count(), 0);
+  EXPECT_FALSE(Top());
+}
+
+TEST_F(KyxHostWindowTest, CloseAsksForAModifiedUnitAndCancelKeepsIt) {
+  const QString File = OpenUnit(QStringLiteral("Unit1.pas"));
+  QTest::keyClick(EditControl(), Qt::Key_X);
+  ASSERT_TRUE(Top()->IsModified());
+  Window->Refresh();  // as its timer does
+  EXPECT_EQ(Window->Tabs()->tabText(0), QStringLiteral("Unit1.pas *"));
+  QStringList Asked;
+  Window->AskSave = [&](const QString& Name) {
+    Asked << Name;
+    return TKyxHostWindow::TSaveAnswer::Cancel;
+  };
+  EXPECT_FALSE(Window->CloseCurrent());
+  EXPECT_EQ(Asked, QStringList{File});
+  EXPECT_EQ(Window->Tabs()->count(), 1);
+  // Save writes the typed text, then the unit closes.
+  Window->AskSave = [](const QString&) { return TKyxHostWindow::TSaveAnswer::Save; };
+  EXPECT_TRUE(Window->CloseCurrent());
+  EXPECT_EQ(Window->Tabs()->count(), 0);
+  EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), QByteArray("x") + HostUnitText);
+  EXPECT_FALSE(Window->CloseCurrent());
+}
+
+TEST_F(KyxHostWindowTest, DiscardClosesWithoutWriting) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  QTest::keyClick(EditControl(), Qt::Key_Y);
+  Window->AskSave = [](const QString&) { return TKyxHostWindow::TSaveAnswer::Discard; };
+  EXPECT_TRUE(Window->CloseCurrent());
+  EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText);
+}
+
+TEST_F(KyxHostWindowTest, CtrlZAndShiftCtrlZAreTheHostsUndoAndRedoOnce) {
+  const QString File = OpenUnit(QStringLiteral("Unit1.pas"));
+  QTest::keyClick(EditControl(), Qt::Key_A);
+  QTest::keyClick(EditControl(), Qt::Key_B);
+  ASSERT_EQ(Host.BufferBytes(Top()), (QByteArray("ab") + HostUnitText).toStdString());
+  const auto Undos = Host.Counter(QStringLiteral("undos"));
+  QTest::keyClick(EditControl(), Qt::Key_Z, Qt::ControlModifier);
+  // One key press, one undo step, though the Edit menu shows the same shortcut.
+  EXPECT_EQ(Host.Counter(QStringLiteral("undos")), Undos + 1);
+  EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("a") + HostUnitText).toStdString());
+  QTest::keyClick(EditControl(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("ab") + HostUnitText).toStdString());
+  EXPECT_EQ(Host.Counter(QStringLiteral("redos")), 1);
+  // With the focus elsewhere in the window, the menu's shortcut undoes the top buffer.
+  Host.Ui().MessageView()->setFocus();
+  ASSERT_NE(QApplication::focusWidget(), EditControl());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undos")), Undos + 2);
+  EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("a") + HostUnitText).toStdString());
+}
+
+TEST_F(KyxHostWindowTest, AKeyBoundInTheEditorRunsItsCommandOnceThoughAMenuShowsItsShortcut) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  const auto Key = (Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_D).toCombined();
+  int Bound = 0;
+  Host.Ui().Keyboard().AddHostBinding(QStringLiteral("TestCommand"), {Key},
+                                      [&](const std::shared_ptr<IOTAKeyContext>&, TOTAShortCut, TKeyBindingResult& Result) {
+                                        ++Bound;
+                                        Result = krHandled;
+                                      });
+  // A menu item with the same shortcut, as an add-in's command menu shows it.
+  QMenu* Tools = Host.Ui().MainWindow()->TopMenu(QStringLiteral("ToolsMenu"));
+  auto* Item = new QAction(QStringLiteral("Duplicate Lines"), Tools);
+  Item->setShortcut(QKeySequence(Key));
+  Tools->addAction(Item);
+  int Triggered = 0;
+  QObject::connect(Item, &QAction::triggered, [&] { ++Triggered; });
+  QTest::keyClick(EditControl(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_EQ(Bound, 1);
+  EXPECT_EQ(Triggered, 0);
+  // A key no binding takes and that types nothing is left to the window's shortcuts.
+  auto* Other = new QAction(QStringLiteral("Other"), Tools);
+  Other->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9));
+  Tools->addAction(Other);
+  int OtherTriggered = 0;
+  QObject::connect(Other, &QAction::triggered, [&] { ++OtherTriggered; });
+  QTest::keyClick(EditControl(), Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(OtherTriggered, 1);
+  delete Item;
+  delete Other;
+}
+
+TEST_F(KyxHostWindowTest, AnAddinThatCannotBeLoadedIsAnErrorAndNothingIsLoaded) {
+  EXPECT_FALSE(Window->LoadAddin(Dir.File(QStringLiteral("Kyx_BDS99.so"))));
+  EXPECT_TRUE(Window->LastError().startsWith(QStringLiteral("Cannot load the add-in"))) << Window->LastError().toStdString();
+  EXPECT_TRUE(Window->AddinFileName().isEmpty());
+  // Not a library at all.
+  EXPECT_FALSE(Window->LoadAddin(Dir.Write(QStringLiteral("Kyx_BDS23.so"), "not a library")));
+  EXPECT_TRUE(Window->LastError().startsWith(QStringLiteral("Cannot load the add-in")));
+  Window->UnloadAddin();  // nothing loaded: nothing happens
+  EXPECT_EQ(Window->MainWindow()->statusBar()->currentMessage(), QStringLiteral("No add-in loaded"));
+}
+
+// A tool window of an add-in: a label as its frame.
+class TKyxHostTestDockable final : public INTACustomDockableForm {
+ public:
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, INTACustomDockableForm::IID) || SameInterfaceId(Id, IInterface::IID) ? this : nullptr;
+  }
+  QString GetCaption() override { return QStringLiteral("Test Tool Window"); }
+  QString GetIdentifier() override { return QStringLiteral("KyxHostTestWindow"); }
+  TOTAFrameClass GetFrameClass() override {
+    return [](QWidget* Parent) -> QWidget* { return new QLabel(QStringLiteral("A tool window"), Parent); };
+  }
+  void FrameCreated(QWidget*) override {}
+  QObject* GetMenuActionList() override { return nullptr; }
+  QObject* GetMenuImageList() override { return nullptr; }
+  void CustomizePopupMenu(QMenu*) override {}
+  QObject* GetToolBarActionList() override { return nullptr; }
+  QObject* GetToolBarImageList() override { return nullptr; }
+  void CustomizeToolBar(QToolBar*) override {}
+  void SaveWindowState(IKyxDesktopFile&, const QString&, bool) override {}
+  void LoadWindowState(IKyxDesktopFile&, const QString&) override {}
+  std::int32_t GetEditState() override { return 0; }
+  bool EditAction(std::int32_t) override { return false; }
+};
+
+TEST_F(KyxHostWindowTest, AShownDockFormIsDockedBesideTheEditor) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  const auto Dockable = std::make_shared<TKyxHostTestDockable>();
+  QWidget* Form = Supports<INTAServices>(Host.Services())->CreateDockableForm(Dockable);
+  ASSERT_NE(Form, nullptr);
+  QWidget* Panel = Host.Ui().MainWindow()->EditorDockPanel();
+  EXPECT_FALSE(Panel->isVisible());
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->parentWidget() == Panel; }, 2000));
+  EXPECT_TRUE(Panel->isVisible());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->isWindow());
+  // The editor keeps most of the width.
+  QCoreApplication::processEvents();
+  EXPECT_GT(EditControl()->width(), 2 * Panel->width());
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-dock-form"));
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
+}
+
+TEST(KyxHostDefaultAddinTest, TheDefaultAddinIsKyxBDS23BesideTheProgram) {
+  EXPECT_EQ(TKyxHostWindow::DefaultAddinFileName(), QCoreApplication::applicationDirPath() + QStringLiteral("/Kyx_BDS23.so"));
+}
+
+}  // namespace
+}  // namespace kyx::test

@@ -1,0 +1,351 @@
+// The add-in end to end: the real library loaded into the stand-in IDE, started, driven by keys
+// in the editor, ended and unloaded, with its settings and usage log checked on disk; and the
+// add-in in kyx-host's window.
+//
+// CTest hands the modules' folder over in KYX_ADDIN_DIR (the build's folder is the default).
+// Each test has registry and XDG folders of its own.
+#include "AddinModule.h"
+#include "KyxHostWindow.h"
+
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Windows/Registry.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+using namespace kyx::ota::host;
+using kyx::kyxhost::TAddinModule;
+using kyx::kyxhost::TKyxHostWindow;
+
+const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
+// Unit1.pas: CR LF line ends, a final CR LF.
+const QByteArray E2EUnitText =
+    "unit Unit1;\r\n\r\ninterface\r\n\r\nuses\r\n  SysUtils;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+// The same with its line 3 ("interface") duplicated.
+const QByteArray E2EUnitDuplicated =
+    "unit Unit1;\r\n\r\ninterface\r\ninterface\r\n\r\nuses\r\n  SysUtils;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+
+const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
+const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
+
+QString AddinFile(int Version) {
+  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
+  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
+  return Dir + QStringLiteral("/Kyx_BDS%1.so").arg(Version);
+}
+
+// Whether the module of FileName is still mapped in this process.
+bool ModuleMapped(const QString& FileName) {
+  void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
+  if (Handle == nullptr) return false;
+  dlclose(Handle);
+  return true;
+}
+
+void PumpFor(int Milliseconds) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < Milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qSleep(5);
+  }
+}
+
+// Pumps events until Done answers True or about Milliseconds passed; answers Done().
+bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Done() && Clock.elapsed() < Milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qSleep(5);
+  }
+  return Done();
+}
+
+class AddinHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Registry and XDG folders of this test only: the add-in reads them when it starts.
+    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
+    qputenv("KYX_REGISTRY_FILE", Dir.File(QStringLiteral("config/registry.kvreg")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
+    qputenv("HOME", Dir.Path().toUtf8());
+    // 1. The sync delays short, so that the test does not wait for the editor to be followed.
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));
+    Registry.WriteString(QStringLiteral("GeneralSyncDelay"), QStringLiteral("10"));
+    Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
+  }
+  void TearDown() override {
+    EndAddin();
+    Host.ShutDown();
+  }
+  // The terminate callback, then the module unmapped when it left nothing in the host (a test
+  // failure otherwise: what it left would call into an unmapped module, so it stays mapped).
+  void EndAddin() {
+    const bool Loaded = Module.Loaded();
+    Module.Terminate();
+    const QStringList Left = Leftovers();
+    if (Loaded && !Left.isEmpty()) {
+      ADD_FAILURE() << "the add-in left:\n" << Left.join(QLatin1Char('\n')).toStdString();
+      Module.Abandon();
+    }
+    Module.Unmap();
+  }
+
+  // Loads the add-in of Version and checks what its start shows in the host.
+  void LoadAddin(int Version) {
+    const QString File = AddinFile(Version);
+    ASSERT_TRUE(QFile::exists(File)) << File.toStdString();
+    QString Error;
+    ASSERT_TRUE(Module.Load(File, Host.Services(), Error)) << Error.toStdString();
+  }
+  QStringList Leftovers() const { return Host.Leftovers(); }
+  QStringList KyxMessages() const {
+    QStringList Result;
+    for (const TToolMessage& Message : Host.Messages())
+      if (Message.Group == QStringLiteral("Kyx")) Result << Message.Text;
+    return Result;
+  }
+  int KeyboardBindings() const {
+    int Count = 0;
+    for (const QString& Line : Host.Leftovers())
+      if (Line.startsWith(QStringLiteral("keyboard binding "))) ++Count;
+    return Count;
+  }
+  bool RegistryKeyExists(const QString& Key) const {
+    TRegistry Registry;
+    return Registry.KeyExists(Key);
+  }
+  QString RegistryString(const QString& Key, const QString& Name) const {
+    TRegistry Registry;
+    if (!Registry.OpenKeyReadOnly(Key) || !Registry.ValueExists(Name)) return QString();
+    return Registry.ReadString(Name);
+  }
+  // The first file named Name below the test's folder; empty when none.
+  QString FindFile(const QString& Name) const {
+    QDirIterator It(Dir.Path(), {Name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return It.hasNext() ? It.next() : QString();
+  }
+  std::shared_ptr<IOTAEditBuffer> OpenUnit() {
+    const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), E2EUnitText);
+    const auto Actions = Supports<IOTAActionServices>(Host.Services());
+    EXPECT_TRUE(Actions && Actions->OpenFile(File));
+    return Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  }
+  // Whether the add-in's pop-up handler sits in the edit window.
+  bool PopupHandlerPlaced() const {
+    for (const QObject* Child : Host.Ui().EditWindow()->findChildren<QObject*>())
+      if (QLatin1String(Child->metaObject()->className()).endsWith(QLatin1String("TEditorPopupMenuHandler")) ||
+          Child->objectName().contains(QStringLiteral("TEditorPopupMenuHandler")))
+        return true;
+    return false;
+  }
+  QByteArray Bytes(const std::shared_ptr<IOTAEditBuffer>& Buffer) const { return QByteArray::fromStdString(Host.BufferBytes(Buffer)); }
+
+  TempDir Dir;
+  TToolsAPIHost Host;
+  TAddinModule Module;
+};
+
+TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean) {
+  // 2. The entry.
+  LoadAddin(23);
+  EXPECT_TRUE(Module.HasTerminateCallback());
+  EXPECT_EQ(Host.Wizards().size(), 1) << Host.Wizards().join(QLatin1Char('\n')).toStdString();
+  const QStringList Splash = Host.Ui().IDE().SplashStatus();
+  EXPECT_TRUE(Splash.contains(QStringLiteral("Kyx loading..."))) << Splash.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Splash.filter(QRegularExpression(QStringLiteral("^Kyx successfully loaded \\(\\d+ ms\\)$"))).size(), 1)
+      << Splash.join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(Host.Ui().IDE().AboutEntries().size(), 1u);
+  // The edition text: the product for this IDE, then the version.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kyx Quillion for Delphi 12 Athens .*\\d+\\.\\d+"))
+                  .match(Host.Ui().IDE().AboutEntries().front().Text)
+                  .hasMatch())
+      << Host.Ui().IDE().AboutEntries().front().Text.toStdString();
+
+  // 3. The start-up timer: the binding and the report of the new commands.
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  PumpFor(100);
+  EXPECT_EQ(KeyboardBindings(), 1);
+  const QStringList Report = KyxMessages();
+  EXPECT_TRUE(Report.contains(QStringLiteral("Default key bindings assigned to (new) commands:"))) << Report.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Report.contains(QStringLiteral("Shift+Ctrl+Alt+D  ->  Duplicate Lines")));
+  EXPECT_TRUE(Report.contains(QStringLiteral("Use Properties|Key bindings tab to change key bindings")));
+
+  // 4. and 5. The unit, the cursor on line 3, the add-in following the editor.
+  const auto Buffer = OpenUnit();
+  ASSERT_TRUE(Buffer);
+  const auto View = Buffer->TopView();
+  View->SetCursorPos({1, 3});
+  Host.Ui().FocusEditor();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); })) << "no pop-up handler in the edit window";
+  PumpFor(50);
+
+  // 6. Duplicate Lines: one undo step.
+  THostKeyboard& Keyboard = Host.Ui().Keyboard();
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  EXPECT_EQ(Keyboard.PressKey(DuplicateKey), TKeyDispatch::Handled);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitDuplicated);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+
+  // 7. Undo Last Action gives the original bytes and the cursor back; a second one does nothing.
+  PumpFor(50);
+  EXPECT_EQ(Keyboard.PressKey(UndoLastKey), TKeyDispatch::Handled);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{1, 3}));
+  PumpFor(50);
+  QAction* UndoLast = Host.Ui().FindAction(QStringLiteral("KyxUndoLastAction"));
+  ASSERT_NE(UndoLast, nullptr);
+  EXPECT_FALSE(UndoLast->isEnabled());
+  Keyboard.PressKey(UndoLastKey);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+
+  // 8. After typing, Undo Last Action refuses; the host's undo takes both steps back.
+  EXPECT_EQ(Keyboard.PressKey(DuplicateKey), TKeyDispatch::Handled);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitDuplicated);
+  EXPECT_EQ(Keyboard.PressKey(Qt::Key_X), TKeyDispatch::Typed);
+  const QByteArray Typed = Bytes(Buffer);
+  PumpFor(50);
+  Keyboard.PressKey(UndoLastKey);
+  EXPECT_EQ(Bytes(Buffer), Typed);
+  EXPECT_TRUE(Buffer->Undo());
+  EXPECT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+
+  // 9. The terminate callback: nothing left in the host, the settings and the usage log written.
+  const QString File = Module.FileName();
+  EndAddin();
+  EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
+  EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\Options")));
+  const QString Usage = FindFile(QStringLiteral("Kyx_BDS23.so.usage"));
+  ASSERT_FALSE(Usage.isEmpty());
+  QFile UsageFile(Usage);
+  ASSERT_TRUE(UsageFile.open(QIODevice::ReadOnly));
+  const QString UsageText = QString::fromUtf8(UsageFile.readAll());
+  EXPECT_TRUE(UsageText.contains(QStringLiteral("KyxDuplicateLinesAction=0;2"))) << UsageText.toStdString();
+  EXPECT_TRUE(UsageText.contains(QStringLiteral("KyxUndoLastAction=0;1"))) << UsageText.toStdString();
+
+  // 10. The module is gone; events after it touch nothing of it.
+  EXPECT_FALSE(ModuleMapped(File));
+  PumpFor(500);
+}
+
+TEST_F(AddinHostTest, TheSeattleBuildNamesItsIDEAndSavesUnderItsKeys) {
+  LoadAddin(17);
+  ASSERT_EQ(Host.Ui().IDE().AboutEntries().size(), 1u);
+  EXPECT_TRUE(Host.Ui().IDE().AboutEntries().front().Text.startsWith(QStringLiteral("Kyx Quillion for Delphi 10 Seattle ")))
+      << Host.Ui().IDE().AboutEntries().front().Text.toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  PumpFor(100);
+  const QString File = Module.FileName();
+  EndAddin();
+  EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 17")));
+  EXPECT_FALSE(RegistryKeyExists(ProductRoot + QStringLiteral("\\KeyBindingsEx\\BDS 23")));
+  EXPECT_FALSE(RegistryString(QStringLiteral("\\Software\\Embarcadero\\BDS\\17.0\\Quality Insight"),
+                              QStringLiteral("Ignore Exception Classes"))
+                   .isEmpty());
+  EXPECT_FALSE(ModuleMapped(File));
+  PumpFor(500);
+}
+
+// kyx-host's window with the real add-in.
+class AddinHostWindowTest : public AddinHostTest {
+ protected:
+  void SetUp() override {
+    AddinHostTest::SetUp();
+    Window = std::make_unique<TKyxHostWindow>(Host, /*Interactive=*/false);
+    Window->MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+  }
+  void TearDown() override {
+    // Unmapped: the add-in left nothing that could call into it.
+    EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+    Window.reset();
+    AddinHostTest::TearDown();
+  }
+  QAction* KyxMenu() const {
+    for (QAction* Item : Window->MainWindow()->menuBar()->actions())
+      if (Item->text() == QStringLiteral("Ky&x")) return Item;
+    return nullptr;
+  }
+  std::unique_ptr<TKyxHostWindow> Window;
+};
+
+TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), E2EUnitText);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  Buffer->TopView()->SetCursorPos({1, 3});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  PumpFor(50);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QTest::keyClick(Editor, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitDuplicated);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  // Ctrl+Z in the editor is the host's undo.
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+}
+
+TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->TopView()->SetCursorPos({5, 20});
+  PumpUntil([&] { return PopupHandlerPlaced(); });
+  PumpFor(300);
+  Window->Refresh();
+  QMainWindow* Main = Window->MainWindow();
+  SaveScreenshot(Main, QStringLiteral("kyx-host-unit"));
+  // The "Ky&x" menu dropped down: the window with the menu drawn where it opened.
+  QAction* Kyx = KyxMenu();
+  ASSERT_NE(Kyx, nullptr) << "no Ky&x menu on the menu bar";
+  ASSERT_NE(Kyx->menu(), nullptr);
+  Main->menuBar()->setActiveAction(Kyx);
+  QMenu* Menu = Kyx->menu();
+  ASSERT_TRUE(PumpUntil([&] { return Menu->isVisible(); }));
+  PumpFor(100);
+  QPixmap Picture = Main->grab();
+  {
+    QPainter Painter(&Picture);
+    Painter.drawPixmap(Main->mapFromGlobal(Menu->pos()), Menu->grab());
+  }
+  SaveScreenshot(Picture, QStringLiteral("kyx-host-menu"));
+  Menu->hide();
+}
+
+}  // namespace
+}  // namespace kyx::test
