@@ -3,6 +3,7 @@
 #include "Caches/CachedTypes.h"
 #include "Common/JarnexLog.h"
 #include "Engine/ClassItems.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleExplorers.h"
 #include "Engine/ProcItems.h"
@@ -1079,11 +1080,13 @@ void TerminateModuleCache() {
 }
 
 void FinalizeModuleCaches() {
-  TModuleCache* cache = _ModuleCache;
-  if (!cache) return;
-  cache->Terminate();
-  delete cache;  // clears the singleton itself
-  _ModuleCache = nullptr;
+  if (TModuleCache* cache = _ModuleCache) {
+    cache->Terminate();
+    delete cache;  // clears the singleton itself
+    _ModuleCache = nullptr;
+  }
+  // The worker has stopped: what the parses kept of include files goes too.
+  ReleasePreprocessorCaches();
 }
 
 // --- TModCacheCodeItemModel ------------------------------------------------------------------

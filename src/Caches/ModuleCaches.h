@@ -566,7 +566,8 @@ TModuleCache* ModuleCache();
 TModuleCache* ModuleCacheIfExists();
 // Stops the singleton's worker when a singleton exists.
 void TerminateModuleCache();
-// Stops and frees the singleton (the unit's shutdown).
+// Stops and frees the singleton (the unit's shutdown), then frees the include files' caches of
+// the parses (ReleasePreprocessorCaches).
 void FinalizeModuleCaches();
 
 // The code item model that answers the code model's cross-module questions from the

@@ -4,14 +4,14 @@
 #include "World/ClassEx.h"
 #include "World/Kyx.StringList.Helper.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <typeinfo>
 
 #ifdef Q_OS_UNIX
@@ -159,48 +159,76 @@ bool GetFolderSignature(const QString& Folder, TFolderSignature& Signature) {
   return true;
 }
 
-// Caches kept per thread sit behind plain thread_local pointers. A thread_local object with a
-// destructor that the main thread touches keeps a loaded add-in mapped after it is unloaded (its
-// destructor is due only when the thread ends), so the main thread's caches are freed by
-// ReleasePreprocessorCaches instead; every other thread frees its own when it ends.
-bool OnMainThread() {
-  const QCoreApplication* App = QCoreApplication::instance();
-  return App != nullptr && QThread::currentThread() == App->thread();
-}
-
-template <class T>
-struct TThreadCacheOwner {
-  T*& Slot;
-  ~TThreadCacheOwner() {
-    delete Slot;
-    Slot = nullptr;
-  }
-};
-
-template <class T>
-T& ThreadCacheIn(T*& Slot) {
-  if (Slot == nullptr) {
-    Slot = new T();
-    if (!OnMainThread()) {
-      thread_local TThreadCacheOwner<T> Owner{Slot};
-      (void)Owner;
-    }
-  }
-  return *Slot;
-}
-
 struct TCachedFolder {
   TFolderSignature Signature;
   QHash<QString, QString> Entries;
 };
-thread_local QHash<QString, TCachedFolder>* FolderCache = nullptr;
+
+// The texts of include files read lately, by full name, with the signature of the file each
+// was read from. The units of a project mostly include the same few files. A file counts as
+// unchanged while device, inode, size and both time stamps (to the nanosecond where the file
+// system keeps them) stay the same.
+constexpr qsizetype MaxCachedIncludeChars = qsizetype(32) * 1024 * 1024;  // all texts together
+constexpr qsizetype MaxCachedIncludeSize = qsizetype(4) * 1024 * 1024;    // one text
+
+struct TCachedInclude {
+  TFileSignature Signature;
+  QString Text;
+};
+
+struct TIncludeCache {
+  QHash<QString, TCachedInclude> Files;
+  qsizetype Chars = 0;
+
+  bool Find(const QString& Path, const TFileSignature& Signature, QString& Text) const {
+    const auto it = Files.constFind(Path);
+    if (it == Files.cend() || !(it->Signature == Signature)) return false;
+    Text = it->Text;
+    return true;
+  }
+
+  void Store(const QString& Path, const TFileSignature& Signature, const QString& Text) {
+    if (Text.size() > MaxCachedIncludeSize) return;
+    const auto old = Files.constFind(Path);
+    if (old != Files.cend()) {
+      Chars -= old->Text.size();
+      Files.erase(old);
+    }
+    if (Chars + Text.size() > MaxCachedIncludeChars) {
+      Files.clear();
+      Chars = 0;
+    }
+    Files.insert(Path, TCachedInclude{Signature, Text});
+    Chars += Text.size();
+  }
+};
+
+// The folder listings and include texts, one set for the process: every thread that parses
+// (the main thread, the module cache's worker, the analysers) shares them under one lock, held
+// only to look up or store, never while a folder or file is read. Made on first use and freed
+// by ReleasePreprocessorCaches. Not kept per thread: a thread_local with a destructor that the
+// main thread fills keeps an unloaded add-in mapped until the process ends, and one that a
+// long-lived thread of the host fills would too.
+struct TIncludeFileCaches {
+  QHash<QString, TCachedFolder> Folders;
+  TIncludeCache Includes;
+};
+
+std::mutex GIncludeFileCachesLock;
+std::unique_ptr<TIncludeFileCaches> GIncludeFileCaches;  // guarded by GIncludeFileCachesLock
+
+// The caches, made when there are none; the caller holds the lock.
+TIncludeFileCaches& LockedIncludeFileCaches() {
+  if (!GIncludeFileCaches) GIncludeFileCaches = std::make_unique<TIncludeFileCaches>();
+  return *GIncludeFileCaches;
+}
 #else
 struct TFolderSignature {};
 #endif
 
 // The entry of Folder that is called Name without regard to case; empty when none is. Folder
-// listings are kept per thread while the folder stays unchanged: a unit that misses many
-// include files in a big folder lists it once.
+// listings are kept while the folder stays unchanged: a unit that misses many include files in
+// a big folder lists it once.
 // Signature, when given, is the folder's, taken just before.
 QString FindFolderEntry(const QString& Folder, const QString& Name,
                         [[maybe_unused]] const TFolderSignature* Signature = nullptr) {
@@ -208,18 +236,30 @@ QString FindFolderEntry(const QString& Folder, const QString& Name,
   QString entry;
 #ifdef Q_OS_UNIX
   constexpr int MaxCachedFolders = 64;
-  QHash<QString, TCachedFolder>& cache = ThreadCacheIn(FolderCache);
   TFolderSignature signature;
   if (Signature)
     signature = *Signature;
   else if (!GetFolderSignature(Folder, signature))
     return QString();
-  auto it = cache.find(Folder);
-  if (it == cache.end() || !(it->Signature == signature)) {
-    if (it == cache.end() && cache.size() >= MaxCachedFolders) cache.clear();
-    it = cache.insert(Folder, TCachedFolder{signature, ReadFolderEntries(Folder)});
+  bool listed = false;
+  {
+    const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+    if (GIncludeFileCaches) {
+      const auto it = GIncludeFileCaches->Folders.constFind(Folder);
+      if (it != GIncludeFileCaches->Folders.cend() && it->Signature == signature) {
+        entry = it->Entries.value(key);
+        listed = true;
+      }
+    }
   }
-  entry = it->Entries.value(key);
+  if (!listed) {
+    QHash<QString, QString> entries = ReadFolderEntries(Folder);
+    entry = entries.value(key);
+    const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+    QHash<QString, TCachedFolder>& folders = LockedIncludeFileCaches().Folders;
+    if (folders.size() >= MaxCachedFolders && !folders.contains(Folder)) folders.clear();
+    folders.insert(Folder, TCachedFolder{signature, std::move(entries)});
+  }
 #else
   entry = ReadFolderEntries(Folder).value(key);
 #endif
@@ -951,59 +991,8 @@ QString FindIncludeFile(const QString& Name, const QString& Folder, TFileSignatu
   return IsRegularFile(folder, Signature) ? folder : QString();
 }
 
-#ifdef Q_OS_UNIX
-// The texts of include files read lately, by full name, with the signature of the file each
-// was read from; kept per thread. The units of a project mostly include the same few files.
-// A file counts as unchanged while device, inode, size and both time stamps (to the
-// nanosecond where the file system keeps them) stay the same.
-constexpr qsizetype MaxCachedIncludeChars = qsizetype(32) * 1024 * 1024;  // all texts together
-constexpr qsizetype MaxCachedIncludeSize = qsizetype(4) * 1024 * 1024;    // one text
-
-struct TCachedInclude {
-  TFileSignature Signature;
-  QString Text;
-};
-
-struct TIncludeCache {
-  QHash<QString, TCachedInclude> Files;
-  qsizetype Chars = 0;
-
-  const QString* Find(const QString& Path, const TFileSignature& Signature) const {
-    const auto it = Files.constFind(Path);
-    return it != Files.cend() && it->Signature == Signature ? &it->Text : nullptr;
-  }
-
-  void Store(const QString& Path, const TFileSignature& Signature, const QString& Text) {
-    if (Text.size() > MaxCachedIncludeSize) return;
-    const auto old = Files.constFind(Path);
-    if (old != Files.cend()) {
-      Chars -= old->Text.size();
-      Files.erase(old);
-    }
-    if (Chars + Text.size() > MaxCachedIncludeChars) {
-      Files.clear();
-      Chars = 0;
-    }
-    Files.insert(Path, TCachedInclude{Signature, Text});
-    Chars += Text.size();
-  }
-};
-
-thread_local TIncludeCache* IncludeCacheSlot = nullptr;
-
-TIncludeCache& IncludeCache() { return ThreadCacheIn(IncludeCacheSlot); }
-#endif
 
 }  // namespace
-
-void ReleasePreprocessorCaches() {
-#ifdef Q_OS_UNIX
-  delete FolderCache;
-  FolderCache = nullptr;
-  delete IncludeCacheSlot;
-  IncludeCacheSlot = nullptr;
-#endif
-}
 
 QString FindIncludeFile(const QString& Name, const QString& Folder) {
   return FindIncludeFile(Name, Folder, nullptr);
@@ -1015,10 +1004,18 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
   if (path.isEmpty()) return false;
 #ifdef Q_OS_UNIX
   // A file read before and unchanged since is not read again.
-  if (const QString* cached = IncludeCache().Find(path, found)) {
-    FileName = path;
-    IncludeCode = *cached;
-    return true;
+  {
+    QString cached;
+    bool hit = false;
+    {
+      const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+      hit = GIncludeFileCaches && GIncludeFileCaches->Includes.Find(path, found, cached);
+    }
+    if (hit) {
+      FileName = path;
+      IncludeCode = cached;
+      return true;
+    }
   }
   TFileSignature read{};
 #endif
@@ -1045,11 +1042,34 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
     return false;  // an encoding that cannot be read
   }
 #ifdef Q_OS_UNIX
-  IncludeCache().Store(path, read, text);
+  {
+    const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+    LockedIncludeFileCaches().Includes.Store(path, read, text);
+  }
 #endif
   FileName = path;
   IncludeCode = text;
   return true;
+}
+
+void ReleasePreprocessorCaches() {
+#ifdef Q_OS_UNIX
+  std::unique_ptr<TIncludeFileCaches> caches;
+  {
+    const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+    caches = std::move(GIncludeFileCaches);
+  }
+  // Freed outside the lock: a parse on another thread need not wait for it.
+#endif
+}
+
+int IncludeFileCacheEntries() {
+#ifdef Q_OS_UNIX
+  const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
+  return GIncludeFileCaches ? int(GIncludeFileCaches->Folders.size() + GIncludeFileCaches->Includes.Files.size()) : 0;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace kyx

@@ -317,9 +317,14 @@ QString FindIncludeFile(const QString& Name, const QString& Folder);
 // with its text in IncludeCode and FileName replaced by the full name. False, with both
 // unchanged, when there is no such regular file or it cannot be read.
 bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Folder);
-// Frees the calling thread's caches of folder listings and include files (the main thread's at
-// the add-in's shut-down; other threads free theirs when they end). The next lookup starts
-// them again.
+
+// The two look-ups above keep the folder listings and the include texts they read, one set for
+// the process that every thread shares, while the folders and files stay unchanged.
+// ReleasePreprocessorCaches frees them (the next look-up starts afresh). The add-in's
+// shut-down, the parser's (FinalizeParser) and the module cache's (FinalizeModuleCaches) call
+// it, so that nothing of them outlives an unloaded add-in.
 void ReleasePreprocessorCaches();
+// How many folder listings and include texts the caches hold now.
+int IncludeFileCacheEntries();
 
 }  // namespace kyx

@@ -1,5 +1,6 @@
 #include "Parser/ParserStartup.h"
 
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/ModuleExplorers.h"
 #include "Engine/SourceLanguages.h"
 #include "Parser/DelphiExplorerOptions.h"
@@ -19,6 +20,7 @@ void FinalizeParser() {
   FinalizeDelphiExplorers();
   FinalizeModuleExplorers();
   FinalizeSourceLanguages();
+  ReleasePreprocessorCaches();
 }
 
 }  // namespace kyx

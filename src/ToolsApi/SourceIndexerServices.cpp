@@ -83,10 +83,12 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
   struct stat st {};
   if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) RaiseReadError(FileName, QStringLiteral("not a regular file"));
-  // The buffer is kept per thread: a scan reads thousands of files one after the other. It
-  // grows without being cleared, since every byte used is read first.
-  thread_local std::unique_ptr<char[]> bytes;
-  thread_local size_t capacity = 0;
+  // The buffer the thread lent, else one of this call.
+  TFileReadBuffer* lent = TFileReadBuffer::Current();
+  std::unique_ptr<char[]> ownBytes;
+  size_t ownCapacity = 0;
+  std::unique_ptr<char[]>& bytes = lent ? lent->Bytes : ownBytes;
+  size_t& capacity = lent ? lent->Capacity : ownCapacity;
   const auto reserve = [&](size_t Wanted, size_t Keep) {
     if (Wanted <= capacity) return;
     std::unique_ptr<char[]> larger(new char[Wanted]);
@@ -113,6 +115,19 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
     return;
   Code = DecodeTextFileBytes(QByteArray::fromRawData(bytes.get(), static_cast<qsizetype>(size)));
 }
+
+namespace {
+
+// The buffer each thread lends; a plain pointer, so that a thread keeps nothing to destroy.
+thread_local TFileReadBuffer* LentReadBuffer = nullptr;
+
+}  // namespace
+
+TFileReadBuffer::TFileReadBuffer() : FPrevious(LentReadBuffer) { LentReadBuffer = this; }
+
+TFileReadBuffer::~TFileReadBuffer() { LentReadBuffer = FPrevious; }
+
+TFileReadBuffer* TFileReadBuffer::Current() { return LentReadBuffer; }
 
 std::shared_ptr<ISourceIndexerServices> IndexerServices() {
   std::shared_ptr<ISourceIndexerServices>& services = InstalledServices();

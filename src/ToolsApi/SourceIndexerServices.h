@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 
 namespace kyx {
@@ -59,7 +60,8 @@ public:
   // Reads a regular file (a link to one included) and decodes it as a text file: byte-order
   // mark, else UTF-8 when valid, else Windows-1252. Anything else (a folder, a FIFO, a device,
   // a missing or unreadable file) raises EInOutError without opening it, so that a special
-  // file can never block the reader.
+  // file can never block the reader. The bytes go to the buffer the calling thread lent
+  // (TFileReadBuffer), else to one of this call.
   void GetFileCode(const QString& FileName, QString& Code) override;
   void GetIDEPaths(TIndexerIDEPaths, TStrings&) override {}
   void GetProjectFiles(TStrings&, TIndexerProjectFiles) override {}
@@ -67,6 +69,29 @@ public:
   void ShowFile(const QString&) override {}
   void ShowFilePos(const QString&, int, int) override {}
   QString WordAtCursor() override { return {}; }
+};
+
+// A buffer for the bytes that TNullIndexerServices::GetFileCode reads on this thread, lent to
+// it while the object lives: a worker that reads thousands of files one after the other makes
+// one, so that the buffer is not made again for every file. It belongs to the worker (a
+// thread_local with a destructor that the main thread touches would keep an unloaded add-in
+// mapped). Made and freed on the same thread, the last made first freed.
+class TFileReadBuffer {
+public:
+  TFileReadBuffer();
+  ~TFileReadBuffer();
+  TFileReadBuffer(const TFileReadBuffer&) = delete;
+  TFileReadBuffer& operator=(const TFileReadBuffer&) = delete;
+
+  // The buffer this thread lends now; null when none.
+  static TFileReadBuffer* Current();
+
+  // Grown, never cleared: every byte used is read first.
+  std::unique_ptr<char[]> Bytes;
+  size_t Capacity = 0;
+
+private:
+  TFileReadBuffer* FPrevious;
 };
 
 // The installed host services. Reading while none is installed creates and keeps a null

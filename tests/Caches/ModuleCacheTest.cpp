@@ -3,8 +3,10 @@
 #include "Caches/ModuleCaches.h"
 #include "ModuleCacheTestSupport.h"
 
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,18 @@ TEST(ModuleCacheSingletonTest, TheRegisteredClassMakesTheSingletonAndTheUnitFree
   TModuleCache::DefineModuleCacheClass(nullptr);
   EXPECT_THROW(ModuleCache(), EAssertionFailed);
   DebugOptions().SetCreateThread(true);
+}
+
+TEST(ModuleCacheSingletonTest, TheUnitsShutDownFreesTheIncludeFileCaches) {
+  ReleasePreprocessorCaches();  // whatever earlier tests of this run left
+  TempDir dir;
+  dir.Write(QStringLiteral("Defs.inc"), "{$DEFINE X}");
+  QString name = QStringLiteral("DEFS.INC");  // found through the folder's listing
+  QString code;
+  ASSERT_TRUE(LoadIncludeFile(name, code, dir.Path()));
+  EXPECT_EQ(IncludeFileCacheEntries(), 2);
+  FinalizeModuleCaches();  // with no singleton made
+  EXPECT_EQ(IncludeFileCacheEntries(), 0);
 }
 
 }  // namespace

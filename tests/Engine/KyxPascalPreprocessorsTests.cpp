@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
+#include <thread>
+#include <vector>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -731,7 +734,8 @@ TEST(IncludeFiles, OnlyRegularFilesAreRead) {
   EXPECT_FALSE(LoadIncludeFile(name, code, dir.Path()));
 }
 
-TEST(IncludeFiles, AUnitWithIncludeFilesFromItsFolder) {
+// The identifiers of the fixture unit that includes files from its folder, its errors after them.
+QString IdentifiersOfUnitWithIncludes() {
   const QString folder = test::TestDataDir() + QStringLiteral("/preprocessor");
   const QString main = folder + QStringLiteral("/Main.pas");
   const QString code = LoadStringFromFile(main);
@@ -745,9 +749,57 @@ TEST(IncludeFiles, AUnitWithIncludeFilesFromItsFolder) {
   QStringList idents;
   while (pp.ReadToken() != tkNone)
     if (pp.TokenKind() == tkIdent) idents << pp.Token();
-  EXPECT_EQ(idents.join(u' '), QStringLiteral("unit Main interface type TMain class FCommon Integer FDelphi12 "
-                                             "Integer end implementation end"));
-  EXPECT_EQ(errors, QStringList());
+  return (idents + errors).join(u' ');
+}
+
+const QString UnitWithIncludesIdentifiers = QStringLiteral(
+    "unit Main interface type TMain class FCommon Integer FDelphi12 Integer end implementation end");
+
+TEST(IncludeFiles, AUnitWithIncludeFilesFromItsFolder) {
+  EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
+}
+
+// The caches of folder listings and include texts: filled by look-ups on any thread, shared by
+// all, emptied by ReleasePreprocessorCaches, and the answers the same with or without them.
+TEST(IncludeFiles, TheCachesAreSharedAndFreedWithoutChangingAnswers) {
+  ReleasePreprocessorCaches();
+  EXPECT_EQ(IncludeFileCacheEntries(), 0);
+  EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
+  const int afterParse = IncludeFileCacheEntries();
+  EXPECT_GT(afterParse, 0);
+  // A second parse finds what the first one read.
+  EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
+  EXPECT_EQ(IncludeFileCacheEntries(), afterParse);
+
+  ReleasePreprocessorCaches();
+  EXPECT_EQ(IncludeFileCacheEntries(), 0);
+  EXPECT_EQ(IdentifiersOfUnitWithIncludes(), UnitWithIncludesIdentifiers);
+  ReleasePreprocessorCaches();
+
+  // Look-ups on other threads, several at once, fill the one set the main thread sees; a name
+  // found only without regard to case lists its folder.
+  test::TempDir dir;
+  constexpr int Files = 8;
+  for (int i = 0; i < Files; ++i)
+    dir.Write(QStringLiteral("Inc%1.inc").arg(i), QStringLiteral("text %1").arg(i).toUtf8().repeated(i + 1));
+  std::vector<std::thread> workers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&dir, &wrong] {
+      for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < Files; ++i) {
+          QString name = QStringLiteral("INC%1.INC").arg(i);
+          QString code;
+          if (!LoadIncludeFile(name, code, dir.Path()) || code != QStringLiteral("text %1").arg(i).repeated(i + 1) ||
+              name != dir.File(QStringLiteral("Inc%1.inc").arg(i)))
+            ++wrong;
+        }
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(IncludeFileCacheEntries(), Files + 1);  // the texts and the folder's listing
+  ReleasePreprocessorCaches();
+  EXPECT_EQ(IncludeFileCacheEntries(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "Parser/ParserTestExplorer.h"
 
 #include "Common/Kyx.Common.Types.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/SourceLanguages.h"
+#include "Parser/ParserStartup.h"
 #include "support/TempDir.h"
 #include "support/TestStrings.h"
 
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <atomic>
@@ -409,6 +412,37 @@ TEST_F(ParserTrackingTest, WorkerParsesWhileTheHostReplacesItsService) {
   worker.join();
   // Every parse saw either a service or none, never half of one.
   EXPECT_EQ(found + notFound, 200);
+}
+
+// The parser's shut-down frees what the parses kept of include files; a parse after it reads
+// them again and gives the same tree.
+TEST(ParserTrackingShutDown, FinalizeParserFreesTheIncludeFileCaches) {
+  const auto parseUnit1 = [] {
+    InitializeParser();
+    DelphiLanguageMode.store(dlmDelphi12Win32);
+    const QString unit = TestDataDir() + QStringLiteral("/parser/core/Unit1.pas");
+    QFile file(unit);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    auto explorer = TTestPascalExplorer::Create();
+    explorer->Module()->SetFileName(unit);
+    explorer->Refresh(QString::fromUtf8(file.readAll()));
+    QStringList tree;
+    for (int i = 0; i < explorer->Module()->ChildCount(); ++i) {
+      TCodeItem* child = explorer->Module()->Children(i);
+      const auto* include = dynamic_cast<TIncludeFileItem*>(child);
+      tree << (include ? QFileInfo(include->FileName()).fileName() + QStringLiteral(":") + include->Children(0)->Name()
+                       : child->Name());
+    }
+    tree << explorer->MessageTexts();
+    EXPECT_GT(IncludeFileCacheEntries(), 0);
+    explorer.reset();
+    FinalizeParser();
+    EXPECT_EQ(IncludeFileCacheEntries(), 0);
+    return tree;
+  };
+  const QStringList first = parseUnit1();
+  EXPECT_EQ(first, (QStringList{"Decls.inc:TIncluded", "TAfter", "Inner.inc:TInner"}));
+  EXPECT_EQ(parseUnit1(), first);
 }
 
 }  // namespace

@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace kyx {
@@ -88,12 +95,13 @@ TEST(SourceIndexerServices, NullHostReadsRegularFilesOnly) {
   }
 }
 
-// The reader keeps its buffer from file to file and widens ASCII text in blocks: files of every
-// length around the block size, a non-ASCII character at the edges of a block, and a short
-// file after a long one (nothing of the long one may show).
+// The reader keeps the buffer its thread lends from file to file and widens ASCII text in
+// blocks: files of every length around the block size, a non-ASCII character at the edges of a
+// block, and a short file after a long one (nothing of the long one may show).
 TEST(SourceIndexerServices, NullHostReadsFilesOneAfterTheOther) {
   TempDir dir;
   TNullIndexerServices host;
+  TFileReadBuffer buffer;
   const auto ascii = [](int Length) {
     QByteArray text;
     for (int i = 0; i < Length; ++i) text.append(static_cast<char>('a' + i % 26));
@@ -115,7 +123,63 @@ TEST(SourceIndexerServices, NullHostReadsFilesOneAfterTheOther) {
     host.GetFileCode(dir.Write(QStringLiteral("f%1.pas").arg(n++), text), code);
     EXPECT_EQ(code, QString::fromUtf8(text));
   }
+  // The first file made it large enough for all the others.
+  EXPECT_EQ(buffer.Capacity, size_t(100001));
+}
+
+// A buffer is lent while it lives, the last one made first; without one a read keeps nothing.
+TEST(SourceIndexerServices, ReadBuffersAreLentPerThreadWhileTheyLive) {
+  TempDir dir;
+  const QString file = dir.Write("a.pas", QByteArray(300, 'a'));
+  TNullIndexerServices host;
+  QString code;
+  EXPECT_EQ(TFileReadBuffer::Current(), nullptr);
+  host.GetFileCode(file, code);
+  EXPECT_EQ(code, QString(300, u'a'));
+  {
+    TFileReadBuffer outer;
+    EXPECT_EQ(TFileReadBuffer::Current(), &outer);
+    {
+      TFileReadBuffer inner;
+      EXPECT_EQ(TFileReadBuffer::Current(), &inner);
+      host.GetFileCode(file, code);
+      EXPECT_EQ(inner.Capacity, size_t(301));
+      // Another thread has none of this one's.
+      std::thread([] { EXPECT_EQ(TFileReadBuffer::Current(), nullptr); }).join();
+    }
+    EXPECT_EQ(TFileReadBuffer::Current(), &outer);
+    EXPECT_EQ(outer.Capacity, size_t(0));
+  }
+  EXPECT_EQ(TFileReadBuffer::Current(), nullptr);
 }
 
 }  // namespace
+// Several threads reading through one host at once (a scan on its worker while the main thread
+// shows a file): each gets its own file's text, with a buffer of its own thread or without.
+TEST(SourceIndexerServices, NullHostReadsOnSeveralThreadsAtOnce) {
+  TempDir dir;
+  TNullIndexerServices host;
+  constexpr int Threads = 4;
+  QStringList names;
+  QList<QByteArray> texts;
+  for (int i = 0; i < Threads; ++i) {
+    texts << QByteArray(1000 * (i + 1) * (i + 1), static_cast<char>('a' + i));
+    names << dir.Write(QStringLiteral("t%1.pas").arg(i), texts.last());
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < Threads; ++i)
+    readers.emplace_back([&, i] {
+      std::optional<TFileReadBuffer> buffer;
+      if (i % 2 == 0) buffer.emplace();
+      QString code;
+      for (int round = 0; round < 200; ++round) {
+        host.GetFileCode(names[i], code);
+        if (code != QString::fromLatin1(texts[i])) ++wrong;
+      }
+    });
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace kyx

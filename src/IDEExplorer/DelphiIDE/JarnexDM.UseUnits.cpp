@@ -46,17 +46,21 @@ TKyxUseUnitsServices::TKyxUseUnitsServices()
     : FMainThread(std::this_thread::get_id()), FSearchFolders(std::make_shared<const TSearchFolders>()) {}
 
 TKyxUseUnitsServices::~TKyxUseUnitsServices() {
-  // The IDE is reached on the main thread only: elsewhere the notifier is left to the IDE's own
-  // shut-down (ReleaseKyxUseUnitsServices removes it before a worker can hold the last reference).
+  // The IDE is reached on the main thread only. Elsewhere (a worker let go of the last reference
+  // of a service that was not released) the notifier stays with the IDE, and its callbacks find
+  // this object gone.
   if (OnMainThread()) Done();
 }
 
 void TKyxUseUnitsServices::Init() {
   auto Notifier = std::make_shared<TOTAIDENotifier>();
-  Notifier->OnFileNotification = [this](ota::TOTAFileNotification Code, const QString& FileName, bool&) {
-    IDEFileNotification(Code, FileName);
+  const std::weak_ptr<TKyxUseUnitsServices> Weak = weak_from_this();
+  Notifier->OnFileNotification = [Weak](ota::TOTAFileNotification Code, const QString& FileName, bool&) {
+    if (const auto Self = Weak.lock()) Self->IDEFileNotification(Code, FileName);
   };
-  Notifier->OnDestroyed = [this](TObject*) { FIDENotifier = nullptr; };
+  Notifier->OnDestroyed = [Weak](TObject*) {
+    if (const auto Self = Weak.lock()) Self->FIDENotifier = nullptr;
+  };
   Notifier->SetIndex(IDEServiceCast<ota::IOTAServices>()->AddNotifier(Notifier));
   if (Notifier->Index() >= 0) FIDENotifier = Notifier.get();
   else Notifier->UnwireEvents();

@@ -401,7 +401,7 @@ class TOTAIDENotifier;
 // every main-thread call and whenever the active project changes) and kept as an immutable
 // copy; a call from another thread answers from the last copy without reaching the IDE. The
 // other operations reach the IDE and belong to the main thread.
-class TKyxUseUnitsServices : public IKyxUseUnitsServices {
+class TKyxUseUnitsServices : public IKyxUseUnitsServices, public std::enable_shared_from_this<TKyxUseUnitsServices> {
 public:
   // The folders of each kind of search path, each list made absolute, with a trailing
   // delimiter and without duplicates.
@@ -416,7 +416,8 @@ public:
   static std::shared_ptr<TKyxUseUnitsServices> Create();
   TKyxUseUnitsServices();
   ~TKyxUseUnitsServices() override;
-  // Follows the active project through an IDE notifier and computes the folders.
+  // Follows the active project through an IDE notifier and computes the folders. The object
+  // must be held by a shared_ptr (Create makes it so).
   void Init();
   // Removes the IDE notifier; afterwards the folders are no longer recomputed on a project
   // change. Idempotent; main thread.

@@ -178,6 +178,8 @@ void TSourceIndexerThread::SetProgressReceiver(QObject* Receiver, TProgressEvent
 
 void TSourceIndexerThread::run() {
   const std::lock_guard done(FDoneLock);
+  // The host reads the thousands of files of a scan into one buffer of this thread.
+  TFileReadBuffer readBuffer;
   try {
     Execute();
   } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "Common/Kyx.Common.Types.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/Registry.h"
 #include "PlatformToolsAPI/HostIdeSupport.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
@@ -309,5 +310,30 @@ TEST_F(JarnexUseUnitsTest, AnIDEClosingFirstLeavesNothingToRemove) {
   EXPECT_EQ(UseUnitsServices(), nullptr);
   EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
 }
+
+// The global cleared without the release while a worker held the last reference: the object
+// goes on that thread, without reaching the IDE, and the notifier it leaves calls nothing of it.
+TEST_F(JarnexUseUnitsTest, AServiceGoneWithoutReleaseIsNotCalledAgain) {
+  auto Services = TKyxUseUnitsServices::Create();
+  std::thread Worker([Held = std::move(Services)]() mutable { Held.reset(); });
+  Worker.join();
+  EXPECT_EQ(NotifierLeftovers().size(), 1);
+  const auto App = OpenProject(QStringLiteral("App"));
+  OpenProject(QStringLiteral("Lib"));
+  Utils().GetProjectGroup()->SetActiveProject(App);
+  EXPECT_TRUE(Host.Failures().isEmpty()) << Host.Failures().join('\n').toStdString();
+}
+
+
+// Without the IDE's general services there is no notifier to follow the project with: the
+// creation raises and leaves nothing installed.
+TEST_F(JarnexUseUnitsTest, InstallWithoutTheIDEServicesRaisesAndLeavesNothing) {
+  Host.SetServiceEnabled(IOTAServices::IID, false);
+  EXPECT_THROW(InstallKyxUseUnitsServices(), EIntfCastError);
+  EXPECT_EQ(UseUnitsServices(), nullptr);
+  Host.SetServiceEnabled(IOTAServices::IID, true);
+  EXPECT_TRUE(NotifierLeftovers().isEmpty());
+}
+
 
 }  // namespace kyx_use_units_test
