@@ -23,8 +23,6 @@ constexpr QStringView KToolsExceptionClass = u"EKvToolsException";
 // The add-in asks for this image; the application icon's module answers with "Kyx".
 constexpr QStringView KAppIconImage = u"Kyx_App_Icon";
 
-TDelphiIDEVersion ThisIDEVersion() { return LocalIDEVersion.value_or(HighBDSIDE); }
-
 void ShowSplashStatus(const QString& Text) {
   if (auto Splash = IDEService<ota::IOTASplashScreenServices>()) Splash->ShowStatus(Text);
 }
@@ -53,12 +51,12 @@ void TKyxBDSExpert::InitExpert() {
 
 TKyxIDEServicesClass TKyxBDSExpert::IDEServicesClass() const { return &TBDS3IDEServices::Create; }
 
-QString TKyxBDSExpert::GetSKUName() { return QStringLiteral("Kyx Quillion for ") + DelphiIDEName(ThisIDEVersion()); }
+QString TKyxBDSExpert::GetSKUName() { return QStringLiteral("Kyx Quillion for ") + DelphiIDEName(LocalDelphiIDEVersion()); }
 
 void TKyxBDSExpert::VerifyIgnoredExceptions() {
   TRegistry Reg;
   try {
-    if (!Reg.OpenKey(DelphiIDEKey(ThisIDEVersion()) + QStringLiteral("\\Quality Insight"), true)) return;
+    if (!Reg.OpenKey(DelphiIDEKey(LocalDelphiIDEVersion()) + QStringLiteral("\\Quality Insight"), true)) return;
   } catch (const Exception&) {
     return;
   }
