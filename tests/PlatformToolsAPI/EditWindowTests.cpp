@@ -160,6 +160,7 @@ TEST_F(EditWindowTest, MessageViewShowsTheGroupsAndMessages) {
   Messages->AddToolMessage(QStringLiteral("/work/Unit1.pas"), QStringLiteral("Undeclared identifier: 'Foo'"), QStringLiteral("[Error]"), 12, 3, 0, Build);
   const auto Parent = Messages->AddToolMessage(QStringLiteral("/work/Unit2.pas"), QStringLiteral("3 references to TFoo"), QString(), 0, 0, 0, Kyx);
   Messages->AddToolMessage(QStringLiteral("/work/Unit2.pas"), QStringLiteral("TFoo.Create"), QString(), 40, 5, Parent, Kyx);
+  Messages->AddToolMessage(QString(), QStringLiteral("A note on no file"), QStringLiteral("Kyx"), 1, 0, 0, Kyx);
   auto* View = Host.Ui().FocusToolWindow();
   ASSERT_NE(View, nullptr);
   QTreeWidget* Tree = View->Tree();
@@ -167,8 +168,12 @@ TEST_F(EditWindowTest, MessageViewShowsTheGroupsAndMessages) {
   EXPECT_EQ(Tree->topLevelItem(0)->text(0), QStringLiteral("Build"));
   EXPECT_EQ(Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("[Error] Undeclared identifier: 'Foo'"));
   EXPECT_EQ(Tree->topLevelItem(0)->child(0)->text(2), QStringLiteral("12"));
-  ASSERT_EQ(Tree->topLevelItem(1)->childCount(), 1);
+  ASSERT_EQ(Tree->topLevelItem(1)->childCount(), 2);
   EXPECT_EQ(Tree->topLevelItem(1)->child(0)->child(0)->text(0), QStringLiteral("TFoo.Create"));
+  EXPECT_EQ(Tree->topLevelItem(1)->child(0)->child(0)->text(2), QStringLiteral("40"));
+  // Without a file, the line number is not shown.
+  EXPECT_EQ(Tree->topLevelItem(1)->child(1)->text(0), QStringLiteral("Kyx A note on no file"));
+  EXPECT_EQ(Tree->topLevelItem(1)->child(1)->text(2), QString());
   EXPECT_TRUE(Tree->hasFocus());
   SaveScreenshot(View, QStringLiteral("THostMessageView"));
 }

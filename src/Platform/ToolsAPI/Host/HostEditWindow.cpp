@@ -320,7 +320,8 @@ void THostMessageView::Refresh() {
                                   ? Items[static_cast<std::size_t>(Message.Parent) - 1]
                                   : Groups[Message.Group];
     const QString Text = Message.Prefix.isEmpty() ? Message.Text : Message.Prefix + QLatin1Char(' ') + Message.Text;
-    auto* Item = Parent != nullptr ? new QTreeWidgetItem(Parent, {Text, ShortName(Message.FileName), Message.Line > 0 ? QString::number(Message.Line) : QString()})
+    // A line number means something only beside a file.
+    auto* Item = Parent != nullptr ? new QTreeWidgetItem(Parent, {Text, ShortName(Message.FileName), !Message.FileName.isEmpty() && Message.Line > 0 ? QString::number(Message.Line) : QString()})
                                    : new QTreeWidgetItem(FTree, {Text});
     Items.push_back(Item);
   }
