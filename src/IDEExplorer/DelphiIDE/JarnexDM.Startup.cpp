@@ -77,6 +77,11 @@ void TraceStep(int Step) {
   OutputDebugStr(QStringLiteral("TJarnexDataModule.DataModuleCreate: pos %1").arg(Step), JarnexDMTrace);
 }
 
+// The registry key of the editor decorations' configuration.
+QString DecorationsConfigKey() {
+  return TJarnexDataModule::SettingsRootKey() + QStringLiteral("\\Editor\\") + TToolsAPIUtils::IDEName();
+}
+
 bool SameModifier(Qt::KeyboardModifiers Down, Qt::KeyboardModifier Modifier, TShortCut ShortCut, TShortCut Flag) {
   return Down.testFlag(Modifier) == ((ShortCut & Flag) != 0);
 }
@@ -122,10 +127,7 @@ std::function<QString()>& TJarnexDataModule::JumpStartPageFileName() {
 void TJarnexDataModule::DataModuleCreate() {
   KYX_ASSERT(FStartupStepsDone == 0 && !FStartupRunning, "The command data module started already");
   FStartupRunning = true;
-  const auto Step = [](int K) {
-    StartupStep(DataModuleStartupSequence, K);
-    return K;
-  };
+  const auto Step = [](int K) { StartupStep(DataModuleStartupSequence, K); };
   const auto Done = [this](int K) {
     FStartupStepsDone = K;
     TraceStep(K);
@@ -274,8 +276,7 @@ void TJarnexDataModule::DataModuleCreate() {
   Done(22);
   // 23. the editor decorations' configuration
   Step(23);
-  AddinSubsystems().Decorations()->LoadConfiguration(SettingsRootKey() + QStringLiteral("\\Editor\\") +
-                                                     TToolsAPIUtils::IDEName());
+  AddinSubsystems().Decorations()->LoadConfiguration(DecorationsConfigKey());
   Done(23);
   // 24. saving at every apply of the options dialog, when the settings loaded
   Step(24);
@@ -552,16 +553,18 @@ void TJarnexDataModule::SaveSettings(TObject*) {
   if (!FSettingsLoaded) return;
   TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey());
   SaveBindings();
-  AddinSubsystems().Decorations()->SaveConfiguration(SettingsRootKey() + QStringLiteral("\\Editor\\") +
-                                                     TToolsAPIUtils::IDEName());
+  AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey());
 }
 
 void TJarnexDataModule::DiscardSettings() {
   FSettingsLoaded = false;
-  if (FAfterApplyHooked) {
-    EnvOptionsRegistry().OnAfterApply = nullptr;
-    FAfterApplyHooked = false;
-  }
+  UnhookAfterApply();
+}
+
+void TJarnexDataModule::UnhookAfterApply() {
+  if (!FAfterApplyHooked) return;
+  EnvOptionsRegistry().OnAfterApply = nullptr;
+  FAfterApplyHooked = false;
 }
 
 TJarnexDataModule::~TJarnexDataModule() { DataModuleDestroy(); }
@@ -583,10 +586,7 @@ void TJarnexDataModule::DataModuleDestroy() {
     if (TKyxEditorHookManager* Hooks = EditorHookManager()) Hooks->OnDblClick = nullptr;
     FOwnsDblClickHandler = false;
   }
-  if (FAfterApplyHooked) {
-    EnvOptionsRegistry().OnAfterApply = nullptr;
-    FAfterApplyHooked = false;
-  }
+  UnhookAfterApply();
 
   // 1. the proxy actions (they leave the IDE's action list), the sampler, the navigator, the
   //    keymap observer

@@ -358,6 +358,8 @@ private:
 
 private:
   void DataModuleDestroy();
+  // The options dialog's apply no longer saves (when this module hooked it).
+  void UnhookAfterApply();
   // The step of IsCommandExecutable that decided, for the trace.
   bool DecideCommandExecutable(QObject* Sender, int& Step);
 
