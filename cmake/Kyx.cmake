@@ -248,6 +248,37 @@ endfunction()
 # that build runs only a few tests; without it the program is built whole. CORPUS_COST: the
 # cost of the folder's corpus suites when they take much longer than the others' (default
 # KYX_CORPUS_COST).
+# The script that writes a test program's suites as CTest tests, run after each link.
+set(KYX_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KyxTestSuites.cmake")
+
+# One CTest test per test suite of the program exe, named PREFIX followed by the suite's name,
+# for the tests FILTER (a --gtest_filter) selects; LABELS go to each. The suites are listed when
+# the program is linked (as gtest_discover_tests lists the tests); see KyxTestSuites.cmake.
+function(kyx_add_test_suites exe prefix working_dir filter labels)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake")
+  list(JOIN labels "," labels)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${exe}>"
+            -D "TEST_NAME_PREFIX=${prefix}"
+            -D "TEST_WORKING_DIR=${working_dir}"
+            -D "TEST_FILTER=${filter}"
+            -D "TEST_LABELS=${labels}"
+            -D "DISCOVERY_TIMEOUT=60"
+            -D "CTEST_FILE=${tests_file}"
+            -P "${KYX_TEST_SUITES_SCRIPT}"
+    VERBATIM)
+  file(WRITE "${include_file}"
+       "if(EXISTS \"${tests_file}\")\n"
+       "  include(\"${tests_file}\")\n"
+       "else()\n"
+       "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 function(kyx_add_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
   if(NOT ARG_CORPUS_COST)
@@ -298,17 +329,10 @@ function(kyx_add_test_folder folder)
     kyx_test_pch_member(${exe} ${optimised} ${files})
   endif()
   set(labels ${ARG_LABELS})
-  set(cost 0)
-  if("corpus" IN_LIST labels)
-    set(cost ${ARG_CORPUS_COST})
-  endif()
-  # LABELS last: an empty list of labels must not swallow the next property's name.
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-*Corpus*.*"
-    TEST_LIST ${exe}_TESTS
-    PROPERTIES COST ${cost} LABELS "${labels}")
+  # The ordinary tests one CTest test per suite ("editing.HistoryManagerTest"), the corpus
+  # tests, each of which walks a whole source tree, one CTest test each.
+  string(REGEX REPLACE "^kyx_tests_" "" prefix "${exe}")
+  kyx_add_test_suites(${exe} "${prefix}." "${CMAKE_CURRENT_SOURCE_DIR}" "-*Corpus*.*" "${labels}")
   # One label once: the list is spread over the property's arguments.
   list(APPEND labels corpus)
   list(REMOVE_DUPLICATES labels)

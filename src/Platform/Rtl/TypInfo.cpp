@@ -394,15 +394,25 @@ void RegisterSetType(QMetaType Type, const TEnumInfo* Element, TSetToBits ToBits
 int UnregisterModuleMetaTypes(const void* AddressInModule) {
   Dl_info Module{};
   if (AddressInModule == nullptr || dladdr(AddressInModule, &Module) == 0 || Module.dli_fbase == nullptr) return 0;
-  // The main program is listed first; its types stay.
-  void* MainBase = nullptr;
+  // The main program is listed first; its types stay. Its load bias is 0 when it is not position
+  // independent, so the address is looked up in its loaded segments, not compared with a base.
+  struct TMainLookup {
+    uintptr_t Address;
+    bool InMain = false;
+  } Lookup{reinterpret_cast<uintptr_t>(AddressInModule)};
   dl_iterate_phdr(
       [](dl_phdr_info* Info, size_t, void* Data) {
-        *static_cast<void**>(Data) = reinterpret_cast<void*>(Info->dlpi_addr);
+        auto* lookup = static_cast<TMainLookup*>(Data);
+        for (int i = 0; i < Info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = Info->dlpi_phdr[i];
+          const uintptr_t start = Info->dlpi_addr + segment.p_vaddr;
+          if (segment.p_type == PT_LOAD && lookup->Address >= start && lookup->Address - start < segment.p_memsz)
+            lookup->InMain = true;
+        }
         return 1;
       },
-      &MainBase);
-  if (Module.dli_fbase == MainBase) return 0;
+      &Lookup);
+  if (Lookup.InMain) return 0;
   // Custom types are numbered from QMetaType::User on; unregistered ones leave gaps.
   constexpr int MaxGap = 1024;
   int Count = 0;
