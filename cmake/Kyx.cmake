@@ -236,18 +236,6 @@ function(kyx_write_layering_table file)
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
 endfunction()
 
-# One test program per test folder, built from every .cpp in it plus the shared test support.
-# Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
-# label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
-# first and they never run alone at the end (KYX_CORPUS_COST). LABELS: labels of all the
-# folder's tests. WIDGETS: the program's main creates a QApplication
-# (tests/support/WidgetTestMain.cpp). In the
-# ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
-# hand-overs (tests/support/TsanSuppressions.cpp). TSAN_SOURCES: the folder's files (names
-# relative to it) that make up the program in the ThreadSanitizer build, for a program of which
-# that build runs only a few tests; without it the program is built whole. CORPUS_COST: the
-# cost of the folder's corpus suites when they take much longer than the others' (default
-# KYX_CORPUS_COST).
 # The script that writes a test program's suites as CTest tests, run after each link.
 set(KYX_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KyxTestSuites.cmake")
 
@@ -279,8 +267,24 @@ function(kyx_add_test_suites exe prefix working_dir filter labels)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# One test program per test folder, built from every .cpp in it plus the shared test support.
+# Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
+# label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
+# first and they never run alone at the end (KYX_CORPUS_COST). LABELS: labels of all the
+# folder's tests. WIDGETS: the program's main creates a QApplication
+# (tests/support/WidgetTestMain.cpp). In the
+# ThreadSanitizer build every program also gets the checker's suppressions of Qt's own
+# hand-overs (tests/support/TsanSuppressions.cpp). TSAN_SOURCES: the folder's files (names
+# relative to it) that make up the program in the ThreadSanitizer build, for a program of which
+# that build runs only a few tests; without it the program is built whole. TSAN_DEPS and
+# TSAN_LIBRARY_SOURCES: in the ThreadSanitizer build, the libraries the program links instead of
+# DEPS and the files of a library (names relative to src/) it compiles itself, where those few
+# tests need only a few files of a large library. CORPUS_COST: the
+# cost of the folder's corpus suites when they take much longer than the others' (default
+# KYX_CORPUS_COST).
 function(kyx_add_test_folder folder)
-  cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST" "DEPS;LABELS;TSAN_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST"
+                        "DEPS;LABELS;TSAN_SOURCES;TSAN_DEPS;TSAN_LIBRARY_SOURCES" ${ARGN})
   if(NOT ARG_CORPUS_COST)
     set(ARG_CORPUS_COST ${KYX_CORPUS_COST})
   endif()
@@ -291,6 +295,15 @@ function(kyx_add_test_folder folder)
   if(KYX_TSAN AND ARG_TSAN_SOURCES)
     list(TRANSFORM ARG_TSAN_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/"
          OUTPUT_VARIABLE sources)
+  endif()
+  if(KYX_TSAN AND ARG_TSAN_LIBRARY_SOURCES)
+    list(TRANSFORM ARG_TSAN_LIBRARY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/src/")
+    # Compiled on their own, as in their library, so that a missing include still shows.
+    set_source_files_properties(${ARG_TSAN_LIBRARY_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    list(APPEND sources ${ARG_TSAN_LIBRARY_SOURCES})
+  endif()
+  if(KYX_TSAN AND ARG_TSAN_DEPS)
+    set(ARG_DEPS ${ARG_TSAN_DEPS})
   endif()
   string(TOLOWER "kyx_tests_${folder}" exe)
   string(REPLACE "/" "_" exe "${exe}")
