@@ -56,7 +56,9 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
   if (members.Count() > 0) CopyItemsToStrings(cimClassMembers, &templ, &members, text);
 
   QString className;
-  if (AddClassEx(nullptr, clClass, members.Count() > 0 ? &text : nullptr, className, classKind->DefaultAncestor()) < 0)
+  // The member's heading will name the class: it goes before the member's type or routine.
+  if (AddClassEx(nullptr, clClass, members.Count() > 0 ? &text : nullptr, className, classKind->DefaultAncestor(),
+                 proc) < 0)
     return;
   TClassItem named;
   named.SetName(className);
@@ -127,7 +129,8 @@ void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem* M) {
   text.Add(QStringLiteral("\tFOwner := Owner;"));
   text.Add(QStringLiteral("end;"));
   text.Add(QStringLiteral("end."));
-  AddClassItem(c, &text, nullptr);
+  // The old method's implementation creates the object: the class goes before it.
+  AddClassItem(c, &text, nullptr, impl);
 
   // The old method creates the object and hands the call on; its old statements stay below
   // for the user to remove.
@@ -156,6 +159,7 @@ void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem* M) {
 void TJarnexEditor::AddFactoryMethod(TClassItem* C) {
   if (!C || C->Kind() != ckClass)
     throw EKvToolsException(QStringLiteral("Unable to create factory method in this classifier"));
+  RequireImplementationSection();
   TModuleEditBatch batch(*this);
   // The method is a child of C only while it is written.
   auto* m = C->InsertChild(std::make_unique<TMethodItem>());

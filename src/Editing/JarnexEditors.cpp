@@ -285,6 +285,8 @@ bool TJarnexEditor::AddMethod(TClassItem* C, const QString& DefName, TDelegateIt
   if (!method.Edit()) return false;
   method.SetVisibility(C->ClassifierKind()->CheckVisibility(method.Visibility()));
   if (C->ClassKind() == clClass) Options()->SetAddMethodVisibility(method.Visibility());
+  // The body needs the implementation section: refused before the declaration is written.
+  if (method.HasImplementation()) RequireImplementationSection();
 
   NormalizeClass(C);
   const int insPos = DefMethodInsPos(C, &method);
@@ -315,6 +317,8 @@ int TJarnexEditor::AddMethodImplEx(TClassItem* C, TMethodItem* M, bool Link, int
 
 TMethodImplItem* TJarnexEditor::WriteMethodImpl(TClassItem* C, TMethodItem* M, bool Link, int InsPos,
                                                 TStrings* Prolog, bool FullBody, const QString& BodyStr) {
+  // A method body never goes into the interface part of a unit without implementation section.
+  RequireImplementationSection();
   if (InsPos == -1) InsPos = DefMethodImplInsPos(C, M);
   TModuleItem* module = Module();
   auto* impl = module->InsertChild(std::make_unique<TMethodImplItem>());

@@ -346,6 +346,20 @@ TEST_F(JarnexConvertTest, ClassMembersConvertToClassMembersAndAnEventToItsField)
   }
 }
 
+TEST_F(JarnexConvertTest, AVirtualClassFunctionCannotBecomeTheStaticGetterOfAClassProperty) {
+  TTextModuleLink& link =
+      LinkText({QStringLiteral("unit virt;"), QString(), QStringLiteral("interface"), QString(), QStringLiteral("type"),
+                QStringLiteral("  TShape = class"), QStringLiteral("  public"),
+                QStringLiteral("    class function Sides: Integer; virtual;"), QStringLiteral("  end;"), QString(),
+                QStringLiteral("implementation"), QString(), QStringLiteral("class function TShape.Sides: Integer;"),
+                QStringLiteral("begin"), QStringLiteral("  Result := 0;"), QStringLiteral("end;"), QString(),
+                QStringLiteral("end.")});
+  const QStringList before = link.Buffer()->ToStringList();
+  EXPECT_EQ(ConvRefusal([&] { Convert(QStringLiteral("TShape"), QStringLiteral("Sides"), ckProperty); }),
+            QStringLiteral("A virtual class function cannot read a class property"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+}
+
 // --- breaking up a property -------------------------------------------------------------------------
 
 TEST_F(JarnexConvertTest, BreakingUpAPropertyKeepsItsAccessMembers) {
