@@ -43,7 +43,8 @@ TProcItem* OutermostRoutineOf(TCodeItem* Item) {
 [[noreturn]] void RefuseConversion(const QString& Msg) { throw EKvToolsException(Msg); }
 
 // Getter and setter of a converted field have bodies: they need the implementation section.
-void RequireAccessMethodPlace(const TJarnexEditor& Editor, const TClassItem* C, const TFieldToPropertyOptions& Options) {
+void RequireAccessMethodPlace(const TJarnexEditor& Editor, const TClassItem* C,
+                              const TFieldToPropertyOptions& Options) {
   if (C->ClassifierKind()->HasImplementation() && (Options.ReadAccess == rwMethod || Options.WriteAccess == rwMethod))
     Editor.RequireImplementationSection();
 }
@@ -232,6 +233,14 @@ void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* 
   if (oldName.size() > prefix.size() && oldName.startsWith(prefix, Qt::CaseSensitive)) {
     propName = oldName.mid(prefix.size());
     getterName = oldName;
+  }
+  // Neither the property nor the renamed getter may take the name of another member.
+  for (int i = 0; i < BaseClass->ChildCount(); ++i) {
+    const TCodeItem* other = BaseClass->Children(i);
+    const bool taken =
+        SameText(other->Name(), propName) || (getterName != oldName && SameText(other->Name(), getterName));
+    if (other != Method && taken)
+      RefuseConversion(Format(u"%s already has a member named %s", {BaseClass->Name(), other->Name()}));
   }
   const bool declared = Method->LineNr() >= 0;
   TVisibility visibility = Method->Visibility();

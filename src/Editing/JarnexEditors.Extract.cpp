@@ -265,6 +265,8 @@ void TPascalMethodExtractor::PrepareExtraction() {
   auto* c = dynamic_cast<TClassItem*>(FContainer);
   if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
     throw EKvToolsException(CannotExtract);
+  // A class that cannot take a member is refused before the call replaces the selection.
+  if (!c->Normalized() && (c->Stub() || c->LineNr() < 0)) TModuleEditor::CannotEditItem(c);
 }
 
 void TPascalPropertyExtractor::PrepareExtraction() {

@@ -24,9 +24,23 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
   auto* proc = dynamic_cast<TProcItem*>(Member);
   if (!proc)
     throw EKvToolsException(QStringLiteral("Introduce Parameter Object only operates on a methods or procedures"));
+  // Both headings are rewritten once the class is written: one that cannot be is refused first.
+  TProcItem* implementation = proc->Impl() != proc ? proc->Impl() : nullptr;
+  for (TCodeItem* heading : {static_cast<TCodeItem*>(proc), static_cast<TCodeItem*>(implementation)}) {
+    if (!heading) continue;
+    if (heading->LineNr() < 0) CannotEditItem(heading);
+    CheckBadFmt(heading);
+  }
   TModuleEditBatch batch(*this);
   std::unique_ptr<TParamList> params = proc->CreateParamList();
   params->CheckReformatAttributes();
+  // A property carries a value of a named type: an untyped or open array parameter has none.
+  for (int i = 0; i < params->Count(); ++i) {
+    const QString type = params->Params(i)->TypeName().trimmed();
+    if (type.isEmpty() || type.section(u' ', 0, 0).compare(QStringLiteral("array"), Qt::CaseInsensitive) == 0)
+      throw EKvToolsException(QStringLiteral("A parameter object cannot carry the untyped or open array parameter %1")
+                                  .arg(params->Params(i)->Name()));
+  }
 
   // Every parameter becomes a public property read and written through a private field.
   const int indent = Options()->BlockIndention();

@@ -346,18 +346,39 @@ TEST_F(JarnexConvertTest, ClassMembersConvertToClassMembersAndAnEventToItsField)
   }
 }
 
-TEST_F(JarnexConvertTest, AVirtualClassFunctionCannotBecomeTheStaticGetterOfAClassProperty) {
-  TTextModuleLink& link =
-      LinkText({QStringLiteral("unit virt;"), QString(), QStringLiteral("interface"), QString(), QStringLiteral("type"),
-                QStringLiteral("  TShape = class"), QStringLiteral("  public"),
-                QStringLiteral("    class function Sides: Integer; virtual;"), QStringLiteral("  end;"), QString(),
-                QStringLiteral("implementation"), QString(), QStringLiteral("class function TShape.Sides: Integer;"),
-                QStringLiteral("begin"), QStringLiteral("  Result := 0;"), QStringLiteral("end;"), QString(),
-                QStringLiteral("end.")});
-  const QStringList before = link.Buffer()->ToStringList();
-  EXPECT_EQ(ConvRefusal([&] { Convert(QStringLiteral("TShape"), QStringLiteral("Sides"), ckProperty); }),
-            QStringLiteral("A virtual class function cannot read a class property"));
-  EXPECT_EQ(link.Buffer()->ToStringList(), before);
+TEST_F(JarnexConvertTest, AFunctionThatCannotReadItsPropertyIsRefused) {
+  struct TCase {
+    const char* Name;
+    QStringList Members;
+    const char* Function;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      // A class property's getter is static: a virtual class function cannot be one.
+      {"virtual class function", {QStringLiteral("    class function Sides: Integer; virtual;")}, "Sides",
+       "A virtual class function cannot read a class property"},
+      // The property exists already.
+      {"property of that name",
+       {QStringLiteral("    class function GetSides: Integer; static;"),
+        QStringLiteral("    class property Sides: Integer read GetSides;")},
+       "GetSides", "TShape already has a member named Sides"},
+      // The getter's name is taken.
+      {"getter name taken",
+       {QStringLiteral("    function Sides: Integer;"), QStringLiteral("    function GetSides: Integer;")}, "Sides",
+       "TShape already has a member named GetSides"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TTextModuleLink& link =
+        LinkText(QStringList{QStringLiteral("unit shapes;"), QStringLiteral("interface"), QStringLiteral("type"),
+                             QStringLiteral("  TShape = class"), QStringLiteral("  public")} +
+                 tc.Members +
+                 QStringList{QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+    const QStringList before = link.Buffer()->ToStringList();
+    EXPECT_EQ(ConvRefusal([&] { Convert(QStringLiteral("TShape"), QString::fromUtf8(tc.Function), ckProperty); }),
+              QString::fromUtf8(tc.Message));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
 }
 
 // --- breaking up a property -------------------------------------------------------------------------

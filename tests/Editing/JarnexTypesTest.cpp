@@ -365,6 +365,36 @@ TEST_F(JarnexTypesTest, IntroduceParamObjectRefusals) {
   EXPECT_EQ(Lines(), before);
 }
 
+TEST_F(JarnexTypesTest, IntroduceParamObjectRefusesParametersWithoutANamedType) {
+  struct TCase {
+    const char* Heading;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"procedure Write(const Buffer; Size: Integer);",
+       "A parameter object cannot carry the untyped or open array parameter Buffer"},
+      {"procedure Sum(Size: Integer; const Values: array of Integer);",
+       "A parameter object cannot carry the untyped or open array parameter Values"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Heading);
+    LinkText({QStringLiteral("unit untyped;"), QStringLiteral("interface"), QStringLiteral("type"),
+              QStringLiteral("  TFoo = class"), QStringLiteral("    ") + QString::fromUtf8(tc.Heading),
+              QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+    const QStringList before = Lines();
+    TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->ChildCount(), 1);
+    try {
+      RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(c->Children(0));
+      ADD_FAILURE() << "the parameters were carried";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(tc.Message));
+    }
+    EXPECT_EQ(Lines(), before);
+  }
+}
+
 // --- "Replace Method with Method Object" -----------------------------------------------------------
 
 TEST_F(JarnexTypesTest, ReplaceMethodWithMethodObjectWritesTheClassAndTheCall) {
