@@ -259,6 +259,21 @@ TEST_F(JarnexExtractTest, CodeHoldingACommentEndIsCommentedOutInAFormItCannotEnd
   EXPECT_TRUE(link.Buffer()->ToStringList().contains(QStringLiteral("  NewMethod(S); Writeln(P = nil);")));
 }
 
+TEST_F(JarnexExtractTest, AClassThatCannotTakeTheNewMethodIsRefusedBeforeTheCallIsWritten) {
+  const QStringList GenericUnit{QStringLiteral("unit gen;"), QStringLiteral("{$mode objfpc}"), QStringLiteral("interface"),
+                                QStringLiteral("type"), QStringLiteral("  generic TBox<T> = class"),
+                                QStringLiteral("  public"), QStringLiteral("    function Add(const Item: T): Integer;"),
+                                QStringLiteral("  end;"), QStringLiteral("implementation"),
+                                QStringLiteral("function TBox.Add(const Item: T): Integer;"), QStringLiteral("var"),
+                                QStringLiteral("  N: Integer;"), QStringLiteral("begin"), QStringLiteral("  N := 1;"),
+                                QStringLiteral("  Result := N;"), QStringLiteral("end;"), QStringLiteral("end.")};
+  TTextModuleLink& link = LinkText(GenericUnit);
+  SelectText(link, QStringLiteral("N := 1;"));
+  EXPECT_EQ(ExtractRefusal<EKvToolsException>([&] { RefactoringModuleEditor(link.Editor())->ExtractMethod(); }),
+            QStringLiteral("Cannot perform operation on bad formatted item TBox"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), GenericUnit);
+}
+
 TEST_F(JarnexExtractTest, RefusalsLeaveTheTextAsItWas) {
   struct TCase {
     const char* Name;

@@ -395,6 +395,27 @@ TEST_F(JarnexTypesTest, IntroduceParamObjectRefusesParametersWithoutANamedType) 
   }
 }
 
+TEST_F(JarnexTypesTest, IntroduceParamObjectRefusesAHeadingItCannotRewriteBeforeWritingTheClass) {
+  // An implementation heading the parser could not read whole cannot be written again: the
+  // command stops before the class is written.
+  Link(TypesRefactor);
+  const QStringList before = Lines();
+  TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+  ASSERT_NE(c, nullptr);
+  int index = -1;
+  ASSERT_TRUE(c->FindChildOnName(QStringLiteral("Run"), index));
+  auto* run = dynamic_cast<TProcItem*>(c->Children(index));
+  ASSERT_TRUE(run && run->Impl() && run->Impl() != run);
+  run->Impl()->SetBadFormat(true);
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(run);
+    ADD_FAILURE() << "the parameter object was introduced";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Operation not allowed on bad formatted or combined entity Run"));
+  }
+  EXPECT_EQ(Lines(), before);
+}
+
 // --- "Replace Method with Method Object" -----------------------------------------------------------
 
 TEST_F(JarnexTypesTest, ReplaceMethodWithMethodObjectWritesTheClassAndTheCall) {
