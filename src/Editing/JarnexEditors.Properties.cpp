@@ -268,8 +268,9 @@ void TJarnexEditor::RequireBodyPlaceForProperty(TPropertyItem* P) {
   const TPascalPropertyLinks* links = PascalLinks(P);
   const auto* event = dynamic_cast<const TEventInfoItem*>(P);
   const auto* edit = dynamic_cast<TPropertyEditInfo*>(P);
+  const TCreationalWizardData* wizard = edit ? edit->WizardData() : nullptr;
   if ((links && (links->ReadAccess() == rwMethod || links->WriteAccess() == rwMethod)) ||
-      (event && event->HasDispatch()) || (edit && edit->WizardData() && edit->WizardData()->Count() > 0))
+      (event && event->HasDispatch()) || (wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor())))
     RequireImplementationSection();
 }
 

@@ -237,6 +237,10 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&field);
   if (!field.Edit()) return false;
   field.SetVisibility(C->ClassifierKind()->CheckVisibility(field.Visibility()));
+  // The creational wizard writes constructors and destructors with bodies.
+  if (const TCreationalWizardData* wizard = field.WizardData();
+      wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor()))
+    RequireImplementationSection();
   NormalizeClass(C);
   const int insPos = DefFieldInsPos(C, &field);
   field.SetIndention(GetMemberIndention(C));

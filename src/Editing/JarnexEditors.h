@@ -596,8 +596,8 @@ private:
   TVisibility FEventVisibility;
 
   // Refuses a command that would write a method body of P's access methods, its event
-  // dispatch method or its creational wizard's members when the unit has no implementation
-  // section; called before anything is written.
+  // dispatch method or the constructor or destructor of its creational wizard when the unit
+  // has no implementation section; called before anything is written.
   void RequireBodyPlaceForProperty(TPropertyItem* P);
   // AddMethodImplEx's work: the new implementation item (a child of the module).
   TMethodImplItem* WriteMethodImpl(TClassItem* C, TMethodItem* M, bool Link, int InsPos, TStrings* Prolog,

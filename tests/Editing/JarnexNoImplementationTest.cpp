@@ -1,5 +1,7 @@
 // A unit without implementation section: the member commands that would write a method body
 // refuse before they write anything, and those that write declarations only still work.
+#include "Editing/CreationalWizards.h"
+#include "Editing/EventInfos.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
 #include "Editing/TextHost/Scripting.h"
@@ -59,8 +61,30 @@ TEST_F(JarnexNoImplementationTest, CommandsWritingABodyRefuseAndChangeNothing) {
          });
          Jarnex().AddProperty(Foo(), QStringLiteral("Size"));
        }},
+      {"Add Field with a constructor from the creational wizard",
+       [this] {
+         TEditorScripts::Add(etFieldItem, [](TEditable& Part) {
+           dynamic_cast<TFieldEditInfo&>(Part).WizardData()->SetCreateConstructor(true);
+           return true;
+         });
+         Jarnex().AddField(Foo(), QStringLiteral("FSize"));
+       }},
       {"Add Indexer", [this] { Jarnex().AddIndexer(Foo()); }},
       {"Add Factory Method", [this] { Jarnex().AddFactoryMethod(Foo()); }},
+      {"Edit Method making it concrete",
+       [this] {
+         TEditorScripts::Add(etMethodItem, [](TEditable& Part) {
+           dynamic_cast<TMethodItem&>(Part).SetIsAbstract(false);
+           return true;
+         });
+         Jarnex().EditItem(Member(QStringLiteral("Total")));
+       }},
+      {"abstract taken off",
+       [this] {
+         TList selection;
+         selection.Add(Member(QStringLiteral("Total")));
+         Jarnex().ChangeMethodDirectives(&selection, TMethodDirectives{}, TMethodDirectives{pdAbstract});
+       }},
       {"Convert a field to a method",
        [this] {
          Jarnex().ConvertMember(Foo(), Member(QStringLiteral("FCount")), ckMethod);
