@@ -85,6 +85,14 @@ TEST_F(JarnexNoImplementationTest, CommandsWritingABodyRefuseAndChangeNothing) {
          selection.Add(Member(QStringLiteral("Total")));
          Jarnex().ChangeMethodDirectives(&selection, TMethodDirectives{}, TMethodDirectives{pdAbstract});
        }},
+      {"Paste a method",
+       [this] {
+         TStringList buffer;
+         buffer.SetText(QStringLiteral("//KvWIN:MEMBERSCOPY\r\nunit _Kv_Copy_Buffer_;\r\n\r\ninterface\r\n\r\ntype\r\n"
+                                       "  TBar = class\r\n    procedure Clear;\r\n  end;\r\n\r\nimplementation\r\n\r\n"
+                                       "procedure TBar.Clear;\r\nbegin\r\nend;\r\n\r\nend."));
+         Jarnex().PasteItemsFromStrings(Foo(), Foo(), buffer, nullptr);
+       }},
       {"Convert a field to a method",
        [this] {
          Jarnex().ConvertMember(Foo(), Member(QStringLiteral("FCount")), ckMethod);
