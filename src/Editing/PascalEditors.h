@@ -379,9 +379,13 @@ private:
   const TRedivedErivivoOptions& RenameOptions() const;
   // "begin", the body lines indented by BlockIndention (blank ones left as they are), "end;".
   QStringList BeginEndBlock(const QString& BodyStr) const;
+
+public:
   // Raises "The unit has no implementation section" when the module is a unit or unknown
   // module without implementation line.
   void RequireImplementationSection() const;
+
+private:
   // Value clamped to 0 .. the number of code lines.
   int ClampToCode(int Value) const;
   // The line after the form-file directive, or 0 when the unit binds none.
