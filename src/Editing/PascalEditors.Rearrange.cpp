@@ -74,17 +74,16 @@ void TPascalModuleEditor::EditItem(TCodeItem* Item) {
 void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString& NewName) {
   const std::shared_ptr<TIdentifierValidator> validator = TSourceLanguage::Instance(lanPascal)->IdentValidator();
   const auto check = [&validator](const QString& Name) {
-    const QString name = Name.trimmed();
-    if (!name.isEmpty() && PascalLanguage && PascalLanguage->IsReservedWord(name))
-      throw EKvToolsException(Format(u"\"%s\" is a reserved word and cannot be a name", {name}));
-    validator->CheckValidSimpleIdent(name);
+    if (TSourceLanguage::Instance(lanPascal)->IsReservedWord(Name))
+      throw EKvToolsException(Format(u"\"%s\" is a reserved word and cannot be a name", {Name}));
+    validator->CheckValidSimpleIdent(Name);
   };
   if (Item && Item->Kind() == ckResClause) {
     validator->CheckValidMemberName(ckResClause, NewName);
     return;
   }
   if (Item && Item->Kind() == ckField) {
-    for (const QString& name : NewName.split(u',')) check(name);
+    for (const QString& name : NewName.split(u',')) check(name.trimmed());
     return;
   }
   // A generic name: the base name and each type parameter (before its constraint).
@@ -97,7 +96,8 @@ void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString&
     return;
   }
   check(base);
-  for (const QString& param : params.mid(1, params.size() - 2).split(u',')) check(param.section(u':', 0, 0));
+  for (const QString& param : params.mid(1, params.size() - 2).split(u','))
+    check(param.section(u':', 0, 0).trimmed());
 }
 
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {

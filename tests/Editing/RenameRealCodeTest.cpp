@@ -334,6 +334,31 @@ TEST_F(RenameRealCodeTest, AMethodRenameLeavesCallsQualifiedByAnObjectOfAnotherT
   }
 }
 
+TEST_F(RenameRealCodeTest, ARenameChangesLinesInPlaceSoThatNoLineMoves) {
+  LinkText(StreamUnit);
+  TTextModuleLink& link = *CurrentLink();
+  int moves = 0;
+  auto deleted = link.Synchronizer()->OnLinesDeleted;
+  auto inserted = link.Synchronizer()->OnLinesInserted;
+  link.Synchronizer()->OnLinesDeleted = [&moves, deleted](int StartPos, int Count) {
+    ++moves;
+    deleted(StartPos, Count);
+  };
+  link.Synchronizer()->OnLinesInserted = [&moves, inserted](int InsPos, int Count) {
+    ++moves;
+    inserted(InsPos, Count);
+  };
+  link.EditorInterface()->DropBookmark(35, 2, 1);
+  AnswerScope(mrsClass);
+  Jarnex().RenameItem(Member("TLog", "Write"), "Write", "Emit");
+  EXPECT_EQ(moves, 0);
+  int line = -1;
+  int column = -1;
+  ASSERT_TRUE(link.EditorInterface()->GetBookmark(1, line, column));
+  EXPECT_EQ(line, 35) << "the bookmark stays on the renamed call's line";
+  EXPECT_EQ(link.Buffer()->Strings(35), "  Emit('');");
+}
+
 TEST_F(RenameRealCodeTest, AFieldRenameLeavesFieldsOfOtherObjects) {
   const QStringList source = {
       "unit fields;",
@@ -428,6 +453,7 @@ TEST_F(RenameRealCodeTest, ANewNameThatIsNoIdentifierIsRefusedAndChangesNothing)
       {"TGauge", "SetTo", "Set To", "\"Set To\" is not a valid identifier"},
       {"TGauge", "SetTo", "1st", "\"1st\" is not a valid identifier"},
       {"TGauge", "SetTo", "", "\"\" is not a valid identifier"},
+      {"TGauge", "SetTo", " SetFrom", "\" SetFrom\" is not a valid identifier"},
       {"TGauge", "FValue", "FValue;", "\"FValue;\" is not a valid identifier"},
       {"TGauge", "FValue", "end", "\"end\" is a reserved word and cannot be a name"},
       {"TGauge", "Value", "Val-ue", "\"Val-ue\" is not a valid identifier"},
