@@ -86,7 +86,8 @@ void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString&
     for (const QString& name : NewName.split(u',')) check(name.trimmed());
     return;
   }
-  // A generic name: the base name and each type parameter (before its constraint).
+  // A generic name: the base name and each type parameter (before its constraint; the
+  // parameters are separated by commas, or by semicolons between constraints).
   QString base;
   QString params;
   int count = 0;
@@ -96,8 +97,8 @@ void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString&
     return;
   }
   check(base);
-  for (const QString& param : params.mid(1, params.size() - 2).split(u','))
-    check(param.section(u':', 0, 0).trimmed());
+  for (const QString& group : params.mid(1, params.size() - 2).split(u';'))
+    for (const QString& param : group.section(u':', 0, 0).split(u',')) check(param.trimmed());
 }
 
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {

@@ -492,6 +492,10 @@ TEST_F(RenameRealCodeTest, ANewNameThatIsNoIdentifierIsRefusedAndChangesNothing)
   EXPECT_EQ(CurrentLink()->Buffer()->Strings(5), "    procedure &Begin(AValue: Integer);");
   Jarnex().RenameItem(Member("TGauge", ""), "TGauge", "TMeter<T>");
   EXPECT_TRUE(CurrentLink()->Buffer()->Strings(3).contains("TMeter<T>"));
+  // Type parameters with constraints, as the model names such a class.
+  EXPECT_NO_THROW(TPascalModuleEditor::CheckNewItemName(nullptr, "TMap<TKey, TAlt; TData: TObject>"));
+  EXPECT_EQ(Refusal([] { TPascalModuleEditor::CheckNewItemName(nullptr, "TMap<TKey; type: TObject>"); }),
+            "\"type\" is a reserved word and cannot be a name");
 }
 
 }  // namespace rename_real_code
