@@ -471,6 +471,10 @@ public:
   // Designer members without the designer's capability raise EKvToolsException before
   // anything changed.
   void RenameField(TFieldItem* Item, QString OldName, QString NewName);
+  // One declaration of several fields ("FX, FY: Integer"): OldName is one of its names, or all
+  // of them; only the names that change are rewritten and rippled. Anything else raises
+  // EKvToolsException before anything changed.
+  void RenameGroupedField(TFieldItem* Item, const QString& OldName, const QString& NewName);
   void RenameMethod(TMethodItem* Item, QString OldName, QString NewName);
   // Also renames the property's access methods and state field after the new name.
   void RenameProperty(TPropertyItem* Item, QString OldName, QString NewName);
@@ -506,7 +510,7 @@ public:
   // Replaces an identifier in the class's declaration, from its prolog with IncludeProlog
   // (needs a batch).
   void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
-                                   const QString& NewName);
+                                   const QString& NewName, const TReplaceAcceptEvent& DoAccept = nullptr);
 
   // --- deleting members, classes and types (JarnexEditors.Delete.cpp) ---
   // Components and event handlers the designer manages are refused (error box, False) or

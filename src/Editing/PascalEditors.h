@@ -209,9 +209,9 @@ public:
   // are swallowed.
   void DetectNewParamSignature(TParamWizardData& Data) override;
   // Replaces the identifier in the class's method implementations, the last one first (needs
-  // a batch).
+  // a batch); DoAccept, when given, decides each occurrence.
   void RenameIdentInClassMethods(TClassItem* C, const QString& OldName, const QString& NewName, bool IncludeProlog,
-                                 bool PlainText);
+                                 bool PlainText, const TReplaceAcceptEvent& DoAccept = nullptr);
 
   // --- the code at the cursor ---
   // Fills parameters, return type and name of a new routine from the call or assignment at
@@ -320,6 +320,9 @@ public:
   void DeleteItem(TCodeItem* Item) override;
   void EditItem(TCodeItem* Item) override;
   void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
+  // Refuses (EKvToolsException) a new name that is no identifier or is a reserved word: the
+  // names of a grouped field each, a type's generic parameters too.
+  static void CheckNewItemName(const TCodeItem* Item, const QString& NewName);
   // False for enumerations and their values.
   bool AllowRename(TCodeItem* Item) override;
   // On a uses clause the unit at the cursor goes to the other clause.
