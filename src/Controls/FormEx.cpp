@@ -285,6 +285,16 @@ void TFormEx::RegisterUncheckedFormClass(TCustomFormClass FormClass) {
   if (std::find(classes.begin(), classes.end(), FormClass) == classes.end()) classes.push_back(FormClass);
 }
 
+void TFormEx::UnregisterUncheckedFormClass(TCustomFormClass FormClass) {
+  auto& classes = UncheckedFormClasses();
+  classes.erase(std::remove(classes.begin(), classes.end(), FormClass), classes.end());
+}
+
+bool TFormEx::HasUncheckedFormClass(TCustomFormClass FormClass) {
+  const auto& classes = UncheckedFormClasses();
+  return FormClass && std::find(classes.begin(), classes.end(), FormClass) != classes.end();
+}
+
 bool TFormEx::IsUncheckedFormClass(const QObject* Form) {
   if (!Form) return false;
   const auto& classes = UncheckedFormClasses();

@@ -52,6 +52,10 @@ public:
 
   // Adds a form class to the unchecked classes (once).
   static void RegisterUncheckedFormClass(TCustomFormClass FormClass);
+  // Takes a class out of the unchecked classes; nothing when it is not one.
+  static void UnregisterUncheckedFormClass(TCustomFormClass FormClass);
+  // Whether the class itself is registered as unchecked.
+  static bool HasUncheckedFormClass(TCustomFormClass FormClass);
   // Whether Form's class inherits from a registered unchecked class; false with none registered.
   static bool IsUncheckedFormClass(const QObject* Form);
 
