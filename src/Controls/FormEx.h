@@ -96,4 +96,11 @@ void FormExAssertionFailed(QWidget* Form, const QString& Msg);
 // Installs Proc (an empty function: the default) and returns the one it replaces.
 TFormExAssertionFailedProc SetFormExAssertionFailedProc(TFormExAssertionFailedProc Proc);
 
+// Whether the application filter that offers keys to the forms first is installed (the first
+// form installs it).
+bool FormExShortCutFilterInstalled();
+// Shutdown: takes that filter out of the application and frees it (a library that is unloaded
+// leaves nothing of its own in the application).
+void FinalizeFormEx();
+
 }  // namespace kyx

@@ -3,6 +3,7 @@
 #include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
 #include "Controls/KvHelpSystems.h"
 #include "Controls/KvShutters.h"
@@ -264,6 +265,7 @@ const std::vector<TStartupUnit>& KvTarvoStartupUnits() {
       {"FormStates", nullptr, &FinalizeFormStateStore},
       {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
       {"KvDiffViewers", nullptr, &FinalizeKvDiffViewers},
+      {"FormEx", nullptr, &FinalizeFormEx},
       {"KvSuperHints", &InitSuperHints, &FinalizeSuperHints},
       {"ParserStartup", &InitializeParser, &FinalizeParser},
       // Before any settings are read: a stored mode replaces the detected one.

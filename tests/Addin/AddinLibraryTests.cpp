@@ -165,9 +165,13 @@ TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks)
   ASSERT_NE(GetMouseCaptureQuery(), nullptr);
   EXPECT_TRUE(GetMouseCaptureQuery()());
   Widget.releaseMouse();
+  // The first form puts the forms' key filter into the application.
+  { TFormEx Form; }
+  EXPECT_TRUE(FormExShortCutFilterInstalled());
 
   KyxLibraryShutDown();
   EXPECT_TRUE(LiveFormsLayerHooks().isEmpty()) << LiveFormsLayerHooks().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
   EXPECT_EQ(EditorFactory, nullptr);
   EXPECT_EQ(DefocusTrackedWindow(), nullptr);
 }

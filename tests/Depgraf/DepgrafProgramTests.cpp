@@ -8,6 +8,7 @@
 #include "Depgraf.Startup.h"
 
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/FormEx.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
@@ -119,6 +120,7 @@ TEST(DepgrafStartup, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {
     EXPECT_EQ(form->Frame()->actOpenInIDE->ImageIndex(), form->imgMain->IndexOfName(QStringLiteral("Open-View Unit")));
   }
   EXPECT_TRUE(LiveDepgrafUnits().isEmpty()) << LiveDepgrafUnits().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
   // A second start after a shut-down makes everything again.
   {
     TDepgrafApplication app;

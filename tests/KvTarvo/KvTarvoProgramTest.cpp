@@ -1,6 +1,7 @@
 // The difference viewer program: its command line, the language mode it starts in, its
 // settings kept between two starts, dropped files, and whole runs through the start-up routine.
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/FormEx.h"
 #include "Controls/KvShutters.h"
 #include "Engine/CodeItemModels.h"
 #include "Diff/StrDiff.h"
@@ -199,6 +200,7 @@ TEST_F(KvTarvoProgramTest, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {
 
   App.reset();
   EXPECT_TRUE(LiveViewerUnits().isEmpty()) << LiveViewerUnits().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
   // The units in their order: nothing reads the language mode before it is set, and the
   // shutter cursors exist before the window.
   QStringList names;

@@ -370,6 +370,9 @@ TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog)
   QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
   ASSERT_NE(Convert, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert to Method stays disabled";
+  // The editor commands work on the edit view that has the focus.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
   QString ClassName;
   QString Caption;
   test::RunModal([&] { Convert->trigger(); },

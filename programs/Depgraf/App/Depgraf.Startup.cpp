@@ -1,5 +1,6 @@
 #include "Depgraf.Startup.h"
 
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
 #include "Controls/Txtdsfrm.h"
 #include "Depgraf.Form.h"
@@ -33,6 +34,7 @@ const std::vector<TStartupUnit>& DepgrafStartupUnits() {
       {"FormStates", nullptr, &FinalizeFormStateStore},
       {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
       {"Timers", &InitializeTimers, &FinalizeTimers},
+      {"FormEx", nullptr, &FinalizeFormEx},
       {"FormsDialogs", &InitializeFormsDialogs, &FinalizeFormsDialogs},
       {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
       {"QtClipbrd", &InstallQtClipboard, [] { SetClipboardService(nullptr); }},

@@ -8,6 +8,7 @@
 #include "Common/Kyx.Explorer.Types.h"
 #include "Controls/DefocusTrackers.h"
 #include "Controls/DropDownEdits.h"
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
 #include "Controls/IntfCursor.h"
 #include "Controls/KvHelpSystems.h"
@@ -249,9 +250,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
     {"KvTips", nullptr, &FinalizeTipsStore},
-    // The forms layer: the help system and the pop-ups' defocus filter are made on first use;
+    // The forms layer: the forms' key filter, the help system and the pop-ups' defocus filter are
+    // made on first use;
     // the drop-down's form class, the cursors, the focus service, the mouse-capture answer of
     // the module cache and the report streams' destination dialog are installed here.
+    {"FormEx", nullptr, &FinalizeFormEx},
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
     {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
