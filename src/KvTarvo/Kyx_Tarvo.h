@@ -83,9 +83,9 @@ private:
 };
 
 // The viewer's units in start-up order: the version record, the stores made on first use, the
-// two-part hints, the parser, the default language mode (before any settings are read), the
-// code item model, the option pages, the GUI answers to the message bus, the system clipboard,
-// the shutter cursors and the help system.
+// forms' key filter (made by the first form), the two-part hints, the parser, the default
+// language mode (before any settings are read), the code item model, the option pages, the GUI
+// answers to the message bus, the system clipboard, the shutter cursors and the help system.
 const std::vector<TStartupUnit>& KvTarvoStartupUnits();
 
 // The program: the units started, then the images and the main window; at the end the window

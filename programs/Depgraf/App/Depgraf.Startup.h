@@ -13,9 +13,9 @@ class TDepgrafForm;
 class TDepgrafImagesDM;
 
 // The program's units in start-up order: the version record, the compiler version new
-// projects start with, the stores made on first use, the timer pool, the GUI answers to the
-// message bus, the report streams' destination dialog, the system clipboard and the options
-// dialog class.
+// projects start with, the stores made on first use, the timer pool, the forms' key filter (made
+// by the first form), the GUI answers to the message bus, the report streams' destination
+// dialog, the system clipboard and the options dialog class.
 const std::vector<TStartupUnit>& DepgrafStartupUnits();
 
 class TDepgrafApplication {

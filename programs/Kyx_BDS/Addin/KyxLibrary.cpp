@@ -251,9 +251,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
     {"KvTips", nullptr, &FinalizeTipsStore},
     // The forms layer: the forms' key filter, the help system and the pop-ups' defocus filter are
-    // made on first use;
-    // the drop-down's form class, the cursors, the focus service, the mouse-capture answer of
-    // the module cache and the report streams' destination dialog are installed here.
+    // made on first use; the drop-down's form class, the cursors, the focus service, the
+    // mouse-capture answer of the module cache and the report streams' destination dialog are
+    // installed here.
     {"FormEx", nullptr, &FinalizeFormEx},
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
