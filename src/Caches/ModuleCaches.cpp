@@ -826,6 +826,8 @@ void TModuleCache::ProvideCode() {
 
 void SetMouseCaptureQuery(TMouseCaptureQuery Query) { MouseCaptureQuery.store(Query); }
 
+TMouseCaptureQuery GetMouseCaptureQuery() { return MouseCaptureQuery.load(); }
+
 bool TModuleCache::IsMouseCaptured() const {
   const TMouseCaptureQuery query = MouseCaptureQuery.load();
   return query && query();

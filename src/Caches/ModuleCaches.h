@@ -100,6 +100,8 @@ extern std::atomic<int32_t> ModCacheReparseDelay;
 // in meanwhile. The forms layer installs the answer; without one (no GUI) the answer is never.
 using TMouseCaptureQuery = bool (*)();
 void SetMouseCaptureQuery(TMouseCaptureQuery Query);
+// The answer installed; nullptr when none is.
+TMouseCaptureQuery GetMouseCaptureQuery();
 // The debug-log category of the cache's traces.
 extern std::atomic<uint32_t> ModuleCacheTraceCat;
 

@@ -649,4 +649,6 @@ void TSearchDropDownForm::resizeEvent(QResizeEvent* Event) {
 
 void RegisterDropDownEdits() { TFormEx::RegisterUncheckedFormClass(&TSearchDropDownForm::staticMetaObject); }
 
+void FinalizeDropDownEdits() { TFormEx::UnregisterUncheckedFormClass(&TSearchDropDownForm::staticMetaObject); }
+
 }  // namespace kyx

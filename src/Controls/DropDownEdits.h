@@ -173,5 +173,7 @@ private:
 
 // The unchecked form class registration of the drop-down (start-up).
 void RegisterDropDownEdits();
+// Shutdown: the drop-down's class is no unchecked form class any more.
+void FinalizeDropDownEdits();
 
 }  // namespace kyx

@@ -87,13 +87,26 @@ public:
   using QObject::QObject;
 
   static void Install() {
-    static QPointer<TFormExShortCutFilter> filter;
+    QPointer<TFormExShortCutFilter>& filter = Instance();
     if (filter || !qApp) return;
     filter = new TFormExShortCutFilter(qApp);
     qApp->installEventFilter(filter);
   }
+  // Takes the filter out of the application and frees it.
+  static void Remove() {
+    QPointer<TFormExShortCutFilter>& filter = Instance();
+    if (!filter) return;
+    if (qApp) qApp->removeEventFilter(filter);
+    delete filter.data();
+  }
+  static bool Installed() { return !Instance().isNull(); }
 
 protected:
+  static QPointer<TFormExShortCutFilter>& Instance() {
+    static QPointer<TFormExShortCutFilter> filter;
+    return filter;
+  }
+
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     const QEvent::Type type = Event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
@@ -133,6 +146,10 @@ private:
 };
 
 TFormEx::TFormEx(QWidget* AOwner, Qt::WindowFlags Flags) : TBaseForm(AOwner, Flags) { TFormExShortCutFilter::Install(); }
+
+bool FormExShortCutFilterInstalled() { return TFormExShortCutFilter::Installed(); }
+
+void FinalizeFormEx() { TFormExShortCutFilter::Remove(); }
 
 TFormEx::~TFormEx() = default;
 
@@ -283,6 +300,16 @@ void TFormEx::RegisterUncheckedFormClass(TCustomFormClass FormClass) {
   if (!FormClass) return;
   auto& classes = UncheckedFormClasses();
   if (std::find(classes.begin(), classes.end(), FormClass) == classes.end()) classes.push_back(FormClass);
+}
+
+void TFormEx::UnregisterUncheckedFormClass(TCustomFormClass FormClass) {
+  auto& classes = UncheckedFormClasses();
+  classes.erase(std::remove(classes.begin(), classes.end(), FormClass), classes.end());
+}
+
+bool TFormEx::HasUncheckedFormClass(TCustomFormClass FormClass) {
+  const auto& classes = UncheckedFormClasses();
+  return FormClass && std::find(classes.begin(), classes.end(), FormClass) != classes.end();
 }
 
 bool TFormEx::IsUncheckedFormClass(const QObject* Form) {

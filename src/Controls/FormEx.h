@@ -52,6 +52,10 @@ public:
 
   // Adds a form class to the unchecked classes (once).
   static void RegisterUncheckedFormClass(TCustomFormClass FormClass);
+  // Takes a class out of the unchecked classes; nothing when it is not one.
+  static void UnregisterUncheckedFormClass(TCustomFormClass FormClass);
+  // Whether the class itself is registered as unchecked.
+  static bool HasUncheckedFormClass(TCustomFormClass FormClass);
   // Whether Form's class inherits from a registered unchecked class; false with none registered.
   static bool IsUncheckedFormClass(const QObject* Form);
 
@@ -91,5 +95,12 @@ using TFormExAssertionFailedProc = std::function<void(QWidget* Form, const QStri
 void FormExAssertionFailed(QWidget* Form, const QString& Msg);
 // Installs Proc (an empty function: the default) and returns the one it replaces.
 TFormExAssertionFailedProc SetFormExAssertionFailedProc(TFormExAssertionFailedProc Proc);
+
+// Whether the application filter that offers keys to the forms first is installed (the first
+// form installs it).
+bool FormExShortCutFilterInstalled();
+// Shutdown: takes that filter out of the application and frees it (a library that is unloaded
+// leaves nothing of its own in the application).
+void FinalizeFormEx();
 
 }  // namespace kyx

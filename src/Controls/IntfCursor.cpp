@@ -9,4 +9,6 @@ void RegisterIntfCursors() {
       {{crAddIntf, "CURSOR_ADDINTF"}, {crAddIntfWizard, "CURSOR_ADDINTFWIZARD"}, {crDragCopy, "CURSOR_DRAGCOPY"}});
 }
 
+void FinalizeIntfCursors() { ResetCursorResources({crAddIntf, crAddIntfWizard, crDragCopy}); }
+
 }  // namespace kyx

@@ -13,5 +13,7 @@ inline constexpr TCursor crDragCopy = 3;
 // Loads the three cursors ("CURSOR_ADDINTF", "CURSOR_ADDINTFWIZARD", "CURSOR_DRAGCOPY") into
 // the screen's cursor table. Nothing without a GUI application. Called once at start-up.
 void RegisterIntfCursors();
+// Shutdown: the three numbers give the arrow cursor again.
+void FinalizeIntfCursors();
 
 }  // namespace kyx

@@ -77,6 +77,13 @@ void RegisterShutterCursors() {
                            {crShutterDown, "CURSOR_SHUTTER_DOWN"}});
 }
 
+void ResetCursorResources(std::initializer_list<TCursor> Cursors) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  for (const TCursor number : Cursors) Screen().SetCursors(number, QCursor(Qt::ArrowCursor));
+}
+
+void FinalizeShutterCursors() { ResetCursorResources({crShutterLeft, crShutterRight, crShutterUp, crShutterDown}); }
+
 // --- TBMPManager ----------------------------------------------------------------------------
 
 TBMPManager::TBMPManager() {

@@ -37,6 +37,11 @@ inline constexpr TCursor crShutterDown = 43;
 // Loads the four shutter cursors ("CURSOR_SHUTTER_LEFT" ... "CURSOR_SHUTTER_DOWN") into the
 // screen's cursor table. Nothing without a GUI application. Called once at start-up.
 void RegisterShutterCursors();
+// Shutdown: the four numbers give the arrow cursor again (what the screen gives for a number
+// nobody added), and the cursors' pictures are let go.
+void FinalizeShutterCursors();
+// Sets each number's cursor back to the arrow cursor. Nothing without a GUI application.
+void ResetCursorResources(std::initializer_list<TCursor> Cursors);
 // The cursor of the add-in's cursor resource Name (a picture ":/cursors/<Name>" and its hot
 // spot); the arrow cursor when there is no such resource. Needs a GUI application.
 QCursor LoadCursorResource(const QString& Name);

@@ -351,4 +351,10 @@ public:
 
 void InstallWidgetFocusService() { SetFocusService(std::make_unique<TWidgetFocusService>()); }
 
+bool WidgetFocusServiceInstalled() { return dynamic_cast<TWidgetFocusService*>(&FocusService()) != nullptr; }
+
+void FinalizeWidgetFocusService() {
+  if (WidgetFocusServiceInstalled()) SetFocusService(nullptr);
+}
+
 }  // namespace kyx

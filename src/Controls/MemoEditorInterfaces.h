@@ -104,5 +104,9 @@ private:
 
 // Makes the focus that ShowEditor saves and restores the application's focus widget.
 void InstallWidgetFocusService();
+// Whether the installed focus service is the one InstallWidgetFocusService installs.
+bool WidgetFocusServiceInstalled();
+// Shutdown: the headless focus service again, when the widget one is installed.
+void FinalizeWidgetFocusService();
 
 }  // namespace kyx

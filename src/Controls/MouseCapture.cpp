@@ -14,4 +14,8 @@ bool IsMouseGrabbed() {
 
 void InstallMouseCaptureQuery() { SetMouseCaptureQuery(&IsMouseGrabbed); }
 
+void FinalizeMouseCaptureQuery() {
+  if (GetMouseCaptureQuery() == &IsMouseGrabbed) SetMouseCaptureQuery(nullptr);
+}
+
 }  // namespace kyx

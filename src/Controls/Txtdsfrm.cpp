@@ -277,4 +277,10 @@ void InitTextOutput() {
   TTextStream::SetCreateStreamFunc(&CreateUnivTextOutStrm);
 }
 
+void FinalizeTextOutput() {
+  TTextStream::SetCreateStreamFunc({});
+  // Each form takes itself out of the list.
+  while (!PreviewForms().empty()) delete PreviewForms().back();
+}
+
 }  // namespace kyx

@@ -139,5 +139,8 @@ std::unique_ptr<TTextStream> CreateUnivTextOutStrm(const QString& PrnHeader, con
 
 // Start-up: installs CreateUnivTextOutStrm as the text streams' stream factory.
 void InitTextOutput();
+// Shutdown: the text streams have no stream factory again, and the preview windows still open
+// are freed (a library that is unloaded leaves no window of its own behind).
+void FinalizeTextOutput();
 
 }  // namespace kyx

@@ -3,7 +3,9 @@
 #include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
+#include "Controls/KvHelpSystems.h"
 #include "Controls/KvShutters.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/SourceLanguages.h"
@@ -249,35 +251,61 @@ void TKvTarvoForm::closeEvent(QCloseEvent* Event) {
 
 // --- the program -------------------------------------------------------------------------------
 
+const std::vector<TStartupUnit>& KvTarvoStartupUnits() {
+  static const std::vector<TStartupUnit> Units = {
+      {"VersRes",
+       [] {
+         InstallProgramVersionRecord(QString::fromUtf16(SKvTarvoDescription), QString::fromUtf16(SKvTarvoProduct),
+                                     QString::fromUtf16(SKvTarvoCopyright), 15, 1);
+       },
+       [] {
+         FinalizeVersionResource();
+         SetVersionInfoSource({});
+       }},
+      {"FormStates", nullptr, &FinalizeFormStateStore},
+      {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
+      {"KvDiffViewers", nullptr, &FinalizeKvDiffViewers},
+      {"FormEx", nullptr, &FinalizeFormEx},
+      {"KvSuperHints", &InitSuperHints, &FinalizeSuperHints},
+      {"ParserStartup", &InitializeParser, &FinalizeParser},
+      // Before any settings are read: a stored mode replaces the detected one.
+      {"Language mode",
+       [] {
+         if (PascalLanguage) PascalLanguage->SetLanguageMode(DefaultViewerLanguageMode());
+         else DelphiLanguageMode.store(DefaultViewerLanguageMode());
+       },
+       nullptr},
+      {"CodeItemModels", [] { SetCodeItemModel(std::make_unique<TCodeItemModel>()); }, &FreeCodeItemModel},
+      {"DiffOptsFrmEx", &InitializeDiffOptionPages, &FinalizeDiffOptionPages},
+      {"FormsDialogs", &InitializeFormsDialogs, &FinalizeFormsDialogs},
+      {"QtClipbrd", &InstallQtClipboard, [] { SetClipboardService(nullptr); }},
+      {"KvShutters", &RegisterShutterCursors,
+       [] {
+         FinalizeShutterCursors();
+         FinalizeBMPManager();
+       }},
+      {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
+  };
+  return Units;
+}
+
 TKvTarvoApplication::TKvTarvoApplication(const QStringList& Arguments) {
-  InstallProgramVersionRecord(QString::fromUtf16(SKvTarvoDescription), QString::fromUtf16(SKvTarvoProduct),
-                              QString::fromUtf16(SKvTarvoCopyright), 15, 1);
-  InitSuperHints();
-  InitializeParser();
-  // Before any settings are read: a stored mode replaces the detected one.
-  if (PascalLanguage) PascalLanguage->SetLanguageMode(DefaultViewerLanguageMode());
-  else DelphiLanguageMode.store(DefaultViewerLanguageMode());
-  SetCodeItemModel(std::make_unique<TCodeItemModel>());
-  InitializeDiffOptionPages();
-  InitializeFormsDialogs();
-  InstallQtClipboard();
-  FImages = std::make_unique<TImagesDM>();
-  FMainForm = std::make_unique<TKvTarvoForm>(Arguments);
+  FUnits.StartUp();
+  // A window that cannot be made leaves nothing started behind.
+  try {
+    FImages = std::make_unique<TImagesDM>();
+    FMainForm = std::make_unique<TKvTarvoForm>(Arguments);
+  } catch (...) {
+    FImages.reset();
+    FUnits.ShutDown();
+    throw;
+  }
 }
 
 TKvTarvoApplication::~TKvTarvoApplication() {
   FMainForm.reset();
   FImages.reset();
-  SetClipboardService(nullptr);
-  FinalizeFormsDialogs();
-  FinalizeDiffOptionPages();
-  FreeCodeItemModel();
-  FinalizeParser();
-  FinalizeSuperHints();
-  FinalizeKvDiffViewers();
-  FinalizeFormStateStore();
-  FinalizeVersionResource();
-  SetVersionInfoSource({});
+  FUnits.ShutDown();
 }
 
 }  // namespace kyx

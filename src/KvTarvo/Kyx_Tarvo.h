@@ -6,11 +6,13 @@
 #include "Engine/CodeItems.h"
 #include "KvTarvo/DiffFrm.h"
 #include "World/FormStates.h"
+#include "World/StartupUnits.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kyx {
 
@@ -80,7 +82,14 @@ private:
   bool FCommandLineDone = false;
 };
 
-// The program: start-up in the order the viewer needs, the main window, shutdown in reverse.
+// The viewer's units in start-up order: the version record, the stores made on first use, the
+// forms' key filter (made by the first form), the two-part hints, the parser, the default
+// language mode (before any settings are read), the code item model, the option pages, the GUI
+// answers to the message bus, the system clipboard, the shutter cursors and the help system.
+const std::vector<TStartupUnit>& KvTarvoStartupUnits();
+
+// The program: the units started, then the images and the main window; at the end the window
+// and the images go, and the units shut down in reverse.
 class TKvTarvoApplication {
 public:
   explicit TKvTarvoApplication(const QStringList& Arguments);
@@ -91,6 +100,7 @@ public:
   TKvTarvoForm* MainForm() const { return FMainForm.get(); }
 
 private:
+  TStartupSequence FUnits{KvTarvoStartupUnits()};
   std::unique_ptr<TImagesDM> FImages;
   std::unique_ptr<TKvTarvoForm> FMainForm;
 };

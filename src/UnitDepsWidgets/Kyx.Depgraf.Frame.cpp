@@ -369,7 +369,8 @@ void TDepgrafFrame::BuildToolBars() {
 // --- images and style -------------------------------------------------------------------------
 
 void TDepgrafFrame::InitImages() {
-  TCustomImageList* images = GetImageList(16, this);
+  // The list the frame was given (the window program's), else one of the image provider.
+  TCustomImageList* images = ImageList() ? ImageList() : GetImageList(16, this);
   if (!images) return;
   const char* const mapNames[] = {"Unit Found",   "Unit Not Found",   "Public Used",
                                   "Private Used", "Unit with Errors", "Errors"};

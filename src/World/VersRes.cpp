@@ -176,6 +176,7 @@ void InstallProgramVersionRecord(const QString& FileDescription, const QString& 
     if (!prefix.isEmpty()) Block.Strings.insert(prefix + QStringLiteral("LegalCopyright"), Copyright);
     return true;
   });
+  FinalizeVersionResource();
 }
 
 }  // namespace kyx

@@ -112,7 +112,8 @@ void FinalizeVersionResource();
 
 // Installs the version record of a program: the module's record with the program's own file
 // description, product name and copyright (as its version resource carries them), and, when
-// Major and Minor are given, its own major and minor version (release and build stay).
+// Major and Minor are given, its own major and minor version (release and build stay). A shared
+// record read before is dropped, so that the next VersionResource() reads the program's.
 void InstallProgramVersionRecord(const QString& FileDescription, const QString& ProductName,
                                  const QString& Copyright, int Major = -1, int Minor = -1);
 

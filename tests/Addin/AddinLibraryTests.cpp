@@ -9,6 +9,13 @@
 #include "Caches/KnownModules.h"
 #include "Caches/ModuleCaches.h"
 #include "Common/Kyx.DelphiVersions.h"
+#include "Controls/DefocusTrackers.h"
+#include "Controls/DropDownEdits.h"
+#include "Controls/FormEx.h"
+#include "Controls/IntfCursor.h"
+#include "Controls/KvShutters.h"
+#include "Controls/MemoEditorInterfaces.h"
+#include "Controls/MouseCapture.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Engine/ModuleExplorers.h"
@@ -19,6 +26,7 @@
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/Forms.h"
 #include "Platform/Windows/ShellApi.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/KyxMsgSrv.h"
@@ -28,10 +36,13 @@
 #include "World/Editable.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/QtClipbrd.h"
+#include "World/TextStrm.h"
 #include "World/Timers.h"
 
+#include <QCursor>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +69,36 @@ QStringList LiveSingletons() {
   Note("keymap", KyxKeyBindingsExists());
   Note("identifier searcher", IdentifierSearcherStarted());
   Note("IDE version", LocalIDEVersion.has_value());
+  return Live;
+}
+
+// The editor types the editor factory has classes for.
+QList<int> EditorTypes() {
+  QList<int> Types;
+  if (!EditorFactory) return Types;
+  for (int Type = 0; Type <= 0xFFFF; ++Type) {
+    int Index = -1;
+    if (EditorFactory->GetEditor(uint16_t(Type), Index)) Types << Type;
+  }
+  return Types;
+}
+
+// The add-in's cursors: the four of the shutters and the three of interface work.
+const TCursor AddinCursors[] = {crShutterLeft, crShutterRight, crShutterUp, crShutterDown,
+                                crAddIntf,     crAddIntfWizard, crDragCopy};
+
+// What the forms layer's units install, by name: present or not.
+QStringList LiveFormsLayerHooks() {
+  QStringList Live;
+  const auto Note = [&](const char* Name, bool Present) {
+    if (Present) Live << QString::fromLatin1(Name);
+  };
+  Note("stream factory", bool(TTextStream::CreateStreamFunc()));
+  Note("mouse-capture query", GetMouseCaptureQuery() == &IsMouseGrabbed);
+  Note("focus service", WidgetFocusServiceInstalled());
+  Note("drop-down form class", TFormEx::HasUncheckedFormClass(&TSearchDropDownForm::staticMetaObject));
+  for (const TCursor Cursor : AddinCursors)
+    Note(qPrintable(QStringLiteral("cursor %1").arg(Cursor)), Screen().Cursors(Cursor).shape() == Qt::BitmapCursor);
   return Live;
 }
 
@@ -101,6 +142,38 @@ TEST_F(AddinLibraryTest, StartUpMakesTheSingletonsAndShutDownTakesThemBack) {
   // A second shut-down finds nothing to do.
   KyxLibraryShutDown();
   EXPECT_TRUE(LiveSingletons().isEmpty());
+}
+
+TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks) {
+  ASSERT_TRUE(LiveFormsLayerHooks().isEmpty()) << LiveFormsLayerHooks().join(", ").toStdString();
+  KyxLibraryStartUp(ideBDS23);
+  // The rename scope dialog among the editors, as the editor of the rename scope data.
+  const QList<int> Types = EditorTypes();
+  EXPECT_TRUE(Types.contains(901)) << Types.size() << " editor types";
+  int Index = -1;
+  ASSERT_NE(EditorFactory->GetEditor(901, Index), nullptr);
+  EXPECT_EQ(EditorFactory->GetEditor(901, Index)->ClassName(), QStringLiteral("TRenameScopeEditor"));
+  EXPECT_EQ(LiveFormsLayerHooks(),
+            (QStringList{"stream factory", "mouse-capture query", "focus service", "drop-down form class", "cursor 40",
+                         "cursor 41", "cursor 42", "cursor 43", "cursor 1", "cursor 2", "cursor 3"}));
+  // The module cache hears of a widget that holds the mouse.
+  QWidget Widget;
+  Widget.resize(40, 40);
+  Widget.show();
+  EXPECT_FALSE(IsMouseGrabbed());
+  Widget.grabMouse();
+  ASSERT_NE(GetMouseCaptureQuery(), nullptr);
+  EXPECT_TRUE(GetMouseCaptureQuery()());
+  Widget.releaseMouse();
+  // The first form puts the forms' key filter into the application.
+  { TFormEx Form; }
+  EXPECT_TRUE(FormExShortCutFilterInstalled());
+
+  KyxLibraryShutDown();
+  EXPECT_TRUE(LiveFormsLayerHooks().isEmpty()) << LiveFormsLayerHooks().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
+  EXPECT_EQ(EditorFactory, nullptr);
+  EXPECT_EQ(DefocusTrackedWindow(), nullptr);
 }
 
 TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {

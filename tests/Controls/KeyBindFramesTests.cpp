@@ -168,8 +168,9 @@ TEST_F(KeyBindingsFrameTest, MarkedRowsAreDrawnOnRed) {
   test::SaveScreenshot(Frame, QStringLiteral("TKvKeyBindingsFrame-duplicates"));
 }
 
-// Typing on the list: the Part's keys keep their list effect, every other combination is
-// assigned through the hot-key box and never reaches a form action.
+// Typing on the list: the keys TKeyBindingsListView::IsListKey keeps for the list (plain letters,
+// Enter and Tab, the vertical movement keys, lone modifiers) keep their list effect; every other
+// combination is assigned through the hot-key box and never reaches a form action.
 TEST_F(KeyBindingsFrameTest, TypingOnTheListAssignsExceptTheListKeys) {
   LoadCommands();
   ASSERT_TRUE(ShowWithFocusOn(Dialog.get(), List()->View()));

@@ -3,17 +3,26 @@
 // five detail views of the sample project in the main window.
 #include "Depgraf.About.Form.h"
 #include "Depgraf.Form.h"
+#include "Depgraf.Images.DM.h"
 #include "Depgraf.Options.Form.h"
 #include "Depgraf.Startup.h"
 
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/FormEx.h"
+#include "Controls/Kyx.Base.Form.h"
+#include "Controls/Kyx.Base.Frame.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
+#include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 #include "World/Kyx.Exceptions.h"
+#include "World/Kyx.Messaging.Dialogs.h"
+#include "World/QtClipbrd.h"
+#include "World/TextStrm.h"
+#include "World/Timers.h"
 #include "World/VersRes.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
@@ -74,6 +83,51 @@ protected:
   TDepgrafForm* Form = nullptr;
   TDepgrafFrame* Frame = nullptr;
 };
+
+// What the program's start-up makes and installs, by name: present or not.
+QStringList LiveDepgrafUnits() {
+  QStringList live;
+  const auto note = [&](const char* Name, bool Present) {
+    if (Present) live << QString::fromLatin1(Name);
+  };
+  note("version record", VersionResource().FileDescription() == QString::fromUtf16(SDepgrafDescription));
+  note("timer pool", TimerPool() != nullptr);
+  note("dialog answers", DialogMessagingHandler() != nullptr);
+  note("stream factory", bool(TTextStream::CreateStreamFunc()));
+  note("system clipboard", dynamic_cast<TQtClipboard*>(&Clipboard()) != nullptr);
+  note("options dialog class", TDependencyOptionsForm::GetEffectiveFormClass() ==
+                                   DependencyOptionsFormClassOf<TUnitDependencyOptionsForm>());
+  note("images", DepgrafImagesDM != nullptr && TBaseForm::ImageProvider() == DepgrafImagesDM &&
+                     TBaseFrame::ImageProvider() == DepgrafImagesDM);
+  return live;
+}
+
+TEST(DepgrafStartup, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {
+  const QStringList Everything{"version record",   "timer pool",           "dialog answers", "stream factory",
+                               "system clipboard", "options dialog class", "images"};
+  {
+    TDepgrafApplication app;
+    EXPECT_EQ(LiveDepgrafUnits(), Everything);
+    // The frame's images are the window's list over the program's own collection.
+    TDepgrafForm* form = app.MainForm();
+    ASSERT_NE(form->imgMain, nullptr);
+    EXPECT_EQ(form->Frame()->ImageList(), form->imgMain);
+    EXPECT_EQ(form->imgMain->Count(), int(DepgrafImageNames.size()));
+    for (size_t i = 0; i < DepgrafImageNames.size(); ++i)
+      EXPECT_EQ(form->imgMain->IndexOfName(DepgrafImageNames[i].toString()), int(i));
+    EXPECT_EQ(form->Frame()->actNew->ImageIndex(), form->imgMain->IndexOfName(QStringLiteral("New")));
+    EXPECT_EQ(form->Frame()->actAnalyze->ImageIndex(), form->imgMain->IndexOfName(QStringLiteral("Analyze")));
+    EXPECT_EQ(form->Frame()->actOpenInIDE->ImageIndex(), form->imgMain->IndexOfName(QStringLiteral("Open-View Unit")));
+  }
+  EXPECT_TRUE(LiveDepgrafUnits().isEmpty()) << LiveDepgrafUnits().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
+  // A second start after a shut-down makes everything again.
+  {
+    TDepgrafApplication app;
+    EXPECT_EQ(LiveDepgrafUnits(), Everything);
+  }
+  EXPECT_TRUE(LiveDepgrafUnits().isEmpty()) << LiveDepgrafUnits().join(", ").toStdString();
+}
 
 TEST_F(DepgrafProgram, RunsWithItsOwnCompilerVersion) {
   EXPECT_EQ(BuildCompilerVersion(), dcmpDelphi10_4Win32);

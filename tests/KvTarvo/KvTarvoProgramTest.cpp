@@ -1,7 +1,9 @@
 // The difference viewer program: its command line, the language mode it starts in, its
 // settings kept between two starts, dropped files, and whole runs through the start-up routine.
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/FormEx.h"
 #include "Controls/KvShutters.h"
+#include "Engine/CodeItemModels.h"
 #include "Diff/StrDiff.h"
 #include "Engine/CodeItems.h"
 #include "Engine/SourceLanguages.h"
@@ -10,10 +12,15 @@
 #include "KvTarvo/KvDiffViewers.h"
 #include "KvTarvo/Kyx_Tarvo.h"
 #include "Options/Kyx.Options.Form.h"
+#include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/Forms.h"
 #include "Platform/Windows/Registry.h"
 #include "KvTarvoTestSupport.h"
 #include "World/IntLists32.h"
 #include "World/Kyx.HistoryManager.h"
+#include "World/Kyx.Messaging.Dialogs.h"
+#include "World/QtClipbrd.h"
+#include "World/VersRes.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -24,6 +31,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QPushButton>
 #include <QSet>
@@ -149,6 +157,58 @@ protected:
 };
 
 }  // namespace
+
+// What the viewer's start-up makes and installs, by name: present or not.
+QStringList LiveViewerUnits() {
+  QStringList live;
+  const auto note = [&](const char* Name, bool Present) {
+    if (Present) live << QString::fromLatin1(Name);
+  };
+  note("version record", VersionResource().FileDescription() == QString::fromUtf16(SKvTarvoDescription));
+  note("Pascal language", PascalLanguage != nullptr);
+  note("code item model", CodeItemModel() != nullptr);
+  note("diff options", DiffOptions() != nullptr);
+  note("dialog answers", DialogMessagingHandler() != nullptr);
+  note("system clipboard", dynamic_cast<TQtClipboard*>(&Clipboard()) != nullptr);
+  bool cursors = true;
+  for (const TCursor cursor : {crShutterLeft, crShutterRight, crShutterUp, crShutterDown})
+    cursors = cursors && Screen().Cursors(cursor).shape() == Qt::BitmapCursor;
+  note("shutter cursors", cursors);
+  return live;
+}
+
+TEST_F(KvTarvoProgramTest, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {
+  // Two files: once shown the window compares them instead of asking for files.
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
+  EXPECT_EQ(LiveViewerUnits(), (QStringList{"version record", "Pascal language", "code item model", "diff options",
+                                            "dialog answers", "system clipboard", "shutter cursors"}));
+  // The shutter over its button shows the arrow of the way the tree goes.
+  Form()->resize(800, 500);
+  ShowAndSettle();
+  TKvShutter* shutter = Form()->Shutter();
+  QWidget* handle = shutter->ShutterHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPoint centre = shutter->ButtonRect().center();
+  QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(handle->mapToGlobal(centre)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  EXPECT_TRUE(shutter->Highlighted());
+  EXPECT_EQ(handle->cursor().shape(), Qt::BitmapCursor);
+  // The tree's pane is on the left and open: the arrow points left.
+  EXPECT_EQ(handle->cursor().pixmap().toImage(), Screen().Cursors(crShutterLeft).pixmap().toImage());
+  Form()->close();
+
+  App.reset();
+  EXPECT_TRUE(LiveViewerUnits().isEmpty()) << LiveViewerUnits().join(", ").toStdString();
+  EXPECT_FALSE(FormExShortCutFilterInstalled());
+  // The units in their order: nothing reads the language mode before it is set, and the
+  // shutter cursors exist before the window.
+  QStringList names;
+  for (const TStartupUnit& unit : KvTarvoStartupUnits()) names << QLatin1String(unit.Name);
+  EXPECT_LT(names.indexOf("ParserStartup"), names.indexOf("Language mode"));
+  EXPECT_LT(names.indexOf("Language mode"), names.indexOf("DiffOptsFrmEx"));
+  EXPECT_GE(names.indexOf("KvShutters"), 0);
+}
 
 TEST_F(KvTarvoProgramTest, LanguageModeFromDetectionSettingsAndSwitch) {
   Start({});

@@ -301,6 +301,38 @@ TEST_F(MessageServicesTest, ToolMessagesKeepEveryField) {
   EXPECT_EQ(Host.ShownMessageGroups(), QStringList({QStringLiteral("Other"), QString()}));
 }
 
+// A module's literal texts live in the module: the host keeps copies of its own, so that its
+// message view never reads a module that was unloaded meanwhile.
+TEST_F(MessageServicesTest, TheHostKeepsItsOwnCopiesOfTheTexts) {
+  const auto Messages = Supports<IOTAMessageServices>(Host.Services());
+  ASSERT_TRUE(Messages);
+  const QString Name = QStringLiteral("Kyx");
+  const QString File = QStringLiteral("/p/U.pas");
+  const QString Text = QStringLiteral("Unit not found");
+  const QString Prefix = QStringLiteral("[Kyx]");
+  const auto Group = Messages->AddMessageGroup(Name);
+  ASSERT_TRUE(Group);
+  Messages->AddToolMessage(File, Text, Prefix, 1, 1, 0, Group);
+  EXPECT_EQ(Group->Name(), Name);
+  EXPECT_NE(Group->Name().constData(), Name.constData());
+  const std::vector<kyx::ota::host::TToolMessage> Rows = Host.Messages();
+  ASSERT_EQ(Rows.size(), 1u);
+  const struct {
+    const char* Field;
+    const QString& Kept;
+    const QString& Given;
+  } cases[] = {{"group", Rows[0].Group, Name}, {"file", Rows[0].FileName, File}, {"text", Rows[0].Text, Text},
+               {"prefix", Rows[0].Prefix, Prefix}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    EXPECT_EQ(c.Kept, c.Given);
+    EXPECT_NE(c.Kept.constData(), c.Given.constData());
+  }
+  // What the module left empty stays empty.
+  Messages->AddToolMessage(QString(), Text, QString(), 0, 0, 0, Group);
+  EXPECT_TRUE(Host.Messages().back().FileName.isNull());
+}
+
 using ActionServicesTest = THostTest;
 
 TEST_F(ActionServicesTest, OpenFileReadsTheDiskOnceAndReloadClearsUndo) {

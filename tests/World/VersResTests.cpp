@@ -125,3 +125,24 @@ TEST(VersionResModuleTest, TheModuleCarriesTheGeneratedRecordAndOtherFilesNone) 
   EXPECT_EQ(other.VersionAsStr(), shared.VersionAsStr());
   FinalizeVersionResource();
 }
+
+namespace kyx {
+namespace {
+
+// A program installs its record at start-up; whoever read the shared record before (a previous
+// start in the same process, say) does not keep the program from seeing its own.
+TEST(VersionResModuleTest, AProgramsRecordReplacesASharedRecordReadBefore) {
+  EXPECT_EQ(VersionResource().FileDescription(), "Kyx");
+  InstallProgramVersionRecord(QStringLiteral("Some Program"), QStringLiteral("Some Product"),
+                              QStringLiteral("Copyright: nobody"), 3, 4);
+  EXPECT_EQ(VersionResource().FileDescription(), "Some Program");
+  EXPECT_EQ(VersionResource().VersionInfo(QStringLiteral("ProductName")), "Some Product");
+  EXPECT_TRUE(VersionResource().VersionAsStr().startsWith("Version 3.4.")) << VersionResource().VersionAsStr().toStdString();
+  FinalizeVersionResource();
+  SetVersionInfoSource({});
+  EXPECT_EQ(VersionResource().FileDescription(), "Kyx");
+  FinalizeVersionResource();
+}
+
+}  // namespace
+}  // namespace kyx

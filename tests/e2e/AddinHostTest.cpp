@@ -8,6 +8,7 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
@@ -15,6 +16,7 @@
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -24,6 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -48,6 +53,14 @@ const QByteArray E2EUnitText =
 // The same with its line 3 ("interface") duplicated.
 const QByteArray E2EUnitDuplicated =
     "unit Unit1;\r\n\r\ninterface\r\ninterface\r\n\r\nuses\r\n  SysUtils;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+
+// Unit2.pas: a read-only property over a getter of the same visibility, and a method that calls
+// the getter by its name.
+const QByteArray E2ECounterUnit =
+    "unit Unit2;\r\n\r\ninterface\r\n\r\ntype\r\n  TCounter = class\r\n  public\r\n"
+    "    function GetCount: Integer;\r\n    procedure Show;\r\n    property Count: Integer read GetCount;\r\n"
+    "  end;\r\n\r\nimplementation\r\n\r\nfunction TCounter.GetCount: Integer;\r\nbegin\r\n  Result := 0;\r\n"
+    "end;\r\n\r\nprocedure TCounter.Show;\r\nbegin\r\n  WriteLn(GetCount);\r\nend;\r\n\r\nend.\r\n";
 
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
@@ -299,6 +312,86 @@ class AddinHostWindowTest : public AddinHostTest {
   }
   std::unique_ptr<TKyxHostWindow> Window;
 };
+
+// The visible top-level dialog whose memo holds the text Begin starts with; nullptr when none.
+QPlainTextEdit* PreviewMemoStartingWith(const QString& Begin) {
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible())
+      for (QPlainTextEdit* Memo : Top->findChildren<QPlainTextEdit*>(QStringLiteral("Memo")))
+        if (Memo->toPlainText().startsWith(Begin)) return Memo;
+  return nullptr;
+}
+
+TEST_F(AddinHostWindowTest, ThePackageClassesReportAsksForItsDestinationAndWritesTheReport) {
+  Host.Ui().IDE().InstallPackage(
+      {QStringLiteral("/pkgs/tools.bpl"), QStringLiteral("/pkgs/tools.dcp"), false, 1,
+       {TOTAPackageType{ptkClass, QStringLiteral("TGauge"), QStringLiteral("Gauges")},
+        TOTAPackageType{ptkOther, QStringLiteral("TGaugeKind"), QStringLiteral("Gauges")}}});
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Report = Host.Ui().FindAction(QStringLiteral("KyxPackageClassesReportAction"));
+  ASSERT_NE(Report, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Report->isEnabled(); }));
+  // The destination dialog; the preview is the destination it offers first.
+  QString Caption;
+  bool PreviewChosen = false;
+  test::RunModal([&] { Report->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Preview = Dialog->findChild<QRadioButton*>(QStringLiteral("PreviewRadio"));
+                   ASSERT_NE(Preview, nullptr);
+                   Preview->setChecked(true);
+                   PreviewChosen = true;
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(OK, nullptr);
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-report-destination"));
+  EXPECT_EQ(Caption, QStringLiteral("Report destination"));
+  ASSERT_TRUE(PreviewChosen);
+  // The report in the preview window: the heading, then one line per class of the package.
+  QPlainTextEdit* Memo = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (Memo = PreviewMemoStartingWith(QStringLiteral("Package\tUnit\tclass"))) != nullptr; }))
+      << "no preview window with the report";
+  EXPECT_EQ(Memo->toPlainText(), QStringLiteral("Package\tUnit\tclass\n/pkgs/tools.bpl\tGauges\tTGauge"));
+  test::SaveScreenshot(Memo->window(), QStringLiteral("kyx-host-report-preview"));
+  // The preview stays open; the add-in's shut-down frees it with the library.
+}
+
+TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // On the property's name: converting it into a method renames its getter to the property's name.
+  Buffer->TopView()->SetCursorPos({15, 10});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
+  ASSERT_NE(Convert, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert to Method stays disabled";
+  // The editor commands work on the edit view that has the focus.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QString ClassName;
+  QString Caption;
+  test::RunModal([&] { Convert->trigger(); },
+                 [&](QWidget* Dialog) {
+                   ClassName = QLatin1String(Dialog->metaObject()->className());
+                   Caption = Dialog->windowTitle();
+                   // Yes: the calls of the getter in the class's methods take the new name.
+                   auto* Yes = Dialog->findChild<QAbstractButton*>(QStringLiteral("YesBtn"));
+                   ASSERT_NE(Yes, nullptr);
+                   Yes->click();
+                 },
+                 QStringLiteral("kyx-host-rename-scope"));
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKyxPascalIRScopeForm"));
+  EXPECT_TRUE(Caption.startsWith(QStringLiteral("RedivedErivivo renamed "))) << Caption.toStdString();
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  EXPECT_FALSE(Text.contains(QStringLiteral("GetCount"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("WriteLn(Count);"))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("property Count"))) << Text.toStdString();
+}
 
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();

@@ -1,6 +1,7 @@
 #include "Depgraf.Form.h"
 
 #include "Depgraf.About.Form.h"
+#include "Depgraf.Images.DM.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
@@ -30,6 +31,9 @@ TDepgrafForm::TDepgrafForm(QWidget* AParent) : QMainWindow(AParent) {
   CreateMenus();
   FormStateStore().LoadFromRegPath(FormsRegistryKey());
   FormStateStore().GetFormState(this);
+  imgMain = NewDepgrafImageList(16, this);
+  imgMain->setObjectName(QStringLiteral("imgMain"));
+  FFrame->SetImageList(imgMain);
   FFrame->InitSettings();
 }
 

@@ -9,6 +9,7 @@ class QAction;
 namespace kyx {
 
 class TDepgrafFrame;
+class TVirtualImageList;
 
 class TDepgrafForm : public QMainWindow {
   Q_OBJECT
@@ -22,6 +23,8 @@ public:
   TDepgrafFrame* Frame() const { return FFrame; }
   QAction* actExit = nullptr;
   QAction* actAbout = nullptr;
+  // The frame's named images over the program's image collection (the frame's image list).
+  TVirtualImageList* imgMain = nullptr;
 
   // Shows the about box modally.
   void ShowAbout();

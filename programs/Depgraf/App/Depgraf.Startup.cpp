@@ -1,38 +1,66 @@
 #include "Depgraf.Startup.h"
 
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
-#include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "Controls/Txtdsfrm.h"
 #include "Depgraf.Form.h"
+#include "Depgraf.Images.DM.h"
 #include "Depgraf.Options.Form.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Vcl/Clipbrd.h"
+#include "World/FormStates.h"
+#include "World/Kyx.HistoryManager.h"
 #include "World/QtClipbrd.h"
+#include "World/Timers.h"
 #include "World/VersRes.h"
+
+#include <QString>
 
 namespace kyx {
 
+const std::vector<TStartupUnit>& DepgrafStartupUnits() {
+  static const std::vector<TStartupUnit> Units = {
+      {"VersRes",
+       [] {
+         InstallProgramVersionRecord(QString::fromUtf16(SDepgrafDescription), QString::fromUtf16(SDepgrafProduct),
+                                     QString::fromUtf16(SDepgrafCopyright), 15, 1);
+       },
+       [] {
+         FinalizeVersionResource();
+         SetVersionInfoSource({});
+       }},
+      // New project contexts start with the compiler version this program is built for.
+      {"Compiler version", [] { SetBuildCompilerVersion(dcmpDelphi10_4Win32); }, nullptr},
+      {"FormStates", nullptr, &FinalizeFormStateStore},
+      {"Kyx.HistoryManager", nullptr, &FinalizeHistoryManager},
+      {"Timers", &InitializeTimers, &FinalizeTimers},
+      {"FormEx", nullptr, &FinalizeFormEx},
+      {"FormsDialogs", &InitializeFormsDialogs, &FinalizeFormsDialogs},
+      {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
+      {"QtClipbrd", &InstallQtClipboard, [] { SetClipboardService(nullptr); }},
+      {"Depgraf.Options.Form", &TUnitDependencyOptionsForm::Register,
+       [] { TDependencyOptionsForm::RegisterFormClass(nullptr); }},
+  };
+  return Units;
+}
+
 TDepgrafApplication::TDepgrafApplication() {
-  InstallProgramVersionRecord(QString::fromUtf16(SDepgrafDescription), QString::fromUtf16(SDepgrafProduct),
-                              QString::fromUtf16(SDepgrafCopyright), 15, 1);
-  // New project contexts start with the compiler version this program is built for.
-  SetBuildCompilerVersion(dcmpDelphi10_4Win32);
-  FImages = std::make_unique<TJarnexImagesDM>();
-  InitializeFormsDialogs();
-  InitTextOutput();
-  InstallQtClipboard();
-  TUnitDependencyOptionsForm::Register();
-  FMainForm = std::make_unique<TDepgrafForm>();
+  FUnits.StartUp();
+  // A window that cannot be made leaves nothing started behind.
+  try {
+    FImages = std::make_unique<TDepgrafImagesDM>();
+    FMainForm = std::make_unique<TDepgrafForm>();
+  } catch (...) {
+    FImages.reset();
+    FUnits.ShutDown();
+    throw;
+  }
 }
 
 TDepgrafApplication::~TDepgrafApplication() {
   FMainForm.reset();
-  TDependencyOptionsForm::RegisterFormClass(nullptr);
-  SetClipboardService(nullptr);
-  FinalizeFormsDialogs();
   FImages.reset();
-  FinalizeVersionResource();
-  SetVersionInfoSource({});
+  FUnits.ShutDown();
 }
 
 }  // namespace kyx

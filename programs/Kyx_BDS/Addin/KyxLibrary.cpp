@@ -6,9 +6,18 @@
 #include "Common/CodeSiteInit.h"
 #include "Common/JarnexLog.h"
 #include "Common/Kyx.Explorer.Types.h"
+#include "Controls/DefocusTrackers.h"
+#include "Controls/DropDownEdits.h"
+#include "Controls/FormEx.h"
 #include "Controls/FormsDialogs.h"
+#include "Controls/IntfCursor.h"
+#include "Controls/KvHelpSystems.h"
+#include "Controls/KvShutters.h"
 #include "Controls/KvSuperHints.h"
 #include "Controls/KvTips.h"
+#include "Controls/MemoEditorInterfaces.h"
+#include "Controls/MouseCapture.h"
+#include "Controls/Txtdsfrm.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
@@ -35,6 +44,7 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Parser/DelphiExplorerOptions.h"
@@ -240,6 +250,25 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
     {"KvTips", nullptr, &FinalizeTipsStore},
+    // The forms layer: the forms' key filter, the help system and the pop-ups' defocus filter are
+    // made on first use; the drop-down's form class, the cursors, the focus service, the
+    // mouse-capture answer of the module cache and the report streams' destination dialog are
+    // installed here.
+    {"FormEx", nullptr, &FinalizeFormEx},
+    {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
+    {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
+    {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
+    {"KvShutters", &RegisterShutterCursors,
+     [] {
+       FinalizeShutterCursors();
+       FinalizeBMPManager();
+     }},
+    {"IntfCursor", &RegisterIntfCursors, &FinalizeIntfCursors},
+    {"MemoEditorInterfaces", &InstallWidgetFocusService, &FinalizeWidgetFocusService},
+    {"MouseCapture", &InstallMouseCaptureQuery, &FinalizeMouseCaptureQuery},
+    {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
+    // The rename scope dialog as the editor of the rename scope data (editor type 901).
+    {"Kyx.PascalIRScope.Form", &InitializeKyxPascalIRScopeForm, &FinalizeKyxPascalIRScopeForm},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},

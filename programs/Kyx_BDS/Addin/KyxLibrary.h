@@ -3,7 +3,8 @@
 //
 // Order of the start-up: the foundation's singletons (timer pool, editor factory, log hook,
 // dialog answers), the source model, the parser with the module cache class, the registries of
-// editors, wizards and snippet types, the bridge to the IDE (tool services, project storage, the
+// editors, wizards and snippet types, the forms layer's cursors, hooks and dialogs (the report
+// destination, the rename scope editor), the bridge to the IDE (tool services, project storage, the
 // design-info extractor), the engine's hooks pointed at the IDE services, the identifier
 // searcher, and last the settings copier. A step that raises undoes the steps done before it, in
 // reverse, and the exception goes on. Main thread only.
