@@ -146,6 +146,9 @@ void TPascalMethodExtractor::PrepareExtraction() {
   auto* c = dynamic_cast<TClassItem*>(FContainer);
   if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
     throw EKvToolsException(CannotExtract);
+  // The new declaration goes into the class: a class the editor cannot write into (a stub,
+  // a type the model holds without its text) refuses now, before the selection is rewritten.
+  if (c->Stub() || c->LineNr() < 0) TModuleEditor::CannotEditItem(c);
 }
 
 void TPascalPropertyExtractor::PrepareExtraction() {

@@ -50,56 +50,58 @@ using TLinePieces = std::vector<TPiece>;
 // lines: each line holds its part).
 std::vector<TLinePieces> LexLines(const QStringList& Lines) {
   std::vector<TLinePieces> result(static_cast<size_t>(Lines.size()));
-  // The comment open at a line's start: none, "}" or "*)", and whether it is a directive.
+  // The closer of the comment open at a line's start ("}" or "*)"; empty for none), and
+  // whether it is a directive.
   QString closer;
   TPieceKind openKind = TPieceKind::Comment;
   for (qsizetype l = 0; l < Lines.size(); ++l) {
     const QString& s = Lines[l];
     TLinePieces& pieces = result[static_cast<size_t>(l)];
-    auto add = [&pieces](TPieceKind Kind, const QString& Text) {
-      if (Text.isEmpty()) return;
-      if (Kind == TPieceKind::Code && !pieces.empty() && pieces.back().Kind == TPieceKind::Code)
-        pieces.back().Text += Text;
-      else
-        pieces.push_back({Kind, Text});
+    // Code runs are collected by position and cut out once.
+    qsizetype codeStart = -1;
+    auto flushCode = [&](qsizetype End) {
+      if (codeStart >= 0 && End > codeStart) pieces.push_back({TPieceKind::Code, s.mid(codeStart, End - codeStart)});
+      codeStart = -1;
     };
     qsizetype i = 0;
-    while (i < s.size()) {
-      if (!closer.isEmpty()) {
-        const qsizetype end = s.indexOf(closer, i);
-        if (end < 0) {
-          add(openKind, s.mid(i));
-          i = s.size();
-        } else {
-          add(openKind, s.mid(i, end + closer.size() - i));
-          i = end + closer.size();
-          closer.clear();
-        }
+    if (!closer.isEmpty()) {
+      const qsizetype end = s.indexOf(closer);
+      if (end < 0) {
+        if (!s.isEmpty()) pieces.push_back({openKind, s});
         continue;
       }
+      pieces.push_back({openKind, s.left(end + closer.size())});
+      i = end + closer.size();
+      closer.clear();
+    }
+    while (i < s.size()) {
       const QChar c = s[i];
       const bool brace = c == u'{';
       if (brace || (c == u'(' && i + 1 < s.size() && s[i + 1] == u'*')) {
         // A comment or directive: to its closer on this line, or to the line's end.
+        flushCode(i);
         const qsizetype open = brace ? 1 : 2;
         openKind = i + open < s.size() && s[i + open] == u'$' ? TPieceKind::Directive : TPieceKind::Comment;
         const QString close = brace ? QStringLiteral("}") : QStringLiteral("*)");
         const qsizetype end = s.indexOf(close, i + open);
         if (end < 0) {
-          add(openKind, s.mid(i));
+          pieces.push_back({openKind, s.mid(i)});
           closer = close;
           i = s.size();
         } else {
-          add(openKind, s.mid(i, end + close.size() - i));
+          pieces.push_back({openKind, s.mid(i, end + close.size() - i)});
           i = end + close.size();
         }
         continue;
       }
       if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'/') {
-        add(TPieceKind::Comment, s.mid(i));
+        flushCode(i);
+        pieces.push_back({TPieceKind::Comment, s.mid(i)});
+        i = s.size();
         break;
       }
       if (c == u'\'') {
+        flushCode(i);
         qsizetype end = i + 1;
         while (end < s.size()) {
           if (s[end] == u'\'') {
@@ -111,13 +113,14 @@ std::vector<TLinePieces> LexLines(const QStringList& Lines) {
           }
           ++end;
         }
-        add(TPieceKind::String, s.mid(i, end + 1 - i));
+        pieces.push_back({TPieceKind::String, s.mid(i, end + 1 - i)});
         i = end + 1;
         continue;
       }
-      add(TPieceKind::Code, QString(c));
+      if (codeStart < 0) codeStart = i;
       ++i;
     }
+    flushCode(s.size());
   }
   return result;
 }
@@ -306,15 +309,12 @@ bool PathNames(const QString& Path, const QString& Name) {
   return false;
 }
 
-// The parse messages of Text, line and column numbers left out (they move with the edits).
-QStringList ParseMessages(const QString& FileName, const QStringList& Lines) {
-  std::unique_ptr<TDelphiModuleExplorer> explorer = TDelphiModuleExplorer::Create();
-  explorer->Module()->SetFileName(FileName);
-  explorer->Refresh(Lines.join(u'\n'));
+// The messages of a parse, line and column numbers left out (they move with the edits), sorted.
+QStringList NormalizedMessages(const TMessagesItem* Messages) {
   static const QRegularExpression digits(QStringLiteral("\\d+"));
   QStringList result;
-  for (int i = 0; i < explorer->Errors()->MsgCount(); ++i)
-    result << QString(explorer->Errors()->Messages(i)->Message()).replace(digits, QStringLiteral("#"));
+  for (int i = 0; Messages && i < Messages->MsgCount(); ++i)
+    result << QString(Messages->Messages(i)->Message()).replace(digits, QStringLiteral("#"));
   result.sort();
   return result;
 }
@@ -392,6 +392,8 @@ struct TSweepScope {
   // placed after, and an implementation under the same conditions as its declaration.
   bool Adds = false;
   TCodeItem* Class = nullptr;
+  // The first line of the implementation section (-1: none).
+  int ImplementationStart = -1;
   // Moves: the member keeps its conditions.
   int MovedLine = -1;
 };
@@ -434,6 +436,24 @@ QString NameMarked(const QString& Line, const QString& OldName, const QString& N
     result.replace(word, QStringLiteral("\x01"));
   }
   return result;
+}
+
+// The conditions of Context beyond those of Outer (all of them when Context does not lie
+// inside Outer).
+QString Beyond(const QString& Context, const QString& Outer) {
+  if (Outer.isEmpty()) return Context;
+  if (Context == Outer) return {};
+  if (Context.startsWith(Outer + u'|')) return Context.mid(Outer.size() + 1);
+  return Context;
+}
+
+// The conditions two contexts share from the outside in.
+QString CommonConditions(const QString& A, const QString& B) {
+  const QStringList a = A.split(u'|', Qt::SkipEmptyParts);
+  const QStringList b = B.split(u'|', Qt::SkipEmptyParts);
+  QStringList common;
+  for (qsizetype i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) common << a[i];
+  return common.join(u'|');
 }
 
 QString Shorten(const QString& Text) { return Text.size() > 120 ? Text.left(117) + QStringLiteral("...") : Text; }
@@ -490,8 +510,12 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
       text += QStringLiteral(" deleted");
     return text;
   };
-  const QStringList oldContexts = ConditionContexts(OldPieces);
-  const QStringList newContexts = ConditionContexts(NewPieces);
+  // The conditions at a line; none for a line the text does not have (an item read from an
+  // include file carries that file's lines).
+  const QStringList oldContextList = ConditionContexts(OldPieces);
+  const QStringList newContextList = ConditionContexts(NewPieces);
+  auto oldContexts = [&oldContextList](int Line) { return Line >= 0 && Line < oldContextList.size() ? oldContextList[Line] : QString(); };
+  auto newContexts = [&newContextList](int Line) { return Line >= 0 && Line < newContextList.size() ? newContextList[Line] : QString(); };
   std::multiset<QString> lostMarks;
   std::multiset<QString> newMarks;
   QStringList deletedLines;
@@ -542,7 +566,8 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
         QStringList list;
         for (int i = First; i < First + Count; ++i)
           for (const TPiece& p : Pieces[static_cast<size_t>(i)])
-            if (p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive) list << p.Text.trimmed();
+            if (p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive)
+              list << NameMarked(p.Text.trimmed(), Scope.OldName, Scope.NewName);
         return list;
       };
       if (code(OldPieces, core.OldStart, core.OldCount) != code(NewPieces, core.NewStart, core.NewCount))
@@ -587,8 +612,8 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
     // conditions, or under those of the member above it.
     if ((Scope.Adds || Scope.MovedLine >= 0) && Scope.Class && h.NewCount > 0 && InRanges(Scope.Insert, h.OldStart) &&
         h.OldStart <= Scope.Class->EndLine()) {
-      const QString here = newContexts[h.NewStart];
-      const QString expected = Scope.MovedLine >= 0 ? oldContexts[Scope.MovedLine] : oldContexts[Scope.Class->LineNr()];
+      const QString here = newContexts(h.NewStart);
+      const QString expected = Scope.MovedLine >= 0 ? oldContexts(Scope.MovedLine) : oldContexts(Scope.Class->LineNr());
       bool ok = here == expected;
       if (!ok && Scope.Adds) {
         // The member the new lines follow, if one stands in the block.
@@ -597,7 +622,7 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
           TCodeItem* m = Scope.Class->Children(c);
           if (m->LineNr() >= 0 && m->EndLine() < h.OldStart && (!before || m->EndLine() > before->EndLine())) before = m;
         }
-        ok = before && oldContexts[before->LineNr()] == here;
+        ok = before && oldContexts(before->LineNr()) == here;
       }
       if (!ok)
         return QStringLiteral("put lines under other conditions (%1 instead of %2): ")
@@ -624,22 +649,44 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
   if (Scope.Move && deletedLines != insertedLines)
     return QStringLiteral("the moved lines came back changed: \"%1\" became \"%2\"")
         .arg(Shorten(deletedLines.join(u' ')), Shorten(insertedLines.join(u' ')));
-  // Implementations of an addition go under the conditions of its declaration.
+  // Implementations of an addition go under the conditions of its declaration. Conditions
+  // around a whole part of the unit (a unit whose interface and implementation stand in blocks
+  // of their own) do not count: what counts is what the declaration has beyond its class's
+  // conditions, which the implementation must have beyond the conditions of the class's other
+  // implementations (when it has none: beyond those all code of the implementation section
+  // stands under).
   if (Scope.Adds && Scope.Class) {
-    QString declared;
-    bool hasDeclared = false;
+    std::optional<QString> declared;
     for (const THunk& h : hunks)
-      if (h.NewCount > 0 && h.OldStart <= Scope.Class->EndLine() && InRanges(Scope.Insert, h.OldStart) &&
-          !hasDeclared) {
-        declared = newContexts[h.NewStart];
-        hasDeclared = true;
-      }
-    for (const THunk& h : hunks)
-      if (hasDeclared && h.NewCount > 0 && h.OldStart > Scope.Class->EndLine() && newContexts[h.NewStart] != declared)
+      if (!declared && h.NewCount > 0 && h.OldStart <= Scope.Class->EndLine() && InRanges(Scope.Insert, h.OldStart))
+        declared = Beyond(newContexts(h.NewStart), oldContexts(Scope.Class->LineNr()));
+    std::optional<QString> implementations;
+    for (int i = 0; i < Scope.Class->ChildCount(); ++i)
+      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation(); impl && impl->LineNr() >= 0)
+        implementations = implementations ? CommonConditions(*implementations, oldContexts(impl->LineNr()))
+                                          : oldContexts(impl->LineNr());
+    if (!implementations && Scope.ImplementationStart >= 0) {
+      // The conditions every line of code of the implementation section stands under (its
+      // closing "end." left out).
+      int last = static_cast<int>(Old.size()) - 1;
+      while (last > Scope.ImplementationStart && !Old[last].trimmed().startsWith(QStringLiteral("end."), Qt::CaseInsensitive))
+        --last;
+      for (int i = Scope.ImplementationStart; i < last; ++i)
+        if (std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
+                        [](const TPiece& P) { return P.Kind == TPieceKind::Code && !P.Text.trimmed().isEmpty(); }))
+          implementations = implementations ? CommonConditions(*implementations, oldContexts(i)) : oldContexts(i);
+    }
+    for (const THunk& h : hunks) {
+      if (!declared || h.NewCount == 0 || h.OldCount > 0 || h.OldStart <= Scope.Class->EndLine() ||
+          InRanges(Scope.Rewrite, h.OldStart) || InRanges(Scope.Rewrite, h.OldStart - 1))
+        continue;
+      const QString here = Beyond(newContexts(h.NewStart), implementations.value_or(QString()));
+      if (here != *declared)
         return QStringLiteral("an implementation went under other conditions than its declaration (%1 instead of %2): ")
-                   .arg(newContexts[h.NewStart].isEmpty() ? QStringLiteral("none") : newContexts[h.NewStart],
-                        declared.isEmpty() ? QStringLiteral("none") : declared) +
+                   .arg(here.isEmpty() ? QStringLiteral("none") : here,
+                        declared->isEmpty() ? QStringLiteral("none") : *declared) +
                describe(h);
+    }
   }
   return {};
 }
@@ -727,7 +774,10 @@ const std::vector<TSweepCommand>& Commands() {
                         // A class closed on its heading's line gets its "end" a line of its own.
                         Scope.Rewrite.push_back({C->LineNr(), C->LineNr()});
                         if (C->EndLine() != C->LineNr()) Scope.Rewrite.push_back({C->EndLine(), C->EndLine()});
-                        if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) Scope.Insert.push_back(*r);
+                        if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) {
+                          Scope.Insert.push_back(*r);
+                          Scope.ImplementationStart = r->first;
+                        }
                         return [&L, C, Kind] {
                           L.EditorInterface()->SetCursor(C->LineNr(), 0);
                           L.Editor()->AddMemberAtCurLine(Kind);
@@ -765,7 +815,10 @@ const std::vector<TSweepCommand>& Commands() {
                       Scope.Rewrite.push_back(*range);
                       Scope.Insert.push_back({range->first, range->second + 1});
                       Scope.Insert.push_back(ClassRange(C));
-                      if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) Scope.Insert.push_back(*r);
+                      if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) {
+                        Scope.Insert.push_back(*r);
+                        Scope.ImplementationStart = r->first;
+                      }
                       return [&L, range = *range] {
                         // From the first statement's first character to the last one's end.
                         const QString first = L.Buffer()->Strings(range.first);
@@ -913,12 +966,20 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
   TTextModuleLink link(path);
   link.LoadLines(original.ToStringList());
   const QSet<QString> includeLines = IncludeLines(link.Module().get(), info.absolutePath());
+  // Failures in a unit that reads declarations from include files say so: their items carry
+  // the include file's lines.
+  static const QRegularExpression declaration(
+      QStringLiteral(R"(^((class\s+)?(procedure|function|constructor|destructor)\s+\w+\.\w+|\w+\s*=\s*(packed\s+)?(class|record|object|interface)\b))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const bool includedDeclarations =
+      std::any_of(includeLines.begin(), includeLines.end(), [](const QString& L) { return declaration.match(L).hasMatch(); });
   const int classes = ClassCount(link.Module().get());
   ++Totals.Units;
   Totals.Classes += classes;
 
   QStringList before = link.Buffer()->ToStringList();
-  QStringList messagesBefore = ParseMessages(path, before);
+  QStringList messagesBefore = NormalizedMessages(link.ParseMessages());
+  std::vector<TLinePieces> pieces = LexLines(before);
   for (int classIndex = 0; classIndex < classes; ++classIndex) {
     for (const TSweepCommand& command : Commands()) {
       if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
@@ -926,7 +987,6 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
       TCodeItem* c = NthClass(link.Module().get(), index);
       if (!c) break;
       const QString className = c->Name();
-      const std::vector<TLinePieces> pieces = LexLines(before);
       TSweepScope scope;
       const std::function<void()> run = command.Prepare(link, c, scope, pieces);
       if (!run) continue;
@@ -943,6 +1003,7 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
       link.EditorInterface()->ClearSelection();
       bool refused = false;
       QString refusal;
+      const int parses = link.ParseCount();
       try {
         run();
       } catch (const EAbort& E) {
@@ -956,17 +1017,22 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
         refusal = QStringLiteral("%1: %2").arg(QString::fromUtf8(E.ClassName()), E.Message());
       }
       const QStringList after = link.Buffer()->ToStringList();
+      // The model of the text after the command (a command's batch re-parses when it closes).
+      if (after != before && link.ParseCount() == parses) link.Reparse();
       QString problem;
+      std::vector<TLinePieces> newPieces;
       if (refused) {
         if (Settings.Verbose) std::fprintf(stderr, "  refused: %s\n", qUtf8Printable(refusal));
         if (after != before) problem = QStringLiteral("refused (%1) but changed the text").arg(refusal);
       } else if (after != before) {
-        const std::vector<TLinePieces> newPieces = LexLines(after);
+        newPieces = LexLines(after);
         problem = CheckChange(scope, before, after, pieces, newPieces);
         if (problem.isEmpty()) {
           for (const QString& line : after) {
             const QString t = line.trimmed();
-            if (t.size() >= 8 && includeLines.contains(t) && !before.contains(line)) {
+            // Short lines ("I: Integer;", "begin") are written by commands as much as they
+            // stand in include files.
+            if (t.size() >= 16 && includeLines.contains(t) && !before.contains(line)) {
               problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
               break;
             }
@@ -974,7 +1040,7 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
         }
         QStringList messagesAfter;
         if (problem.isEmpty()) {
-          messagesAfter = ParseMessages(path, after);
+          messagesAfter = NormalizedMessages(link.ParseMessages());
           if (const QStringList added = Surplus(messagesAfter, messagesBefore); !added.isEmpty())
             problem = QStringLiteral("new parse message: ") + Shorten(added.first());
         }
@@ -994,7 +1060,10 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
       }
       if (problem.isEmpty()) {
         ++(refused ? Totals.Refused : Totals.Passed);
-        before = after;
+        if (after != before) {
+          before = after;
+          pieces = std::move(newPieces);
+        }
         continue;
       }
       ++Totals.Failed;
@@ -1003,7 +1072,9 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
         SaveStringToFile(stem + QStringLiteral("before.pas"), before.join(u'\n') + u'\n');
         SaveStringToFile(stem + QStringLiteral("after.pas"), after.join(u'\n') + u'\n');
       }
-      Totals.Failures << QStringLiteral("%1: class %2: %3: %4").arg(path, className, command.Name, problem);
+      Totals.Failures << QStringLiteral("%1: class %2: %3: %4%5")
+                             .arg(path, className, command.Name, problem,
+                                  includedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
       // The next command starts from the text before the failed one.
       link.LoadLines(before);
     }

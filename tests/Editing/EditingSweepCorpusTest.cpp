@@ -4,7 +4,8 @@
 // sweep on every class, each checked as EditingSweep.h says. The list is cut into shards, one
 // test each, so that CTest runs them side by side. Each shard prints one line
 // "sweep commands=N passed=N refused=N failed=N" and fails with the list of failed commands
-// (unit, class, command, what changed).
+// (unit, class, command, what changed); with KYX_SWEEP_FAILURES naming a folder, the text before
+// and after each failed command is written there.
 #include "Editing/EditingSweep.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
@@ -38,7 +39,8 @@ TEST_P(EditingSweepCorpus, CommandsMakeTheirChangeOrRefuse) {
   const QStringList units = SweptUnits();
   ASSERT_GE(units.size(), 300);
   TSweepTotals totals;
-  const TSweepSettings settings;
+  TSweepSettings settings;
+  settings.FailureFolder = qEnvironmentVariable("KYX_SWEEP_FAILURES");
   for (qsizetype i = GetParam(); i < units.size(); i += ShardCount) {
     ASSERT_TRUE(QFileInfo(units[i]).isFile())
         << units[i].toStdString() << " is missing: install fpc-source-3.2.2 and lazarus-src-2.2 (scripts/install-deps.sh)";

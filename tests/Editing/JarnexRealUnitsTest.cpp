@@ -5,6 +5,7 @@
 // new property goes below new access methods in the class; members added to a record with a
 // variant part go before that part, which must stay last.
 #include "Editing/JarnexTestSupport.h"
+#include "Editing/ModuleEditors.h"
 #include "Engine/ClassItems.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -244,6 +245,39 @@ INSTANTIATE_TEST_SUITE_P(
                             QStringLiteral("  public"),
                             QStringLiteral("    property NewProperty: Integer read FNewProperty write FNewProperty;")}}),
     [](const ::testing::TestParamInfo<TVariantRecordCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(JarnexRealUnitsTest, ExtractingFromAClassTheEditorCannotWriteIntoIsRefusedBeforeAnyEdit) {
+  // cocoatabcontrols.pas: an Objective-C class, which the model holds without a declaration it
+  // could write into; the selection was commented out and the call written before the refusal.
+  const QStringList unit = {QStringLiteral("unit cocoatabs;"),
+                            QStringLiteral("{$modeswitch objectivec1}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TCocoaTabPage = objcclass(NSTabViewItem)"),
+                            QStringLiteral("  public"),
+                            QStringLiteral("    function lclGetCallback: Integer; override;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("function TCocoaTabPage.lclGetCallback: Integer;"),
+                            QStringLiteral("begin"),
+                            QStringLiteral("  Result := 1;"),
+                            QStringLiteral("end;"),
+                            QStringLiteral("end.")};
+  LinkText(unit);
+  TRect selection;
+  selection.Left = 2;
+  selection.Top = 11;
+  selection.Right = 14;
+  selection.Bottom = 11;
+  CurrentLink()->EditorInterface()->SetSelRect(selection);
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
+    ADD_FAILURE() << "the extraction was not refused";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot perform operation on bad formatted item TCocoaTabPage"));
+  }
+  EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+}
 
 }  // namespace jarnex_real_units
 }  // namespace kyx::test

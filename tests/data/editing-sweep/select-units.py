@@ -10,10 +10,10 @@ import os
 import re
 import sys
 
-MAX_LINES = 2000
+MAX_LINES = 1200
 TREES = [
-    ("/usr/share/fpcsrc/3.2.2", ["rtl", "packages"], 11),
-    ("/usr/lib/lazarus/2.2.6", ["lcl", "components"], 6),
+    ("/usr/share/fpcsrc/3.2.2", ["rtl", "packages"], 2),
+    ("/usr/lib/lazarus/2.2.6", ["lcl", "components"], 3),
 ]
 CLASS_HEAD = re.compile(r"^\s*\w+(<[^>]*>)?\s*=\s*(packed\s+)?(class|object|record|interface)\b(?!\s*(of\b|;))", re.I)
 CLASS_END = re.compile(r"^\s*end\s*;", re.I)
