@@ -279,5 +279,44 @@ TEST_F(JarnexRealUnitsTest, ExtractingFromAClassTheEditorCannotWriteIntoIsRefuse
   EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
 }
 
+TEST_F(JarnexRealUnitsTest, MovingAMemberIntoOrOutOfAConditionalBlockIsRefusedUntouched) {
+  // lmessages.pp: moving Msg below its next field put it inside the "{$ifdef}" block.
+  const QStringList unit = {QStringLiteral("unit lmsg;"),
+                            QStringLiteral("{$define cpu64}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TLMKey = record"),
+                            QStringLiteral("    Msg: Cardinal;"),
+                            QStringLiteral("    {$ifdef cpu64}"),
+                            QStringLiteral("    UnusedMsg: Cardinal;"),
+                            QStringLiteral("    Spare: Cardinal;"),
+                            QStringLiteral("    {$endif}"),
+                            QStringLiteral("    CharCode: Word;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("end.")};
+  for (const char* name : {"Msg", "Spare"}) {
+    SCOPED_TRACE(name);
+    LinkText(unit);
+    TCodeItem* item = FindItem(QString::fromUtf8(name));
+    ASSERT_NE(item, nullptr);
+    try {
+      CurrentLink()->Editor()->MoveItemDown(item);
+      ADD_FAILURE() << "the move was not refused";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Cannot move an entity into or out of a conditional compilation block"));
+    }
+    EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+  }
+  // Inside the block the members change places as before.
+  LinkText(unit);
+  TCodeItem* unused = FindItem(QStringLiteral("UnusedMsg"));
+  ASSERT_NE(unused, nullptr);
+  CurrentLink()->Editor()->MoveItemDown(unused);
+  QStringList expected = unit;
+  expected.swapItemsAt(7, 8);
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
 }  // namespace jarnex_real_units
 }  // namespace kyx::test
