@@ -384,7 +384,7 @@ struct TSweepScope {
   std::vector<TRange> Headings;
   QString OldName;
   QString NewName;
-  // A move: the deleted lines come back, the same texts in the same order.
+  // A move: the deleted lines come back, the same texts.
   bool Move = false;
   // Items named so may be gone from the re-parsed unit.
   QStringList Vanishing;
@@ -646,6 +646,9 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
     if (depth < 0) break;
   }
   if (depth != 0) return QStringLiteral("deleted an unbalanced part of a conditional block");
+  // (As sets of lines: the difference may show either of two neighbours as the one moved.)
+  deletedLines.sort();
+  insertedLines.sort();
   if (Scope.Move && deletedLines != insertedLines)
     return QStringLiteral("the moved lines came back changed: \"%1\" became \"%2\"")
         .arg(Shorten(deletedLines.join(u' ')), Shorten(insertedLines.join(u' ')));
