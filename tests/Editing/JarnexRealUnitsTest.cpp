@@ -318,5 +318,46 @@ TEST_F(JarnexRealUnitsTest, MovingAMemberIntoOrOutOfAConditionalBlockIsRefusedUn
   EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
 }
 
+TEST_F(JarnexRealUnitsTest, AShortClassWithAnUnreadableHeritageTakesNoMemberOutsideIt) {
+  // tests.generics.queue.pas: the parser reads the next type as a member of the class, and
+  // the declaration went below the next class's comment, outside every class.
+  const QStringList unit = {QStringLiteral("unit queues;"),
+                            QStringLiteral("{$mode objfpc}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TMySimpleQueue = Class(Specialize TQueue<String>);"),
+                            QStringLiteral(""),
+                            QStringLiteral("  { TOther }"),
+                            QStringLiteral(""),
+                            QStringLiteral("  TOther = class"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral(""),
+                            QStringLiteral("implementation"),
+                            QStringLiteral(""),
+                            QStringLiteral("end.")};
+  for (const TCodeItemKind kind : {ckMethod, ckField, ckProperty}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    LinkText(unit);
+    CurrentLink()->EditorInterface()->SetCursor(4, 2);
+    try {
+      CurrentLink()->Editor()->AddMemberAtCurLine(kind);
+      ADD_FAILURE() << "the addition was not refused";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Operation not allowed on bad formatted or combined entity TMySimpleQueue"));
+    }
+    EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+  }
+  // What the parser read from the heading as members keeps its place too.
+  LinkText(unit);
+  TCodeItem* c = FindItem(QStringLiteral("TMySimpleQueue"));
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->ChildCount(), 0);
+  TList selection;
+  selection.Add(c->Children(0));
+  EXPECT_THROW(EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scProtected),
+               EKvToolsException);
+  EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+}
+
 }  // namespace jarnex_real_units
 }  // namespace kyx::test
