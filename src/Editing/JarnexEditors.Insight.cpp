@@ -130,6 +130,9 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
     throw EKvToolsException(QStringLiteral("This visibility is not allowed for this classifier"));
   if (TDesignerInterface* designer = Designer(); designer && !designer->AllowChangeVisibility())
     FilterDesignerMembers(*Items, ehfAllowUnwired);
+  // A member the parser could not read whole (read from a class heading it did not understand)
+  // is not re-declared: its text is not known.
+  for (int i = 0; i < Items->Count(); ++i) CheckBadFmt(SelectedItem(*Items, i));
 
   // The item at the cursor, noted before the batch; an editor without a cursor has none.
   TCodeItem* atCursor = nullptr;

@@ -15,13 +15,16 @@
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/ProcItems.h"
+#include "Engine/Tokenizers.h"
 #include "Parser/DelphiExplorers.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -53,6 +56,25 @@ std::vector<TCodeItem*> ChildrenOfKinds(const TCodeItem* Parent, TCodeItems Kind
   std::stable_sort(result.begin(), result.end(),
                    [](const TCodeItem* A, const TCodeItem* B) { return A->LineNr() < B->LineNr(); });
   return result;
+}
+
+// Whether the conditional directives of Code close every block they open and open every block
+// they close ("{$ifdef X} ... {$endif}" whole, no lone "{$else}" or "{$endif}").
+bool ConditionsBalanced(const QString& Code) {
+  static const QRegularExpression word(QStringLiteral(R"(^(?:\{|\(\*)\$([A-Za-z]+))"));
+  int depth = 0;
+  const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkDirective) continue;
+    const QString directive = word.match(tokenizer->Token()).captured(1).toLower();
+    if (directive == u"if" || directive == u"ifdef" || directive == u"ifndef" || directive == u"ifopt")
+      ++depth;
+    else if ((directive == u"else" || directive == u"elseif") && depth == 0)
+      return false;
+    else if ((directive == u"endif" || directive == u"ifend") && depth-- == 0)
+      return false;
+  }
+  return depth == 0;
 }
 
 bool IsForwardDeclaration(const TCodeItem* Item) {
@@ -379,6 +401,16 @@ void TJarnexEditor::VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target) {
                         (AllTypeKinds.Contains(Source->Kind()) && AllTypeKinds.Contains(Target->Kind()));
   if (!sameKind || Source->Visibility() != Target->Visibility() || Source->Parent() != Target->Parent())
     throw EKvToolsException(QStringLiteral("Cannot move beyond type, visibility or parent"));
+  // The lines the entity passes (the target and what stands between them) must not open or
+  // close a conditional block: the entity would change the conditions it is compiled under.
+  TModuleEditBatch batch(*this);
+  const bool down = Target->StartLine() > Source->StartLine();
+  const int first = down ? Source->EndLine() + 1 : Target->StartLine();
+  const int last = std::min(down ? Target->EndLine() : Source->StartLine() - 1, Code()->Count() - 1);
+  QStringList passed;
+  for (int i = std::max(first, 0); i <= last; ++i) passed << GetCodeLine(i);
+  if (!ConditionsBalanced(passed.join(u'\n')))
+    throw EKvToolsException(QStringLiteral("Cannot move an entity into or out of a conditional compilation block"));
   const auto* sourceImpl = dynamic_cast<const TMethodImplItem*>(Source);
   const auto* targetImpl = dynamic_cast<const TMethodImplItem*>(Target);
   if (!sourceImpl || !targetImpl || SameText(sourceImpl->BaseClass(), targetImpl->BaseClass())) return;

@@ -10,10 +10,12 @@
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/Tokenizers.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kyx {
 
@@ -59,6 +61,14 @@ int IndexOfChild(const TCodeItem* Parent, const TCodeItem* Child) {
   for (int i = 0; i < Parent->ChildCount(); ++i)
     if (Parent->Children(i) == Child) return i;
   return -1;
+}
+
+// Whether the line holds the word "end" as code (not in a comment or string).
+bool HoldsEndWord(const QString& Line) {
+  const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Line);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+    if (kind == tkIdent && SameText(tokenizer->Token(), u"end")) return true;
+  return false;
 }
 
 bool IsImplOf(const TCodeItem* X, const QString& ClassPath) {
@@ -402,6 +412,11 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
 
 void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
+  // A class the parser could not read whole may have run on into what follows it (a short
+  // class whose heritage the grammar does not know reads the next type as its member): when
+  // its last line holds no "end", where it ends is not known and nothing is written into it.
+  if (C->BadFormat() && C->LineNr() >= 0 && C->EndLine() > C->HeaderEndLine() && !HoldsEndWord(GetCodeLine(C->EndLine())))
+    CheckBadFmt(C);
   // A body whose "end" stands on the heading's line ("EFoo = class(Exception) end;") has no
   // line a member could go to, and rewriting the heading would drop the "end": it gets a line
   // of its own, as the short form does.

@@ -5,6 +5,7 @@
 // new property goes below new access methods in the class; members added to a record with a
 // variant part go before that part, which must stay last.
 #include "Editing/JarnexTestSupport.h"
+#include "Editing/ModuleEditors.h"
 #include "Engine/ClassItems.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -244,6 +245,119 @@ INSTANTIATE_TEST_SUITE_P(
                             QStringLiteral("  public"),
                             QStringLiteral("    property NewProperty: Integer read FNewProperty write FNewProperty;")}}),
     [](const ::testing::TestParamInfo<TVariantRecordCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(JarnexRealUnitsTest, ExtractingFromAClassTheEditorCannotWriteIntoIsRefusedBeforeAnyEdit) {
+  // cocoatabcontrols.pas: an Objective-C class, which the model holds without a declaration it
+  // could write into; the selection was commented out and the call written before the refusal.
+  const QStringList unit = {QStringLiteral("unit cocoatabs;"),
+                            QStringLiteral("{$modeswitch objectivec1}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TCocoaTabPage = objcclass(NSTabViewItem)"),
+                            QStringLiteral("  public"),
+                            QStringLiteral("    function lclGetCallback: Integer; override;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("function TCocoaTabPage.lclGetCallback: Integer;"),
+                            QStringLiteral("begin"),
+                            QStringLiteral("  Result := 1;"),
+                            QStringLiteral("end;"),
+                            QStringLiteral("end.")};
+  LinkText(unit);
+  TRect selection;
+  selection.Left = 2;
+  selection.Top = 11;
+  selection.Right = 14;
+  selection.Bottom = 11;
+  CurrentLink()->EditorInterface()->SetSelRect(selection);
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
+    ADD_FAILURE() << "the extraction was not refused";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot perform operation on bad formatted item TCocoaTabPage"));
+  }
+  EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+}
+
+TEST_F(JarnexRealUnitsTest, MovingAMemberIntoOrOutOfAConditionalBlockIsRefusedUntouched) {
+  // lmessages.pp: moving Msg below its next field put it inside the "{$ifdef}" block.
+  const QStringList unit = {QStringLiteral("unit lmsg;"),
+                            QStringLiteral("{$define cpu64}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TLMKey = record"),
+                            QStringLiteral("    Msg: Cardinal;"),
+                            QStringLiteral("    {$ifdef cpu64}"),
+                            QStringLiteral("    UnusedMsg: Cardinal;"),
+                            QStringLiteral("    Spare: Cardinal;"),
+                            QStringLiteral("    {$endif}"),
+                            QStringLiteral("    CharCode: Word;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("end.")};
+  for (const char* name : {"Msg", "Spare"}) {
+    SCOPED_TRACE(name);
+    LinkText(unit);
+    TCodeItem* item = FindItem(QString::fromUtf8(name));
+    ASSERT_NE(item, nullptr);
+    try {
+      CurrentLink()->Editor()->MoveItemDown(item);
+      ADD_FAILURE() << "the move was not refused";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Cannot move an entity into or out of a conditional compilation block"));
+    }
+    EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+  }
+  // Inside the block the members change places as before.
+  LinkText(unit);
+  TCodeItem* unused = FindItem(QStringLiteral("UnusedMsg"));
+  ASSERT_NE(unused, nullptr);
+  CurrentLink()->Editor()->MoveItemDown(unused);
+  QStringList expected = unit;
+  expected.swapItemsAt(7, 8);
+  EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
+}
+
+TEST_F(JarnexRealUnitsTest, AShortClassWithAnUnreadableHeritageTakesNoMemberOutsideIt) {
+  // tests.generics.queue.pas: the parser reads the next type as a member of the class, and
+  // the declaration went below the next class's comment, outside every class.
+  const QStringList unit = {QStringLiteral("unit queues;"),
+                            QStringLiteral("{$mode objfpc}"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TMySimpleQueue = Class(Specialize TQueue<String>);"),
+                            QStringLiteral(""),
+                            QStringLiteral("  { TOther }"),
+                            QStringLiteral(""),
+                            QStringLiteral("  TOther = class"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral(""),
+                            QStringLiteral("implementation"),
+                            QStringLiteral(""),
+                            QStringLiteral("end.")};
+  for (const TCodeItemKind kind : {ckMethod, ckField, ckProperty}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    LinkText(unit);
+    CurrentLink()->EditorInterface()->SetCursor(4, 2);
+    try {
+      CurrentLink()->Editor()->AddMemberAtCurLine(kind);
+      ADD_FAILURE() << "the addition was not refused";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Operation not allowed on bad formatted or combined entity TMySimpleQueue"));
+    }
+    EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+  }
+  // What the parser read from the heading as members keeps its place too.
+  LinkText(unit);
+  TCodeItem* c = FindItem(QStringLiteral("TMySimpleQueue"));
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->ChildCount(), 0);
+  TList selection;
+  selection.Add(c->Children(0));
+  EXPECT_THROW(EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scProtected),
+               EKvToolsException);
+  EXPECT_TRUE(SameLines(unit, *CurrentLink()->Buffer()));
+}
 
 }  // namespace jarnex_real_units
 }  // namespace kyx::test

@@ -35,7 +35,7 @@ TTextModuleLink::TTextModuleLink(const QString& FileName, const TModuleEditorFac
       FDesigner(std::make_unique<TFakeDesignerInterface>()) {
   KYX_ASSERT(Factory, "Module link without an editor factory");
   FEditorInterface->SetModuleName(FileName);
-  FModule = Parse();
+  FModule = Parse(FMessages);
   ++FParseCount;
   FEditor = Factory(FModule.get(), nullptr);
   KYX_ASSERT(FEditor, "The editor factory made no editor");
@@ -67,7 +67,7 @@ TTextModuleLink::~TTextModuleLink() {
   FSynchronizer->OnLinesDeleted = nullptr;
 }
 
-std::shared_ptr<TModuleItem> TTextModuleLink::Parse() const {
+std::shared_ptr<TModuleItem> TTextModuleLink::Parse(TMessagesItem*& Messages) const {
   KYX_ASSERT(ExplorerRegistry, "No explorer registry");
   // As the module cache reads a buffer the IDE opened: an extension no language claims (a
   // ".pp" unit) is read as Pascal.
@@ -75,6 +75,7 @@ std::shared_ptr<TModuleItem> TTextModuleLink::Parse() const {
       ExplorerRegistry->CreateExplorer(ResolveUndefinedLanguage(ExplorerRegistry->ModuleLanguage(FFileName)));
   explorer->Module()->SetFileName(FFileName);
   explorer->Refresh(FBuffer.get());
+  Messages = explorer->Errors();
   // The explorer owns the tree; the shared pointer keeps the explorer as long as the tree is
   // read by anyone.
   TModuleItem* module = explorer->Module();
@@ -89,7 +90,9 @@ void TTextModuleLink::Reparse() {
     return;
   }
   FReparsePending = false;
-  std::shared_ptr<TModuleItem> parsed = Parse();
+  TMessagesItem* messages = nullptr;
+  std::shared_ptr<TModuleItem> parsed = Parse(messages);
+  FMessages = messages;
   FPreviousModule = std::move(FModule);
   FModule = std::move(parsed);
   ++FParseCount;

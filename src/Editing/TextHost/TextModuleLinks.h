@@ -20,6 +20,7 @@ namespace kyx {
 class TEditSynchronizer;
 class TFakeDesignerInterface;
 class TModuleEditor;
+class TMessagesItem;
 class TModuleItem;
 class TStringList;
 class TStrings;
@@ -61,11 +62,14 @@ public:
   std::shared_ptr<TModuleItem> Module() const { return FModule; }
   // How many parses the link made.
   int ParseCount() const { return FParseCount; }
+  // The messages of the newest parse.
+  TMessagesItem* ParseMessages() const { return FMessages; }
 
   std::function<void(TModuleLinkMoment Moment)> OnMoment;
 
 private:
-  std::shared_ptr<TModuleItem> Parse() const;
+  // Parses the buffer; Messages receives the parse's messages (they live as long as the tree).
+  std::shared_ptr<TModuleItem> Parse(TMessagesItem*& Messages) const;
 
   QString FFileName;
   std::unique_ptr<TStringList> FBuffer;
@@ -74,6 +78,7 @@ private:
   std::unique_ptr<TFakeDesignerInterface> FDesigner;
   std::shared_ptr<TModuleItem> FModule;
   std::shared_ptr<TModuleItem> FPreviousModule;
+  TMessagesItem* FMessages = nullptr;
   std::unique_ptr<TModuleEditor> FEditor;
   int FParseCount = 0;
   // A parse was asked for inside a batch: closing the batch makes it.

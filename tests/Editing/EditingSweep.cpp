@@ -1,0 +1,1088 @@
+#include "Editing/EditingSweep.h"
+
+#include "Caches/ModuleCacheTestSupport.h"
+#include "Engine/CodeItemModels.h"
+
+#include "Editing/EditingHooks.h"
+#include "Editing/EditingOptions.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/PascalEditors.h"
+#include "Editing/TextHost/Scripting.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/PropLinks.h"
+#include "Engine/SortingOpts.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/ClassEx.h"
+#include "World/Editable.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kyx::test::editing_sweep {
+
+namespace {
+
+// --- the text: pieces of lines, conditional blocks ------------------------------------------
+
+enum class TPieceKind : uint8_t { Code, Comment, Directive, String };
+
+struct TPiece {
+  TPieceKind Kind;
+  QString Text;
+};
+
+using TLinePieces = std::vector<TPiece>;
+
+// The lines cut into code, comments, compiler directives and strings (comments may span
+// lines: each line holds its part).
+std::vector<TLinePieces> LexLines(const QStringList& Lines) {
+  std::vector<TLinePieces> result(static_cast<size_t>(Lines.size()));
+  // The closer of the comment open at a line's start ("}" or "*)"; empty for none), and
+  // whether it is a directive.
+  QString closer;
+  TPieceKind openKind = TPieceKind::Comment;
+  for (qsizetype l = 0; l < Lines.size(); ++l) {
+    const QString& s = Lines[l];
+    TLinePieces& pieces = result[static_cast<size_t>(l)];
+    // Code runs are collected by position and cut out once.
+    qsizetype codeStart = -1;
+    auto flushCode = [&](qsizetype End) {
+      if (codeStart >= 0 && End > codeStart) pieces.push_back({TPieceKind::Code, s.mid(codeStart, End - codeStart)});
+      codeStart = -1;
+    };
+    qsizetype i = 0;
+    if (!closer.isEmpty()) {
+      const qsizetype end = s.indexOf(closer);
+      if (end < 0) {
+        if (!s.isEmpty()) pieces.push_back({openKind, s});
+        continue;
+      }
+      pieces.push_back({openKind, s.left(end + closer.size())});
+      i = end + closer.size();
+      closer.clear();
+    }
+    while (i < s.size()) {
+      const QChar c = s[i];
+      const bool brace = c == u'{';
+      if (brace || (c == u'(' && i + 1 < s.size() && s[i + 1] == u'*')) {
+        // A comment or directive: to its closer on this line, or to the line's end.
+        flushCode(i);
+        const qsizetype open = brace ? 1 : 2;
+        openKind = i + open < s.size() && s[i + open] == u'$' ? TPieceKind::Directive : TPieceKind::Comment;
+        const QString close = brace ? QStringLiteral("}") : QStringLiteral("*)");
+        const qsizetype end = s.indexOf(close, i + open);
+        if (end < 0) {
+          pieces.push_back({openKind, s.mid(i)});
+          closer = close;
+          i = s.size();
+        } else {
+          pieces.push_back({openKind, s.mid(i, end + close.size() - i)});
+          i = end + close.size();
+        }
+        continue;
+      }
+      if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'/') {
+        flushCode(i);
+        pieces.push_back({TPieceKind::Comment, s.mid(i)});
+        i = s.size();
+        break;
+      }
+      if (c == u'\'') {
+        flushCode(i);
+        qsizetype end = i + 1;
+        while (end < s.size()) {
+          if (s[end] == u'\'') {
+            if (end + 1 < s.size() && s[end + 1] == u'\'') {
+              end += 2;
+              continue;
+            }
+            break;
+          }
+          ++end;
+        }
+        pieces.push_back({TPieceKind::String, s.mid(i, end + 1 - i)});
+        i = end + 1;
+        continue;
+      }
+      if (codeStart < 0) codeStart = i;
+      ++i;
+    }
+    flushCode(s.size());
+  }
+  return result;
+}
+
+bool IsBlank(const QString& Line) { return Line.trimmed().isEmpty(); }
+
+// The conditional directive a piece is, as a lower-case keyword ("if", "else", "endif"); empty
+// for any other piece.
+QString ConditionalKeyword(const TPiece& Piece) {
+  if (Piece.Kind != TPieceKind::Directive) return {};
+  static const QRegularExpression word(QStringLiteral(R"(^(?:\{|\(\*)\$([A-Za-z]+))"));
+  const QRegularExpressionMatch m = word.match(Piece.Text);
+  if (!m.hasMatch()) return {};
+  const QString w = m.captured(1).toLower();
+  if (w == u"if" || w == u"ifdef" || w == u"ifndef" || w == u"ifopt") return QStringLiteral("if");
+  if (w == u"else" || w == u"elseif") return QStringLiteral("else");
+  if (w == u"endif" || w == u"ifend") return QStringLiteral("endif");
+  return {};
+}
+
+// The conditions in force at the start of each line (and one past the last line): the open
+// conditional directives, each with the branch taken, as one text.
+QStringList ConditionContexts(const std::vector<TLinePieces>& Pieces) {
+  QStringList result;
+  QStringList stack;
+  for (const TLinePieces& line : Pieces) {
+    result << stack.join(u'|');
+    for (const TPiece& p : line) {
+      const QString kw = ConditionalKeyword(p);
+      const QString text = p.Text.simplified().toLower();
+      if (kw == u"if") {
+        stack << text;
+      } else if (kw == u"else") {
+        if (!stack.isEmpty()) stack.last() += QStringLiteral(" / ") + text;
+      } else if (kw == u"endif") {
+        if (!stack.isEmpty()) stack.removeLast();
+      }
+    }
+  }
+  result << stack.join(u'|');
+  return result;
+}
+
+// --- the line difference ----------------------------------------------------------------------
+
+struct THunk {
+  int OldStart;
+  int OldCount;
+  int NewStart;
+  int NewCount;
+};
+
+// The smallest line difference (Myers), as runs of changed lines.
+std::vector<THunk> LineDiff(const QStringList& A, const QStringList& B) {
+  int prefix = 0;
+  const int sizeA = static_cast<int>(A.size());
+  const int sizeB = static_cast<int>(B.size());
+  while (prefix < sizeA && prefix < sizeB && A[prefix] == B[prefix]) ++prefix;
+  int suffix = 0;
+  while (suffix < sizeA - prefix && suffix < sizeB - prefix && A[sizeA - 1 - suffix] == B[sizeB - 1 - suffix]) ++suffix;
+  const int n = sizeA - prefix - suffix;
+  const int m = sizeB - prefix - suffix;
+  if (n == 0 && m == 0) return {};
+  auto a = [&](int i) -> const QString& { return A[prefix + i]; };
+  auto b = [&](int i) -> const QString& { return B[prefix + i]; };
+  // Past this many edits the middle is taken as one change.
+  constexpr int MaxEdits = 3000;
+  const int max = std::min(n + m, MaxEdits);
+  std::vector<int> v(static_cast<size_t>(2 * max + 3), 0);
+  const int off = max + 1;
+  std::vector<std::vector<int>> trace;
+  int found = -1;
+  for (int d = 0; d <= max && found < 0; ++d) {
+    trace.emplace_back(v.begin() + (off - d - 1), v.begin() + (off + d + 2));
+    for (int k = -d; k <= d; k += 2) {
+      int x = (k == -d || (k != d && v[off + k - 1] < v[off + k + 1])) ? v[off + k + 1] : v[off + k - 1] + 1;
+      int y = x - k;
+      while (x < n && y < m && a(x) == b(y)) {
+        ++x;
+        ++y;
+      }
+      v[off + k] = x;
+      if (x >= n && y >= m) {
+        found = d;
+        break;
+      }
+    }
+  }
+  if (found < 0) return {THunk{prefix, n, prefix, m}};
+  // Back from the end: which old lines are deleted, which new lines inserted.
+  std::vector<bool> deleted(static_cast<size_t>(n), false);
+  std::vector<bool> inserted(static_cast<size_t>(m), false);
+  int x = n;
+  int y = m;
+  for (int d = found; d > 0; --d) {
+    const std::vector<int>& t = trace[static_cast<size_t>(d)];
+    auto at = [&](int k) { return t[static_cast<size_t>(k + d + 1)]; };
+    const int k = x - y;
+    const int prevK = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? k + 1 : k - 1;
+    const int prevX = at(prevK);
+    const int prevY = prevX - prevK;
+    while (x > prevX && y > prevY) {
+      --x;
+      --y;
+    }
+    if (x == prevX)
+      inserted[static_cast<size_t>(prevY)] = true;
+    else
+      deleted[static_cast<size_t>(prevX)] = true;
+    x = prevX;
+    y = prevY;
+  }
+  std::vector<THunk> hunks;
+  int i = 0;
+  int j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && !deleted[static_cast<size_t>(i)] && !inserted[static_cast<size_t>(j)]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    THunk h{prefix + i, 0, prefix + j, 0};
+    while (i < n && deleted[static_cast<size_t>(i)]) ++i, ++h.OldCount;
+    while (j < m && inserted[static_cast<size_t>(j)]) ++j, ++h.NewCount;
+    while (i < n && deleted[static_cast<size_t>(i)]) ++i, ++h.OldCount;
+    hunks.push_back(h);
+  }
+  return hunks;
+}
+
+// --- the model: items, messages, include files ------------------------------------------------
+
+TCodeItem* NthClass(TCodeItem* Item, int& Index) {
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    TCodeItem* child = Item->Children(i);
+    if (ClassKinds.Contains(child->Kind()) && Index-- == 0) return child;
+    if (TCodeItem* found = NthClass(child, Index)) return found;
+  }
+  return nullptr;
+}
+
+int ClassCount(TCodeItem* Item) {
+  int count = 0;
+  for (int i = 0; i < Item->ChildCount(); ++i)
+    count += (ClassKinds.Contains(Item->Children(i)->Kind()) ? 1 : 0) + ClassCount(Item->Children(i));
+  return count;
+}
+
+TCodeItem* FirstChild(TCodeItem* Class, TCodeItemKind Kind) {
+  for (int i = 0; i < Class->ChildCount(); ++i)
+    if (Class->Children(i)->Kind() == Kind && !Class->Children(i)->Name().isEmpty() && Class->Children(i)->LineNr() >= 0)
+      return Class->Children(i);
+  return nullptr;
+}
+
+// The first method of the class that has an implementation with a body in the unit.
+TProcItem* FirstImplemented(TCodeItem* Class) {
+  for (int i = 0; i < Class->ChildCount(); ++i)
+    if (auto* method = dynamic_cast<TProcItem*>(Class->Children(i)); method && method->Kind() == ckMethod)
+      if (TProcItem* impl = method->Impl(); impl && impl->LineNr() >= 0 && impl->BeginLine() > impl->LineNr() &&
+                                            impl->EndLine() > impl->BeginLine())
+        return impl;
+  return nullptr;
+}
+
+// Every named item of the tree, as a path of kinds and lower-case names (visibility and
+// declaration sections left out: a command may empty and remove them).
+void Inventory(TCodeItem* Item, const QString& Path, QStringList& Out) {
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    TCodeItem* child = Item->Children(i);
+    const TCodeItemKind kind = child->Kind();
+    if (kind == ckVisibility || kind == ckCodeSection) continue;
+    const QString path = Path + u'/' + QString::number(static_cast<int>(kind)) + u':' + child->Name().toLower();
+    if (!child->Name().isEmpty()) Out << path;
+    Inventory(child, path, Out);
+  }
+}
+
+// Whether a path names Name (a part, or the last dotted part of one).
+bool PathNames(const QString& Path, const QString& Name) {
+  const QString name = Name.toLower();
+  for (const QString& part : Path.split(u'/')) {
+    const QString n = part.section(u':', 1);
+    if (n == name || n.section(u'.', -1) == name) return true;
+  }
+  return false;
+}
+
+// The messages of a parse, line and column numbers left out (they move with the edits), sorted.
+QStringList NormalizedMessages(const TMessagesItem* Messages) {
+  static const QRegularExpression digits(QStringLiteral("\\d+"));
+  QStringList result;
+  for (int i = 0; Messages && i < Messages->MsgCount(); ++i)
+    result << QString(Messages->Messages(i)->Message()).replace(digits, QStringLiteral("#"));
+  result.sort();
+  return result;
+}
+
+// Entries of After that Before lacks (both sorted; counted with repetition).
+QStringList Surplus(const QStringList& After, const QStringList& Before) {
+  QStringList result;
+  qsizetype i = 0;
+  for (const QString& a : After) {
+    while (i < Before.size() && Before[i] < a) ++i;
+    if (i < Before.size() && Before[i] == a)
+      ++i;
+    else
+      result << a;
+  }
+  return result;
+}
+
+// The lines of the include files the unit reads (found from its folder), trimmed.
+QSet<QString> IncludeLines(TCodeItem* Item, const QString& Folder) {
+  QSet<QString> result;
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    TCodeItem* child = Item->Children(i);
+    if (const auto* include = dynamic_cast<const TIncludeFileItem*>(child)) {
+      QString name = include->FileName();
+      name.replace(u'\\', u'/');
+      const QString path = QFileInfo(name).isAbsolute() ? name : QDir(Folder).filePath(name);
+      if (QFileInfo(path).isFile()) {
+        try {
+          for (const QString& line : LoadStringFromFile(path).split(u'\n')) result.insert(line.trimmed());
+        } catch (const Exception&) {
+        }
+      }
+    }
+    result.unite(IncludeLines(child, Folder));
+  }
+  return result;
+}
+
+// --- the scope of a command ---------------------------------------------------------------------
+
+using TRange = std::pair<int, int>;  // first and last line, both included
+
+bool InRanges(const std::vector<TRange>& Ranges, int Line) {
+  return std::any_of(Ranges.begin(), Ranges.end(), [Line](const TRange& r) { return Line >= r.first && Line <= r.second; });
+}
+
+// The lines a command names, in the text before the command:
+// - Rewrite: lines it may delete or replace (the renamed lines, the deleted member's own text,
+//   the extracted statements, the moved member);
+// - Insert: places where it may put new lines (a position is the line before which they go):
+//   inside the class's declaration (after its heading, up to its "end"), in the implementation
+//   section (a new method body), inside the routine a local variable goes to;
+// - Own: the deleted member's own lines: their comments and directives go with them (the
+//   directives only as balanced blocks); a rewritten line outside them keeps every comment and
+//   directive it had, somewhere in the new text.
+// Blank lines may go anywhere a line may be inserted, and next to a rewritten line: commands
+// keep one blank line between declarations.
+struct TSweepScope {
+  std::vector<TRange> Rewrite;
+  std::vector<TRange> Insert;
+  std::vector<TRange> Own;
+  // A rename: every changed line stays one line and differs only in the name, also in
+  // comments and strings (the rename option PlainText is on by default).
+  bool Rename = false;
+  // The renamed item's headings (declaration and implementation), which are written anew.
+  std::vector<TRange> Headings;
+  QString OldName;
+  QString NewName;
+  // A move: the deleted lines come back, the same texts.
+  bool Move = false;
+  // Items named so may be gone from the re-parsed unit.
+  QStringList Vanishing;
+  // Additions: a declaration goes under the conditions of the class or of the member it is
+  // placed after, and an implementation under the same conditions as its declaration.
+  bool Adds = false;
+  TCodeItem* Class = nullptr;
+  // The first line of the implementation section (-1: none).
+  int ImplementationStart = -1;
+  // Moves: the member keeps its conditions.
+  int MovedLine = -1;
+};
+
+// "the lines in the class (its heading to its end line)".
+TRange ClassRange(TCodeItem* C) { return {C->LineNr() + 1, std::max(C->LineNr() + 1, C->EndLine())}; }
+
+// The implementation section's lines: after its heading to the end of the text.
+std::optional<TRange> ImplementationRange(TModuleItem* Module, int LineCount) {
+  for (int i = 0; i < Module->ChildCount(); ++i)
+    if (auto* section = dynamic_cast<TModuleSectionItem*>(Module->Children(i));
+        section && !dynamic_cast<TIncludeFileItem*>(section) && section->Section() == msImplementation &&
+        section->LineNr() >= 0)
+      return TRange{section->LineNr() + 1, LineCount};
+  return std::nullopt;
+}
+
+// An item's own lines: its heading to its end, and the comment lines above it that the parser
+// gave it (its prolog: the comments up to the code or directive above, blank lines between
+// them included, as the default comment association reads them).
+TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
+  int first = Item->LineNr();
+  while (first > Item->StartLine() && first - 1 < static_cast<int>(Pieces.size())) {
+    const TLinePieces& above = Pieces[static_cast<size_t>(first - 1)];
+    const bool commentOnly = std::all_of(above.begin(), above.end(), [](const TPiece& p) {
+      return p.Kind == TPieceKind::Comment || (p.Kind == TPieceKind::Code && p.Text.trimmed().isEmpty());
+    });
+    if (!commentOnly) break;
+    --first;
+  }
+  return {first, Item->EndLine()};
+}
+
+// Every whole-word occurrence of the two names replaced by one mark.
+QString NameMarked(const QString& Line, const QString& OldName, const QString& NewName) {
+  QString result = Line;
+  for (const QString& name : {OldName, NewName}) {
+    const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(name)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    result.replace(word, QStringLiteral("\x01"));
+  }
+  return result;
+}
+
+// The conditions of Context beyond those of Outer (all of them when Context does not lie
+// inside Outer).
+QString Beyond(const QString& Context, const QString& Outer) {
+  if (Outer.isEmpty()) return Context;
+  if (Context == Outer) return {};
+  if (Context.startsWith(Outer + u'|')) return Context.mid(Outer.size() + 1);
+  return Context;
+}
+
+// The conditions two contexts share from the outside in.
+QString CommonConditions(const QString& A, const QString& B) {
+  const QStringList a = A.split(u'|', Qt::SkipEmptyParts);
+  const QStringList b = B.split(u'|', Qt::SkipEmptyParts);
+  QStringList common;
+  for (qsizetype i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) common << a[i];
+  return common.join(u'|');
+}
+
+QString Shorten(const QString& Text) { return Text.size() > 120 ? Text.left(117) + QStringLiteral("...") : Text; }
+
+// What went wrong with the change from Old to New, empty when nothing did.
+QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStringList& New,
+                    const std::vector<TLinePieces>& OldPieces, const std::vector<TLinePieces>& NewPieces) {
+  std::vector<THunk> hunks = LineDiff(Old, New);
+  if (hunks.empty()) return {};
+  // A run of lines inserted or deleted between equal lines can be shown at more than one
+  // place ("end;" deleted above a routine or below it): each such run goes where it fits the
+  // lines the command names, if it fits anywhere.
+  for (size_t k = 0; k < hunks.size(); ++k) {
+    THunk& h = hunks[k];
+    if (h.OldCount > 0 && h.NewCount > 0) continue;
+    const int low = k == 0 ? 0 : hunks[k - 1].OldStart + hunks[k - 1].OldCount;
+    const int high = k + 1 == hunks.size() ? static_cast<int>(Old.size()) : hunks[k + 1].OldStart;
+    auto fits = [&](const THunk& At) {
+      if (At.NewCount > 0)
+        return InRanges(Scope.Insert, At.OldStart) || InRanges(Scope.Rewrite, At.OldStart) ||
+               InRanges(Scope.Rewrite, At.OldStart - 1);
+      for (int i = At.OldStart; i < At.OldStart + At.OldCount; ++i)
+        if (!InRanges(Scope.Rewrite, i) && !IsBlank(Old[i])) return false;
+      return true;
+    };
+    if (fits(h)) continue;
+    THunk at = h;
+    // Up as far as it goes, then down, trying each place.
+    while (true) {
+      const bool up = at.NewCount > 0 ? at.OldStart > low && at.NewStart > 0 && New[at.NewStart - 1] == New[at.NewStart + at.NewCount - 1]
+                                      : at.OldStart > low && Old[at.OldStart - 1] == Old[at.OldStart + at.OldCount - 1];
+      if (!up) break;
+      --at.OldStart;
+      --at.NewStart;
+    }
+    while (!fits(at)) {
+      const bool down = at.NewCount > 0
+                            ? at.OldStart < high && at.NewStart + at.NewCount < New.size() &&
+                                  New[at.NewStart] == New[at.NewStart + at.NewCount]
+                            : at.OldStart + at.OldCount < high && Old[at.OldStart] == Old[at.OldStart + at.OldCount];
+      if (!down) break;
+      ++at.OldStart;
+      ++at.NewStart;
+    }
+    if (fits(at)) h = at;
+  }
+  auto describe = [&](const THunk& h) {
+    QString text = h.OldCount == 0 ? QStringLiteral("before line %1").arg(h.OldStart + 1)
+                                   : QStringLiteral("lines %1-%2").arg(h.OldStart + 1).arg(h.OldStart + h.OldCount);
+    if (h.OldCount > 0) text += QStringLiteral(" \"%1\"").arg(Shorten(Old[h.OldStart].trimmed()));
+    if (h.NewCount > 0)
+      text += QStringLiteral(" became %1 lines from \"%2\"").arg(h.NewCount).arg(Shorten(New[h.NewStart].trimmed()));
+    else
+      text += QStringLiteral(" deleted");
+    return text;
+  };
+  // The conditions at a line; none for a line the text does not have (an item read from an
+  // include file carries that file's lines).
+  const QStringList oldContextList = ConditionContexts(OldPieces);
+  const QStringList newContextList = ConditionContexts(NewPieces);
+  auto oldContexts = [&oldContextList](int Line) { return Line >= 0 && Line < oldContextList.size() ? oldContextList[Line] : QString(); };
+  auto newContexts = [&newContextList](int Line) { return Line >= 0 && Line < newContextList.size() ? newContextList[Line] : QString(); };
+  std::multiset<QString> lostMarks;
+  std::multiset<QString> newMarks;
+  QStringList deletedLines;
+  QStringList insertedLines;
+  QStringList ownDirectives;
+  for (const THunk& h : hunks) {
+    if (Scope.Rename) {
+      bool sameLines = h.OldCount == h.NewCount;
+      for (int i = 0; sameLines && i < h.OldCount; ++i)
+        sameLines = NameMarked(Old[h.OldStart + i], Scope.OldName, Scope.NewName) ==
+                    NameMarked(New[h.NewStart + i], Scope.OldName, Scope.NewName);
+      if (sameLines) continue;
+      // A heading of the renamed item is written anew from the model: the same code (but
+      // for the name, letter case, blanks, line breaks and an empty parameter list), the same
+      // comments and directives in order. Lines around it that differ only in the name are
+      // left out of the comparison.
+      THunk core = h;
+      auto renamedOnly = [&](int OldLine, int NewLine) {
+        return NameMarked(Old[OldLine], Scope.OldName, Scope.NewName) == NameMarked(New[NewLine], Scope.OldName, Scope.NewName);
+      };
+      while (core.OldCount > 1 && core.NewCount > 1 && renamedOnly(core.OldStart, core.NewStart)) {
+        ++core.OldStart, --core.OldCount;
+        ++core.NewStart, --core.NewCount;
+      }
+      while (core.OldCount > 1 && core.NewCount > 1 &&
+             renamedOnly(core.OldStart + core.OldCount - 1, core.NewStart + core.NewCount - 1))
+        --core.OldCount, --core.NewCount;
+      const bool heading = core.OldCount > 0 && InRanges(Scope.Headings, core.OldStart) &&
+                           InRanges(Scope.Headings, core.OldStart + core.OldCount - 1);
+      if (!heading)
+        return QStringLiteral("rename changed more than the name: ") + describe(h);
+      auto code = [&](const std::vector<TLinePieces>& Pieces, int First, int Count) {
+        QString text;
+        for (int i = First; i < First + Count; ++i)
+          for (const TPiece& p : Pieces[static_cast<size_t>(i)])
+            if (p.Kind == TPieceKind::Code || p.Kind == TPieceKind::String) text += p.Text;
+        // Blanks around commas and runs of blanks made alike (in the names too: a grouped
+        // field's name lists the group), then all blanks dropped after the names are marked.
+        static const QRegularExpression comma(QStringLiteral("\\s*,\\s*"));
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        auto alike = [](QString T) { return T.replace(comma, QStringLiteral(",")).replace(blanks, QStringLiteral(" ")); };
+        return NameMarked(alike(text), alike(Scope.OldName), alike(Scope.NewName))
+            .remove(blanks)
+            .replace(QStringLiteral("()"), QString())
+            .toLower();
+      };
+      auto marks = [&](const std::vector<TLinePieces>& Pieces, int First, int Count) {
+        QStringList list;
+        for (int i = First; i < First + Count; ++i)
+          for (const TPiece& p : Pieces[static_cast<size_t>(i)])
+            if (p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive)
+              list << NameMarked(p.Text.trimmed(), Scope.OldName, Scope.NewName);
+        return list;
+      };
+      if (code(OldPieces, core.OldStart, core.OldCount) != code(NewPieces, core.NewStart, core.NewCount))
+        return QStringLiteral("rename rewrote a heading into other code: ") + describe(h);
+      if (marks(OldPieces, core.OldStart, core.OldCount) != marks(NewPieces, core.NewStart, core.NewCount))
+        return QStringLiteral("rename moved or lost a comment or directive of a heading: ") + describe(h);
+      continue;
+    }
+    const bool atRewrite = InRanges(Scope.Rewrite, h.OldStart) || InRanges(Scope.Rewrite, h.OldStart - 1);
+    if (h.OldCount == 0) {
+      const bool blank = std::all_of(New.begin() + h.NewStart, New.begin() + h.NewStart + h.NewCount, IsBlank);
+      if (!InRanges(Scope.Insert, h.OldStart) && !atRewrite && !(blank && InRanges(Scope.Insert, h.OldStart + 1)))
+        return QStringLiteral("new lines outside the lines the command names: ") + describe(h);
+    }
+    for (int i = h.OldStart; i < h.OldStart + h.OldCount; ++i) {
+      const bool blank = IsBlank(Old[i]);
+      if (!InRanges(Scope.Rewrite, i) &&
+          !(blank && (InRanges(Scope.Rewrite, i - 1) || InRanges(Scope.Rewrite, i + 1) || InRanges(Scope.Insert, i))))
+        return QStringLiteral("changed a line outside the lines the command names (line %1 \"%2\"): ")
+            .arg(i + 1)
+            .arg(Shorten(Old[i].trimmed())) +
+               describe(h);
+      if (!blank) deletedLines << Old[i].trimmed();
+      const bool own = InRanges(Scope.Own, i);
+      for (const TPiece& p : OldPieces[static_cast<size_t>(i)]) {
+        if (p.Kind != TPieceKind::Comment && p.Kind != TPieceKind::Directive) continue;
+        if (!own)
+          lostMarks.insert(p.Text.trimmed());
+        else if (!ConditionalKeyword(p).isEmpty())
+          ownDirectives << ConditionalKeyword(p);
+      }
+    }
+    if (h.OldCount > 0 && h.NewCount > 0 && !InRanges(Scope.Rewrite, h.OldStart) &&
+        !std::all_of(Old.begin() + h.OldStart, Old.begin() + h.OldStart + h.OldCount, IsBlank))
+      return QStringLiteral("rewrote lines outside the lines the command names: ") + describe(h);
+    for (int j = h.NewStart; j < h.NewStart + h.NewCount; ++j) {
+      if (!IsBlank(New[j])) insertedLines << New[j].trimmed();
+      for (const TPiece& p : NewPieces[static_cast<size_t>(j)])
+        if (p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive) newMarks.insert(p.Text.trimmed());
+    }
+    // Conditions: what an addition or move puts into the class stands under the class's
+    // conditions, or under those of the member above it.
+    if ((Scope.Adds || Scope.MovedLine >= 0) && Scope.Class && h.NewCount > 0 && InRanges(Scope.Insert, h.OldStart) &&
+        h.OldStart <= Scope.Class->EndLine()) {
+      const QString here = newContexts(h.NewStart);
+      const QString expected = Scope.MovedLine >= 0 ? oldContexts(Scope.MovedLine) : oldContexts(Scope.Class->LineNr());
+      bool ok = here == expected;
+      if (!ok && Scope.Adds) {
+        // The member the new lines follow, if one stands in the block.
+        TCodeItem* before = nullptr;
+        for (int c = 0; c < Scope.Class->ChildCount(); ++c) {
+          TCodeItem* m = Scope.Class->Children(c);
+          if (m->LineNr() >= 0 && m->EndLine() < h.OldStart && (!before || m->EndLine() > before->EndLine())) before = m;
+        }
+        ok = before && oldContexts(before->LineNr()) == here;
+      }
+      if (!ok)
+        return QStringLiteral("put lines under other conditions (%1 instead of %2): ")
+                   .arg(here.isEmpty() ? QStringLiteral("none") : here,
+                        expected.isEmpty() ? QStringLiteral("none") : expected) +
+               describe(h);
+    }
+  }
+  if (Scope.Rename) return {};
+  for (const QString& mark : lostMarks) {
+    const auto it = newMarks.find(mark);
+    if (it == newMarks.end()) return QStringLiteral("lost the comment or directive \"%1\"").arg(Shorten(mark));
+    newMarks.erase(it);
+  }
+  // Directives of the deleted member's own text go only as whole blocks.
+  int depth = 0;
+  for (const QString& kw : ownDirectives) {
+    if (kw == u"if") ++depth;
+    if (kw == u"endif" && --depth < 0) break;
+    if (kw == u"else" && depth == 0) depth = -1;
+    if (depth < 0) break;
+  }
+  if (depth != 0) return QStringLiteral("deleted an unbalanced part of a conditional block");
+  // (As sets of lines: the difference may show either of two neighbours as the one moved.)
+  deletedLines.sort();
+  insertedLines.sort();
+  if (Scope.Move && deletedLines != insertedLines)
+    return QStringLiteral("the moved lines came back changed: \"%1\" became \"%2\"")
+        .arg(Shorten(deletedLines.join(u' ')), Shorten(insertedLines.join(u' ')));
+  // Implementations of an addition go under the conditions of its declaration. Conditions
+  // around a whole part of the unit (a unit whose interface and implementation stand in blocks
+  // of their own) do not count: what counts is what the declaration has beyond its class's
+  // conditions, which the implementation must have beyond the conditions of the class's other
+  // implementations (when it has none: beyond those all code of the implementation section
+  // stands under).
+  if (Scope.Adds && Scope.Class) {
+    std::optional<QString> declared;
+    for (const THunk& h : hunks)
+      if (!declared && h.NewCount > 0 && h.OldStart <= Scope.Class->EndLine() && InRanges(Scope.Insert, h.OldStart))
+        declared = Beyond(newContexts(h.NewStart), oldContexts(Scope.Class->LineNr()));
+    std::optional<QString> implementations;
+    for (int i = 0; i < Scope.Class->ChildCount(); ++i)
+      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation(); impl && impl->LineNr() >= 0)
+        implementations = implementations ? CommonConditions(*implementations, oldContexts(impl->LineNr()))
+                                          : oldContexts(impl->LineNr());
+    if (!implementations && Scope.ImplementationStart >= 0) {
+      // The conditions every line of code of the implementation section stands under (its
+      // closing "end." left out).
+      int last = static_cast<int>(Old.size()) - 1;
+      while (last > Scope.ImplementationStart && !Old[last].trimmed().startsWith(QStringLiteral("end."), Qt::CaseInsensitive))
+        --last;
+      for (int i = Scope.ImplementationStart; i < last; ++i)
+        if (std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
+                        [](const TPiece& P) { return P.Kind == TPieceKind::Code && !P.Text.trimmed().isEmpty(); }))
+          implementations = implementations ? CommonConditions(*implementations, oldContexts(i)) : oldContexts(i);
+    }
+    for (const THunk& h : hunks) {
+      if (!declared || h.NewCount == 0 || h.OldCount > 0 || h.OldStart <= Scope.Class->EndLine() ||
+          InRanges(Scope.Rewrite, h.OldStart) || InRanges(Scope.Rewrite, h.OldStart - 1))
+        continue;
+      const QString here = Beyond(newContexts(h.NewStart), implementations.value_or(QString()));
+      if (here != *declared)
+        return QStringLiteral("an implementation went under other conditions than its declaration (%1 instead of %2): ")
+                   .arg(here.isEmpty() ? QStringLiteral("none") : here,
+                        declared->isEmpty() ? QStringLiteral("none") : *declared) +
+               describe(h);
+    }
+  }
+  return {};
+}
+
+// --- the commands -------------------------------------------------------------------------------
+
+// The new name of a renamed item: "Swept" appended to the name, before its generic parameters.
+QString SweptName(const QString& Name) {
+  const qsizetype params = Name.indexOf(u'<');
+  return params < 0 ? Name + QStringLiteral("Swept") : Name.left(params) + QStringLiteral("Swept") + Name.mid(params);
+}
+
+// A line of a body that is one simple statement: ends with ";", brackets balanced, no block
+// keyword, no comment or directive.
+bool SimpleStatement(const QString& Line, const TLinePieces& Pieces) {
+  const QString t = Line.trimmed();
+  if (!t.endsWith(u';') || t.size() < 3) return false;
+  for (const TPiece& p : Pieces)
+    if (p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive) return false;
+  static const QRegularExpression block(
+      QStringLiteral(R"(^(begin|end|if|else|for|while|with|case|repeat|until|try|except|finally|on|asm|goto|exit|inherited)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (block.match(t).hasMatch()) return false;
+  int depth = 0;
+  for (const TPiece& p : Pieces) {
+    if (p.Kind != TPieceKind::Code) continue;
+    for (QChar c : p.Text) {
+      if (c == u'(' || c == u'[') ++depth;
+      if (c == u')' || c == u']') --depth;
+      if (depth < 0) return false;
+    }
+  }
+  return depth == 0;
+}
+
+// The statements to extract: the first run (at most two) of simple statement lines right
+// after the body's "begin" or after another simple statement.
+std::optional<TRange> StatementRange(TProcItem* Impl, const QStringList& Lines, const std::vector<TLinePieces>& Pieces) {
+  const int begin = Impl->BeginLine();
+  const int end = std::min(Impl->EndLine(), static_cast<int>(Lines.size()) - 1);
+  static const QRegularExpression beginLine(QStringLiteral(R"(^\s*begin\s*$)"), QRegularExpression::CaseInsensitiveOption);
+  if (begin < 0 || begin >= end || !beginLine.match(Lines[begin]).hasMatch()) return std::nullopt;
+  const int first = begin + 1;
+  if (first >= end || !SimpleStatement(Lines[first], Pieces[static_cast<size_t>(first)])) return std::nullopt;
+  int last = first;
+  if (last + 1 < end && SimpleStatement(Lines[last + 1], Pieces[static_cast<size_t>(last + 1)])) ++last;
+  return TRange{first, last};
+}
+
+// The member to move down: the first whose next sibling has its kind and visibility; Next
+// becomes that sibling.
+TCodeItem* MovableMember(TCodeItem* Class, TCodeItem*& Next) {
+  std::vector<TCodeItem*> members;
+  for (int i = 0; i < Class->ChildCount(); ++i)
+    if (Class->Children(i)->LineNr() >= 0) members.push_back(Class->Children(i));
+  std::sort(members.begin(), members.end(), [](TCodeItem* A, TCodeItem* B) { return A->LineNr() < B->LineNr(); });
+  for (size_t i = 0; i + 1 < members.size(); ++i)
+    if ((members[i]->Kind() == ckMethod || members[i]->Kind() == ckField) &&
+        members[i]->Kind() == members[i + 1]->Kind() && members[i]->Visibility() == members[i + 1]->Visibility() &&
+        !members[i]->Name().isEmpty()) {
+      Next = members[i + 1];
+      return members[i];
+    }
+  return nullptr;
+}
+
+struct TSweepCommand {
+  QString Name;
+  // Prepares the command on the class (in the text before it): its scope, and the call.
+  // No call: the class has nothing the command applies to (not counted).
+  std::function<std::function<void()>(TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                      const std::vector<TLinePieces>& Pieces)>
+      Prepare;
+};
+
+const std::vector<TSweepCommand>& Commands() {
+  static const std::vector<TSweepCommand> commands = [] {
+    std::vector<TSweepCommand> list;
+    auto add = [&list](const char* Name, TCodeItemKind Kind) {
+      list.push_back({QString::fromUtf8(Name), [Kind](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                                      const std::vector<TLinePieces>&) -> std::function<void()> {
+                        Scope.Adds = true;
+                        Scope.Class = C;
+                        Scope.Insert.push_back(ClassRange(C));
+                        // A class closed on its heading's line gets its "end" a line of its own.
+                        Scope.Rewrite.push_back({C->LineNr(), C->LineNr()});
+                        if (C->EndLine() != C->LineNr()) Scope.Rewrite.push_back({C->EndLine(), C->EndLine()});
+                        if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) {
+                          Scope.Insert.push_back(*r);
+                          Scope.ImplementationStart = r->first;
+                        }
+                        return [&L, C, Kind] {
+                          L.EditorInterface()->SetCursor(C->LineNr(), 0);
+                          L.Editor()->AddMemberAtCurLine(Kind);
+                        };
+                      }});
+    };
+    auto rename = [&list](const char* Name, TCodeItemKind Kind) {
+      list.push_back({QString::fromUtf8(Name), [Kind](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                                      const std::vector<TLinePieces>&) -> std::function<void()> {
+                        TCodeItem* item = FirstChild(C, Kind);
+                        if (!item) return nullptr;
+                        Scope.Rename = true;
+                        Scope.OldName = item->Name();
+                        Scope.NewName = SweptName(item->Name());
+                        Scope.Vanishing << Scope.OldName << Scope.NewName;
+                        for (TCodeItem* part : {item, item->LinkedImplementation()})
+                          if (part && part->LineNr() >= 0) Scope.Headings.push_back({part->LineNr(), part->HeaderEndLine()});
+                        return [&L, item, newName = Scope.NewName] { L.Editor()->RenameItem(item, item->Name(), newName); };
+                      }});
+    };
+    add("Add Method", ckMethod);
+    add("Add Field", ckField);
+    add("Add Property", ckProperty);
+    rename("Rename Method", ckMethod);
+    rename("Rename Field", ckField);
+    list.push_back({QStringLiteral("Extract Method"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                      TProcItem* impl = FirstImplemented(C);
+                      if (!impl) return nullptr;
+                      const std::optional<TRange> range = StatementRange(impl, L.Buffer()->ToStringList(), Pieces);
+                      if (!range) return nullptr;
+                      Scope.Adds = true;
+                      Scope.Class = C;
+                      Scope.Rewrite.push_back(*range);
+                      Scope.Insert.push_back({range->first, range->second + 1});
+                      Scope.Insert.push_back(ClassRange(C));
+                      if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) {
+                        Scope.Insert.push_back(*r);
+                        Scope.ImplementationStart = r->first;
+                      }
+                      return [&L, range = *range] {
+                        // From the first statement's first character to the last one's end.
+                        const QString first = L.Buffer()->Strings(range.first);
+                        const QString last = L.Buffer()->Strings(range.second);
+                        TRect r;
+                        r.Left = static_cast<int>(first.indexOf(first.trimmed()));
+                        r.Top = range.first;
+                        r.Right = static_cast<int>(last.indexOf(last.trimmed()) + last.trimmed().size());
+                        r.Bottom = range.second;
+                        L.EditorInterface()->SetSelRect(r);
+                        RefactoringModuleEditor(L.Editor())->ExtractMethod();
+                      };
+                    }});
+    list.push_back({QStringLiteral("Change Visibility"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                      TCodeItem* item = FirstChild(C, ckMethod);
+                      if (!item) item = FirstChild(C, ckField);
+                      if (!item) return nullptr;
+                      Scope.Class = C;
+                      Scope.MovedLine = item->LineNr();
+                      Scope.Rewrite.push_back({item->StartLine(), item->EndLine()});
+                      // A visibility section the member leaves empty may go, or become the new one.
+                      for (int i = 0; i < C->ChildCount(); ++i)
+                        if (C->Children(i)->Kind() == ckVisibility && C->Children(i)->LineNr() >= 0)
+                          Scope.Rewrite.push_back({C->Children(i)->LineNr(), C->Children(i)->LineNr()});
+                      Scope.Insert.push_back(ClassRange(C));
+                      const TVisibility target = item->Visibility() == scPublic ? scProtected : scPublic;
+                      return [&L, item, target] {
+                        TList selection;
+                        selection.Add(item);
+                        EntityInsightModuleEditor(L.Editor())->ChangeVisibility(&selection, target);
+                      };
+                    }});
+    list.push_back({QStringLiteral("Add Local Variable"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                      TProcItem* impl = FirstImplemented(C);
+                      if (!impl) return nullptr;
+                      Scope.Insert.push_back({impl->LineNr() + 1, impl->EndLine()});
+                      return [&L, impl] {
+                        L.EditorInterface()->SetCursor(impl->BeginLine() + 1, 0);
+                        RefactoringModuleEditor(L.Editor())->AddLocalVar();
+                      };
+                    }});
+    list.push_back({QStringLiteral("Delete Method"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                      auto* method = dynamic_cast<TProcItem*>(FirstChild(C, ckMethod));
+                      if (!method) return nullptr;
+                      for (TCodeItem* part : {static_cast<TCodeItem*>(method), static_cast<TCodeItem*>(method->Impl())}) {
+                        if (!part || part->LineNr() < 0) continue;
+                        const TRange own = OwnRange(part, Pieces);
+                        Scope.Rewrite.push_back(own);
+                        Scope.Own.push_back(own);
+                      }
+                      Scope.Vanishing << method->Name();
+                      return [&L, method] { L.Editor()->DeleteItem(method); };
+                    }});
+    list.push_back({QStringLiteral("Move Member"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                      TCodeItem* next = nullptr;
+                      TCodeItem* item = MovableMember(C, next);
+                      if (!item) return nullptr;
+                      Scope.Move = true;
+                      Scope.Class = C;
+                      Scope.MovedLine = item->LineNr();
+                      // The member and the one it changes places with (the difference may show
+                      // either as moved).
+                      Scope.Rewrite.push_back({item->StartLine(), next->EndLine()});
+                      Scope.Insert.push_back(ClassRange(C));
+                      return [&L, item] { L.Editor()->MoveItemDown(item); };
+                    }});
+    return list;
+  }();
+  return commands;
+}
+
+}  // namespace
+
+const QStringList& SweepCommandNames() {
+  static const QStringList names = [] {
+    QStringList result;
+    for (const TSweepCommand& c : Commands()) result << c.Name;
+    return result;
+  }();
+  return names;
+}
+
+QString TSweepTotals::Summary() const {
+  return QStringLiteral("sweep commands=%1 passed=%2 refused=%3 failed=%4").arg(Commands).arg(Passed).arg(Refused).arg(Failed);
+}
+
+void EditingSweepTest::SetUp() {
+  DelphiExplorerTest::SetUp();
+  InitPreferences();
+  InitializeSortingOptions();
+  InitializeEditable();
+  InitModuleEditors();
+  InitializePascalEditors();
+  InitializeJarnexEditors();
+  InitializePropLinks();
+  RegisterScriptedEditors();
+  TEditorScripts::Clear();
+  ResetEditingOptions();
+  ResetEditingHooks();
+  ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
+    return std::make_unique<TJarnexEditor>(Module, Synchronizer);
+  };
+  // A module cache as the IDE has one (empty, without its worker): the code model asks it its
+  // questions about other units.
+  DebugOptions().SetCreateThread(false);
+  DebugOptions().SetAppEvents(false);
+  TModuleCache::DefineModuleCacheClass([]() -> std::unique_ptr<TModuleCache> {
+    return std::make_unique<TTextModuleCache>();
+  });
+  SetCodeItemModel(std::make_unique<TModCacheCodeItemModel>());
+}
+
+void EditingSweepTest::TearDown() {
+  SetCodeItemModel(nullptr);
+  FinalizeModuleCaches();
+  DebugOptions().SetCreateThread(true);
+  DebugOptions().SetAppEvents(true);
+  TEditorScripts::Clear();
+  UnregisterScriptedEditors();
+  ResetModuleEditorFactory();
+  ResetEditingHooks();
+  FinalizePropLinks();
+  FinalizeJarnexEditors();
+  FinalizePascalEditors();
+  FinalizeModuleEditors();
+  FinalizeEditable();
+  FinalizeSortingOptions();
+  FinalizeJarnexOpts();
+  DelphiExplorerTest::TearDown();
+}
+
+QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals) {
+  const QFileInfo info(File);
+  const QString path = info.absoluteFilePath();
+  TStringList original;
+  original.SetText(LoadStringFromFile(path));
+  TTextModuleLink link(path);
+  link.LoadLines(original.ToStringList());
+  const QSet<QString> includeLines = IncludeLines(link.Module().get(), info.absolutePath());
+  // Failures in a unit that reads declarations from include files say so: their items carry
+  // the include file's lines.
+  static const QRegularExpression declaration(
+      QStringLiteral(R"(^((class\s+)?(procedure|function|constructor|destructor)\s+\w+\.\w+|\w+\s*=\s*(packed\s+)?(class|record|object|interface)\b))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const bool includedDeclarations =
+      std::any_of(includeLines.begin(), includeLines.end(), [](const QString& L) { return declaration.match(L).hasMatch(); });
+  const int classes = ClassCount(link.Module().get());
+  ++Totals.Units;
+  Totals.Classes += classes;
+
+  QStringList before = link.Buffer()->ToStringList();
+  QStringList messagesBefore = NormalizedMessages(link.ParseMessages());
+  std::vector<TLinePieces> pieces = LexLines(before);
+  for (int classIndex = 0; classIndex < classes; ++classIndex) {
+    for (const TSweepCommand& command : Commands()) {
+      if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
+      int index = classIndex;
+      TCodeItem* c = NthClass(link.Module().get(), index);
+      if (!c) break;
+      const QString className = c->Name();
+      TSweepScope scope;
+      const std::function<void()> run = command.Prepare(link, c, scope, pieces);
+      if (!run) continue;
+      if (Settings.Verbose)
+        std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(info.fileName()), qUtf8Printable(className),
+                     qUtf8Printable(command.Name));
+      QStringList inventoryBefore;
+      Inventory(link.Module().get(), QString(), inventoryBefore);
+      inventoryBefore.sort();
+      ++Totals.Commands;
+      ResetEditingOptions();
+      if (Settings.Options) Settings.Options();
+      TEditorScripts::Clear();
+      link.EditorInterface()->ClearSelection();
+      bool refused = false;
+      QString refusal;
+      const int parses = link.ParseCount();
+      try {
+        run();
+      } catch (const EAbort& E) {
+        refused = true;
+        refusal = E.Message();
+      } catch (const EKvToolsException& E) {
+        refused = true;
+        refusal = E.Message();
+      } catch (const Exception& E) {
+        refused = true;
+        refusal = QStringLiteral("%1: %2").arg(QString::fromUtf8(E.ClassName()), E.Message());
+      }
+      const QStringList after = link.Buffer()->ToStringList();
+      // The model of the text after the command (a command's batch re-parses when it closes).
+      if (after != before && link.ParseCount() == parses) link.Reparse();
+      QString problem;
+      std::vector<TLinePieces> newPieces;
+      if (refused) {
+        if (Settings.Verbose) std::fprintf(stderr, "  refused: %s\n", qUtf8Printable(refusal));
+        if (after != before) problem = QStringLiteral("refused (%1) but changed the text").arg(refusal);
+      } else if (after != before) {
+        newPieces = LexLines(after);
+        problem = CheckChange(scope, before, after, pieces, newPieces);
+        if (problem.isEmpty()) {
+          for (const QString& line : after) {
+            const QString t = line.trimmed();
+            // Short lines ("I: Integer;", "begin") are written by commands as much as they
+            // stand in include files.
+            if (t.size() >= 16 && includeLines.contains(t) && !before.contains(line)) {
+              problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
+              break;
+            }
+          }
+        }
+        QStringList messagesAfter;
+        if (problem.isEmpty()) {
+          messagesAfter = NormalizedMessages(link.ParseMessages());
+          if (const QStringList added = Surplus(messagesAfter, messagesBefore); !added.isEmpty())
+            problem = QStringLiteral("new parse message: ") + Shorten(added.first());
+        }
+        if (problem.isEmpty()) {
+          QStringList inventoryAfter;
+          Inventory(link.Module().get(), QString(), inventoryAfter);
+          inventoryAfter.sort();
+          for (const QString& lost : Surplus(inventoryBefore, inventoryAfter)) {
+            if (std::any_of(scope.Vanishing.begin(), scope.Vanishing.end(),
+                            [&lost](const QString& Name) { return PathNames(lost, Name); }))
+              continue;
+            problem = QStringLiteral("an item is gone: ") + lost;
+            break;
+          }
+        }
+        if (problem.isEmpty()) messagesBefore = messagesAfter;
+      }
+      if (problem.isEmpty()) {
+        ++(refused ? Totals.Refused : Totals.Passed);
+        if (after != before) {
+          before = after;
+          pieces = std::move(newPieces);
+        }
+        continue;
+      }
+      ++Totals.Failed;
+      if (!Settings.FailureFolder.isEmpty()) {
+        const QString stem = QStringLiteral("%1/%2.%3.").arg(Settings.FailureFolder, info.completeBaseName()).arg(Totals.Failed);
+        SaveStringToFile(stem + QStringLiteral("before.pas"), before.join(u'\n') + u'\n');
+        SaveStringToFile(stem + QStringLiteral("after.pas"), after.join(u'\n') + u'\n');
+      }
+      Totals.Failures << QStringLiteral("%1: class %2: %3: %4%5")
+                             .arg(path, className, command.Name, problem,
+                                  includedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
+      // The next command starts from the text before the failed one.
+      link.LoadLines(before);
+    }
+  }
+  return link.Buffer()->Text();
+}
+
+}  // namespace kyx::test::editing_sweep
