@@ -107,6 +107,7 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   // A declaration the parser could not read whole is refused before its name changes in the
   // model, so that the refusal names it as it stands (a type kept as text is renamed as text).
   if (Item && !dynamic_cast<TUnhandledTypeItem*>(Item)) CheckBadFmt(Item);
+  CheckNotInIncludeFile(Item);
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
@@ -166,8 +167,15 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
     designer->RenameMethod(Item->ParentName(), OldName, NewName);
   } else {
     Item->SetName(NewName);
-    if (TProcItem* impl = Item->Impl(); impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
-    ReplaceMethodHeaders(Item);
+    TProcItem* impl = Item->Impl();
+    if (impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
+    // Implementation first: it stands below the declaration.
+    if (impl && impl != Item) {
+      ReplaceHeaderName(impl, OldName);
+      if (Item->LineNr() >= 0) ReplaceHeaderName(Item, OldName);
+    } else {
+      ReplaceHeaderName(Item, OldName);
+    }
   }
   EditResult()->AddMember(Item->LineNr());
   MethodRenamed(Item, OldName, NewName);

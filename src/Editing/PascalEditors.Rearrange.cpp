@@ -69,6 +69,7 @@ void TPascalModuleEditor::EditItem(TCodeItem* Item) {
 }
 
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  CheckNotInIncludeFile(Item);
   if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
     RenameProc(proc, OldName, NewName);
   else
