@@ -163,6 +163,105 @@ TEST_F(RealCodeEditingTest, DeletingAMethodLeavesDirectivesCommentsAndInactiveCo
   }
 }
 
+TEST_F(RealCodeEditingTest, NewDeclarationsStayOutOfTheConditionalBlocksOfTheClass) {
+  // inl.pas: the method sorts behind GetEnumerator, which is in a block of its own; the new
+  // method is no conditional one, so it goes below the block, and so does its implementation.
+  LinkRealCode(QStringLiteral("inl.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(7, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  QStringList expected = RealCodeLines(QStringLiteral("inl.pas"));
+  expected.insert(17, QStringLiteral("    procedure NewMethod;"));
+  expected.insert(32, QString());
+  expected.insert(33, QStringLiteral("procedure TFoo.NewMethod;"));
+  expected.insert(34, QStringLiteral("begin"));
+  expected.insert(35, QStringLiteral("  // TODO -cKv: TFoo.NewMethod default body inserted"));
+  expected.insert(36, QStringLiteral("end;"));
+  EXPECT_TRUE(SameLines(expected, Lines()));
+
+  // del.pas: it sorts behind Start, in the first block of the class.
+  LinkRealCode(QStringLiteral("del.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(6, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  expected = RealCodeLines(QStringLiteral("del.pas"));
+  expected.insert(11, QStringLiteral("    procedure NewMethod;"));
+  expected.insert(38, QString());
+  expected.insert(39, QStringLiteral("procedure TBar.NewMethod;"));
+  expected.insert(40, QStringLiteral("begin"));
+  expected.insert(41, QStringLiteral("  // TODO -cKv: TBar.NewMethod default body inserted"));
+  expected.insert(42, QStringLiteral("end;"));
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
+TEST_F(RealCodeEditingTest, AClassDeclaredUnderAConditionGetsItsImplementationsUnderIt) {
+  // The class parsed is the one of the else part; it has no implementation yet, so the new one
+  // gets directives of its own that put it under the same condition.
+  LinkText({QStringLiteral("unit c;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("{$ifdef WIN}"), QStringLiteral("  TWin = class"), QStringLiteral("    procedure A;"),
+            QStringLiteral("  end;"), QStringLiteral("{$else}"), QStringLiteral("  TWin = class"),
+            QStringLiteral("  end;"), QStringLiteral("{$endif}"), QStringLiteral("implementation"),
+            QStringLiteral("{$ifdef WIN}"), QStringLiteral("procedure TWin.A;"), QStringLiteral("begin"),
+            QStringLiteral("end;"), QStringLiteral("{$endif}"), QString(), QStringLiteral("end.")});
+  CurrentLink()->EditorInterface()->SetCursor(8, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  const QStringList expected = {
+      QStringLiteral("{$else}"),
+      QStringLiteral("  TWin = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure NewMethod;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("{$endif}"),
+      QStringLiteral("implementation"),
+      QString(),
+      QStringLiteral("{$ifdef WIN}"),
+      QStringLiteral("{$else}"),
+      QString(),
+      QStringLiteral("procedure TWin.NewMethod;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  // TODO -cKv: TWin.NewMethod default body inserted"),
+      QStringLiteral("end;"),
+      QString(),
+      QStringLiteral("{$endif}"),
+      QString(),
+      QStringLiteral("{$ifdef WIN}"),
+      QStringLiteral("procedure TWin.A;"),
+  };
+  EXPECT_TRUE(SameLines(expected, Lines().mid(7, expected.size())));
+}
+
+TEST_F(RealCodeEditingTest, AHeadingThatHoldsPartOfABlockIsRenamedButNeitherDeletedNorRewritten) {
+  const QStringList unit = {
+      QStringLiteral("unit ub;"),          QStringLiteral("{$define X}"),
+      QStringLiteral("interface"),         QStringLiteral("type"),
+      QStringLiteral("  TUb = class"),     QStringLiteral("  public"),
+      QStringLiteral("    function Get: Integer;"),
+      QStringLiteral("      {$ifdef X}"),  QStringLiteral("      inline;"),
+      QStringLiteral("      {$endif}"),    QStringLiteral("    procedure Keep;"),
+      QStringLiteral("  end;"),            QStringLiteral("implementation"),
+      QStringLiteral("function TUb.Get: Integer;"),
+      QStringLiteral("begin"),             QStringLiteral("  Result := 0;"),
+      QStringLiteral("end;"),              QStringLiteral("procedure TUb.Keep;"),
+      QStringLiteral("begin"),             QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  EXPECT_EQ(Refusal([this] { CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TUb"), QStringLiteral("Get"))); }),
+            QStringLiteral("Cannot delete Get: its lines hold only a part of a conditional compilation block"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  EXPECT_EQ(Refusal([this] {
+              TModuleEditBatch batch(Jarnex());
+              Jarnex().ReplaceHeader(Member(QStringLiteral("TUb"), QStringLiteral("Get")));
+            }),
+            QStringLiteral("The heading of Get holds compiler directives: it cannot be rewritten"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  TCodeItem* get = Member(QStringLiteral("TUb"), QStringLiteral("Get"));
+  ASSERT_NE(get, nullptr);
+  CurrentLink()->Editor()->RenameItem(get, get->Name(), QStringLiteral("Fetch"));
+  QStringList expected = unit;
+  expected[6] = QStringLiteral("    function Fetch: Integer;");
+  expected[13] = QStringLiteral("function TUb.Fetch: Integer;");
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
 // --- headings with comments -------------------------------------------------------------------
 
 TEST_F(RealCodeEditingTest, ARenameKeepsTheCommentsOfTheHeadingsWhereTheyStand) {
