@@ -245,7 +245,7 @@ void TJarnexEditor::RenameClass(TClassItem* Item, QString OldName, QString NewNa
   }
   NormalizeClass(Item);
   Item->SetName(NewName);
-  ReplaceHeader(Item);
+  ReplaceHeaderName(Item, OldName);
   EditResult()->SetContentsLine(Item->LineNr());
   ClassRenamed(Item, OldName, false, NewName);
 }
