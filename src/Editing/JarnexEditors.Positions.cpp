@@ -261,6 +261,8 @@ int TJarnexEditor::MethodImplInsPosInModule(TClassItem* C, TMethodItem* M) {
 
 int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
   if (!C || C->LineNr() < 0 || !Code()) return Pos;
+  // A class of an include file has no lines in this buffer.
+  CheckNotInIncludeFile(C, false);
   const TConditionalBlocks blocks(*Code());
   return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
 }

@@ -393,7 +393,7 @@ void TModuleEditor::CheckBadFmt(const TCodeItem* Item) {
     throw EKvToolsException(Format(u"Operation not allowed on bad formatted or combined entity %s", {Item->Name()}));
 }
 
-void TModuleEditor::CheckNotInIncludeFile(const TCodeItem* Item) {
+void TModuleEditor::CheckNotInIncludeFile(const TCodeItem* Item, bool Partners) {
   const auto check = [](const TCodeItem* X) {
     if (const TIncludeFileItem* include = IncludeFileOf(X))
       throw EKvToolsException(Format(u"Cannot change %s: its text is in the include file %s",
@@ -401,6 +401,7 @@ void TModuleEditor::CheckNotInIncludeFile(const TCodeItem* Item) {
   };
   if (!Item) return;
   check(Item);
+  if (!Partners) return;
   check(Item->LinkedDeclaration());
   check(Item->LinkedImplementation());
   if (ClassKinds.Contains(Item->Kind()))

@@ -133,6 +133,25 @@ TEST_F(RealCodeEditingTest, AMethodAddedAtTheClassHeadingGoesAmongTheUnitsOwnImp
   EXPECT_EQ(zero->LinkedImplementation()->LineNr(), 5);
 }
 
+TEST_F(RealCodeEditingTest, AMemberIsNotAddedToAClassOfAnIncludeFile) {
+  TempDir dir;
+  dir.Write(QStringLiteral("decls.inc"), "  TInc = class\n    procedure A;\n  end;\n");
+  const QStringList unit = {QStringLiteral("unit u;"),        QStringLiteral("interface"),
+                            QStringLiteral("type"),           QStringLiteral("{$I decls.inc}"),
+                            QStringLiteral("implementation"), QStringLiteral("procedure TInc.A;"),
+                            QStringLiteral("begin"),          QStringLiteral("end;"),
+                            QStringLiteral("end.")};
+  LinkText(unit, dir.File(QStringLiteral("u.pas")));
+  for (TCodeItemKind kind : {ckField, ckMethod, ckProperty}) {
+    auto* c = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TInc")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(IncludeFileOf(c), nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->AddMember(c, kind, QString()); }),
+              QStringLiteral("Cannot change TInc: its text is in the include file decls.inc"));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+  }
+}
+
 // --- conditional compilation ------------------------------------------------------------------
 
 TEST_F(RealCodeEditingTest, ARenameChangesTheNameAloneInAHeadingWithDirectives) {

@@ -118,6 +118,22 @@ TEST_F(DelphiIncludeFilesTest, RoutinesOfAnIncludeFileReadInTheInterfaceArePubli
   }
 }
 
+TEST_F(DelphiIncludeFilesTest, TypesAfterRoutinesOfAnIncludeFileStayUnderItsMarker) {
+  TempDir dir;
+  dir.Write(QStringLiteral("impls.inc"),
+            "procedure P;\nbegin\nend;\n\ntype\n  TCallback = procedure(X: Integer);\n  TRec = record\n    A: Integer;\n"
+            "  end;\n");
+  const QString unit = dir.Write(QStringLiteral("u.pas"), "unit u;\ninterface\nimplementation\n{$I impls.inc}\nend.\n");
+  ParseFile(unit);
+  EXPECT_EQ(Messages(), QStringList()) << AllMessages();
+  for (const char* name : {"P", "TCallback", "TRec"}) {
+    SCOPED_TRACE(name);
+    TCodeItem* item = Find<TCodeItem>(Module(), Q(name));
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(IncludeFileOf(item), nullptr);
+  }
+}
+
 TEST_F(DelphiIncludeFilesTest, ACommentAboveAHandledDirectiveIsNoProlog) {
   // The comment above the condition is no prolog of the implementation below it, whatever is
   // defined: the condition, or the inactive code it passes over, stands between them.
