@@ -48,6 +48,42 @@ function(kyx_add_library name folder)
   if(KYX_PCH)
     kyx_library_pch(${name} ${ARG_NO_WIDGETS})
   endif()
+  if(KYX_HEADER_CHECK)
+    kyx_header_check(${name} "${sources}")
+  endif()
+endfunction()
+
+# The header check: every header of a library compiled on its own, in a file that includes
+# nothing else, without precompiled headers and with the library's include folders and macros.
+# A header that uses a type it only declares, or a Qt class it leaves to its includer, then
+# fails here instead of in the one configuration whose files happen to include it first.
+# Target kyx_header_check builds them all (on with KYX_HEADER_CHECK, which .ci/run sets).
+function(kyx_header_check name sources)
+  set(checks)
+  foreach(header IN LISTS sources)
+    if(NOT header MATCHES "\\.h$")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/src" "${header}")
+    string(MAKE_C_IDENTIFIER "${relative}" id)
+    set(check "${CMAKE_BINARY_DIR}/header-check/${name}/${id}.cpp")
+    file(CONFIGURE OUTPUT "${check}" CONTENT "#include \"${relative}\"\n")
+    list(APPEND checks "${check}")
+  endforeach()
+  if(NOT checks)
+    return()
+  endif()
+  set(target kyx_header_check_${name})
+  add_library(${target} OBJECT ${checks})
+  target_link_libraries(${target} PRIVATE ${name})
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+  # Only the declarations are checked: no code is wanted, so no optimiser either.
+  target_compile_options(${target} PRIVATE -O0)
+  if(NOT TARGET kyx_header_check)
+    add_custom_target(kyx_header_check)
+  endif()
+  add_dependencies(kyx_header_check ${target})
 endfunction()
 
 # The Qt modules a library reaches through its DEPS (each module with those it needs), kept as

@@ -23,6 +23,8 @@ bool IsBlank(const QString& S) {
 
 TComboHistory::TComboHistory(QObject* AOwner, QComboBox* AControl) : QObject(AOwner) { SetControl(AControl); }
 
+QComboBox* TComboHistory::Control() const { return FControl; }
+
 TComboHistory::~TComboHistory() = default;
 
 void TComboHistory::SetControl(QComboBox* Value) {

@@ -18,7 +18,7 @@ public:
   TComboHistory(QObject* AOwner, QComboBox* AControl);
   ~TComboHistory() override;
 
-  QComboBox* Control() const { return FControl; }
+  QComboBox* Control() const;
   // A new combo box gets 16 visible rows; a freed one is dropped.
   void SetControl(QComboBox* Value);
   QString HistoryKey() const { return FHistoryKey; }

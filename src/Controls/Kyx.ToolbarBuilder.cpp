@@ -10,6 +10,8 @@ TBaseToolbarBuilder::TBaseToolbarBuilder(TToolBar* AToolbar)
 
 TBaseToolbarBuilder::~TBaseToolbarBuilder() = default;
 
+TToolBar* TBaseToolbarBuilder::Toolbar() const { return FToolbar; }
+
 void TBaseToolbarBuilder::Init() { InsertDefaultVisibleActions(); }
 
 TStrings& TBaseToolbarBuilder::VisibleActions() const { return *FVisibleActions; }

@@ -30,7 +30,7 @@ public:
   // (InsertDefaultVisibleActions). Create calls it once.
   void Init();
 
-  TToolBar* Toolbar() const { return FToolbar; }
+  TToolBar* Toolbar() const;
   // The names of the actions whose buttons are visible by default: sorted, without regard
   // to case, without duplicates.
   TStrings& VisibleActions() const;

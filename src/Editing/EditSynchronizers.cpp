@@ -19,6 +19,13 @@ bool TEditSynchronizer::ForceSynchronization() { return true; }
 
 void TEditSynchronizer::UndoLastOperation() { Abort(); }
 
+void TEditSynchronizer::ReplaceLine(int Index, const QString& Text) {
+  TStringList fragment;
+  fragment.Add(Text);
+  DeleteLines(Index, 1);
+  InsertFragment(Index, fragment);
+}
+
 void TEditSynchronizer::CheckLineText(const QString& Text) {
   KYX_ASSERT(!Text.contains(u'\r') && !Text.contains(u'\n'), "A buffer line holds a line break");
 }
@@ -104,6 +111,12 @@ void TStringsSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) 
   for (int i = 0; i < n; ++i) CheckLineText(Fragment.Get(i));
   // Last to first at the same place, so the lines end up in their order.
   for (int i = n - 1; i >= 0; --i) FStrings->Insert(InsPos, Fragment.Get(i));
+}
+
+void TStringsSynchronizer::ReplaceLine(int Index, const QString& Text) {
+  KYX_ASSERT(GetEditing(), "ReplaceLine outside an edit batch");
+  CheckLineText(Text);
+  FStrings->Put(Index, Text);
 }
 
 void TStringsSynchronizer::InsertText(int Line, int Column, const QString& Text) {

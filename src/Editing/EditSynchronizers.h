@@ -42,6 +42,9 @@ public:
   virtual void InsertFragment(int InsPos, const TStrings& Fragment) = 0;
   // Inserts one line of text (no line break) into line Line after Column characters.
   virtual void InsertText(int Line, int Column, const QString& Text) = 0;
+  // Replaces the text of line Index by Text (no line break), as DeleteLines of that line and
+  // InsertFragment of Text there do. Requires an open batch. Base: those two calls.
+  virtual void ReplaceLine(int Index, const QString& Text);
   // Replaces the whole text of the buffer. Requires an open batch.
   virtual void ReplaceCode(const QString& Text) = 0;
   // Restores the buffer to its state before the last batch. Base: the silent abort.
@@ -79,6 +82,8 @@ public:
   // Line at or beyond the count: a new last line; Line < 0: nothing; a Column beyond the
   // line's length appends, a negative one counts as 0. Needs no open batch.
   void InsertText(int Line, int Column, const QString& Text) override;
+  // The line's text in place: no line of the list moves.
+  void ReplaceLine(int Index, const QString& Text) override;
   void ReplaceCode(const QString& Text) override;
 
   TStrings* Strings() const { return FStrings; }

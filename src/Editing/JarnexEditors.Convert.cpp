@@ -42,6 +42,13 @@ TProcItem* OutermostRoutineOf(TCodeItem* Item) {
 
 [[noreturn]] void RefuseConversion(const QString& Msg) { throw EKvToolsException(Msg); }
 
+// Getter and setter of a converted field have bodies: they need the implementation section.
+void RequireAccessMethodPlace(const TJarnexEditor& Editor, const TClassItem* C,
+                              const TFieldToPropertyOptions& Options) {
+  if (C->ClassifierKind()->HasImplementation() && (Options.ReadAccess == rwMethod || Options.WriteAccess == rwMethod))
+    Editor.RequireImplementationSection();
+}
+
 [[noreturn]] void UnsupportedConversion(TCodeItemKind Kind) {
   RefuseConversion(Format(u"Unsupported member conversion (code: %d)", {QString::number(static_cast<int>(Kind))}));
 }
@@ -117,6 +124,14 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
     return;
   }
 
+  // The getter of a class property is static: a virtual class function cannot become one.
+  if (auto* method = dynamic_cast<TMethodItem*>(Source); method && TargetKind == ckProperty &&
+                                                        method->IsClassMethod() && method->BindingKind() != bkStatic)
+    RefuseConversion(QStringLiteral("A virtual class function cannot read a class property"));
+  // A new method's body needs the implementation section.
+  if (TargetKind == ckMethod && sourceKind != ckProcedure && BaseClass->ClassifierKind()->HasImplementation())
+    RequireImplementationSection();
+
   NormalizeClass(BaseClass);
   switch (TargetKind) {
     case ckProcedure:
@@ -138,6 +153,7 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
       if (sourceKind == ckField) {
         TFieldToPropertyOptions options;
         if (!GetFieldToPropertyOptions(BaseClass->ClassKind(), options)) throw EAbort();
+        RequireAccessMethodPlace(*this, BaseClass, options);
         ConvertFieldToProperty(BaseClass, static_cast<TFieldItem*>(Source), options);
       } else if (sourceKind == ckMethod) {
         ConvertMethodToProperty(BaseClass, static_cast<TMethodItem*>(Source));
@@ -218,6 +234,14 @@ void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* 
     propName = oldName.mid(prefix.size());
     getterName = oldName;
   }
+  // Neither the property nor the renamed getter may take the name of another member.
+  for (int i = 0; i < BaseClass->ChildCount(); ++i) {
+    const TCodeItem* other = BaseClass->Children(i);
+    const bool taken =
+        SameText(other->Name(), propName) || (getterName != oldName && SameText(other->Name(), getterName));
+    if (other != Method && taken)
+      RefuseConversion(Format(u"%s already has a member named %s", {BaseClass->Name(), other->Name()}));
+  }
   const bool declared = Method->LineNr() >= 0;
   TVisibility visibility = Method->Visibility();
   if (!declared || visibility < scPublic) visibility = scPublic;
@@ -247,6 +271,9 @@ void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* 
   guard.dismiss();
 
   const TVisibility getterVisibility = classifier->CheckVisibility(preferences->AccessVisibility());
+  // A class property is read by a static class function.
+  const bool makeStatic = Method->IsClassMethod() && !Method->Directive(pdStatic);
+  if (makeStatic) Method->SetDirective(pdStatic, true);
   if (declared && Method->Visibility() != getterVisibility) {
     Method->SetName(getterName);
     Method->SetVisibility(getterVisibility);
@@ -258,6 +285,9 @@ void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* 
     options->SetMethodRenameScope(mrsNone);
     const auto restore = qScopeGuard([options, scope] { options->SetMethodRenameScope(scope); });
     RenameMethod(Method, oldName, getterName);
+    if (makeStatic && declared) ReplaceHeader(Method);
+  } else if (makeStatic && declared) {
+    ReplaceHeader(Method);
   }
   if (Method->LineNr() >= 0) EditResult()->AddMember(Method->LineNr());
 }
@@ -514,6 +544,7 @@ void TJarnexEditor::ConvertFieldsToProperties(TClassItem* BaseClass, TList* Sour
     throw EKyxException(QStringLiteral("No fields left to convert.\r\nComponents and consts cannot be converted"));
   TFieldToPropertyOptions options;
   if (!GetFieldToPropertyOptions(BaseClass->ClassKind(), options)) throw EAbort();
+  RequireAccessMethodPlace(*this, BaseClass, options);
   TModuleEditBatch batch(*this);
   NormalizeClass(BaseClass);
   for (int i = 0; i < SourceMembers->Count(); ++i)

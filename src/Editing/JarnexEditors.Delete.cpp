@@ -84,6 +84,19 @@ TCodeItem* ClassSelectedAfterDeletion(TModuleItem* Module, const TClassItem* ACl
   return nullptr;
 }
 
+// The forward declaration of C among its siblings above it; nil when it has none.
+TCodeItem* ForwardDeclarationOf(const TClassItem* C) {
+  const TCodeItem* parent = C->Parent();
+  for (int i = 0; parent && i < parent->ChildCount(); ++i) {
+    TCodeItem* child = parent->Children(i);
+    const auto* unhandled = dynamic_cast<const TUnhandledTypeItem*>(child);
+    if (unhandled && unhandled->UnhandledTypeKind() == utkForwardDefinition && child->LineNr() >= 0 &&
+        child->LineNr() < C->LineNr() && child->Name().compare(C->Name(), Qt::CaseInsensitive) == 0)
+      return child;
+  }
+  return nullptr;
+}
+
 bool IsCommentOnlyLine(const QString& Trimmed) {
   return Trimmed.startsWith(u"//") || (Trimmed.startsWith(u'{') && !Trimmed.startsWith(u"{$")) ||
          Trimmed.startsWith(u"(*");
@@ -296,14 +309,31 @@ void TJarnexEditor::DeleteClass(TClassItem* AClass) {
   if (TDesignerInterface* designer = Designer(); designer && designer->IsDesignerClass(AClass->Name()))
     throw EKvToolsException(Format(u"Cannot delete designer class %s", {AClass->Name()}));
   TModuleEditBatch batch(*this);
-  const int removedAt = AClass->StartLine();
+  int removedAt = AClass->StartLine();
   TCodeItemList implementations;
   AClass->CollectMethodImplementations(implementations);
   TList removals;
   removals.Add(AClass);
   for (TCodeItem* impl : implementations)
     if (impl->LineNr() >= 0 && removals.IndexOf(impl) < 0) removals.Add(impl);
+  TCodeItem* forward = ForwardDeclarationOf(AClass);
   RemoveDeclarations(removals);
+  // The class's forward declaration ("TFoo = class;") above it goes with it. On a line of its
+  // own only that line goes, and the blank line below when it stood alone in its block.
+  if (forward) {
+    const int line = forward->LineNr();
+    QString text = GetCodeLine(line).trimmed();
+    if (const qsizetype comment = text.indexOf(QStringLiteral("//")); comment >= 0) text = text.left(comment).trimmed();
+    if (forward->EndLine() == line && text.endsWith(u';') && text.count(u';') == 1) {
+      const bool alone = line == 0 || IsEmptyCodeLine(line - 1) ||
+                         GetCodeLine(line - 1).trimmed().compare(QStringLiteral("type"), Qt::CaseInsensitive) == 0;
+      DeleteLines(nullptr, line, alone && IsEmptyCodeLine(line + 1) ? 2 : 1);
+    } else {
+      RemoveItem(forward, nullptr, false);
+    }
+    forward->SetLineNr(-1);
+    removedAt = std::min(removedAt, line);
+  }
   if (AClass->Parent() && AClass->Parent()->Kind() == ckModule) RemoveLoneTypeKeyword(removedAt);
 
   TModuleItem* module = Module();

@@ -307,6 +307,8 @@ void TJarnexEditor::EditMethod(TMethodItem* M) {
   const TVisibility oldVisibility = M->Visibility();
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(M);
   if (!work.Edit()) return;
+  // A body written anew needs the implementation section.
+  if (work.HasImplementation() && !M->Impl()) RequireImplementationSection();
   prolog->Commit(-1);
 
   int line = -1;
@@ -408,6 +410,13 @@ void TJarnexEditor::EditProperty(TPropertyItem* P) {
   const TVisibility oldVisibility = P->Visibility();
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(P);
   if (!work->Edit()) return;
+  // New access methods and creational members have bodies.
+  if ((links->ReadAccess() == rwMethod && old.ReadAccess != rwMethod) ||
+      (links->WriteAccess() == rwMethod && old.WriteAccess != rwMethod))
+    RequireBodyPlaceForProperty(work);
+  if (const TCreationalWizardData* wizard = propertyInfo ? propertyInfo->WizardData() : nullptr;
+      wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor()))
+    RequireImplementationSection();
   prolog->Commit(-1);
   if (propertyInfo && propertyInfo->WizardData()) {
     TCreationalWizardData* wizard = propertyInfo->WizardData();

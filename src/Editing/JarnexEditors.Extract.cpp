@@ -28,6 +28,9 @@
 
 #include <QScopeGuard>
 
+#include <initializer_list>
+#include <vector>
+
 namespace kyx {
 
 namespace {
@@ -49,6 +52,120 @@ QStringList ParamNames(const QString& Params) {
 }
 
 bool ContainsText(const QStringList& List, const QString& Name) { return List.contains(Name, Qt::CaseInsensitive); }
+
+// How a piece of code uses a variable: whether it assigns the variable itself (":=", a loop
+// variable, a standard routine that writes its argument), assigns only a part of it
+// ("R.X :=", "S[1] :="), and whether the first use is an assignment that nothing before it
+// can skip and whose right side does not read the variable. A write through a pointer
+// ("P^ :=", "P^.X :=") reads the pointer only.
+struct TVarWrites {
+  bool Assigned = false;
+  bool PartAssigned = false;
+  bool WrittenFirst = false;
+};
+
+struct TCodeToken {
+  TTokenKind Kind;
+  QString Text;
+};
+
+std::vector<TCodeToken> CodeTokens(const QString& Code) {
+  std::vector<TCodeToken> tokens;
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  tokenizer->SetUseErrorToken(true);
+  tokenizer->SetUseENoMoreTokens(false);
+  try {
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+      tokens.push_back({kind, tokenizer->Token()});
+  } catch (const Exception&) {
+    // What was read so far.
+  }
+  return tokens;
+}
+
+bool IsWord(const TCodeToken& Token, std::initializer_list<const char16_t*> Words) {
+  if (Token.Kind != tkIdent) return false;
+  for (const char16_t* word : Words)
+    if (Token.Text.compare(QStringView(word), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool IsSymbol(const TCodeToken& Token, QStringView Symbol) { return Token.Kind == tkSymbol && Token.Text == Symbol; }
+
+TVarWrites FindVarWrites(const std::vector<TCodeToken>& Tokens, const QString& Name) {
+  TVarWrites writes;
+  bool firstUse = true;
+  // A statement before the first use may skip it or leave the code early.
+  bool flowBefore = false;
+  const auto n = static_cast<qsizetype>(Tokens.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const TCodeToken& token = Tokens[i];
+    if (IsWord(token, {u"if", u"case", u"while", u"for", u"repeat", u"try", u"with", u"goto", u"exit", u"break",
+                       u"continue", u"raise", u"asm", u"on", u"except", u"finally", u"else", u"until"}))
+      flowBefore = true;
+    if (token.Kind != tkIdent || token.Text.compare(Name, Qt::CaseInsensitive) != 0) continue;
+    // "X.Name" and "@Name" are no plain uses of the variable.
+    if (i > 0 && IsSymbol(Tokens[i - 1], u".")) continue;
+    const bool first = firstUse;
+    firstUse = false;
+    // A standard routine writing its first argument: "Inc(Name", "SetLength(Name".
+    if (i > 1 && IsSymbol(Tokens[i - 1], u"(") &&
+        IsWord(Tokens[i - 2], {u"Inc", u"Dec", u"Include", u"Exclude", u"SetLength", u"FreeAndNil", u"New",
+                               u"GetMem", u"ReallocMem", u"Initialize", u"Finalize", u"FillChar", u"Read",
+                               u"ReadLn"}) &&
+        i + 1 < n && (IsSymbol(Tokens[i + 1], u",") || IsSymbol(Tokens[i + 1], u")"))) {
+      writes.Assigned = true;
+      continue;
+    }
+    // The designator after the name: fields, indexes and dereferences up to ":=".
+    qsizetype j = i + 1;
+    bool part = false;
+    bool throughPointer = false;
+    while (j < n) {
+      if (IsSymbol(Tokens[j], u".") && j + 1 < n && Tokens[j + 1].Kind == tkIdent) {
+        part = true;
+        j += 2;
+      } else if (IsSymbol(Tokens[j], u"^")) {
+        throughPointer = true;
+        ++j;
+      } else if (IsSymbol(Tokens[j], u"[")) {
+        part = true;
+        int depth = 0;
+        for (; j < n; ++j) {
+          if (IsSymbol(Tokens[j], u"[")) ++depth;
+          if (IsSymbol(Tokens[j], u"]") && --depth == 0) break;
+        }
+        ++j;
+      } else {
+        break;
+      }
+    }
+    if (j >= n || !IsSymbol(Tokens[j], u":=") || throughPointer) continue;
+    if (part) {
+      writes.PartAssigned = true;
+      continue;
+    }
+    writes.Assigned = true;
+    if (!first || flowBefore || (i > 0 && IsWord(Tokens[i - 1], {u"for"}))) continue;
+    // The right side up to the end of the statement must not read the variable.
+    bool readsItself = false;
+    int depth = 0;
+    for (qsizetype k = j + 1; k < n; ++k) {
+      const TCodeToken& t = Tokens[k];
+      if (IsSymbol(t, u"(") || IsSymbol(t, u"[")) ++depth;
+      if (IsSymbol(t, u")") || IsSymbol(t, u"]")) --depth;
+      if (depth <= 0 && (IsSymbol(t, u";") ||
+                         IsWord(t, {u"end", u"else", u"until", u"except", u"finally", u"do", u"then", u"to",
+                                    u"downto", u"of"})))
+        break;
+      if (t.Kind == tkIdent && t.Text.compare(Name, Qt::CaseInsensitive) == 0 && !IsSymbol(Tokens[k - 1], u"."))
+        readsItself = true;
+    }
+    writes.WrittenFirst = !readsItself;
+  }
+  return writes;
+}
 
 }  // namespace
 
@@ -121,6 +238,8 @@ void TPascalMethodExtractorBase::PrepareExtraction() {
     FSourceMethod = FSourceMethod->Parent();
   if (FSourceMethod && !FSourceMethod->Parent()) FSourceMethod = nullptr;
   if (!ValidProcedureItem(FSourceMethod)) throw EKvToolsException(NoMethodSelected);
+  // The new routine's body goes into the implementation section.
+  FJarnexEditor->RequireImplementationSection();
   if (!ValidProcedureItem(FOriginalSourceMethod)) FOriginalSourceMethod = FSourceMethod;
   // The whole selection lies in the body of the routine at the cursor: code reaching into its
   // declarations or into another routine cannot move into one new routine.
@@ -146,6 +265,8 @@ void TPascalMethodExtractor::PrepareExtraction() {
   auto* c = dynamic_cast<TClassItem*>(FContainer);
   if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
     throw EKvToolsException(CannotExtract);
+  // A class that cannot take a member is refused before the call replaces the selection.
+  if (!c->Normalized() && (c->Stub() || c->LineNr() < 0)) TModuleEditor::CannotEditItem(c);
 }
 
 void TPascalPropertyExtractor::PrepareExtraction() {
@@ -262,13 +383,18 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   TStringList classes;
   TStringList records;
   bool typesLoaded = false;
+  const std::vector<TCodeToken> selected = CodeTokens(FSelText);
   for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
     const QString name = FLocalVars.Names(i);
     const QString typeName = FLocalVars.ValueFromIndex(i);
     if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || idents.IndexOf(name) < 0) continue;
     QString specifier = QStringLiteral("var ");
     const TDataType type = StrToDataTypeL(lanPascal, typeName.trimmed());
-    if (type >= dtPChar && type <= dtOLEVariant) {
+    const TVarWrites writes = FindVarWrites(selected, name);
+    if (writes.Assigned) {
+      // The caller's variable takes the new value, whatever its type.
+      if (writes.WrittenFirst) specifier = QStringLiteral("out ");
+    } else if (type >= dtPChar && type <= dtOLEVariant) {
       specifier = QStringLiteral("const ");
     } else if (type == dtUser) {
       if (!typesLoaded) {
@@ -278,7 +404,9 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
       }
       if (classes.IndexOf(typeName.trimmed()) >= 0)
         specifier.clear();
-      else if (records.IndexOf(typeName.trimmed()) < 0)
+      // A type the model does not know may be a record or a static array: one whose part the
+      // selection assigns is passed by reference.
+      else if (records.IndexOf(typeName.trimmed()) < 0 && !writes.PartAssigned)
         specifier = QStringLiteral("const ");
     }
     const QString param = specifier + name + QStringLiteral(": ") + typeName.trimmed();

@@ -385,6 +385,13 @@ void TJarnexEditor::ChangeMethodDirectives(TList* Selection, const TMethodDirect
   if (Selection->Count() == 0) return;
 
   TModuleEditBatch batch(*this);
+  // A method that is no longer abstract gets a body (refused inside the batch, whose end reads
+  // the unchanged text again).
+  for (int i = 0; i < Selection->Count(); ++i)
+    if (auto* method = dynamic_cast<TMethodItem*>(SelectedItem(*Selection, i));
+        method && method->Kind() == ckMethod && method->HasImplementation() &&
+        !(method->Impl() && method->Impl()->LineNr() >= 0))
+      RequireImplementationSection();
   Selection->Sort(CodeItemLineNrSort);
   // Implementations first: they follow the declarations, so the lines above stay in place.
   for (int i = Selection->Count(); i-- > 0;) {

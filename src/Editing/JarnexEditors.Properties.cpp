@@ -263,6 +263,17 @@ void TJarnexEditor::CreateStateField(TClassItem* C, TPropertyItem* P) {
   guard.dismiss();
 }
 
+void TJarnexEditor::RequireBodyPlaceForProperty(TPropertyItem* P) {
+  if (!P->HasImplementation()) return;
+  const TPascalPropertyLinks* links = PascalLinks(P);
+  const auto* event = dynamic_cast<const TEventInfoItem*>(P);
+  const auto* edit = dynamic_cast<TPropertyEditInfo*>(P);
+  const TCreationalWizardData* wizard = edit ? edit->WizardData() : nullptr;
+  if ((links && (links->ReadAccess() == rwMethod || links->WriteAccess() == rwMethod)) ||
+      (event && event->HasDispatch()) || (wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor())))
+    RequireImplementationSection();
+}
+
 void TJarnexEditor::CreateAccessMembers(TClassItem* C, TPropertyItem* P) {
   const TPascalPropertyLinks* links = PascalLinks(P);
   AssertProperty(links != nullptr, "The property has no Pascal links");
@@ -333,6 +344,7 @@ bool TJarnexEditor::AddProperty(TClassItem* C, const QString& DefName) {
   if (!property.Edit()) return false;
   property.SetVisibility(classifier->CheckVisibility(property.Visibility()));
   if (C->ClassKind() == clClass) Options()->SetAddPropertyVisibility(property.Visibility());
+  RequireBodyPlaceForProperty(&property);
 
   NormalizeClass(C);
   HandleCreationalWizard(*property.WizardData());
@@ -386,6 +398,7 @@ bool TJarnexEditor::AddEvent(TClassItem* C, const QString& DefName, TDelegateIte
   if (!event.Edit()) return false;
   event.SetVisibility(classifier->CheckVisibility(event.Visibility()));
   if (classifier->SupportsVisibility()) SetEventVisibility(event.Visibility());
+  RequireBodyPlaceForProperty(&event);
 
   NormalizeClass(C);
   event.SetIndention(GetMemberIndention(C));
@@ -498,6 +511,8 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   if (!indexer.Edit()) return;
   EditingHooks().ChooseIndexerTemplate(indexer);
   indexer.SetVisibility(classifier->CheckVisibility(indexer.Visibility()));
+  // Getter and setter have bodies.
+  RequireImplementationSection();
   NormalizeClass(C);
 
   std::unique_ptr<TStringList> macros = CreatePropertySnippetMacros(&indexer);
@@ -565,6 +580,8 @@ bool TJarnexEditor::AddResClause(TClassItem* C) {
   }
   clause.SetName(name);
   if (!clause.Edit()) return false;
+  // A missing implementing method would be written with a body.
+  if (int index = -1; !C->FindChild(clause.ImplMethod(), TCodeItems{ckMethod}, index)) RequireImplementationSection();
 
   NormalizeClass(C);
   const int insPos = DefResClauseInsPos(C, &clause);
@@ -604,6 +621,7 @@ void TJarnexEditor::FixupMRCImpMethod(TClassItem* C, TResClauseItem* R) {
 
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&method);
   if (!method.Edit()) return;
+  if (!method.IsAbstract()) RequireImplementationSection();
   NormalizeClass(C);
   const int insPos = DefMethodInsPos(C, &method);
   method.SetIndention(GetMemberIndention(C));

@@ -24,9 +24,23 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
   auto* proc = dynamic_cast<TProcItem*>(Member);
   if (!proc)
     throw EKvToolsException(QStringLiteral("Introduce Parameter Object only operates on a methods or procedures"));
+  // Both headings are rewritten once the class is written: one that cannot be is refused first.
+  TProcItem* implementation = proc->Impl() != proc ? proc->Impl() : nullptr;
+  for (TCodeItem* heading : {static_cast<TCodeItem*>(proc), static_cast<TCodeItem*>(implementation)}) {
+    if (!heading) continue;
+    if (heading->LineNr() < 0) CannotEditItem(heading);
+    CheckBadFmt(heading);
+  }
   TModuleEditBatch batch(*this);
   std::unique_ptr<TParamList> params = proc->CreateParamList();
   params->CheckReformatAttributes();
+  // A property carries a value of a named type: an untyped or open array parameter has none.
+  for (int i = 0; i < params->Count(); ++i) {
+    const QString type = params->Params(i)->TypeName().trimmed();
+    if (type.isEmpty() || type.section(u' ', 0, 0).compare(QStringLiteral("array"), Qt::CaseInsensitive) == 0)
+      throw EKvToolsException(QStringLiteral("A parameter object cannot carry the untyped or open array parameter %1")
+                                  .arg(params->Params(i)->Name()));
+  }
 
   // Every parameter becomes a public property read and written through a private field.
   const int indent = Options()->BlockIndention();
@@ -56,7 +70,9 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
   if (members.Count() > 0) CopyItemsToStrings(cimClassMembers, &templ, &members, text);
 
   QString className;
-  if (AddClassEx(nullptr, clClass, members.Count() > 0 ? &text : nullptr, className, classKind->DefaultAncestor()) < 0)
+  // The member's heading will name the class: it goes before the member's type or routine.
+  if (AddClassEx(nullptr, clClass, members.Count() > 0 ? &text : nullptr, className, classKind->DefaultAncestor(),
+                 proc) < 0)
     return;
   TClassItem named;
   named.SetName(className);
@@ -127,7 +143,8 @@ void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem* M) {
   text.Add(QStringLiteral("\tFOwner := Owner;"));
   text.Add(QStringLiteral("end;"));
   text.Add(QStringLiteral("end."));
-  AddClassItem(c, &text, nullptr);
+  // The old method's implementation creates the object: the class goes before it.
+  AddClassItem(c, &text, nullptr, impl);
 
   // The old method creates the object and hands the call on; its old statements stay below
   // for the user to remove.
@@ -156,6 +173,7 @@ void TJarnexEditor::ReplaceMethodWithMethodObject(TMethodItem* M) {
 void TJarnexEditor::AddFactoryMethod(TClassItem* C) {
   if (!C || C->Kind() != ckClass)
     throw EKvToolsException(QStringLiteral("Unable to create factory method in this classifier"));
+  RequireImplementationSection();
   TModuleEditBatch batch(*this);
   // The method is a child of C only while it is written.
   auto* m = C->InsertChild(std::make_unique<TMethodItem>());

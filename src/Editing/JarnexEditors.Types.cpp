@@ -18,6 +18,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace kyx {
 
 namespace {
@@ -54,7 +56,7 @@ void TJarnexEditor::AddDescendantAtCurLine() {
 // --- the class dialog and the class text -------------------------------------------------------------
 
 int TJarnexEditor::AddClassEx(TCodeItem* Parent, TClassKind Kind, TStrings* Members, QString& NewClassName,
-                              const QString& Ancestor) {
+                              const QString& Ancestor, const TCodeItem* FirstUser) {
   // The class always becomes a type of the module, whatever Parent is.
   Q_UNUSED(Parent);
   if (Kind == clUndefined) return -1;
@@ -83,14 +85,19 @@ int TJarnexEditor::AddClassEx(TCodeItem* Parent, TClassKind Kind, TStrings* Memb
   NewClassName = c->Name();
   c->SetIndention(Options()->BlockIndention());
   prolog->Commit(-1);
-  return AddClassItem(c, Members, prolog->Prolog());
+  return AddClassItem(c, Members, prolog->Prolog(), FirstUser);
 }
 
-int TJarnexEditor::AddClassItem(std::unique_ptr<TClassItem>& C, TStrings* Members, TStrings* Prolog) {
+int TJarnexEditor::AddClassItem(std::unique_ptr<TClassItem>& C, TStrings* Members, TStrings* Prolog,
+                                const TCodeItem* FirstUser) {
   TModuleItem* module = Module();
   // Both places are taken before anything is written: a forward declaration sharing the class's
   // line goes before the class.
-  const int insPos = DefClassInsPos(C.get());
+  int insPos = DefClassInsPos(C.get());
+  // Never below the type or routine of the unit that will refer to the class.
+  const TCodeItem* user = FirstUser;
+  while (user && user->Parent() && user->Parent() != module) user = user->Parent();
+  if (user && user->Parent() == module && user->LineNr() >= 0) insPos = std::min(insPos, user->StartLine());
   const int forwardPos = DefClassForwardDeclInsPos();
   C->SetIndention(Options()->BlockIndention());
   int line = AddClassDeclaration(C.get(), insPos, Prolog);
@@ -122,7 +129,10 @@ int TJarnexEditor::AddClassDeclaration(TClassItem* C, int InsPos, TStrings* Prol
   KYX_ASSERT(Code(), "AddClassDeclaration needs an open batch");
   TStrings* fragment = Fragment();
   fragment->Clear();
-  if (!TypesLineIsEmpty(Code(), InsPos - 1)) fragment->Add(QString());
+  // Right below a "type" keyword no blank line.
+  if (!TypesLineIsEmpty(Code(), InsPos - 1) &&
+      Code()->Strings(InsPos - 1).trimmed().compare(QStringLiteral("type"), Qt::CaseInsensitive) != 0)
+    fragment->Add(QString());
   // A class never stands outside a type section: the public part and the private part of the
   // unit each need their own "type" before their first class-like type.
   if (!FindFirstVisItem(Module(), ClassKinds, SamePublicity(C->Visibility()))) fragment->Add(QStringLiteral("type"));

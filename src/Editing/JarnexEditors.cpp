@@ -238,6 +238,10 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&field);
   if (!field.Edit()) return false;
   field.SetVisibility(C->ClassifierKind()->CheckVisibility(field.Visibility()));
+  // The creational wizard writes constructors and destructors with bodies.
+  if (const TCreationalWizardData* wizard = field.WizardData();
+      wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor()))
+    RequireImplementationSection();
   NormalizeClass(C);
   const int insPos = DefFieldInsPos(C, &field);
   field.SetIndention(GetMemberIndention(C));
@@ -286,6 +290,8 @@ bool TJarnexEditor::AddMethod(TClassItem* C, const QString& DefName, TDelegateIt
   if (!method.Edit()) return false;
   method.SetVisibility(C->ClassifierKind()->CheckVisibility(method.Visibility()));
   if (C->ClassKind() == clClass) Options()->SetAddMethodVisibility(method.Visibility());
+  // The body needs the implementation section: refused before the declaration is written.
+  if (method.HasImplementation()) RequireImplementationSection();
 
   NormalizeClass(C);
   const int insPos = DefMethodInsPos(C, &method);
@@ -316,6 +322,8 @@ int TJarnexEditor::AddMethodImplEx(TClassItem* C, TMethodItem* M, bool Link, int
 
 TMethodImplItem* TJarnexEditor::WriteMethodImpl(TClassItem* C, TMethodItem* M, bool Link, int InsPos,
                                                 TStrings* Prolog, bool FullBody, const QString& BodyStr) {
+  // A method body never goes into the interface part of a unit without implementation section.
+  RequireImplementationSection();
   if (InsPos == -1) InsPos = DefMethodImplInsPos(C, M);
   TModuleItem* module = Module();
   auto* impl = module->InsertChild(std::make_unique<TMethodImplItem>());

@@ -263,12 +263,16 @@ public:
   // (kind clUndefined, dialog cancelled). NewClassName proposes the name (a valid identifier is
   // taken, made unique; else the kind's prefix and "Default") and returns the final name, or
   // empty after a cancel. The class always becomes a type of the module. Opens its own batch.
+  // FirstUser: an item that will refer to the new class; the class goes before the type or
+  // routine of the unit that holds it, so no forward declaration is needed.
   int AddClassEx(TCodeItem* Parent, TClassKind Kind, TStrings* Members, QString& NewClassName,
-                 const QString& Ancestor);
+                 const QString& Ancestor, const TCodeItem* FirstUser = nullptr);
   // Writes the prepared class C at its place, pastes Members (the member copy format, nil:
   // none) into it and writes its forward declaration when C asks for one; returns its heading
   // line. C stays owned by the caller (it is in the module only while the paste runs).
-  int AddClassItem(std::unique_ptr<TClassItem>& C, TStrings* Members, TStrings* Prolog);
+  // FirstUser as for AddClassEx.
+  int AddClassItem(std::unique_ptr<TClassItem>& C, TStrings* Members, TStrings* Prolog,
+                   const TCodeItem* FirstUser = nullptr);
   // Writes C's empty declaration at InsPos ("type" first when the unit's part has no class-like
   // type yet) and returns its heading line. Needs an open batch.
   int AddClassDeclaration(TClassItem* C, int InsPos, TStrings* Prolog);
@@ -477,6 +481,10 @@ public:
   // Designer members without the designer's capability raise EKvToolsException before
   // anything changed.
   void RenameField(TFieldItem* Item, QString OldName, QString NewName);
+  // One declaration of several fields ("FX, FY: Integer"): OldName is one of its names, or all
+  // of them; only the names that change are rewritten and rippled. Anything else raises
+  // EKvToolsException before anything changed.
+  void RenameGroupedField(TFieldItem* Item, const QString& OldName, const QString& NewName);
   void RenameMethod(TMethodItem* Item, QString OldName, QString NewName);
   // Also renames the property's access methods and state field after the new name.
   void RenameProperty(TPropertyItem* Item, QString OldName, QString NewName);
@@ -512,7 +520,7 @@ public:
   // Replaces an identifier in the class's declaration, from its prolog with IncludeProlog
   // (needs a batch).
   void RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText, bool IncludeProlog,
-                                   const QString& NewName);
+                                   const QString& NewName, const TReplaceAcceptEvent& DoAccept = nullptr);
 
   // --- deleting members, classes and types (JarnexEditors.Delete.cpp) ---
   // Components and event handlers the designer manages are refused (error box, False) or
@@ -601,6 +609,10 @@ public:
 private:
   TVisibility FEventVisibility;
 
+  // Refuses a command that would write a method body of P's access methods, its event
+  // dispatch method or the constructor or destructor of its creational wizard when the unit
+  // has no implementation section; called before anything is written.
+  void RequireBodyPlaceForProperty(TPropertyItem* P);
   // AddMethodImplEx's work: the new implementation item (a child of the module).
   TMethodImplItem* WriteMethodImpl(TClassItem* C, TMethodItem* M, bool Link, int InsPos, TStrings* Prolog,
                                    bool FullBody, const QString& BodyStr);

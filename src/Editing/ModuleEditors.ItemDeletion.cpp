@@ -83,6 +83,32 @@ bool LeadStays(const TCodeItem* X, QStringView Lead, bool NextHasOwnLead) {
   return next && !OwnKeywords.Contains(next->Kind()) && !NextHasOwnLead;
 }
 
+// The index in Line from which the text after an item (ending before After) stays: comments
+// that close on the line belong to the item and go; the code after them (another declaration
+// on the same line, "FD: Integer;" after "FC: Integer;") stays, as does a directive or a comment
+// that goes on to later lines. -1 when nothing after the item stays.
+qsizetype KeptTrailStart(QStringView Line, qsizetype After) {
+  qsizetype i = After;
+  for (;;) {
+    while (i < Line.size() && Line[i].isSpace()) ++i;
+    if (i >= Line.size() || Line.mid(i).startsWith(u"//")) return -1;
+    qsizetype close = -1;
+    if (Line[i] == u'{' && !Line.mid(i).startsWith(u"{$"))
+      close = Line.indexOf(u'}', i);
+    else if (Line.mid(i).startsWith(u"(*") && !Line.mid(i).startsWith(u"(*$"))
+      close = Line.indexOf(u"*)", i + 2);
+    else
+      return i;
+    if (close < 0) return i;
+    i = close + (Line[close] == u'}' ? 1 : 2);
+  }
+}
+
+bool ConfirmDeleteItemName(TObject* Sender, const TCodeItem* Item, const QString& Name) {
+  return TMessageDlg::ConfirmOKCancel(
+      Sender, Format(u"Delete %s %s?", {CodeItemDisplayName(Item->Kind(), Item->LanguageKind()), Name}));
+}
+
 void AddUnlisted(TList& List, TCodeItem* X) {
   if (X && X->LineNr() >= 0 && List.IndexOf(X) < 0) List.Add(X);
 }
@@ -195,7 +221,72 @@ void TModuleEditor::FilterDesignerMembers(TList& List, TEventHandlerFilter Filte
 void TModuleEditor::DeleteItem(TCodeItem*) { NotImplemented(QStringLiteral("Deleting this type")); }
 
 void TModuleEditor::DeleteItemAtCurLine() {
-  DeleteItem(ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position")));
+  TCodeItem* item = ItemAtCursor(*this, QStringLiteral("Nothing to delete at this position"));
+  // On one name of "FX, FY: Integer" the command means that name.
+  int line = 0;
+  int column = 0;
+  if (item->Kind() == ckField && item->Name().contains(u',') && EditorInterface() &&
+      EditorInterface()->GetCursorPos(line, column) && line >= item->LineNr() && line <= item->HeaderEndLine()) {
+    QString text = EditorInterface()->GetCodeLines(line, line);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r')) text.chop(1);
+    int start = column + 1;
+    QString token;
+    if (ExtractTokenAtPos(text, start, token))
+      for (const QString& name : item->Name().split(u','))
+        if (SameText(name.trimmed(), token)) {
+          DeleteFieldName(item, name.trimmed());
+          return;
+        }
+  }
+  DeleteItem(item);
+}
+
+void TModuleEditor::DeleteFieldName(TCodeItem* F, const QString& Name) {
+  CheckCanDeleteItem(F);
+  TModuleEditBatch batch(*this);
+  QStringList names = F->Name().split(u',');
+  for (QString& name : names) name = name.trimmed();
+  qsizetype index = -1;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    if (SameText(names[i], Name)) index = i;
+  const QString refusal = Format(u"Cannot delete %s alone from the declaration of %s", {Name, F->Name()});
+  if (index < 0 || names.size() < 2 || F->LineNr() < 0) throw EKvToolsException(refusal);
+  // The name's token in the declaration: the names come first, from the item's start on.
+  const int line = F->LineNr();
+  const QString text = GetCodeLine(line);
+  qsizetype from = std::max(RawItemStartPos(F) - 1, 0);
+  qsizetype start = -1;
+  qsizetype end = -1;
+  for (qsizetype i = 0; i <= index; ++i) {
+    while (from < text.size() && (text[from].isSpace() || text[from] == u',')) ++from;
+    qsizetype stop = from;
+    while (stop < text.size() && !text[stop].isSpace() && text[stop] != u',' && text[stop] != u':') ++stop;
+    if (stop == from) throw EKvToolsException(refusal);
+    start = from;
+    end = stop;
+    from = stop;
+  }
+  if (start < 0 || !SameText(text.mid(start, end - start), names[index])) throw EKvToolsException(refusal);
+  // With the comma after it (before it, for the last name) and the blanks between.
+  qsizetype cutFrom = start;
+  qsizetype cutTo = end;
+  qsizetype after = end;
+  while (after < text.size() && text[after].isSpace()) ++after;
+  if (index < names.size() - 1) {
+    if (after >= text.size() || text[after] != u',') throw EKvToolsException(refusal);
+    cutTo = after + 1;
+    while (cutTo < text.size() && text[cutTo] == u' ') ++cutTo;
+  } else {
+    qsizetype before = start;
+    while (before > 0 && text[before - 1].isSpace()) --before;
+    if (before == 0 || text[before - 1] != u',') throw EKvToolsException(refusal);
+    cutFrom = before - 1;
+  }
+  if (!ConfirmDeleteItemName(this, F, Name)) throw EAbort();
+  ReplaceLine(line, text.left(cutFrom) + text.mid(cutTo), false);
+  names.removeAt(index);
+  F->SetName(names.join(QStringLiteral(", ")));
+  EditResult()->ClearMembers();
 }
 
 void TModuleEditor::DoDeleteItem(TCodeItem* X) {
@@ -239,11 +330,40 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   if (lastLine < 0 || Item->LineNr() < 0) return;
   const int first = std::clamp(Item->StartLine(), 0, lastLine);
   int last = std::clamp(std::max(Item->EndLine(), first), 0, lastLine);
-  if (IsEmptyCodeLine(last + 1)) ++last;
+  // Code after the item on its last line ("FD: Integer;" of "FC: Integer; FD: Integer;")
+  // stays: that line keeps the code before the item on it, or its indention, and the code after.
+  // Only declarations without a body: their end position is the end of their text.
+  int trailLine = -1;
+  const bool bodyless = MemberKinds.Contains(Item->Kind()) || Item->Kind() == ckVar;
+  if (bodyless && last >= Item->LineNr() && Item->EndLineValue() == last && Item->EndPos() >= 1) {
+    const QString text = GetCodeLine(last);
+    const qsizetype trail = KeptTrailStart(text, Item->EndPos());
+    if (trail >= 0) {
+      const int start = last == Item->LineNr() ? std::clamp(RawItemStartPos(Item) - 1, 0, int(text.size())) : -1;
+      const QString itemLine = GetCodeLine(Item->LineNr());
+      qsizetype indent = 0;
+      while (indent < itemLine.size() && itemLine[indent].isSpace()) ++indent;
+      const QString head = start >= 0 ? text.left(start) : itemLine.left(indent);
+      ReplaceLine(last, head + text.mid(trail), false);
+      trailLine = last;
+      // The declarations after the item on that line moved left.
+      const int moved = int(trail - head.size());
+      for (int i = 0; Item->Parent() && i < Item->Parent()->ChildCount(); ++i) {
+        TCodeItem* c = Item->Parent()->Children(i);
+        if (c == Item || c->LineNr() != last || RawItemStartPos(c) <= int(trail)) continue;
+        const int indention = c->Indention();
+        c->SetItemStartPos(c->ItemStartPos() - moved);
+        c->SetIndention(indention);
+        if (c->HeaderEndLineValue() == last) c->SetHeaderEndPos(c->HeaderEndPos() - moved);
+        if (c->EndLineValue() == last) c->SetEndPos(c->EndPos() - moved);
+      }
+    }
+  }
+  if (trailLine < 0 && IsEmptyCodeLine(last + 1)) ++last;
   // Code of another declaration before the item on its first line (the "class var" of
   // "class var FA: Integer;") stays on that line: the declarations after it keep their kind.
-  int keptLine = -1;
-  if (const int line = Item->LineNr(); line >= first && line <= last) {
+  int keptLine = trailLine == Item->LineNr() ? trailLine : -1;
+  if (const int line = Item->LineNr(); keptLine < 0 && line >= first && line <= last) {
     const QString text = GetCodeLine(line);
     const int start = RawItemStartPos(Item) - 1;
     const TCodeItem* next = NextSibling(Item);
@@ -256,12 +376,15 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   }
   if (MarkLines) {
     for (int line = first; line <= last; ++line)
-      if (line != keptLine) MarkLines->SetItems(line, true);
-  } else if (keptLine >= 0) {
-    if (last > keptLine) DeleteLines(Item, keptLine + 1, last - keptLine);
-    if (keptLine > first) DeleteLines(Item, first, keptLine - first);
-  } else {
-    DeleteLines(Item, first, last - first + 1);
+      if (line != keptLine && line != trailLine) MarkLines->SetItems(line, true);
+    return;
+  }
+  // From the bottom up, every run of lines between the kept ones.
+  int runEnd = last;
+  for (int line = last; line >= first - 1; --line) {
+    if (line >= first && line != keptLine && line != trailLine) continue;
+    if (runEnd > line) DeleteLines(Item, line + 1, runEnd - line);
+    runEnd = line - 1;
   }
 }
 

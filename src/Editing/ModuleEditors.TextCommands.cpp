@@ -31,6 +31,23 @@ bool ForceSynchronization(TModuleEditor& Editor) {
   return !synchronizer || synchronizer->ForceSynchronization();
 }
 
+// Lines First .. First + Count - 1 of a list, read through without a copy: a tokenizer made
+// over it copies those lines only, not the whole buffer.
+class TLineWindow final : public TStrings {
+public:
+  TLineWindow(const TStrings& Lines, int First, int Count) : FLines(Lines), FFirst(First), FCount(Count) {}
+  int Count() const override { return FCount; }
+  QString Get(int Index) const override { return FLines.Get(FFirst + Index); }
+  void Insert(int, const QString&) override { KYX_ASSERT(false, "TLineWindow is read-only"); }
+  void Delete(int) override { KYX_ASSERT(false, "TLineWindow is read-only"); }
+  void Clear() override { KYX_ASSERT(false, "TLineWindow is read-only"); }
+
+private:
+  const TStrings& FLines;
+  int FFirst;
+  int FCount;
+};
+
 // The lines a whole-line command works on: the selection's lines, Bottom left out when the
 // selection ends at column 0 of a later line; without a selection the cursor line. False when
 // there is neither.
@@ -307,16 +324,25 @@ bool TModuleEditor::ReplaceIdentifier(int StartLine, int EndLine, const QString&
 }
 
 bool TModuleEditor::ReplaceIdentifier(const TRect& Bounds, const QString& OldName, const QString& NewName,
-                                      bool PlainText) {
+                                      bool PlainText, const TReplaceAcceptEvent& DoAccept) {
   if (OldName == NewName) return false;
   TModuleEditBatch batch(*this);
+  // Only the lines of the range are tokenized: a rename that replaces in many small ranges
+  // (every method of a class) reads each line about once, not the whole unit per range.
+  const int top = std::max(Bounds.Top, 0);
   const int lastLine = Bounds.Bottom - 1;
-  const auto checkBreak = [&Bounds, lastLine](int Line, int PosAfter) {
+  const int windowEnd = std::min(lastLine, Code()->Count() - 1);
+  if (windowEnd < top) return false;
+  TLineWindow window(*Code(), top, windowEnd - top + 1);
+  const auto checkBreak = [&Bounds, lastLine, top](int Line, int PosAfter) {
+    Line += top;
     return Line > lastLine || (Line == lastLine && PosAfter - 1 > Bounds.Right);
   };
-  const auto replace = [this](int Line, const QString& NewLine) { ReplaceLine(Line, NewLine, false); };
-  return InternalReplaceIdentifier(*Code(), OldName, Bounds.Left, Bounds.Top, checkBreak, replace, PlainText,
-                                   NewName);
+  const auto replace = [this, top](int Line, const QString& NewLine) { ReplaceLine(top + Line, NewLine, false); };
+  const auto accept = [&DoAccept, top](int Line, QStringView Qualifier) { return DoAccept(top + Line, Qualifier); };
+  // The window reads the buffer's current lines, so each line is changed from its newest text.
+  return InternalReplaceIdentifier(window, OldName, Bounds.Left, 0, checkBreak, replace, PlainText, NewName,
+                                   DoAccept ? TReplaceAcceptEvent(accept) : nullptr);
 }
 
 bool TModuleEditor::ReplaceIdentifier(QString& Text, const QString& OldName, const QString& NewName,
@@ -333,7 +359,7 @@ bool TModuleEditor::ReplaceIdentifier(QString& Text, const QString& OldName, con
 bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, int LeftPos, int TopLine,
                                               const TReplaceCheckBreakEvent& DoCheckBreak,
                                               const TReplaceLineEvent& DoReplace, bool PlainText,
-                                              const QString& NewName) {
+                                              const QString& NewName, const TReplaceAcceptEvent& DoAccept) {
   if (OldName == NewName) return false;
   TopLine = std::max(TopLine, 0);
   if (TopLine >= Lines.Count()) return false;
@@ -348,12 +374,39 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   bool result = false;
   int shiftLine = -1;
   int shift = 0;
+  // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
+  // a dot that follows no name (a call's ")" or an index's "]") the qualifier is ".".
+  QString chain;
+  bool afterDot = false;
+  bool chainOpen = false;
   while (tokenizer->ReadToken() != tkNone) {
-    if (tokenizer->TokenKind() != tkIdent) continue;
+    const TTokenKind kind = tokenizer->TokenKind();
+    if (kind != tkIdent) {
+      if (!DoAccept || kind == tkComment || kind == tkDirective) continue;
+      if (kind == tkSymbol && tokenizer->TokenView() == u"." && !afterDot) {
+        afterDot = true;
+        if (!chainOpen) chain = QStringLiteral(".");
+      } else {
+        afterDot = false;
+        chainOpen = false;
+      }
+      continue;
+    }
     const int line = tokenizer->TokenStartLine() - 1;
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();
+    QString qualifier;
+    if (DoAccept) {
+      if (afterDot) qualifier = chain;
+      if (afterDot && chain != u".")
+        chain += u'.' + token.toString();
+      else
+        chain = token.toString();
+      chainOpen = true;
+      afterDot = false;
+    }
     if (!language->SameText(token, OldName)) continue;
+    if (DoAccept && !DoAccept(line, qualifier)) continue;
     if (line != shiftLine) {
       shiftLine = line;
       shift = 0;

@@ -276,18 +276,20 @@ void TModuleEditor::ReplaceFragment(TCodeItem* RefItem, int InsPos, bool Reforma
   int cursorLine = 0;
   int cursorColumn = 0;
   const bool cursorKnown = FEditorInterface && FEditorInterface->GetCursorPos(cursorLine, cursorColumn);
-  bool fixCursor = false;
-  if (DelCount >= 1) {
-    FSynchronizer->DeleteLines(InsPos, DelCount);
-    fixCursor = cursorKnown && cursorLine >= InsPos && cursorLine <= InsPos + DelCount - 1;
-  }
+  const bool fixCursor = DelCount >= 1 && cursorKnown && cursorLine >= InsPos && cursorLine <= InsPos + DelCount - 1;
   // Lines the callers built with breaks inside become lines of their own, so that the count
   // dispatched below is the count the buffer receives.
   SplitLinesAtBreaks(*FFragment);
   if (Reformat)
     for (int i = 0; i < FFragment->Count(); ++i) FFragment->Put(i, ReformatLeadWhiteSpace(FFragment->Get(i)));
   const int fragmentCount = FFragment->Count();
-  if (fragmentCount > 0) FSynchronizer->InsertFragment(InsPos, *FFragment);
+  if (DelCount == 1 && fragmentCount == 1) {
+    // One line for one (a rename's replacements): changed in place, no line moves.
+    FSynchronizer->ReplaceLine(InsPos, FFragment->Get(0));
+  } else {
+    if (DelCount >= 1) FSynchronizer->DeleteLines(InsPos, DelCount);
+    if (fragmentCount > 0) FSynchronizer->InsertFragment(InsPos, *FFragment);
+  }
   if (fixCursor) {
     const int line = std::clamp(cursorLine, InsPos, InsPos + fragmentCount);
     const int column = std::clamp(cursorColumn, 0, static_cast<int>(GetCodeLine(line).size()));

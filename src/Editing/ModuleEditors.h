@@ -673,7 +673,13 @@ public:
   virtual TCodeItems UnmovableItems() const;
 
   virtual void DeleteItem(TCodeItem* Item);
+  // The item at the cursor; on one name of a declaration of several fields ("FX, FY:
+  // Integer") that name alone (DeleteFieldName).
   void DeleteItemAtCurLine();
+  // Takes Name out of the declaration of several fields F after asking "Delete %s %s?":
+  // "FX, FY: Integer;" without FX is "FY: Integer;". Raises EKvToolsException, changing
+  // nothing, when F does not declare Name beside other names on one line with it.
+  void DeleteFieldName(TCodeItem* F, const QString& Name);
   void DoDeleteItem(TCodeItem* X);
   // Deletes the items (routines with their declarations and implementations) in one batch.
   void DeleteItems(TList& Items);
@@ -681,7 +687,8 @@ public:
   void DeleteMultipleMembers(TList& List);
   // The item's lines (prolog and a blank line after it included): marked in MarkLines, or
   // deleted when MarkLines is nil. Code of other declarations before the item on its first
-  // line that they need (a declaration, a visibility or section keyword) stays on that line.
+  // line that they need (a declaration, a visibility or section keyword) stays on that line,
+  // and so does the code after a declaration without body on its last line.
   void RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable);
   // The lines of all items, each maximal run in one deletion, from the bottom up.
   void RemoveItems(TList& Items, bool AllowNonDeletable);
@@ -793,12 +800,16 @@ public:
   using TReplaceCheckBreakEvent = std::function<bool(int Line, int PosAfter)>;
   // Receives a changed line (0-based) in place of storing it.
   using TReplaceLineEvent = std::function<void(int Line, const QString& NewLine)>;
+  // Asked for each occurrence with its 0-based line and the names before it joined by dots
+  // ("" when it stands alone, "." after an expression that is no name): False leaves it.
+  using TReplaceAcceptEvent = std::function<bool(int Line, QStringView Qualifier)>;
   // Replaces the identifier in the lines StartLine up to, not including, EndLine.
   bool ReplaceIdentifier(int StartLine, int EndLine, const QString& OldName, const QString& NewName, bool PlainText);
   // Replaces it from line Top, 1-based position Left, up to line Bottom - 1, where an
   // occurrence may end at the 1-based position Right; each changed line is written back at
   // once. False when the names are equal or nothing was replaced.
-  bool ReplaceIdentifier(const TRect& Bounds, const QString& OldName, const QString& NewName, bool PlainText);
+  bool ReplaceIdentifier(const TRect& Bounds, const QString& OldName, const QString& NewName, bool PlainText,
+                         const TReplaceAcceptEvent& DoAccept = nullptr);
   // The same over the whole text (no batch); Text receives the result.
   bool ReplaceIdentifier(QString& Text, const QString& OldName, const QString& NewName, bool PlainText);
   // Replaces every identifier token equal to OldName (by the language's comparison) in Lines
@@ -806,7 +817,7 @@ public:
   // as text, so that they count. True after the first replacement.
   bool InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, int LeftPos, int TopLine,
                                  const TReplaceCheckBreakEvent& DoCheckBreak, const TReplaceLineEvent& DoReplace,
-                                 bool PlainText, const QString& NewName);
+                                 bool PlainText, const QString& NewName, const TReplaceAcceptEvent& DoAccept = nullptr);
   bool InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, bool PlainText, const QString& NewName);
   // The identifiers of the selection that are no reserved words, each once.
   void LoadSelectionIdentifiers(const TRect& Selection, TStrings& Identifiers);

@@ -10,8 +10,10 @@
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
+#include "Engine/IdentValidators.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
+#include "Engine/SourceLanguages.h"
 #include "Engine/UsesClauses.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/IntLists32.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace kyx {
@@ -68,7 +71,38 @@ void TPascalModuleEditor::EditItem(TCodeItem* Item) {
     TModuleEditor::EditItem(Item);
 }
 
+void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString& NewName) {
+  const std::shared_ptr<TIdentifierValidator> validator = TSourceLanguage::Instance(lanPascal)->IdentValidator();
+  const auto check = [&validator](const QString& Name) {
+    if (TSourceLanguage::Instance(lanPascal)->IsReservedWord(Name))
+      throw EKvToolsException(Format(u"\"%s\" is a reserved word and cannot be a name", {Name}));
+    validator->CheckValidSimpleIdent(Name);
+  };
+  if (Item && Item->Kind() == ckResClause) {
+    validator->CheckValidMemberName(ckResClause, NewName);
+    return;
+  }
+  if (Item && Item->Kind() == ckField) {
+    for (const QString& name : NewName.split(u',')) check(name.trimmed());
+    return;
+  }
+  // A generic name: the base name and each type parameter (before its constraint; the
+  // parameters are separated by commas, or by semicolons between constraints).
+  QString base;
+  QString params;
+  int count = 0;
+  if (!NewName.isEmpty() && NewName.back() == u'>') validator->SplitGenericTypeParams(NewName, base, count, params);
+  if (count == 0) {
+    check(NewName);
+    return;
+  }
+  check(base);
+  for (const QString& group : params.mid(1, params.size() - 2).split(u';'))
+    for (const QString& param : group.section(u':', 0, 0).split(u',')) check(param.trimmed());
+}
+
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  CheckNewItemName(Item, NewName);
   CheckNotInIncludeFile(Item);
   if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
     RenameProc(proc, OldName, NewName);

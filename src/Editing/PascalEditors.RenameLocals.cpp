@@ -18,6 +18,7 @@
 #include "World/Kyx.Exceptions.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kyx {
 
@@ -153,7 +154,8 @@ void TPascalModuleEditor::RenameLocal(TCodeItem* Scope, const QString& OldName) 
 }
 
 void TPascalModuleEditor::RenameIdentInClassMethods(TClassItem* C, const QString& OldName, const QString& NewName,
-                                                    bool IncludeProlog, bool PlainText) {
+                                                    bool IncludeProlog, bool PlainText,
+                                                    const TReplaceAcceptEvent& DoAccept) {
   if (!C) return;
   TCodeItemList implementations;
   C->CollectMethodImplementations(implementations);
@@ -162,8 +164,8 @@ void TPascalModuleEditor::RenameIdentInClassMethods(TClassItem* C, const QString
   for (auto it = implementations.rbegin(); it != implementations.rend(); ++it) {
     auto* impl = dynamic_cast<TProcItem*>(*it);
     if (!impl || impl->LineNr() < 0) continue;
-    ReplaceIdentifier(IncludeProlog ? impl->StartLine() : impl->LineNr(), impl->BodyEndLine() + 1, OldName, NewName,
-                      PlainText);
+    ReplaceIdentifier(TRect{0, IncludeProlog ? impl->StartLine() : impl->LineNr(), INT_MAX, impl->BodyEndLine() + 1},
+                      OldName, NewName, PlainText, DoAccept);
   }
 }
 

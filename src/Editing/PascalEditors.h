@@ -213,9 +213,9 @@ public:
   // are swallowed.
   void DetectNewParamSignature(TParamWizardData& Data) override;
   // Replaces the identifier in the class's method implementations, the last one first (needs
-  // a batch).
+  // a batch); DoAccept, when given, decides each occurrence.
   void RenameIdentInClassMethods(TClassItem* C, const QString& OldName, const QString& NewName, bool IncludeProlog,
-                                 bool PlainText);
+                                 bool PlainText, const TReplaceAcceptEvent& DoAccept = nullptr);
 
   // --- the code at the cursor ---
   // Fills parameters, return type and name of a new routine from the call or assignment at
@@ -324,6 +324,9 @@ public:
   void DeleteItem(TCodeItem* Item) override;
   void EditItem(TCodeItem* Item) override;
   void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override;
+  // Refuses (EKvToolsException) a new name that is no identifier or is a reserved word: the
+  // names of a grouped field each, a type's generic parameters too.
+  static void CheckNewItemName(const TCodeItem* Item, const QString& NewName);
   // False for enumerations and their values.
   bool AllowRename(TCodeItem* Item) override;
   // On a uses clause the unit at the cursor goes to the other clause.
@@ -383,9 +386,13 @@ private:
   const TRedivedErivivoOptions& RenameOptions() const;
   // "begin", the body lines indented by BlockIndention (blank ones left as they are), "end;".
   QStringList BeginEndBlock(const QString& BodyStr) const;
+
+public:
   // Raises "The unit has no implementation section" when the module is a unit or unknown
   // module without implementation line.
   void RequireImplementationSection() const;
+
+private:
   // Value clamped to 0 .. the number of code lines.
   int ClampToCode(int Value) const;
   // The line after the form-file directive, or 0 when the unit binds none.

@@ -210,6 +210,15 @@ void TPascalMemberPaster::PasteMembers(TClassItem* TargetClass, const TStrings& 
   TList members;
   CollectMembers(FBaseClass, members);
   if (members.Count() == 0 && !FIsInterfaceWizard) throw EKvToolsException(NoMembersFound);
+  // Pasted methods get bodies: refused before anything is written when the unit has no
+  // implementation section to hold them.
+  if (!FTargetClass->IsInterface() && FTargetClass->ClassifierKind()->HasImplementation())
+    for (int i = 0; i < members.Count(); ++i)
+      if (const auto* method = dynamic_cast<const TMethodItem*>(static_cast<TCodeItem*>(members.Get(i)));
+          method && method->Kind() == ckMethod && !method->IsAbstract()) {
+        Jarnex()->RequireImplementationSection();
+        break;
+      }
 
   Jarnex()->NormalizeClass(FTargetClass);
   if (FIsInterfaceWizard) Jarnex()->InternalAddInterfaceSupport(FTargetClass, FBaseClass->Name());

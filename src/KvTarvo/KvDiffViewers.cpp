@@ -3,6 +3,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
+#include "Platform/Vcl/Graphics.h"
 #include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
 
@@ -377,7 +378,7 @@ void TKvDifferenceViewer::ApplyProperties() {
   if (!properties) return;
   WithUpdateLock(*this, [&] {
     QFont font(properties->FontName());
-    if (!QFontDatabase::hasFamily(properties->FontName())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontDatabase::hasFamily(properties->FontName())) font = QFont(FixedPitchFamily());
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(std::max(1, properties->FontSize()));

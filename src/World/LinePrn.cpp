@@ -1,5 +1,7 @@
 #include "World/LinePrn.h"
 
+#include "Platform/Vcl/Graphics.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -18,7 +20,7 @@ QFont PrinterFont(const QString& Name, int Size) {
                      Name.contains(QLatin1String("Mono"), Qt::CaseInsensitive);
   Font.setStyleHint(Fixed ? QFont::TypeWriter : QFont::SansSerif);
   if (Name.isEmpty() || !QFontDatabase::hasFamily(Name))
-    Font.setFamily(QFontDatabase::systemFont(Fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont).family());
+    Font.setFamily(Fixed ? FixedPitchFamily() : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
   return Font;
 }
 

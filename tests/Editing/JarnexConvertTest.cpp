@@ -346,6 +346,71 @@ TEST_F(JarnexConvertTest, ClassMembersConvertToClassMembersAndAnEventToItsField)
   }
 }
 
+TEST_F(JarnexConvertTest, AClassFunctionReadingAClassPropertyBecomesStaticWhereverItStays) {
+  // Private like the access methods: renamed in place, or kept under its getter name; either
+  // way its declaration is made static, the implementation heading is not.
+  struct TCase {
+    const char* Function;
+    const char* Declaration;
+    const char* Implementation;
+  };
+  const TCase cases[] = {
+      {"Sides", "    class function GetSides: Integer; static;", "class function TShape.GetSides: Integer;"},
+      {"GetSides", "    class function GetSides: Integer; static;", "class function TShape.GetSides: Integer;"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Function);
+    const QString name = QString::fromUtf8(tc.Function);
+    TTextModuleLink& link = LinkText(
+        {QStringLiteral("unit shapes;"), QStringLiteral("interface"), QStringLiteral("type"),
+         QStringLiteral("  TShape = class"), QStringLiteral("  private"),
+         QStringLiteral("    class function %1: Integer;").arg(name), QStringLiteral("  end;"),
+         QStringLiteral("implementation"), QStringLiteral("class function TShape.%1: Integer;").arg(name),
+         QStringLiteral("begin"), QStringLiteral("  Result := 4;"), QStringLiteral("end;"), QStringLiteral("end.")});
+    Convert(QStringLiteral("TShape"), name, ckProperty);
+    const QStringList lines = link.Buffer()->ToStringList();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(tc.Declaration))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(tc.Implementation))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    class property Sides: Integer read GetSides;")))
+        << lines.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(JarnexConvertTest, AFunctionThatCannotReadItsPropertyIsRefused) {
+  struct TCase {
+    const char* Name;
+    QStringList Members;
+    const char* Function;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      // A class property's getter is static: a virtual class function cannot be one.
+      {"virtual class function", {QStringLiteral("    class function Sides: Integer; virtual;")}, "Sides",
+       "A virtual class function cannot read a class property"},
+      // The property exists already.
+      {"property of that name",
+       {QStringLiteral("    class function GetSides: Integer; static;"),
+        QStringLiteral("    class property Sides: Integer read GetSides;")},
+       "GetSides", "TShape already has a member named Sides"},
+      // The getter's name is taken.
+      {"getter name taken",
+       {QStringLiteral("    function Sides: Integer;"), QStringLiteral("    function GetSides: Integer;")}, "Sides",
+       "TShape already has a member named GetSides"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TTextModuleLink& link =
+        LinkText(QStringList{QStringLiteral("unit shapes;"), QStringLiteral("interface"), QStringLiteral("type"),
+                             QStringLiteral("  TShape = class"), QStringLiteral("  public")} +
+                 tc.Members +
+                 QStringList{QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+    const QStringList before = link.Buffer()->ToStringList();
+    EXPECT_EQ(ConvRefusal([&] { Convert(QStringLiteral("TShape"), QString::fromUtf8(tc.Function), ckProperty); }),
+              QString::fromUtf8(tc.Message));
+    EXPECT_EQ(link.Buffer()->ToStringList(), before);
+  }
+}
+
 // --- breaking up a property -------------------------------------------------------------------------
 
 TEST_F(JarnexConvertTest, BreakingUpAPropertyKeepsItsAccessMembers) {

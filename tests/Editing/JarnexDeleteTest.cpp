@@ -302,6 +302,45 @@ TEST_F(JarnexDeleteTest, DeletingTheLastTypeUnderItsKeywordRemovesTheKeywordOnly
   EXPECT_EQ(Answerer().PendingAnswers(), 0);
 }
 
+TEST_F(JarnexDeleteTest, DeletingAClassRemovesItsForwardDeclarationAndNoOther) {
+  const QStringList head{QStringLiteral("unit fwd;"), QString(), QStringLiteral("interface"), QString(),
+                         QStringLiteral("type")};
+  const QStringList tail{QStringLiteral("implementation"), QString(), QStringLiteral("end.")};
+  const QStringList nodeForward{QStringLiteral("  TNode = class;")};
+  const QStringList ownerForward{QStringLiteral("  TOwner = class;")};
+  const QStringList owner{QStringLiteral("  TOwner = class"), QStringLiteral("    Count: Integer;"),
+                          QStringLiteral("  end;"), QString()};
+  const QStringList node{QStringLiteral("  TNode = class"), QStringLiteral("    Value: Integer;"),
+                         QStringLiteral("  end;"), QString()};
+  struct TCase {
+    const char* Deleted;
+    QStringList Text;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"TNode", head + nodeForward + ownerForward + QStringList{QString()} + owner + node + tail,
+       head + ownerForward + QStringList{QString()} + owner + tail},
+      {"TOwner", head + nodeForward + ownerForward + QStringList{QString()} + owner + node + tail,
+       head + nodeForward + QStringList{QString()} + node + tail},
+      // The last type under its keyword: the keyword goes as well.
+      {"TNode", head + nodeForward + QStringList{QString()} + node + tail,
+       QStringList{QStringLiteral("unit fwd;"), QString(), QStringLiteral("interface"), QString()} + tail},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Deleted);
+    TTextModuleLink& link = LinkText(tc.Text);
+    // The class, not its forward declaration of the same name.
+    TClassItem* c = nullptr;
+    const TModuleItem* module = link.Module().get();
+    for (int i = 0; module && i < module->ChildCount() && !c; ++i)
+      if (module->Children(i)->Name() == QString::fromUtf8(tc.Deleted))
+        c = dynamic_cast<TClassItem*>(module->Children(i));
+    ASSERT_NE(c, nullptr);
+    Jarnex().DeleteClass(c);
+    EXPECT_EQ(Lines(), tc.Expected);
+  }
+}
+
 // Only the conventionally named getter, setter and state field are the property's own: a shared
 // getter of indexed properties stays.
 TEST_F(JarnexDeleteTest, DeletePropertyKeepsAccessMethodsThatAreNotItsOwn) {

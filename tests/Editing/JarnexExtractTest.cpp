@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kyx::test {
 namespace jarnex_extract {
 
@@ -257,6 +259,21 @@ TEST_F(JarnexExtractTest, CodeHoldingACommentEndIsCommentedOutInAFormItCannotEnd
   EXPECT_TRUE(link.Buffer()->ToStringList().contains(QStringLiteral("  NewMethod(S); Writeln(P = nil);")));
 }
 
+TEST_F(JarnexExtractTest, AClassThatCannotTakeTheNewMethodIsRefusedBeforeTheCallIsWritten) {
+  const QStringList GenericUnit{QStringLiteral("unit gen;"), QStringLiteral("{$mode objfpc}"), QStringLiteral("interface"),
+                                QStringLiteral("type"), QStringLiteral("  generic TBox<T> = class"),
+                                QStringLiteral("  public"), QStringLiteral("    function Add(const Item: T): Integer;"),
+                                QStringLiteral("  end;"), QStringLiteral("implementation"),
+                                QStringLiteral("function TBox.Add(const Item: T): Integer;"), QStringLiteral("var"),
+                                QStringLiteral("  N: Integer;"), QStringLiteral("begin"), QStringLiteral("  N := 1;"),
+                                QStringLiteral("  Result := N;"), QStringLiteral("end;"), QStringLiteral("end.")};
+  TTextModuleLink& link = LinkText(GenericUnit);
+  SelectText(link, QStringLiteral("N := 1;"));
+  EXPECT_EQ(ExtractRefusal<EKvToolsException>([&] { RefactoringModuleEditor(link.Editor())->ExtractMethod(); }),
+            QStringLiteral("Cannot perform operation on bad formatted item TBox"));
+  EXPECT_EQ(link.Buffer()->ToStringList(), GenericUnit);
+}
+
 TEST_F(JarnexExtractTest, RefusalsLeaveTheTextAsItWas) {
   struct TCase {
     const char* Name;
@@ -296,6 +313,50 @@ TEST_F(JarnexExtractTest, RefusalsLeaveTheTextAsItWas) {
     EXPECT_EQ(message, QString::fromUtf8(c.Message));
     EXPECT_EQ(link.Buffer()->ToStringList(), before);
   }
+}
+
+TEST_F(JarnexExtractTest, ALocalTheSelectionAssignsIsPassedByReference) {
+  // Assigned locals are var parameters, out ones when the selection assigns them before any
+  // read that it could skip; a write through a pointer or to a field of an object reads the
+  // variable only, and those keep the kind their type gives them.
+  struct TCase {
+    const char* Name;
+    const char* From;
+    const char* To;
+    const char* Heading;
+  };
+  const TCase cases[] = {
+      {"assigned first", "P := nil;", "P^ := 1;", "procedure TNode.NewMethod(out P: PInfo);"},
+      {"written through", "P^ := 2;", "", "procedure TNode.NewMethod(const P: PInfo);"},
+      {"read by its own assignment", "N := N.Next;", "", "procedure TNode.NewMethod(var N: TNode);"},
+      {"assigned under a condition", "if Next = nil then", "N := nil;", "procedure TNode.NewMethod(var N: TNode);"},
+      {"a field of the object assigned", "N.Next := nil;", "", "procedure TNode.NewMethod(N: TNode);"},
+      {"an element assigned", "A[0] := 1;", "", "procedure TNode.NewMethod(var A: TArr);"},
+      {"stepped by Inc", "Inc(P);", "", "procedure TNode.NewMethod(var P: PInfo);"},
+  };
+  // The model knows TNode as a class.
+  CacheFixtureUnits({QStringLiteral("extract/assigned.pas")});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTextModuleLink& link = Link(QStringLiteral("extract/assigned.pas"));
+    SelectText(link, QString::fromUtf8(c.From), QString::fromUtf8(c.To));
+    RefactoringModuleEditor(link.Editor())->ExtractMethod();
+    const QStringList lines = link.Buffer()->ToStringList();
+    const auto heading = std::find_if(lines.begin(), lines.end(), [](const QString& Line) {
+      return Line.startsWith(QStringLiteral("procedure TNode.NewMethod"));
+    });
+    ASSERT_NE(heading, lines.end());
+    EXPECT_EQ(*heading, QString::fromUtf8(c.Heading));
+  }
+}
+
+TEST_F(JarnexExtractTest, TheWholeBodyTakesItsPointerAlongAsALocal) {
+  // The pointer is assigned, then written through, and not used after the selection: it is a
+  // local of the new method, no parameter.
+  TGoldenCase golden = ExtractMethodCase(QStringLiteral("extract"), exmRemove, [](TTextModuleLink& L) {
+    SelectText(L, QStringLiteral("info := nil;"), QStringLiteral("info^ := 1;"));
+  });
+  EXPECT_TRUE(RunGolden(QStringLiteral("../editing-real-code/ext.pas"), golden));
 }
 
 }  // namespace jarnex_extract

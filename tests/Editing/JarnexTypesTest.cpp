@@ -365,6 +365,57 @@ TEST_F(JarnexTypesTest, IntroduceParamObjectRefusals) {
   EXPECT_EQ(Lines(), before);
 }
 
+TEST_F(JarnexTypesTest, IntroduceParamObjectRefusesParametersWithoutANamedType) {
+  struct TCase {
+    const char* Heading;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"procedure Write(const Buffer; Size: Integer);",
+       "A parameter object cannot carry the untyped or open array parameter Buffer"},
+      {"procedure Sum(Size: Integer; const Values: array of Integer);",
+       "A parameter object cannot carry the untyped or open array parameter Values"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Heading);
+    LinkText({QStringLiteral("unit untyped;"), QStringLiteral("interface"), QStringLiteral("type"),
+              QStringLiteral("  TFoo = class"), QStringLiteral("    ") + QString::fromUtf8(tc.Heading),
+              QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+    const QStringList before = Lines();
+    TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->ChildCount(), 1);
+    try {
+      RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(c->Children(0));
+      ADD_FAILURE() << "the parameters were carried";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(tc.Message));
+    }
+    EXPECT_EQ(Lines(), before);
+  }
+}
+
+TEST_F(JarnexTypesTest, IntroduceParamObjectRefusesAHeadingItCannotRewriteBeforeWritingTheClass) {
+  // An implementation heading the parser could not read whole cannot be written again: the
+  // command stops before the class is written.
+  Link(TypesRefactor);
+  const QStringList before = Lines();
+  TCodeItem* c = ClassNamed(QStringLiteral("TFoo"));
+  ASSERT_NE(c, nullptr);
+  int index = -1;
+  ASSERT_TRUE(c->FindChildOnName(QStringLiteral("Run"), index));
+  auto* run = dynamic_cast<TProcItem*>(c->Children(index));
+  ASSERT_TRUE(run && run->Impl() && run->Impl() != run);
+  run->Impl()->SetBadFormat(true);
+  try {
+    RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(run);
+    ADD_FAILURE() << "the parameter object was introduced";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Operation not allowed on bad formatted or combined entity Run"));
+  }
+  EXPECT_EQ(Lines(), before);
+}
+
 // --- "Replace Method with Method Object" -----------------------------------------------------------
 
 TEST_F(JarnexTypesTest, ReplaceMethodWithMethodObjectWritesTheClassAndTheCall) {

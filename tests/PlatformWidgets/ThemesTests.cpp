@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +25,22 @@ using namespace kyx;
 using namespace kyx::test;
 
 namespace {
+
+// Text that must line up in columns needs a family whose characters really have one width:
+// a "monospace" family with glyphs of two widths (Noto Sans Mono) is passed over.
+TEST(FixedPitchFamily, IsFixedPitchWheneverTheMachineHasSuchAFamily) {
+  bool anyFixed = false;
+  for (const QString& family : QFontDatabase::families())
+    anyFixed = anyFixed || QFontInfo(QFont(family)).fixedPitch();
+  if (!anyFixed) GTEST_SKIP() << "no fixed-pitch font on this machine";
+  const QString family = FixedPitchFamily();
+  const QFont font(family, 10);
+  EXPECT_TRUE(QFontInfo(font).fixedPitch()) << family.toStdString();
+  const QFontMetricsF metrics(font);
+  for (QChar c : QStringLiteral("Wm.|0"))
+    EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('i')))
+        << family.toStdString() << " '" << QString(c).toStdString() << "'";
+}
 
 TEST(StyleServices, SystemColoursFollowTheApplicationsPalette) {
   const QPalette saved = QApplication::palette();

@@ -71,6 +71,11 @@ void TTextBufferSynchronizer::InsertText(int Line, int Column, const QString& Te
   if (Strings()->Count() > before && OnLinesInserted) OnLinesInserted(before, 1);
 }
 
+void TTextBufferSynchronizer::ReplaceLine(int Index, const QString& Text) {
+  TStringsSynchronizer::ReplaceLine(Index, Text);
+  ++FDirtyCount;
+}
+
 void TTextBufferSynchronizer::ReplaceCode(const QString& Text) {
   TStringsSynchronizer::ReplaceCode(Text);
   ++FDirtyCount;

@@ -28,6 +28,8 @@ public:
   void DeleteLines(int StartPos, int Count) override;
   void InsertFragment(int InsPos, const TStrings& Fragment) override;
   void InsertText(int Line, int Column, const QString& Text) override;
+  // In place: no line moves, so neither line event is raised.
+  void ReplaceLine(int Index, const QString& Text) override;
   void ReplaceCode(const QString& Text) override;
 
   // Re-parses when dirty; False when the parse raises (the buffer stays dirty).

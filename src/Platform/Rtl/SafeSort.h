@@ -3,6 +3,7 @@
 // the range (std::sort and std::stable_sort assume a consistent comparison).
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 

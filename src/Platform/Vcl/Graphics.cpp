@@ -3,6 +3,10 @@
 #include "Platform/Vcl/Themes.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
 
 namespace kyx {
 
@@ -21,6 +25,18 @@ QColor ColorToQColor(TColor Color, const TCustomStyleServices* Style) {
 TColor QColorToColor(const QColor& Color) {
   if (!Color.isValid()) return clNone;
   return RGB(Color.red(), Color.green(), Color.blue());
+}
+
+QString FixedPitchFamily() {
+  const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  if (system.fixedPitch()) return system.family();
+  const QStringList families = QFontDatabase::families();
+  for (const QString& family : families) {
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family) &&
+        QFontInfo(QFont(family)).fixedPitch())
+      return family;
+  }
+  return system.family();
 }
 
 }  // namespace kyx

@@ -131,4 +131,10 @@ public:
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle, 8>;
 
+// A font family of this machine whose characters all have one width, for text that must line
+// up in columns: the system's fixed font when it really is fixed pitch (a "monospace" family
+// can hold glyphs of two widths, and then is not), else the first installed family that is.
+// The system's fixed font when no family is fixed pitch.
+QString FixedPitchFamily();
+
 }  // namespace kyx

@@ -10,7 +10,7 @@ type
   private
     FOnChange: TNotifyEvent;
     class var FInstances: Integer;
-    class function GetCreated: Integer;
+    class function GetCreated: Integer; static;
   public
     class property Created: Integer read GetCreated;
     property OnChange: TNotifyEvent read FOnChange write FOnChange;

@@ -39,7 +39,7 @@ begin
   FCount := 0;
 end;
 
-procedure NewMethod(var Y: Integer; X: Integer);
+procedure NewMethod(out Y: Integer; X: Integer);
 begin
   Y := X + 1;
 end;

@@ -6,7 +6,7 @@ type
   TFoo = class
   private
     FCount: Integer;
-    procedure NewMethod(var T: Integer; A: Integer);
+    procedure NewMethod(out T: Integer; A: Integer);
   public
     function First(A: Integer): Integer;
     procedure Second;
@@ -38,7 +38,7 @@ begin
   Result := I;
 end;
 
-procedure TFoo.NewMethod(var T: Integer; A: Integer);
+procedure TFoo.NewMethod(out T: Integer; A: Integer);
 begin
   T := A * 2;
 end;

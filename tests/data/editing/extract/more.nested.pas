@@ -5,14 +5,14 @@ interface
 type
   TBar = class
   private
-    procedure NewMethod(var C: Integer; B, A: Integer);
+    procedure NewMethod(out C: Integer; B, A: Integer);
   public
     procedure Work(A: Integer);
   end;
 
 implementation
 
-procedure TBar.NewMethod(var C: Integer; B, A: Integer);
+procedure TBar.NewMethod(out C: Integer; B, A: Integer);
 begin
   C := A + B;
 end;

@@ -17,6 +17,15 @@ procedure Tagged([Ref] A: Integer);
 
 implementation
 
+type
+  TFooRun = class(TObject)
+  private
+    FOwner: TFoo;
+  public
+    constructor Create(Owner: TFoo);
+    procedure Run(A: Integer; B: string);
+  end;
+
 procedure TFoo.Run(A: Integer; B: string);
   var
   Instance: TFooRun;
@@ -35,15 +44,6 @@ end;
 procedure TFoo.Stop;
 begin
 end;
-
-type
-  TFooRun = class(TObject)
-  private
-    FOwner: TFoo;
-  public
-    constructor Create(Owner: TFoo);
-    procedure Run(A: Integer; B: string);
-  end;
 
 procedure Tagged([Ref] A: Integer);
 begin

@@ -3,12 +3,6 @@ unit Refactor;
 interface
 
 type
-  TFoo = class
-  public
-    procedure Run(A: Integer; B: string; RunParams: TRunParams); // entry
-    procedure Stop;
-  end;
-
   TRunParams = class(TObject)
   private
     FA: Integer;
@@ -16,6 +10,12 @@ type
   public
     property A: Integer read FA write FA;
     property B: string read FB write FB;
+  end;
+
+  TFoo = class
+  public
+    procedure Run(A: Integer; B: string; RunParams: TRunParams); // entry
+    procedure Stop;
   end;
 
   TPoint2 = record

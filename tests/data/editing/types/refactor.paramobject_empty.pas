@@ -3,13 +3,13 @@ unit Refactor;
 interface
 
 type
+  TRunParams = class(TObject)
+  end;
+
   TFoo = class
   public
     procedure Run(A: Integer; B: string); // entry
     procedure Stop(RunParams: TRunParams);
-  end;
-
-  TRunParams = class(TObject)
   end;
 
   TPoint2 = record
