@@ -216,7 +216,7 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   }
   // Comments of the old heading (inside it, as in a parameter list, or behind it) stay behind
   // the new heading, in their order; a tail that is only comments is read as such. A comment
-  // may run over several lines, and what follows a line comment goes to a line of its own.
+  // may run over several lines; behind a line comment such a one starts a line of its own.
   const bool commentTail = !tail.isEmpty() && CommentBehindCode(QStringLiteral("x") + tail) == tail.trimmed();
   if (commentTail) tail.clear();
   QStringList texts;
