@@ -207,6 +207,8 @@ void TJarnexEditor::DeleteMethod(TMethodItem* M) {
   TMethodItem* decl = nullptr;
   TMethodItem* impl = nullptr;
   MethodPair(M, decl, impl);
+  CheckNotInIncludeFile(M);
+  CheckConditionalBlocksWhole(M);
   TDesignerInterface* designer = Designer();
   TMethodItem* handler = decl ? decl : M;
   if (designer && designer->IsEventHandler(handler)) {

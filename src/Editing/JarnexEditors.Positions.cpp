@@ -2,6 +2,7 @@
 // new member needs (written on demand).
 #include "Editing/JarnexEditors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EventInfos.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
@@ -109,7 +110,7 @@ int TJarnexEditor::FieldSectionRule(TClassItem* C, int Line, TFieldKind Kind, TV
   return InsertSection(C, Line, Vis, FieldKindToSectionKind(Kind))->EndLine() + 1;
 }
 
-int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
+int TJarnexEditor::FieldInsPosInClass(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
   AssertWriteBatch(*this);
   SortByLine(C);
   const TCodeSectionKind sectionKind = FieldKindToSectionKind(Kind);
@@ -144,7 +145,7 @@ int TJarnexEditor::DefMethodInsPos(TClassItem* C, TMethodItem* M) {
   return DefMethodInsPosSign(C, M->Visibility(), M->MethodKind(), M->Name());
 }
 
-int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
+int TJarnexEditor::MethodInsPosInClass(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
   AssertWriteBatch(*this);
   SortByLine(C);
   const auto isMethod = [Vis](TCodeItem* X) { return X->Kind() == ckMethod && InVis(X, Vis); };
@@ -171,7 +172,7 @@ int TJarnexEditor::DefPropertyInsPos(TClassItem* C, TCodeItem* P) {
   return DefPropertyInsPosSign(C, P->Visibility(), P->Kind(), P->Name());
 }
 
-int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+int TJarnexEditor::PropertyInsPosInClass(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
   AssertWriteBatch(*this);
   SortByLine(C);
   const TCodeItemKind group = Kind == ckEvent ? ckEvent : ckProperty;
@@ -194,7 +195,7 @@ int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeIt
 
 int TJarnexEditor::DefResClauseInsPos(TClassItem* C, TCodeItem* R) { return DefResClauseInsPosOnVis(C, R->Visibility()); }
 
-int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+int TJarnexEditor::ResClauseInsPosInClass(TClassItem* C, TVisibility Vis) {
   AssertWriteBatch(*this);
   SortByLine(C);
   if (TCodeItem* clause = LastIn(C, Vis, OfKinds({ckResClause}))) return clause->EndLine() + 1;
@@ -208,7 +209,7 @@ int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
 
 // --- implementations ----------------------------------------------------------------------------
 
-int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
+int TJarnexEditor::MethodImplInsPosInModule(TClassItem* C, TMethodItem* M) {
   AssertWriteBatch(*this);
   TModuleItem* module = Module();
   if (!module) return 0;
@@ -261,6 +262,73 @@ int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
   result = std::max(result, GetDFMLineNr() + 1);
   if (module->ImplLineNr() >= 0) result = std::max(result, module->ImplLineNr() + 1);
   return std::min(result, Code()->Count());
+}
+
+// --- conditional blocks -------------------------------------------------------------------------
+
+// A declaration goes into a conditional block of its class only where it was placed there on
+// purpose; an implementation stands under the conditions of its declaration.
+
+int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
+  if (!C || C->LineNr() < 0 || !Code()) return Pos;
+  // A class of an include file has no lines in this buffer.
+  CheckNotInIncludeFile(C, false);
+  const TConditionalBlocks blocks(*Code());
+  return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
+}
+
+int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
+  return OutsideClassBlocks(C, FieldInsPosInClass(C, Kind, Name, Vis));
+}
+
+int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
+  return OutsideClassBlocks(C, MethodInsPosInClass(C, Vis, Kind, Name));
+}
+
+int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+  return OutsideClassBlocks(C, PropertyInsPosInClass(C, Vis, Kind, Name));
+}
+
+int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+  return OutsideClassBlocks(C, ResClauseInsPosInClass(C, Vis));
+}
+
+int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
+  const int pos = MethodImplInsPosInModule(C, M);
+  TModuleItem* module = Module();
+  if (!C || !module || !Code()) return pos;
+  const int declLine = M && M->LineNr() >= 0 ? M->LineNr() : C->LineNr();
+  if (declLine < 0) return pos;
+  const TConditionalBlocks blocks(*Code());
+  const QStringList wanted = blocks.ConditionsAt(declLine);
+  if (blocks.ConditionsAt(pos) == wanted) return pos;
+  // Behind the last implementation of the class that stands under the same conditions.
+  const QString classPath = GetNormalizedFullNamePath(C);
+  int best = -1;
+  for (int i = 0; i < module->ChildCount(); ++i) {
+    const TCodeItem* child = module->Children(i);
+    if (child->LineNr() < 0 || !IsImplOf(child, classPath)) continue;
+    if (const int after = child->EndLine() + 1; blocks.ConditionsAt(after) == wanted) best = std::max(best, after);
+  }
+  if (best >= 0) return best;
+  // Else below the blocks around the place, and for a declaration under conditions inside
+  // directives of its own that repeat them.
+  int outside = pos;
+  for (int round = 0; round < 64 && !blocks.ConditionsAt(outside).isEmpty(); ++round)
+    outside = blocks.Outside(-1, outside);
+  outside = std::min(outside, Code()->Count());
+  if (wanted.isEmpty()) return outside;
+  QStringList closers;
+  const QStringList openers = blocks.OpeningLinesAt(declLine, closers);
+  TStrings* fragment = Fragment();
+  fragment->Clear();
+  if (outside > 0 && !Code()->Strings(outside - 1).trimmed().isEmpty()) fragment->Add(QString());
+  for (const QString& text : openers) fragment->Add(text);
+  const int result = outside + fragment->Count();
+  for (const QString& text : closers) fragment->Add(text);
+  if (outside < Code()->Count() && !Code()->Strings(outside).trimmed().isEmpty()) fragment->Add(QString());
+  InsertFragment(nullptr, outside, false);
+  return result;
 }
 
 // --- classes ------------------------------------------------------------------------------------

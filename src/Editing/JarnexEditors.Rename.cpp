@@ -284,6 +284,7 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   // model, so that the refusal names it as it stands (a type kept as text is renamed as text).
   if (Item && !dynamic_cast<TUnhandledTypeItem*>(Item)) CheckBadFmt(Item);
   CheckNewItemName(Item, NewName);
+  CheckNotInIncludeFile(Item);
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
@@ -394,8 +395,15 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
     designer->RenameMethod(Item->ParentName(), OldName, NewName);
   } else {
     Item->SetName(NewName);
-    if (TProcItem* impl = Item->Impl(); impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
-    ReplaceMethodHeaders(Item);
+    TProcItem* impl = Item->Impl();
+    if (impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
+    // Implementation first: it stands below the declaration.
+    if (impl && impl != Item) {
+      ReplaceHeaderName(impl, OldName);
+      if (Item->LineNr() >= 0) ReplaceHeaderName(Item, OldName);
+    } else {
+      ReplaceHeaderName(Item, OldName);
+    }
   }
   EditResult()->AddMember(Item->LineNr());
   MethodRenamed(Item, OldName, NewName);
@@ -465,7 +473,7 @@ void TJarnexEditor::RenameClass(TClassItem* Item, QString OldName, QString NewNa
   }
   NormalizeClass(Item);
   Item->SetName(NewName);
-  ReplaceHeader(Item);
+  ReplaceHeaderName(Item, OldName);
   EditResult()->SetContentsLine(Item->LineNr());
   ClassRenamed(Item, OldName, false, NewName);
 }

@@ -130,6 +130,7 @@ TJarnexEditor::~TJarnexEditor() = default;
 
 void TJarnexEditor::AddMember(TClassItem* C, TCodeItemKind Kind, const QString& DefName) {
   AssertMember(C != nullptr, "AddMember needs a class");
+  CheckNotInIncludeFile(C, false);
   switch (Kind) {
     case ckField:
       AddField(C, DefName);

@@ -442,6 +442,16 @@ public:
   int DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name);
   int DefResClauseInsPos(TClassItem* C, TCodeItem* R);
   int DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis);
+  // The positions above as the class's members and sections give them; the ones above keep a
+  // new declaration out of the conditional blocks of the class (OutsideClassBlocks) and an
+  // implementation under the conditions of its declaration.
+  int FieldInsPosInClass(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis);
+  int MethodInsPosInClass(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name);
+  int MethodImplInsPosInModule(TClassItem* C, TMethodItem* M);
+  int PropertyInsPosInClass(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name);
+  int ResClauseInsPosInClass(TClassItem* C, TVisibility Vis);
+  // Pos moved below every conditional block that opens inside C and holds it.
+  int OutsideClassBlocks(TClassItem* C, int Pos);
   int DefClassInsPos(TClassItem* C);
   // The line for a new forward declaration, or -1 when the module has no place for one.
   int DefClassForwardDeclInsPos();

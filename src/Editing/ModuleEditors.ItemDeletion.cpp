@@ -2,6 +2,7 @@
 // confirmations these ask, and the dispatch of the edit and rename commands.
 #include "Editing/ModuleEditors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/CodeItems.h"
@@ -19,6 +20,8 @@
 #include "World/Kyx.Messaging.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace kyx {
 
@@ -319,6 +322,10 @@ void TModuleEditor::DeleteMultipleMembers(TList& List) {
 void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool AllowNonDeletable) {
   KYX_ASSERT(Editing(), "RemoveItem: no batch open");
   KYX_ASSERT(AllowNonDeletable || !NonDeletableItems.Contains(Item->Kind()), "RemoveItem: item may not be deleted");
+  // Lines of an include file are no lines of this buffer; a block of conditional code is
+  // taken whole or not at all.
+  CheckNotInIncludeFile(Item);
+  CheckConditionalBlocksWhole(Item);
   const int lastLine = Code()->Count() - 1;
   if (lastLine < 0 || Item->LineNr() < 0) return;
   const int first = std::clamp(Item->StartLine(), 0, lastLine);
@@ -401,7 +408,28 @@ void TModuleEditor::RemoveItems(TList& Items, bool AllowNonDeletable) {
 void TModuleEditor::CheckCanDeleteItem(TCodeItem* Item) {
   if (!Item) throw EAbort();
   CheckBadFmt(Item);
+  CheckNotInIncludeFile(Item);
+  CheckConditionalBlocksWhole(Item);
   if (NonDeletableItems.Contains(Item->Kind())) throw EKvToolsException(QStringLiteral("Cannot delete this entity"));
+}
+
+void TModuleEditor::CheckConditionalBlocksWhole(const TCodeItem* Item) {
+  if (!Item || !Code() || Code()->Count() == 0) return;
+  const TConditionalBlocks blocks(*Code());
+  const int lastLine = Code()->Count() - 1;
+  const auto check = [&](const TCodeItem* X) {
+    if (!X || X->LineNr() < 0) return;
+    const int first = std::clamp(X->StartLine(), 0, lastLine);
+    const int last = std::clamp(std::max(X->EndLine(), first), 0, lastLine);
+    if (!blocks.Balanced(first, last))
+      throw EKvToolsException(
+          Format(u"Cannot delete %s: its lines hold only a part of a conditional compilation block", {X->Name()}));
+  };
+  check(Item);
+  check(Item->LinkedDeclaration());
+  check(Item->LinkedImplementation());
+  if (ClassKinds.Contains(Item->Kind()))
+    for (int i = 0; i < Item->ChildCount(); ++i) check(Item->Children(i)->LinkedImplementation());
 }
 
 bool TModuleEditor::ConfirmDeleteItem(TCodeItem* Item) {

@@ -395,6 +395,21 @@ void TModuleEditor::CheckBadFmt(const TCodeItem* Item) {
     throw EKvToolsException(Format(u"Operation not allowed on bad formatted or combined entity %s", {Item->Name()}));
 }
 
+void TModuleEditor::CheckNotInIncludeFile(const TCodeItem* Item, bool Partners) {
+  const auto check = [](const TCodeItem* X) {
+    if (const TIncludeFileItem* include = IncludeFileOf(X))
+      throw EKvToolsException(Format(u"Cannot change %s: its text is in the include file %s",
+                                     {X->Name(), ExtractFileName(include->FileName())}));
+  };
+  if (!Item) return;
+  check(Item);
+  if (!Partners) return;
+  check(Item->LinkedDeclaration());
+  check(Item->LinkedImplementation());
+  if (ClassKinds.Contains(Item->Kind()))
+    for (int i = 0; i < Item->ChildCount(); ++i) check(Item->Children(i)->LinkedImplementation());
+}
+
 void TModuleEditor::CannotEditItem(const TCodeItem* Item) {
   const QString name = Item ? Item->Name() : QStringLiteral("\u00ABnone\u00BB");
   throw EKvToolsException(Format(u"Cannot perform operation on bad formatted item %s", {name}));

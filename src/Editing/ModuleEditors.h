@@ -571,6 +571,15 @@ public:
   [[noreturn]] static void NotImplemented(const QString& Operation = QString());
   // "Operation not allowed on bad formatted or combined entity %s" for a bad-format item.
   static void CheckBadFmt(const TCodeItem* Item);
+  // "Cannot change %s: its text is in the include file %s" when the text of Item or (with
+  // Partners) of its declaration or implementation or (of a class) of its members'
+  // implementations is in an include file: the buffer holds the module's own text only.
+  static void CheckNotInIncludeFile(const TCodeItem* Item, bool Partners = true);
+  // Inside a batch: "Cannot delete %s: its lines hold only a part of a conditional
+  // compilation block" when the lines of Item (its prolog included), of its declaration or
+  // implementation or (of a class) of its members' implementations open, branch or close a
+  // block without holding all of it.
+  void CheckConditionalBlocksWhole(const TCodeItem* Item);
   // "Cannot perform operation on bad formatted item %s" (nil: "«none»").
   [[noreturn]] static void CannotEditItem(const TCodeItem* Item);
   // "Operation not allowed on this classifier type".

@@ -11,6 +11,10 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
 
+#include <algorithm>
+#include <climits>
+#include <memory>
+
 namespace kyx {
 
 QString CommentBehindCode(const QString& Line) {
@@ -90,6 +94,44 @@ QStringList CommentsInCode(const QString& Line) {
   return result;
 }
 
+namespace {
+
+// The comments of a heading's text (lines joined by LF) in their order, each whole: a line
+// comment runs to its line's end, a brace or parenthesis comment may run over lines (kept
+// with its line breaks). Directives is set when the text holds a compiler directive.
+QStringList HeadingComments(const QString& Text, bool& Directives) {
+  QStringList result;
+  Directives = false;
+  const qsizetype n = Text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = Text[i];
+    if (c == u'\'') {
+      qsizetype close = i + 1;
+      while (close < n && Text[close] != u'\'' && Text[close] != u'\n') ++close;
+      i = close + 1;
+    } else if (c == u'/' && i + 1 < n && Text[i + 1] == u'/') {
+      qsizetype close = Text.indexOf(u'\n', i);
+      if (close < 0) close = n;
+      result << Text.mid(i, close - i).trimmed();
+      i = close;
+    } else if (c == u'{' || (c == u'(' && i + 1 < n && Text[i + 1] == u'*')) {
+      const bool brace = c == u'{';
+      const qsizetype open = brace ? 1 : 2;
+      if (i + open < n && Text[i + open] == u'$') Directives = true;
+      qsizetype close = brace ? Text.indexOf(u'}', i + 1) : Text.indexOf(QStringLiteral("*)"), i + 2);
+      close = close < 0 ? n : close + (brace ? 1 : 2);
+      if (!(i + open < n && Text[i + open] == u'$')) result << Text.mid(i, close - i);
+      i = close;
+    } else {
+      ++i;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
 bool FindProcDeclImplPair(TProcData* Item, TProcData*& Decl, TProcData*& Impl) {
   Decl = nullptr;
   Impl = nullptr;
@@ -112,6 +154,7 @@ void TPascalModuleEditor::DeleteProc(TProcData* Item) {
   TProcData* impl = nullptr;
   if (!FindProcDeclImplPair(Item, decl, impl))
     throw EKvToolsException(QStringLiteral("Cannot delete bad formatted procedure"));
+  CheckNotInIncludeFile(Item);
   if (decl && impl) {
     const TProcData* first = decl->LineNr() <= impl->LineNr() ? decl : impl;
     const TProcData* second = first == decl ? impl : decl;
@@ -130,6 +173,7 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   // The model of a declaration the parser could not read whole lacks some of its text:
   // writing the heading from it would lose that text.
   CheckBadFmt(Item);
+  CheckNotInIncludeFile(Item);
   const int line = Item->LineNr();
   const bool onLines = Code() && line < Code()->Count();
   // Code of another declaration before this one on its first line (the section keyword of
@@ -170,44 +214,150 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
     const QString leadWord = lead.trimmed().section(u' ', -1);
     if (leadWord.compare(text.section(u' ', 0, 0), Qt::CaseInsensitive) != 0) heading.SetStrings(0, lead + text);
   }
-  // Comments of the old heading (inside it, as in a parameter list, or behind it) stay, on the
-  // new heading's last line: before the kept tail, line comments behind it (they would hide it).
-  QStringList comments;
-  QStringList lineComments;
-  // The length of what the new heading's last line holds behind the heading; -1: not known.
-  int suffixLength = -1;
+  // Comments of the old heading (inside it, as in a parameter list, or behind it) stay behind
+  // the new heading, in their order; a tail that is only comments is read as such. A comment
+  // may run over several lines; behind a line comment such a one starts a line of its own.
+  const bool commentTail = !tail.isEmpty() && CommentBehindCode(QStringLiteral("x") + tail) == tail.trimmed();
+  if (commentTail) tail.clear();
+  QStringList texts;
   for (int i = line; i <= last; ++i) {
     QString text = Code()->Strings(i);
-    if (i == last && tailFrom >= 0) text.truncate(tailFrom);
+    if (i == last && !tail.isEmpty()) text.truncate(tailFrom);
     if (i == line && !lead.isEmpty()) text = text.mid(lead.size());
-    for (const QString& comment : CommentsInCode(text))
-      (comment.startsWith(u"//") ? lineComments : comments) << comment;
+    texts << text;
   }
-  if (heading.Count() > 0 && (!comments.isEmpty() || !tail.isEmpty() || !lineComments.isEmpty())) {
-    QString text = heading.Strings(heading.Count() - 1);
-    const qsizetype codeLength = text.size();
-    if (!comments.isEmpty()) text += u' ' + comments.join(u' ');
-    text += tail;
-    if (!lineComments.isEmpty()) text += u' ' + lineComments.join(u' ');
-    suffixLength = static_cast<int>(text.size() - codeLength);
-    heading.SetStrings(heading.Count() - 1, text);
-  } else if (heading.Count() > 0 && Item->HeaderEndPos() > 0) {
-    suffixLength = 0;
+  bool directives = false;
+  const QStringList found = HeadingComments(texts.join(u'\n'), directives);
+  if (directives)
+    throw EKvToolsException(
+        Format(u"The heading of %s holds compiler directives: it cannot be rewritten", {Item->Name()}));
+  // A comment the model kept in the text it writes (one in a parameter list) is there already.
+  const QString written = heading.ToStringList().join(u' ').simplified();
+  QStringList comments;
+  for (const QString& comment : found)
+    if (!written.contains(comment.simplified())) comments << comment;
+  // The pieces behind the new heading: comments before the first line comment, the tail, then
+  // the other comments.
+  QStringList pieces;
+  qsizetype firstLineComment = 0;
+  while (firstLineComment < comments.size() && !comments[firstLineComment].startsWith(u"//")) ++firstLineComment;
+  pieces << comments.mid(0, firstLineComment);
+  const qsizetype tailPiece = tail.isEmpty() ? -1 : pieces.size();
+  if (!tail.isEmpty()) pieces << tail;
+  pieces << comments.mid(firstLineComment);
+  // The heading's code ends on its last line, at codeLength; the tail starts at (tailLine,
+  // tailColumn) of the composed lines.
+  QStringList composed = heading.ToStringList();
+  const int codeLine = static_cast<int>(composed.size()) - 1;
+  const qsizetype codeLength = codeLine >= 0 ? composed.back().size() : 0;
+  int tailLine = -1;
+  qsizetype tailColumn = -1;
+  if (codeLine >= 0) {
+    bool inLineComment = false;
+    const QString indent(Item->Indention() + 2, u' ');
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+      const bool isTail = k == tailPiece;
+      // A line comment hides the rest of its line: a comment over several lines starts a
+      // line of its own behind it.
+      if (inLineComment && pieces[k].contains(u'\n')) composed << indent;
+      QString& current = composed.last();
+      if (isTail) {
+        tailLine = static_cast<int>(composed.size()) - 1;
+        tailColumn = current.size();
+        current += pieces[k];
+        inLineComment = CommentBehindCode(QStringLiteral("x") + pieces[k]).contains(u"//");
+        continue;
+      }
+      if (!current.trimmed().isEmpty()) current += u' ';
+      const QStringList parts = pieces[k].split(u'\n');
+      current += parts.front();
+      for (qsizetype j = 1; j < parts.size(); ++j) composed << parts[j];
+      inLineComment = inLineComment ? !pieces[k].contains(u'\n') : pieces[k].startsWith(u"//");
+    }
   }
   TStrings* fragment = Fragment();
   fragment->Clear();
-  fragment->AddStrings(heading);
+  for (const QString& text : composed) fragment->Add(text);
   const bool endsOnLast = count > 0 && Item->EndLine() == last;
+  const int newCount = static_cast<int>(composed.size());
+  // How far from its line's end each mark of the composed lines stands: the lines may be
+  // re-indented as they go in.
+  const qsizetype codeFromEnd = codeLine >= 0 ? composed[codeLine].size() - codeLength : 0;
+  const qsizetype tailFromEnd = tailLine >= 0 ? composed[tailLine].size() - tailColumn : 0;
   ReplaceFragment(Item, line, true, count);
-  const int delta = heading.Count() - count;
-  Item->SetEndLine(Item->EndLine() + delta);
-  Item->SetHeaderEndLine(line + heading.Count() - 1);
-  if (suffixLength >= 0) {
-    // The heading's end moved on its line; so did the item's end when it is on that line.
-    const int endPos = static_cast<int>(Code()->Strings(Item->HeaderEndLine()).size()) - suffixLength;
-    if (endsOnLast && Item->EndPos() > 0 && tailFrom >= 0) Item->SetEndPos(Item->EndPos() + endPos - tailFrom);
+  const int delta = newCount - count;
+  if (endsOnLast && tailLine >= 0)
+    Item->SetEndLine(line + tailLine);
+  else
+    Item->SetEndLine(Item->EndLine() + delta);
+  Item->SetHeaderEndLine(line + std::max(codeLine, 0));
+  if (codeLine >= 0 && (Item->HeaderEndPos() > 0 || !pieces.isEmpty())) {
+    // The heading's end moved on its line; so did the item's end when it is behind the tail.
+    const int endPos = static_cast<int>(Code()->Strings(line + codeLine).size() - codeFromEnd);
+    if (endsOnLast && Item->EndPos() > 0 && tailLine >= 0) {
+      const int tailStart = static_cast<int>(Code()->Strings(line + tailLine).size() - tailFromEnd);
+      Item->SetEndPos(Item->EndPos() + tailStart - tailFrom);
+    } else if (endsOnLast && Item->EndPos() > 0 && commentTail) {
+      Item->SetEndPos(Item->EndPos() + endPos - tailFrom);
+    }
     Item->SetHeaderEndPos(endPos);
   }
+}
+
+void TPascalModuleEditor::ReplaceHeaderName(TCodeItem* Item, const QString& OldName) {
+  if (!Item || Item->LineNr() < 0 || !Code() || Item->LineNr() >= Code()->Count()) {
+    ReplaceHeader(Item);
+    return;
+  }
+  CheckBadFmt(Item);
+  CheckNotInIncludeFile(Item);
+  const int line = Item->LineNr();
+  const int last = std::clamp(Item->HeaderEndLine(), line, Code()->Count() - 1);
+  const int start = std::max(RawItemStartPos(Item) - 1, 0);
+  const int endPos = Item->HeaderEndPos();
+  TStringList heading;
+  for (int i = line; i <= last; ++i) {
+    QString text = Code()->Strings(i);
+    if (i == last && endPos > 0 && endPos < text.size()) text.truncate(endPos);
+    heading.Add(i == line ? QString(std::min<qsizetype>(start, text.size()), u' ') + text.mid(start) : text);
+  }
+  const QString plain = heading.ToStringList().join(u'\n');
+  const bool commented = plain.contains(u'{') || plain.contains(QStringLiteral("(*")) || plain.contains(QStringLiteral("//"));
+  if (!commented) {
+    ReplaceHeader(Item);
+    return;
+  }
+  // The name is the last identifier equal to the old name before the first "(", ":", ";" or
+  // "=" of the heading ("TFoo.Get(" and "Get<T>(" name Get; "FX, FY:" names both).
+  const QString oldName = OldName.section(u'<', 0, 0).trimmed();
+  const QString newName = Item->Name().section(u'<', 0, 0).trimmed();
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&heading);
+  tokenizer->SetFilter(TTokens{});
+  tokenizer->SetUseErrorToken(true);
+  int nameLine = -1;
+  int nameColumn = -1;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind == tkSymbol) {
+      const QStringView symbol = tokenizer->TokenView();
+      if (symbol == u"(" || symbol == u":" || symbol == u";" || symbol == u"=") break;
+    } else if (kind == tkIdent && SameText(tokenizer->Token(), oldName)) {
+      nameLine = tokenizer->LineNr() - 1;
+      nameColumn = tokenizer->TokenStartPos() - 1;
+    }
+  }
+  if (nameLine < 0 || oldName.isEmpty() || newName.isEmpty()) {
+    ReplaceHeader(Item);
+    return;
+  }
+  const int target = line + nameLine;
+  QString text = Code()->Strings(target);
+  text.replace(nameColumn, oldName.size(), newName);
+  ReplaceLine(target, text, false);
+  const int delta = static_cast<int>(newName.size() - oldName.size());
+  if (Item->HeaderEndLine() == target && Item->HeaderEndPos() > nameColumn)
+    Item->SetHeaderEndPos(Item->HeaderEndPos() + delta);
+  if (Item->EndLine() == target && Item->EndPos() > nameColumn && Item->EndPos() != INT_MAX)
+    Item->SetEndPos(Item->EndPos() + delta);
 }
 
 void TPascalModuleEditor::UpdateDeclFromImpl(TProcItem* P) {
@@ -276,11 +426,11 @@ void TPascalModuleEditor::RenameProc(TProcData* Proc, const QString& OldName, co
     TModuleEditBatch batch(*this);
     TProcItem* decl = Proc->Decl() ? Proc->Decl() : Proc;
     decl->SetName(NewName);
-    ReplaceHeader(decl);
+    ReplaceHeaderName(decl, OldName);
     EditResult()->AddMember(decl->LineNr());
     if (TProcItem* impl = decl->Impl()) {
       UpdateProcImplDeclaration(decl, impl);
-      ReplaceHeader(impl);
+      ReplaceHeaderName(impl, OldName);
     }
   }
   ProcRenamed(Proc, OldName, NewName);

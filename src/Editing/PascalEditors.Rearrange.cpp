@@ -103,6 +103,7 @@ void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString&
 
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
   CheckNewItemName(Item, NewName);
+  CheckNotInIncludeFile(Item);
   if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
     RenameProc(proc, OldName, NewName);
   else

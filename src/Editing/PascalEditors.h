@@ -118,6 +118,10 @@ public:
   // and what follows the heading's end on its last line (not for types) stay; the comments of
   // the old heading lines go behind the new heading. An item without a line cannot be edited.
   void ReplaceHeader(TCodeItem* Item);
+  // After a rename: a heading that holds comments or compiler directives gets the item's new
+  // name in place of the name token OldName, and nothing else changes; any other heading is
+  // rewritten (ReplaceHeader).
+  void ReplaceHeaderName(TCodeItem* Item, const QString& OldName);
   // Copies the signature of the implementation P to its declaration and rewrites that heading
   // (the declaration keeps its name, calling convention and other directives).
   void UpdateDeclFromImpl(TProcItem* P);

@@ -447,6 +447,7 @@ std::unique_ptr<TPreprocessedPascalTokenizer> TPreprocessedPascalTokenizer::Crea
 }
 
 TTokenKind TPreprocessedPascalTokenizer::ReadToken() {
+  FPassedDirective = false;
   if (!FParserEvaluatesConditions) return TPascalTokenizer::ReadToken();
   for (;;) {
     TTokenKind kind;
@@ -466,10 +467,14 @@ TTokenKind TPreprocessedPascalTokenizer::ReadToken() {
         if (PopState()) continue;
         return kind;
       case tkDirective:
-        if (HandleDirective() || !FCurCondition) continue;
+        if (HandleDirective() || !FCurCondition) {
+          FPassedDirective = true;
+          continue;
+        }
         return kind;
       default:
         if (FCurCondition) return kind;
+        FPassedDirective = true;
         continue;
     }
   }

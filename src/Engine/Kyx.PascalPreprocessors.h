@@ -197,6 +197,9 @@ public:
 
   // Whether the current code is active: every open condition's branch is taken.
   bool CurCondition() const { return FCurCondition; }
+  // Whether the last ReadToken passed over a directive it handled itself or over inactive
+  // code on its way to the token it returned.
+  bool PassedDirective() const { return FPassedDirective; }
   const TConditionStack& Conditions() const { return FConditions; }
   // How many includers are suspended: the nesting of the include file being read.
   int IncludeDepth() const { return static_cast<int>(FStateStack.size()); }
@@ -271,6 +274,7 @@ private:
   TConditionStack FConditions;
   std::unique_ptr<TCompilerContext> FContext;
   bool FCurCondition = true;
+  bool FPassedDirective = false;
   std::vector<TSuspendedState> FStateStack;
   bool FParserEvaluatesConditions = false;
   // Reads the text of a directive; reused for every directive.

@@ -381,6 +381,38 @@ QString TIncludeFileItem::ListDescription() const {
 
 TCodeItem* TIncludeFileItem::ItemAtLineColumn(int, int) const { return nullptr; }
 
+const TIncludeFileItem* IncludeFileOf(const TCodeItem* Item) {
+  const TIncludeFileItem* result = nullptr;
+  for (const TCodeItem* p = Item ? Item->Parent() : nullptr; p; p = p->Parent())
+    if (const auto* include = dynamic_cast<const TIncludeFileItem*>(p)) result = include;
+  return result;
+}
+
+TCodeItem* TIncludeFileItem::ItemAtLine(int ALineNr) const {
+  return LineNr() >= 0 && ALineNr >= StartLine() && ALineNr <= GetEndLine() ? const_cast<TIncludeFileItem*>(this)
+                                                                              : nullptr;
+}
+
+void TIncludeFileItem::ShiftOwnLines(int Position, int Delta) {
+  const auto moved = [Position, Delta](int Value) { return Value >= Position ? Value + Delta : Value; };
+  SetLineNr(moved(LineNr()));
+  SetPrologLine(moved(PrologLine()));
+  SetHeaderEndLineValue(moved(HeaderEndLineValue()));
+  SetEndLineValue(moved(EndLineValue()));
+  if (HasBlockInfo()) {
+    BlockInfo().StartLine = moved(BlockInfo().StartLine);
+    BlockInfo().EndLine = moved(BlockInfo().EndLine);
+  }
+}
+
+void TIncludeFileItem::CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) {
+  if (this != RefItem) ShiftOwnLines(InsPos, NrLines);
+}
+
+void TIncludeFileItem::CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) {
+  if (this != RefItem) ShiftOwnLines(StartPos, -NrLines);
+}
+
 void TCodeSectionItem::SetSectionKind(TCodeSectionKind Value) {
   FSectionKind = Value;
   SetName(GetDeclaration());

@@ -261,13 +261,25 @@ public:
   QString ListDescription() const override;
   // Always nil.
   TCodeItem* ItemAtLineColumn(int ALineNr, int AColumn) const override;
+  // The marker on its own line; never one of its children, whose lines are the file's.
+  TCodeItem* ItemAtLine(int ALineNr) const override;
+  // Lines of the module move the marker; the lines of its children are the file's and stay.
+  void CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) override;
+  void CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) override;
 
 protected:
   void Created() override;
 
 private:
+  // Moves the marker's own lines at or after Position by Delta.
+  void ShiftOwnLines(int Position, int Delta);
+
   QString FFileName;
 };
+
+// The outermost include marker above Item: Item's text is in that marker's file (or one it
+// includes), not in the module's. Nil for an item of the module's own text.
+const TIncludeFileItem* IncludeFileOf(const TCodeItem* Item);
 
 // The start of a declaration section (var, const, type ...) in a module section or a class;
 // the members that follow belong to it in the source, not in the tree.

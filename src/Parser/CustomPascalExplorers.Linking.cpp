@@ -50,10 +50,36 @@ struct TNoCaseLess {
 // number of classes and implementations.
 using TImplsByClass = std::map<QString, TCodeItemList, TNoCaseLess>;
 
+// The items at module level in text order, those of include files read at module level
+// among them.
+void CollectModuleLevelItems(const TCodeItem* Parent, TCodeItemList& Items) {
+  for (int i = 0; i < Parent->ChildCount(); ++i) {
+    TCodeItem* item = Parent->Children(i);
+    if (dynamic_cast<TIncludeFileItem*>(item))
+      CollectModuleLevelItems(item, Items);
+    else
+      Items.push_back(item);
+  }
+}
+
+TCodeItemList ModuleLevelItems(const TCodeItem* Module) {
+  TCodeItemList items;
+  CollectModuleLevelItems(Module, items);
+  return items;
+}
+
+// The line of the module where Item stands: an item of an include file stands where the
+// directive that reads the file does (its own line is one of the file).
+int ModuleLine(const TCodeItem* Item) {
+  int line = Item->LineNr();
+  for (const TCodeItem* p = Item->Parent(); p; p = p->Parent())
+    if (dynamic_cast<const TIncludeFileItem*>(p)) line = p->LineNr();
+  return line;
+}
+
 TImplsByClass CollectMethodImpls(const TModuleItem* Module) {
   TImplsByClass result;
-  for (int i = 0; i < Module->ChildCount(); ++i) {
-    TCodeItem* item = Module->Children(i);
+  for (TCodeItem* item : ModuleLevelItems(Module)) {
     if (item->Kind() != ckMethodImpl) continue;
     if (auto* impl = dynamic_cast<TMethodImplItem*>(item)) result[impl->RefBaseClass()].push_back(impl);
   }
@@ -112,9 +138,9 @@ void TCustomPascalModuleExplorer::LinkClassMethods() {
   }
 
   // Implementations of classes the module does not declare: one stub class each.
-  for (int i = 0; i < FModule->ChildCount(); ++i) {
-    if (FModule->Children(i)->Kind() != ckMethodImpl) continue;
-    auto* impl = dynamic_cast<TMethodImplItem*>(FModule->Children(i));
+  for (TCodeItem* item : ModuleLevelItems(FModule)) {
+    if (item->Kind() != ckMethodImpl) continue;
+    auto* impl = dynamic_cast<TMethodImplItem*>(item);
     if (!impl) continue;
     if (classNames.count(impl->RefBaseClass()) != 0) continue;
     auto* stub = TCodeItem::NewChild<TClassItem>(FModule);
@@ -122,7 +148,7 @@ void TCustomPascalModuleExplorer::LinkClassMethods() {
     stub->SetStub(true);
     stub->SetName(impl->BaseClass());
     stub->SetRefTypeName(impl->RefBaseClass());
-    FErrors->AddMessageLineFmt(Format(u"Class %s interface not found", {impl->RefBaseClass()}), impl->LineNr() + 1,
+    FErrors->AddMessageLineFmt(Format(u"Class %s interface not found", {impl->RefBaseClass()}), ModuleLine(impl) + 1,
                                impl->ItemStartPos(), smtWarning);
     classNames.insert(impl->RefBaseClass());
     TCodeItemList decls;
@@ -136,12 +162,11 @@ void TCustomPascalModuleExplorer::LinkProcedures() {
   const int implLine = FModule->ImplLineNr();
   TCodeItemList decls;
   TCodeItemList impls;
-  for (int i = 0; i < FModule->ChildCount(); ++i) {
-    TCodeItem* item = FModule->Children(i);
+  for (TCodeItem* item : ModuleLevelItems(FModule)) {
     if (item->Kind() != ckProcedure) continue;
     auto* proc = dynamic_cast<TProcItem*>(item);
     if (!proc) continue;
-    const bool inInterface = proc->LineNr() < implLine;
+    const bool inInterface = ModuleLine(proc) < implLine;
     if (inInterface || (proc->Directive(pdForward) && !proc->Directive(pdExternal)))
       decls.push_back(proc);
     else
@@ -171,7 +196,7 @@ void TCustomPascalModuleExplorer::LinkProcsInNameSpace(TCodeItem* Parent, TCodeI
       Link(stub, impl);
       if (!parentClass->Stub())
         FErrors->AddMessageLineFmt(Format(u"%s.%s declaration not found", {parentClass->Name(), impl->Name()}),
-                                   impl->LineNr() + 1, impl->ItemStartPos(), smtWarning);
+                                   ModuleLine(impl) + 1, impl->ItemStartPos(), smtWarning);
     }
   };
 
@@ -232,7 +257,7 @@ void TCustomPascalModuleExplorer::LinkProcsInNameSpace(TCodeItem* Parent, TCodeI
       auto* impl = static_cast<TProcItem*>(group.front());
       Link(decl, impl);
       FErrors->AddMessageLineFmt(QStringLiteral("Associated method implementation with different parameter list"),
-                                 impl->LineNr() + 1, impl->ItemStartPos(), smtWarning);
+                                 ModuleLine(impl) + 1, impl->ItemStartPos(), smtWarning);
       group.clear();
     }
     giveStubs(group);

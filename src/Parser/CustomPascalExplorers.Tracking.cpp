@@ -81,7 +81,7 @@ void TCustomPascalModuleExplorer::PushMatchWord(TReservedWord RW) {
 void TCustomPascalModuleExplorer::PopMatch(bool InclCurLine) {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   if (FMatchStack.size() <= 1) {
-    SetCurParent(FModule);
+    SetCurParent(ModuleLevelParent());
     FModule->SetEndLine(tok->LineNr() - 1);
     FInClass = false;
     FAcceptDirectives = true;
@@ -150,7 +150,16 @@ void TCustomPascalModuleExplorer::UnrollMatchStack() {
   while (FMatchStack.size() > 1) PopMatch(false);
   FInClass = false;
   FAcceptDirectives = true;
-  SetCurParent(FModule);
+  SetCurParent(ModuleLevelParent());
+}
+
+TCodeItem* TCustomPascalModuleExplorer::ModuleLevelParent() const {
+  TCodeItem* result = FModule;
+  for (const TIncludeEntry& entry : FIncludeStack) {
+    if (!entry.Marker || entry.Marker->Parent() != result) break;
+    result = entry.Marker;
+  }
+  return result;
 }
 
 // --- directives ---------------------------------------------------------------------------------
@@ -243,8 +252,8 @@ void TCustomPascalModuleExplorer::IncludeEnter(const QString& FileName) {
   TPreprocessedPascalTokenizer* tok = GetTokenizer();
   TCodeItem* parent = FCurParent ? FCurParent : FModule;
   if (!parent) return;
-  FIncludeStack.push_back(FCurParent);
   auto* item = TCodeItem::NewChild<TIncludeFileItem>(parent, FileName);
+  FIncludeStack.push_back(TIncludeEntry{FCurParent, item});
   item->SetVisibility(FCurVisibility);
   item->SetLineNr(tok->LineNr() - 1);
   item->SetItemStartPos(tok->TokenStartPos());
@@ -255,7 +264,7 @@ void TCustomPascalModuleExplorer::IncludeEnter(const QString& FileName) {
 
 void TCustomPascalModuleExplorer::IncludeLeave(const QString& /*FileName*/) {
   if (FIncludeStack.empty()) return;
-  FCurParent = FIncludeStack.back();
+  FCurParent = FIncludeStack.back().SavedParent;
   FIncludeStack.pop_back();
 }
 

@@ -442,6 +442,9 @@ TTokenKind TCustomPascalModuleExplorer::ReadToken() {
   TTokenKind kind;
   for (;;) {
     kind = tok->ReadToken();
+    // A comment is no prolog of what follows a directive the tokenizer handled itself (a
+    // condition, an include file) or inactive code: as for a directive returned.
+    if (tok->PassedDirective()) FCommentLine = -1;
     switch (kind) {
       case tkNone:
       case tkKvTag:
@@ -569,7 +572,7 @@ void TCustomPascalModuleExplorer::SetCurParent(TCodeItem* Value) {
 }
 
 void TCustomPascalModuleExplorer::UpdateModuleVisibility() {
-  if (!FModule || FCurParent != FModule) return;
+  if (!FModule || (FCurParent != FModule && FCurParent != ModuleLevelParent())) return;
   if (FModule->ImplLineNr() >= 0 || FForceImplementation || FModule->ModuleType() != mtUnit)
     FCurVisibility = scPrivate;
   else

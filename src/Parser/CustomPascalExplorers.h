@@ -156,6 +156,10 @@ public:
   void PushMatchWord(TReservedWord RW);
   void PopMatch(bool InclCurLine);
   void UnrollMatchStack();
+  // Where module-level declarations go: the innermost include marker read at module level
+  // (what an include file declares stays under its marker, its lines are the file's), else
+  // the module.
+  TCodeItem* ModuleLevelParent() const;
   void HandleDirective(const QString& Directive);
   void PushRegion(const QString& Name);
   void PopRegion();
@@ -277,7 +281,12 @@ protected:
   bool FForceImplementation = false;
   bool FHasDirective = false;
   bool FInClass = false;
-  std::vector<TCodeItem*> FIncludeStack;
+  // Per include file being read: the parent current when it was entered, and its marker.
+  struct TIncludeEntry {
+    TCodeItem* SavedParent;
+    TIncludeFileItem* Marker;
+  };
+  std::vector<TIncludeEntry> FIncludeStack;
   bool FInlineConst = false;
   bool FInMethodBlock = false;
   std::vector<TMatchEntry> FMatchStack;

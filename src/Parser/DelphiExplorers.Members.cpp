@@ -340,7 +340,7 @@ void TDelphiModuleExplorer::ReadProcOrResClause(TReservedWord Trigger) {
   }
   if (FPrevToken == u"=") {
     // A procedural type outside a type section.
-    if (FCurParent == FModule) ReadDelegate(kind, false, false);
+    if (FCurParent == ModuleLevelParent()) ReadDelegate(kind, false, false);
     return;
   }
   TMethodDeclarationData data;

@@ -1,0 +1,108 @@
+#include "Editing/ConditionalBlocks.h"
+
+#include "Engine/Tokenizers.h"
+#include "Platform/Rtl/Classes.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kyx {
+
+namespace {
+
+// The directive's text without its brackets, or empty for a token that is no directive.
+QString DirectiveText(QStringView Token) {
+  if (Token.startsWith(u"{$")) {
+    Token = Token.mid(2);
+    if (Token.endsWith(u'}')) Token.chop(1);
+  } else if (Token.startsWith(u"(*$")) {
+    Token = Token.mid(3);
+    if (Token.endsWith(u"*)")) Token.chop(2);
+  } else {
+    return QString();
+  }
+  return Token.toString().simplified();
+}
+
+}  // namespace
+
+TConditionalBlocks::TConditionalBlocks(const TStrings& Code) {
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&Code);
+  tokenizer->SetFilter(TTokens{});
+  tokenizer->SetUseErrorToken(true);
+  std::vector<size_t> open;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkDirective) continue;
+    const QString text = DirectiveText(tokenizer->TokenView());
+    const QString word = text.section(u' ', 0, 0).toUpper();
+    const int line = tokenizer->TokenStartLine() - 1;
+    if (word == u"IFDEF" || word == u"IFNDEF" || word == u"IF" || word == u"IFOPT") {
+      TBlock block;
+      block.Open = line;
+      block.Condition = QStringLiteral("{$") + text.toUpper() + u'}';
+      block.OpenText = tokenizer->Token();
+      open.push_back(FBlocks.size());
+      FBlocks.push_back(block);
+    } else if ((word == u"ELSE" || word == u"ELSEIF") && !open.empty()) {
+      FBlocks[open.back()].Branches.push_back(line);
+      FBlocks[open.back()].BranchTexts << tokenizer->Token();
+    } else if ((word == u"ENDIF" || word == u"IFEND") && !open.empty()) {
+      FBlocks[open.back()].Close = line;
+      FBlocks[open.back()].CloseText = tokenizer->Token();
+      open.pop_back();
+    }
+  }
+}
+
+QStringList TConditionalBlocks::ConditionsAt(int Pos) const {
+  QStringList result;
+  for (const TBlock& block : FBlocks) {
+    if (!Encloses(block, Pos)) continue;
+    const auto branch = std::count_if(block.Branches.begin(), block.Branches.end(), [Pos](int B) { return B < Pos; });
+    result << block.Condition + u'#' + QString::number(branch);
+  }
+  return result;
+}
+
+QStringList TConditionalBlocks::OpeningLinesAt(int Pos, QStringList& Closers) const {
+  QStringList result;
+  Closers.clear();
+  for (const TBlock& block : FBlocks) {
+    if (!Encloses(block, Pos)) continue;
+    result << block.OpenText;
+    for (size_t i = 0; i < block.Branches.size() && block.Branches[i] < Pos; ++i)
+      result << block.BranchTexts[static_cast<qsizetype>(i)];
+    Closers.prepend(block.CloseText.isEmpty() ? QStringLiteral("{$ENDIF}") : block.CloseText);
+  }
+  return result;
+}
+
+int TConditionalBlocks::Outside(int After, int Pos) const {
+  // Blocks are listed by their opening line, outer ones first: the first enclosing block that
+  // opens after After is the outermost to leave.
+  for (const TBlock& block : FBlocks)
+    if (block.Open > After && Encloses(block, Pos)) return block.Close < 0 ? Pos : block.Close + 1;
+  return Pos;
+}
+
+bool TConditionalBlocks::Balanced(int First, int Last) const {
+  const auto in = [First, Last](int Line) { return Line >= First && Line <= Last; };
+  for (const TBlock& block : FBlocks) {
+    int inside = in(block.Open) ? 1 : 0;
+    int total = 1;
+    for (int branch : block.Branches) {
+      inside += in(branch) ? 1 : 0;
+      ++total;
+    }
+    if (block.Close >= 0) {
+      inside += in(block.Close) ? 1 : 0;
+      ++total;
+    } else if (inside > 0) {
+      return false;
+    }
+    if (inside > 0 && inside < total) return false;
+  }
+  return true;
+}
+
+}  // namespace kyx

@@ -1,0 +1,54 @@
+// The conditional-compilation blocks of a unit's text ({$IFDEF X} ... {$ELSE} ... {$ENDIF}),
+// read from its directives as they stand, whatever is defined. The editing commands use them
+// to keep new text under the conditions it belongs to and to leave every block whole.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kyx {
+
+class TStrings;
+
+class TConditionalBlocks {
+public:
+  struct TBlock {
+    // The line of the opening directive ($IFDEF, $IFNDEF, $IF, $IFOPT).
+    int Open = -1;
+    // The line of its $ENDIF or $IFEND; -1 when the text ends first.
+    int Close = -1;
+    // The lines of its $ELSE and $ELSEIF directives, in order.
+    std::vector<int> Branches;
+    // The opening directive's text in upper case, blanks collapsed.
+    QString Condition;
+    // The directives as written: the opening one, those of the branches, the closing one.
+    QString OpenText;
+    QStringList BranchTexts;
+    QString CloseText;
+  };
+
+  // Reads the directives of Code (0-based lines); comments and strings are passed over.
+  explicit TConditionalBlocks(const TStrings& Code);
+
+  const std::vector<TBlock>& Blocks() const { return FBlocks; }
+  // The conditions under which lines inserted before line Pos stand, outermost first: each
+  // enclosing block's condition with the branch ("{$IFDEF X}#1" for its first else part).
+  QStringList ConditionsAt(int Pos) const;
+  // The directive lines that put text under the conditions of line Pos: for each enclosing
+  // block, outermost first, its opening directive and those of the branches before Pos; the
+  // closing directives, innermost first, go to Closers.
+  QStringList OpeningLinesAt(int Pos, QStringList& Closers) const;
+  // Pos moved below the end of every block that opens after line After and encloses Pos: lines
+  // inserted there stand under no condition that begins after After.
+  int Outside(int After, int Pos) const;
+  // Whether lines First..Last hold either all directives of a block or none of them.
+  bool Balanced(int First, int Last) const;
+
+private:
+  static bool Encloses(const TBlock& Block, int Pos) { return Block.Open < Pos && (Block.Close < 0 || Pos <= Block.Close); }
+
+  std::vector<TBlock> FBlocks;
+};
+
+}  // namespace kyx

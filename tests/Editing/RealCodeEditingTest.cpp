@@ -1,0 +1,353 @@
+// The member editor on small units cut from real code with include files, conditional blocks
+// and commented headings: a command makes exactly the change it names or refuses with the
+// unit unchanged. An item whose text is in an include file is never edited on the unit's
+// lines; a rename changes the name alone in a heading that holds directives or comments; new
+// declarations stay out of the conditional blocks of the class and implementations go under
+// the conditions of their declarations; a deletion leaves every conditional block whole; a
+// rewritten heading keeps its comments in their order.
+#include "Editing/JarnexTestSupport.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace kyx::test {
+namespace real_code {
+
+class RealCodeEditingTest : public JarnexMemberEditorTest {
+protected:
+  // Links a unit of tests/data/editing-real-code under its full file name, so that its
+  // include files are found beside it.
+  TTextModuleLink& LinkRealCode(const QString& Name) {
+    const QString path = QStringLiteral("../editing-real-code/") + Name;
+    return LinkText(ReadFixture(path).Lines, TestDataDir() + QStringLiteral("/editing-real-code/") + Name);
+  }
+  static QStringList RealCodeLines(const QString& Name) {
+    return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
+  }
+  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
+  // The member named Name of the class named Class.
+  TCodeItem* Member(const QString& Class, const QString& Name) const {
+    TCodeItem* c = FindItem(Class);
+    if (!c) return nullptr;
+    for (int i = 0; i < c->ChildCount(); ++i)
+      if (c->Children(i)->Name() == Name) return c->Children(i);
+    return nullptr;
+  }
+  // The message of the refusal Command raises; empty when it raises none.
+  static QString Refusal(const std::function<void()>& Command) {
+    try {
+      Command();
+    } catch (const EKvToolsException& E) {
+      return E.Message();
+    }
+    return {};
+  }
+  // Lines without the 0-based indexes listed.
+  static QStringList Without(QStringList Lines, std::initializer_list<int> Indexes) {
+    std::vector<int> sorted(Indexes);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (int i : sorted) Lines.removeAt(i);
+    return Lines;
+  }
+};
+
+// --- include files --------------------------------------------------------------------------------
+
+TEST_F(RealCodeEditingTest, CommandsThatWouldChangeTheIncludeFileRefuseAndChangeNothing) {
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+    const char* Message;
+  } cases[] = {
+      {"rename a method implemented in the include file",
+       [this] {
+         TCodeItem* zero = Member(QStringLiteral("TBaz"), QStringLiteral("Zero"));
+         CurrentLink()->Editor()->RenameItem(zero, zero->Name(), QStringLiteral("ZeroKx"));
+       },
+       "Cannot change Zero: its text is in the include file incl.inc"},
+      {"delete that method",
+       [this] {
+         CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TBaz"), QStringLiteral("Zero")));
+       },
+       "Cannot change Zero: its text is in the include file incl.inc"},
+      {"rename its class",
+       [this] {
+         TCodeItem* baz = FindItem(QStringLiteral("TBaz"));
+         CurrentLink()->Editor()->RenameItem(baz, baz->Name(), QStringLiteral("TBazKx"));
+       },
+       "Cannot change Zero: its text is in the include file incl.inc"},
+      {"rename a routine implemented in the include file",
+       [this] {
+         TCodeItem* helper = FindItem(QStringLiteral("Helper"));
+         CurrentLink()->Editor()->RenameItem(helper, helper->Name(), QStringLiteral("HelperKx"));
+       },
+       "Cannot change Helper: its text is in the include file incl.inc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkRealCode(QStringLiteral("incl.pas"));
+    EXPECT_EQ(Refusal(c.Command), QString::fromUtf8(c.Message));
+    EXPECT_TRUE(SameLines(RealCodeLines(QStringLiteral("incl.pas")), Lines()));
+  }
+}
+
+TEST_F(RealCodeEditingTest, TheItemAtTheCursorIsNeverOneOfTheIncludeFile) {
+  LinkRealCode(QStringLiteral("incl.pas"));
+  for (int line = 0; line < CurrentLink()->Buffer()->Count(); ++line) {
+    SCOPED_TRACE(line);
+    CurrentLink()->EditorInterface()->SetCursor(line, 4);
+    EXPECT_EQ(IncludeFileOf(CurrentLink()->Editor()->GetItemAtCursor(true)), nullptr);
+  }
+  // On "procedure Three;", whose line number the include file's Helper2 also covers.
+  Answerer().Answer(QStringLiteral("Three"), mrOk);
+  CurrentLink()->EditorInterface()->SetCursor(10, 14);
+  CurrentLink()->Editor()->DeleteItemAtCurLine();
+  EXPECT_TRUE(SameLines(Without(RealCodeLines(QStringLiteral("incl.pas")), {10, 27, 28, 29, 30}), Lines()));
+}
+
+TEST_F(RealCodeEditingTest, AMethodAddedAtTheClassHeadingGoesAmongTheUnitsOwnImplementations) {
+  LinkRealCode(QStringLiteral("incl.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(5, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  QStringList expected = RealCodeLines(QStringLiteral("incl.pas"));
+  // Members go in sorted: before Zero, and the implementation before TBaz.One, below the
+  // include directive (not among the include file's lines).
+  expected.insert(7, QStringLiteral("    procedure NewMethod;"));
+  expected.insert(20, QStringLiteral("procedure TBaz.NewMethod;"));
+  expected.insert(21, QStringLiteral("begin"));
+  expected.insert(22, QStringLiteral("  // TODO -cKv: TBaz.NewMethod default body inserted"));
+  expected.insert(23, QStringLiteral("end;"));
+  expected.insert(24, QString());
+  EXPECT_TRUE(SameLines(expected, Lines()));
+  // The new parse still finds the include file's implementation on its own line.
+  TCodeItem* zero = Member(QStringLiteral("TBaz"), QStringLiteral("Zero"));
+  ASSERT_NE(zero, nullptr);
+  ASSERT_NE(zero->LinkedImplementation(), nullptr);
+  EXPECT_EQ(zero->LinkedImplementation()->LineNr(), 5);
+}
+
+TEST_F(RealCodeEditingTest, AMemberIsNotAddedToAClassOfAnIncludeFile) {
+  TempDir dir;
+  dir.Write(QStringLiteral("decls.inc"), "  TInc = class\n    procedure A;\n  end;\n");
+  const QStringList unit = {QStringLiteral("unit u;"),        QStringLiteral("interface"),
+                            QStringLiteral("type"),           QStringLiteral("{$I decls.inc}"),
+                            QStringLiteral("implementation"), QStringLiteral("procedure TInc.A;"),
+                            QStringLiteral("begin"),          QStringLiteral("end;"),
+                            QStringLiteral("end.")};
+  LinkText(unit, dir.File(QStringLiteral("u.pas")));
+  for (TCodeItemKind kind : {ckField, ckMethod, ckProperty}) {
+    auto* c = dynamic_cast<TClassItem*>(FindItem(QStringLiteral("TInc")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(IncludeFileOf(c), nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->AddMember(c, kind, QString()); }),
+              QStringLiteral("Cannot change TInc: its text is in the include file decls.inc"));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+  }
+}
+
+// --- conditional compilation ------------------------------------------------------------------
+
+TEST_F(RealCodeEditingTest, ARenameChangesTheNameAloneInAHeadingWithDirectives) {
+  LinkRealCode(QStringLiteral("inl.pas"));
+  TCodeItem* get = Member(QStringLiteral("TFoo"), QStringLiteral("Get"));
+  ASSERT_NE(get, nullptr);
+  CurrentLink()->Editor()->RenameItem(get, get->Name(), QStringLiteral("GetKx"));
+  QStringList expected = RealCodeLines(QStringLiteral("inl.pas"));
+  expected[11] = QStringLiteral("    function GetKx(index: integer): pointer;");
+  expected[22] = QStringLiteral("function TFoo.GetKx(index: integer): pointer;");
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
+TEST_F(RealCodeEditingTest, DeletingAMethodLeavesDirectivesCommentsAndInactiveCode) {
+  const struct {
+    const char* Unit;
+    int Decl;
+    int Impl;
+  } cases[] = {{"del.pas", 12, 28}, {"del2.pas", 13, 29}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Unit);
+    LinkRealCode(QString::fromUtf8(c.Unit));
+    Answerer().Answer(QStringLiteral("Ticks"), mrOk);
+    CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TBar"), QStringLiteral("Ticks")));
+    EXPECT_TRUE(SameLines(Without(RealCodeLines(QString::fromUtf8(c.Unit)),
+                                  {c.Decl, c.Impl, c.Impl + 1, c.Impl + 2, c.Impl + 3}),
+                          Lines()));
+  }
+}
+
+TEST_F(RealCodeEditingTest, NewDeclarationsStayOutOfTheConditionalBlocksOfTheClass) {
+  // inl.pas: the method sorts behind GetEnumerator, which is in a block of its own; the new
+  // method is no conditional one, so it goes below the block, and so does its implementation.
+  LinkRealCode(QStringLiteral("inl.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(7, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  QStringList expected = RealCodeLines(QStringLiteral("inl.pas"));
+  expected.insert(17, QStringLiteral("    procedure NewMethod;"));
+  expected.insert(32, QString());
+  expected.insert(33, QStringLiteral("procedure TFoo.NewMethod;"));
+  expected.insert(34, QStringLiteral("begin"));
+  expected.insert(35, QStringLiteral("  // TODO -cKv: TFoo.NewMethod default body inserted"));
+  expected.insert(36, QStringLiteral("end;"));
+  EXPECT_TRUE(SameLines(expected, Lines()));
+
+  // del.pas: it sorts behind Start, in the first block of the class.
+  LinkRealCode(QStringLiteral("del.pas"));
+  CurrentLink()->EditorInterface()->SetCursor(6, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  expected = RealCodeLines(QStringLiteral("del.pas"));
+  expected.insert(11, QStringLiteral("    procedure NewMethod;"));
+  expected.insert(38, QString());
+  expected.insert(39, QStringLiteral("procedure TBar.NewMethod;"));
+  expected.insert(40, QStringLiteral("begin"));
+  expected.insert(41, QStringLiteral("  // TODO -cKv: TBar.NewMethod default body inserted"));
+  expected.insert(42, QStringLiteral("end;"));
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
+TEST_F(RealCodeEditingTest, AClassDeclaredUnderAConditionGetsItsImplementationsUnderIt) {
+  // The class parsed is the one of the else part; it has no implementation yet, so the new one
+  // gets directives of its own that put it under the same condition.
+  LinkText({QStringLiteral("unit c;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("{$ifdef WIN}"), QStringLiteral("  TWin = class"), QStringLiteral("    procedure A;"),
+            QStringLiteral("  end;"), QStringLiteral("{$else}"), QStringLiteral("  TWin = class"),
+            QStringLiteral("  end;"), QStringLiteral("{$endif}"), QStringLiteral("implementation"),
+            QStringLiteral("{$ifdef WIN}"), QStringLiteral("procedure TWin.A;"), QStringLiteral("begin"),
+            QStringLiteral("end;"), QStringLiteral("{$endif}"), QString(), QStringLiteral("end.")});
+  CurrentLink()->EditorInterface()->SetCursor(8, 2);
+  CurrentLink()->Editor()->AddMemberAtCurLine(ckMethod);
+  const QStringList expected = {
+      QStringLiteral("{$else}"),
+      QStringLiteral("  TWin = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure NewMethod;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("{$endif}"),
+      QStringLiteral("implementation"),
+      QString(),
+      QStringLiteral("{$ifdef WIN}"),
+      QStringLiteral("{$else}"),
+      QString(),
+      QStringLiteral("procedure TWin.NewMethod;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  // TODO -cKv: TWin.NewMethod default body inserted"),
+      QStringLiteral("end;"),
+      QString(),
+      QStringLiteral("{$endif}"),
+      QString(),
+      QStringLiteral("{$ifdef WIN}"),
+      QStringLiteral("procedure TWin.A;"),
+  };
+  EXPECT_TRUE(SameLines(expected, Lines().mid(7, expected.size())));
+}
+
+TEST_F(RealCodeEditingTest, AHeadingThatHoldsPartOfABlockIsRenamedButNeitherDeletedNorRewritten) {
+  const QStringList unit = {
+      QStringLiteral("unit ub;"),          QStringLiteral("{$define X}"),
+      QStringLiteral("interface"),         QStringLiteral("type"),
+      QStringLiteral("  TUb = class"),     QStringLiteral("  public"),
+      QStringLiteral("    function Get: Integer;"),
+      QStringLiteral("      {$ifdef X}"),  QStringLiteral("      inline;"),
+      QStringLiteral("      {$endif}"),    QStringLiteral("    procedure Keep;"),
+      QStringLiteral("  end;"),            QStringLiteral("implementation"),
+      QStringLiteral("function TUb.Get: Integer;"),
+      QStringLiteral("begin"),             QStringLiteral("  Result := 0;"),
+      QStringLiteral("end;"),              QStringLiteral("procedure TUb.Keep;"),
+      QStringLiteral("begin"),             QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  EXPECT_EQ(Refusal([this] { CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TUb"), QStringLiteral("Get"))); }),
+            QStringLiteral("Cannot delete Get: its lines hold only a part of a conditional compilation block"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  EXPECT_EQ(Refusal([this] {
+              TModuleEditBatch batch(Jarnex());
+              Jarnex().ReplaceHeader(Member(QStringLiteral("TUb"), QStringLiteral("Get")));
+            }),
+            QStringLiteral("The heading of Get holds compiler directives: it cannot be rewritten"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  TCodeItem* get = Member(QStringLiteral("TUb"), QStringLiteral("Get"));
+  ASSERT_NE(get, nullptr);
+  CurrentLink()->Editor()->RenameItem(get, get->Name(), QStringLiteral("Fetch"));
+  QStringList expected = unit;
+  expected[6] = QStringLiteral("    function Fetch: Integer;");
+  expected[13] = QStringLiteral("function TUb.Fetch: Integer;");
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
+// --- headings with comments -------------------------------------------------------------------
+
+TEST_F(RealCodeEditingTest, ARenameKeepsTheCommentsOfTheHeadingsWhereTheyStand) {
+  const struct {
+    const char* Class;
+    const char* Method;
+    int Decl;
+    const char* DeclText;
+    int Impl;
+    const char* ImplText;
+  } cases[] = {
+      {"TCmtA", "Foo", 7, "    procedure FooKx(A: Integer); // does foo", 18,
+       "procedure TCmtA.FooKx(A: Integer); // impl comment"},
+      {"TCmtB", "Bar", 12, "    procedure BarKx(A: Integer; // first", 22, "procedure TCmtB.BarKx(A: Integer; // first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Method);
+    LinkRealCode(QStringLiteral("cmt.pas"));
+    // Comments keep their text too: the rename replaces the name in code only.
+    KyxRedivedErivivoOptions()->SetPlainText(false);
+    TCodeItem* method = Member(QString::fromUtf8(c.Class), QString::fromUtf8(c.Method));
+    ASSERT_NE(method, nullptr);
+    CurrentLink()->Editor()->RenameItem(method, method->Name(), method->Name() + QStringLiteral("Kx"));
+    QStringList expected = RealCodeLines(QStringLiteral("cmt.pas"));
+    expected[c.Decl] = QString::fromUtf8(c.DeclText);
+    expected[c.Impl] = QString::fromUtf8(c.ImplText);
+    EXPECT_TRUE(SameLines(expected, Lines()));
+  }
+}
+
+TEST_F(RealCodeEditingTest, ARewrittenHeadingKeepsItsCommentsInTheirOrder) {
+  LinkRealCode(QStringLiteral("cmt.pas"));
+  {
+    TModuleEditBatch batch(Jarnex());
+    TCodeItem* bar = Member(QStringLiteral("TCmtB"), QStringLiteral("Bar"));
+    ASSERT_NE(bar, nullptr);
+    Jarnex().ReplaceHeader(bar->LinkedImplementation());
+    Jarnex().ReplaceHeader(bar);
+    Jarnex().ReplaceHeader(Member(QStringLiteral("TCmtA"), QStringLiteral("Foo")));
+  }
+  QStringList expected = RealCodeLines(QStringLiteral("cmt.pas"));
+  expected[22] = QStringLiteral("procedure TCmtB.Bar(A: Integer; B: Integer); // first");
+  expected.removeAt(23);
+  expected[12] = QStringLiteral("    procedure Bar(A: Integer; B: Integer); virtual; // first // second");
+  expected.removeAt(13);
+  EXPECT_TRUE(SameLines(expected, Lines()));
+}
+
+TEST_F(RealCodeEditingTest, ACommentOverTwoHeadingLinesIsKept) {
+  LinkText({QStringLiteral("unit mlc;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TMlc = class"), QStringLiteral("  public"),
+            QStringLiteral("    procedure Baz(A: Integer); { a comment"),
+            QStringLiteral("      over two lines } virtual;"), QStringLiteral("    procedure Qux;"),
+            QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("end.")});
+  {
+    TModuleEditBatch batch(Jarnex());
+    Jarnex().ReplaceHeader(Member(QStringLiteral("TMlc"), QStringLiteral("Baz")));
+  }
+  const QStringList expected = {QStringLiteral("    procedure Baz(A: Integer); virtual; { a comment"),
+                                QStringLiteral("      over two lines }"), QStringLiteral("    procedure Qux;")};
+  EXPECT_TRUE(SameLines(expected, Lines().mid(5, 3)));
+  TCodeItem* baz = Member(QStringLiteral("TMlc"), QStringLiteral("Baz"));
+  ASSERT_NE(baz, nullptr);
+  EXPECT_EQ(dynamic_cast<TProcItem*>(baz)->Parameters(), QStringLiteral("A: Integer"));
+  EXPECT_TRUE(dynamic_cast<TMethodItem*>(baz)->BindingKind() == bkVirtual);
+  EXPECT_NE(Member(QStringLiteral("TMlc"), QStringLiteral("Qux")), nullptr);
+}
+
+}  // namespace real_code
+}  // namespace kyx::test
