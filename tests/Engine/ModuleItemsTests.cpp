@@ -420,9 +420,10 @@ TEST_F(ModuleItemTest, AnIncludeMarkerIsNamedAfterItsFileAndIsNeverTheItemAtACol
   inside->SetItemStartPos(1);
   EXPECT_EQ(marker->ItemAtLineColumn(6, 1), nullptr);
   EXPECT_EQ(Module->LineColumnToItem(11, 3), nullptr);
-  // The line-only lookup still knows it.
+  // The line-only lookup finds the marker, never an item inside it: their lines are lines of the
+  // include file, not of the unit.
   EXPECT_EQ(marker->ItemAtLine(6), marker);
-  EXPECT_EQ(Module->LineNrToItem(11), inside);
+  EXPECT_EQ(Module->LineNrToItem(11), marker);
 }
 
 TEST_F(ModuleItemTest, CodeSectionsAreNamedAfterTheirKind) {
