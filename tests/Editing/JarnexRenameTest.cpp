@@ -38,19 +38,6 @@ struct TScopeQuestion {
 class JarnexRenameTest : public JarnexMemberEditorTest {
 protected:
 
-  // The member Name of class ClassName in the link's newest parse.
-  static TCodeItem* Member(TTextModuleLink& L, const QString& ClassName, const QString& Name) {
-    TModuleItem* module = L.Module().get();
-    for (int i = 0; i < module->ChildCount(); ++i) {
-      TCodeItem* c = module->Children(i);
-      if (c->Name() != ClassName) continue;
-      if (Name.isEmpty()) return c;
-      int index = -1;
-      if (c->FindChildOnName(Name, index)) return c->Children(index);
-    }
-    ADD_FAILURE() << "no member " << ClassName.toStdString() << "." << Name.toStdString();
-    return nullptr;
-  }
 
   // The next rename-scope dialog: records what it was shown, then answers Accept with Scope.
   static void AnswerScope(bool Accept, TPascalMemberRenameScope Scope, TScopeQuestion* Shown = nullptr) {

@@ -18,6 +18,20 @@ namespace kyx::test {
 
 class JarnexMemberEditorTest : public PascalEditorTest {
 protected:
+  // The member Name of class ClassName (the class for an empty Name) in the link's newest parse.
+  static TCodeItem* Member(TTextModuleLink& L, const QString& ClassName, const QString& Name) {
+    TModuleItem* module = L.Module().get();
+    for (int i = 0; i < module->ChildCount(); ++i) {
+      TCodeItem* c = module->Children(i);
+      if (c->Name() != ClassName) continue;
+      if (Name.isEmpty()) return c;
+      int index = -1;
+      if (c->FindChildOnName(Name, index)) return c->Children(index);
+    }
+    ADD_FAILURE() << "no member " << ClassName.toStdString() << "." << Name.toStdString();
+    return nullptr;
+  }
+
   void SetUp() override {
     PascalEditorTest::SetUp();
     InitializeJarnexEditors();

@@ -23,18 +23,10 @@ namespace rename_real_code {
 
 class RenameRealCodeTest : public JarnexMemberEditorTest {
 protected:
+  using JarnexMemberEditorTest::Member;
   // The member Name of class ClassName (the class for an empty Name) in the newest parse.
   TCodeItem* Member(const QString& ClassName, const QString& Name) const {
-    TModuleItem* module = CurrentLink()->Module().get();
-    for (int i = 0; i < module->ChildCount(); ++i) {
-      TCodeItem* c = module->Children(i);
-      if (c->Name() != ClassName) continue;
-      if (Name.isEmpty()) return c;
-      int index = -1;
-      if (c->FindChildOnName(Name, index)) return c->Children(index);
-    }
-    ADD_FAILURE() << "no member " << ClassName.toStdString() << "." << Name.toStdString();
-    return nullptr;
+    return Member(*CurrentLink(), ClassName, Name);
   }
 
   // The next rename-scope dialog answers Yes with Scope.
