@@ -89,9 +89,6 @@ namespace kyx {
 namespace {
 
 TDelphiIDEVersion GIDEVersion = HighBDSIDE;
-// How many units started; the shut-down undoes exactly these.
-std::size_t GUnitsStarted = 0;
-bool GStarted = false;
 // Whether the start-up installed the interactive services (a person uses the host).
 bool GInteractive = false;
 QStringList GRecordedShellOpens;
@@ -301,23 +298,14 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
 
-// Runs the shut-down of the first Count units backwards. A unit that raises is logged and the
-// others still run: the library is about to be unloaded.
-void ShutDownUnits(std::size_t Count) {
-  while (Count > 0) {
-    const TKyxLibraryUnit& Unit = Units[--Count];
-    GUnitsStarted = Count;
-    if (!Unit.ShutDown) continue;
-    try {
-      Unit.ShutDown();
-    } catch (const std::exception& E) {
-      OutputDebugStr(QStringLiteral("Shut-down of %1 failed: %2")
-                         .arg(QLatin1String(Unit.Name), QString::fromUtf8(E.what())),
-                     0);
-    } catch (...) {
-      OutputDebugStr(QStringLiteral("Shut-down of %1 failed").arg(QLatin1String(Unit.Name)), 0);
-    }
-  }
+// Unit k's start-up is start-up step k of LibraryStartupSequence.
+void NumberLibraryStep(std::size_t Step) { StartupStep(LibraryStartupSequence, int(Step)); }
+
+// Made on first use and never destroyed: the library's shut-down is FinalizeWizard's to run,
+// never a destructor's while the process or the library goes away.
+TStartupSequence& LibrarySequence() {
+  static TStartupSequence* Sequence = new TStartupSequence(Units, &NumberLibraryStep);
+  return *Sequence;
 }
 
 }  // namespace
@@ -325,31 +313,14 @@ void ShutDownUnits(std::size_t Count) {
 const std::vector<TKyxLibraryUnit>& KyxLibraryUnits() { return Units; }
 
 void KyxLibraryStartUp(TDelphiIDEVersion IDEVersion) {
-  if (GStarted) return;
+  if (LibrarySequence().Started()) return;
   GIDEVersion = IDEVersion;
-  GUnitsStarted = 0;
-  try {
-    for (const TKyxLibraryUnit& Unit : Units) {
-      StartupStep(LibraryStartupSequence, int(GUnitsStarted) + 1);
-      // A unit counts as started before its start-up runs: a start-up that raises half-way is
-      // undone by its shut-down, which takes back what was done and ignores what was not.
-      ++GUnitsStarted;
-      if (Unit.StartUp) Unit.StartUp();
-    }
-  } catch (...) {
-    ShutDownUnits(GUnitsStarted);
-    throw;
-  }
-  GStarted = true;
+  LibrarySequence().StartUp();
 }
 
-void KyxLibraryShutDown() {
-  if (!GStarted) return;
-  GStarted = false;
-  ShutDownUnits(GUnitsStarted);
-}
+void KyxLibraryShutDown() { LibrarySequence().ShutDown(); }
 
-bool KyxLibraryStarted() { return GStarted; }
+bool KyxLibraryStarted() { return LibrarySequence().Started(); }
 
 QStringList KyxRecordedShellOpens() { return GRecordedShellOpens; }
 
