@@ -6,6 +6,7 @@
 #include "IDEExplorer/Explorer/ExplorerBuildersTestSupport.h"
 
 #include "Engine/ClassItems.h"
+#include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "IDEExplorer/Explorer/ExplorerHints.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -49,7 +50,7 @@ TEST_F(ExplorerCorpus, ComCtrlsHierarchyHasNoDisplayError) {
   Outline(module, {dmHierarchy, true, true, true, true, false}, &sink, &errors);
   EXPECT_FALSE(errors);
   EXPECT_EQ(DisplayErrors()->MsgCount(), 0);
-  EXPECT_EQ(sink.NodeCount(), -1);
+  EXPECT_EQ(sink.NodeCount(), 73);
   EXPECT_TRUE(sink.Lines().contains(QStringLiteral("  TCustomTreeView [121]"))) << sink.Text().left(3000).toStdString();
 }
 
@@ -57,10 +58,14 @@ TEST_F(ExplorerCorpus, ClassesOfIncludeFilesStandWhereTheyAreIncluded) {
   const QString file = InstalledUnit(QStringLiteral("/usr/share/fpcsrc"), QStringLiteral("packages/fcl-process/src/process.pp"));
   if (file.isEmpty()) GTEST_SKIP() << "the Free Pascal sources are not installed";
   TModuleItem* module = ParseFile(file);
+  // The process class is declared in processbody.inc, under a name its macro gives it.
   for (TContentsDisplayMode mode : {dmCode, dmSorted, dmHierarchy}) {
     TOutlineNodeSink sink;
     Outline(module, {mode, false, false, false, true, false}, &sink);
-    EXPECT_NE(sink.ItemOfText(QStringLiteral("TProcess")), nullptr) << int(mode) << "\n" << sink.Text().toStdString();
+    TCodeItem* process = sink.ItemOfText(QStringLiteral("TProcessnamemacro"));
+    ASSERT_NE(process, nullptr) << int(mode) << "\n" << sink.Text().toStdString();
+    EXPECT_NE(dynamic_cast<const TIncludeFileItem*>(process->Parent()), nullptr);
+    EXPECT_TRUE(sink.Lines().contains(QStringLiteral("TProcessnamemacro [121]"))) << "a top-level node";
   }
 }
 
