@@ -258,6 +258,9 @@ int Run() {
   const double members5000 = BenchUnit("a", big.Module(), bigClass, worstTree, rows, rowBytes);
   const int bigRows = rows;
   const double bigRowBytes = rowBytes;
+  // The share of the accessor analysis that every member rebuild of a class runs first.
+  if (auto* cls = dynamic_cast<TClassItem*>(bigClass))
+    std::printf("explorerbench a analyze_prop_links_ms=%.3f\n", MedianMs([cls] { cls->AnalyzePropLinks(); }));
 
   const TParsed hierarchy = ParseText(HierarchyUnit(), QStringLiteral("/bench/Hierarchy1000.pas"));
   double tree1000 = 0;

@@ -14,6 +14,7 @@
 #include "OptionsModel/JarnexOpts.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace kyx {
@@ -219,34 +220,61 @@ void TMembersViewBuilder::InsertMembers() {
 
 TCodeItem* TMembersViewBuilder::FindDispatchMethod(TCodeItem* Event) {
   const auto* property = dynamic_cast<const TPropertyItem*>(Event);
-  if (!property || property->Directive(prOverride)) return nullptr;
+  if (!property || property->Directive(prOverride) || !Event->Parent()) return nullptr;
   if (!FDispatchPrefixes) FDispatchPrefixes = std::make_unique<QStringList>(EventDispatchPrefixes());
-  QString base = Event->Name();
-  if (base.startsWith(QLatin1String("On"))) base.remove(0, 2);
   TCodeItem* parent = Event->Parent();
-  for (const QString& prefix : *FDispatchPrefixes) {
-    const QString name = prefix + base;
+  // The first dispatch-kind method of each name among the parent's children, by name key.
+  if (FDispatchMethodsOf != parent) {
+    FDispatchMethods.clear();
+    const TSourceLanguage* language = parent->Language();
     for (int i = 0; i < parent->ChildCount(); ++i) {
       TCodeItem* child = parent->Children(i);
-      if (child->Kind() == ckMethod && child->SameName(name) && IsDispatchMethodKind(child)) return child;
+      if (child->Kind() == ckMethod && IsDispatchMethodKind(child))
+        FDispatchMethods.emplace(LanguageNameKey(language, child->Name()), child);
     }
+    FDispatchMethodsOf = parent;
   }
+  QString base = Event->Name();
+  if (base.startsWith(QLatin1String("On"))) base.remove(0, 2);
+  const TSourceLanguage* language = parent->Language();
+  for (const QString& prefix : *FDispatchPrefixes)
+    if (const auto found = FDispatchMethods.find(LanguageNameKey(language, prefix + base)); found != FDispatchMethods.end())
+      return found->second;
   return nullptr;
 }
 
 void TMembersViewBuilder::GroupDispatchMethods() {
+  // Each event row gets the row of its dispatch method right after it; a method claimed by
+  // two events follows the later one. Built as a new row order instead of moves.
+  std::unordered_map<const TCodeItem*, TCacheItem*> rowOf;
+  for (int i = 0; i < FDetails->Count(); ++i)
+    if (TCacheItem* row = FDetails->Rows(i); row->Item) rowOf.emplace(row->Item, row);
+  std::unordered_map<const TCacheItem*, TCacheItem*> dispatchOf;  // event row -> method row
+  std::unordered_map<const TCacheItem*, const TCacheItem*> claimedBy;  // method row -> event row
   for (int i = 0; i < FDetails->Count(); ++i) {
-    TCodeItem* event = FDetails->Rows(i)->Item;
+    TCacheItem* row = FDetails->Rows(i);
+    TCodeItem* event = row->Item;
     if (!event || event->Kind() != ckEvent || event->Parent() != FParentItem) continue;
     TCodeItem* method = FindDispatchMethod(event);
-    int index;
-    if (!method || !FDetails->FindItem(method, index) || index == i) continue;
-    TCacheItem* row = FDetails->Rows(index);
-    FDetails->Remove(index);
-    if (index < i) --i;
-    FDetails->Insert(i + 1, row);
-    row->Nested = true;
+    const auto methodRow = method ? rowOf.find(method) : rowOf.end();
+    if (methodRow == rowOf.end() || methodRow->second == row) continue;
+    dispatchOf[row] = methodRow->second;
+    claimedBy[methodRow->second] = row;
   }
+  if (dispatchOf.empty()) return;
+  std::vector<TCacheItem*> rows;
+  rows.reserve(static_cast<size_t>(FDetails->Count()));
+  for (int i = 0; i < FDetails->Count(); ++i) {
+    TCacheItem* row = FDetails->Rows(i);
+    if (claimedBy.count(row) == 0) rows.push_back(row);
+    const auto dispatch = dispatchOf.find(row);
+    if (dispatch != dispatchOf.end() && claimedBy[dispatch->second] == row) {
+      dispatch->second->Nested = true;
+      rows.push_back(dispatch->second);
+    }
+  }
+  FDetails->RemoveAll();
+  for (TCacheItem* row : rows) FDetails->Add(row);
 }
 
 void TMembersViewBuilder::InsertLocalProcs() {

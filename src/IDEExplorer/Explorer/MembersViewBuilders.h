@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 
 namespace kyx {
 
@@ -70,6 +71,9 @@ private:
   TCodeItems FClassMemFilter;
   TDisplayCache* FDetails;
   std::unique_ptr<QStringList> FDispatchPrefixes;
+  // The dispatch-kind methods of FDispatchMethodsOf by name key, first of each name.
+  TCodeItem* FDispatchMethodsOf = nullptr;
+  std::unordered_map<QString, TCodeItem*> FDispatchMethods;
   TMembersFilter* FMembersFilter;
   TCodeItem* FParentItem;
   TSearchBarMatchOptions FSearchOptions;
