@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -108,8 +109,11 @@ int main(int argc, char* argv[]) {
     // Idle: the event loop with nothing to do.
     const double Cpu = CpuSeconds();
     const auto Wall = std::chrono::steady_clock::now();
-    QTimer::singleShot(2000, &App, &QCoreApplication::quit);
-    QApplication::exec();
+    // A loop of its own: quitting the application would close the window, which keeps the
+    // unsaved unit open.
+    QEventLoop Loop;
+    QTimer::singleShot(2000, &Loop, &QEventLoop::quit);
+    Loop.exec();
     IdlePct = 100.0 * (CpuSeconds() - Cpu) / std::chrono::duration<double>(std::chrono::steady_clock::now() - Wall).count();
     const auto Top = kyx::ota::Supports<kyx::ota::IOTAEditorServices>(Host.Services())->TopBuffer();
     Lines = Top->GetLinesInBuffer();
