@@ -413,6 +413,28 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
   EXPECT_EQ(Bytes(Buffer), E2EUnitText);
 }
 
+TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QByteArray Text = "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure P;\r\nbegin\r\n";
+  for (int N = 9; N <= 16; ++N) Text += QStringLiteral("  WriteLn(%1);\r\n").arg(N).toLatin1();
+  Text += "end;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit3.pas"), Text)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  PumpFor(50);
+  auto* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  // The user clicks into line 12 ("  WriteLn(12);") and presses the command's key.
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, Qt::NoModifier, Editor->PointOf({5, 12}));
+  ASSERT_EQ(Buffer->TopView()->CursorPos().Line, 12);
+  QTest::keyClick(Editor, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  QByteArray Expected = Text;
+  Expected.replace("  WriteLn(12);\r\n", "  WriteLn(12);\r\n  WriteLn(12);\r\n");
+  EXPECT_EQ(Bytes(Buffer), Expected);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-duplicated-line"));
+}
+
 TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });

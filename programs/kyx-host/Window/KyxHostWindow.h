@@ -1,6 +1,7 @@
 // kyx-host's window: the stand-in IDE's main window with its named menus, the open units as
 // tabs over the edit window, the editor dock panel with the add-in's dock forms, the message
-// view, and a File menu to open and close units and to load and unload an add-in.
+// view, and a File menu to open, save and close units and to load and unload an add-in. Closing
+// a modified unit, or quitting with one, asks whether to save it first.
 //
 // Keys pressed in the editor take the host's one key path (the add-in's key bindings first);
 // Ctrl+Z and Shift+Ctrl+Z are the host's undo and redo of the top buffer.
@@ -48,6 +49,11 @@ class TKyxHostWindow final : public QObject {
   // Closes the top unit; a modified one asks AskSave first (Cancel keeps it open). False when
   // nothing was closed.
   bool CloseCurrent();
+  // Saves the top unit in its file (its line breaks and encoding kept); False with an error when
+  // it cannot be written or nothing is open.
+  bool SaveCurrent();
+  // Saves the top unit under FileName, which it is named from then on.
+  bool SaveCurrentAs(const QString& FileName);
   // Loads an add-in library in place of the loaded one; False with an error when it does not
   // start.
   bool LoadAddin(const QString& FileName);
@@ -55,8 +61,9 @@ class TKyxHostWindow final : public QObject {
   // then the module stays in memory (what it left may call into it): False then.
   bool UnloadAddin();
   QString AddinFileName() const { return FAddin.FileName(); }
-  // Unloads the add-in and ends the application's event loop.
-  void Quit();
+  // Asks AskSave for each modified unit, then unloads the add-in and ends the application's
+  // event loop; False (and nothing ends) when an answer was Cancel or a save failed.
+  bool Quit();
 
   // Brings tabs, title, status and message view up to date (also every 250 ms).
   void Refresh();
@@ -78,6 +85,10 @@ class TKyxHostWindow final : public QObject {
   void DockForm(QWidget* Form);
   void ShowError(const QString& Text);
   void ChooseAndOpen();
+  void ChooseAndSaveAs();
+  // Asks AskSave for each modified unit and saves those to be saved; False on Cancel or when a
+  // save failed.
+  bool SaveOrDiscardAll();
   void ChooseAndLoadAddin();
 
   ota::host::TToolsAPIHost& FHost;
@@ -88,6 +99,7 @@ class TKyxHostWindow final : public QObject {
   QAction* FUnloadAction = nullptr;
   QTimer* FRefreshTimer = nullptr;
   QString FLastError;
+  bool FQuitting = false;
   QStringList FTabFiles;
   std::size_t FShownMessages = 0;
 };

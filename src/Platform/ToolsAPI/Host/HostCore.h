@@ -84,7 +84,14 @@ struct THostCore {
   std::int32_t FormNameQueries = 0;
   std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
+  // Called whenever what an edit window shows may have changed (text, cursor, block, top line,
+  // the top buffer); the edit control sets it.
+  std::function<void()> OnViewChanged;
+
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
+  void ViewChanged() const {
+    if (OnViewChanged) OnViewChanged();
+  }
 
   void Fail(const QString& Text) {
     const std::lock_guard<std::mutex> Guard(FailureLock);

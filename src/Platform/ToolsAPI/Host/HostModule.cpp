@@ -1,6 +1,40 @@
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
+#include "Platform/ToolsAPI/Host/HostFileText.h"
+
+#include <QSaveFile>
+
 namespace kyx::ota::host {
+
+bool THostModule::SaveFile(THostCore& Core) {
+  Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
+  QByteArray Data;
+  if (!EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data)) {
+    FBuffer->SetEncoding(TFileEncoding::Utf8Bom);
+    EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data);
+    Core.Journal << QStringLiteral("Module SavedAsUtf8 %1").arg(ShortName(Name()));
+  }
+  QSaveFile File(FBuffer->Name());
+  if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit()) {
+    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+    return false;
+  }
+  Core.Count(QStringLiteral("saves"));
+  FMarked = false;
+  FBuffer->Saved();
+  Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
+  Core.ViewChanged();
+  return true;
+}
+
+bool THostModule::SaveFileAs(THostCore& Core, const QString& NewName) {
+  const QString OldName = FBuffer->Name();
+  if (NewName == OldName) return SaveFile(Core);
+  Rename(Core, NewName);
+  if (SaveFile(Core)) return true;
+  Rename(Core, OldName);
+  return false;
+}
 
 bool THostModule::Close(bool Force) {
   const auto Core = Enter("Close");

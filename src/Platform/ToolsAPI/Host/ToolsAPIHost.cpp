@@ -125,6 +125,11 @@ void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const 
   if (const auto Module = HostModuleOf(*FCore, Buffer.get())) Module->Rename(*FCore, NewName);
 }
 
+bool TToolsAPIHost::SaveAs(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
+  const auto Module = HostModuleOf(*FCore, Buffer.get());
+  return Module && Module->SaveFileAs(*FCore, NewName);
+}
+
 void TToolsAPIHost::FireFileNotification(TOTAFileNotification Code, const QString& FileName) {
   FCore->FileNotification(Code, FileName);
 }
