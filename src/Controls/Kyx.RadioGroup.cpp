@@ -15,7 +15,7 @@ TRadioGroup::TRadioGroup(QWidget* Parent)
   connect(FGroup, &QButtonGroup::idClicked, this, GuardedSlot([this](int Id) {
             if (Id == FItemIndex) return;
             FItemIndex = Id;
-            Q_EMIT clicked(Id);
+            Q_EMIT itemClicked(Id);
           }));
 }
 

@@ -35,7 +35,7 @@ public:
 
 Q_SIGNALS:
   // A radio button was clicked and checked another item (not when set from code).
-  void clicked(int Index);
+  void itemClicked(int Index);
 
 private:
   void RebuildButtons();

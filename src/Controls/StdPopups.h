@@ -7,12 +7,12 @@
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/Menus.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <functional>
 
 class QAction;
-class QComboBox;
-class QLineEdit;
 
 namespace kyx {
 

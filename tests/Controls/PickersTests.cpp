@@ -42,13 +42,13 @@ protected:
   void TearDown() override { FinalizeSourceLanguages(); }
 };
 
-QStringList Texts(const TVisibilityEnhancer& Picker) {
+QStringList PickerTexts(const TVisibilityEnhancer& Picker) {
   QStringList texts;
   for (const TPickerItem& item : Picker.Items()) texts << item.Text;
   return texts;
 }
 
-QString Selected(const TVisibilityEnhancer& Picker) {
+QString PickerSelection(const TVisibilityEnhancer& Picker) {
   const int index = Picker.ItemIndex();
   return index < 0 ? QString() : Picker.Items().at(index).Text;
 }
@@ -58,13 +58,13 @@ TEST_F(Pickers, VisibilitiesOutsideTheOfferGoToTheNearestOffered) {
   combo.setEditable(true);
   auto* picker = new TVisibilityEnhancer(&combo);
   EXPECT_FALSE(combo.isEditable()) << "a drop-down list";
-  EXPECT_EQ(Texts(*picker), (QStringList{"default", "strict private", "private", "strict protected", "protected",
+  EXPECT_EQ(PickerTexts(*picker), (QStringList{"default", "strict private", "private", "strict protected", "protected",
                                          "public", "published", "automated"}));
   EXPECT_EQ(picker->ItemValue(7), int(scAutomated));
   EXPECT_EQ(picker->ItemValue(8), 0) << "outside the items";
   EXPECT_EQ(picker->ItemValue(-1), 0);
   picker->SetEnabledVisibilities({scPrivate, scProtected, scPublic});
-  EXPECT_EQ(Texts(*picker), (QStringList{"private", "protected", "public"}));
+  EXPECT_EQ(PickerTexts(*picker), (QStringList{"private", "protected", "public"}));
   struct Case {
     TVisibility Set;
     const char* Selected;
@@ -78,7 +78,7 @@ TEST_F(Pickers, VisibilitiesOutsideTheOfferGoToTheNearestOffered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(VisibilityStr(c.Set).toStdString());
     picker->SetVisibility(c.Set);
-    EXPECT_EQ(Selected(*picker), c.Selected);
+    EXPECT_EQ(PickerSelection(*picker), c.Selected);
     EXPECT_EQ(combo.currentText(), c.Selected);
     EXPECT_EQ(picker->Visibility(), c.Read);
   }
@@ -92,19 +92,19 @@ TEST_F(Pickers, ChangingTheOfferOrTheLanguageKeepsAnOfferedVisibility) {
   TVisibilityEnhancer picker(&combo);
   picker.SetVisibility(scProtected);
   picker.SetEnabledVisibilities({scPrivate, scProtected, scPublic});
-  EXPECT_EQ(Selected(picker), "protected") << "still offered";
+  EXPECT_EQ(PickerSelection(picker), "protected") << "still offered";
   picker.SetEnabledVisibilities({scPrivate, scPublic});
-  EXPECT_EQ(Selected(picker), "private") << "the nearest offered";
+  EXPECT_EQ(PickerSelection(picker), "private") << "the nearest offered";
   picker.SetEnabledVisibilities(AllVisibilities);
   picker.SetVisibility(scPublic);
   const std::unique_ptr<TNarrowLanguage> narrow = std::make_unique<TNarrowLanguage>();
   picker.SetLanguage(narrow.get());
-  EXPECT_EQ(Texts(picker), (QStringList{"default", "private", "public"}));
-  EXPECT_EQ(Selected(picker), "public");
+  EXPECT_EQ(PickerTexts(picker), (QStringList{"default", "private", "public"}));
+  EXPECT_EQ(PickerSelection(picker), "public");
   picker.SetLanguage(PascalLanguage);
   picker.SetVisibility(scStrictProtected);
   picker.SetLanguage(narrow.get());
-  EXPECT_EQ(Selected(picker), "private");
+  EXPECT_EQ(PickerSelection(picker), "private");
   picker.SetLanguage(PascalLanguage);
 }
 
@@ -199,13 +199,14 @@ TEST_F(Pickers, AnItemsTargetIsDrivenDirectlyAndOtherControlsAreRefused) {
   EXPECT_EQ(list.Items.value(list.Index).Text, "published");
 
   QLineEdit edit;
+  const qsizetype childrenBefore = edit.children().size();
   try {
     new TVisibilityEnhancer(&edit);
     ADD_FAILURE() << "no exception";
   } catch (const ENotSupportedException& E) {
     EXPECT_EQ(E.Message(), "unsupported control type: QLineEdit");
   }
-  EXPECT_TRUE(edit.findChildren<TVisibilityEnhancer*>().isEmpty()) << "nothing left on the control";
+  EXPECT_EQ(edit.children().size(), childrenBefore) << "nothing left on the control";
 }
 
 TEST_F(Pickers, TheEnhancerDiesWithItsControl) {

@@ -26,7 +26,7 @@ protected:
   void TearDown() override { SetClipboardService(nullptr); }
 };
 
-QStringList Captions(const QMenu& Menu) {
+QStringList MenuCaptions(const QMenu& Menu) {
   QStringList captions;
   for (QAction* action : Menu.actions())
     if (action->isVisible()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -38,7 +38,7 @@ TEST_F(StdPopups, TheItemsFollowTheEditsState) {
   auto* menu = new TDefaultEditPopupMenu(&edit);
   SetControlPopupMenu(&edit, menu);
   EXPECT_EQ(menu->parent(), &edit) << "owned by the control";
-  EXPECT_EQ(Captions(*menu), (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "-", "Select all"}));
+  EXPECT_EQ(MenuCaptions(*menu), (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "-", "Select all"}));
   EXPECT_EQ(menu->CutItem()->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
   EXPECT_EQ(menu->SelectAllItem()->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
   edit.show();
@@ -68,7 +68,8 @@ TEST_F(StdPopups, TheItemsFollowTheEditsState) {
     EXPECT_EQ(menu->PasteItem()->isEnabled(), c.Paste);
     EXPECT_TRUE(menu->SelectAllItem()->isEnabled());
   }
-  edit.clear();
+  // Text set from code leaves nothing to undo.
+  edit.setText(QString());
   ASSERT_TRUE(menu->DoPopup());
   EXPECT_FALSE(menu->UndoItem()->isEnabled());
   QTest::keyClicks(&edit, QStringLiteral("typed"));
@@ -108,7 +109,7 @@ TEST_F(StdPopups, AComboBoxMenuHasNoUndo) {
   auto* menu = new TDefaultComboBoxPopupMenu(&combo);
   SetControlPopupMenu(&combo, menu);
   EXPECT_EQ(menu->parent(), &combo);
-  EXPECT_EQ(Captions(*menu), (QStringList{"-", "Cut", "Copy", "Paste", "-", "Select all"}));
+  EXPECT_EQ(MenuCaptions(*menu), (QStringList{"-", "Cut", "Copy", "Paste", "-", "Select all"}));
   combo.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
   menu->SelectAllItem()->trigger();

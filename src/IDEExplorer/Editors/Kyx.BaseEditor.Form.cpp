@@ -133,8 +133,10 @@ TBaseEditorForm::~TBaseEditorForm() {
   if (FKeyFilterInstalled) qApp->removeEventFilter(this);
 }
 
+QString TBaseEditorForm::StateName() const { return PlainClassName(typeid(*this)); }
+
 void TBaseEditorForm::FormCreate() {
-  FormStateStore().GetFormState(this);
+  FormStateStore().GetFormState(this, StateName());
   EditorFrame();
   FEditorFrame->Initialize();
   SetSelectedTabIndex(0);
@@ -459,7 +461,7 @@ void TBaseEditorForm::done(int Result) {
       return;
     }
   }
-  if (windowState() == Qt::WindowNoState) GuardedCall([this] { FormStateStore().SaveFormState(this); });
+  if (windowState() == Qt::WindowNoState) GuardedCall([this] { FormStateStore().SaveFormState(this, StateName()); });
   GuardedCall([this] { SaveState(); });
   TBaseForm::done(Result);
 }

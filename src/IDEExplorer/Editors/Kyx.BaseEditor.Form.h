@@ -139,6 +139,9 @@ public:
   // close stores the window's bounds and the dialog's own state.
   void done(int Result) override;
 
+  // The name of the dialog's window state: its class name (without namespaces).
+  QString StateName() const;
+
   QWidget* PnlBottom() const { return FPnlBottom; }
   TKindButton* OKBtn() const { return FOKBtn; }
   TKindButton* CancelBtn() const { return FCancelBtn; }

@@ -96,6 +96,9 @@ TEST_F(BaseEditorForm, ARefusedOkKeepsTheDialogOpenAndWritesNothing) {
   const bool ok = EditEntity(
       entity,
       [&](TTestEditorForm* Form) {
+        // Once the form has fitted itself to its page.
+        QTest::qWait(20);
+        SaveScreenshot(Form, QStringLiteral("TBaseEditorForm-page"));
         EXPECT_EQ(Form->windowTitle(), "Test Entity");
         EXPECT_EQ(Form->TabCaption(0), "Entity");
         EXPECT_EQ(Form->Page()->NameEdit->text(), "Old");
@@ -113,8 +116,7 @@ TEST_F(BaseEditorForm, ARefusedOkKeepsTheDialogOpenAndWritesNothing) {
         QTest::keyClicks(Form->Page()->NameEdit, QStringLiteral("FNew"));
         Form->OKBtn()->click();
         EXPECT_FALSE(Form->isVisible());
-      },
-      QStringLiteral("TBaseEditorForm-page"));
+      });
   EXPECT_TRUE(ok);
   EXPECT_EQ(entity.Name, "FNew");
   EXPECT_EQ(Errors().size(), 2) << "each refusal reported once";
@@ -324,7 +326,7 @@ TEST_F(BaseEditorForm, TheCreationalTabFollowsItsPageAndSavesOnOk) {
         Form->OKBtn()->click();
       }));
   EXPECT_EQ(with.WizardSaves, 1);
-  EXPECT_TRUE(EditEntity(without, [](TTestEditorForm* Form) {
+  EXPECT_FALSE(EditEntity(without, [](TTestEditorForm* Form) {
     EXPECT_EQ(Form->LastTabIndex(), 1) << "gone again";
     EXPECT_EQ(Form->SelectedTabIndex(), 0);
     Form->CancelBtn()->click();
@@ -419,9 +421,10 @@ TEST_F(BaseEditorForm, UnderTheIdeStyle) {
       entity,
       [](TTestEditorForm* Form) {
         EXPECT_TRUE(Form->IsSubscribedToStyle());
+        QTest::qWait(20);
+        SaveScreenshot(Form, QStringLiteral("TBaseEditorForm-ide-style"));
         Form->CancelBtn()->click();
-      },
-      QStringLiteral("TBaseEditorForm-ide-style"));
+      });
   FinalizeEntityEditors();
   InitializeEntityEditors();
   TIDEThemingServices::UpdateCurrentStyle(false);

@@ -88,5 +88,31 @@ TEST_F(RealDialogGolden, AddFieldThroughTheRealDialogWritesTheFieldItProposed) {
   EXPECT_EQ(EditorFactory->GetEditor(etFieldItem, index), scripted) << "the scripted editor is back";
 }
 
+TEST_F(RealDialogGolden, TheNameLabelMarksADefaultName) {
+  LinkText({QStringLiteral("unit names;"), QStringLiteral("interface"), QStringLiteral("type"),
+            QStringLiteral("  TFoo = class"), QStringLiteral("    Field1: Integer;"), QStringLiteral("    Count: Integer;"),
+            QStringLiteral("    Twice2: Integer;"), QStringLiteral("    Twice2: Integer;"), QStringLiteral("  end;"),
+            QStringLiteral("implementation"), QStringLiteral("end.")});
+  TCodeItem* foo = FindItem(QStringLiteral("TFoo"));
+  ASSERT_NE(foo, nullptr);
+  QLabel label(QStringLiteral("&Name:"));
+  struct Case {
+    const char* Name;
+    bool Marked;
+  };
+  const Case cases[] = {{"Field1", true}, {"Count", false}, {"Twice2", false}, {"Field1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCodeItem* item = FindItem(QString::fromLatin1(c.Name));
+    ASSERT_NE(item, nullptr);
+    DetectDefaultName(foo, item, &label);
+    EXPECT_EQ(label.font().bold(), c.Marked);
+    EXPECT_EQ(label.toolTip(), c.Marked ? QStringLiteral("Duplicate default name. Usually this should be changed") : QString());
+  }
+  DetectDefaultName(foo, nullptr, &label);
+  EXPECT_FALSE(label.font().bold());
+  DetectDefaultName(foo, nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace kyx::test
