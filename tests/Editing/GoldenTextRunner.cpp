@@ -22,6 +22,40 @@ TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
   return nullptr;
 }
 
+// Puts a case's real dialog in place of the scripted one while it lives.
+class TRealDialogSwitch {
+public:
+  explicit TRealDialogSwitch(const TGoldenCase& Case) {
+    if (Case.RealEditor && EditorFactory) {
+      int index = 0;
+      FScripted = EditorFactory->GetEditor(Case.RealEditor->EditorType(), index);
+      if (FScripted) EditorFactory->UnregisterEditor(FScripted);
+      EditorFactory->RegisterEditor(Case.RealEditor);
+      FReal = Case.RealEditor;
+    }
+    if (Case.RealLocalVarHook) {
+      FLocalVarHook = EditLocalVarDataHook;
+      EditLocalVarDataHook = Case.RealLocalVarHook;
+      FLocalVarSwitched = true;
+    }
+  }
+  ~TRealDialogSwitch() {
+    if (FReal && EditorFactory) {
+      EditorFactory->UnregisterEditor(FReal);
+      if (FScripted) EditorFactory->RegisterEditor(FScripted);
+    }
+    if (FLocalVarSwitched) EditLocalVarDataHook = FLocalVarHook;
+  }
+  TRealDialogSwitch(const TRealDialogSwitch&) = delete;
+  TRealDialogSwitch& operator=(const TRealDialogSwitch&) = delete;
+
+private:
+  TKvEditorClass FReal = nullptr;
+  TKvEditorClass FScripted = nullptr;
+  TEditLocalVarDataHook FLocalVarHook;
+  bool FLocalVarSwitched = false;
+};
+
 }  // namespace
 
 void ModuleEditorTest::SetUp() {
@@ -82,7 +116,12 @@ TTextModuleLink& ModuleEditorTest::LinkText(const QStringList& Lines, const QStr
   if (Case.Options) Case.Options(*link.Editor()->Options());
   if (Case.Script) Case.Script(*FAnswerer);
   try {
-    Case.Command(link);
+    const TRealDialogSwitch realDialog(Case);
+    const std::function<void()> command = [&] { Case.Command(link); };
+    if (Case.RunCommand)
+      Case.RunCommand(command);
+    else
+      command();
     if (Case.ExpectAbort) return ::testing::AssertionFailure() << "the command did not abort";
   } catch (const EAbort&) {
     if (!Case.ExpectAbort) return ::testing::AssertionFailure() << "the command aborted silently";

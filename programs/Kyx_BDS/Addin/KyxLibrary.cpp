@@ -44,6 +44,7 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -266,6 +267,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
     // The rename scope dialog as the editor of the rename scope data (editor type 901).
     {"Kyx.PascalIRScope.Form", &InitializeKyxPascalIRScopeForm, &FinalizeKyxPascalIRScopeForm},
+    // The cached forms of the entity editors, freed with their registry before the stores they
+    // read and before the forms layer goes.
+    {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
