@@ -5,11 +5,13 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/EditingTestSupport.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/PropLinks.h"
 #include "Engine/SortingOpts.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -929,6 +931,7 @@ void EditingSweepTest::SetUp() {
   TEditorScripts::Clear();
   ResetEditingOptions();
   ResetEditingHooks();
+  ResetSnippetStores();
   ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
     return std::make_unique<TJarnexEditor>(Module, Synchronizer);
   };
@@ -951,6 +954,7 @@ void EditingSweepTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizeCodeSnippets();
   FinalizePropLinks();
   FinalizeJarnexEditors();
   FinalizePascalEditors();
