@@ -7,11 +7,13 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/EditingTestSupport.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/PropLinks.h"
 #include "Engine/SortingOpts.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -956,6 +958,7 @@ void EditingSweepTest::SetUp() {
   TEditorScripts::Clear();
   ResetEditingOptions();
   ResetEditingHooks();
+  ResetSnippetStores();
   ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
     return std::make_unique<TJarnexEditor>(Module, Synchronizer);
   };
@@ -978,6 +981,7 @@ void EditingSweepTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizeCodeSnippets();
   FinalizePropLinks();
   FinalizeJarnexEditors();
   FinalizePascalEditors();

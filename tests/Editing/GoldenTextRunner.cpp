@@ -6,6 +6,7 @@
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/SortingOpts.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Editable.h"
@@ -70,6 +71,7 @@ void ModuleEditorTest::SetUp() {
   ResetEditingOptions();
   ResetEditingHooks();
   ResetModuleEditorFactory();
+  ResetSnippetStores();
   FAnswerer = std::make_unique<TScriptedAnswerer>();
 }
 
@@ -85,6 +87,7 @@ void ModuleEditorTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizeCodeSnippets();
   FinalizePascalEditors();
   FinalizeModuleEditors();
   FinalizeEditable();

@@ -290,6 +290,48 @@ TEST_F(AddinHostTest, TheSeattleBuildNamesItsIDEAndSavesUnderItsKeys) {
   PumpFor(500);
 }
 
+TEST_F(AddinHostTest, TheSnippetFileIsWrittenAtUnloadAndReadBackAtTheNextLoad) {
+  const auto StartAndEnd = [&] {
+    LoadAddin(23);
+    PumpUntil([&] { return !KyxMessages().isEmpty(); });
+    PumpFor(100);
+    EndAddin();
+  };
+  const auto ReadAll = [](const QString& Name) {
+    QFile File(Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  };
+  StartAndEnd();
+  const QString Snippets = FindFile(QStringLiteral("PascalCodeSnippets.xml"));
+  ASSERT_FALSE(Snippets.isEmpty());
+  EXPECT_TRUE(Snippets.contains(QStringLiteral("/data/"))) << Snippets.toStdString();
+  const QByteArray Written = ReadAll(Snippets);
+  for (const char* Line :
+       {"\t<snippet-type name=\"property-getter\">\r\n"
+        "\t\t<code-snippet name=\"Read Code\" code=\"Result := &lt;!FieldName!&gt;;\" state=\"predefined\"/>\r\n",
+        "\t<snippet-type name=\"property-setter\">\r\n"
+        "\t\t<code-snippet name=\"Write Code\" code=\"&lt;!FieldName!&gt; := &lt;!WriteParam!&gt;;\" "
+        "state=\"predefined\"/>\r\n",
+        "\t<snippet-type name=\"method-implementation\">\r\n"
+        "\t\t<code-snippet name=\"Default method body\" code=\"&lt;!DefaultMethodBody!&gt;\" state=\"predefined\"/>\r\n"
+        "\t\t<code-snippet name=\"Call inherited / base method\" code=\"&lt;!CallInheritedMethod!&gt;\" "
+        "state=\"predefined\"/>\r\n"})
+    EXPECT_TRUE(Written.contains(Line)) << Line << "\nin\n" << Written.toStdString();
+
+  // The user's own snippet, first in its type: read at the next load and written back as it was.
+  QByteArray Edited = Written;
+  const QByteArray Anchor = "\t\t<code-snippet name=\"Default method body\"";
+  ASSERT_TRUE(Edited.contains(Anchor));
+  Edited.replace(Anchor, "\t\t<code-snippet name=\"Mine\" code=\"inherited;\\Nbeep;\" state=\"custom\"/>\r\n" + Anchor);
+  {
+    QFile File(Snippets);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Edited);
+  }
+  StartAndEnd();
+  EXPECT_EQ(ReadAll(Snippets), Edited);
+}
+
 // kyx-host's window with the real add-in.
 class AddinHostWindowTest : public AddinHostTest {
  protected:

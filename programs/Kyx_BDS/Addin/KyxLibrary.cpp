@@ -45,6 +45,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -243,6 +244,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
     {"KyxModLinks", nullptr, &FinalizeKyxModLinks},
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
+    // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
+    {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
