@@ -78,8 +78,11 @@ TEST_F(RegularFilesTest, OnlyRegularFilesAreOpenedForReading) {
     QString fdError;
     const int fd = OpenRegularFileDescriptor(c.Name, fdError);
     EXPECT_EQ(fd >= 0, c.Regular);
-    if (fd >= 0) ::close(fd);
-    else EXPECT_EQ(fdError, c.Reason);
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      EXPECT_EQ(fdError, c.Reason);
+    }
   }
   EXPECT_FALSE(watch.ReaderSeen()) << "a FIFO was opened for reading";
   EXPECT_EQ(test::KindOf(FFifo), TFileKind::Fifo);

@@ -1,6 +1,7 @@
 // The stand-in IDE's modules.
 #pragma once
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/ToolsAPI/Host/HostBuffer.h"
 
 #include <QSaveFile>
@@ -112,9 +113,12 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
     Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
     QSaveFile File(FBuffer->Name());
     const std::string& Bytes = FBuffer->Bytes();
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
+    QString Why;
+    if (!OpenFileReplacement(File, Why) ||
+        File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
         !File.commit()) {
-      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+      if (Why.isEmpty()) Why = File.errorString();
+      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), Why));
       return false;
     }
     Core.Count(QStringLiteral("saves"));
