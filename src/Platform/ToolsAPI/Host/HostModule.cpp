@@ -1,5 +1,6 @@
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/ToolsAPI/Host/HostFileText.h"
 
 #include <QSaveFile>
@@ -15,8 +16,10 @@ bool THostModule::SaveFile(THostCore& Core) {
     Core.Journal << QStringLiteral("Module SavedAsUtf8 %1").arg(ShortName(Name()));
   }
   QSaveFile File(FBuffer->Name());
-  if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit()) {
-    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
+  QString Why;
+  if (!OpenFileReplacement(File, Why) || File.write(Data) != Data.size() || !File.commit()) {
+    if (Why.isEmpty()) Why = File.errorString();
+    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), Why));
     return false;
   }
   Core.Count(QStringLiteral("saves"));

@@ -3,7 +3,6 @@
 
 #include "Platform/ToolsAPI/Host/HostBuffer.h"
 
-
 namespace kyx::ota::host {
 
 class THostStorageNode;
