@@ -84,6 +84,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace kyx {
@@ -309,9 +310,11 @@ const std::vector<TKyxLibraryUnit> Units = {
 void NumberLibraryStep(std::size_t Step) { StartupStep(LibraryStartupSequence, int(Step)); }
 
 // Made on first use and never destroyed: the library's shut-down is FinalizeWizard's to run,
-// never a destructor's while the process or the library goes away.
+// never a destructor's while the process or the library goes away. In static storage, so that
+// an unloaded library leaves no heap block behind.
 TStartupSequence& LibrarySequence() {
-  static TStartupSequence* Sequence = new TStartupSequence(Units, &NumberLibraryStep);
+  alignas(TStartupSequence) static unsigned char Storage[sizeof(TStartupSequence)];
+  static TStartupSequence* const Sequence = new (Storage) TStartupSequence(Units, &NumberLibraryStep);
   return *Sequence;
 }
 
