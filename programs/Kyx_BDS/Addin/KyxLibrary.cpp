@@ -53,6 +53,7 @@
 #include "Parser/KyxMetrics.h"
 #include "Parser/PascalExplorers.h"
 #include "Platform/Rtl/Messaging.h"
+#include "Platform/Rtl/NeverDestroyed.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
@@ -84,7 +85,6 @@
 #include <QtGlobal>
 
 #include <exception>
-#include <new>
 #include <optional>
 
 namespace kyx {
@@ -310,13 +310,8 @@ const std::vector<TKyxLibraryUnit> Units = {
 void NumberLibraryStep(std::size_t Step) { StartupStep(LibraryStartupSequence, int(Step)); }
 
 // Made on first use and never destroyed: the library's shut-down is FinalizeWizard's to run,
-// never a destructor's while the process or the library goes away. In static storage, so that
-// an unloaded library leaves no heap block behind.
-TStartupSequence& LibrarySequence() {
-  alignas(TStartupSequence) static unsigned char Storage[sizeof(TStartupSequence)];
-  static TStartupSequence* const Sequence = new (Storage) TStartupSequence(Units, &NumberLibraryStep);
-  return *Sequence;
-}
+// never a destructor's while the process or the library goes away.
+TStartupSequence& LibrarySequence() { return NeverDestroyed<TStartupSequence>(Units, &NumberLibraryStep); }
 
 }  // namespace
 
