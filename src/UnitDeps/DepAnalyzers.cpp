@@ -1,7 +1,5 @@
 #include "UnitDeps/DepAnalyzers.h"
 
-#include "UnitDeps/UnitNameMaps.h"
-
 #include "Engine/WordScanners.h"
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/TypInfo.h"
@@ -18,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -120,22 +119,21 @@ class TSourceFolderCache {
 public:
   // The regular file Name in Folder ("" for the current folder): the exact name, else the
   // first name (in name order) that equals it without regard to case. Empty when none.
-  // FoldedName is Name.toCaseFolded().
-  QString Find(const QString& Folder, const QString& Name, const QString& FoldedName) {
+  QString Find(const QString& Folder, const QString& Name) {
     auto it = FFolders.find(Folder);
     if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
     const TListing& listing = *it;
     if (listing.Exact.contains(Name)) return listing.Path + Name;
-    const auto found = listing.Folded.constFind(FoldedName);
-    if (found == listing.Folded.constEnd()) return {};
-    return listing.Path + *found;
+    const auto found = listing.Folded.find(Name);
+    if (found == listing.Folded.end()) return {};
+    return listing.Path + found->second;
   }
 
 private:
   struct TListing {
     QString Path;  // absolute, with a trailing delimiter
     QSet<QString> Exact;
-    QHash<QString, QString> Folded;
+    TUnitNameTable<QString> Folded;  // each name without regard to case -> its first spelling
   };
 
   static TListing ReadListing(const QString& Folder) {
@@ -146,8 +144,7 @@ private:
     listing.Folded.reserve(names.size());
     for (const QString& name : names) {
       listing.Exact.insert(name);
-      const QString folded = name.toCaseFolded();
-      if (!listing.Folded.contains(folded)) listing.Folded.insert(folded, name);
+      listing.Folded.emplace(name, name);  // the first in name order stays
     }
     return listing;
   }
@@ -244,10 +241,9 @@ bool TProjectContext::LocateSourceFile(const QString& FileName, QString& FullNam
   if (FileName.isEmpty()) return false;
   QString found;
   if (FFolderCache && IsPlainFileName(FileName)) {
-    const QString folded = FileName.toCaseFolded();
-    found = FFolderCache->Find(FRootPath, FileName, folded);
+    found = FFolderCache->Find(FRootPath, FileName);
     for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
-      found = FFolderCache->Find(FSearchPath->Get(i), FileName, folded);
+      found = FFolderCache->Find(FSearchPath->Get(i), FileName);
   } else {
     found = FindIncludeFile(FileName, ToLocalPath(FRootPath));
     for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
@@ -315,11 +311,7 @@ void TProjectContext::SetFolderCache(std::unique_ptr<TSourceFolderCache> Value) 
 // --- TDependencyModule -----------------------------------------------------------------------
 
 TDependencyModule::TDependencyModule(const QString& AUnitName, const QString& AFileName)
-    : FErrors(std::make_unique<TStringList>()),
-      FFileName(AFileName),
-      FImpDep(std::make_unique<TUniqueStringList>(false)),
-      FIntfDep(std::make_unique<TUniqueStringList>(false)),
-      FUnitName(AUnitName) {}
+    : FFileName(AFileName), FUnitName(AUnitName) {}
 
 TDependencyModule::~TDependencyModule() = default;
 
@@ -362,6 +354,9 @@ void TUnitDependencyAnalyzer::ClearResults() {
   FErrors = 0;
   FRoot = nullptr;
   FUnscanned.clear();
+  FCollectingNewModules = false;
+  FNewModuleNames.clear();
+  FNewModules.clear();
   FUnits->Clear();
   FPrefixedUnits.clear();
   FAliases.clear();
@@ -397,9 +392,9 @@ void TUnitDependencyAnalyzer::Refresh() {
       const QString line = aliases.Get(i);
       const qsizetype eq = line.indexOf(u'=');
       if (eq < 0) continue;
-      const QString name = Trim(QStringView(line).left(eq)).toCaseFolded();
+      const QString name = Trim(QStringView(line).left(eq));
       const QString value = Trim(QStringView(line).mid(eq + 1));
-      if (!FAliases.contains(name)) FAliases.insert(name, value);  // the first line of a name counts
+      FAliases.emplace(name, value);  // the first line of a name counts
     }
     DoScannedChange();
 
@@ -501,8 +496,46 @@ void TUnitDependencyAnalyzer::CheckFileNameCapitalization() {
   }
 }
 
+TDependencyModule* TUnitDependencyAnalyzer::FindModule(const QString& UnitName) const {
+  int index;
+  if (FUnits->FindUnit(UnitName, index)) return Units(index);
+  const auto added = FNewModuleNames.find(UnitName);
+  return added != FNewModuleNames.end() ? added->second : nullptr;
+}
+
+void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
+  FCollectingNewModules = false;
+  if (FNewModules.empty()) return;
+  std::vector<std::unique_ptr<TDependencyModule>> added;
+  added.swap(FNewModules);
+  FNewModuleNames.clear();
+  std::vector<void*> items;
+  items.reserve(added.size());
+  for (const auto& module : added) items.push_back(module.get());
+  const int before = UnitCount();
+  FUnits->AddNewSorted(std::move(items));  // the list owns them from here
+  for (auto& module : added) {
+    TDependencyModule* result = module.release();
+    if (result->FileNotFound())
+      ++FNotFound;
+    else
+      FUnscanned.push_back(result);
+  }
+  // As often as adding the modules one by one would have told it.
+  if (Notify && before / 4 != UnitCount() / 4) DoScannedChange();
+}
+
 TDependencyModule* TUnitDependencyAnalyzer::AddModule(const QString& UnitName, const QString& FileName) {
   auto module = std::make_unique<TDependencyModule>(UnitName, FileName);
+  if (FCollectingNewModules) {
+    // A second module of a name is refused as the unit list refuses it.
+    KYX_ASSERT(!FNewModuleNames.contains(UnitName), "a module of this name was added already");
+    FUnits->CheckDuplicates(module.get());
+    TDependencyModule* result = module.get();
+    FNewModuleNames.emplace(result->ModuleIdent(), result);
+    FNewModules.push_back(std::move(module));
+    return result;
+  }
   FUnits->Add(module.get());  // raises for a second module of the name; it is freed then
   TDependencyModule* result = module.release();
   if (result->FileNotFound())
@@ -551,13 +584,11 @@ bool TUnitDependencyAnalyzer::ResolveIncludeFile(QString& FileName, QString& Inc
 }
 
 QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const QString& InPath) {
-  int index;
   if (!InPath.isEmpty()) {
     // The path as a program or package writes it, taken from the root folder. A file that
     // does not exist leaves the unit without source.
     const QString file = FindIncludeFile(InPath, FWorkContext->RootPath());
-    if (FUnits->FindUnit(UnitName, index)) {
-      TDependencyModule* existing = Units(index);
+    if (TDependencyModule* existing = FindModule(UnitName)) {
       if (!SameText(existing->FileName(), file))
         existing->Errors()->Add(
             Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath}));
@@ -568,19 +599,19 @@ QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const 
   }
 
   QString name = UnitName;
-  const auto alias = FAliases.constFind(name.toCaseFolded());
-  if (alias != FAliases.constEnd() && !alias->isEmpty()) name = *alias;
-  const auto prefixed = FPrefixedUnits.constFind(name.toCaseFolded());
-  if (prefixed != FPrefixedUnits.constEnd()) name = *prefixed;
-  if (FUnits->FindUnit(name, index)) return name;
+  const auto alias = FAliases.find(name);
+  if (alias != FAliases.end() && !alias->second.isEmpty()) name = alias->second;
+  const auto prefixed = FPrefixedUnits.find(name);
+  if (prefixed != FPrefixedUnits.end()) name = prefixed->second;
+  if (FindModule(name)) return name;
 
   QString file;
   QString prefix;
   if (FWorkContext->ResolveFileName(name + QStringLiteral(".pas"), file, prefix)) {
     if (!prefix.isEmpty()) {
-      FPrefixedUnits.insert(name.toCaseFolded(), prefix + name);
+      FPrefixedUnits.emplace(name, prefix + name);
       name = prefix + name;
-      if (FUnits->FindUnit(name, index)) return name;
+      if (FindModule(name)) return name;
     }
   } else {
     file.clear();
@@ -705,6 +736,7 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
         continue;
       }
       // A clause: entries until ";", or until something that does not fit ends it quietly.
+      CollectNewModules();
       for (;;) {
         kind = scanner.Next();
         while (kind != tkIdent && kind != tkNone) kind = scanner.Next();
@@ -740,15 +772,21 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
         if (kind != tkSymbol || !scanner.IsSymbol(u",")) break;
       }
       names.MoveInto(*target);
+      FileNewModules(true);
       if (!inInterface) break;  // the implementation's clause was the last one
       kind = scanner.Next();
     }
   } catch (const Exception& E) {
     names.MoveInto(*target);
+    FileNewModules(false);
     ReportScanError(Module, E.Message());
   } catch (const std::exception& E) {
     names.MoveInto(*target);
+    FileNewModules(false);
     ReportScanError(Module, QString::fromLocal8Bit(E.what()));
+  } catch (...) {
+    FileNewModules(false);  // the modules found so far stay, and are freed with the list
+    throw;
   }
   FCurModule = nullptr;
 }

@@ -13,12 +13,13 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
+#include "UnitDeps/UnitNameMaps.h"
 #include "World/Containr.h"
 #include "World/Dictionaries.h"
 #include "World/Kyx.Messaging.h"
 #include "World/Kyx.StringList.Helper.h"
+#include "UnitDeps/UnitNameMaps.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -146,16 +147,16 @@ public:
 
   // Messages about this unit: include files not found or unreadable, condition errors,
   // redefinitions, scan errors.
-  TStringList* Errors() const { return FErrors.get(); }
+  TStringList* Errors() const { return &FErrors; }
   // The source file; empty when it was not found.
   const QString& FileName() const { return FFileName; }
   void SetFileName(const QString& Value) { FFileName = Value; }
   bool FileNotFound() const { return FFileName.isEmpty(); }
-  bool HasErrors() const { return FErrors->Count() > 0; }
+  bool HasErrors() const { return FErrors.Count() > 0; }
   // The units used in the implementation section, and in the interface section (or the
   // whole of a program or package file): sorted, each once, without regard to case.
-  TUniqueStringList* ImpDep() const { return FImpDep.get(); }
-  TUniqueStringList* IntfDep() const { return FIntfDep.get(); }
+  TUniqueStringList* ImpDep() const { return &FImpDep; }
+  TUniqueStringList* IntfDep() const { return &FIntfDep; }
   bool IsCyclic() const { return (FUserMarked & markGlobalCyclic) != 0; }
   const QString& ModuleIdent() const { return FUnitName; }
   // True when any of Bits is set; setting True sets all of them, False clears them.
@@ -168,10 +169,12 @@ public:
   }
 
 private:
-  std::unique_ptr<TStringList> FErrors;
+  // Held in the module itself: an analysis makes a module for every unit it meets, and one
+  // allocation each is what a project of many units can afford.
+  mutable TStringList FErrors;
   QString FFileName;
-  std::unique_ptr<TUniqueStringList> FImpDep;
-  std::unique_ptr<TUniqueStringList> FIntfDep;
+  mutable TUniqueStringList FImpDep{false};
+  mutable TUniqueStringList FIntfDep{false};
   QString FUnitName;
   uint32_t FUserMarked = 0;
 };
@@ -274,6 +277,14 @@ protected:
 private:
   void ClearResults();
   void DoScannedChange();
+  // The module named UnitName (as FindUnit compares), among the unit list and the modules
+  // that the clause being read has added; null when there is none.
+  TDependencyModule* FindModule(const QString& UnitName) const;
+  // While a uses clause is read, AddModule keeps its new modules aside; FileNewModules puts
+  // them into the unit list together, then queues them in the order they came. Adding each to
+  // the sorted list in turn would move the list's tail for every name of a long clause.
+  void CollectNewModules() { FCollectingNewModules = true; }
+  void FileNewModules(bool Notify);
   void ReportScanError(TDependencyModule* Module, const QString& Msg);
 
   bool FAborted = false;
@@ -282,16 +293,19 @@ private:
   bool FCyclesAnalyzed = false;
   int FErrors = 0;
   int FNotFound = 0;
-  // Bare unit names found through a namespace prefix (case-folded) -> the prefixed name.
-  QHash<QString, QString> FPrefixedUnits;
+  // Bare unit names found through a namespace prefix -> the prefixed name.
+  TUnitNameTable<QString> FPrefixedUnits;
   std::unique_ptr<TProjectContext> FProjectContext;
   TDependencyModule* FRoot = nullptr;
   TAnalyzerState FState = asIdle;
   std::unique_ptr<TUnitDependencyList> FUnits;
   std::deque<TDependencyModule*> FUnscanned;
+  bool FCollectingNewModules = false;
+  std::vector<std::unique_ptr<TDependencyModule>> FNewModules;
+  TUnitNameMap<TDependencyModule*> FNewModuleNames;  // keys: the modules' own names
   std::unique_ptr<TProjectContext> FWorkContext;
-  // Unit aliases of the work context (case-folded name -> unit name), for one scan.
-  QHash<QString, QString> FAliases;
+  // Unit aliases of the work context (name -> unit name), for one scan.
+  TUnitNameTable<QString> FAliases;
 };
 
 // --- cycle finders ---------------------------------------------------------------------------

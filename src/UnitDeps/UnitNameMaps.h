@@ -5,6 +5,7 @@
 
 #include "Platform/Rtl/SysUtils.h"
 
+#include <QString>
 #include <QStringView>
 #include <cstddef>
 #include <unordered_map>
@@ -25,5 +26,9 @@ struct TUnitNameEqual {
 
 template <class T>
 using TUnitNameMap = std::unordered_map<QStringView, T, TUnitNameHash, TUnitNameEqual>;
+
+// The same, owning its keys.
+template <class T>
+using TUnitNameTable = std::unordered_map<QString, T, TUnitNameHash, TUnitNameEqual>;
 
 }  // namespace kyx

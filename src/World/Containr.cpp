@@ -177,6 +177,32 @@ int TKyxCollection::Add(void* Item) { return InsertChecked(Count(), Item, false)
 
 int TKyxCollection::Insert(int Index, void* Item) { return InsertChecked(Index, Item, false); }
 
+void TKyxCollection::AddNewSorted(std::vector<void*> Items) {
+  KYX_ASSERT(FSorted, "AddNewSorted needs a sorted collection");
+  if (Items.empty()) return;
+  std::stable_sort(Items.begin(), Items.end(),
+                   [this](void* A, void* B) { return Compare(KeyOf(A), KeyOf(B)) < 0; });
+  for (size_t I = 1; I < Items.size(); ++I)
+    if (Compare(KeyOf(Items[I - 1]), KeyOf(Items[I])) == 0) DuplicateError();
+  // Where each item goes among the held ones; the positions ascend with the items.
+  std::vector<int> Positions(Items.size());
+  for (size_t I = 0; I < Items.size(); ++I)
+    if (FindKey(KeyOf(Items[I]), Positions[I])) DuplicateError();
+  const int OldCount = Count();
+  std::vector<void*> Merged;
+  Merged.reserve(static_cast<size_t>(OldCount) + Items.size());
+  void** Held = FList.List();
+  int Next = 0;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    Merged.insert(Merged.end(), Held + Next, Held + Positions[I]);
+    Next = Positions[I];
+    Merged.push_back(Items[I]);
+  }
+  Merged.insert(Merged.end(), Held + Next, Held + OldCount);
+  FList.SetCount(static_cast<int>(Merged.size()));
+  std::copy(Merged.begin(), Merged.end(), FList.List());
+}
+
 void TKyxCollection::Delete(int Index) {
   void* Item = FList.Get(Index);
   FList.Delete(Index);

@@ -6,6 +6,7 @@
 #include "Platform/Rtl/SysUtils.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kyx {
 
@@ -69,6 +70,11 @@ public:
   int Add(void* Item);
   // As Add, but an unsorted collection inserts at Index (0..Count); a sorted one ignores Index.
   int Insert(int Index, void* Item);
+  // Puts many items into a sorted collection in one pass: a binary search per item and one
+  // move of the held items, where adding them in turn moves the tail once per item. Every key
+  // must be new, to the collection and among Items: an equal key raises EContainerError,
+  // whatever the duplicate policy, and changes nothing (the items stay the caller's).
+  void AddNewSorted(std::vector<void*> Items);
   // Takes the item out of the list, then frees it when owning.
   void Delete(int Index);
   // Takes the item out without freeing it.

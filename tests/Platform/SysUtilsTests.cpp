@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 using namespace kyx;
 
 namespace {
@@ -93,6 +96,24 @@ TEST(Strings, CaseInsensitiveComparison) {
   EXPECT_TRUE(SameTextAscii(u"BEGIN", u"begin"));
   EXPECT_FALSE(SameTextAscii(u"Über", u"üBER"));  // only ASCII letters fold
   EXPECT_NE(CompareStr(u"a", u"A"), 0);
+}
+
+// CompareText orders and matches every pair as Qt's case-insensitive comparison does, with ASCII
+// compared on its own and anything else handed over from the first unit outside ASCII.
+TEST(Strings, CompareTextAgreesWithQtsCaseInsensitiveComparison) {
+  const QStringList words{
+      QString(), "a", "A", "ab", "aB", "b", "_", "[", "@", "`", "{", "z", "Z", "Unit1", "UNIT10", "unit2",
+      "System.Classes", "system.classes", "\u00dcber", "\u00fcBER", "Uber", "\u00e9t\u00e9", "\u00c9T\u00c9", "etE",
+      "\u212a", "k", "K", "Kelvin", "\u212aelvin", "a\u00df", "A\u1e9e", "a\U0001d400", "A\U0001D400", "a\U00010428",
+      "A\U00010400", "\u0130", "i\u0307", "\u03a3", "\u03c3", "\u03c2", "x\u0080", "x\u007f"};
+  const auto sign = [](int V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); };
+  for (const QString& a : words) {
+    for (const QString& b : words) {
+      const int expected = sign(QStringView(a).compare(QStringView(b), Qt::CaseInsensitive));
+      EXPECT_EQ(sign(CompareText(a, b)), expected) << a.toStdString() << " / " << b.toStdString();
+      EXPECT_EQ(SameText(a, b), a.size() == b.size() && expected == 0) << a.toStdString() << " / " << b.toStdString();
+    }
+  }
 }
 
 TEST(Strings, TrimRemovesAllBlankCharacters) {

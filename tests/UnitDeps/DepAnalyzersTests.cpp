@@ -536,6 +536,58 @@ TEST_F(SmallProject, LongClausesGiveTheListOfAddingEachNameInTurn) {
   EXPECT_EQ(Module("P")->IntfDep()->Count(), 2000);
 }
 
+// The modules that long clauses add are the modules of adding each name in turn: each once,
+// spelled as it came first, found or not found, scanned in the order the names came, and the
+// progress is told as each fourth module joins the list. A later unit's clause finds the
+// modules of an earlier one.
+TEST_F(SmallProject, LongClausesAddTheirModulesAsAddingEachInTurnDoes) {
+  QByteArray root = "program P; uses ";
+  QStringList expectedUnits{"P"};
+  QStringList expectedScan{"P.dpr"};
+  for (int i = 0; i < 400; ++i) {
+    const int n = (i * 263) % 400;  // every number once, shuffled
+    const QString name = QStringLiteral("U%1").arg(n);
+    root += (i > 0 ? ", " : "") + name.toUtf8();
+    if (i % 5 == 0) root += ", " + name.toLower().toUtf8();  // again, in another case
+    expectedUnits << name;
+    if (n % 4 == 0) {
+      // Every fourth unit exists and uses a unit of the root's clause and one of its own.
+      Write(name + QStringLiteral(".pas"), QStringLiteral("unit %1; interface uses U%2, Extra%3; implementation end.")
+                                               .arg(name).arg((n + 1) % 400).arg(n)
+                                               .toUtf8());
+      expectedScan << name + QStringLiteral(".pas");
+    }
+  }
+  for (int n = 0; n < 400; n += 4) expectedUnits << QStringLiteral("Extra%1").arg(n);
+  root += "; begin end.";
+  Write(QStringLiteral("P.dpr"), root);
+
+  QStringList scanned;
+  const int id = TProvideCodeMessage::Subscribe([&](TObject*, TMessageBase& M) {
+    scanned << QFileInfo(static_cast<TProvideCodeMessage&>(M).FileName()).fileName();
+  });
+  QList<int> toldAt;
+  FAnalyzer.OnScannedChange = [&](TObject*) { toldAt << FAnalyzer.UnitCount(); };
+  Analyze(QStringLiteral("P.dpr"));
+  TProvideCodeMessage::Unsubscribe(id, true);
+
+  expectedUnits.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(UnitNames(FAnalyzer), expectedUnits);
+  EXPECT_EQ(FAnalyzer.UnitCount(), 1 + 400 + 100);
+  EXPECT_EQ(FAnalyzer.NotFound(), 300 + 100);
+  EXPECT_EQ(FAnalyzer.ScannedCount(), FAnalyzer.UnitCount());
+  EXPECT_EQ(scanned, expectedScan);
+  EXPECT_EQ(Intf("U8"), (QStringList{"Extra8", "U9"}));
+  EXPECT_FALSE(Module("U8")->FileNotFound());
+  EXPECT_TRUE(Module("U9")->FileNotFound());
+  // Told at the start, once the root's clause has filed its modules, once for each fourth
+  // module added by the other clauses (one each), and at the end.
+  ASSERT_GE(toldAt.size(), 3);
+  EXPECT_EQ(toldAt[1], 401);
+  for (int i = 2; i + 1 < toldAt.size(); ++i) EXPECT_EQ(toldAt[i] % 4, 0) << toldAt[i];
+  EXPECT_EQ(toldAt.last(), FAnalyzer.UnitCount());
+}
+
 TEST_F(SmallProject, AliasesApplyBeforeAnyFileIsLookedFor) {
   Write(QStringLiteral("P.dpr"), "program P; uses WinTypes, Old; begin end.");
   Write(QStringLiteral("WinTypes.pas"), "unit WinTypes; interface implementation end.");

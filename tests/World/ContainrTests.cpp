@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -308,6 +309,57 @@ TEST(ContainrSorted, SortedFollowsCanSortAndSortsWhenSwitchedOn) {
   C.Resort();
   EXPECT_EQ(KeysOf(C), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_FALSE(C.Sorted());
+}
+
+TEST(ContainrSorted, AddNewSortedGivesTheListThatAddingInTurnGives) {
+  std::mt19937 Random(77);
+  for (auto [Held, Added] : {std::pair{0, 1}, {0, 300}, {1, 0}, {5, 3}, {300, 1}, {300, 1000}, {2000, 40}}) {
+    std::vector<int> Keys(static_cast<size_t>(Held + Added));
+    std::iota(Keys.begin(), Keys.end(), 0);
+    std::shuffle(Keys.begin(), Keys.end(), Random);
+    TItemPool Pool;
+    TIntCollection InTurn(dupError, true);
+    TIntCollection Batch(dupError, true);
+    std::vector<void*> Items;
+    for (int I = 0; I < Held + Added; ++I) {
+      TItem* Item = Pool.New(Keys[static_cast<size_t>(I)]);
+      InTurn.Add(Item);
+      if (I < Held)
+        Batch.Add(Item);
+      else
+        Items.push_back(Item);
+    }
+    Batch.AddNewSorted(Items);
+    EXPECT_EQ(PointersOf(Batch), PointersOf(InTurn)) << Held << " held, " << Added << " added";
+  }
+}
+
+TEST(ContainrSorted, AddNewSortedRefusesAnyKnownKeyAndChangesNothing) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Added;
+  };
+  const TCase Cases[] = {
+      {"a key the collection holds", {0, 3, 8}},
+      {"a key twice among the items", {0, 4, 4}},
+      {"the same item twice", {}},
+  };
+  for (const TCase& Case : Cases) {
+    for (TContainerDuplicates Policy : {dupIgnore, dupAccept, dupError}) {
+      TItemPool Pool;
+      TIntCollection C(Policy, true, true);
+      for (int Key : {1, 3, 5}) C.Add(new TItem(Key));
+      const std::vector<void*> Before = PointersOf(C);
+      std::vector<void*> Items;
+      for (int Key : Case.Added) Items.push_back(Pool.New(Key));
+      if (Items.empty()) {
+        TItem* Item = Pool.New(7);
+        Items = {Item, Item};
+      }
+      EXPECT_THROW(C.AddNewSorted(Items), EContainerError) << Case.Name;
+      EXPECT_EQ(PointersOf(C), Before) << Case.Name;
+    }
+  }
 }
 
 TEST(ContainrSorted, ResortOrdersEqualKeysAsTheQuicksortDoes) {

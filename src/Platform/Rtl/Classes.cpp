@@ -582,6 +582,11 @@ int TStringList::AddObject(const QString& S, TObject* AObject) {
 }
 
 bool TStringList::Find(const QString& S, int& Index) const {
+  // Strings often come in order: one after the last item costs one comparison.
+  if (!FList.empty() && CompareStrings(FList.back().FString, S) < 0) {
+    Index = Count();
+    return false;
+  }
   bool found = false;
   int l = 0, h = Count() - 1;
   while (l <= h) {

@@ -277,13 +277,27 @@ QString Format(QStringView Fmt, const TVarRec* Args, int ArgCount) {
 
 // --- strings ------------------------------------------------------------------------
 
-int CompareText(QStringView S1, QStringView S2) { return S1.compare(S2, Qt::CaseInsensitive); }
-bool SameText(QStringView S1, QStringView S2) {
-  return S1.size() == S2.size() && S1.compare(S2, Qt::CaseInsensitive) == 0;
-}
-int CompareStr(QStringView S1, QStringView S2) { return S1.compare(S2, Qt::CaseSensitive); }
-
 static inline char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+// Names are mostly ASCII: their units are folded and compared here. From the first unit
+// outside ASCII on (the start of a code point in both, as all before it are ASCII), Qt's
+// comparison, which folds every code point, takes over.
+int CompareText(QStringView S1, QStringView S2) {
+  const qsizetype n = std::min(S1.size(), S2.size());
+  const char16_t* a = S1.utf16();
+  const char16_t* b = S2.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t x = a[i], y = b[i];
+    if ((x | y) >= 0x80) return S1.sliced(i).compare(S2.sliced(i), Qt::CaseInsensitive);
+    if (x != y) {
+      const char16_t fx = FoldAscii(x), fy = FoldAscii(y);
+      if (fx != fy) return fx < fy ? -1 : 1;
+    }
+  }
+  return S1.size() == S2.size() ? 0 : (S1.size() < S2.size() ? -1 : 1);
+}
+bool SameText(QStringView S1, QStringView S2) { return S1.size() == S2.size() && CompareText(S1, S2) == 0; }
+int CompareStr(QStringView S1, QStringView S2) { return S1.compare(S2, Qt::CaseSensitive); }
 
 int CompareTextAscii(QStringView S1, QStringView S2) {
   const qsizetype n = std::min(S1.size(), S2.size());
