@@ -117,6 +117,7 @@ TEST_F(EditWindowTest, LocalMenuRunsOnPopupOncePerShowing) {
 }
 
 TEST_F(EditWindowTest, EditControlPaintsTabsMultiByteCharactersCaretAndBlock) {
+  Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), false);  // the text at the left edge
   Host.SetTabStops(QStringLiteral("3 5"));  // every two columns
   const auto Buffer = Host.OpenBuffer(QStringLiteral("/work/Unit1.pas"),
                                       "unit Unit1;\n\ninterface\n\nprocedure Größe;\n\nimplementation\n\n"

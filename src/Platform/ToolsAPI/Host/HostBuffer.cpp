@@ -7,8 +7,34 @@
 namespace kyx::ota::host {
 
 std::shared_ptr<THostView> THostBuffer::View() {
-  if (!FView) FView = std::make_shared<THostView>(shared_from_this());
-  return FView;
+  if (FViews.empty()) FViews.push_back(std::make_shared<THostView>(shared_from_this()));
+  return FViews.back();
+}
+
+std::shared_ptr<THostView> THostBuffer::AddView(THostCore& Core, std::int32_t Window) {
+  const auto Top = View();
+  auto Added = std::make_shared<THostView>(shared_from_this());
+  Added->EditWindow = Window;
+  Added->Cursor() = Top->Cursor();
+  Added->PlaceTop(Top->TopPosition());
+  FViews.push_back(Added);
+  const std::shared_ptr<IOTAEditView> Shown = Added;
+  Notify(Core, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(Shown, opInsert); });
+  return Added;
+}
+
+void THostBuffer::ActivateView(const std::shared_ptr<THostView>& View) {
+  const auto Found = std::find(FViews.begin(), FViews.end(), View);
+  if (Found == FViews.end()) return;
+  FViews.erase(Found);
+  FViews.push_back(View);
+}
+
+void THostBuffer::RemoveView(THostCore& Core, const std::shared_ptr<THostView>& View) {
+  if (std::erase(FViews, View) == 0) return;
+  const std::shared_ptr<IOTAEditView> Gone = View;
+  Notify(Core, QStringLiteral("Editor ViewNotification opRemove"), [&](IOTAEditorNotifier& N) { N.ViewNotification(Gone, opRemove); });
+  View->Closed = true;
 }
 
 std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
@@ -17,9 +43,12 @@ std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
 }
 
 void THostBuffer::Close(THostCore& Core) {
-  const std::shared_ptr<IOTAEditView> TheView = View();
-  Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
-         [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
+  View();  // a buffer closes with at least one view
+  for (const auto& Each : std::vector<std::shared_ptr<THostView>>(FViews)) {
+    const std::shared_ptr<IOTAEditView> TheView = Each;
+    Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
+           [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
+  }
   Core.Journal << QStringLiteral("Editor Destroyed %1").arg(ShortName(FFileName));
   ReleaseNotifiers(Core);
   FClosed = true;
@@ -79,7 +108,7 @@ TByteEdits THostBuffer::InverseEdits(const TByteEdits& Edits) {
 }
 
 void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
-  if (FView) FView->FollowEdits(FBytes, NewBytes, Edits);
+  for (const auto& Each : FViews) Each->FollowEdits(FBytes, NewBytes, Edits);
   FBytes = std::move(NewBytes);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,8 +74,8 @@ THostPopupMenu::THostPopupMenu(const std::shared_ptr<THostCore>& Core, QWidget* 
 
 // The edit control.
 
-THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent)
-    : QWidget(Parent), FCore(Core), FKeyboard(Keyboard) {
+THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window)
+    : QWidget(Parent), FCore(Core), FKeyboard(Keyboard), FWindow(Window) {
   SetIDEClass(this, QStringLiteral("TEditControl TCustomEditControl"));
   setObjectName(QStringLiteral("Editor"));
   setFocusPolicy(Qt::StrongFocus);
@@ -91,17 +92,71 @@ THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THost
   setPalette(Colours);
 }
 
+namespace {
+
+// The view edit window Window shows: of the most recently activated buffer with a view there,
+// its top view when that is there, else its last view there. A buffer without views counts as
+// shown in the main window. Null when none.
+std::shared_ptr<THostView> ViewShownIn(THostCore& Core, std::int32_t Window) {
+  for (auto Module = Core.Modules.rbegin(); Module != Core.Modules.rend(); ++Module) {
+    const auto& Buffer = (*Module)->Buffer();
+    const auto& Views = Buffer->Views();
+    if (Views.empty()) {
+      if (Window == 0) return Buffer->View();
+      continue;
+    }
+    for (auto View = Views.rbegin(); View != Views.rend(); ++View)
+      if ((*View)->EditWindow == Window) return *View;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<THostView> THostEditControl::ShownView() const {
+  const auto Core = FCore.lock();
+  return Core ? ViewShownIn(*Core, FWindow) : nullptr;
+}
+
 std::shared_ptr<THostBuffer> THostEditControl::Shown() const {
   const auto Core = FCore.lock();
-  if (!Core || Core->Modules.empty()) return nullptr;
-  return Core->Modules.back()->Buffer();
+  const auto View = ShownView();
+  if (!Core || !View) return nullptr;
+  for (const auto& Module : Core->Modules)
+    for (const auto& Each : Module->Buffer()->Views())
+      if (Each == View) return Module->Buffer();
+  return nullptr;
+}
+
+int THostEditControl::GutterWidth() const {
+  const auto Core = FCore.lock();
+  if (!Core) return 0;
+  const auto Visible = Core->EnvironmentOptions.find(QStringLiteral("VisibleGutter"));
+  const auto Width = Core->EnvironmentOptions.find(QStringLiteral("GutterWidth"));
+  if (Visible == Core->EnvironmentOptions.end() || !Visible->second.toBool() || Width == Core->EnvironmentOptions.end()) return 0;
+  return std::clamp(Width->second.toInt(), 0, 1000);
+}
+
+void THostEditControl::focusInEvent(QFocusEvent* Event) {
+  QWidget::focusInEvent(Event);
+  MakeTop();
+}
+
+void THostEditControl::MakeTop() {
+  const auto Core = FCore.lock();
+  const auto View = ShownView();
+  const auto Buffer = Shown();
+  if (!Core || !View || !Buffer || Core->Modules.empty()) return;
+  if (Core->Modules.back()->Buffer() == Buffer && Buffer->View() == View) return;
+  Buffer->ActivateView(View);
+  if (const auto Module = HostModuleOf(*Core, Buffer.get())) ActivateModule(*Core, Module);
 }
 
 QPoint THostEditControl::CaretPosition() const {
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
-  if (!Core || !Buffer) return {};
-  const auto View = Buffer->View();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return {};
   const TOTAEditPos Cursor = View->Cursor();
   const TOTAEditPos Top = View->TopPos();
   std::string_view Bytes;
@@ -112,20 +167,27 @@ QPoint THostEditControl::CaretPosition() const {
     const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
     Cell = CellOfEdit(Bytes, Cursor.Col, Core->TabStops, DisplayCells(Line, Core->TabStops, Metrics));
   }
-  return {(Cell - (Top.Col - 1)) * Metrics.horizontalAdvance(QLatin1Char('M')) + 2, (Cursor.Line - Top.Line) * Metrics.height()};
+  return {(Cell - (Top.Col - 1)) * Metrics.horizontalAdvance(QLatin1Char('M')) + GutterWidth() + 2,
+          (Cursor.Line - Top.Line) * Metrics.height()};
 }
 
 void THostEditControl::paintEvent(QPaintEvent*) {
   QPainter Painter(this);
   const auto Core = FCore.lock();
+  const int Gutter = GutterWidth();
+  if (Gutter > 0) {
+    Painter.fillRect(0, 0, Gutter, height(), QColor(0xE4, 0xE4, 0xE4));
+    Painter.fillRect(Gutter - 1, 0, 1, height(), QColor(0xA8, 0xA8, 0xA8));
+  }
   const auto Buffer = Shown();
-  if (!Core || !Buffer) return;
-  const auto View = Buffer->View();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return;
   const TOTAEditPos Top = View->TopPos();
   const QFontMetrics Metrics(font());
   const int CellWidth = Metrics.horizontalAdvance(QLatin1Char('M'));
   const int LineHeight = Metrics.height();
-  const int Left = 2 - (Top.Col - 1) * CellWidth;
+  const int Left = Gutter + 2 - (Top.Col - 1) * CellWidth;
+  Painter.setClipRect(Gutter, 0, std::max(width() - Gutter, 0), height());
   const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
   // The block, in edit positions, when it is shown and valid.
   const TOTAEditPos BlockStart = View->FBlockStart;
@@ -167,6 +229,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   }
   // The caret: a bar, drawn also when the control has no focus (the screenshots show it).
   const QPoint Caret = CaretPosition();
+  if (Caret.x() < Gutter) return;  // scrolled left of the text area
   Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, hasFocus() ? Qt::black : Qt::darkGray);
 }
 
@@ -205,29 +268,143 @@ void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
 
 // The edit window.
 
-THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard) : FCore(Core) {
+// The search box.
+
+THostSearchBox::THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* Parent) : QComboBox(Parent), FCore(Core) {
+  SetIDEClass(this, QStringLiteral("TComboBox TCustomComboBox"));
+  setObjectName(QStringLiteral("SearchTextBox"));
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(8);
+  setMinimumContentsLength(18);
+  setToolTip(QStringLiteral("Search text"));
+}
+
+void THostSearchBox::Fire(const TOTANotifyEvent& Handler, const char* What) {
+  const auto Core = FCore.lock();
+  if (!Core || !Handler) return;
+  const TOTANotifyEvent Call = Handler;  // a copy: the handler may replace itself
+  Core->Deliver(QLatin1String(What), [&] { Call(this); });
+}
+
+void THostSearchBox::showPopup() {
+  Fire(FOnDropDown, "OnDropDown");
+  QComboBox::showPopup();
+}
+
+void THostSearchBox::hidePopup() {
+  QComboBox::hidePopup();
+  Fire(FOnCloseUp, "OnCloseUp");
+}
+
+void THostSearchBox::focusInEvent(QFocusEvent* Event) {
+  QComboBox::focusInEvent(Event);
+  Fire(FOnEnter, "OnEnter");
+}
+
+void THostSearchBox::Remember(const QString& Text) {
+  if (Text.isEmpty()) return;
+  const int Found = findText(Text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (Found == 0) return;
+  if (Found > 0) removeItem(Found);
+  insertItem(0, Text);
+  setCurrentIndex(0);
+}
+
+// The edit window.
+
+THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, std::int32_t Window)
+    : FCore(Core), FNumber(Window) {
   SetIDEClass(this, QStringLiteral("TEditWindow TDesktopForm TForm"), QStringLiteral("EditorForm.TEditWindow"));
-  setObjectName(QStringLiteral("EditWindow_0"));
-  setWindowTitle(QStringLiteral("Edit window"));
+  setObjectName(QStringLiteral("EditWindow_%1").arg(Window));
+  setWindowTitle(Window == 0 ? QStringLiteral("Edit window") : QStringLiteral("Edit window %1").arg(Window + 1));
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  FPanel = new QWidget(this);
+  Layout->setSpacing(0);
+  // The search row: the box and its forward button.
+  auto* SearchRow = new QWidget(this);
+  SetIDEClass(SearchRow, QStringLiteral("TToolBar"));
+  SearchRow->setObjectName(QStringLiteral("SearchToolBar"));
+  auto* RowLayout = new QHBoxLayout(SearchRow);
+  RowLayout->setContentsMargins(2, 2, 2, 2);
+  RowLayout->setSpacing(2);
+  FSearchBox = new THostSearchBox(Core, SearchRow);
+  RowLayout->addWidget(FSearchBox);
+  FSearchButton = new QToolButton(SearchRow);
+  SetIDEClass(FSearchButton, QStringLiteral("TToolButton"));
+  FSearchButton->setObjectName(QStringLiteral("SearchDnButton"));
+  FSearchButton->setText(QStringLiteral("Find Next"));
+  FSearchButton->setToolTip(QStringLiteral("Search forward from the cursor"));
+  FSearchButton->setFocusPolicy(Qt::NoFocus);
+  RowLayout->addWidget(FSearchButton);
+  RowLayout->addStretch(1);
+  connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchForward(); });
+  Layout->addWidget(SearchRow);
+  // The code panel holds the editor panel.
+  FCodePanel = new QWidget(this);
+  SetIDEClass(FCodePanel, QStringLiteral("TPanel"));
+  FCodePanel->setObjectName(QStringLiteral("CodePanel"));
+  auto* CodeLayout = new QVBoxLayout(FCodePanel);
+  CodeLayout->setContentsMargins(0, 0, 0, 0);
+  CodeLayout->setSpacing(0);
+  FPanel = new QWidget(FCodePanel);
   SetIDEClass(FPanel, QStringLiteral("TPanel"));
   FPanel->setObjectName(QStringLiteral("EditorPanel"));
   auto* PanelLayout = new QVBoxLayout(FPanel);
   PanelLayout->setContentsMargins(0, 0, 0, 0);
   PanelLayout->setSpacing(0);
-  FEditControl = new THostEditControl(Core, Keyboard, FPanel);
+  FEditControl = new THostEditControl(Core, Keyboard, FPanel, Window);
   PanelLayout->addWidget(FEditControl, 1);
-  Layout->addWidget(FPanel);
+  CodeLayout->addWidget(FPanel, 1);
+  Layout->addWidget(FCodePanel, 1);
   FLocalMenu = new THostPopupMenu(Core, this);
   resize(520, 280);
   MarkHostMade(this);
 }
 
+bool THostEditWindow::HostMade(const QObject* Object) const {
+  if (FHostMade.contains(Object)) return true;
+  for (const QObject* Parent = Object; Parent != nullptr; Parent = Parent->parent())
+    if (Parent == FSearchBox) return true;
+  return false;
+}
+
 void THostEditWindow::MarkHostMade(const QObject* Object) {
   FHostMade.insert(Object);
   for (const QObject* Child : Object->findChildren<QObject*>()) FHostMade.insert(Child);
+}
+
+bool THostEditWindow::SearchForward() {
+  const auto Core = FCore.lock();
+  const auto Buffer = FEditControl->Shown();
+  const auto View = FEditControl->ShownView();
+  if (!Core || !Buffer || !View) return false;
+  Core->Count(QStringLiteral("searches"));
+  const QString Text = FSearchBox->currentText();
+  const QByteArray Needle = Text.toUtf8().toLower();
+  const auto Lower = [](std::string Bytes) {
+    for (char& C : Bytes)
+      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    return Bytes;
+  };
+  const std::string Haystack = Lower(Buffer->Bytes());
+  const std::int32_t From = std::max(Buffer->EditToByte(View->Cursor(), Core->TabStops), 0);
+  const std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Lower(Needle.toStdString()), static_cast<std::size_t>(From));
+  FSearchBox->Remember(Text);
+  if (Found == std::string::npos) {
+    Core->Count(QStringLiteral("search misses"));
+    return false;
+  }
+  const auto Start = static_cast<std::int32_t>(Found);
+  const auto End = Start + static_cast<std::int32_t>(Needle.size());
+  View->FBlockStyle = btNonInclusive;
+  View->FBlockStart = Buffer->ByteToEdit(Start, Core->TabStops);
+  View->FBlockEnd = Buffer->ByteToEdit(End, Core->TabStops);
+  View->FBlockVisible = true;
+  View->Cursor() = View->FBlockEnd;
+  View->MoveViewToCursor();
+  FEditControl->update();
+  return true;
 }
 
 void THostEditWindow::SetSyncButton(bool Present) {
@@ -264,6 +441,7 @@ void THostEditWindow::ShowPage(TEditorPage Page) {
   FPage = Page;
   if (Page == TEditorPage::Editor) {
     FEditControl->show();
+    if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Editor page Editor");
     return;
   }
   struct TPageDef {

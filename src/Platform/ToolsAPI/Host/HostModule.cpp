@@ -50,6 +50,12 @@ class THostConfiguration final : public IOTABuildConfiguration {
   QString GetValue(const QString& Key, bool IncludeInherited) override {
     return FProject->Enter("GetValue") ? FProject->ConfigurationValue(FName, Key, IncludeInherited) : QString();
   }
+  std::int32_t GetInteger(const QString& Key) override {
+    if (!FProject->Enter("GetInteger")) return 0;
+    bool Ok = false;
+    const std::int32_t Value = FProject->EffectiveValue(FName, Key).trimmed().toInt(&Ok);
+    return Ok ? Value : 0;
+  }
 
  private:
   std::shared_ptr<THostModule> FProject;
@@ -67,6 +73,43 @@ std::shared_ptr<IOTAModuleInfo> THostModule::GetModule(std::int32_t Index) {
 std::shared_ptr<IOTABuildConfiguration> THostModule::ActiveConfiguration() {
   if (!Enter("ActiveConfiguration") || FProject->ActiveConfiguration.isEmpty()) return nullptr;
   return std::make_shared<THostConfiguration>(shared_from_this(), FProject->ActiveConfiguration);
+}
+
+std::shared_ptr<IOTAProjectOptions> THostModule::ProjectOptions() {
+  if (!Enter("ProjectOptions")) return nullptr;
+  return std::shared_ptr<IOTAProjectOptions>(shared_from_this(), static_cast<IOTAProjectOptions*>(this));
+}
+
+QVariant THostModule::GetOptionValue(const QString& Name) {
+  if (!Enter("GetOptionValue")) return QVariant();
+  for (const auto& [Key, Value] : FProject->Options)
+    if (Key.compare(Name, Qt::CaseInsensitive) == 0) return Value;
+  return QVariant();
+}
+
+QString THostModule::TargetName() {
+  if (!Enter("TargetName")) return QString();
+  const QString Source = FBuffer->Name();
+  const QString Type = FProject->ApplicationType;
+  const QString Extension = Type.compare(QLatin1String("Library"), Qt::CaseInsensitive) == 0   ? QStringLiteral("dll")
+                            : Type.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0 ? QStringLiteral("bpl")
+                                                                                                : QStringLiteral("exe");
+  const QString Suffix = QFileInfo(Source).suffix();
+  return (Suffix.isEmpty() ? Source + QLatin1Char('.') : Source.left(Source.size() - Suffix.size())) + Extension;
+}
+
+QString THostModule::EffectiveValue(const QString& Config, const QString& Key) const {
+  QString Name = Config;
+  QStringList Seen;
+  while (!Name.isEmpty() && !Seen.contains(Name)) {
+    Seen << Name;
+    const auto Found = FProject->Configurations.find(Name);
+    if (Found == FProject->Configurations.end()) break;
+    const auto Value = Found->second.Values.find(Key);
+    if (Value != Found->second.Values.end() && !Value->second.isEmpty()) return Value->second;
+    Name = Found->second.Parent;
+  }
+  return QString();
 }
 
 QString THostModule::ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const {
