@@ -142,6 +142,7 @@ void TKyxHostWindow::BuildMenus() {
   QAction* Toggle = View->addAction(QStringLiteral("&Toggle Form/Unit"), this, [this] { ToggleFormUnit(); });
   Toggle->setObjectName(QStringLiteral("ViewToggleFormItem"));
   Toggle->setShortcut(QKeySequence(Qt::Key_F12));
+  Toggle->setShortcutContext(Qt::ApplicationShortcut);  // also in the designer and in other edit windows
   FHost.Ui().MarkHostMenu(View);
 }
 
