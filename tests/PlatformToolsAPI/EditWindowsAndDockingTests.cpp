@@ -627,6 +627,31 @@ TEST_F(EditWindowsAndDockingTest, DesktopShowsWhatWasShownAndHidesTheRest) {
   EXPECT_TRUE(Host.Leftovers().isEmpty());
 }
 
+TEST_F(EditWindowsAndDockingTest, DesktopCountsTabsBehindTheFrontOneAsShown) {
+  const TempDir Dir;
+  QStringList Log;
+  const auto Front = std::make_shared<TLogDockable>(QStringLiteral("Front"), Log);
+  const auto Behind = std::make_shared<TLogDockable>(QStringLiteral("Behind"), Log);
+  auto* Tabs = Host.Ui().NewTabDockHost(QStringLiteral("Tabs"));
+  for (const auto& Form : {Front, Behind}) {
+    NTA()->RegisterDockableForm(Form);
+    Tabs->Dock(qobject_cast<host::THostDockForm*>(NTA()->CreateDockableForm(Form)));
+  }
+  Tabs->show();
+  Tabs->ShowDockClient(Host.Ui().DockForm(QStringLiteral("Front")));
+  EXPECT_FALSE(Host.Ui().DockForm(QStringLiteral("Behind"))->isVisible());
+  const QString File = Dir.File(QStringLiteral("Tabs.dst"));
+  ASSERT_TRUE(Host.Ui().SaveDesktop(File));
+  for (const char* Name : {"Front", "Behind"}) Host.Ui().DestroyDockForm(QLatin1String(Name));
+  ASSERT_TRUE(Host.Ui().LoadDesktop(File));
+  for (const char* Name : {"Front", "Behind"}) {
+    SCOPED_TRACE(Name);
+    ASSERT_NE(Host.Ui().DockForm(QLatin1String(Name)), nullptr);
+    EXPECT_TRUE(Host.Ui().DockForm(QLatin1String(Name))->isVisible());
+  }
+  for (const auto& Form : {Front, Behind}) NTA()->UnregisterDockableForm(Form);
+}
+
 TEST_F(EditWindowsAndDockingTest, TwoWindowsScreenshot) {
   const auto A = Host.OpenBuffer(QStringLiteral("/work/First.pas"), "unit First;\n\ninterface\n\nimplementation\n\nend.\n");
   const auto B = Host.OpenBuffer(QStringLiteral("/work/Second.pas"), "unit Second;\n\ninterface\n\nuses First;\n\nend.\n");

@@ -452,7 +452,7 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
 void TKyxHostWindow::DockForm(QWidget* Form) {
   THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
   const bool First = Panel->isHidden();
-  if (auto* Dock = qobject_cast<THostDockForm*>(Form)) {
+  if (auto* Dock = qobject_cast<THostDockForm*>(Form); Dock != nullptr && FTabHost) {
     FTabHost->Dock(Dock);
     FTabHost->ShowDockClient(Dock);
   } else {

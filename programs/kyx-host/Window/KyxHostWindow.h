@@ -111,7 +111,7 @@ class TKyxHostWindow final : public QObject {
   TAddinModule FAddin;
   QTabBar* FTabs = nullptr;
   QSplitter* FEditorSplitter = nullptr;
-  ota::host::THostTabDockHost* FTabHost = nullptr;
+  QPointer<ota::host::THostTabDockHost> FTabHost;  // the host's: gone once the host shuts down
   QString FDesktopFile;
   QAction* FUnloadAction = nullptr;
   QTimer* FRefreshTimer = nullptr;

@@ -299,7 +299,8 @@ void THostSearchBox::hidePopup() {
 
 void THostSearchBox::focusInEvent(QFocusEvent* Event) {
   QComboBox::focusInEvent(Event);
-  Fire(FOnEnter, "OnEnter");
+  // The focus coming back from the box's own list is no entering.
+  if (Event->reason() != Qt::PopupFocusReason) Fire(FOnEnter, "OnEnter");
 }
 
 void THostSearchBox::Remember(const QString& Text) {

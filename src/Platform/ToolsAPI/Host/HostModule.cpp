@@ -99,20 +99,15 @@ QString THostModule::TargetName() {
 }
 
 QString THostModule::EffectiveValue(const QString& Config, const QString& Key) const {
-  QString Name = Config;
-  QStringList Seen;
-  while (!Name.isEmpty() && !Seen.contains(Name)) {
-    Seen << Name;
-    const auto Found = FProject->Configurations.find(Name);
-    if (Found == FProject->Configurations.end()) break;
-    const auto Value = Found->second.Values.find(Key);
-    if (Value != Found->second.Values.end() && !Value->second.isEmpty()) return Value->second;
-    Name = Found->second.Parent;
-  }
-  return QString();
+  const QStringList Values = ChainValues(Config, Key, true);
+  return Values.isEmpty() ? QString() : Values.front();
 }
 
 QString THostModule::ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const {
+  return ChainValues(Config, Key, Inherited).join(QLatin1Char(';'));
+}
+
+QStringList THostModule::ChainValues(const QString& Config, const QString& Key, bool Inherited) const {
   QStringList Values;
   QString Name = Config;
   // A parent chain that loops is cut where it returns.
@@ -126,6 +121,6 @@ QString THostModule::ConfigurationValue(const QString& Config, const QString& Ke
     if (!Inherited) break;
     Name = Found->second.Parent;
   }
-  return Values.join(QLatin1Char(';'));
+  return Values;
 }
 }  // namespace kyx::ota::host

@@ -107,6 +107,9 @@ class THostModule final : public IOTAProject, public IOTAProjectOptions, public 
   bool IsClosed() const { return FClosed; }
   // The value of Key in configuration Config, with its parents' values when Inherited.
   QString ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const;
+  // The non-empty values of Key in configuration Config and, when Inherited, its parents, nearest
+  // first.
+  QStringList ChainValues(const QString& Config, const QString& Key, bool Inherited) const;
   // The value of Key that applies in configuration Config: its own, else the nearest parent's.
   QString EffectiveValue(const QString& Config, const QString& Key) const;
   // A change of the project's options, configurations or modules: the module's Modified.

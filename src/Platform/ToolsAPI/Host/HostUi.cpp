@@ -462,8 +462,10 @@ bool THostUi::DockFormEditAction(const QString& Identifier, std::int32_t Action)
 
 bool THostUi::SaveDesktop(const QString& FileName, bool IsProject) {
   return WalkDesktop(FileName, true, [&](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+    // A form docked as a tab of a shown tab dock host counts as shown, in front or not.
     const THostDockForm* Dock = DockForm(Section);
-    Desktop.WriteBool(Section, QStringLiteral("Visible"), Dock != nullptr && Dock->isVisible());
+    const auto* TabHost = Dock != nullptr ? qobject_cast<const QWidget*>(FindIDEParent(Dock, QStringLiteral("TTabDockHostForm"))) : nullptr;
+    Desktop.WriteBool(Section, QStringLiteral("Visible"), Dock != nullptr && (Dock->isVisible() || (TabHost != nullptr && TabHost->isVisible())));
     Form.SaveWindowState(Desktop, Section, IsProject);
   });
 }
