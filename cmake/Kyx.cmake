@@ -56,7 +56,8 @@ endfunction()
 # The header check: every header of a library compiled on its own, in a file that includes
 # nothing else, without precompiled headers and with the library's include folders and macros.
 # A header that uses a type it only declares, or a Qt class it leaves to its includer, then
-# fails here instead of in the one configuration whose files happen to include it first.
+# fails here instead of in the one configuration whose files happen to include it first. Most
+# headers are the first include of their own source file, which checks them the same way.
 # Target kyx_header_check builds them all (on with KYX_HEADER_CHECK, which .ci/run sets).
 function(kyx_header_check name sources)
   set(checks)
@@ -65,11 +66,29 @@ function(kyx_header_check name sources)
       continue()
     endif()
     file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/src" "${header}")
+    # A header that its own source file includes before anything else is compiled on its own
+    # there already, by the library's build (when it precompiles nothing): no second file.
+    if(NOT KYX_PCH)
+      string(REGEX REPLACE "\\.h$" ".cpp" own "${header}")
+      list(FIND sources "${own}" own_index)
+      if(own_index GREATER -1 AND EXISTS "${own}")
+        file(STRINGS "${own}" directives REGEX "^[ \t]*#" LIMIT_COUNT 1)
+        get_filename_component(base "${header}" NAME)
+        if(directives MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+          if(CMAKE_MATCH_1 STREQUAL relative OR CMAKE_MATCH_1 STREQUAL base)
+            continue()
+          endif()
+        endif()
+      endif()
+    endif()
     string(MAKE_C_IDENTIFIER "${relative}" id)
     set(check "${CMAKE_BINARY_DIR}/header-check/${name}/${id}.cpp")
     file(CONFIGURE OUTPUT "${check}" CONTENT "#include \"${relative}\"\n")
     list(APPEND checks "${check}")
   endforeach()
+  if(NOT TARGET kyx_header_check)
+    add_custom_target(kyx_header_check)
+  endif()
   if(NOT checks)
     return()
   endif()
@@ -80,9 +99,6 @@ function(kyx_header_check name sources)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
   # Only the declarations are checked: no code is wanted, so no optimiser either.
   target_compile_options(${target} PRIVATE -O0)
-  if(NOT TARGET kyx_header_check)
-    add_custom_target(kyx_header_check)
-  endif()
   add_dependencies(kyx_header_check ${target})
 endfunction()
 

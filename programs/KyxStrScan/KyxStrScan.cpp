@@ -11,6 +11,7 @@
 #include "Engine/ResStrUtils.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/Registry.h"
 #include "World/ClassEx.h"
@@ -41,6 +42,8 @@ const QString SEmptyOutput = QStringLiteral("Empty output file definition");
 const QString SUnrecognizedOption = QStringLiteral("unrecognized option: ");
 const QString SNoFiles = QStringLiteral("No files defined");
 const QString SFileNotFound = QStringLiteral("File \"%s\" not found");
+const QString SFileNotRegular = QStringLiteral("File \"%s\" is not a regular file");
+const QString SFileListNotRegular = QStringLiteral("File list \"%s\" is not a regular file");
 const QString SFileResult = QStringLiteral("%s  contains %d hard coded strings (%d unique strings)");
 const QString SFileNotScanned = QStringLiteral("File \"%s\" could not be scanned: %s");
 const QString SNoStrings = QStringLiteral("No strings found");
@@ -89,17 +92,19 @@ void InstallVersionResource() {
 }
 
 // The name under which a file given on the command line or in a list file is found: as
-// written, else with "\" taken as the folder separator (lists written on Windows).
-bool FindSourceFile(const QString& Name, QString& Found) {
-  if (FileExists(Name)) {
-    Found = Name;
-    return true;
-  }
-  if (Name.contains(u'\\')) {
-    QString alt = Name;
-    alt.replace(u'\\', PathDelim);
-    if (FileExists(alt)) {
-      Found = alt;
+// written, else with "\" taken as the folder separator (lists written on Windows). Whatever
+// exists there counts as found; only a regular file is read (TFoundFile::Regular).
+struct TFoundFile {
+  QString Name;
+  bool Regular = false;
+};
+
+bool FindSourceFile(const QString& Name, TFoundFile& Found) {
+  QStringList candidates{Name};
+  if (Name.contains(u'\\')) candidates.append(QString(Name).replace(u'\\', PathDelim));
+  for (const QString& candidate : candidates) {
+    if (FileExists(candidate)) {
+      Found = {candidate, IsRegularFile(candidate)};
       return true;
     }
   }
@@ -120,10 +125,11 @@ TCommandLine ParseArguments(const QStringList& Args) {
   for (const QString& arg : Args) {
     if (SameText(QStringView(arg).left(6), u"-files")) {
       const QString listName = arg.mid(6);
-      QString found;
+      TFoundFile found;
       if (!FindSourceFile(listName, found)) throw EStrScanFatal(Format(SFileListNotFound, {listName}));
+      if (!found.Regular) throw EStrScanFatal(Format(SFileListNotRegular, {listName}));
       TStringList lines;
-      LoadStringsFromFile(lines, found);
+      LoadStringsFromFile(lines, found.Name);
       result.Files.clear();
       for (int i = 0; i < lines.Count(); ++i)
         if (!Trim(lines[i]).isEmpty()) result.Files.append(lines[i]);
@@ -153,13 +159,18 @@ QStringList ScanFiles(const QStringList& Files, int64_t& Total) {
   }
   for (qsizetype i = Files.size() - 1; i >= 0; --i) {
     const QString& name = Files[i];
-    QString found;
+    TFoundFile found;
     if (!FindSourceFile(name, found)) {
       lines.append(Format(SFileNotFound, {name}));
       continue;
     }
+    // A FIFO or a device is never read: it might never end.
+    if (!found.Regular) {
+      lines.append(Format(SFileNotRegular, {name}));
+      continue;
+    }
     // A file that cannot be read or decoded ends the program.
-    const QString code = LoadStringFromFile(found);
+    const QString code = LoadStringFromFile(found.Name);
     TStringTokenList list;
     try {
       CollectResStrings(list, code);

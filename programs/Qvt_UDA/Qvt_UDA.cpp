@@ -7,6 +7,7 @@
 // goes on. Exit codes: 0 when the report was written, 1 for a command-line error or a missing
 // project file, 2 when loading, analysing or writing failed.
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "UnitDeps/DepAnalyzers.h"
@@ -39,6 +40,7 @@ const QString SInvalidCommandLine =
 const QString SInvalidCommandLine3 =
     QStringLiteral("Invalid command line parameters. Format: dependency_project_file report_type output_file");
 const QString SProjectNotFound = QStringLiteral("Dependency Project file not found: ");
+const QString SProjectNotRegular = QStringLiteral("Dependency Project file is not a regular file: ");
 const QString SInvalidReportType = QStringLiteral("Invalid report type: -ldp or -uses or -cycles");
 const QString SNoLDPFile =
     QStringLiteral("No LDP output file defined in project %s\r\nDefine output file at command line");
@@ -97,8 +99,8 @@ int Run(const QStringList& Args) {
     return ExitCommandLine;
   }
   const QString& projectFile = Args[0];
-  if (!QFileInfo(projectFile).isFile()) {
-    WriteLine(SProjectNotFound + projectFile);
+  if (!IsRegularFile(projectFile)) {
+    WriteLine((FileExists(projectFile) ? SProjectNotRegular : SProjectNotFound) + projectFile);
     return ExitCommandLine;
   }
   std::unique_ptr<TDependencyReport> report = CreateReportOfType(Args[1]);

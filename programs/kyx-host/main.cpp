@@ -4,6 +4,7 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "World/QtClipbrd.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kyx-host"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The editor's Cut, Copy and Paste use the system clipboard.
+  kyx::InstallQtClipboard();
   if (Addin.isEmpty()) Addin = kyx::kyxhost::TKyxHostWindow::DefaultAddinFileName();
 
   int Result = 0;
@@ -55,5 +58,6 @@ int main(int argc, char* argv[]) {
     }
     Host.ShutDown();
   }
+  kyx::SetClipboardService(nullptr);
   return Result;
 }

@@ -66,7 +66,7 @@ struct TEditingHooks {
   // cancelled.
   std::function<bool(TCreationalWizardData& Data)> CreationalWizard;
   // The code of a named snippet of the language's store; raises when there is none. Empty:
-  // the stand-in store of CodeSnippetStores.
+  // the language's store of CodeSnippetStores().
   std::function<QString(TSourceLanguageKind Language, const QString& SnippetType, const QString& SnippetName)>
       GetSnippetCode;
 

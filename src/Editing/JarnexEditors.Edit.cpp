@@ -4,7 +4,6 @@
 // write-back of members whose model changed: the declaration headings of a selection.
 #include "Editing/JarnexEditors.h"
 
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditorInterfaces.h"
@@ -13,6 +12,7 @@
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParamLists.h"

@@ -133,6 +133,10 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   // A member the parser could not read whole (read from a class heading it did not understand)
   // is not re-declared: its text is not known.
   for (int i = 0; i < Items->Count(); ++i) CheckBadFmt(SelectedItem(*Items, i));
+  // The class and the members are re-declared in the unit's text: none of them may stand in an
+  // include file. Refused before anything changes.
+  CheckNotInIncludeFile(c, false);
+  for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i), false);
 
   // The item at the cursor, noted before the batch; an editor without a cursor has none.
   TCodeItem* atCursor = nullptr;

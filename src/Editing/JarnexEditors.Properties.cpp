@@ -5,7 +5,6 @@
 // are shared with the conversions, the extractions and the member edits.
 #include "Editing/JarnexEditors.h"
 
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
@@ -14,6 +13,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/Indexers.h"
 #include "Engine/MacroExp.h"
 #include "Engine/MemberItems.h"
@@ -529,13 +529,13 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
 
   // The template's code becomes the accessors' snippets while they are written.
   if (links->ReadAccess() == rwMethod) {
-    const TIBackGroundSnippet getter = CreateBackgroundSnippet(
+    const std::shared_ptr<IBackgroundSnippet> getter = CreateBackgroundSnippet(
         lanPascal, implementation->GetterCode(), QStringLiteral("Indexer Implementation"), PropertyGetterSnippetType());
     links->SetReadSnippet(getter->SnippetName());
     CreateReadMethod(C, &indexer, implementation->HasGetter());
   }
   if (links->WriteAccess() == rwMethod) {
-    const TIBackGroundSnippet setter = CreateBackgroundSnippet(
+    const std::shared_ptr<IBackgroundSnippet> setter = CreateBackgroundSnippet(
         lanPascal, implementation->SetterCode(), QStringLiteral("Indexer Implementation"), PropertySetterSnippetType());
     links->SetWriteSnippet(setter->SnippetName());
     CreateWriteMethod(C, &indexer, implementation->HasSetter());

@@ -4,8 +4,8 @@
 // JarnexEditors.Extract.cpp.
 #pragma once
 
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/ModuleEditors.h"
+#include "Engine/CodeSnippets.h"
 #include "Platform/Rtl/Types.h"
 
 #include <QString>

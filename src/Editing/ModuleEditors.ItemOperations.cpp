@@ -259,8 +259,13 @@ void TModuleEditor::VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target) {
   if (!Source) Refuse(QStringLiteral("Nothing selected to move"));
   if (!Target) Refuse(QStringLiteral("No entity found in this direction"));
   if (UnmovableItems().Contains(Source->Kind())) Refuse(QStringLiteral("Cannot move this type of entity"));
-  if (Source->BadFormat() || Target->BadFormat() || Source->LineNr() < 0 || Target->LineNr() < 0)
+  // Items that share a line cannot change places line by line.
+  const bool overlapping = Source->StartLine() <= Target->EndLine() && Target->StartLine() <= Source->EndLine();
+  if (Source->BadFormat() || Target->BadFormat() || Source->LineNr() < 0 || Target->LineNr() < 0 || overlapping)
     Refuse(QStringLiteral("Cannot move bad formatted or overlapping entities"));
+  // Both lines of text change places: neither may stand in an include file.
+  CheckNotInIncludeFile(Source, false);
+  CheckNotInIncludeFile(Target, false);
 }
 
 void TModuleEditor::MoveItem(TCodeItem* Src, TCodeItem* Dest) {

@@ -4,7 +4,6 @@
 // over to.
 #include "Editing/ModuleEditors.h"
 
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditingHooks.h"
@@ -13,6 +12,7 @@
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/IdentValidators.h"
 #include "Engine/MacroExp.h"
 #include "Engine/ModuleItems.h"
@@ -291,7 +291,7 @@ std::unique_ptr<TStringList> TModuleEditor::ExpandSnippetCode(const QString& Sni
   if (SnippetName.isEmpty()) return lines;
   const auto& hook = EditingHooks().GetSnippetCode;
   QString code = hook ? hook(LanguageKind(), SnippetType, SnippetName)
-                      : GetSnippetStore(LanguageKind()).GetSnippetCode(SnippetType, SnippetName);
+                      : CodeSnippetStores().SnippetStore(LanguageKind()).GetSnippetCode(SnippetType, SnippetName);
   if (Macros) code = ExpandMacros(code, *Macros);
   lines->SetText(code);
   OptimalFillStrings(*lines, Options()->TabWidth(), false);

@@ -333,6 +333,9 @@ void TPascalModuleEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVis
   if (!Parent || ClassLike(Parent)) NotImplemented(QStringLiteral("ChangeVisibility"));
   TModuleItem* module = Module();
   if (!module || module->ModuleType() != mtUnit || !Items) return;
+  // A routine's declaration and implementation both change: refused before anything does
+  // when either stands in an include file.
+  for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(ItemOf(*Items, i));
   bool prologLeft = false;
   {
     TModuleEditBatch batch(*this);

@@ -4,6 +4,7 @@
 #include "Diff/StrDiff.h"
 #include "Engine/ModuleExplorers.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
 #include "World/FormStates.h"
@@ -289,6 +290,10 @@ void TCustomDiffForm::done(int Result) {
         if (name.isEmpty() || !FileExists(name)) {
           SetModalResult(mrNone);
           throw EKvToolsException(Format(QString::fromLatin1(SFileNotFoundOnDisk), {name}));
+        }
+        if (!IsRegularFile(name)) {
+          SetModalResult(mrNone);
+          throw EKvToolsException(Format(QString::fromLatin1(SFileNotRegular), {name}));
         }
       }
       LeftHistory()->CommitText();

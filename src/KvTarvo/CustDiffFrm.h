@@ -24,6 +24,8 @@ inline constexpr char SDifferenceForFiles[] = "Difference for Files";
 // The prefix "$" + this + ">" that a file name of a model may carry.
 inline constexpr char SModel[] = "Model";
 inline constexpr char SFileNotFoundOnDisk[] = "File \"%s\" not found on disk";
+// A name that stands for a folder, a FIFO or a device: it is never read.
+inline constexpr char SFileNotRegular[] = "File \"%s\" is not a regular file";
 // The filter of the open dialog, in the "caption|masks|caption|masks" form.
 inline constexpr char SDiffOpenFilter[] =
     "Delphi source files|*.pas;*.dpr;*.dpk|Delphi unit sources|*.pas|Delphi project sources|*.dpr|"

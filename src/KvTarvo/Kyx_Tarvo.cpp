@@ -14,6 +14,7 @@
 #include "KvTarvo/Tarvo.Images.DM.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Parser/ParserStartup.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Windows/Registry.h"
@@ -210,7 +211,10 @@ void TKvTarvoForm::DoShow() {
 void TKvTarvoForm::ProcessCommandLine(const QStringList& Arguments) {
   setEnabled(true);
   SetFileNames({}, {});
-  const TViewerCommandLine line = ParseViewerCommandLine(Arguments, [](const QString& Name) { return FileExists(Name); });
+  // What is no regular file (a FIFO, a device) is passed over like a missing file: it is
+  // never read.
+  const TViewerCommandLine line =
+      ParseViewerCommandLine(Arguments, [](const QString& Name) { return IsRegularFile(Name); });
   if (line.LanguageIndex >= 0 && PascalLanguage)
     PascalLanguage->SetLanguageMode(TDelphiLanguageMode(dlmDelphiXE9Win32 + line.LanguageIndex));
   if (!line.RightFile.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "Engine/CodeItems.h"
 #include "Engine/ParsingLocks.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/ShellApi.h"
@@ -297,8 +298,9 @@ void InitGlobalDelegates() {
     if (!resource.open(QIODevice::ReadOnly))
       throw EResNotFound(QStringLiteral("Resource GLOBAL_DELEGATES not found"));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {fileName, file.errorString()}));
+    QString error;
+    if (!OpenFileReplacement(file, error))
+      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {fileName, error}));
     while (!resource.atEnd()) {
       const QByteArray block = resource.read(CopyBlockSize);
       if (block.isEmpty() && resource.error() != QFileDevice::NoError)

@@ -1,5 +1,6 @@
 #include "ToolsApi/UsageLogger.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kyx {
 
@@ -40,14 +40,6 @@ std::int32_t CountOfWord(const QString& Word) {
   bool Ok = false;
   const std::int32_t Value = Word.toInt(&Ok);
   return Ok ? Value : 0;
-}
-
-void WriteWholeFile(const QString& FileName, const QByteArray& Bytes) {
-  QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly))
-    throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
-  if (File.write(Bytes) != Bytes.size() || !File.commit())
-    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
 std::unique_ptr<TUsageLogger>& LoggerSlot() {
@@ -122,7 +114,7 @@ void TUsageLogger::ResetFileTime() {
   if (!QFileInfo(FileName).isFile()) return;
   const QDateTime Moment = Now();
   GuardedCall([&] {
-    WriteWholeFile(ResetTimeFileName(FileName), Moment.toString(Qt::ISODateWithMs).toUtf8());
+    ReplaceFileBytes(ResetTimeFileName(FileName), Moment.toString(Qt::ISODateWithMs).toUtf8());
     FResetTime = Moment;
   });
 }
@@ -169,11 +161,11 @@ void TUsageLogger::LoadFromFile(const QString& FileName) {
 void TUsageLogger::SaveToFile(const QString& FileName) {
   GuardedCall([&] {
     const bool Creating = !QFileInfo::exists(FileName);
-    WriteWholeFile(FileName, GetUsageData().toUtf8());
+    ReplaceFileBytes(FileName, GetUsageData().toUtf8());
     if (Creating) {
       // The file's creation is the moment its counts start.
       const QDateTime Moment = Now();
-      WriteWholeFile(ResetTimeFileName(FileName), Moment.toString(Qt::ISODateWithMs).toUtf8());
+      ReplaceFileBytes(ResetTimeFileName(FileName), Moment.toString(Qt::ISODateWithMs).toUtf8());
       FResetTime = Moment;
     }
   });

@@ -3,6 +3,7 @@
 #include "UnitDeps/UnitNameMaps.h"
 
 #include "Engine/WordScanners.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "UnitDeps/UnitNameMaps.h"
@@ -19,13 +20,8 @@
 #include <QFileInfo>
 #include <QSet>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <algorithm>
+#include <vector>
 
 namespace kyx {
 
@@ -45,8 +41,6 @@ namespace {
 
 // --- helpers ---------------------------------------------------------------------------------
 
-bool IsRegularFile(const QString& FileName) { return !FileName.isEmpty() && QFileInfo(FileName).isFile(); }
-
 // A file name without any folder part (and no drive): it can be looked up in a folder listing.
 bool IsPlainFileName(QStringView Name) {
   for (const QChar c : Name)
@@ -60,24 +54,9 @@ bool IsPlainFileName(QStringView Name) {
 // cannot be read.
 QString ReadSourceFile(const QString& FileName) {
   QFile file;
-#ifdef Q_OS_UNIX
-  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, QString::fromLocal8Bit(std::strerror(errno))}));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". Not a regular file", {FileName}));
-  }
-  if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
-    ::close(fd);
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file.errorString()}));
-  }
-#else
-  file.setFileName(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file.errorString()}));
-#endif
+  QString error;
+  if (!OpenRegularFile(file, FileName, error))
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, error}));
   QString text;
   LoadStringFromStream(file, text);
   return text;
@@ -632,6 +611,53 @@ private:
   TPascalPreprocessor& FPreprocessor;
 };
 
+// The names that one uses clause adds to a uses list, kept aside until the clause ends.
+// Adding each name to the sorted list in turn moves the list's tail every time, which takes
+// quadratic time in a clause of many names; sorted once and merged, the names give the very
+// list that adding them in turn gives: each name once (compared as the list compares), spelled
+// as it came first, the names already in the list winning over new ones.
+class TUsesClauseNames {
+public:
+  void Add(QString Name) { FNames.push_back(std::move(Name)); }
+
+  // Moves the names into List and forgets them.
+  void MoveInto(TStringList& List) {
+    if (FNames.empty()) return;
+    const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
+    std::stable_sort(FNames.begin(), FNames.end(),
+                     [&compare](const QString& A, const QString& B) { return compare(A, B) < 0; });
+    std::vector<QString> merged;
+    merged.reserve(size_t(List.Count()) + FNames.size());
+    size_t next = 0;
+    const auto skipEqual = [&](const QString& Kept) {
+      while (next < FNames.size() && compare(FNames[next], Kept) == 0) ++next;
+    };
+    for (int i = 0; i < List.Count(); ++i) {
+      const QString existing = List[i];
+      while (next < FNames.size() && compare(FNames[next], existing) < 0) {
+        merged.push_back(FNames[next++]);
+        skipEqual(merged.back());
+      }
+      merged.push_back(existing);
+      skipEqual(existing);
+    }
+    while (next < FNames.size()) {
+      merged.push_back(FNames[next++]);
+      skipEqual(merged.back());
+    }
+    FNames.clear();
+    if (merged.size() == size_t(List.Count())) return;  // nothing new
+    // In ascending order every name goes to the end of the list.
+    const TStringsUpdate update(List);
+    List.Clear();
+    List.SetCapacity(int(merged.size()));
+    for (const QString& name : merged) List.Add(name);
+  }
+
+private:
+  std::vector<QString> FNames;
+};
+
 }  // namespace
 
 void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
@@ -639,6 +665,9 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
   if (!IsRegularFile(fileName)) return;
   const QStringView clauseWord = SameText(ExtractFileExt(fileName), u".dpk") ? u"CONTAINS" : u"USES";
   FCurModule = Module;
+  // The names of the clause being read; what was read before an error stays in the list.
+  TUsesClauseNames names;
+  TUniqueStringList* target = Module->IntfDep();
   try {
     const QString code = ReadModuleCode(fileName);
     TPascalPreprocessor preprocessor;
@@ -655,7 +684,6 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
     tokenizer->SetCurrentFileName(fileName);  // so that the module cannot include itself
 
     TUsesScanner scanner(preprocessor);
-    TUniqueStringList* target = Module->IntfDep();
     bool inInterface = true;
     TTokenKind kind = scanner.Next();
     while (kind != tkNone) {
@@ -708,15 +736,18 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
           if (scanner.Next() != tkIdent) break;
           kind = scanner.Next();
         }
-        target->Add(ResolveUsedUnit(unitName, inPath));
+        names.Add(ResolveUsedUnit(unitName, inPath));
         if (kind != tkSymbol || !scanner.IsSymbol(u",")) break;
       }
+      names.MoveInto(*target);
       if (!inInterface) break;  // the implementation's clause was the last one
       kind = scanner.Next();
     }
   } catch (const Exception& E) {
+    names.MoveInto(*target);
     ReportScanError(Module, E.Message());
   } catch (const std::exception& E) {
+    names.MoveInto(*target);
     ReportScanError(Module, QString::fromLocal8Bit(E.what()));
   }
   FCurModule = nullptr;

@@ -1,6 +1,7 @@
 #include "UnitDeps/DepReporters.h"
 
 #include "Engine/Kyx.PascalPreprocessors.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "World/Kyx.Messaging.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -100,11 +100,7 @@ void TDependencyReport::CreateReportFile(TUnitDependencyAnalyzer* Analyzer, cons
 
   QByteArray bytes;
   for (int i = 0; i < lines.Count(); ++i) bytes += (lines[i] + QStringLiteral("\r\n")).toUtf8();
-  QSaveFile file(OutputFile);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {OutputFile, file.errorString()}));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {OutputFile, file.errorString()}));
+  ReplaceFileBytes(OutputFile, bytes);
 }
 
 // --- TUsesReport -----------------------------------------------------------------------------

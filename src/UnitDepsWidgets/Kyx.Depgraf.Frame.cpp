@@ -7,6 +7,7 @@
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Controls/Txtdsfrm.h"
 #include "Platform/Rtl/IniFiles.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
@@ -15,6 +16,7 @@
 #include "UnitDepsWidgets/DSMGrids.h"
 #include "UnitDepsWidgets/DependencyOptsFrm.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.DetailsTree.h"
+#include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
 #include "World/Kyx.InifileHelper.h"
 #include "World/Kyx.Messaging.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTreeView>
@@ -94,6 +97,40 @@ enum TStateValue {
 constexpr QStringView cStateNames[StateValueCount] = {
     u"ActiveDetailsTab", u"FoundUsesOnly",         u"ModuleFilter",   u"ModulesViewStyle", u"Project",
     u"ShowCyclicModules", u"ShowIndirectRelations", u"SortDescending", u"SortOnPath"};
+
+// The status panel of the root file: its text on one line, elided in the middle to the
+// panel's width, the whole text in the tool tip. A long name never widens the window.
+class TElidedStatusPanel : public QLabel {
+public:
+  using QLabel::QLabel;
+
+  const QString& FullText() const { return FFullText; }
+  void SetFullText(const QString& Value) {
+    FFullText = Value;
+    setToolTip(Value);
+    Elide();
+  }
+
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QLabel::resizeEvent(Event);
+    Elide();
+  }
+
+private:
+  void Elide() {
+    // Line breaks in a file name would make a second line.
+    QString line = FFullText;
+    for (QChar& c : line)
+      if (c == u'\n' || c == u'\r') c = u' ';
+    setText(fontMetrics().elidedText(line, Qt::ElideMiddle, std::max(0, contentsRect().width())));
+  }
+
+  QString FFullText;
+};
 
 }  // namespace
 
@@ -180,8 +217,10 @@ TAction* TDepgrafFrame::AddAction(TActionList* List, const QString& Name, const 
   action->setObjectName(Name);
   action->SetCaption(Caption);
   action->setParent(this);
+  // An error of the command (a project or report file that cannot be read or written) is
+  // shown, and the frame goes on.
   connect(action, &QAction::triggered, this, [this, Handler] {
-    (this->*Handler)();
+    GuardedCall([this, Handler] { (this->*Handler)(); });
     UpdateActions();
   });
   return action;
@@ -318,7 +357,7 @@ void TDepgrafFrame::CreateControls() {
   auto* statusLayout = new QHBoxLayout(statusBar);
   statusLayout->setContentsMargins(2, 1, 2, 1);
   for (size_t i = 0; i < FStatusPanels.size(); ++i) {
-    FStatusPanels[i] = new QLabel(statusBar);
+    FStatusPanels[i] = i == 2 ? new TElidedStatusPanel(statusBar) : new QLabel(statusBar);
     FStatusPanels[i]->setFrameShape(QFrame::StyledPanel);
     statusLayout->addWidget(FStatusPanels[i], i == 2 ? 1 : 0);
   }
@@ -531,7 +570,10 @@ void TDepgrafFrame::SetSplitterPos(int Value) {
 }
 
 QString TDepgrafFrame::StatusText(int Index) const {
-  return Index >= 0 && Index < int(FStatusPanels.size()) ? FStatusPanels[size_t(Index)]->text() : QString();
+  if (Index < 0 || Index >= int(FStatusPanels.size())) return QString();
+  if (const auto* elided = dynamic_cast<const TElidedStatusPanel*>(FStatusPanels[size_t(Index)]))
+    return elided->FullText();
+  return FStatusPanels[size_t(Index)]->text();
 }
 
 // --- busy guard -------------------------------------------------------------------------------
@@ -605,8 +647,9 @@ void TDepgrafFrame::UpdateStatus() {
 
 void TDepgrafFrame::UpdateRootFilePanel() {
   const QString root = FAnalyzer->ProjectContext()->RootFile();
-  FStatusPanels[2]->setText(root.isEmpty() ? QStringLiteral("No root source file defined")
-                                           : Format(u"Analyzed file: %s", {root}));
+  static_cast<TElidedStatusPanel*>(FStatusPanels[2])
+      ->SetFullText(root.isEmpty() ? QStringLiteral("No root source file defined")
+                                   : Format(u"Analyzed file: %s", {root}));
 }
 
 // --- module list ------------------------------------------------------------------------------
@@ -860,7 +903,11 @@ void TDepgrafFrame::DoOpen() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() == QDialog::Accepted) fileName = dialog.selectedFiles().value(0);
   }
-  if (!fileName.isEmpty()) Reopen(fileName);
+  if (fileName.isEmpty()) return;
+  // What is no regular file (a FIFO, a device) is never read.
+  if (FileExists(fileName) && !IsRegularFile(fileName))
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {fileName, NotRegularFileReason(fileName)}));
+  Reopen(fileName);
 }
 
 void TDepgrafFrame::DoSave() { SaveProject(); }
@@ -1035,7 +1082,12 @@ void TDepgrafFrame::RebuildRecentMenu() {
 bool TDepgrafFrame::AskSaveModified() {
   if (!FProjectModified) return true;
   const TYesNoCancel answer = TMessageDlg::ConfirmCancel(FAnalyzer.get(), SAskSave);
-  if (answer == TYesNoCancel::Yes) return SaveProject();
+  if (answer == TYesNoCancel::Yes) {
+    // A project that cannot be saved keeps the window open with its changes.
+    bool saved = false;
+    GuardedCall([&] { saved = SaveProject(); });
+    return saved;
+  }
   return answer == TYesNoCancel::No;
 }
 

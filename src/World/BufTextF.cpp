@@ -1,5 +1,6 @@
 #include "World/BufTextF.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "World/AppExceptions.h"
 #include "World/DebugLog.h"
@@ -37,18 +38,21 @@ TBufTextFile::TBufTextFile(const QString& FileName, TTextMode Mode, TBufTextFile
 
   if (Mode == tmCreate) {
     auto file = std::make_unique<QSaveFile>(FileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, file->errorString()}));
+    QString error;
+    if (!OpenFileReplacement(*file, error, QIODevice::Unbuffered))
+      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, error}));
     FStream = std::move(file);
     return;
   }
   auto file = std::make_unique<QFile>(FileName);
   // The file has no buffer of its own: this class's buffer is the only one.
-  const QIODevice::OpenMode openMode =
-      QIODevice::Unbuffered | (Mode == tmOpenRead ? QIODevice::OpenMode(QIODevice::ReadOnly)
-                                                  : QIODevice::ReadWrite | QIODevice::ExistingOnly);
-  if (!file->open(openMode))
+  if (Mode == tmOpenRead) {
+    QString error;
+    if (!OpenRegularFile(*file, FileName, error, QIODevice::Unbuffered))
+      throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, error}));
+  } else if (!file->open(QIODevice::Unbuffered | QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
     throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file->errorString()}));
+  }
   FStream = std::move(file);
   if (Mode == tmOpenRead) {
     FBaseSize = FStream->size();

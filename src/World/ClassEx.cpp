@@ -1,12 +1,12 @@
 #include "World/ClassEx.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/KvStrUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -67,12 +67,13 @@ bool DecodeText(const char* Bytes, qsizetype Size, QString& Data, TTextEncoding&
   throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, Reason}));
 }
 
-// The whole content of a file, read once. Raises EFileStreamError naming the file when it
-// cannot be opened or read.
+// The whole content of a regular file, read once. Raises EFileStreamError naming the file when
+// it cannot be opened or read, or is no regular file (a FIFO would never end the wait for its
+// writer, a device such as /dev/zero never ends).
 QByteArray ReadFileBytes(const QString& FileName) {
-  if (QFileInfo(FileName).isDir()) RaiseOpenError(FileName, QStringLiteral("It is a folder."));
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly)) RaiseOpenError(FileName, file.errorString());
+  QFile file;
+  QString error;
+  if (!OpenRegularFile(file, FileName, error)) RaiseOpenError(FileName, error);
   QByteArray bytes;
   const qint64 size = file.size();
   if (size > 0 && !file.isSequential()) {
@@ -450,16 +451,12 @@ QByteArray LoadImplicitUtf8StringFromFile(const QString& FileName) {
 }
 
 void SaveStringToFile(const QString& FileName, const QString& Data) {
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, file.errorString()}));
   QByteArray bytes;
   const QByteArray utf8 = Data.toUtf8();
   bytes.reserve(cUtf8BomLength + utf8.size());
   bytes.append(reinterpret_cast<const char*>(Utf8TextEncodingBom.data()), cUtf8BomLength);
   bytes.append(utf8);
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FileName, file.errorString()}));
+  ReplaceFileBytes(FileName, bytes);
 }
 
 void SaveStringsToFile(const TStrings& Strings, const QString& FileName) {

@@ -1,5 +1,6 @@
 #include "World/DataTyp.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Windows/ShellApi.h"
 #include "World/ClassEx.h"
 #include "World/ConfigStore.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -229,10 +229,7 @@ void CreateDefaultHungarianLookup(const QString& FileName) {
     text += QStringLiteral("\r\n");
   }
   QDir().mkpath(QFileInfo(FileName).absolutePath());
-  QSaveFile file(FileName);
-  const QByteArray bytes = text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, file.errorString()}));
+  ReplaceFileBytes(FileName, text.toUtf8());
 }
 
 void FreeHungarianLooksups() {

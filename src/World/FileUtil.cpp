@@ -1,5 +1,7 @@
 #include "World/FileUtil.h"
 
+#include "Platform/Rtl/RegularFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,12 +78,13 @@ QString GetCommonAppDataPath(const QString& Company, const QString& AppName, int
 QString JustFileName(const QString& FileName) { return ChangeFileExt(ExtractFileName(FileName), QString()); }
 
 void CopyFile(const QString& SourceName, const QString& TargetName) {
-  QFile source(SourceName);
-  if (!source.open(QIODevice::ReadOnly))
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {SourceName, source.errorString()}));
+  QFile source;
+  QString error;
+  if (!OpenRegularFile(source, SourceName, error))
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {SourceName, error}));
   QSaveFile target(TargetName);
-  if (!target.open(QIODevice::WriteOnly))
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {TargetName, target.errorString()}));
+  if (!OpenFileReplacement(target, error))
+    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {TargetName, error}));
   constexpr qint64 kBufferSize = 1024 * 1024;
   QByteArray buffer(kBufferSize, Qt::Uninitialized);
   for (;;) {

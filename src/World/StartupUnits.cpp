@@ -16,6 +16,7 @@ void TStartupSequence::StartUp() {
   FUnitsBegun = 0;
   try {
     for (const TStartupUnit& Unit : FUnits) {
+      if (FOnStep) FOnStep(FUnitsBegun + 1);
       // A unit counts as begun before its start-up runs: a start-up that raises half-way is
       // undone by its shut-down, which takes back what was done and ignores what was not.
       ++FUnitsBegun;

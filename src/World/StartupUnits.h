@@ -18,7 +18,11 @@ struct TStartupUnit {
 // Runs a table of units. The table must outlive the sequence.
 class TStartupSequence {
 public:
-  explicit TStartupSequence(const std::vector<TStartupUnit>& Units) : FUnits(Units) {}
+  // Called with the step's number (from 1) before each unit's start-up runs.
+  using TStepHook = void (*)(std::size_t Step);
+
+  explicit TStartupSequence(const std::vector<TStartupUnit>& Units, TStepHook OnStep = nullptr)
+      : FUnits(Units), FOnStep(OnStep) {}
   // Shuts down what is still started.
   ~TStartupSequence();
   TStartupSequence(const TStartupSequence&) = delete;
@@ -38,6 +42,7 @@ private:
   void ShutDownUnits(std::size_t Count) noexcept;
 
   const std::vector<TStartupUnit>& FUnits;
+  TStepHook FOnStep;
   std::size_t FUnitsBegun = 0;
   bool FStarted = false;
 };

@@ -1,12 +1,12 @@
 #include "XML/XMLFilers.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "World/ClassEx.h"
 #include "World/Dictionaries.h"
 #include "World/TextStrm.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -296,9 +296,10 @@ TXMLReader::TXMLReader() = default;
 TXMLReader::~TXMLReader() = default;
 
 void TXMLReader::LoadFromFile(const QString& FileName, TXMLDocument& Doc) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, file.errorString()}));
+  QFile file;
+  QString error;
+  if (!OpenRegularFile(file, FileName, error))
+    throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, error}));
   LoadFromStream(file, Doc);
 }
 
@@ -524,11 +525,7 @@ void TXMLFiler::SaveToFile(const QString& FileName, TXMLDocument& Doc) {
     bytes.append(reinterpret_cast<const char*>(Utf8TextEncodingBom.data()), cUtf8BomLength);
     bytes.append(utf8);
   }
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, file.errorString()}));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FileName, file.errorString()}));
+  ReplaceFileBytes(FileName, bytes);
 }
 
 }  // namespace kyx

@@ -18,11 +18,13 @@
 #include "Controls/MouseCapture.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/ModuleExplorers.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/KyxWizardSubsystem.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/Clipbrd.h"
@@ -68,6 +70,7 @@ QStringList LiveSingletons() {
   Note("usage logger", UsageLogger() != nullptr);
   Note("keymap", KyxKeyBindingsExists());
   Note("identifier searcher", IdentifierSearcherStarted());
+  Note("snippet stores", CodeSnippetStoresExist());
   Note("IDE version", LocalIDEVersion.has_value());
   return Live;
 }
@@ -127,7 +130,7 @@ TEST_F(AddinLibraryTest, StartUpMakesTheSingletonsAndShutDownTakesThemBack) {
   // The module cache itself is made on first use, by the command data module.
   EXPECT_EQ(LiveSingletons(), QStringList({"timer pool", "editor factory", "Pascal language", "explorer registry",
                                            "known modules", "tool services", "usage logger", "identifier searcher",
-                                           "IDE version"}));
+                                           "snippet stores", "IDE version"}));
   // The add-in's module cache is the class the cache accessor makes; it registers its notifiers
   // with the IDE.
   EXPECT_EQ(KyxModuleCache(), nullptr);
@@ -174,6 +177,22 @@ TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks)
   EXPECT_FALSE(FormExShortCutFilterInstalled());
   EXPECT_EQ(EditorFactory, nullptr);
   EXPECT_EQ(DefocusTrackedWindow(), nullptr);
+}
+
+TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_NE(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+  const TCodeSnippetStore& Store = CodeSnippetStores().SnippetStore(lanPascal);
+  QStringList Types;
+  for (int I = 0; I < Store.Count(); ++I)
+    Types << Store.SnippetTypes(I)->Name() + QLatin1Char('=') + Store.GetSnippetNames(Store.SnippetTypes(I)->Name()).join('|');
+  EXPECT_EQ(Types, (QStringList{"property-getter=Read Code", "property-setter=Write Code|Ext. Write Code",
+                                "method-implementation=Default method body|Call inherited / base method"}));
+  EXPECT_EQ(Store.SnippetTypeByName("method-implementation")->Macros(),
+            "Classname,TrimmedClassName,MemberName,CallParams,ReturnType,CallInheritedMethod,DefaultMethodBody");
+  EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
+  KyxLibraryShutDown();
+  EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
 }
 
 TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {

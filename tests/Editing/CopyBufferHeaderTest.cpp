@@ -1,9 +1,7 @@
 // The first line of a copy buffer: written per mask and language, read back with its
-// tolerance for blanks and letter case, and the snippet store the member commands read.
-#include "Editing/CodeSnippetStores.h"
+// tolerance for blanks and letter case.
 #include "Editing/ModuleEditors.Items.h"
 #include "Platform/Rtl/Classes.h"
-#include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -90,27 +88,6 @@ TEST(CopyBufferHeader, EveryMaskRoundTrips) {
     EXPECT_EQ(read, mask);
     EXPECT_EQ(language, lanPascal);
   }
-}
-
-TEST(CodeSnippetStore, HoldsThePredefinedSnippetsAndRefusesUnknownOnes) {
-  ResetSnippetStores();
-  TCodeSnippetStore& store = GetSnippetStore(lanPascal);
-  EXPECT_EQ(&store, &GetSnippetStore(lanUndefined)) << "the default language shares Pascal's store";
-  EXPECT_EQ(store.GetSnippetCode("method-implementation", "Default method body"), "<!DefaultMethodBody!>");
-  EXPECT_EQ(store.GetSnippetCode("METHOD-IMPLEMENTATION", "call inherited / base method"), "<!CallInheritedMethod!>");
-  try {
-    store.GetSnippetCode("property-getter", "Read Code");
-    FAIL() << "an unknown snippet was found";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), "Code snippet property-getter :: Read Code not found");
-  }
-  store.AddSnippet("property-getter", "Read Code", "Result := F<!Name!>;");
-  EXPECT_TRUE(store.HasSnippet("Property-Getter", "read code"));
-  store.AddSnippet("property-getter", "READ CODE", "Result := 1;");
-  EXPECT_EQ(store.GetSnippetCode("property-getter", "Read Code"), "Result := 1;") << "replaced, not added";
-  ResetSnippetStores();
-  EXPECT_FALSE(store.HasSnippet("property-getter", "Read Code"));
-  EXPECT_TRUE(store.HasSnippet("method-implementation", "Default method body"));
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "Editing/EditingSweep.h"
 
 #include "Caches/ModuleCacheTestSupport.h"
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
+#include "Engine/ModuleItems.h"
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/EditingTestSupport.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/PropLinks.h"
 #include "Engine/SortingOpts.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -276,12 +280,13 @@ TCodeItem* FirstChild(TCodeItem* Class, TCodeItemKind Kind) {
   return nullptr;
 }
 
-// The first method of the class that has an implementation with a body in the unit.
+// The first method of the class that has an implementation with a body in the unit (not in
+// an include file: the commands given at the cursor have no line of it in the unit).
 TProcItem* FirstImplemented(TCodeItem* Class) {
   for (int i = 0; i < Class->ChildCount(); ++i)
     if (auto* method = dynamic_cast<TProcItem*>(Class->Children(i)); method && method->Kind() == ckMethod)
       if (TProcItem* impl = method->Impl(); impl && impl->LineNr() >= 0 && impl->BeginLine() > impl->LineNr() &&
-                                            impl->EndLine() > impl->BeginLine())
+                                            impl->EndLine() > impl->BeginLine() && !IncludeFileOf(impl))
         return impl;
   return nullptr;
 }
@@ -299,12 +304,18 @@ void Inventory(TCodeItem* Item, const QString& Path, QStringList& Out) {
   }
 }
 
-// Whether a path names Name (a part, or the last dotted part of one).
+// Whether a path names Name (a part, the last dotted part of one, or one name of a grouped
+// field's list "fx, fy").
 bool PathNames(const QString& Path, const QString& Name) {
   const QString name = Name.toLower();
   for (const QString& part : Path.split(u'/')) {
     const QString n = part.section(u':', 1);
     if (n == name || n.section(u'.', -1) == name) return true;
+    if (n.contains(u',')) {
+      const QStringList names = n.split(u',');
+      if (std::any_of(names.begin(), names.end(), [&name](const QString& One) { return One.trimmed() == name; }))
+        return true;
+    }
   }
   return false;
 }
@@ -781,6 +792,10 @@ const std::vector<TSweepCommand>& Commands() {
                           Scope.Insert.push_back(*r);
                           Scope.ImplementationStart = r->first;
                         }
+                        // A class of an include file has no line in the unit to put the
+                        // cursor on: the command is given the class itself.
+                        if (auto* c = dynamic_cast<TClassItem*>(C); c && IncludeFileOf(C))
+                          return [&L, c, Kind] { L.Editor()->AddMember(c, Kind, QString()); };
                         return [&L, C, Kind] {
                           L.EditorInterface()->SetCursor(C->LineNr(), 0);
                           L.Editor()->AddMemberAtCurLine(Kind);
@@ -793,12 +808,16 @@ const std::vector<TSweepCommand>& Commands() {
                         TCodeItem* item = FirstChild(C, Kind);
                         if (!item) return nullptr;
                         Scope.Rename = true;
-                        Scope.OldName = item->Name();
-                        Scope.NewName = SweptName(item->Name());
+                        // A grouped field ("FX, FY: Integer") is one item: the rename names
+                        // one of its names, the last, and changes that name alone.
+                        Scope.OldName = Kind == ckField ? item->Name().section(u',', -1).trimmed() : item->Name();
+                        Scope.NewName = SweptName(Scope.OldName);
                         Scope.Vanishing << Scope.OldName << Scope.NewName;
                         for (TCodeItem* part : {item, item->LinkedImplementation()})
                           if (part && part->LineNr() >= 0) Scope.Headings.push_back({part->LineNr(), part->HeaderEndLine()});
-                        return [&L, item, newName = Scope.NewName] { L.Editor()->RenameItem(item, item->Name(), newName); };
+                        return [&L, item, oldName = Scope.OldName, newName = Scope.NewName] {
+                          L.Editor()->RenameItem(item, oldName, newName);
+                        };
                       }});
     };
     add("Add Method", ckMethod);
@@ -903,6 +922,16 @@ const std::vector<TSweepCommand>& Commands() {
 
 }  // namespace
 
+QString CheckRenameChange(const QStringList& Old, const QStringList& New, const QString& OldName,
+                          const QString& NewName, const std::vector<std::pair<int, int>>& Headings) {
+  TSweepScope scope;
+  scope.Rename = true;
+  scope.OldName = OldName;
+  scope.NewName = NewName;
+  scope.Headings = Headings;
+  return CheckChange(scope, Old, New, LexLines(Old), LexLines(New));
+}
+
 const QStringList& SweepCommandNames() {
   static const QStringList names = [] {
     QStringList result;
@@ -929,6 +958,7 @@ void EditingSweepTest::SetUp() {
   TEditorScripts::Clear();
   ResetEditingOptions();
   ResetEditingHooks();
+  ResetSnippetStores();
   ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
     return std::make_unique<TJarnexEditor>(Module, Synchronizer);
   };
@@ -951,6 +981,7 @@ void EditingSweepTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizeCodeSnippets();
   FinalizePropLinks();
   FinalizeJarnexEditors();
   FinalizePascalEditors();

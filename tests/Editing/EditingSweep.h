@@ -20,6 +20,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace kyx::test {
 
@@ -54,6 +56,12 @@ struct TSweepSettings {
   // Run after the options are reset, before each command.
   std::function<void()> Options;
 };
+
+// The sweep's check of a rename's change from Old to New: Headings are the renamed item's
+// headings in Old (first and last line, from 0), which the rename may write anew. Empty when
+// the change is sound, else what went wrong.
+QString CheckRenameChange(const QStringList& Old, const QStringList& New, const QString& OldName,
+                          const QString& NewName, const std::vector<std::pair<int, int>>& Headings);
 
 // The fixture: everything the class member editor needs, started and stopped for each test.
 class EditingSweepTest : public DelphiExplorerTest {

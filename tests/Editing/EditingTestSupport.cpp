@@ -2,6 +2,7 @@
 
 #include "Editing/EditorInterfaces.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Engine/CodeSnippets.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -80,6 +81,26 @@ std::string RectText(const TRect& R) { return PositionText(R.Top, R.Left) + "-" 
                                          << (Expected.Selection ? RectText(*Expected.Selection) : std::string("none"))
                                          << ", is " << (hasSelection ? RectText(selection) : std::string("none"));
   return ::testing::AssertionSuccess();
+}
+
+void ResetSnippetStores() {
+  FinalizeCodeSnippets();
+  InitializeCodeSnippets();
+  TCodeSnippetStore& store = CodeSnippetStores().SnippetStore(lanPascal);
+  TCodeSnippetType* methods = store.DefineSnippetType(MethodImplementationSnippetType());
+  methods->SetMacros({QStringLiteral("Classname"), QStringLiteral("TrimmedClassName"), QStringLiteral("MemberName"),
+                      QStringLiteral("CallParams"), QStringLiteral("ReturnType"), QStringLiteral("CallInheritedMethod"),
+                      QStringLiteral("DefaultMethodBody")});
+  methods->AddPredefinedSnippet(QStringLiteral("Default method body"), QStringLiteral("<!DefaultMethodBody!>"));
+  methods->AddPredefinedSnippet(QStringLiteral("Call inherited / base method"), QStringLiteral("<!CallInheritedMethod!>"));
+  store.DefineSnippetType(PropertyGetterSnippetType());
+  store.DefineSnippetType(PropertySetterSnippetType());
+}
+
+void AddPascalSnippet(const QString& TypeName, const QString& Name, const QString& Code) {
+  TCodeSnippetType* type = CodeSnippetStores().SnippetStore(lanPascal).SnippetTypeByName(TypeName);
+  ASSERT_NE(type, nullptr) << TypeName.toStdString();
+  type->AddPredefinedSnippet(Name, Code);
 }
 
 }  // namespace kyx::test

@@ -38,4 +38,12 @@ void ApplyMarks(const TFixture& Fixture, TTextEditorInterface& Editor);
 // cursor and selection must match them too (no selection mark: no selection).
 ::testing::AssertionResult SameGolden(const TFixture& Expected, const TStrings& Buffer, TEditorInterface& Editor);
 
+// Fresh code snippet stores holding the snippet types the add-in defines at start-up for the
+// editing engine: "method-implementation" with its predefined "Default method body" and "Call
+// inherited / base method", and "property-getter" and "property-setter" without snippets.
+// FinalizeCodeSnippets frees them.
+void ResetSnippetStores();
+// Adds a predefined snippet to a type of the Pascal store.
+void AddPascalSnippet(const QString& TypeName, const QString& Name, const QString& Code);
+
 }  // namespace kyx::test

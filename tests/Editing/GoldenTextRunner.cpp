@@ -6,6 +6,7 @@
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/SortingOpts.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/Editable.h"
@@ -22,6 +23,40 @@ TCodeItem* FindNamed(TCodeItem* Item, const QString& Name) {
   return nullptr;
 }
 
+// Puts a case's real dialog in place of the scripted one while it lives.
+class TRealDialogSwitch {
+public:
+  explicit TRealDialogSwitch(const TGoldenCase& Case) {
+    if (Case.RealEditor && EditorFactory) {
+      int index = 0;
+      FScripted = EditorFactory->GetEditor(Case.RealEditor->EditorType(), index);
+      if (FScripted) EditorFactory->UnregisterEditor(FScripted);
+      EditorFactory->RegisterEditor(Case.RealEditor);
+      FReal = Case.RealEditor;
+    }
+    if (Case.RealLocalVarHook) {
+      FLocalVarHook = EditLocalVarDataHook;
+      EditLocalVarDataHook = Case.RealLocalVarHook;
+      FLocalVarSwitched = true;
+    }
+  }
+  ~TRealDialogSwitch() {
+    if (FReal && EditorFactory) {
+      EditorFactory->UnregisterEditor(FReal);
+      if (FScripted) EditorFactory->RegisterEditor(FScripted);
+    }
+    if (FLocalVarSwitched) EditLocalVarDataHook = FLocalVarHook;
+  }
+  TRealDialogSwitch(const TRealDialogSwitch&) = delete;
+  TRealDialogSwitch& operator=(const TRealDialogSwitch&) = delete;
+
+private:
+  TKvEditorClass FReal = nullptr;
+  TKvEditorClass FScripted = nullptr;
+  TEditLocalVarDataHook FLocalVarHook;
+  bool FLocalVarSwitched = false;
+};
+
 }  // namespace
 
 void ModuleEditorTest::SetUp() {
@@ -36,6 +71,7 @@ void ModuleEditorTest::SetUp() {
   ResetEditingOptions();
   ResetEditingHooks();
   ResetModuleEditorFactory();
+  ResetSnippetStores();
   FAnswerer = std::make_unique<TScriptedAnswerer>();
 }
 
@@ -51,6 +87,7 @@ void ModuleEditorTest::TearDown() {
   UnregisterScriptedEditors();
   ResetModuleEditorFactory();
   ResetEditingHooks();
+  FinalizeCodeSnippets();
   FinalizePascalEditors();
   FinalizeModuleEditors();
   FinalizeEditable();
@@ -82,7 +119,12 @@ TTextModuleLink& ModuleEditorTest::LinkText(const QStringList& Lines, const QStr
   if (Case.Options) Case.Options(*link.Editor()->Options());
   if (Case.Script) Case.Script(*FAnswerer);
   try {
-    Case.Command(link);
+    const TRealDialogSwitch realDialog(Case);
+    const std::function<void()> command = [&] { Case.Command(link); };
+    if (Case.RunCommand)
+      Case.RunCommand(command);
+    else
+      command();
     if (Case.ExpectAbort) return ::testing::AssertionFailure() << "the command did not abort";
   } catch (const EAbort&) {
     if (!Case.ExpectAbort) return ::testing::AssertionFailure() << "the command aborted silently";

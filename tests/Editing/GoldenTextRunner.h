@@ -7,12 +7,17 @@
 // non-default options and its script, runs its command and compares the buffer with
 // "<fixture>.<case>.pas" exactly (cursor and selection too when that text holds marks).
 // Unscripted questions and scripts left over fail the test.
+//
+// A case may put one real dialog in place of the scripted one: the real editor for its number
+// (or the real local-variable hook), run by the case's RunCommand, which a widget test points
+// at RunModal to drive the dialog. The scripted editor comes back when the case ends.
 #pragma once
 
 #include "Editing/EditingTestSupport.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/Scripting.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "World/Editable.h"
 
 #include <functional>
 #include <memory>
@@ -33,6 +38,14 @@ struct TGoldenCase {
   // Further checks once the text matched and the link has re-parsed: the edit result, the
   // questions and messages, bookmarks, clipboard.
   std::function<void(TTextModuleLink& Link)> Verify;
+  // The real editor registered in place of the scripted one of its number while the case runs
+  // (nullptr: the scripted editors only).
+  TKvEditorClass RealEditor = nullptr;
+  // The real local-variable dialog in place of the scripted hook while the case runs.
+  TEditLocalVarDataHook RealLocalVarHook;
+  // Runs the command (given as a function); empty: it is called directly. A widget test wraps
+  // it in RunModal to drive the real dialog.
+  std::function<void(const std::function<void()>& RunCommand)> RunCommand;
 };
 
 class ModuleEditorTest : public DelphiExplorerTest {

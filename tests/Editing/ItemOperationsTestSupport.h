@@ -3,22 +3,23 @@
 // that links a fixture unit to such an editor, and a scripted answerer for bus questions.
 #pragma once
 
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/GoldenTextRunner.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/FakeDesignerInterfaces.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
-#include "Editing/GoldenTextRunner.h"
 #include "EditingTestSupport.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/PropLinks.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "World/Kyx.Messaging.h"
 #include "World/TextStrm.h"
+#include "support/ExceptionMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@
 #include <memory>
 
 namespace kyx::test {
-
-// The message of the exception of class E that Action raises; "<nothing raised>" when none.
-template <typename E>
-QString MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const E& Error) {
-    return Error.Message();
-  }
-  return QStringLiteral("<nothing raised>");
-}
 
 inline TList Items(std::initializer_list<TCodeItem*> List) {
   TList result;

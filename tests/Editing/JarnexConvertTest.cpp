@@ -2,7 +2,6 @@
 // field or method access, renamed or moved state fields), functions become properties, routines
 // move to unit level or into a class, properties are broken up; and the refusals that leave the
 // text as it was.
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/JarnexEditors.h"
@@ -12,6 +11,7 @@
 #include "Editing/TextHost/FieldToPropertyScripts.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
@@ -91,9 +91,9 @@ protected:
   }
 
   static void AddConvertSnippets() {
-    GetSnippetStore(lanPascal).AddSnippet(PropertyGetterSnippetType(), QStringLiteral("Read Code"),
+    AddPascalSnippet(PropertyGetterSnippetType(), QStringLiteral("Read Code"),
                                           QStringLiteral("Result := <!FieldName!>;"));
-    GetSnippetStore(lanPascal).AddSnippet(PropertySetterSnippetType(), QStringLiteral("Write Code"),
+    AddPascalSnippet(PropertySetterSnippetType(), QStringLiteral("Write Code"),
                                           QStringLiteral("<!FieldName!> := <!WriteParam!>;"));
   }
 };

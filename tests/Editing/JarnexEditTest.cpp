@@ -1,7 +1,6 @@
 // The class member editor's edits through the entity dialogs: fields, methods, properties with
 // their access members, classes, procedural types and resolution clauses, each with its dialog
 // scripted; the designer guards; and the model write-back helpers.
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/EventInfos.h"
@@ -11,6 +10,7 @@
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
@@ -205,7 +205,7 @@ TEST_F(JarnexEditTest, AnAbstractMethodLosesItsImplementationOrHasItCommentedOut
 }
 
 TEST_F(JarnexEditTest, TheBodySnippetChosenInTheDialogGoesBeforeTheClosingLine) {
-  GetSnippetStore(lanPascal).AddSnippet(QStringLiteral("method-implementation"), QStringLiteral("Notify"),
+  AddPascalSnippet(QStringLiteral("method-implementation"), QStringLiteral("Notify"),
                                         QStringLiteral("Changed;"));
   EXPECT_TRUE(RunGolden(EditMembers, EditCase(QStringLiteral("snippet"), QStringLiteral("TStore"),
                                               QStringLiteral("Recount"), [] {
@@ -218,7 +218,7 @@ TEST_F(JarnexEditTest, TheBodySnippetChosenInTheDialogGoesBeforeTheClosingLine) 
 // --- properties ------------------------------------------------------------------------------------
 
 TEST_F(JarnexEditTest, PropertyEdits) {
-  GetSnippetStore(lanPascal).AddSnippet(PropertyGetterSnippetType(), QStringLiteral("Answer"),
+  AddPascalSnippet(PropertyGetterSnippetType(), QStringLiteral("Answer"),
                                         QStringLiteral("Result := 42;"));
   struct TCase {
     const char* Name;

@@ -2,7 +2,6 @@
 // Clause" end to end on plain text, the access members they bring, the model updates of access
 // methods and state fields, and the temporary snippets of the snippet store.
 #include "Caches/ModuleCacheTestSupport.h"
-#include "Editing/CodeSnippetStores.h"
 #include "Editing/CreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
@@ -14,6 +13,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/Indexers.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
@@ -53,9 +53,9 @@ protected:
   }
 
   static void AddAccessSnippets() {
-    GetSnippetStore(lanPascal).AddSnippet(PropertyGetterSnippetType(), QStringLiteral("Read Code"),
+    AddPascalSnippet(PropertyGetterSnippetType(), QStringLiteral("Read Code"),
                                           QStringLiteral("Result := <!FieldName!>;"));
-    GetSnippetStore(lanPascal).AddSnippet(PropertySetterSnippetType(), QStringLiteral("Write Code"),
+    AddPascalSnippet(PropertySetterSnippetType(), QStringLiteral("Write Code"),
                                           QStringLiteral("<!FieldName!> := <!WriteParam!>;"));
   }
 
@@ -557,7 +557,8 @@ TEST_F(JarnexPropertiesTest, AddIndexerWithoutTemplateWritesDefaultAccessors) {
     Jarnex(L).AddIndexerAtCurLine();
   };
   golden.Verify = [](TTextModuleLink&) {
-    EXPECT_FALSE(GetSnippetStore(lanPascal).HasSnippet(PropertyGetterSnippetType(), QStringLiteral("Indexer Implementation")))
+    EXPECT_FALSE(CodeSnippetStores().SnippetStore(lanPascal).GetSnippet(PropertyGetterSnippetType(),
+                                                                         QStringLiteral("Indexer Implementation")))
         << "the temporary snippets went with the command";
   };
   EXPECT_TRUE(RunGolden(PropSections, golden));
@@ -760,32 +761,6 @@ TEST_F(JarnexPropertiesTest, PropertySnippetMacros) {
                                  QStringLiteral("SetterName=SetCell"), QStringLiteral("WriteParam=AValue"),
                                  QStringLiteral("PropIndexCallParams=Row, Col, Sheet"),
                                  QStringLiteral("PropIndexType=Integer, Integer, string")}));
-}
-
-// --- temporary snippets ---------------------------------------------------------------------------
-
-TEST(JarnexPropertiesSnippets, BackgroundSnippetsLiveAsLongAsTheirObjects) {
-  ResetSnippetStores();
-  TCodeSnippetStore& store = GetSnippetStore(lanPascal);
-  EXPECT_TRUE(store.HasSnippetType(QStringLiteral("Property-Getter"))) << "types compare without case";
-  EXPECT_TRUE(store.HasSnippetType(PropertySetterSnippetType()));
-  EXPECT_FALSE(store.HasSnippetType(QStringLiteral("indexer-code")));
-  {
-    const TIBackGroundSnippet first =
-        CreateBackgroundSnippet(lanPascal, QStringLiteral("A;"), QStringLiteral("Temp"), QStringLiteral("indexer-code"));
-    TIBackGroundSnippet second =
-        CreateBackgroundSnippet(lanPascal, QStringLiteral("B;"), QStringLiteral("temp"), QStringLiteral("indexer-code"));
-    EXPECT_TRUE(store.HasSnippetType(QStringLiteral("indexer-code"))) << "defined when missing";
-    EXPECT_EQ(first->SnippetName(), QStringLiteral("Temp"));
-    EXPECT_EQ(second->SnippetName(), QStringLiteral("temp1"));
-    second->UpdateCode(QStringLiteral("C;"));
-    EXPECT_EQ(store.GetSnippetCode(QStringLiteral("indexer-code"), QStringLiteral("temp1")), QStringLiteral("C;"));
-    second.reset();
-    EXPECT_FALSE(store.HasSnippet(QStringLiteral("indexer-code"), QStringLiteral("temp1")));
-    EXPECT_EQ(store.GetSnippetCode(QStringLiteral("indexer-code"), QStringLiteral("Temp")), QStringLiteral("A;"));
-  }
-  EXPECT_FALSE(store.HasSnippet(QStringLiteral("indexer-code"), QStringLiteral("Temp")));
-  ResetSnippetStores();
 }
 
 }  // namespace jarnex_properties

@@ -292,11 +292,11 @@ TEST_F(MemberEntryPoints, SnippetsAreExpandedWithTheMembersMacros) {
   int reads = 0;
   EditingHooks().GetSnippetCode = [&reads](TSourceLanguageKind L, const QString& T, const QString& N) {
     ++reads;
-    return GetSnippetStore(L).GetSnippetCode(T, N);
+    return CodeSnippetStores().SnippetStore(L).GetSnippetCode(T, N);
   };
   EXPECT_EQ(editor.ExpandSnippetCode("method-implementation", "", nullptr)->Count(), 0);
   EXPECT_EQ(reads, 0) << "an empty name never reaches the store";
-  GetSnippetStore(lanPascal).AddSnippet("method-implementation", "Run it", "begin\r\n\t<!Classname!>.Run(<!TrimmedClassName!>);\nend;");
+  AddPascalSnippet("method-implementation", "Run it", "begin\r\n\t<!Classname!>.Run(<!TrimmedClassName!>);\nend;");
   auto macros = editor.CreateMemberSnippetMacros(Find("Add", ckMethod));
   EXPECT_EQ(Joined(macros->ToStringList()), "Classname=TList<T>|TrimmedClassName=List");
   auto lines = editor.ExpandSnippetCode("method-implementation", "Run it", macros.get());

@@ -152,6 +152,74 @@ TEST_F(RealCodeEditingTest, AMemberIsNotAddedToAClassOfAnIncludeFile) {
   }
 }
 
+TEST_F(RealCodeEditingTest, MembersOfAClassOfAnIncludeFileNeitherChangeVisibilityNorMove) {
+  // The include file's class stands on lines 0-4 of its file; the unit has other text there.
+  TempDir dir;
+  dir.Write(QStringLiteral("decls.inc"),
+            "  TInc = class\n    A: Integer;\n    B: Integer;\n    procedure C;\n  end;\n");
+  const QStringList unit = {QStringLiteral("unit u;"),        QStringLiteral("interface"),
+                            QStringLiteral("type"),           QStringLiteral("{$I decls.inc}"),
+                            QStringLiteral("implementation"), QStringLiteral("procedure TInc.C;"),
+                            QStringLiteral("begin"),          QStringLiteral("end;"),
+                            QStringLiteral("end.")};
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+  } cases[] = {
+      {"make a field private",
+       [this] {
+         TList selection;
+         selection.Add(Member(QStringLiteral("TInc"), QStringLiteral("A")));
+         EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scPrivate);
+       }},
+      {"make a method private",
+       [this] {
+         TList selection;
+         selection.Add(Member(QStringLiteral("TInc"), QStringLiteral("C")));
+         EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scPrivate);
+       }},
+      {"move a field down",
+       [this] { CurrentLink()->Editor()->MoveItemDown(Member(QStringLiteral("TInc"), QStringLiteral("A"))); }},
+      {"move a field up",
+       [this] { CurrentLink()->Editor()->MoveItemUp(Member(QStringLiteral("TInc"), QStringLiteral("B"))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(unit, dir.File(QStringLiteral("u.pas")));
+    ASSERT_NE(Member(QStringLiteral("TInc"), QStringLiteral("A")), nullptr);
+    ASSERT_NE(IncludeFileOf(FindItem(QStringLiteral("TInc"))), nullptr);
+    EXPECT_TRUE(Refusal(c.Command).endsWith(QStringLiteral(": its text is in the include file decls.inc")));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+  }
+}
+
+TEST_F(RealCodeEditingTest, FieldsThatShareALineDoNotChangePlaces) {
+  // As in a register map: several fields on one line.
+  const QStringList unit = {QStringLiteral("unit u;"),
+                            QStringLiteral("interface"),
+                            QStringLiteral("type"),
+                            QStringLiteral("  TPort = record"),
+                            QStringLiteral("    data: array[0..3] of dword; dir, ibe,"),
+                            QStringLiteral("    afsel: dword; lock: dword;"),
+                            QStringLiteral("  end;"),
+                            QStringLiteral("implementation"),
+                            QStringLiteral("end.")};
+  for (const char* name : {"data", "lock"}) {
+    SCOPED_TRACE(name);
+    LinkText(unit);
+    TCodeItem* field = Member(QStringLiteral("TPort"), QString::fromUtf8(name));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(Refusal([&] {
+                if (QString::fromUtf8(name) == u"data")
+                  CurrentLink()->Editor()->MoveItemDown(field);
+                else
+                  CurrentLink()->Editor()->MoveItemUp(field);
+              }),
+              QStringLiteral("Cannot move bad formatted or overlapping entities"));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+  }
+}
+
 // --- conditional compilation ------------------------------------------------------------------
 
 TEST_F(RealCodeEditingTest, ARenameChangesTheNameAloneInAHeadingWithDirectives) {

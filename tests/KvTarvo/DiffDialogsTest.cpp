@@ -17,6 +17,7 @@
 #include "KvTarvoTestSupport.h"
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestStrings.h"
 #include "support/gui/GuiTestSupport.h"
@@ -429,12 +430,17 @@ TEST_F(CustomDiffTest, MissingFilesAreRefusedLeftFirstInEveryMode) {
     QString Message;
   };
   const QString missing = Dir.File(QStringLiteral("Missing.pas"));
+  const QString fifo = Dir.File(QStringLiteral("Fifo.pas"));
+  ASSERT_TRUE(MakeFifo(fifo));
+  const TFifoWatch watch({fifo});
   const TCase cases[] = {
       {Left, QString(), QStringLiteral("File \"\" not found on disk")},
       {QStringLiteral("a.pas"), QStringLiteral("b.pas"), QStringLiteral("File \"a.pas\" not found on disk")},
       {Left, missing, QStringLiteral("File \"%1\" not found on disk").arg(missing)},
       {QString(), Right, QStringLiteral("File \"\" not found on disk")},
       {Dir.Path(), Right, QStringLiteral("File \"%1\" not found on disk").arg(Dir.Path())},
+      {Left, fifo, QStringLiteral("File \"%1\" is not a regular file").arg(fifo)},
+      {QStringLiteral("/dev/zero"), Right, QStringLiteral("File \"/dev/zero\" is not a regular file")},
   };
   for (int mode = 0; mode < 3; ++mode) {
     for (const TCase& c : cases) {
@@ -456,6 +462,7 @@ TEST_F(CustomDiffTest, MissingFilesAreRefusedLeftFirstInEveryMode) {
       EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("DiffFileLeft")).Count(), 0);
     }
   }
+  EXPECT_FALSE(watch.ReaderSeen()) << "the FIFO was opened for reading";
 }
 
 TEST_F(CustomDiffTest, OKRecordsBothHistoriesWhichLoadWhenShown) {

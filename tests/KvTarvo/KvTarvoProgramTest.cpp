@@ -21,6 +21,8 @@
 #include "World/Kyx.Messaging.Dialogs.h"
 #include "World/QtClipbrd.h"
 #include "World/VersRes.h"
+#include "support/ProgramRun.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -28,15 +30,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSplitter>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace kyx;
@@ -368,6 +373,87 @@ TEST_F(KvTarvoProgramTest, DroppedFilesGoByWhereTheyFell) {
   EXPECT_TRUE(event.isAccepted());
   EXPECT_EQ(Form()->LeftFileName(), b);
   EXPECT_EQ(Form()->RightFileName(), a);
+}
+
+// Names that stand for no regular file are never read: on the command line they are passed
+// over like missing files, dropped they are refused with a message.
+TEST_F(KvTarvoProgramTest, NamesThatAreNoRegularFilesAreNeverRead) {
+  TempDir dir;
+  const QString fifo = dir.File(QStringLiteral("fifo.pas"));
+  ASSERT_TRUE(MakeFifo(fifo));
+  const TFifoWatch watch({fifo});
+  const QString base = DiffFixture(QStringLiteral("Base.pas"));
+  Start({fifo, QStringLiteral("/dev/null"), base});
+  bool ran = RunModal([&] { ShowAndSettle(); },
+                      [&](QWidget* Dialog) {
+                        auto* dialog = qobject_cast<TCustomDiffForm*>(Dialog);
+                        ASSERT_NE(dialog, nullptr);
+                        EXPECT_EQ(dialog->FileLeft(), base);
+                        EXPECT_TRUE(dialog->FileRight().isEmpty());
+                        dialog->CancelBtn()->click();
+                      });
+  EXPECT_TRUE(ran);
+
+  // Dropped: the comparison fails with the message, which the window shows.
+  const QPoint tree = Form()->TreeView()->mapTo(Form(), QPoint(5, 5));
+  for (const QStringList& files : {QStringList{fifo, QStringLiteral("/dev/null")},
+                                   QStringList{base, QStringLiteral("/dev/null")}}) {
+    SCOPED_TRACE(files.join(u' ').toStdString());
+    try {
+      Form()->DropFiles(files, tree);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileStreamError& E) {
+      const QString refused = files[0] == base ? files[1] : files[0];
+      EXPECT_EQ(E.Message(), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(refused));
+    }
+  }
+  EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 0);
+  EXPECT_FALSE(watch.ReaderSeen()) << "the FIFO was opened for reading";
+  EXPECT_EQ(KindOf(fifo), TFileKind::Fifo);
+}
+
+// The program itself, started with a FIFO and with /dev/zero: its window comes up and waits
+// for the user within seconds (its main thread idles in the event loop) without ever having
+// the FIFO or the device open.
+TEST(KvTarvoProgram, StartsWithoutReadingAFifoOrADevice) {
+  TempDir dir;
+  const QString fifo = dir.File(QStringLiteral("fifo.pas"));
+  ASSERT_TRUE(MakeFifo(fifo));
+  const QString base = DiffFixture(QStringLiteral("Base.pas"));
+  const QList<QStringList> commandLines = {
+      {fifo, QStringLiteral("/dev/zero")}, {QStringLiteral("/dev/zero"), base}, {QStringLiteral("-F"), base, fifo}};
+  for (const QStringList& args : commandLines) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    QProcess process;
+    StartProgramIn(process, dir, QStringLiteral(KYX_TARVO_EXE), args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const qint64 pid = process.processId();
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer idle;  // since when the program has idled without a break
+    QString fault;
+    while (fault.isEmpty()) {
+      const QStringList open = OpenFilesOf(pid);
+      if (open.contains(fifo) || open.contains(QStringLiteral("/dev/zero")))
+        fault = QStringLiteral("it opened ") + open.join(u' ');
+      else if (ReleaseFifoReader(fifo))
+        fault = QStringLiteral("it waited for the FIFO");
+      else if (process.state() != QProcess::Running)
+        fault = QStringLiteral("it ended: ") + QString::fromUtf8(process.readAllStandardError());
+      else if (!IdlesInEventLoop(pid))
+        idle.invalidate();
+      else if (!idle.isValid())
+        idle.start();
+      else if (idle.elapsed() >= 1000)
+        break;  // up and waiting for the user
+      if (clock.elapsed() > 30000) fault = QStringLiteral("it did not come to rest within 30 s");
+      QThread::msleep(20);
+    }
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    process.kill();
+    process.waitForFinished(10000);
+  }
+  EXPECT_EQ(KindOf(fifo), TFileKind::Fifo);
 }
 
 TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {

@@ -1,6 +1,7 @@
 // kyx-host's window without an add-in: units as tabs, closing, the editor's keys on the host's
 // one key path with its undo and redo, a shortcut shown in a menu run once per key press, and
-// add-in load errors.
+// add-in load errors; the editor used as a person uses it (clicks, typing, scrolling, saving,
+// quitting with unsaved edits).
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
@@ -21,7 +22,9 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@ namespace {
 using namespace kyx::ota;
 using namespace kyx::ota::host;
 using kyx::kyxhost::TKyxHostWindow;
+using kyx::ota::host::THostEditControl;
 
 const QByteArray HostUnitText = "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n";
 
@@ -369,6 +373,179 @@ TEST_F(KyxHostWindowTest, ADockFormShownAtQuitIsShownAgainAfterRestart) {
   SaveScreenshot(Again.MainWindow(), QStringLiteral("kyx-host-restored-desktop"));
   Supports<INTAServices>(Restarted.Services())->UnregisterDockableForm(Registered);
   Restarted.ShutDown();
+}
+
+// A long unit with LF line ends: line N (from 1) is "  Line N;" with N in four digits.
+QByteArray LongUnit(int Lines) {
+  QByteArray Text;
+  for (int N = 1; N <= Lines; ++N) Text += QStringLiteral("  Line %1;\n").arg(N, 4, 10, QLatin1Char('0')).toLatin1();
+  return Text;
+}
+
+// The lines of Bytes split at LF (the fixture's line ends).
+QList<QByteArray> LfLines(const QByteArray& Bytes) { return Bytes.split('\n'); }
+
+class KyxHostEditorTest : public KyxHostWindowTest {
+ protected:
+  THostEditControl* Control() const { return Host.Ui().EditWindow()->EditControl(); }
+  TOTAEditPos Cursor() const { return Top()->TopView()->CursorPos(); }
+  // A click just right of the boundary before edit position Pos.
+  void ClickAt(const TOTAEditPos& Pos, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    const QFontMetrics Metrics(Control()->EditorFont());
+    const QPoint Point = Control()->PointOf(Pos) - QPoint(Metrics.horizontalAdvance(QLatin1Char('M')) / 2 - 1, 0);
+    QTest::mouseClick(Control()->viewport(), Qt::LeftButton, Modifiers, Point);
+  }
+  std::string Line(int LineNo) const {
+    const auto Lines = LfLines(QByteArray::fromStdString(Host.BufferBytes(Top())));
+    return LineNo >= 1 && LineNo <= Lines.size() ? Lines[LineNo - 1].toStdString() : std::string("<none>");
+  }
+};
+
+TEST_F(KyxHostEditorTest, AUserEditsScrollsAndSavesAndTheFileKeepsItsLineEnds) {
+  const QByteArray Original = LongUnit(500);
+  OpenUnit(QStringLiteral("Long.pas"), Original);
+  ASSERT_EQ(QApplication::focusWidget(), Control());
+  // The views show what the editor has room for.
+  EXPECT_EQ(Top()->TopView()->VisibleRows(), Control()->viewport()->height() / QFontMetrics(Control()->EditorFont()).height());
+
+  // A click places the cursor; typing goes there.
+  ClickAt({3, 12});
+  EXPECT_EQ(Cursor().Line, 12);
+  EXPECT_EQ(Cursor().Col, 3);
+  QTest::keyClicks(Control(), QStringLiteral("Word "));
+  EXPECT_EQ(Line(12), "  Word Line 0012;");
+  // Enter breaks the line with the file's LF and keeps the indentation; Backspace joins again.
+  QTest::keyClick(Control(), Qt::Key_Return);
+  EXPECT_EQ(Line(12), "  Word ");
+  EXPECT_EQ(Line(13), "  Line 0012;");
+  EXPECT_EQ(Cursor().Line, 13);
+  EXPECT_EQ(Cursor().Col, 3);
+  QTest::keyClick(Control(), Qt::Key_Backspace);
+  QTest::keyClick(Control(), Qt::Key_Backspace);
+  QTest::keyClick(Control(), Qt::Key_Backspace);
+  EXPECT_EQ(Line(12), "  Word Line 0012;");
+  EXPECT_EQ(Line(13), "  Line 0013;");
+  // Delete takes the character at the cursor: "L".
+  QTest::keyClick(Control(), Qt::Key_Delete);
+  EXPECT_EQ(Line(12), "  Word ine 0012;");
+  // Arrows and End move the cursor; Shift extends the block, and typing replaces it.
+  QTest::keyClick(Control(), Qt::Key_End);
+  QTest::keyClick(Control(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(Top()->TopView()->Block()->Text(), QStringLiteral(";"));
+  QTest::keyClicks(Control(), QStringLiteral("!"));
+  EXPECT_EQ(Line(12), "  Word ine 0012!");
+
+  // The wheel scrolls; the scroll bar scrolls to line 400; a click there places the cursor.
+  const QPoint Middle = Control()->viewport()->rect().center();
+  QWheelEvent Wheel(Middle, Control()->viewport()->mapToGlobal(Middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Control()->viewport(), &Wheel);
+  EXPECT_GT(Top()->TopView()->TopPos().Line, 1);
+  Control()->verticalScrollBar()->setValue(395);
+  EXPECT_EQ(Top()->TopView()->TopPos().Line, 396);
+  ClickAt({7, 400});
+  EXPECT_EQ(Cursor().Line, 400);
+  QTest::keyClicks(Control(), QStringLiteral("X"));
+  EXPECT_EQ(Line(400), "  LineX 0400;");
+  EXPECT_EQ(Top()->TopView()->TopPos().Line, 396) << "the view stayed where the user scrolled";
+  // Page Down and Ctrl+End reach the end; the view follows the cursor.
+  QTest::keyClick(Control(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Cursor().Line, 501);
+  EXPECT_GE(Top()->TopView()->TopPos().Line + Top()->TopView()->VisibleRows() - 1, 501);
+  EXPECT_EQ(Control()->verticalScrollBar()->value(), Top()->TopView()->TopPos().Line - 1);
+
+  // Ctrl+S in the editor saves: the file has the edits and keeps its LF line ends.
+  Window->Refresh();
+  EXPECT_EQ(Window->Tabs()->tabText(0), QStringLiteral("Long.pas *"));
+  QTest::keyClick(Control(), Qt::Key_S, Qt::ControlModifier);
+  QByteArray Expected = Original;
+  Expected.replace("  Line 0012;\n", "  Word ine 0012!\n");
+  Expected.replace("  Line 0400;\n", "  LineX 0400;\n");
+  EXPECT_EQ(Dir.Read(QStringLiteral("Long.pas")), Expected);
+  EXPECT_FALSE(Dir.Read(QStringLiteral("Long.pas")).contains('\r'));
+  EXPECT_FALSE(Top()->IsModified());
+  EXPECT_EQ(Window->Tabs()->tabText(0), QStringLiteral("Long.pas"));
+
+  // Undo takes the typing back, one key at a time, and puts the cursor there.
+  QTest::keyClick(Control(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Line(400), "  Line 0400;");
+  EXPECT_EQ(Cursor().Line, 400);
+  EXPECT_TRUE(Top()->IsModified());
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-editor-scrolled"));
+  EXPECT_TRUE(Host.Failures().isEmpty()) << Host.Failures().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KyxHostEditorTest, TheEditorShowsTheCaretTheBlockAndTheLineNumbers) {
+  OpenUnit(QStringLiteral("Unit1.pas"), LongUnit(60));
+  ClickAt({3, 4});
+  for (int I = 0; I < 3; ++I) QTest::keyClick(Control(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(Control(), Qt::Key_End, Qt::ShiftModifier);
+  const auto Block = Top()->TopView()->Block();
+  ASSERT_TRUE(Block->IsValid());
+  EXPECT_EQ(Block->StartingRow(), 4);
+  EXPECT_EQ(Block->StartingColumn(), 3);
+  EXPECT_EQ(Block->EndingRow(), 7);
+  EXPECT_EQ(Block->Text(), QStringLiteral("Line 0004;\n  Line 0005;\n  Line 0006;\n  Line 0007;"));
+  // The gutter shows the numbers of the visible lines.
+  ASSERT_NE(Control()->Gutter(), nullptr);
+  EXPECT_TRUE(Control()->Gutter()->isVisible());
+  EXPECT_GT(Control()->Gutter()->width(), 2 * QFontMetrics(Control()->EditorFont()).horizontalAdvance(QLatin1Char('9')));
+  // The block is drawn in the highlight colour, the text before it is not.
+  const QImage Image = Control()->viewport()->grab().toImage();
+  // Corners of cells, off the glyphs.
+  const QFontMetrics Metrics(Control()->EditorFont());
+  const QPoint Corner(Metrics.horizontalAdvance(QLatin1Char('M')) / 2 - 1, Metrics.height() / 2 - 1);
+  const QPoint InBlock = Control()->PointOf({4, 5}) - Corner;
+  const QPoint BeforeBlock = Control()->PointOf({1, 4}) - Corner;
+  EXPECT_EQ(Image.pixelColor(InBlock), Control()->palette().color(QPalette::Highlight));
+  EXPECT_NE(Image.pixelColor(BeforeBlock), Control()->palette().color(QPalette::Highlight));
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-editor"));
+  // A plain move drops the block.
+  QTest::keyClick(Control(), Qt::Key_Up);
+  EXPECT_FALSE(Block->IsValid());
+}
+
+TEST_F(KyxHostEditorTest, QuittingWithAModifiedUnitAsksAndCancelKeepsTheWindow) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  QTest::keyClicks(Control(), QStringLiteral("abc"));
+  QStringList Asked;
+  Window->AskSave = [&](const QString& Name) {
+    Asked << QFileInfo(Name).fileName();
+    return TKyxHostWindow::TSaveAnswer::Cancel;
+  };
+  // Closing the main window asks, and Cancel keeps it open with the edits.
+  Window->MainWindow()->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Asked.isEmpty(); }, 2000));
+  EXPECT_EQ(Asked, QStringList{QStringLiteral("Unit1.pas")});
+  EXPECT_TRUE(Window->MainWindow()->isVisible());
+  EXPECT_FALSE(Window->Quit());
+  EXPECT_EQ(Asked.size(), 2);
+  EXPECT_TRUE(Top()->IsModified());
+  EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText);
+  // Discard quits and writes nothing.
+  Window->AskSave = [&](const QString&) { return TKyxHostWindow::TSaveAnswer::Discard; };
+  EXPECT_TRUE(Window->Quit());
+  EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText);
+}
+
+TEST_F(KyxHostEditorTest, SaveAsWritesTheNewFileInTheOldEncodingAndRenamesTheTab) {
+  // Latin-1 (not valid UTF-8), CR LF line ends.
+  const QByteArray Latin1("unit Caf\xE9;\r\n\r\nend.\r\n");
+  OpenUnit(QStringLiteral("Cafe.pas"), Latin1);
+  EXPECT_EQ(Line(1), "unit Caf\xC3\xA9;\r") << "the buffer holds UTF-8";
+  QTest::keyClick(Control(), Qt::Key_End);
+  QTest::keyClick(Control(), Qt::Key_Return);
+  QTest::keyClicks(Control(), QStringLiteral("uses"));
+  EXPECT_TRUE(Window->SaveCurrentAs(Dir.File(QStringLiteral("Cafe2.pas"))));
+  EXPECT_EQ(Dir.Read(QStringLiteral("Cafe2.pas")), QByteArray("unit Caf\xE9;\r\nuses\r\n\r\nend.\r\n"));
+  EXPECT_EQ(Dir.Read(QStringLiteral("Cafe.pas")), Latin1);
+  EXPECT_EQ(Top()->FileName(), Dir.File(QStringLiteral("Cafe2.pas")));
+  EXPECT_EQ(Window->Tabs()->tabText(0), QStringLiteral("Cafe2.pas"));
+  // Saving onto another open unit's file is refused.
+  const QString Other = OpenUnit(QStringLiteral("Other.pas"));
+  Window->Tabs()->setCurrentIndex(0);
+  EXPECT_FALSE(Window->SaveCurrentAs(Other));
+  EXPECT_EQ(Dir.Read(QStringLiteral("Other.pas")), HostUnitText);
 }
 
 TEST(KyxHostDefaultAddinTest, TheDefaultAddinIsKyxBDS23BesideTheProgram) {

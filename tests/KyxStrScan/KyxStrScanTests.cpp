@@ -3,6 +3,7 @@
 #include "Common/RegUtils.h"
 #include "Platform/Windows/Registry.h"
 #include "support/ProgramRun.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,10 @@ protected:
     return Name;
   }
 
-  TRunResult Run(const QStringList& Args) const {
-    const test::TProgramOutput out = test::RunProgramIn(FDir, QStringLiteral(KYX_STRSCAN_EXE), Args);
+  // A run that takes longer than TimeoutSeconds is killed and fails the test.
+  TRunResult Run(const QStringList& Args, int TimeoutSeconds = 120) const {
+    const test::TProgramOutput out =
+        test::RunProgramIn(FDir, QStringLiteral(KYX_STRSCAN_EXE), Args, TimeoutSeconds * 1000);
     return TRunResult{out.ExitCode, out.Lines, out.Errors};
   }
 
@@ -199,6 +202,45 @@ TEST_F(KyxStrScanTest, TheWizardsSettingsDecideWhatCounts) {
   r = Run({sample});
   EXPECT_EQ(Results(r), QStringList{QStringLiteral("Sample.pas  contains 6 hard coded strings (5 unique strings)")});
   EXPECT_EQ(r.Errors.count(QStringLiteral("is not a valid value for LineFilter")), 1) << r.Errors.toStdString();
+}
+
+// A FIFO, a device or a folder named as a source file is reported and passed over without
+// being read; as the list file or the output file it ends the run. Every run ends within
+// seconds, and the FIFO is neither read nor replaced.
+TEST_F(KyxStrScanTest, NamesThatAreNoRegularFilesAreNeverRead) {
+  WriteSettings();
+  const QString repeated = Fixture(QStringLiteral("Repeated.pas"));
+  const QString fifo = FDir.File(QStringLiteral("fifo.pas"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  const test::TFifoWatch watch({fifo});
+  constexpr int Seconds = 30;
+
+  TRunResult r = Run({repeated, QStringLiteral("fifo.pas"), QStringLiteral("/dev/zero")}, Seconds);
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(Results(r), (QStringList{QStringLiteral("File \"/dev/zero\" is not a regular file"),
+                                     QStringLiteral("File \"fifo.pas\" is not a regular file"),
+                                     QStringLiteral("Repeated.pas  contains 3 hard coded strings (1 unique strings)")}));
+
+  const struct {
+    QStringList Args;
+    QString Message;
+  } fatal[] = {
+      {{QStringLiteral("-filesfifo.pas")}, QStringLiteral("File list \"fifo.pas\" is not a regular file")},
+      {{QStringLiteral("-files/dev/zero")}, QStringLiteral("File list \"/dev/zero\" is not a regular file")},
+      {{repeated, QStringLiteral("-outputfifo.pas")},
+       QStringLiteral("Cannot create file \"fifo.pas\". Not a regular file")},
+      {{repeated, QStringLiteral("-output/dev/stdout")},
+       QStringLiteral("Cannot create file \"/dev/stdout\". Not a regular file")},
+  };
+  for (const auto& c : fatal) {
+    SCOPED_TRACE(c.Args.join(u' ').toStdString());
+    r = Run(c.Args, Seconds);
+    EXPECT_EQ(r.ExitCode, 255);
+    EXPECT_EQ(Results(r), (QStringList{SFatal, c.Message}));
+  }
+  EXPECT_FALSE(watch.ReaderSeen()) << "the FIFO was opened for reading";
+  EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
+  EXPECT_EQ(test::FolderEntries(FDir.Path()).filter(QStringLiteral("fifo")), QStringList{QStringLiteral("fifo.pas")});
 }
 
 TEST_F(KyxStrScanTest, SourceFilesInAnyEncodingAreRead) {

@@ -117,7 +117,6 @@ TEST_F(EditWindowTest, LocalMenuRunsOnPopupOncePerShowing) {
 }
 
 TEST_F(EditWindowTest, EditControlPaintsTabsMultiByteCharactersCaretAndBlock) {
-  Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), false);  // the text at the left edge
   Host.SetTabStops(QStringLiteral("3 5"));  // every two columns
   const auto Buffer = Host.OpenBuffer(QStringLiteral("/work/Unit1.pas"),
                                       "unit Unit1;\n\ninterface\n\nprocedure Größe;\n\nimplementation\n\n"
@@ -142,12 +141,15 @@ TEST_F(EditWindowTest, EditControlPaintsTabsMultiByteCharactersCaretAndBlock) {
   ASSERT_EQ(Metrics.horizontalAdvance(QStringLiteral("€")), Cell);
   const int WideCells = (Metrics.horizontalAdvance(QStringLiteral("∰")) + Cell - 1) / Cell;
   ASSERT_GT(WideCells, 1) << "the fixture needs a character wider than a cell";
+  // In the control's coordinates: the viewport sits right of the line-number gutter.
+  const QPoint Origin = Control->viewport()->geometry().topLeft();
+  ASSERT_GT(Origin.x(), 0) << "no gutter";
   const QPoint Caret = Control->CaretPosition();
-  EXPECT_EQ(Caret.x(), (4 + 10 + WideCells + 1) * Cell + 2);
-  EXPECT_EQ(Caret.y(), 11 * Metrics.height());
+  EXPECT_EQ(Caret.x() - Origin.x(), (4 + 10 + WideCells + 1) * Cell + 2);
+  EXPECT_EQ(Caret.y() - Origin.y(), 11 * Metrics.height());
   SaveScreenshot(Host.Ui().EditWindow(), QStringLiteral("THostEditWindow-selection"));
   // The block is painted in the highlight colour under "W", not before it.
-  const QImage Image = Control->grab().toImage();
+  const QImage Image = Control->viewport()->grab().toImage();
   const int CellWidth = Metrics.horizontalAdvance(QLatin1Char('M'));
   const int Y = 11 * Metrics.height() + 1;
   EXPECT_EQ(Image.pixelColor(2 + 4 * CellWidth + 1, Y), Control->palette().color(QPalette::Highlight));

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -436,6 +438,92 @@ TEST_F(EditWindowsAndDockingTest, GutterMovesTextAndCaretRight) {
   Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), true);
   Host.SetEnvironmentOption(QStringLiteral("GutterWidth"), 0);
   EXPECT_EQ(Control->CaretPosition().x(), 2);
+}
+
+TEST_F(EditWindowsAndDockingTest, GutterOptionsGovernTheLineNumberGutter) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("/work/U.pas"), "unit U;\n\ninterface\n\nend.\n");
+  THostEditWindow* Window = Host.Ui().EditWindow();
+  auto* Control = Window->EditControl();
+  Window->show();
+  struct TCase {
+    const char* Step;
+    bool Visible;
+    int Width;
+    int Expected;  // the gutter's width, 0: no gutter
+  };
+  for (const TCase& Case : {TCase{"shown, 30 wide", true, 30, 30}, TCase{"hidden", false, 30, 0}, TCase{"shown, 48 wide", true, 48, 48},
+                            TCase{"shown, no width", true, 0, 0}}) {
+    SCOPED_TRACE(Case.Step);
+    Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), Case.Visible);
+    Host.SetEnvironmentOption(QStringLiteral("GutterWidth"), Case.Width);
+    QCoreApplication::processEvents();  // the control lays out after a change, queued
+    EXPECT_EQ(Control->Gutter()->isHidden(), Case.Expected == 0);
+    if (Case.Expected > 0) EXPECT_EQ(Control->Gutter()->width(), Case.Expected);
+    // The text starts right of the gutter; the caret is where the add-in computes it.
+    EXPECT_EQ(Control->viewport()->geometry().left(), Case.Expected);
+    EXPECT_EQ(Control->CaretPosition().x(), Case.Expected + 2);
+  }
+  Window->hide();
+}
+
+TEST_F(EditWindowsAndDockingTest, TwoEditWindowsOnOneBufferKeepTheirOwnCaretAndScroll) {
+  std::string Text;
+  for (int N = 1; N <= 200; ++N) Text += "  Line " + std::to_string(N) + ";\n";
+  const auto A = Host.OpenBuffer(QStringLiteral("/work/Long.pas"), Text);
+  THostEditWindow* Main = Host.Ui().EditWindow();
+  const auto MainView = A->TopView();
+  THostEditWindow* Second = Host.Ui().OpenEditWindow(A);
+  ASSERT_NE(Second, nullptr);
+  const auto SecondView = A->TopView();
+  ASSERT_NE(SecondView, MainView);
+  for (THostEditWindow* Window : {Main, Second}) {
+    Window->resize(520, 400);
+    Window->show();
+  }
+  QCoreApplication::processEvents();
+  auto* MainControl = Main->EditControl();
+  auto* SecondControl = Second->EditControl();
+  const auto Click = [](kyx::ota::host::THostEditControl* Control, const TOTAEditPos& Pos) {
+    QTest::mouseClick(Control->viewport(), Qt::LeftButton, {}, Control->PointOf(Pos));
+    QCoreApplication::processEvents();
+  };
+
+  // A click and typing in the second window move and edit at its own caret only.
+  MainView->SetCursorPos({1, 3});
+  Click(SecondControl, {3, 12});
+  EXPECT_EQ(SecondView->CursorPos(), (TOTAEditPos{3, 12}));
+  EXPECT_EQ(MainView->CursorPos(), (TOTAEditPos{1, 3}));
+  QTest::keyClicks(SecondControl, QStringLiteral("ab"));
+  EXPECT_EQ(QByteArray::fromStdString(Host.BufferBytes(A)).split('\n').value(11), QByteArray("  abLine 12;"));
+  EXPECT_EQ(SecondView->CursorPos(), (TOTAEditPos{5, 12}));
+  EXPECT_EQ(MainView->CursorPos(), (TOTAEditPos{1, 3}));
+
+  // Scrolling the second window moves its top line only; each control's scroll bar follows its view.
+  SecondControl->verticalScrollBar()->setValue(100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(SecondView->TopPos().Line, 101);
+  EXPECT_EQ(MainView->TopPos().Line, 1);
+  EXPECT_EQ(MainControl->verticalScrollBar()->value(), 0);
+
+  // A click in the main window makes its view the top one and moves its caret; keys then go there.
+  Click(MainControl, {1, 5});
+  EXPECT_EQ(Editors()->TopView(), MainView);
+  EXPECT_EQ(Host.Ui().CurrentEditWindow(), Main);
+  QTest::keyClick(MainControl, Qt::Key_Down);
+  EXPECT_EQ(MainView->CursorPos(), (TOTAEditPos{1, 6}));
+  EXPECT_EQ(SecondView->CursorPos(), (TOTAEditPos{5, 12}));
+  EXPECT_EQ(SecondView->TopPos().Line, 101);
+  // Page Down in the main window scrolls the main window, not the second.
+  for (int Page = 0; Page < 3; ++Page) QTest::keyClick(MainControl, Qt::Key_PageDown);
+  QCoreApplication::processEvents();
+  EXPECT_GT(MainView->TopPos().Line, 1);
+  EXPECT_EQ(MainControl->verticalScrollBar()->value(), MainView->TopPos().Line - 1);
+  EXPECT_EQ(SecondView->TopPos().Line, 101);
+  EXPECT_EQ(SecondControl->verticalScrollBar()->value(), 100);
+  // Each window paints its own caret: the second one's on line 12 is scrolled away there.
+  EXPECT_LT(SecondControl->CaretPosition().y(), 0);
+  EXPECT_GE(MainControl->CaretPosition().y(), 0);
+  for (THostEditWindow* Window : {Main, Second}) Window->hide();
 }
 
 TEST_F(EditWindowsAndDockingTest, CodePanelScreenshotShowsSearchBoxButtonGutterAndCaret) {

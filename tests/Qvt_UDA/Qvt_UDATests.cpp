@@ -2,6 +2,7 @@
 // files, the command-line errors and the exit codes. Every run has its own registry stand-in
 // and data folders.
 #include "support/ProgramRun.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestStrings.h"
 
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <ostream>
+
+#include <unistd.h>
 
 using namespace kyx;
 
@@ -188,6 +191,72 @@ TEST_F(QvtUdaTest, AnOutputFileThatCannotBeWrittenFails) {
   EXPECT_EQ(r.ExitCode, 2);
   ASSERT_EQ(r.Lines.size(), 1);
   EXPECT_TRUE(r.Lines[0].startsWith(QStringLiteral("Error: "))) << r.Lines[0].toStdString();
+}
+
+// A report pointed at a FIFO, at the streams of the process, below a folder that cannot be
+// written or at a regular file: the first ones are refused with exit code 2, nothing is made or
+// replaced and the FIFO stays a FIFO; the regular file is replaced.
+TEST_F(QvtUdaTest, OnlyARegularFileTakesTheReport) {
+  const QString fifo = FDir.File(QStringLiteral("out/fifo"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  // A folder this process cannot write; a process that may write anywhere gets /proc instead.
+  QString locked = FDir.File(QStringLiteral("locked/x")).chopped(2);
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  if (::access(QFile::encodeName(locked).constData(), W_OK) == 0) locked = QStringLiteral("/proc");
+  const QString regular = FDir.Write(QStringLiteral("out/regular.txt"), "old report");
+  struct TCase {
+    QString Output;
+    QString Reason;  // empty: the report is written
+  };
+  const QList<TCase> cases = {
+      {fifo, QStringLiteral("Not a regular file")},
+      {QStringLiteral("/dev/stdout"), QStringLiteral("Not a regular file")},
+      {locked + QStringLiteral("/uses.txt"), QStringLiteral("*")},  // the system's reason
+      {regular, QString()},
+  };
+  const QStringList before = test::FolderEntries(FDir.File(QStringLiteral("out")));
+  for (const char* type : {"-uses", "-cycles", "-ldp"}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(type) + " " + c.Output.toStdString());
+      const test::TFifoWatch watch({fifo});
+      const TRunResult r = Run({Project(), QString::fromLatin1(type), c.Output});
+      if (c.Reason.isEmpty()) {
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.Lines, QStringList{SReportedSample});
+        EXPECT_NE(FDir.Read(QStringLiteral("out/regular.txt")), QByteArray("old report"));
+        continue;
+      }
+      EXPECT_EQ(r.ExitCode, 2);
+      ASSERT_EQ(r.Lines.size(), 1) << r.Lines.join(u'|').toStdString();
+      const QString prefix = QStringLiteral("Error: Cannot create file \"%1\". ").arg(c.Output);
+      EXPECT_TRUE(r.Lines[0].startsWith(prefix)) << r.Lines[0].toStdString();
+      if (c.Reason != u"*") {
+        EXPECT_EQ(r.Lines[0].mid(prefix.size()), c.Reason);
+      }
+      EXPECT_FALSE(watch.ReaderSeen());
+      EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
+      if (c.Output.startsWith(locked)) {
+        EXPECT_FALSE(QFileInfo::exists(c.Output)) << "made";
+      }
+      EXPECT_EQ(test::FolderEntries(FDir.File(QStringLiteral("out"))), before);
+      EXPECT_TRUE(test::FolderEntries(locked).filter(QStringLiteral("uses.txt")).isEmpty());
+    }
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A project file that is no regular file is never read.
+TEST_F(QvtUdaTest, AProjectFileThatIsNoRegularFileIsRefused) {
+  const QString fifo = FDir.File(QStringLiteral("project.kvdep"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  const test::TFifoWatch watch({fifo});
+  for (const QString& project : {fifo, QStringLiteral("/dev/zero")}) {
+    const TRunResult r = Run({project, QStringLiteral("-uses"), QStringLiteral("u.txt")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Lines, QStringList{QStringLiteral("Dependency Project file is not a regular file: ") + project});
+  }
+  EXPECT_FALSE(watch.ReaderSeen());
+  EXPECT_FALSE(QFileInfo::exists(FDir.File(QStringLiteral("u.txt"))));
 }
 
 // A unit that cannot be read is reported on the error output; the report is still written.

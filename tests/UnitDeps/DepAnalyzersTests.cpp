@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/Registry.h"
 #include "World/Kyx.Messaging.h"
+#include "World/Kyx.StringList.Helper.h"
 #include "support/TempDir.h"
 #include "UnitDepsTestSupport.h"
 
@@ -501,6 +502,38 @@ TEST_F(SmallProject, MalformedClauseKeepsTheEntriesReadBeforeIt) {
   // "B in C" lacks the string: the clause ends before B; "G as 'x'" ends the second one
   // after E; "I J" lacks the comma.
   EXPECT_EQ(Intf("P"), (QStringList{"A", "E", "I"}));
+}
+
+// A uses list holds each name once, without regard to case, spelled as it came first, in
+// alphabetical order; a later clause of the same section adds to it.
+TEST_F(SmallProject, UsesListsKeepTheFirstSpellingOfEachName) {
+  Write(QStringLiteral("P.dpr"), "program P; uses Zeta, alpha, ALPHA, Beta, zeta; uses BETA, Gamma, a.b; begin end.");
+  Analyze(QStringLiteral("P.dpr"));
+  EXPECT_EQ(Intf("P"), (QStringList{"a.b", "alpha", "Beta", "Gamma", "Zeta"}));
+}
+
+// Clauses of thousands of names, many of them again in another case, give exactly the list
+// that adding every name in turn to the list gives.
+TEST_F(SmallProject, LongClausesGiveTheListOfAddingEachNameInTurn) {
+  TUniqueStringList expected(false);
+  QByteArray text = "program P;";
+  int next = 0;
+  for (int clause = 0; clause < 2; ++clause) {
+    text += "\nuses ";
+    for (int i = 0; i < 3000; ++i, ++next) {
+      QString name = QStringLiteral("Unit%1x").arg((next * 7919) % 2000);
+      if (next % 3 == 1) name = name.toUpper();
+      if (i > 0) text += ", ";
+      text += name.toUtf8();
+      expected.Add(name);
+    }
+    text += ";";
+  }
+  text += "\nbegin end.";
+  Write(QStringLiteral("P.dpr"), text);
+  Analyze(QStringLiteral("P.dpr"));
+  EXPECT_EQ(Intf("P"), Lines(&expected));
+  EXPECT_EQ(Module("P")->IntfDep()->Count(), 2000);
 }
 
 TEST_F(SmallProject, AliasesApplyBeforeAnyFileIsLookedFor) {

@@ -18,6 +18,8 @@
 #include "World/ConfigStore.h"
 #include "World/Kyx.Messaging.h"
 #include "World/Timers.h"
+#include "World/AppExceptions.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -121,6 +123,68 @@ protected:
   std::unique_ptr<THostWindow> FWindow;
   TDepgrafFrame* F = nullptr;
 };
+
+// A long root file name is shown on one line, elided to the panel's width, and does not make
+// the window wider; the whole name is in the tool tip.
+TEST_F(DepgrafFrame, ALongRootFileIsElidedOnOneLine) {
+  test::TempDir dir;
+  QString root = QStringLiteral("/srv/projects");
+  while (root.size() < 600) root += QStringLiteral("/a-rather-long-folder-name");
+  root += QStringLiteral("/Root.dpr");
+  const QString project = dir.Write(QStringLiteral("long.kvdep"), "[Project]\r\nRootFile=" + root.toUtf8() + "\r\n");
+  FWindow->resize(900, 500);
+  FWindow->show();
+  F->Reopen(project);
+  ProcessEvents();
+  const QString full = QStringLiteral("Analyzed file: ") + root;
+  EXPECT_EQ(F->StatusText(2), full);
+  QLabel* panel = nullptr;
+  for (QLabel* label : F->findChild<QWidget*>(QStringLiteral("sbMain"))->findChildren<QLabel*>())
+    if (label->toolTip() == full) panel = label;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Analyzed file: /srv/"))) << panel->text().toStdString();
+  EXPECT_TRUE(panel->text().contains(QChar(0x2026))) << "elided";
+  EXPECT_TRUE(panel->text().endsWith(QStringLiteral("/Root.dpr")));
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+  EXPECT_LT(panel->height(), 2 * panel->fontMetrics().height());
+  EXPECT_LE(panel->geometry().right(), F->width());
+  EXPECT_LT(FWindow->minimumSizeHint().width(), 900);
+  EXPECT_EQ(FWindow->width(), 900);
+  test::SaveScreenshot(FWindow.get(), QStringLiteral("TDepgrafFrame-long-root-file"));
+  // Wider, the panel shows more of the name.
+  const int shown = panel->text().size();
+  FWindow->resize(1400, 500);
+  ProcessEvents();
+  EXPECT_GT(panel->text().size(), shown);
+}
+
+// A project named in the open dialog that is no regular file is refused with a message; a
+// project saved over a FIFO fails with a message and leaves the FIFO; the frame goes on.
+TEST_F(DepgrafFrame, ProjectFilesThatAreNoRegularFilesAreRefused) {
+  test::TempDir dir;
+  const QString fifo = dir.File(QStringLiteral("project.kvdep"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  const test::TFifoWatch watch({fifo});
+  QStringList errors;
+  const TExceptionEvent previous =
+      SetApplicationExceptionHandler([&](const std::exception& E) { errors << ExceptionMessage(E); });
+  OpenSample();
+  F->OnOpenDialog = [&] { return fifo; };
+  F->actOpen->trigger();
+  ProcessEvents();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(fifo)});
+  EXPECT_EQ(F->ProjectFileName(), SampleProject()) << "the open project stays";
+
+  F->OnSaveDialog = [&](const QString&, const QString&) { return fifo; };
+  F->actSaveAs->trigger();
+  ProcessEvents();
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_EQ(errors[1], QStringLiteral("Unable to write to %1. Not a regular file").arg(fifo));
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
+  EXPECT_FALSE(watch.ReaderSeen());
+  EXPECT_EQ(test::FolderEntries(dir.Path()), QStringList{QStringLiteral("project.kvdep")});
+}
 
 TEST_F(DepgrafFrame, OpeningAProjectAnalysesItAndShowsTheDefaultFilter) {
   OpenSample();

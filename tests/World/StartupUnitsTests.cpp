@@ -104,5 +104,21 @@ TEST_F(StartupSequenceTest, AFailingShutDownDoesNotStopTheOthers) {
   EXPECT_FALSE(sequence.Started());
 }
 
+// The step hook numbers each unit's start-up from 1 before it runs, units without a start-up
+// included, and a failing start-up has been numbered.
+TEST_F(StartupSequenceTest, TheStepHookNumbersEachUnitBeforeItsStartUp) {
+  static const auto Hook = [](std::size_t N) { Step("step " + std::to_string(N)); };
+  {
+    TStartupSequence sequence(Units(), Hook);
+    sequence.StartUp();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"step 1", "+A", "step 2", "step 3", "+C", "step 4", "+D"}));
+  }
+  Calls.clear();
+  FailingStartUp = "+C";
+  TStartupSequence failing(Units(), Hook);
+  EXPECT_THROW(failing.StartUp(), std::runtime_error);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"step 1", "+A", "step 2", "step 3", "+C", "-C", "-B", "-A"}));
+}
+
 }  // namespace
 }  // namespace kyx

@@ -290,6 +290,48 @@ TEST_F(AddinHostTest, TheSeattleBuildNamesItsIDEAndSavesUnderItsKeys) {
   PumpFor(500);
 }
 
+TEST_F(AddinHostTest, TheSnippetFileIsWrittenAtUnloadAndReadBackAtTheNextLoad) {
+  const auto StartAndEnd = [&] {
+    LoadAddin(23);
+    PumpUntil([&] { return !KyxMessages().isEmpty(); });
+    PumpFor(100);
+    EndAddin();
+  };
+  const auto ReadAll = [](const QString& Name) {
+    QFile File(Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  };
+  StartAndEnd();
+  const QString Snippets = FindFile(QStringLiteral("PascalCodeSnippets.xml"));
+  ASSERT_FALSE(Snippets.isEmpty());
+  EXPECT_TRUE(Snippets.contains(QStringLiteral("/data/"))) << Snippets.toStdString();
+  const QByteArray Written = ReadAll(Snippets);
+  for (const char* Line :
+       {"\t<snippet-type name=\"property-getter\">\r\n"
+        "\t\t<code-snippet name=\"Read Code\" code=\"Result := &lt;!FieldName!&gt;;\" state=\"predefined\"/>\r\n",
+        "\t<snippet-type name=\"property-setter\">\r\n"
+        "\t\t<code-snippet name=\"Write Code\" code=\"&lt;!FieldName!&gt; := &lt;!WriteParam!&gt;;\" "
+        "state=\"predefined\"/>\r\n",
+        "\t<snippet-type name=\"method-implementation\">\r\n"
+        "\t\t<code-snippet name=\"Default method body\" code=\"&lt;!DefaultMethodBody!&gt;\" state=\"predefined\"/>\r\n"
+        "\t\t<code-snippet name=\"Call inherited / base method\" code=\"&lt;!CallInheritedMethod!&gt;\" "
+        "state=\"predefined\"/>\r\n"})
+    EXPECT_TRUE(Written.contains(Line)) << Line << "\nin\n" << Written.toStdString();
+
+  // The user's own snippet, first in its type: read at the next load and written back as it was.
+  QByteArray Edited = Written;
+  const QByteArray Anchor = "\t\t<code-snippet name=\"Default method body\"";
+  ASSERT_TRUE(Edited.contains(Anchor));
+  Edited.replace(Anchor, "\t\t<code-snippet name=\"Mine\" code=\"inherited;\\Nbeep;\" state=\"custom\"/>\r\n" + Anchor);
+  {
+    QFile File(Snippets);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Edited);
+  }
+  StartAndEnd();
+  EXPECT_EQ(ReadAll(Snippets), Edited);
+}
+
 // kyx-host's window with the real add-in.
 class AddinHostWindowTest : public AddinHostTest {
  protected:
@@ -411,6 +453,28 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
   // Ctrl+Z in the editor is the host's undo.
   QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+}
+
+TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QByteArray Text = "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure P;\r\nbegin\r\n";
+  for (int N = 9; N <= 16; ++N) Text += QStringLiteral("  WriteLn(%1);\r\n").arg(N).toLatin1();
+  Text += "end;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit3.pas"), Text)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  PumpFor(50);
+  auto* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  // The user clicks into line 12 ("  WriteLn(12);") and presses the command's key.
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, Qt::NoModifier, Editor->PointOf({5, 12}));
+  ASSERT_EQ(Buffer->TopView()->CursorPos().Line, 12);
+  QTest::keyClick(Editor, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  QByteArray Expected = Text;
+  Expected.replace("  WriteLn(12);\r\n", "  WriteLn(12);\r\n  WriteLn(12);\r\n");
+  EXPECT_EQ(Bytes(Buffer), Expected);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-duplicated-line"));
 }
 
 TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {

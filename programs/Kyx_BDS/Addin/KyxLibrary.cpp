@@ -44,6 +44,8 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -89,9 +91,6 @@ namespace kyx {
 namespace {
 
 TDelphiIDEVersion GIDEVersion = HighBDSIDE;
-// How many units started; the shut-down undoes exactly these.
-std::size_t GUnitsStarted = 0;
-bool GStarted = false;
 // Whether the start-up installed the interactive services (a person uses the host).
 bool GInteractive = false;
 QStringList GRecordedShellOpens;
@@ -245,6 +244,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
     {"KyxModLinks", nullptr, &FinalizeKyxModLinks},
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
+    // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
+    {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
@@ -269,6 +270,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
     // The rename scope dialog as the editor of the rename scope data (editor type 901).
     {"Kyx.PascalIRScope.Form", &InitializeKyxPascalIRScopeForm, &FinalizeKyxPascalIRScopeForm},
+    // The cached forms of the entity editors, freed with their registry before the stores they
+    // read and before the forms layer goes.
+    {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
@@ -301,23 +305,14 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
 
-// Runs the shut-down of the first Count units backwards. A unit that raises is logged and the
-// others still run: the library is about to be unloaded.
-void ShutDownUnits(std::size_t Count) {
-  while (Count > 0) {
-    const TKyxLibraryUnit& Unit = Units[--Count];
-    GUnitsStarted = Count;
-    if (!Unit.ShutDown) continue;
-    try {
-      Unit.ShutDown();
-    } catch (const std::exception& E) {
-      OutputDebugStr(QStringLiteral("Shut-down of %1 failed: %2")
-                         .arg(QLatin1String(Unit.Name), QString::fromUtf8(E.what())),
-                     0);
-    } catch (...) {
-      OutputDebugStr(QStringLiteral("Shut-down of %1 failed").arg(QLatin1String(Unit.Name)), 0);
-    }
-  }
+// Unit k's start-up is start-up step k of LibraryStartupSequence.
+void NumberLibraryStep(std::size_t Step) { StartupStep(LibraryStartupSequence, int(Step)); }
+
+// Made on first use and never destroyed: the library's shut-down is FinalizeWizard's to run,
+// never a destructor's while the process or the library goes away.
+TStartupSequence& LibrarySequence() {
+  static TStartupSequence* Sequence = new TStartupSequence(Units, &NumberLibraryStep);
+  return *Sequence;
 }
 
 }  // namespace
@@ -325,31 +320,14 @@ void ShutDownUnits(std::size_t Count) {
 const std::vector<TKyxLibraryUnit>& KyxLibraryUnits() { return Units; }
 
 void KyxLibraryStartUp(TDelphiIDEVersion IDEVersion) {
-  if (GStarted) return;
+  if (LibrarySequence().Started()) return;
   GIDEVersion = IDEVersion;
-  GUnitsStarted = 0;
-  try {
-    for (const TKyxLibraryUnit& Unit : Units) {
-      StartupStep(LibraryStartupSequence, int(GUnitsStarted) + 1);
-      // A unit counts as started before its start-up runs: a start-up that raises half-way is
-      // undone by its shut-down, which takes back what was done and ignores what was not.
-      ++GUnitsStarted;
-      if (Unit.StartUp) Unit.StartUp();
-    }
-  } catch (...) {
-    ShutDownUnits(GUnitsStarted);
-    throw;
-  }
-  GStarted = true;
+  LibrarySequence().StartUp();
 }
 
-void KyxLibraryShutDown() {
-  if (!GStarted) return;
-  GStarted = false;
-  ShutDownUnits(GUnitsStarted);
-}
+void KyxLibraryShutDown() { LibrarySequence().ShutDown(); }
 
-bool KyxLibraryStarted() { return GStarted; }
+bool KyxLibraryStarted() { return LibrarySequence().Started(); }
 
 QStringList KyxRecordedShellOpens() { return GRecordedShellOpens; }
 

@@ -12,6 +12,8 @@
 
 #include "Common/Kyx.DelphiVersions.h"
 
+#include "World/StartupUnits.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -20,11 +22,7 @@ namespace kyx {
 
 // One unit of the start-up: its name, what its initialisation does and what undoes it (either
 // may be empty: a singleton made on first use needs no start-up, only a shut-down).
-struct TKyxLibraryUnit {
-  const char* Name;
-  void (*StartUp)();
-  void (*ShutDown)();
-};
+using TKyxLibraryUnit = TStartupUnit;
 
 // The units in start-up order (shut-down runs them backwards).
 const std::vector<TKyxLibraryUnit>& KyxLibraryUnits();

@@ -68,6 +68,8 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
   BuildMenus();
   BuildLayout();
   BindUndoKeys();
+  // The views show as many rows and columns as the editor has room for.
+  FHost.Ui().EditWindow()->EditControl()->SetViewSizeFollows(true);
   // Dock forms the add-in has the host make are docked beside the editor.
   qApp->installEventFilter(this);
   FRefreshTimer = new QTimer(this);
@@ -97,6 +99,12 @@ void TKyxHostWindow::BuildMenus() {
   Open->setShortcut(QKeySequence::Open);
   QAction* OpenProjectItem = File->addAction(QStringLiteral("Open &Project..."), this, &TKyxHostWindow::ChooseAndOpenProject);
   OpenProjectItem->setObjectName(QStringLiteral("FileOpenProjectItem"));
+  QAction* Save = File->addAction(QStringLiteral("&Save"), this, [this] { SaveCurrent(); });
+  Save->setObjectName(QStringLiteral("FileSaveItem"));
+  Save->setShortcut(QKeySequence::Save);
+  QAction* SaveAs = File->addAction(QStringLiteral("Save &As..."), this, &TKyxHostWindow::ChooseAndSaveAs);
+  SaveAs->setObjectName(QStringLiteral("FileSaveAsItem"));
+  SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   QAction* Close = File->addAction(QStringLiteral("&Close"), this, [this] { CloseCurrent(); });
   Close->setObjectName(QStringLiteral("FileCloseItem"));
   Close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -295,6 +303,7 @@ QWidget* TKyxHostWindow::NewEditWindow() {
   THostEditWindow* Window = FHost.Ui().OpenEditWindow(Buffer);
   if (Window == nullptr) return nullptr;
   Window->setWindowTitle(QStringLiteral("%1 - Kyx IDE host").arg(QFileInfo(Buffer->FileName()).fileName()));
+  Window->EditControl()->SetViewSizeFollows(true);
   Window->resize(640, 480);
   Window->show();
   FHost.Ui().FocusEditor(Window);
@@ -348,6 +357,61 @@ bool TKyxHostWindow::CloseCurrent() {
   return Closed;
 }
 
+bool TKyxHostWindow::SaveCurrent() {
+  const auto Buffer = TopBuffer(FHost);
+  const auto Modules = Supports<IOTAModuleServices>(FHost.Services());
+  const auto Module = Buffer && Modules ? Modules->FindModule(Buffer->FileName()) : nullptr;
+  if (!Module) return false;
+  const bool Saved = Module->Save();
+  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+  Refresh();
+  return Saved;
+}
+
+bool TKyxHostWindow::SaveCurrentAs(const QString& FileName) {
+  const auto Buffer = TopBuffer(FHost);
+  if (!Buffer) return false;
+  const QString Path = QFileInfo(FileName).absoluteFilePath();
+  // Another open unit's file is not overwritten from here.
+  if (Path.compare(Buffer->FileName(), Qt::CaseInsensitive) != 0)
+    for (const auto& Other : OpenBuffers(FHost))
+      if (Other->FileName().compare(Path, Qt::CaseInsensitive) == 0) {
+        ShowError(QStringLiteral("%1 is open; close it first.").arg(QFileInfo(Path).fileName()));
+        return false;
+      }
+  const bool Saved = FHost.SaveAs(Buffer, Path);
+  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Path));
+  FTabFiles.clear();  // the tab shows the new name
+  Refresh();
+  return Saved;
+}
+
+void TKyxHostWindow::ChooseAndSaveAs() {
+  const auto Buffer = TopBuffer(FHost);
+  if (!Buffer) return;
+  const QString File = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save As"), Buffer->FileName(),
+                                                    QStringLiteral("Pascal units (*.pas *.dpr *.dpk *.inc);;All files (*)"));
+  if (!File.isEmpty()) SaveCurrentAs(File);
+}
+
+bool TKyxHostWindow::SaveOrDiscardAll() {
+  const auto Modules = Supports<IOTAModuleServices>(FHost.Services());
+  for (const auto& Buffer : OpenBuffers(FHost)) {
+    const auto Module = Modules ? Modules->FindModule(Buffer->FileName()) : nullptr;
+    if (!Module || !Module->IsModified()) continue;
+    FHost.SwitchTo(Buffer);  // the user sees the unit asked about
+    Refresh();
+    const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
+    if (Answer == TSaveAnswer::Cancel) return false;
+    if (Answer == TSaveAnswer::Save && !Module->Save()) {
+      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      return false;
+    }
+  }
+  Refresh();
+  return true;
+}
+
 bool TKyxHostWindow::LoadAddin(const QString& FileName) {
   UnloadAddin();
   QString Error;
@@ -376,9 +440,12 @@ bool TKyxHostWindow::UnloadAddin() {
   return Left.isEmpty();
 }
 
-void TKyxHostWindow::Quit() {
+bool TKyxHostWindow::Quit() {
+  if (!SaveOrDiscardAll()) return false;
+  FQuitting = true;
   UnloadAddin();
   QCoreApplication::quit();
+  return true;
 }
 
 void TKyxHostWindow::Refresh() {
@@ -404,8 +471,6 @@ void TKyxHostWindow::Refresh() {
     if (Current >= 0 && FTabs->currentIndex() != Current) FTabs->setCurrentIndex(Current);
   }
   FTabs->setVisible(!Files.isEmpty());
-  // The editor shows the top buffer as it is now.
-  for (THostEditWindow* Edit : FHost.Ui().EditWindows()) Edit->EditControl()->update();
   // The message view, when the add-in added messages.
   const std::size_t Messages = FHost.Messages().size();
   if (Messages != FShownMessages) {
@@ -442,9 +507,12 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
         if (Form && Form->isWindow()) DockForm(Form);
       });
     }
-  } else if (Event->type() == QEvent::Close && Watched == MainWindow()) {
-    // Closing the main window ends the program, also while dock forms float.
+  } else if (Event->type() == QEvent::Close && Watched == MainWindow() && !FQuitting) {
+    // Closing the main window ends the program, also while dock forms float; a modified unit
+    // is asked about first, and Cancel keeps the window open.
+    Event->ignore();
     QTimer::singleShot(0, this, &TKyxHostWindow::Quit);
+    return true;
   }
   return QObject::eventFilter(Watched, Event);
 }

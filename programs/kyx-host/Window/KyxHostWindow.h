@@ -1,10 +1,11 @@
 // kyx-host's window: the stand-in IDE's main window with its named menus, the open units as
 // tabs over the edit window, the add-in's dock forms as tabs of one tab dock host beside the
-// editor, the message view, and a File menu to open units and projects, close units and load
-// and unload an add-in. Project, Compile tells the add-in that a compile ended (nothing is
-// compiled); View, New Edit Window opens another edit window on the top unit; View, Toggle
-// Form/Unit (F12) runs the IDE action "ViewToggleFormCommand". The desktop (which dock forms
-// are shown, and their state) is saved when the add-in is unloaded and loaded after it started.
+// editor, the message view, and a File menu to open units and projects, save and close units
+// and load and unload an add-in. Closing a modified unit, or quitting with one, asks whether to
+// save it first. Project, Compile tells the add-in that a compile ended (nothing is compiled);
+// View, New Edit Window opens another edit window on the top unit; View, Toggle Form/Unit (F12)
+// runs the IDE action "ViewToggleFormCommand". The desktop (which dock forms are shown, and
+// their state) is saved when the add-in is unloaded and loaded after it started.
 //
 // Keys pressed in the editor take the host's one key path (the add-in's key bindings first);
 // Ctrl+Z and Shift+Ctrl+Z are the host's undo and redo of the top buffer.
@@ -73,6 +74,11 @@ class TKyxHostWindow final : public QObject {
   // Closes the top unit; a modified one asks AskSave first (Cancel keeps it open). False when
   // nothing was closed.
   bool CloseCurrent();
+  // Saves the top unit in its file (its line breaks and encoding kept); False with an error when
+  // it cannot be written or nothing is open.
+  bool SaveCurrent();
+  // Saves the top unit under FileName, which it is named from then on.
+  bool SaveCurrentAs(const QString& FileName);
   // Loads an add-in library in place of the loaded one; False with an error when it does not
   // start.
   bool LoadAddin(const QString& FileName);
@@ -80,8 +86,9 @@ class TKyxHostWindow final : public QObject {
   // then the module stays in memory (what it left may call into it): False then.
   bool UnloadAddin();
   QString AddinFileName() const { return FAddin.FileName(); }
-  // Unloads the add-in and ends the application's event loop.
-  void Quit();
+  // Asks AskSave for each modified unit, then unloads the add-in and ends the application's
+  // event loop; False (and nothing ends) when an answer was Cancel or a save failed.
+  bool Quit();
 
   // Brings tabs, title, status and message view up to date (also every 250 ms).
   void Refresh();
@@ -104,6 +111,10 @@ class TKyxHostWindow final : public QObject {
   void ChooseAndOpenProject();
   void ShowError(const QString& Text);
   void ChooseAndOpen();
+  void ChooseAndSaveAs();
+  // Asks AskSave for each modified unit and saves those to be saved; False on Cancel or when a
+  // save failed.
+  bool SaveOrDiscardAll();
   void ChooseAndLoadAddin();
 
   ota::host::TToolsAPIHost& FHost;
@@ -116,6 +127,7 @@ class TKyxHostWindow final : public QObject {
   QAction* FUnloadAction = nullptr;
   QTimer* FRefreshTimer = nullptr;
   QString FLastError;
+  bool FQuitting = false;
   QStringList FTabFiles;
   std::size_t FShownMessages = 0;
 };

@@ -65,7 +65,7 @@ bool TFakeDesignerInterface::GetEventHandlerInfo(const QString& BaseClass, const
   Record(Args({QStringLiteral("GetEventHandlerInfo"), BaseClass, Name}));
   if (!IsRootClass(BaseClass)) return false;
   for (const TWiring& wiring : FWirings)
-    if (SameText(wiring.BaseClass, BaseClass) && SameText(wiring.Info.Handler, Name))
+    if (SameText(wiring.BaseClass, BaseClass) && (Name.isEmpty() || SameText(wiring.Info.Handler, Name)))
       List.AddEventInfo(wiring.Info.Comp, wiring.Info.Event, wiring.Info.Handler);
   return true;
 }

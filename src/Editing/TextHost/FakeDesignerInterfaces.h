@@ -61,7 +61,8 @@ public:
   TKvComponentType GetComponentType(TCodeItem* X) override;
   QString GetDesignerConstructor() override { return FConstructor; }
   QString GetDesignerDestructor() override { return FDestructor; }
-  // The wirings of the handler; False for a class other than the root's.
+  // The wirings of the handler (of every handler for an empty Name); False for a class other
+  // than the root's.
   bool GetEventHandlerInfo(const QString& BaseClass, const QString& Name, TEventInfoList& List) override;
   void GetSelectedComponents(TList& List) override;
   // A method of the root class among the scripted handlers.

@@ -3,6 +3,7 @@
 #include "Caches/KnownModules.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
@@ -250,8 +251,9 @@ void TLoadedPackagesTypeInfo::LogTypes(const TTypeInfoRecArray& ATypes) {
   const QString FileName = TypeInfoLogFileName();
   QDir().mkpath(QFileInfo(FileName).path());
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly)) {
-    Trace(QStringLiteral("Cannot write %1: %2").arg(FileName, File.errorString()), 0);
+  QString Why;
+  if (!OpenFileReplacement(File, Why)) {
+    Trace(QStringLiteral("Cannot write %1: %2").arg(FileName, Why), 0);
     return;
   }
   for (const TTypeInfoRec& Rec : ATypes) File.write((Rec.ModuleIdent() + QStringLiteral(" - ") + Rec.Name() + u'\n').toUtf8());

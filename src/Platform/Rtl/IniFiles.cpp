@@ -1,5 +1,7 @@
 #include "Platform/Rtl/IniFiles.h"
 
+#include "Platform/Rtl/RegularFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,9 +122,10 @@ void TMemIniFile::LoadValues() {
   FModified = false;
   if (FileName().isEmpty()) return;
   if (!QFileInfo(FileName()).isFile()) return;  // missing (or no file at all): empty
-  QFile file(FileName());
-  if (!file.open(QIODevice::ReadOnly))
-    throw EIniFileException(Format(u"Unable to read %s", {FileName()}));
+  QFile file;
+  QString error;
+  if (!OpenRegularFile(file, FileName(), error))
+    throw EIniFileException(Format(u"Unable to read %s. %s", {FileName(), error}));
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EIniFileException(Format(u"Unable to read %s", {FileName()}));
@@ -346,8 +349,11 @@ void TMemIniFile::SaveBytes(const QByteArray& Bytes) {
   const QFileInfo info(name);
   QDir().mkpath(info.absolutePath());
   QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-    throw EIniFileException(Format(u"Unable to write to %s", {name}));
+  QString error;
+  if (!OpenFileReplacement(file, error))
+    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, error}));
+  if (file.write(Bytes) != Bytes.size() || !file.commit())
+    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, file.errorString()}));
   FModified = false;
 }
 

@@ -22,6 +22,9 @@ KYX_EXCEPTION_CLASS(EInvalidOpException, Exception)
 // A cast of an object to a class it is not.
 KYX_EXCEPTION_CLASS(EInvalidCast, Exception)
 
+// An operation or a kind of operand that the object does not support at all.
+KYX_EXCEPTION_CLASS(ENotSupportedException, Exception)
+
 // A case statement met a value it does not handle.
 KYX_EXCEPTION_CLASS(EProgrammerNotFound, Exception)
 

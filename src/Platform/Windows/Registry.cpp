@@ -1,5 +1,7 @@
 #include "Platform/Windows/Registry.h"
 
+#include "Platform/Rtl/RegularFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -302,11 +304,12 @@ public:
       throw;
     }
     QSaveFile file(FFileName);
-    bool ok = file.open(QIODevice::WriteOnly);
+    QString why;
+    bool ok = OpenFileReplacement(file, why);
     if (ok) ok = file.write(bytes) == bytes.size();
     if (ok) ok = file.commit();
     if (!ok) {
-      const QString why = file.errorString();
+      if (why.isEmpty()) why = file.errorString();
       file.cancelWriting();
       FForceReload = true;  // the file still holds the old contents
       throw ERegistryException(Format(u"Cannot write the registry file \"%s\": %s", {FFileName, why}));

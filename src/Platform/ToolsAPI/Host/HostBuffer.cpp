@@ -1,5 +1,6 @@
 #include "Platform/ToolsAPI/Host/HostBuffer.h"
 
+#include "Platform/ToolsAPI/Host/HostEditorKeys.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
 #include <cstring>
@@ -55,9 +56,8 @@ void THostBuffer::Close(THostCore& Core) {
 }
 
 bool THostBuffer::LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const {
-  const auto Lines = SplitLines(FBytes);
-  if (LineNo < 1 || LineNo > static_cast<std::int32_t>(Lines.size())) return false;
-  const TLineSpan Span = Lines[static_cast<std::size_t>(LineNo) - 1];
+  if (LineNo < 1 || LineNo > FLines.Count()) return false;
+  const TLineSpan Span = FLines.Span(FBytes, LineNo - 1);
   Line = std::string_view(FBytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
   Start = Span.Start;
   return true;
@@ -71,19 +71,6 @@ std::int32_t THostBuffer::EditToByte(const TOTAEditPos& Pos, const TTabStops& St
 }
 
 namespace {
-
-// The edit position of byte offset Pos in Bytes.
-TOTAEditPos EditPosOfByte(const std::string& Bytes, std::int32_t Pos, const TTabStops& Stops) {
-  const auto Lines = SplitLines(Bytes);
-  for (std::size_t I = 0; I < Lines.size(); ++I)
-    if (Pos <= Lines[I].Start + Lines[I].Length || I + 1 == Lines.size()) {
-      const std::string_view Line = std::string_view(Bytes).substr(static_cast<std::size_t>(Lines[I].Start), static_cast<std::size_t>(Lines[I].Length));
-      const std::int32_t InLine = std::clamp(Pos - Lines[I].Start, 0, Lines[I].Length);
-      const auto Prefix = QString::fromUtf8(Line.data(), InLine).size();
-      return {CharIndexToColumn(Line, static_cast<std::int32_t>(Prefix), Stops), static_cast<std::int32_t>(I) + 1};
-    }
-  return {1, 1};
-}
 
 }  // namespace
 
@@ -108,16 +95,84 @@ TByteEdits THostBuffer::InverseEdits(const TByteEdits& Edits) {
 }
 
 void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
-  for (const auto& Each : FViews) Each->FollowEdits(FBytes, NewBytes, Edits);
+  const std::string_view New(NewBytes);
+  const bool Bookmarked = std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); });
+  if (Bookmarked) {
+    TLineIndex NewLines = FLines;
+    if (Edits.size() == 1) NewLines.Update(New, Edits.front().Start, Edits.front().End, Edits.front().Inserted);
+    else NewLines.Rebuild(New);
+    const auto OldSpans = FLines.Spans(FBytes);
+    const auto NewSpans = NewLines.Spans(New);
+    for (const auto& Each : FViews) Each->FollowEdits(FBytes, OldSpans, NewBytes, NewSpans, Edits);
+    FLines = std::move(NewLines);
+  } else if (Edits.size() == 1) {
+    FLines.Update(New, Edits.front().Start, Edits.front().End, Edits.front().Inserted);
+  } else {
+    FLines.Rebuild(New);
+  }
   FBytes = std::move(NewBytes);
+  ++FGeneration;
 }
 
-TOTAEditPos THostBuffer::ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const { return EditPosOfByte(FBytes, Pos, Stops); }
+THostBuffer::TStep THostBuffer::MakeStep(const std::string& NewBytes, TByteEdits Edits) const {
+  TStep Item;
+  std::int32_t Delta = 0;
+  for (const TByteEdit& Edit : Edits) {
+    Item.Removed.push_back(FBytes.substr(static_cast<std::size_t>(Edit.Start), static_cast<std::size_t>(Edit.End - Edit.Start)));
+    Item.Inserted.push_back(NewBytes.substr(static_cast<std::size_t>(Edit.Start + Delta), static_cast<std::size_t>(Edit.Inserted)));
+    Delta += Edit.Inserted - (Edit.End - Edit.Start);
+  }
+  Item.Edits = std::move(Edits);
+  return Item;
+}
+
+std::string THostBuffer::Apply(const TStep& Item, bool Backward) const {
+  // Forward the edits are in the positions of the bytes before the step; backward their
+  // inverse in those after it.
+  const TByteEdits Edits = Backward ? InverseEdits(Item.Edits) : Item.Edits;
+  const auto& Texts = Backward ? Item.Removed : Item.Inserted;
+  std::string Result;
+  std::size_t From = 0;
+  for (std::size_t I = 0; I < Edits.size(); ++I) {
+    Result.append(FBytes, From, static_cast<std::size_t>(Edits[I].Start) - From);
+    Result += Texts[I];
+    From = static_cast<std::size_t>(Edits[I].End);
+  }
+  Result.append(FBytes, From, std::string::npos);
+  return Result;
+}
+
+void THostBuffer::PlaceCursorAfter(THostCore& Core, const TByteEdits& Edits) {
+  if (Edits.empty()) return;
+  // The edits are in the positions before the change: the last one's end moved by the others.
+  std::int32_t Delta = 0;
+  for (std::size_t I = 0; I + 1 < Edits.size(); ++I) Delta += Edits[I].Inserted - (Edits[I].End - Edits[I].Start);
+  const TByteEdit& Last = Edits.back();
+  View()->Cursor() = ByteToEdit(Last.Start + Delta + Last.Inserted, Core.TabStops);
+  KeepCursorVisible(Core, *this);
+}
+
+TOTAEditPos THostBuffer::ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const {
+  Pos = std::clamp(Pos, 0, static_cast<std::int32_t>(FBytes.size()));
+  const std::int32_t Index = FLines.LineOf(Pos);
+  const TLineSpan Span = FLines.Span(FBytes, Index);
+  const std::string_view Line = std::string_view(FBytes).substr(static_cast<std::size_t>(Span.Start), static_cast<std::size_t>(Span.Length));
+  const std::int32_t InLine = std::clamp(Pos - Span.Start, 0, Span.Length);
+  const auto Prefix = QString::fromUtf8(Line.data(), InLine).size();
+  return {CharIndexToColumn(Line, static_cast<std::int32_t>(Prefix), Stops), Index + 1};
+}
+
+std::string THostBuffer::LineBreak() const {
+  const std::size_t At = FBytes.find_first_of("\r\n");
+  if (At == std::string::npos) return "\r\n";
+  if (FBytes[At] == '\n') return "\n";
+  return At + 1 < FBytes.size() && FBytes[At + 1] == '\n' ? "\r\n" : "\r";
+}
 
 void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
   TOTAEditPos& Cursor = View()->Cursor();
   // An undo may have taken the cursor's line away: it stays on the last line then.
-  Cursor.Line = std::clamp(Cursor.Line, 1, static_cast<std::int32_t>(SplitLines(FBytes).size()));
+  Cursor.Line = std::clamp(Cursor.Line, 1, LineCount());
   std::string_view Line;
   std::int32_t Start = 0;
   LineAt(Cursor.Line, Line, Start);
@@ -125,13 +180,10 @@ void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
   const std::int32_t At = Start + CharIndexToByte(Line, Index);
   // Typing past the line's end fills the gap with spaces.
   const std::int32_t Units = static_cast<std::int32_t>(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())).size());
-  const std::string Fill(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ');
-  std::string NewBytes = FBytes;
-  NewBytes.insert(static_cast<std::size_t>(At), Fill + Text);
+  const std::string Inserted = std::string(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ') + Text;
+  if (!Write(Core, At, At, Inserted)) return;
   // The cursor follows the inserted text.
-  const auto Inserted = static_cast<std::int32_t>(Fill.size() + Text.size());
-  Cursor = EditPosOfByte(NewBytes, At + Inserted, Core.TabStops);
-  Change(Core, std::move(NewBytes), {{At, At, Inserted}});
+  View()->Cursor() = ByteToEdit(At + static_cast<std::int32_t>(Inserted.size()), Core.TabStops);
 }
 
 void THostBuffer::Show() {
@@ -202,7 +254,7 @@ class THostReader final : public IOTAEditReader {
 class THostWriter final : public IOTAEditWriter {
  public:
   explicit THostWriter(std::shared_ptr<THostBuffer> Buffer)
-      : FBuffer(std::move(Buffer)), FOriginal(FBuffer->Bytes()) {}
+      : FBuffer(std::move(Buffer)), FGeneration(FBuffer->Generation()) {}
   ~THostWriter() override { Commit(); }
 
   void* QueryInterface(const char* Id) override {
@@ -211,8 +263,8 @@ class THostWriter final : public IOTAEditWriter {
     return nullptr;
   }
   void CopyTo(std::int32_t Pos) override {
-    if (!Move("CopyTo", Pos)) return;
-    FOutput.append(FOriginal, static_cast<std::size_t>(FPos), static_cast<std::size_t>(Pos - FPos));
+    if (!Move("CopyTo", Pos) || !Current("CopyTo")) return;
+    FOutput.append(Original(), static_cast<std::size_t>(FPos), static_cast<std::size_t>(Pos - FPos));
     FPos = Pos;
   }
   void DeleteTo(std::int32_t Pos) override {
@@ -231,7 +283,17 @@ class THostWriter final : public IOTAEditWriter {
   std::int32_t CurrentPos() override { return FBuffer->Enter("CurrentPos") ? FPos : -1; }
 
  private:
-  std::int32_t Size() const { return static_cast<std::int32_t>(FOriginal.size()); }
+  // The bytes the writer was made on: the buffer's, as long as nothing else changed them.
+  const std::string& Original() const { return FBuffer->Bytes(); }
+  std::int32_t Size() const { return static_cast<std::int32_t>(Original().size()); }
+  // False (recorded) when the buffer changed after the writer was made.
+  bool Current(const char* Entry) {
+    if (FBuffer->Generation() == FGeneration) return true;
+    if (const auto Core = FBuffer->Enter(Entry))
+      Core->Fail(QStringLiteral("a writer of %1 used after a change made after its creation").arg(ShortName(FBuffer->Name())));
+    FStale = true;
+    return false;
+  }
   // Records that the original bytes from the position up to End gave way to Inserted bytes;
   // an edit right after the last one joins it.
   void Edited(std::int32_t End, std::int32_t Inserted) {
@@ -256,20 +318,21 @@ class THostWriter final : public IOTAEditWriter {
     return Core && FBuffer->Writable(*Core, Entry);
   }
   void Commit() {
-    if (!FChanged) return;
+    if (!FChanged || FStale) return;
     const auto Core = FBuffer->Enter("the writer's commit");
     if (!Core) return;
-    if (FBuffer->Bytes() != FOriginal) {
+    if (FBuffer->Generation() != FGeneration) {
       Core->Fail(QStringLiteral("a writer of %1 committed over a change made after its creation").arg(ShortName(FBuffer->Name())));
       return;
     }
-    FOutput.append(FOriginal, static_cast<std::size_t>(FPos), std::string::npos);
+    FOutput.append(Original(), static_cast<std::size_t>(FPos), std::string::npos);
     Core->Count(QStringLiteral("writer commits"));
     FBuffer->Change(*Core, std::move(FOutput), std::move(FEdits));
   }
 
   std::shared_ptr<THostBuffer> FBuffer;
-  std::string FOriginal;
+  std::uint64_t FGeneration;
+  bool FStale = false;
   std::string FOutput;
   std::int32_t FPos = 0;
   bool FChanged = false;
@@ -293,7 +356,17 @@ std::shared_ptr<IOTAEditWriter> THostBuffer::CreateUndoableWriter() {
   return std::make_shared<THostWriter>(shared_from_this());
 }
 
+bool THostBuffer::Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text) {
+  if (!Writable(Core, "an edit")) return false;
+  THostWriter Writer(shared_from_this());
+  Writer.CopyTo(Start);
+  Writer.DeleteTo(End);
+  Writer.Insert(Text.c_str());
+  return true;  // the writer commits as it goes
+}
+
 void THostBuffer::DeliverModuleModified(THostCore& Core) {
+  Core.ViewChanged();
   if (const auto Module = FModule.lock()) Module->Notify(Core, QStringLiteral("Module Modified"), [](IOTAModuleNotifier& N) { N.Modified(); });
 }
 }  // namespace kyx::ota::host

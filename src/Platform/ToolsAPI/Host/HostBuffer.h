@@ -24,10 +24,16 @@ struct TByteEdit {
 // The replacements of one change, in order and apart.
 using TByteEdits = std::vector<TByteEdit>;
 
+// How a file's text was stored on disk; the buffer holds its UTF-8 form without a byte order
+// mark, and a save writes it back the same way.
+enum class TFileEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Latin1 };
+
 class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_this<THostBuffer> {
  public:
   THostBuffer(const std::shared_ptr<THostCore>& Core, QString FileName, std::string Bytes)
-      : FCore(Core), FFileName(std::move(FileName)), FBytes(std::move(Bytes)) {}
+      : FCore(Core), FFileName(std::move(FileName)), FBytes(std::move(Bytes)) {
+    FLines.Rebuild(FBytes);
+  }
 
   void* QueryInterface(const char* Id) override {
     if (SameInterfaceId(Id, IOTAEditBuffer::IID) || SameInterfaceId(Id, IOTAEditor::IID) ||
@@ -51,7 +57,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   std::shared_ptr<IOTAEditReader> CreateReader() override;
   std::shared_ptr<IOTAEditWriter> CreateUndoableWriter() override;
   std::int32_t GetLinesInBuffer() override {
-    return Enter("GetLinesInBuffer") ? static_cast<std::int32_t>(SplitLines(FBytes).size()) : 0;
+    return Enter("GetLinesInBuffer") ? FLines.Count() : 0;
   }
   bool IsReadOnly() override { return Enter("IsReadOnly") && FReadOnly; }
   void SetIsReadOnly(bool Value) override {
@@ -79,6 +85,18 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   // The bytes of line LineNo (from 1) and the offset of its first byte; false for a line that
   // does not exist.
   bool LineAt(std::int32_t LineNo, std::string_view& Line, std::int32_t& Start) const;
+  std::int32_t LineCount() const { return FLines.Count(); }
+  // The line (from 1) holding byte Pos.
+  std::int32_t LineOfByte(std::int32_t Pos) const { return FLines.LineOf(Pos) + 1; }
+  // The line break a new line gets: the buffer's first one, CR LF when it has none.
+  std::string LineBreak() const;
+  // Replaces bytes [Start, End) by Text through an undoable writer, as the add-in writes: one
+  // undo step and the Modified notifications. False (recorded) for a read-only buffer.
+  bool Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text);
+  // Counts the changes of the bytes: a writer made before a change may not commit after it.
+  std::uint64_t Generation() const { return FGeneration; }
+  TFileEncoding Encoding() const { return FEncoding; }
+  void SetEncoding(TFileEncoding Value) { FEncoding = Value; }
   // The byte offset of an edit position (past a line's end: the line's end); -1 for a line that
   // does not exist.
   std::int32_t EditToByte(const TOTAEditPos& Pos, const TTabStops& Stops) const;
@@ -110,15 +128,20 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void ActivateView(const std::shared_ptr<THostView>& View);
   // Closes View: ViewNotification(opRemove); it then answers nothing.
   void RemoveView(THostCore& Core, const std::shared_ptr<THostView>& View);
+  std::shared_ptr<THostCore> CoreOf() const { return FCore.lock(); }
 
   // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
   // Edits: where the bytes changed (none given: the one span between what stayed at both ends).
   void Change(THostCore& Core, std::string NewBytes, TByteEdits Edits = {}) {
-    if (NewBytes == FBytes) return;
-    if (Edits.empty()) Edits = DiffEdits(FBytes, NewBytes);
-    FUndo.push_back({FBytes, NewBytes, Edits});
+    if (Edits.empty()) {
+      if (NewBytes == FBytes) return;
+      Edits = DiffEdits(FBytes, NewBytes);
+    }
+    TStep Item = MakeStep(NewBytes, std::move(Edits));
+    if (Item.Removed == Item.Inserted) return;
     FRedo.clear();
-    SetBytes(std::move(NewBytes), Edits);
+    SetBytes(std::move(NewBytes), Item.Edits);
+    FUndo.push_back(std::move(Item));
     FDate = QDateTime::currentDateTime();
     Core.Count(QStringLiteral("undo steps"));
     DeliverModified(Core);
@@ -159,11 +182,16 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool Modified() const { return FModified; }
 
  private:
+  // One undo step: the edits from the bytes before to those after, and the bytes each edit
+  // removed and inserted.
   struct TStep {
-    std::string Before;
-    std::string After;
-    TByteEdits Edits;  // from Before to After
+    TByteEdits Edits;
+    std::vector<std::string> Removed;
+    std::vector<std::string> Inserted;
   };
+  TStep MakeStep(const std::string& NewBytes, TByteEdits Edits) const;
+  // The bytes after a step forward (Removed gives way to Inserted) or backward.
+  std::string Apply(const TStep& Item, bool Backward) const;
 
   // The one edit between the bytes both ends of Old and New share.
   static TByteEdits DiffEdits(const std::string& Old, const std::string& New);
@@ -178,7 +206,9 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     if (!Writable(*Core, Entry)) return false;
     TStep Item = std::move(From.back());
     From.pop_back();
-    SetBytes(Backward ? Item.Before : Item.After, Backward ? InverseEdits(Item.Edits) : Item.Edits);
+    const TByteEdits Edits = Backward ? InverseEdits(Item.Edits) : Item.Edits;
+    SetBytes(Apply(Item, Backward), Edits);
+    PlaceCursorAfter(*Core, Edits);
     FDate = QDateTime::currentDateTime();
     To.push_back(std::move(Item));
     Core->Count(Backward ? QStringLiteral("undos") : QStringLiteral("redos"));
@@ -186,9 +216,15 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     return true;
   }
 
+  // The cursor goes to the end of the text an undo or redo put back, and the view follows it.
+  void PlaceCursorAfter(THostCore& Core, const TByteEdits& Edits);
+
   std::weak_ptr<THostCore> FCore;
   QString FFileName;
   std::string FBytes;
+  TLineIndex FLines;
+  std::uint64_t FGeneration = 0;
+  TFileEncoding FEncoding = TFileEncoding::Utf8;
   bool FReadOnly = false;
   bool FModified = false;
   bool FClosed = false;
@@ -288,7 +324,14 @@ class THostView final : public IOTAEditView,
   // Moves the bookmarks with their lines as Edits change Old into New: a line keeps its
   // bookmark wherever it goes; the bookmark of a deleted line goes to the line that takes its
   // place, that of a replaced line stays within the replacing text.
-  void FollowEdits(const std::string& Old, const std::string& New, const TByteEdits& Edits);
+  void FollowEdits(const std::string& Old, const std::vector<TLineSpan>& OldLines, const std::string& New,
+                   const std::vector<TLineSpan>& NewLines, const TByteEdits& Edits);
+  bool HasBookmarks() const { return !FBookmarks.empty(); }
+  // Tells the edit window that the view changed.
+  void Touched() const {
+    if (const auto Buffer = FBuffer.lock())
+      if (const auto Core = Buffer->CoreOf()) Core->ViewChanged();
+  }
 
   // The block's state.
   TOTAEditPos FBlockStart{1, 1};

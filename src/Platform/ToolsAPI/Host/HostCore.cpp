@@ -36,6 +36,7 @@ void CloseModule(THostCore& Core, const std::shared_ptr<THostModule>& Module) {
     const auto& Top = Core.Modules.back()->Buffer();
     Top->Notify(Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Top->View()); });
   }
+  Core.ViewChanged();
 }
 
 std::shared_ptr<THostModule> OpenModule(const std::shared_ptr<THostCore>& Core, const QString& BufferName, const std::string& Bytes,
@@ -54,6 +55,7 @@ std::shared_ptr<THostModule> OpenModule(const std::shared_ptr<THostCore>& Core, 
   const std::shared_ptr<IOTAEditView> View = Buffer->View();
   Buffer->Notify(*Core, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(View, opInsert); });
   Buffer->Notify(*Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(View); });
+  Core->ViewChanged();
   return Module;
 }
 
@@ -62,6 +64,7 @@ void ActivateModule(THostCore& Core, const std::shared_ptr<THostModule>& Module)
   Core.Modules.push_back(Module);
   const auto& Host = Module->Buffer();
   Host->Notify(Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(Host->View()); });
+  Core.ViewChanged();
 }
 
 void ActivateProject(THostCore& Core, const std::shared_ptr<THostModule>& Project) {

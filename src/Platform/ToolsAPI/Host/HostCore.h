@@ -84,7 +84,14 @@ struct THostCore {
   std::int32_t FormNameQueries = 0;
   std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
+  // Called whenever what an edit window shows may have changed (text, cursor, block, top line,
+  // the top buffer, the gutter's options); each edit control listens under its own address.
+  std::map<const void*, std::function<void()>> ViewListeners;
+
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
+  void ViewChanged() const {
+    for (const auto& [Listener, Call] : ViewListeners) Call();
+  }
 
   void Fail(const QString& Text) {
     const std::lock_guard<std::mutex> Guard(FailureLock);

@@ -1,6 +1,7 @@
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostEditorKeys.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
@@ -10,6 +11,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -74,25 +77,25 @@ THostPopupMenu::THostPopupMenu(const std::shared_ptr<THostCore>& Core, QWidget* 
 
 // The edit control.
 
-THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window)
-    : QWidget(Parent), FCore(Core), FKeyboard(Keyboard), FWindow(Window) {
-  SetIDEClass(this, QStringLiteral("TEditControl TCustomEditControl"));
-  setObjectName(QStringLiteral("Editor"));
-  setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_InputMethodEnabled);
-  QFont Font(QStringLiteral("Monospace"));
-  Font.setStyleHint(QFont::TypeWriter);
-  Font.setFixedPitch(true);
-  Font.setPointSize(10);
-  setFont(Font);
-  setAutoFillBackground(true);
-  QPalette Colours = palette();
-  Colours.setColor(QPalette::Window, Qt::white);
-  Colours.setColor(QPalette::WindowText, Qt::black);
-  setPalette(Colours);
-}
-
 namespace {
+
+// The columns the horizontal scroll bar reaches at least.
+constexpr std::int32_t ScrollColumns = 1024;
+
+// The gutter beside the viewport: the control paints it.
+class THostGutter final : public QWidget {
+ public:
+  explicit THostGutter(THostEditControl* Control) : QWidget(Control), FControl(Control) { setObjectName(QStringLiteral("Gutter")); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter Painter(this);
+    FControl->PaintGutter(Painter);
+  }
+
+ private:
+  THostEditControl* FControl;
+};
 
 // The view edit window Window shows: of the most recently activated buffer with a view there,
 // its top view when that is there, else its last view there. A buffer without views counts as
@@ -112,6 +115,37 @@ std::shared_ptr<THostView> ViewShownIn(THostCore& Core, std::int32_t Window) {
 }
 
 }  // namespace
+
+THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window)
+    : QAbstractScrollArea(Parent), FCore(Core), FKeyboard(Keyboard), FWindow(Window) {
+  SetIDEClass(this, QStringLiteral("TEditControl TCustomEditControl"));
+  setObjectName(QStringLiteral("Editor"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFrameShape(QFrame::NoFrame);
+  QFont Font(QStringLiteral("Monospace"));
+  Font.setStyleHint(QFont::TypeWriter);
+  Font.setFixedPitch(true);
+  Font.setPointSize(10);
+  setFont(Font);
+  QPalette Colours = palette();
+  Colours.setColor(QPalette::Window, Qt::white);
+  Colours.setColor(QPalette::Base, Qt::white);
+  Colours.setColor(QPalette::WindowText, Qt::black);
+  Colours.setColor(QPalette::Text, Qt::black);
+  setPalette(Colours);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FGutter = new THostGutter(this);
+  Core->ViewListeners[this] = [this] { ScheduleSync(); };
+  SyncFromView();
+}
+
+THostEditControl::~THostEditControl() {
+  if (const auto Core = FCore.lock()) Core->ViewListeners.erase(this);
+}
 
 std::shared_ptr<THostView> THostEditControl::ShownView() const {
   const auto Core = FCore.lock();
@@ -138,7 +172,7 @@ int THostEditControl::GutterWidth() const {
 }
 
 void THostEditControl::focusInEvent(QFocusEvent* Event) {
-  QWidget::focusInEvent(Event);
+  QAbstractScrollArea::focusInEvent(Event);
   MakeTop();
 }
 
@@ -152,43 +186,165 @@ void THostEditControl::MakeTop() {
   if (const auto Module = HostModuleOf(*Core, Buffer.get())) ActivateModule(*Core, Module);
 }
 
+int THostEditControl::LineHeight() const { return std::max(QFontMetrics(font()).height(), 1); }
+int THostEditControl::CellWidth() const { return std::max(QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')), 1); }
+std::int32_t THostEditControl::Rows() const { return std::max(viewport()->height() / LineHeight(), 1); }
+std::int32_t THostEditControl::Columns() const { return std::max((viewport()->width() - 2) / CellWidth(), 1); }
+
+void THostEditControl::SetViewSizeFollows(bool Value) {
+  FFollows = Value;
+  SyncFromView();
+}
+
+void THostEditControl::ScheduleSync() {
+  if (FSyncPending) return;
+  FSyncPending = true;
+  QMetaObject::invokeMethod(this, [this] { SyncFromView(); }, Qt::QueuedConnection);
+}
+
+void THostEditControl::LayoutGutter() {
+  const int Width = GutterWidth();
+  if (viewportMargins().left() != Width) setViewportMargins(Width, 0, 0, 0);
+  FGutter->setVisible(Width > 0);
+  const QRect Contents = contentsRect();
+  FGutter->setGeometry(Contents.left(), Contents.top(), Width, viewport()->height());
+}
+
+void THostEditControl::SyncFromView() {
+  FSyncPending = false;
+  const auto Core = FCore.lock();
+  LayoutGutter();
+  const auto Buffer = Shown();
+  const auto View = ShownView();
+  // The key path keeps the top view's cursor visible in the host's rows and columns: those of
+  // the control that shows the top view.
+  if (Core && FFollows && (!Buffer || (Buffer->View() == View && Core->Modules.back()->Buffer() == Buffer))) {
+    Core->VisibleRows = Rows();
+    Core->VisibleColumns = Columns();
+  }
+  FSyncing = true;
+  if (Buffer && View) {
+    const TOTAEditPos Top = View->TopPos();
+    verticalScrollBar()->setRange(0, std::max({Buffer->LineCount() - Rows(), Top.Line - 1, 0}));
+    verticalScrollBar()->setPageStep(Rows());
+    verticalScrollBar()->setValue(Top.Line - 1);
+    horizontalScrollBar()->setRange(0, std::max(ScrollColumns - Columns(), Top.Col - 1));
+    horizontalScrollBar()->setPageStep(Columns());
+    horizontalScrollBar()->setValue(Top.Col - 1);
+  } else {
+    verticalScrollBar()->setRange(0, 0);
+    horizontalScrollBar()->setRange(0, 0);
+  }
+  FSyncing = false;
+  viewport()->update();
+  FGutter->update();
+}
+
+void THostEditControl::scrollContentsBy(int, int) {
+  if (FSyncing) return;
+  if (const auto View = ShownView()) {
+    // The user scrolled: the view's top follows the scroll bars.
+    View->SetTopPos({horizontalScrollBar()->value() + 1, verticalScrollBar()->value() + 1});
+    viewport()->update();
+    FGutter->update();
+  }
+}
+
+void THostEditControl::resizeEvent(QResizeEvent* Event) {
+  QAbstractScrollArea::resizeEvent(Event);
+  SyncFromView();
+}
+
 QPoint THostEditControl::CaretPosition() const {
+  // The viewport's corner as the gutter's options place it (also before the queued layout).
+  const QPoint Origin = contentsRect().topLeft() + QPoint(GutterWidth(), 0);
+  const auto View = ShownView();
+  if (!View) return Origin;
+  return Origin + PointOf(View->Cursor()) - QPoint(CellWidth() / 2, LineHeight() / 2);
+}
+
+QPoint THostEditControl::PointOf(const TOTAEditPos& Pos) const {
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
   const auto View = ShownView();
   if (!Core || !Buffer || !View) return {};
-  const TOTAEditPos Cursor = View->Cursor();
   const TOTAEditPos Top = View->TopPos();
   std::string_view Bytes;
   std::int32_t Start = 0;
-  std::int32_t Cell = Cursor.Col - 1;
-  const QFontMetrics Metrics(font());
-  if (Buffer->LineAt(Cursor.Line, Bytes, Start)) {
+  std::int32_t Cell = Pos.Col - 1;
+  if (Buffer->LineAt(Pos.Line, Bytes, Start)) {
     const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-    Cell = CellOfEdit(Bytes, Cursor.Col, Core->TabStops, DisplayCells(Line, Core->TabStops, Metrics));
+    Cell = CellOfEdit(Bytes, Pos.Col, Core->TabStops, DisplayCells(Line, Core->TabStops, QFontMetrics(font())));
   }
-  return {(Cell - (Top.Col - 1)) * Metrics.horizontalAdvance(QLatin1Char('M')) + GutterWidth() + 2,
-          (Cursor.Line - Top.Line) * Metrics.height()};
+  return {(Cell - (Top.Col - 1)) * CellWidth() + 2 + CellWidth() / 2, (Pos.Line - Top.Line) * LineHeight() + LineHeight() / 2};
+}
+
+TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return {1, 1};
+  const TOTAEditPos Top = View->TopPos();
+  const std::int32_t LineNo = std::clamp(Top.Line + std::max(Point.y(), 0) / LineHeight(), 1, Buffer->LineCount());
+  std::string_view Bytes;
+  std::int32_t Start = 0;
+  Buffer->LineAt(LineNo, Bytes, Start);
+  const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  const auto Cells = DisplayCells(Line, Core->TabStops, QFontMetrics(font()));
+  // The nearest boundary between cells.
+  const double At = std::max(static_cast<double>(Point.x() - 2) / CellWidth() + (Top.Col - 1), 0.0);
+  std::int32_t Index = 0;
+  if (At >= Cells.back()) {
+    Index = static_cast<std::int32_t>(Line.size()) + static_cast<std::int32_t>(At - Cells.back() + 0.5);
+  } else {
+    double Best = -1;
+    for (std::size_t I = 0; I < Cells.size(); ++I) {
+      if (I < static_cast<std::size_t>(Line.size()) && Line[static_cast<qsizetype>(I)].isLowSurrogate()) continue;
+      const double Distance = std::abs(Cells[I] - At);
+      if (Best < 0 || Distance < Best) {
+        Best = Distance;
+        Index = static_cast<std::int32_t>(I);
+      }
+    }
+  }
+  return {CharIndexToColumn(Bytes, Index, Core->TabStops), LineNo};
+}
+
+void THostEditControl::PaintGutter(QPainter& Painter) const {
+  Painter.fillRect(FGutter->rect(), QColor(0xF0, 0xF0, 0xF0));
+  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), QColor(0xC8, 0xC8, 0xC8));
+  const auto Buffer = Shown();
+  const auto View = ShownView();
+  if (!Buffer || !View) return;
+  const std::int32_t TopLine = View->TopPos().Line;
+  const std::int32_t CursorLine = View->Cursor().Line;
+  const std::int32_t LastLine = std::min(Buffer->LineCount(), TopLine + FGutter->height() / LineHeight() + 1);
+  // The numbers keep to the gutter's width: a smaller font when the widest one would not fit.
+  const int Room = std::max(FGutter->width() - 5, 1);
+  QFont Numbers = font();
+  const QString Widest = QString::number(std::max(LastLine, 1));
+  for (int Size = Numbers.pointSize(); Size > 5 && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size) Numbers.setPointSize(Size - 1);
+  Painter.setFont(Numbers);
+  for (std::int32_t LineNo = TopLine; LineNo <= LastLine; ++LineNo) {
+    Painter.setPen(LineNo == CursorLine ? Qt::black : Qt::gray);
+    const QRect Cell(0, (LineNo - TopLine) * LineHeight(), Room, LineHeight());
+    Painter.drawText(Cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(LineNo));
+  }
 }
 
 void THostEditControl::paintEvent(QPaintEvent*) {
-  QPainter Painter(this);
+  QPainter Painter(viewport());
   const auto Core = FCore.lock();
-  const int Gutter = GutterWidth();
-  if (Gutter > 0) {
-    Painter.fillRect(0, 0, Gutter, height(), QColor(0xE4, 0xE4, 0xE4));
-    Painter.fillRect(Gutter - 1, 0, 1, height(), QColor(0xA8, 0xA8, 0xA8));
-  }
   const auto Buffer = Shown();
   const auto View = ShownView();
   if (!Core || !Buffer || !View) return;
   const TOTAEditPos Top = View->TopPos();
   const QFontMetrics Metrics(font());
-  const int CellWidth = Metrics.horizontalAdvance(QLatin1Char('M'));
-  const int LineHeight = Metrics.height();
-  const int Left = Gutter + 2 - (Top.Col - 1) * CellWidth;
-  Painter.setClipRect(Gutter, 0, std::max(width() - Gutter, 0), height());
-  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
+  Painter.setFont(font());
+  const int CellWidth = this->CellWidth();
+  const int LineHeight = this->LineHeight();
+  const int Left = 2 - (Top.Col - 1) * CellWidth;
+  const std::int32_t Lines = Buffer->LineCount();
   // The block, in edit positions, when it is shown and valid.
   const TOTAEditPos BlockStart = View->FBlockStart;
   const TOTAEditPos BlockEnd = View->FBlockEnd;
@@ -196,7 +352,8 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   const QColor Highlight = palette().color(QPalette::Highlight);
   const QColor HighlightedText = palette().color(QPalette::HighlightedText);
   const QColor Text = palette().color(QPalette::WindowText);
-  for (std::int32_t LineNo = Top.Line; LineNo <= Lines && (LineNo - Top.Line) * LineHeight < height(); ++LineNo) {
+  const int Height = viewport()->height();
+  for (std::int32_t LineNo = Top.Line; LineNo <= Lines && (LineNo - Top.Line) * LineHeight < Height; ++LineNo) {
     std::string_view Bytes;
     std::int32_t Start = 0;
     Buffer->LineAt(LineNo, Bytes, Start);
@@ -216,10 +373,15 @@ void THostEditControl::paintEvent(QPaintEvent*) {
       }
       if (To > From) Painter.fillRect(Left + From * CellWidth, Y, (To - From) * CellWidth, LineHeight, Highlight);
     }
+    // Only the characters within the viewport's width are drawn.
+    const std::int32_t FirstCell = Top.Col - 1;
+    const std::int32_t LastCell = FirstCell + viewport()->width() / CellWidth + 1;
     for (qsizetype I = 0; I < Line.size(); ++I) {
       if (Line[I] == QLatin1Char('\t') || Line[I].isLowSurrogate()) continue;
-      const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
       const std::int32_t Cell = Cells[static_cast<std::size_t>(I)];
+      if (Cell > LastCell) break;
+      const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
+      if (Cells[static_cast<std::size_t>(I + Length)] < FirstCell) continue;
       const QString Glyph = Line.mid(I, Length);
       // A character wider than a cell sits in the middle of its cells.
       const int Spare = (Cells[static_cast<std::size_t>(I + Length)] - Cell) * CellWidth - Metrics.horizontalAdvance(Glyph);
@@ -228,8 +390,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
     }
   }
   // The caret: a bar, drawn also when the control has no focus (the screenshots show it).
-  const QPoint Caret = CaretPosition();
-  if (Caret.x() < Gutter) return;  // scrolled left of the text area
+  const QPoint Caret = PointOf(View->Cursor()) - QPoint(CellWidth / 2, LineHeight / 2);
   Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, hasFocus() ? Qt::black : Qt::darkGray);
 }
 
@@ -237,13 +398,46 @@ void THostEditControl::keyPressEvent(QKeyEvent* Event) {
   // Modifier keys alone are no keys of the editor.
   switch (Event->key()) {
     case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Shift: case Qt::Key_Meta:
-      QWidget::keyPressEvent(Event);
+      QAbstractScrollArea::keyPressEvent(Event);
       return;
     default: break;
   }
+  // The host's key path works on the top view: this control's view is made it first.
+  MakeTop();
+  SyncFromView();
   FKeyboard.Dispatch(Event->keyCombination().toCombined(), Event->text());
   Event->accept();
-  update();
+  SyncFromView();
+}
+
+void THostEditControl::mousePressEvent(QMouseEvent* Event) {
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  if (Event->button() != Qt::LeftButton || !Core || !Buffer) {
+    QAbstractScrollArea::mousePressEvent(Event);
+    return;
+  }
+  setFocus(Qt::MouseFocusReason);
+  MakeTop();
+  SyncFromView();
+  MoveCursor(*Core, *Buffer, PositionAt(Event->position().toPoint()), (Event->modifiers() & Qt::ShiftModifier) != 0);
+  FDragging = true;
+  SyncFromView();
+}
+
+void THostEditControl::mouseMoveEvent(QMouseEvent* Event) {
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  if (!FDragging || !(Event->buttons() & Qt::LeftButton) || !Core || !Buffer) return;
+  MakeTop();
+  MoveCursor(*Core, *Buffer, PositionAt(Event->position().toPoint()), true);
+  KeepCursorVisible(*Core, *Buffer);
+  SyncFromView();
+}
+
+void THostEditControl::mouseReleaseEvent(QMouseEvent* Event) {
+  FDragging = false;
+  QAbstractScrollArea::mouseReleaseEvent(Event);
 }
 
 bool THostEditControl::event(QEvent* Event) {
@@ -254,7 +448,7 @@ bool THostEditControl::event(QEvent* Event) {
       return true;
     }
   }
-  return QWidget::event(Event);
+  return QAbstractScrollArea::event(Event);
 }
 
 void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
@@ -265,8 +459,6 @@ void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
       return;
     }
 }
-
-// The edit window.
 
 // The search box.
 
@@ -361,12 +553,13 @@ THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKe
   FLocalMenu = new THostPopupMenu(Core, this);
   resize(520, 280);
   MarkHostMade(this);
+  for (const QObject* Part : FEditControl->children()) FControlParts.insert(Part);
 }
 
 bool THostEditWindow::HostMade(const QObject* Object) const {
   if (FHostMade.contains(Object)) return true;
   for (const QObject* Parent = Object; Parent != nullptr; Parent = Parent->parent())
-    if (Parent == FSearchBox) return true;
+    if (Parent == FSearchBox || (Parent != Object && FControlParts.contains(Parent))) return true;
   return false;
 }
 
@@ -404,7 +597,7 @@ bool THostEditWindow::SearchForward() {
   View->FBlockVisible = true;
   View->Cursor() = View->FBlockEnd;
   View->MoveViewToCursor();
-  FEditControl->update();
+  FEditControl->SyncFromView();
   return true;
 }
 

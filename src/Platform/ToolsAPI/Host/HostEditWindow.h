@@ -8,14 +8,19 @@
 // designer ("TEditorFormDesigner"), the welcome page, the file history or the disassembly.
 //
 // Each view belongs to one edit window; a window shows the view of the most recently activated
-// buffer among its views. The edit control paints that view's lines (tabs to the tab stops,
-// every other character in the cells its glyph needs) right of the gutter (the environment
-// options "VisibleGutter" and "GutterWidth"), its caret and block, and sends its keys to the
-// host's keyboard.
+// buffer among its views. The edit control is an editor over that view: it paints the visible
+// lines (tabs to the tab stops, every other character in the cells its glyph needs) right of a
+// gutter of line numbers (shown while the environment option "VisibleGutter" is on, as wide as
+// "GutterWidth"), with the view's caret and block; it scrolls with the view's top position
+// (scroll bars, the wheel), places the cursor and the block with the mouse, and sends its keys
+// to the host's keyboard, whose path ends in the editor's own keys (HostEditorKeys.h), after
+// making its view the top one. Its cost follows the visible lines only, and nothing runs while
+// nothing changes.
 #pragma once
 
 #include "Platform/ToolsAPI/KeyboardServices.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QMenu>
 #include <QPointer>
@@ -25,6 +30,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QPainter;
 class QToolButton;
 class QTreeWidget;
 
@@ -82,12 +88,13 @@ class THostSearchBox final : public QComboBox, public IKyxSearchBox {
   TOTANotifyEvent FOnEnter;
 };
 
-class THostEditControl final : public QWidget, public IKyxEditControl {
+class THostEditControl final : public QAbstractScrollArea, public IKyxEditControl {
   Q_OBJECT
   Q_INTERFACES(kyx::ota::IKyxEditControl)
 
  public:
   THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window = 0);
+  ~THostEditControl() override;
   QPoint CaretPosition() const override;
   QFont EditorFont() const override { return font(); }
   // Host side: the view shown (that of the most recently activated buffer with a view in this
@@ -98,6 +105,20 @@ class THostEditControl final : public QWidget, public IKyxEditControl {
   void MakeTop();
   // The gutter's width in pixels: "GutterWidth" while "VisibleGutter" is on, else 0.
   int GutterWidth() const;
+  // Whether the views' visible rows and columns follow the control's size (a window program);
+  // off, they are the host's settings (TToolsAPIHost::SetViewSize).
+  void SetViewSizeFollows(bool Value);
+  // Brings the scroll bars and the gutter up to date with the shown view and repaints; runs
+  // after each key and mouse action, and queued after each change of a view or its buffer.
+  void SyncFromView();
+  // The edit position shown at Point of the viewport (the nearest character boundary; past a
+  // line's end one column per cell; below the last line the last line).
+  TOTAEditPos PositionAt(const QPoint& Point) const;
+  // The viewport point of the middle of the cell at edit position Pos (for drivers).
+  QPoint PointOf(const TOTAEditPos& Pos) const;
+  QWidget* Gutter() const { return FGutter; }
+  // Paints the gutter: the visible lines' numbers.
+  void PaintGutter(QPainter& Painter) const;
 
  protected:
   // A key the host's key path takes is no shortcut of the window: a command bound to it runs
@@ -105,15 +126,34 @@ class THostEditControl final : public QWidget, public IKyxEditControl {
   bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void scrollContentsBy(int DX, int DY) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key of the editor
   // Focusing the control makes its view the top one.
   void focusInEvent(QFocusEvent* Event) override;
 
  private:
+  // The line height and cell width of the editor's font.
+  int LineHeight() const;
+  int CellWidth() const;
+  // The rows and columns the viewport shows (whole ones, at least one).
+  std::int32_t Rows() const;
+  std::int32_t Columns() const;
+  void LayoutGutter();
+  void ScheduleSync();
+
   std::weak_ptr<THostCore> FCore;
   THostKeyboard& FKeyboard;
   std::int32_t FWindow = 0;
+  QWidget* FGutter = nullptr;
+  bool FFollows = false;
+  bool FSyncing = false;
+  bool FSyncPending = false;
+  bool FDragging = false;
 };
 
 // What the edit window's panel shows last.
@@ -161,6 +201,8 @@ class THostEditWindow final : public QWidget {
   QPointer<QWidget> FPageWidget;
   TEditorPage FPage = TEditorPage::Editor;
   QSet<const QObject*> FHostMade;
+  // The edit control's own parts (viewport, scroll bars, gutter): all below them is the host's.
+  QSet<const QObject*> FControlParts;
 };
 
 // The message view: the message groups and their messages (a tool window).

@@ -1,5 +1,6 @@
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 
+#include "Platform/ToolsAPI/Host/HostEditorKeys.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/Windows/Registry.h"
 
@@ -215,9 +216,11 @@ TKeyDispatch THostKeyboard::Dispatch(TOTAShortCut Key, const QString& Text) {
     }
   }
   if (Handled) return TKeyDispatch::Handled;
+  if (Buffer && RunEditorKey(*Core, *Buffer, Key)) return TKeyDispatch::EditorKey;
   const bool Printable = !Text.isEmpty() && Text.front().isPrint() && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (!Printable || !Buffer || !Buffer->Writable(*Core, "typing")) return TKeyDispatch::Ignored;
-  Buffer->InsertAtCursor(*Core, Text.toStdString());
+  TypeAtCursor(*Core, *Buffer, Text.toStdString());
+  KeepCursorVisible(*Core, *Buffer);
   Core->Journal << QStringLiteral("Key %1 typed").arg(KeyText(Key));
   return TKeyDispatch::Typed;
 }
@@ -227,6 +230,7 @@ bool THostKeyboard::TakesKey(TOTAShortCut Key, const QString& Text) const {
     if (Entry.Live)
       for (const TBoundKey& Item : Entry.Keys)
         if (!Item.Keys.isEmpty() && Item.Keys.front() == Key) return true;
+  if (IsEditorKey(Key)) return true;
   const auto Modifiers = QKeyCombination::fromCombined(Key).keyboardModifiers();
   return !Text.isEmpty() && Text.front().isPrint() && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }

@@ -6,9 +6,10 @@
 //   Editor Enhancements\<name>" of the registry stand-in (higher first); those without one come
 //   after, in registration order. Each binding's procedures for the key run in the order it
 //   added them. krHandled ends the dispatch, krUnhandled and krNextProc go on to the next
-//   procedure (krNextProc counts the key as handled). When nothing handled it, a printable key
-//   without Ctrl or Alt is typed at the cursor of the top buffer as one undo step; any other
-//   key does nothing.
+//   procedure (krNextProc counts the key as handled). When nothing handled it, one of the edit
+//   control's own keys (moves, Enter, Backspace, clipboard: HostEditorKeys.h) runs in the top
+//   buffer, a printable key without Ctrl or Alt is typed at its cursor (over a shown block) as
+//   one undo step; any other key does nothing.
 // - Keys reach the bindings only while an edit control has the focus.
 // - During a dispatch the host platform reports the key's modifiers as down; otherwise what a
 //   driver set (none by default).
@@ -22,8 +23,9 @@ namespace kyx::ota::host {
 
 struct THostCore;
 
-// How a key's dispatch ended.
-enum class TKeyDispatch { NotFocused, Handled, Typed, Ignored };
+// How a key's dispatch ended: not in an editor, handled by a binding, typed, run as one of
+// the edit control's own keys (HostEditorKeys.h), or left alone.
+enum class TKeyDispatch { NotFocused, Handled, Typed, EditorKey, Ignored };
 
 class THostKeyboard {
  public:

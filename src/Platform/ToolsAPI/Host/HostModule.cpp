@@ -1,6 +1,43 @@
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
+#include "Platform/Rtl/RegularFiles.h"
+#include "Platform/ToolsAPI/Host/HostFileText.h"
+
+#include <QSaveFile>
+
 namespace kyx::ota::host {
+
+bool THostModule::SaveFile(THostCore& Core) {
+  Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
+  QByteArray Data;
+  if (!EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data)) {
+    FBuffer->SetEncoding(TFileEncoding::Utf8Bom);
+    EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data);
+    Core.Journal << QStringLiteral("Module SavedAsUtf8 %1").arg(ShortName(Name()));
+  }
+  QSaveFile File(FBuffer->Name());
+  QString Why;
+  if (!OpenFileReplacement(File, Why) || File.write(Data) != Data.size() || !File.commit()) {
+    if (Why.isEmpty()) Why = File.errorString();
+    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), Why));
+    return false;
+  }
+  Core.Count(QStringLiteral("saves"));
+  FMarked = false;
+  FBuffer->Saved();
+  Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
+  Core.ViewChanged();
+  return true;
+}
+
+bool THostModule::SaveFileAs(THostCore& Core, const QString& NewName) {
+  const QString OldName = FBuffer->Name();
+  if (NewName == OldName) return SaveFile(Core);
+  Rename(Core, NewName);
+  if (SaveFile(Core)) return true;
+  Rename(Core, OldName);
+  return false;
+}
 
 bool THostModule::Close(bool Force) {
   const auto Core = Enter("Close");

@@ -3,8 +3,6 @@
 
 #include "Platform/ToolsAPI/Host/HostBuffer.h"
 
-#include <QSaveFile>
-
 namespace kyx::ota::host {
 
 class THostStorageNode;
@@ -122,22 +120,11 @@ class THostModule final : public IOTAProject, public IOTAProjectOptions, public 
     Core.Journal << QStringLiteral("%1 %2").arg(Line, ShortName(Name()));
     FNotifiers.Each(Core, Line, Call);
   }
-  // BeforeSave, the file written atomically, AfterSave.
-  bool SaveFile(THostCore& Core) {
-    Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
-    QSaveFile File(FBuffer->Name());
-    const std::string& Bytes = FBuffer->Bytes();
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size()) ||
-        !File.commit()) {
-      Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.errorString()));
-      return false;
-    }
-    Core.Count(QStringLiteral("saves"));
-    FMarked = false;
-    FBuffer->Saved();
-    Notify(Core, QStringLiteral("Module AfterSave"), [](IOTAModuleNotifier& N) { N.AfterSave(); });
-    return true;
-  }
+  // BeforeSave, the file written atomically in the encoding it was read with, AfterSave. A
+  // Latin-1 file whose text no longer fits Latin-1 is written as UTF-8 with a byte order mark.
+  bool SaveFile(THostCore& Core);
+  // Saves under NewName: ModuleRenamed, then as SaveFile; the old name again when that fails.
+  bool SaveFileAs(THostCore& Core, const QString& NewName);
   void Rename(THostCore& Core, const QString& NewName) {
     FBuffer->Rename(NewName);
     Notify(Core, QStringLiteral("Module ModuleRenamed"), [&](IOTAModuleNotifier& N) { N.ModuleRenamed(NewName); });

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kyx::ota::host {
 
 namespace {
@@ -124,6 +126,60 @@ std::vector<TLineSpan> SplitLines(std::string_view Bytes) {
   }
   Lines.push_back({Start, Size - Start});
   return Lines;
+}
+
+namespace {
+
+// Whether a line starts at byte Pos of Bytes: the byte before ends a line break.
+bool LineStartsAt(std::string_view Bytes, std::int32_t Pos) {
+  if (Pos <= 0 || Pos > static_cast<std::int32_t>(Bytes.size())) return Pos == 0;
+  const char Before = Bytes[static_cast<std::size_t>(Pos) - 1];
+  if (Before == '\n') return true;
+  return Before == '\r' && (Pos == static_cast<std::int32_t>(Bytes.size()) || Bytes[static_cast<std::size_t>(Pos)] != '\n');
+}
+
+}  // namespace
+
+void TLineIndex::Rebuild(std::string_view Bytes) {
+  FStarts.clear();
+  FStarts.push_back(0);
+  for (const TLineSpan& Line : SplitLines(Bytes))
+    if (Line.Start > 0) FStarts.push_back(Line.Start);
+}
+
+void TLineIndex::Update(std::string_view New, std::int32_t Start, std::int32_t End, std::int32_t Inserted) {
+  // A start depends on the byte before it and its own byte: starts before Start keep their place,
+  // those from two bytes past the old span move by the change's size, the others are looked at.
+  const std::int32_t Delta = Inserted - (End - Start);
+  const auto Kept = std::lower_bound(FStarts.begin() + 1, FStarts.end(), Start);  // line 0 stays
+  const auto Moved = std::lower_bound(Kept, FStarts.end(), End + 2);
+  std::vector<std::int32_t> After(Moved, FStarts.end());
+  FStarts.erase(Kept, FStarts.end());
+  const std::int32_t Last = std::min(Start + Inserted + 1, static_cast<std::int32_t>(New.size()));
+  for (std::int32_t Pos = std::max(Start, 1); Pos <= Last; ++Pos)
+    if (LineStartsAt(New, Pos)) FStarts.push_back(Pos);
+  for (const std::int32_t Old : After)
+    if (Old + Delta > Last) FStarts.push_back(Old + Delta);
+}
+
+TLineSpan TLineIndex::Span(std::string_view Bytes, std::int32_t Index) const {
+  const std::int32_t Start = FStarts[static_cast<std::size_t>(Index)];
+  if (static_cast<std::size_t>(Index) + 1 == FStarts.size()) return {Start, static_cast<std::int32_t>(Bytes.size()) - Start};
+  std::int32_t Stop = FStarts[static_cast<std::size_t>(Index) + 1] - 1;  // the break's last byte
+  if (Bytes[static_cast<std::size_t>(Stop)] == '\n' && Stop > Start && Bytes[static_cast<std::size_t>(Stop) - 1] == '\r') --Stop;
+  return {Start, Stop - Start};
+}
+
+std::int32_t TLineIndex::LineOf(std::int32_t Pos) const {
+  const auto After = std::upper_bound(FStarts.begin(), FStarts.end(), Pos);
+  return std::max(static_cast<std::int32_t>(After - FStarts.begin()) - 1, 0);
+}
+
+std::vector<TLineSpan> TLineIndex::Spans(std::string_view Bytes) const {
+  std::vector<TLineSpan> Result;
+  Result.reserve(FStarts.size());
+  for (std::int32_t I = 0; I < Count(); ++I) Result.push_back(Span(Bytes, I));
+  return Result;
 }
 
 }  // namespace kyx::ota::host

@@ -44,4 +44,22 @@ struct TLineSpan {
 };
 std::vector<TLineSpan> SplitLines(std::string_view Bytes);
 
+// The line starts of a buffer's bytes, kept up to date through its changes: a change of one span
+// rescans only that span's lines and shifts the starts after it.
+class TLineIndex {
+ public:
+  void Rebuild(std::string_view Bytes);
+  // Bytes [Start, End) of the old bytes gave way to Inserted bytes; New holds the result.
+  void Update(std::string_view New, std::int32_t Start, std::int32_t End, std::int32_t Inserted);
+  std::int32_t Count() const { return static_cast<std::int32_t>(FStarts.size()); }
+  // Line Index (from 0) of Bytes (the bytes the index describes); Index must exist.
+  TLineSpan Span(std::string_view Bytes, std::int32_t Index) const;
+  // The line (from 0) holding byte Pos (a line break belongs to its line).
+  std::int32_t LineOf(std::int32_t Pos) const;
+  std::vector<TLineSpan> Spans(std::string_view Bytes) const;
+
+ private:
+  std::vector<std::int32_t> FStarts{0};
+};
+
 }  // namespace kyx::ota::host

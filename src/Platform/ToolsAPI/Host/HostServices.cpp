@@ -1,5 +1,6 @@
 #include "Platform/ToolsAPI/Host/HostServices.h"
 
+#include "Platform/ToolsAPI/Host/HostFileText.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostStorage.h"
 
@@ -293,18 +294,6 @@ void THostMessageServices::ShowMessageView(const std::shared_ptr<IOTAMessageGrou
   if (const auto Own = Known(*Core, Group, "ShowMessageView")) Core->ShownGroups << Own->Name();
 }
 
-namespace {
-
-// The bytes of a file; false when it cannot be read.
-bool ReadFileBytes(const QString& FileName, std::string& Bytes) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return false;
-  const QByteArray Data = File.readAll();
-  Bytes.assign(Data.constData(), static_cast<std::size_t>(Data.size()));
-  return File.error() == QFileDevice::NoError;
-}
-
-}  // namespace
 
 void* THostActionServices::QueryInterface(const char* Id) {
   return SameInterfaceId(Id, IOTAActionServices::IID) ? static_cast<IOTAActionServices*>(this) : FRoot.QueryInterface(Id);
@@ -318,8 +307,9 @@ bool THostActionServices::OpenFile(const QString& FileName) {
     return true;
   }
   std::string Bytes;
-  if (!QFileInfo(FileName).isFile() || !ReadFileBytes(FileName, Bytes)) return false;
-  OpenModule(Core, FileName, Bytes, QFileInfo(FileName).lastModified());
+  TFileEncoding Encoding = TFileEncoding::Utf8;
+  if (!QFileInfo(FileName).isFile() || !ReadFileText(FileName, Bytes, Encoding)) return false;
+  OpenModule(Core, FileName, Bytes, QFileInfo(FileName).lastModified())->Buffer()->SetEncoding(Encoding);
   return true;
 }
 
@@ -328,7 +318,9 @@ bool THostActionServices::ReloadFile(const QString& FileName) {
   if (!Core) return false;
   const auto Module = Core->ModuleOf(FileName);
   std::string Bytes;
-  if (!Module || !ReadFileBytes(Module->Buffer()->Name(), Bytes)) return false;
+  TFileEncoding Encoding = TFileEncoding::Utf8;
+  if (!Module || !ReadFileText(Module->Buffer()->Name(), Bytes, Encoding)) return false;
+  Module->Buffer()->SetEncoding(Encoding);
   Module->Buffer()->Reload(*Core, std::move(Bytes), QFileInfo(Module->Buffer()->Name()).lastModified());
   return true;
 }

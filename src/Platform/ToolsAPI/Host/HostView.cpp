@@ -83,10 +83,9 @@ std::int32_t FollowLine(std::int32_t LineNo, const std::string& Old, const std::
 
 }  // namespace
 
-void THostView::FollowEdits(const std::string& Old, const std::string& New, const TByteEdits& Edits) {
+void THostView::FollowEdits(const std::string& Old, const std::vector<TLineSpan>& OldLines, const std::string& New,
+                             const std::vector<TLineSpan>& NewLines, const TByteEdits& Edits) {
   if (FBookmarks.empty()) return;
-  const auto OldLines = SplitLines(Old);
-  const auto NewLines = SplitLines(New);
   const auto NewCount = static_cast<std::int32_t>(NewLines.size());
   for (auto& [Id, Pos] : FBookmarks) {
     if (Pos.Line >= 1 && Pos.Line <= static_cast<std::int32_t>(OldLines.size()))
@@ -117,13 +116,16 @@ std::shared_ptr<THostBuffer> THostView::Enter(const char* Entry, std::shared_ptr
 
 void THostView::PlaceCursor(const THostBuffer& Buffer, const TOTAEditPos& Pos) {
   // The cursor stays on existing lines, possibly past a line's end.
-  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer.Bytes()).size());
-  FCursor.Line = std::clamp(Pos.Line, 1, Lines);
+  FCursor.Line = std::clamp(Pos.Line, 1, Buffer.LineCount());
   FCursor.Col = std::max(Pos.Col, 1);
 }
 
 void THostView::SetCursorPos(const TOTAEditPos& Pos) {
-  if (const auto Buffer = Enter("SetCursorPos")) PlaceCursor(*Buffer, Pos);
+  std::shared_ptr<THostCore> Core;
+  if (const auto Buffer = Enter("SetCursorPos", &Core)) {
+    PlaceCursor(*Buffer, Pos);
+    Core->ViewChanged();
+  }
 }
 
 std::shared_ptr<THostCore> THostView::Line_(const char* Entry, std::int32_t LineNo, std::string_view& Line, std::int32_t* Start) {
@@ -160,10 +162,11 @@ std::int32_t THostView::CharPosToPos(const TOTACharPos& CharPos) {
 }
 
 void THostView::SetTopPos(const TOTAEditPos& Pos) {
-  const auto Buffer = Enter("SetTopPos");
+  std::shared_ptr<THostCore> Core;
+  const auto Buffer = Enter("SetTopPos", &Core);
   if (!Buffer) return;
-  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
-  FTop = {std::max(Pos.Col, 1), std::clamp(Pos.Line, 1, Lines)};
+  FTop = {std::max(Pos.Col, 1), std::clamp(Pos.Line, 1, Buffer->LineCount())};
+  Core->ViewChanged();
 }
 
 std::int32_t THostView::VisibleRows() {
@@ -186,6 +189,7 @@ void THostView::MoveViewToCursor() {
   else if (FCursor.Col > FTop.Col + Core->VisibleColumns - 1) FTop.Col = FCursor.Col - Core->VisibleColumns + 1;
   FTop.Line = std::max(FTop.Line, 1);
   FTop.Col = std::max(FTop.Col, 1);
+  Core->ViewChanged();
 }
 
 void THostView::Scroll(std::int32_t Rows, std::int32_t Cols) {
@@ -193,8 +197,8 @@ void THostView::Scroll(std::int32_t Rows, std::int32_t Cols) {
   const auto Buffer = Enter("Scroll", &Core);
   if (!Buffer) return;
   Core->Count(QStringLiteral("scrolls"));
-  const auto Lines = static_cast<std::int32_t>(SplitLines(Buffer->Bytes()).size());
-  FTop = {std::max(FTop.Col + Cols, 1), std::clamp(FTop.Line + Rows, 1, Lines)};
+  FTop = {std::max(FTop.Col + Cols, 1), std::clamp(FTop.Line + Rows, 1, Buffer->LineCount())};
+  Core->ViewChanged();
 }
 
 void THostView::Counted(const char* Entry, const char* Name) {
@@ -202,7 +206,11 @@ void THostView::Counted(const char* Entry, const char* Name) {
   if (Enter(Entry, &Core)) Core->Count(QLatin1String(Name));
 }
 
-void THostView::Paint() { Counted("Paint", "paints"); }
+void THostView::Paint() {
+  Counted("Paint", "paints");
+  std::shared_ptr<THostCore> Core;
+  if (Enter("Paint", &Core)) Core->ViewChanged();
+}
 void THostView::ShowObjectInspector() { Counted("ShowObjectInspector", "object inspector shown"); }
 void THostView::UnElideAllBlocks() { Counted("UnElideAllBlocks", "un-elide all"); }
 
@@ -273,17 +281,22 @@ std::int32_t THostBlock::EndingRow() { return FView.Enter("EndingRow") ? FView.F
 std::int32_t THostBlock::EndingColumn() { return FView.Enter("EndingColumn") ? FView.FBlockEnd.Col : 0; }
 
 void THostBlock::BeginBlock() {
-  if (FView.Enter("BeginBlock")) FView.FBlockStart = FView.Cursor();
+  if (!FView.Enter("BeginBlock")) return;
+  FView.FBlockStart = FView.Cursor();
+  FView.Touched();
 }
 
 void THostBlock::EndBlock() {
-  if (FView.Enter("EndBlock")) FView.FBlockEnd = FView.Cursor();
+  if (!FView.Enter("EndBlock")) return;
+  FView.FBlockEnd = FView.Cursor();
+  FView.Touched();
 }
 
 void THostBlock::Reset() {
   if (!FView.Enter("Reset")) return;
   FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
   FView.FBlockVisible = false;
+  FView.Touched();
 }
 
 bool THostBlock::IsValid() {
@@ -320,12 +333,15 @@ void THostBlock::SetStyle(TOTABlockType Style) {
     return;
   }
   FView.FBlockStyle = Style;
+  FView.Touched();
 }
 
 bool THostBlock::Visible() { return FView.Enter("Visible") && FView.FBlockVisible; }
 
 void THostBlock::SetVisible(bool Value) {
-  if (FView.Enter("SetVisible")) FView.FBlockVisible = Value;
+  if (!FView.Enter("SetVisible")) return;
+  FView.FBlockVisible = Value;
+  FView.Touched();
 }
 
 bool THostBlock::Copy(bool Append) {
@@ -376,6 +392,7 @@ bool THostPosition::Move(std::int32_t Line, std::int32_t Col) {
   std::int32_t Start = 0;
   if (!Buffer->LineAt(Line, Text, Start)) return false;
   FView.PlaceCursor(*Buffer, {Col, Line});
+  FView.Touched();
   return true;
 }
 

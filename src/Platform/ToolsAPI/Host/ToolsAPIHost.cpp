@@ -127,7 +127,10 @@ QStringList TToolsAPIHost::ProjectStorageDump(const std::shared_ptr<IOTAProject>
   return Lines;
 }
 
-void TToolsAPIHost::SetEnvironmentOption(const QString& Name, const QVariant& Value) { FCore->EnvironmentOptions[Name] = Value; }
+void TToolsAPIHost::SetEnvironmentOption(const QString& Name, const QVariant& Value) {
+  FCore->EnvironmentOptions[Name] = Value;
+  FCore->ViewChanged();  // the gutter follows its options
+}
 void TToolsAPIHost::SetRootMacro(const QString& Name, const QString& Value) { FCore->RootMacros[Name] = Value; }
 void TToolsAPIHost::SetBlockIndent(std::int32_t Value) { FCore->BlockIndent = Value; }
 void TToolsAPIHost::SetUseTabCharacter(bool Value) { FCore->UseTabCharacter = Value; }
@@ -166,6 +169,11 @@ void TToolsAPIHost::RemoveView(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
 
 void TToolsAPIHost::Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
   if (const auto Module = HostModuleOf(*FCore, Buffer.get())) Module->Rename(*FCore, NewName);
+}
+
+bool TToolsAPIHost::SaveAs(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName) {
+  const auto Module = HostModuleOf(*FCore, Buffer.get());
+  return Module && Module->SaveFileAs(*FCore, NewName);
 }
 
 void TToolsAPIHost::FireFileNotification(TOTAFileNotification Code, const QString& FileName) {

@@ -134,6 +134,9 @@ class TToolsAPIHost {
   void RemoveView(const std::shared_ptr<IOTAEditBuffer>& Buffer);
   // Renames Buffer's module: ModuleRenamed(new name).
   void Rename(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName);
+  // Saves Buffer's module under NewName (ModuleRenamed, BeforeSave, the file, AfterSave); on
+  // failure it keeps its old name. False for a buffer that is not open or a file not written.
+  bool SaveAs(const std::shared_ptr<IOTAEditBuffer>& Buffer, const QString& NewName);
   void FireFileNotification(TOTAFileNotification Code, const QString& FileName);
   void SetSaveAnswer(TSaveAnswer Answer);
   // The bytes of Buffer as they are now ("" for a closed one).

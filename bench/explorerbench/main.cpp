@@ -1,0 +1,322 @@
+// explorerbench: what the explorer's builders cost after every pause in typing, on the GUI
+// thread: the contents tree in its three modes (ancestor and interface references on) into a
+// text outline, and the member rows of a class in the six sort modes (dispatch grouping and
+// local routines on).
+//
+//   explorerbench [--runs N]
+//
+// Inputs: (a) a generated class of 5,000 members (fields, methods, properties, events; a tenth
+// of the methods with local routines; events with Do* dispatch methods), (b) 1,000 generated
+// classes of 5 members each in a hierarchy of depth 10 and fan-out 3 below 30 outside
+// ancestors, (c) lcl/comctrls.pp and lcl/controls.pp of the Lazarus sources when installed.
+// For (b) the hierarchy placement and the declaration order check also run as the plain
+// scans they replace. One line per measure, then the summary line
+// "explorerbench members5000_ms=… tree1000_ms=… rows=… row_bytes=…" (goals: under 20 ms each).
+
+#include "Editing/DisplCache.h"
+#include "Editing/Kyx.Explorer.Filter.h"
+#include "Engine/ClassItems.h"
+#include "Engine/ModuleExplorers.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ParseMessages.h"
+#include "Engine/PropLinks.h"
+#include "Engine/SourceLanguages.h"
+#include "IDEExplorer/Explorer/ClassTreeBuilders.h"
+#include "IDEExplorer/Explorer/ExplorerHints.h"
+#include "IDEExplorer/Explorer/MembersViewBuilders.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Parser/ParserStartup.h"
+#include "Platform/Rtl/Classes.h"
+#include "World/ClassEx.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace kyx;
+
+int Runs = 15;
+
+// The median milliseconds of Runs calls of Work.
+double MedianMs(const std::function<void()>& Work) {
+  std::vector<double> ms;
+  for (int i = 0; i < Runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+// (a): one class of 5,000 members.
+QString BigClassUnit() {
+  QString intf = QStringLiteral("unit BigClass;\ninterface\ntype\n  TNotifyEvent = procedure(Sender: TObject) of object;\n"
+                                "  TBig = class\n  private\n");
+  QString impl = QStringLiteral("implementation\n");
+  const int groups = 1000;  // five members each
+  for (int i = 0; i < groups; ++i) intf += QStringLiteral("    FValue%1: Integer;\n    FOnEvent%1: TNotifyEvent;\n").arg(i);
+  intf += QStringLiteral("  protected\n");
+  for (int i = 0; i < groups; ++i) {
+    intf += QStringLiteral("    procedure DoEvent%1; virtual;\n    function Compute%1(A: Integer): Integer;\n").arg(i);
+    impl += QStringLiteral("procedure TBig.DoEvent%1;\nbegin\nend;\n\nfunction TBig.Compute%1(A: Integer): Integer;\n").arg(i);
+    if (i % 5 == 0)  // a tenth of the methods
+      impl += QStringLiteral("  procedure Local%1;\n  begin\n  end;\n").arg(i);
+    impl += QStringLiteral("begin\n  Result := A;\nend;\n\n");
+  }
+  intf += QStringLiteral("  public\n");
+  for (int i = 0; i < groups; ++i) intf += QStringLiteral("    property Value%1: Integer read FValue%1 write FValue%1;\n").arg(i);
+  intf += QStringLiteral("  published\n");
+  for (int i = 0; i < groups; ++i)
+    intf += QStringLiteral("    property OnEvent%1: TNotifyEvent read FOnEvent%1 write FOnEvent%1;\n").arg(i);
+  intf += QStringLiteral("  end;\n\n");
+  return intf + impl + QStringLiteral("end.\n");
+}
+
+// (b): 1,000 classes of five members: 30 outside ancestors, each the root of a tree of
+// fan-out 3 and depth up to 10, filled breadth first; listed in a scrambled order.
+QString HierarchyUnit() {
+  struct TGenClass {
+    QString Name;
+    QString Ancestor;
+  };
+  std::vector<TGenClass> classes;
+  std::vector<std::pair<QString, int>> frontier;  // name, depth
+  for (int r = 0; r < 30; ++r) frontier.push_back({QStringLiteral("TExternal%1").arg(r), 0});
+  for (size_t head = 0; classes.size() < 1000 && head < frontier.size(); ++head) {
+    const auto [parent, depth] = frontier[head];
+    if (depth >= 10) continue;
+    for (int k = 0; k < 3 && classes.size() < 1000; ++k) {
+      const QString name = QStringLiteral("TGen%1").arg(classes.size());
+      classes.push_back({name, parent});
+      frontier.push_back({name, depth + 1});
+    }
+  }
+  QString text = QStringLiteral("unit Hierarchy1000;\ninterface\ntype\n  IGenIntf = interface end;\n");
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const TGenClass& c = classes[(i * 617) % classes.size()];
+    text += QStringLiteral("  %1 = class(%2, IGenIntf)\n  private\n    FA: Integer;\n    FB: string;\n  public\n"
+                           "    procedure Run;\n    function Get: Integer;\n    property A: Integer read FA;\n  end;\n")
+                .arg(c.Name, c.Ancestor);
+  }
+  return text + QStringLiteral("implementation\nend.\n");
+}
+
+// The hierarchy placement as the plain scan over the sorted classes.
+class TPlainScanBuilder : public TClassTreeBuilder {
+public:
+  using TClassTreeBuilder::TClassTreeBuilder;
+
+protected:
+  void HandleAncestor(const QString& Name, TNode Parent) override {
+    TStringList& classes = Classes();
+    for (int i = 0; i < classes.Count();) {
+      auto* cls = static_cast<TClassItem*>(classes.Objects(i));
+      if (!SameName(ReducedAncestor(cls), Name)) {
+        ++i;
+        continue;
+      }
+      classes.Delete(i);
+      HandleAncestor(cls->RefTypeName(), CreateClassNode(Parent, cls));
+      i = 0;
+    }
+  }
+};
+
+struct TParsed {
+  std::unique_ptr<TModuleExplorer> Explorer;
+  TModuleItem* Module() const { return Explorer->Module(); }
+};
+
+TParsed ParseText(const QString& Text, const QString& FileName) {
+  TParsed parsed{ExplorerRegistry->CreateExplorer(lanPascal)};
+  TStringList lines;
+  lines.SetText(Text);
+  parsed.Explorer->Module()->SetFileName(FileName);
+  parsed.Explorer->Refresh(&lines);
+  return parsed;
+}
+
+// Milliseconds of one contents rebuild in Mode; Nodes gets the node count.
+double TreeMs(TModuleItem* Module, TContentsDisplayMode Mode, bool Plain, int& Nodes) {
+  std::vector<std::unique_ptr<TCodeItem>> references;
+  TExplorerReferenceHost host(references);
+  TOutlineNodeSink sink;
+  const auto hook = [&host](TKyxCustomItemKind Kind, TClassKind ClassKind) { return host.CreateReferenceItem(Kind, ClassKind); };
+  const double ms = MedianMs([&] {
+    sink.Clear();
+    host.ClearReferenceItems();
+    std::unique_ptr<TClassTreeBuilder> builder = Plain ? std::make_unique<TPlainScanBuilder>(sink, hook, Module, nullptr)
+                                                       : std::make_unique<TClassTreeBuilder>(sink, hook, Module, nullptr);
+    builder->SetShowAncestors(true);
+    builder->SetShowInterfaceSupport(true);
+    builder->SetQualifyNestedClasses(true);
+    builder->RebuildTree(Mode);
+    builder->InsertModuleSections();
+  });
+  Nodes = sink.NodeCount();
+  return ms;
+}
+
+// Milliseconds of one member rebuild of Parent in Mode; Rows and RowBytes get the row count
+// and the bytes per row.
+double MembersMs(TCodeItem* Parent, TMemberOrder Mode, int& Rows, double& RowBytes) {
+  TMembersFilter filter;
+  filter.SetClassMemFilter(TCodeItems{ckField, ckMethod, ckProperty, ckEvent, ckResClause});
+  filter.SetCurContent(Parent->Kind());
+  filter.SetVisiblities(AllVisibilities);
+  filter.SetModule(Parent->GetParentModule());
+  filter.SetShowAccessors(true);
+  filter.SetShowContainers(true);
+  filter.SetShowLocalProcs(true);
+  filter.SetShowTypes(true);
+  filter.SetShowUnhandledTypes(true);
+  JarnexOptions()->SetDetailsSortMode(Mode);
+  JarnexOptions()->SetDetailsSortOptions(TDetailsSortOptions{dsoGroupAccess, dsoGroupClassMembers, dsoGroupDispatchMethods});
+  TDisplayCache details;
+  const double ms = MedianMs([&] {
+    details.Clear();
+    details.SetSortMode(moCode);
+    TMembersViewBuilder::Execute(Parent, &details, &filter);
+  });
+  Rows = details.Count();
+  double bytes = 0;
+  for (int i = 0; i < details.Count(); ++i) {
+    const TCacheItem* row = details.Rows(i);
+    bytes += double(sizeof(TCacheItem)) + double(sizeof(void*)) + 2.0 * double(row->Text.capacity() + row->Name.capacity());
+  }
+  RowBytes = Rows > 0 ? bytes / Rows : 0;
+  return ms;
+}
+
+const char* ModeName(TContentsDisplayMode Mode) {
+  return Mode == dmCode ? "code" : Mode == dmSorted ? "sorted" : "hierarchy";
+}
+
+const char* const OrderNames[] = {"code", "name", "visibility", "kind", "visibility_kind", "kind_visibility"};
+
+// The largest class-kind item of the module (by children).
+TCodeItem* LargestClass(TModuleItem* Module) {
+  TCodeItemList types;
+  Module->GetFilteredTypes(types, ClassKinds);
+  TCodeItem* best = nullptr;
+  for (TCodeItem* t : types)
+    if (!best || t->ChildCount() > best->ChildCount()) best = t;
+  return best;
+}
+
+// Trees and members of one unit; returns the worst member time.
+double BenchUnit(const char* Label, TModuleItem* Module, TCodeItem* MembersOf, double& WorstTree, int& RowsOut,
+                 double& RowBytesOut) {
+  WorstTree = 0;
+  for (TContentsDisplayMode mode : {dmCode, dmSorted, dmHierarchy}) {
+    int nodes = 0;
+    const double ms = TreeMs(Module, mode, false, nodes);
+    WorstTree = std::max(WorstTree, ms);
+    std::printf("explorerbench %s tree_%s_ms=%.3f nodes=%d\n", Label, ModeName(mode), ms, nodes);
+  }
+  double worst = 0;
+  if (!MembersOf) return worst;
+  for (int order = moCode; order <= moKindVisibility; ++order) {
+    int rows = 0;
+    double rowBytes = 0;
+    const double ms = MembersMs(MembersOf, TMemberOrder(order), rows, rowBytes);
+    worst = std::max(worst, ms);
+    RowsOut = rows;
+    RowBytesOut = rowBytes;
+    std::printf("explorerbench %s members_%s_ms=%.3f class=%s rows=%d row_bytes=%.0f\n", Label, OrderNames[order], ms,
+                qUtf8Printable(MembersOf->Name()), rows, rowBytes);
+  }
+  return worst;
+}
+
+QString FindLazarusUnit(const QString& Relative) {
+  for (const QString& root : {QStringLiteral("/usr/lib/lazarus"), QStringLiteral("/usr/share/lazarus")}) {
+    if (QFileInfo(root + u'/' + Relative).isFile()) return root + u'/' + Relative;
+    for (const QString& sub : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+      if (QFileInfo(root + u'/' + sub + u'/' + Relative).isFile()) return root + u'/' + sub + u'/' + Relative;
+  }
+  return QString();
+}
+
+int Run() {
+  double worstTree = 0;
+  int rows = 0;
+  double rowBytes = 0;
+
+  const TParsed big = ParseText(BigClassUnit(), QStringLiteral("/bench/BigClass.pas"));
+  TCodeItem* bigClass = LargestClass(big.Module());
+  const double members5000 = BenchUnit("a", big.Module(), bigClass, worstTree, rows, rowBytes);
+  const int bigRows = rows;
+  const double bigRowBytes = rowBytes;
+  // The share of the accessor analysis that every member rebuild of a class runs first.
+  if (auto* cls = dynamic_cast<TClassItem*>(bigClass))
+    std::printf("explorerbench a analyze_prop_links_ms=%.3f\n", MedianMs([cls] { cls->AnalyzePropLinks(); }));
+
+  const TParsed hierarchy = ParseText(HierarchyUnit(), QStringLiteral("/bench/Hierarchy1000.pas"));
+  double tree1000 = 0;
+  int unused = 0;
+  double unusedBytes = 0;
+  BenchUnit("b", hierarchy.Module(), nullptr, tree1000, unused, unusedBytes);
+  int nodes = 0;
+  tree1000 = TreeMs(hierarchy.Module(), dmHierarchy, false, nodes);
+  const double tree1000Plain = TreeMs(hierarchy.Module(), dmHierarchy, true, nodes);
+  std::printf("explorerbench b tree_hierarchy_plain_scan_ms=%.3f nodes=%d\n", tree1000Plain, nodes);
+  auto errors = TCodeItem::NewItem<TMessagesItem>();
+  const double check = MedianMs([&] {
+    errors->ClearMessages();
+    CheckPascalInheritance(hierarchy.Module(), errors.get());
+  });
+  std::printf("explorerbench b check_inheritance_ms=%.3f errors=%d\n", check, errors->MsgCount());
+
+  for (const char* unit : {"lcl/comctrls.pp", "lcl/controls.pp"}) {
+    const QString file = FindLazarusUnit(QString::fromLatin1(unit));
+    if (file.isEmpty()) {
+      std::printf("explorerbench c %s not installed\n", unit);
+      continue;
+    }
+    TStringList lines;
+    lines.SetText(LoadStringFromFile(file));
+    TParsed parsed{ExplorerRegistry->CreateExplorer(lanPascal)};
+    parsed.Explorer->Module()->SetFileName(file);
+    parsed.Explorer->Refresh(&lines);
+    double tree = 0;
+    int r = 0;
+    double b = 0;
+    BenchUnit(unit, parsed.Module(), LargestClass(parsed.Module()), tree, r, b);
+  }
+
+  std::printf("explorerbench members5000_ms=%.3f tree1000_ms=%.3f rows=%d row_bytes=%.0f\n", members5000, tree1000,
+              bigRows, bigRowBytes);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--runs") && i + 1 < argc)
+      Runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+  try {
+    kyx::InitializeParser();
+    kyx::InitializePropLinks();
+    const int result = Run();
+    kyx::FinalizeJarnexOpts();
+    kyx::FinalizePropLinks();
+    kyx::FinalizeParser();
+    return result;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "explorerbench: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,510 @@
+#include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+
+#include "Controls/KindBtns.h"
+#include "World/AppExceptions.h"
+#include "World/FormStates.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kyx {
+
+namespace {
+
+TEditorDocFrameFactory& DocFrameFactory() {
+  static TEditorDocFrameFactory factory;
+  return factory;
+}
+
+TEditorCreationalFrameFactory& CreationalFrameFactory() {
+  static TEditorCreationalFrameFactory factory;
+  return factory;
+}
+
+std::unique_ptr<TEditorFormRegistry>& Registry() {
+  static std::unique_ptr<TEditorFormRegistry> registry;
+  return registry;
+}
+
+const QStringView SDummyTab = u" <dummy> ";
+const QStringView SDocumentationTab = u" Documentation ";
+const QStringView SCreationalWizardTab = u" Creational Wizard ";
+const QStringView SCreationalWizard = u"Creational Wizard";
+const QStringView SEditorsNotStarted = u"The entity editors are not started";
+
+enum : int { TabEditor = 0, TabDoc = 1, TabCreate = 2 };
+
+QVBoxLayout* FillingLayout(QWidget* Panel) {
+  auto* layout = new QVBoxLayout(Panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+void FocusControl(QWidget* Control) {
+  if (Control && Control->isEnabled() && Control->focusPolicy() != Qt::NoFocus) Control->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+TEditorDocFrameFactory SetEditorDocFrameFactory(TEditorDocFrameFactory Factory) {
+  return std::exchange(DocFrameFactory(), std::move(Factory));
+}
+
+TEditorCreationalFrameFactory SetEditorCreationalFrameFactory(TEditorCreationalFrameFactory Factory) {
+  return std::exchange(CreationalFrameFactory(), std::move(Factory));
+}
+
+// --- the shell --------------------------------------------------------------------------------
+
+TBaseEditorForm::TBaseEditorForm(QWidget* AOwner)
+    : TBaseForm(AOwner),
+      FPnlBottom(new QWidget(this)),
+      FOKBtn(new TKindButton(FPnlBottom)),
+      FCancelBtn(new TKindButton(FPnlBottom)),
+      FPnlMain(new QWidget(this)),
+      FTabMain(new QTabBar(FPnlMain)),
+      FPnlContainer(new QWidget(FPnlMain)),
+      FPnlEditor(new QWidget(FPnlContainer)),
+      FPnlDoc(new QWidget(FPnlContainer)),
+      FPnlCreate(new QWidget(FPnlContainer)) {
+  setObjectName(QStringLiteral("BaseEditorForm"));
+  setWindowTitle(QStringLiteral("BaseEditorForm"));
+  QFont formFont(QStringLiteral("Segoe UI"));
+  formFont.setPixelSize(12);
+  setFont(formFont);
+  FPnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  FOKBtn->setObjectName(QStringLiteral("OKBtn"));
+  FOKBtn->SetKind(bkOK);
+  FCancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+  FCancelBtn->SetKind(bkCancel);
+  FPnlMain->setObjectName(QStringLiteral("pnlMain"));
+  FTabMain->setObjectName(QStringLiteral("tabMain"));
+  FTabMain->setFocusPolicy(Qt::NoFocus);
+  FTabMain->setExpanding(false);
+  FTabMain->setDrawBase(false);
+  FTabMain->addTab(SDummyTab.toString());
+  FPnlContainer->setObjectName(QStringLiteral("pnlContainer"));
+  FPnlEditor->setObjectName(QStringLiteral("pnlEditor"));
+  FPnlDoc->setObjectName(QStringLiteral("pnlDoc"));
+  FPnlCreate->setObjectName(QStringLiteral("pnlCreate"));
+  FPnlDoc->hide();
+  FPnlCreate->hide();
+  FEditorLayout = FillingLayout(FPnlEditor);
+  FillingLayout(FPnlDoc);
+  FillingLayout(FPnlCreate);
+
+  auto* container = FillingLayout(FPnlContainer);
+  container->addWidget(FPnlEditor, 1);
+  container->addWidget(FPnlDoc, 1);
+  container->addWidget(FPnlCreate, 1);
+
+  auto* main = new QVBoxLayout(FPnlMain);
+  main->setContentsMargins(0, 4, 0, 0);
+  main->setSpacing(0);
+  main->addWidget(FTabMain);
+  main->addWidget(FPnlContainer, 1);
+
+  FPnlBottom->setFixedHeight(31);
+  auto* bottom = new QHBoxLayout(FPnlBottom);
+  bottom->setContentsMargins(3, 3, 3, 3);
+  bottom->addStretch(1);
+  bottom->addWidget(FOKBtn);
+  bottom->addWidget(FCancelBtn);
+
+  auto* form = new QVBoxLayout(this);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(0);
+  form->addWidget(FPnlMain, 1);
+  form->addWidget(FPnlBottom);
+  resize(547, 373);
+
+  connect(FTabMain, &QTabBar::currentChanged, this, GuardedSlot([this](int Index) { TabBarChanged(Index); }));
+}
+
+TBaseEditorForm::~TBaseEditorForm() {
+  if (FKeyFilterInstalled) qApp->removeEventFilter(this);
+}
+
+QString TBaseEditorForm::StateName() const { return PlainClassName(typeid(*this)); }
+
+void TBaseEditorForm::FormCreate() {
+  FormStateStore().GetFormState(this, StateName());
+  EditorFrame();
+  FEditorFrame->Initialize();
+  SetSelectedTabIndex(0);
+  LoadState();
+}
+
+void TBaseEditorForm::SetCodeItem(TEditable* Value) {
+  FCodeItem = Value;
+  if (!Value) {
+    ClearSettings();
+    return;
+  }
+  LoadSettings();
+  UpdateTabs();
+}
+
+TBaseEditorFrame* TBaseEditorForm::EditorFrame() {
+  if (!FEditorFrame) {
+    EnsureTabs(1);
+    FEditorFrame = CreateEditorFrame(FPnlEditor);
+    InitEditorFrameLayout();
+  }
+  return FEditorFrame;
+}
+
+void TBaseEditorForm::InitEditorFrameLayout() {
+  FEditorFrame->setParent(FPnlEditor);
+  // A page that never got a size of its own takes the size its layout asks for.
+  if (!FEditorFrame->testAttribute(Qt::WA_Resized)) FEditorFrame->resize(FEditorFrame->sizeHint());
+  FEditorFrame->move(0, 0);
+  FEditorFrame->installEventFilter(this);
+  FEditorFrame->show();
+  ApplyTheme();
+}
+
+TEditorDocFrame* TBaseEditorForm::DocFrame() {
+  if (!FDocFrame && DocFrameFactory()) {
+    EnsureTabs(1);
+    FDocFrame = DocFrameFactory()(FPnlDoc);
+    if (!FDocFrame) return nullptr;
+    FDocFrame->setParent(FPnlDoc);
+    FPnlDoc->layout()->addWidget(FDocFrame);
+    FDocFrame->OnResolveMacro = [this](const QString& Macro, QString& Value) {
+      return FEditorFrame && FEditorFrame->ResolveDocMacro(Macro, Value);
+    };
+    EnsureTabs(2);
+    FTabMain->setTabVisible(TabDoc, true);
+  }
+  return FDocFrame;
+}
+
+TEditorCreationalFrame* TBaseEditorForm::CreationalWizardFrame() {
+  if (!FCreationalWizardFrame && CreationalFrameFactory()) {
+    EnsureTabs(2);
+    FCreationalWizardFrame = CreationalFrameFactory()(FPnlCreate);
+    if (!FCreationalWizardFrame) return nullptr;
+    FCreationalWizardFrame->setParent(FPnlCreate);
+    FPnlCreate->layout()->addWidget(FCreationalWizardFrame);
+    EnsureTabs(3);
+  }
+  return FCreationalWizardFrame;
+}
+
+void TBaseEditorForm::LoadDocumentation() {
+  if (TEditorDocFrame* doc = DocFrame()) doc->LoadDocumentation(FCodeItem);
+}
+
+void TBaseEditorForm::UpdateTabs() {
+  if (!FEditorFrame) return;
+  if (!FEditorFrame->Title().isEmpty()) setWindowTitle(FEditorFrame->Title());
+  if (!FEditorFrame->Caption().isEmpty()) SetEditorCaption(FEditorFrame->Caption());
+  if (FCreationalWizardFrame) {
+    if (FCreationalWizardFrame->Available())
+      SetCreationalWizardCaption(SCreationalWizard.toString());
+    else
+      SetCreationalWizardCaption(QString());
+  }
+}
+
+void TBaseEditorForm::EnsureTabs(int Count) {
+  const bool wasInternal = std::exchange(FInternalTabChange, true);
+  while (FTabMain->count() < Count) {
+    const int index = FTabMain->count();
+    if (index == TabEditor) {
+      FTabMain->addTab(SDummyTab.toString());
+    } else if (index == TabDoc) {
+      FTabMain->addTab(SDocumentationTab.toString());
+      // Without a documentation page its tab stays out of sight.
+      FTabMain->setTabVisible(TabDoc, FDocFrame != nullptr);
+    } else {
+      FTabMain->addTab(SCreationalWizardTab.toString());
+    }
+  }
+  FInternalTabChange = wasInternal;
+}
+
+void TBaseEditorForm::RemoveTabsFrom(int Index) {
+  if (FSelectedTabIndex >= Index) SetSelectedTabIndex(0);
+  const bool wasInternal = std::exchange(FInternalTabChange, true);
+  while (FTabMain->count() > Index) FTabMain->removeTab(FTabMain->count() - 1);
+  FInternalTabChange = wasInternal;
+  UpdateTabIndex();
+}
+
+int TBaseEditorForm::LastTabIndex() const { return FTabMain->count() - 1; }
+
+QString TBaseEditorForm::TabCaption(int Index) const {
+  if (Index < 0 || Index >= FTabMain->count()) return QString();
+  return FTabMain->tabText(Index).trimmed();
+}
+
+void TBaseEditorForm::SetTabCaption(int Index, const QString& Value) {
+  if (Index < 0 || Index >= FTabMain->count()) return;
+  FTabMain->setTabText(Index, u' ' + Value + u' ');
+}
+
+void TBaseEditorForm::SetEditorCaption(const QString& Value) {
+  EnsureTabs(1);
+  SetTabCaption(TabEditor, Value);
+}
+
+void TBaseEditorForm::SetCreationalWizardCaption(const QString& Value) {
+  if (Value.isEmpty()) {
+    RemoveTabsFrom(TabCreate);
+    return;
+  }
+  EnsureTabs(3);
+  SetTabCaption(TabCreate, Value);
+}
+
+void TBaseEditorForm::SetSelectedTabIndex(int Value) {
+  if (Value == FSelectedTabIndex) return;
+  FSelectedTabIndex = Value;
+  TabIndexChanged();
+  UpdateTabIndex();
+}
+
+void TBaseEditorForm::UpdateTabIndex() {
+  if (FTabMain->currentIndex() == FSelectedTabIndex || FSelectedTabIndex >= FTabMain->count()) return;
+  const bool wasInternal = std::exchange(FInternalTabChange, true);
+  FTabMain->setCurrentIndex(FSelectedTabIndex);
+  FInternalTabChange = wasInternal;
+}
+
+void TBaseEditorForm::TabBarChanged(int Index) {
+  if (FInternalTabChange || Index < 0 || Index == FSelectedTabIndex) return;
+  if (!CanChangeTab()) {
+    // The tab control changes before it tells: a refused change is taken back.
+    UpdateTabIndex();
+    return;
+  }
+  SetSelectedTabIndex(Index);
+}
+
+void TBaseEditorForm::TabIndexChanged() {
+  setUpdatesEnabled(false);
+  FPnlEditor->setVisible(FSelectedTabIndex == TabEditor);
+  FPnlDoc->setVisible(FSelectedTabIndex == TabDoc);
+  FPnlCreate->setVisible(FSelectedTabIndex == TabCreate);
+  setUpdatesEnabled(true);
+  switch (FSelectedTabIndex) {
+    case TabEditor:
+      if (FEditorFrame) FocusControl(FEditorFrame->ActiveControl());
+      break;
+    case TabDoc:
+      if (FDocFrame) FocusControl(FDocFrame->DocMemo());
+      break;
+    case TabCreate:
+      if (FCreationalWizardFrame) {
+        FCreationalWizardFrame->SignatureChanged(false);
+        FocusControl(FCreationalWizardFrame->ConstructorCombo());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TBaseEditorForm::SelectNextTab() {
+  if (!CanChangeTab()) return;
+  const int count = FTabMain->count();
+  for (int step = 1; step <= count; ++step) {
+    const int index = (FSelectedTabIndex + step) % count;
+    if (FTabMain->isTabVisible(index)) {
+      SetSelectedTabIndex(index);
+      return;
+    }
+  }
+}
+
+void TBaseEditorForm::SelectPrevTab() {
+  if (!CanChangeTab()) return;
+  const int count = FTabMain->count();
+  for (int step = 1; step <= count; ++step) {
+    const int index = ((FSelectedTabIndex - step) % count + count) % count;
+    if (FTabMain->isTabVisible(index)) {
+      SetSelectedTabIndex(index);
+      return;
+    }
+  }
+}
+
+void TBaseEditorForm::AdjustFormSize() {
+  if (!FEditorFrame) return;
+  const QSize wanted = FEditorFrame->size() + size() - FPnlEditor->size();
+  if (wanted != size()) {
+    if (FAlwaysAdjustToEditorFrame)
+      resize(wanted);
+    else if (width() < wanted.width() || height() < wanted.height())
+      // Growing only: a dimension that is large enough already stays.
+      resize(size().expandedTo(wanted));
+  }
+  if (!FAlwaysAdjustToEditorFrame && FEditorLayout->indexOf(FEditorFrame) < 0) FEditorLayout->addWidget(FEditorFrame);
+  if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+}
+
+void TBaseEditorForm::ApplySettings() {
+  EditorFrame()->ApplySettings();
+  if (FDocFrame) FDocFrame->SaveDocumentation(FCodeItem);
+  if (FCreationalWizardFrame) FCreationalWizardFrame->SaveWizardData();
+}
+
+void TBaseEditorForm::KyxStyleChanged() {
+  TBaseForm::KyxStyleChanged();
+  AdjustColor(FPnlMain);
+  AdjustColor(FPnlContainer);
+  FPnlMain->update();
+  UpdateTabIndex();
+}
+
+void TBaseEditorForm::DoShow() {
+  TBaseForm::DoShow();
+  SetSelectedTabIndex(0);
+  if (FEditorFrame) FocusControl(FEditorFrame->ActiveControl());
+  if (!FKeyFilterInstalled) {
+    qApp->installEventFilter(this);
+    FKeyFilterInstalled = true;
+  }
+  // Once the form is on screen.
+  QTimer::singleShot(0, this, [this] { GuardedCall([this] { AdjustFormSize(); }); });
+}
+
+void TBaseEditorForm::hideEvent(QHideEvent* Event) {
+  if (FKeyFilterInstalled) {
+    qApp->removeEventFilter(this);
+    FKeyFilterInstalled = false;
+  }
+  TBaseForm::hideEvent(Event);
+}
+
+bool TBaseEditorForm::HandleTabKey(QKeyEvent* Event) {
+  const Qt::KeyboardModifiers modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+  const int key = Event->key();
+  if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
+    SelectNextTab();
+    return true;
+  }
+  // Shift+Tab arrives as Backtab.
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    SelectPrevTab();
+    return true;
+  }
+  return false;
+}
+
+bool TBaseEditorForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FEditorFrame && Event->type() == QEvent::Resize && FAlwaysAdjustToEditorFrame) {
+    GuardedCall([this] { AdjustFormSize(); });
+  } else if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) {
+    // The form's key preview: the keys of its own widgets only.
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    if (widget && widget->window() == this && isVisible()) {
+      auto* key = static_cast<QKeyEvent*>(Event);
+      if (Event->type() == QEvent::ShortcutOverride) {
+        // Claim the tab keys so that no shortcut takes them first.
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+          key->accept();
+          return true;
+        }
+      } else {
+        bool handled = false;
+        GuardedCall([&] { handled = HandleTabKey(key); });
+        if (handled) return true;
+      }
+    }
+  }
+  return TBaseForm::eventFilter(Watched, Event);
+}
+
+bool TBaseEditorForm::BeginExecute() { return FCodeItem != nullptr; }
+
+bool TBaseEditorForm::EndExecute(int Result) {
+  const bool ok = Result == mrOk;
+  try {
+    if (ok) ApplySettings();
+  } catch (...) {
+    SetCodeItem(nullptr);
+    SetModalResult(mrNone);
+    throw;
+  }
+  SetCodeItem(nullptr);
+  SetModalResult(mrNone);
+  return ok;
+}
+
+bool TBaseEditorForm::Execute() {
+  if (!BeginExecute()) return false;
+  return EndExecute(exec());
+}
+
+void TBaseEditorForm::done(int Result) {
+  if (Result == mrOk && FCodeItem) {
+    bool accepted = false;
+    GuardedCall([&] {
+      EditorFrame()->Validate();
+      accepted = true;
+    });
+    if (!accepted) {
+      SetModalResult(mrNone);
+      return;
+    }
+  }
+  if (windowState() == Qt::WindowNoState) GuardedCall([this] { FormStateStore().SaveFormState(this, StateName()); });
+  GuardedCall([this] { SaveState(); });
+  TBaseForm::done(Result);
+}
+
+// --- the cached forms -------------------------------------------------------------------------
+
+TEditorFormRegistry::TEditorFormRegistry() = default;
+
+TEditorFormRegistry::~TEditorFormRegistry() { FreeForms(); }
+
+TBaseEditorForm* TEditorFormRegistry::Find(const std::type_info& FormClass) const {
+  const auto it = FForms.find(std::type_index(FormClass));
+  return it == FForms.end() ? nullptr : it->second.data();
+}
+
+void TEditorFormRegistry::Add(const std::type_info& FormClass, TBaseEditorForm* Form) {
+  FForms[std::type_index(FormClass)] = Form;
+}
+
+int TEditorFormRegistry::Count() const {
+  int count = 0;
+  for (const auto& [formClass, form] : FForms)
+    if (form) ++count;
+  return count;
+}
+
+void TEditorFormRegistry::FreeForms() {
+  auto forms = std::move(FForms);
+  FForms.clear();
+  for (auto& [formClass, form] : forms) delete form.data();
+}
+
+TEditorFormRegistry& EditorFormRegistry() {
+  if (!Registry()) throw EInvalidOperation(SEditorsNotStarted.toString());
+  return *Registry();
+}
+
+bool EditorFormRegistryStarted() { return bool(Registry()); }
+
+void InitializeEntityEditors() {
+  if (!Registry()) Registry() = std::make_unique<TEditorFormRegistry>();
+}
+
+void FinalizeEntityEditors() { Registry().reset(); }
+
+}  // namespace kyx

@@ -1,0 +1,482 @@
+#include "IDEExplorer/Explorer/ClassTreeBuilders.h"
+
+#include "Caches/ModuleCaches.h"
+#include "Common/Kyx.ImagesConst.h"
+#include "Controls/ComCtrlsEx.TreeView.h"
+#include "Editing/EditorInterfaces.h"
+#include "Engine/ClassItems.h"
+#include "Engine/IdentValidators.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ParseMessages.h"
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "World/DebugLog.h"
+
+#include <algorithm>
+
+namespace kyx {
+
+// --- the outline sink ------------------------------------------------------------------------
+
+TExplorerNodeSink::TNode TOutlineNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
+                                                   bool Bold) {
+  TOutlineNode node;
+  node.Text = Text;
+  node.ImageIndex = ImageIndex;
+  node.Item = Item;
+  node.Bold = Bold;
+  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
+  node.Parent = parent;
+  node.Level = parent >= 0 ? FNodes[parent].Level + 1 : 0;
+  FNodes.push_back(std::move(node));
+  const int index = static_cast<int>(FNodes.size()) - 1;
+  if (parent >= 0) FNodes[parent].Children.push_back(index);
+  return reinterpret_cast<TNode>(static_cast<intptr_t>(index + 1));
+}
+
+std::vector<int> TOutlineNodeSink::TopLevel() const {
+  std::vector<int> result;
+  for (int i = 0; i < static_cast<int>(FNodes.size()); ++i)
+    if (FNodes[i].Parent < 0) result.push_back(i);
+  return result;
+}
+
+void TOutlineNodeSink::AppendLines(int Node, QStringList& Lines) const {
+  const TOutlineNode& node = FNodes[Node];
+  QString line = QString(node.Level * 2, u' ') + node.Text + QStringLiteral(" [") + QString::number(node.ImageIndex) +
+                 u']';
+  if (node.Bold) line += QStringLiteral(" bold");
+  Lines << line;
+  for (int child : node.Children) AppendLines(child, Lines);
+}
+
+QStringList TOutlineNodeSink::Lines() const {
+  QStringList lines;
+  for (int node : TopLevel()) AppendLines(node, lines);
+  return lines;
+}
+
+QString TOutlineNodeSink::Text() const {
+  QString text;
+  for (const QString& line : Lines()) text += line + u'\n';
+  return text;
+}
+
+std::vector<TCodeItem*> TOutlineNodeSink::Items() const {
+  std::vector<TCodeItem*> result;
+  std::function<void(int)> visit = [&](int Node) {
+    result.push_back(FNodes[Node].Item);
+    for (int child : FNodes[Node].Children) visit(child);
+  };
+  for (int node : TopLevel()) visit(node);
+  return result;
+}
+
+TCodeItem* TOutlineNodeSink::ItemOfText(const QString& Text) const {
+  for (const TOutlineNode& node : FNodes)
+    if (node.Text == Text) return node.Item;
+  return nullptr;
+}
+
+std::vector<TCodeItem*> TOutlineNodeSink::ChildItemsOf(const QString& Text) const {
+  std::vector<TCodeItem*> result;
+  for (const TOutlineNode& node : FNodes)
+    if (node.Text == Text) {
+      for (int child : node.Children) result.push_back(FNodes[child].Item);
+      break;
+    }
+  return result;
+}
+
+// --- the tree view sink ----------------------------------------------------------------------
+
+TExplorerNodeSink::TNode TTreeViewNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
+                                                    bool Bold) {
+  TTreeNode* node = FTreeView->Items().AddChildObject(static_cast<TTreeNode*>(Parent), Text, Item);
+  SetNodeImageIndex(node, ImageIndex);
+  if (Bold) SetNodeBoldState(node, true);
+  return node;
+}
+
+void TTreeViewNodeSink::Expand(TNode Node, bool Recurse) {
+  if (Node) static_cast<TTreeNode*>(Node)->Expand(Recurse);
+}
+
+// --- reference items -------------------------------------------------------------------------
+
+TCodeItem* TExplorerReferenceHost::CreateReferenceItem(TKyxCustomItemKind Kind, TClassKind ClassKind) {
+  switch (Kind) {
+    case xckAncestorRef:
+      return TExplorerReferenceItem::CreateOwned<TAncestorRef>(this, ClassKind);
+    case xckInterfaceRef:
+      return TExplorerReferenceItem::CreateOwned<TInterfaceRef>(this);
+    case xckRegionRef:
+    case xckSearchResults:
+      return TExplorerReferenceItem::CreateOwned<TExplorerReferenceItem>(this, Kind);
+    default:
+      OutputDebugStr(QStringLiteral("CreateReferenceItem: no reference item of custom kind %1").arg(int(Kind)), 0);
+      return nullptr;
+  }
+}
+
+TKyxCustomItemKind TExplorerReferenceHost::GetCustomItemKind(const TCodeItem* Item) {
+  if (!Item || Item->Kind() != ckCustom) return xckNone;
+  const auto* custom = dynamic_cast<const TKyxCustomItem*>(Item);
+  return custom ? custom->CustomKind() : xckNone;
+}
+
+bool TExplorerReferenceHost::GetAncestorRefKind(TTreeNode* Node, TCodeItem*& Item, TClassKind& ClassKind) {
+  Item = Node ? static_cast<TCodeItem*>(Node->Data()) : nullptr;
+  if (GetCustomItemKind(Item) != xckAncestorRef) return false;
+  TTreeNode* child = Node->GetFirstChild();
+  const auto* cls = child ? dynamic_cast<const TClassItem*>(static_cast<TCodeItem*>(child->Data())) : nullptr;
+  if (!cls) return false;
+  ClassKind = cls->ClassKind();
+  return true;
+}
+
+TSourceLanguage* TExplorerReferenceHost::Language() const { return FLanguage ? FLanguage : DefaultLanguage; }
+
+void TExplorerReferenceHost::NavigateToType(const QString&, TClassKind) {}
+
+bool TExplorerReferenceItem::Edit() {
+  if (CustomKind() != xckAncestorRef && CustomKind() != xckInterfaceRef) return false;
+  TSourceLanguage* language = FExplorer->Language();
+  SetLanguage(language);
+  const QString resolved = language ? language->ResolveRefTypeName(RefTypeName()) : RefTypeName();
+  SetRefTypeName(resolved);
+  OutputDebugStr(QStringLiteral("Navigating, to Ref Type Name = ") + resolved, 0);
+  FExplorer->NavigateToType(resolved, FClassKind);
+  return false;
+}
+
+// --- captions and severities -----------------------------------------------------------------
+
+QString ParsingErrorsCaption() { return QStringLiteral("Parsing Errors"); }
+QString ParsingWarningsCaption() { return QStringLiteral("Parsing Warnings"); }
+QString ParsingHintsCaption() { return QStringLiteral("Parsing Hints"); }
+
+TSourceMessageType MostSevereMessageType(const TMessagesItem* Messages) {
+  TSourceMessageType result = smtInfo;
+  if (!Messages) return result;
+  for (int i = 0; i < Messages->MsgCount(); ++i) result = std::min(result, Messages->Messages(i)->MessageType());
+  for (int i = 0; i < Messages->ChildCount() && result != smtError; ++i)
+    if (const auto* child = dynamic_cast<const TMessagesItem*>(Messages->Children(i)))
+      result = std::min(result, MostSevereMessageType(child));
+  return result;
+}
+
+QString ReducedAncestorName(const TClassItem* C) {
+  if (!C || C->Ancestor().isEmpty()) return QString();
+  TSourceLanguage* language = C->Language();
+  if (!language) return C->Ancestor();
+  return language->IdentValidator()->ExtractRefTypeName(C->Ancestor(), true);
+}
+
+QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name) {
+  if (Language && Language->CaseSensitive()) return Name;
+  QString key = Name;
+  for (QChar& c : key)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  return key;
+}
+
+int MessageTypeImage(TSourceMessageType Type) {
+  switch (Type) {
+    case smtError:
+      return KYXIMG_ERRORS;
+    case smtWarning:
+      return KYXIMG_WARNINGS;
+    default:
+      return KYXIMG_HINTS;
+  }
+}
+
+namespace {
+
+// Whether a messages item or one below it holds a message.
+bool HoldsMessages(const TMessagesItem* Messages) {
+  if (Messages->MsgCount() > 0) return true;
+  for (int i = 0; i < Messages->ChildCount(); ++i)
+    if (const auto* child = dynamic_cast<const TMessagesItem*>(Messages->Children(i)); child && HoldsMessages(child))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+// --- the builder -----------------------------------------------------------------------------
+
+TClassTreeBuilder::TClassTreeBuilder(TExplorerNodeSink& ATreeView, TCreateReferenceEvent AOnCreateReference,
+                                     TModuleItem* AModule, TDesignerInterface* ADesigner)
+    : FContainerTypes{ckModule, ckNameSpace, ckClass, ckInterface, ckRecord, ckObject, ckDispInterface, ckHelper,
+                      ckRecordHelper},
+      FDesigner(ADesigner),
+      FLanguage(AModule ? AModule->Language() : DefaultLanguage),
+      FModule(AModule),
+      FOnCreateReference(std::move(AOnCreateReference)),
+      FTreeView(ATreeView) {}
+
+TClassTreeBuilder::~TClassTreeBuilder() = default;
+
+bool TClassTreeBuilder::SameName(const QString& Name1, const QString& Name2) const {
+  return FLanguage ? FLanguage->SameText(Name1, Name2) : SameTextAscii(Name1, Name2);
+}
+
+QString TClassTreeBuilder::ReducedAncestor(const TClassItem* C) const {
+  if (const auto found = FReducedAncestors.find(C); found != FReducedAncestors.end()) return found->second;
+  return ReducedAncestorName(C);
+}
+
+int TClassTreeBuilder::ClassImage(const TClassItem* C) const {
+  if (FDesigner && FDesigner->IsDesignerClass(C->Name())) return KYXIMG_FORM_CLASS;
+  return KYXIMG_FORM_CLASS + static_cast<int>(C->ClassKind());
+}
+
+void TClassTreeBuilder::RebuildTree(TContentsDisplayMode Mode) {
+  FHierarchyErrors = false;
+  FDispMode = Mode;
+  FModuleNode = nullptr;
+  if (!FModule) return;
+  if (Mode == dmHierarchy) {
+    RebuildHierarchy();
+    return;
+  }
+  InsertContainment(FModule, FContainerTypes - TCodeItems{ckModule}, nullptr);
+  FModuleNode = FTreeView.AddNode(nullptr, QStringLiteral("Module"), KYXIMG_UNIT_FOLDER, FModule, false);
+  if (FShowContainedRegions) InsertRegionsOf(FModuleNode, FModule);
+}
+
+void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode Parent) {
+  TNode node = Parent;
+  const TCodeItemKind kind = X->Kind();
+  if (kind == ckModule) {
+    if (Kinds.Contains(ckModule)) {
+      node = FTreeView.AddNode(Parent, QStringLiteral("Module"), KYXIMG_UNIT_FOLDER, X, false);
+      FModuleNode = node;
+    }
+  } else if (kind == ckNameSpace) {
+    node = FTreeView.AddNode(Parent, X->Name(), KYXIMG_PACKAGE, X, false);
+  } else if (ClassKinds.Contains(kind)) {
+    if (auto* cls = dynamic_cast<TClassItem*>(X)) node = CreateClassNode(Parent, cls);
+  } else {
+    return;
+  }
+  if ((kind == ckModule || kind == ckNameSpace) && node != Parent && FShowContainedRegions) InsertRegionsOf(node, X);
+
+  // The children of the kinds; those of include files stand where their include directive is.
+  TCodeItemList children;
+  std::function<void(TCodeItem*)> collect = [&](TCodeItem* Container) {
+    for (int i = 0; i < Container->ChildCount(); ++i) {
+      TCodeItem* child = Container->Children(i);
+      if (Kinds.Contains(child->Kind()))
+        children.push_back(child);
+      else if (dynamic_cast<TIncludeFileItem*>(child))
+        collect(child);
+    }
+  };
+  collect(X);
+  if (FDispMode == dmSorted)
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TCodeItem* A, const TCodeItem* B) { return A->CompareName(B) < 0; });
+  for (TCodeItem* child : children) InsertContainment(child, Kinds, node);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, TClassItem* C) {
+  QString text = C->Name();
+  if (FDispMode == dmHierarchy && FQualifyNestedClasses)
+    for (const TCodeItem* outer = C->Parent(); outer && ClassKinds.Contains(outer->Kind()); outer = outer->Parent())
+      text = outer->Name() + u'.' + text;
+  FUnhandledSet.erase(C);
+  TNode node = FTreeView.AddNode(Parent, text, ClassImage(C), C, C->BadFormat());
+  if (FShowInterfaceSupport) {
+    TStringList interfaces;
+    C->GetInterfaces(interfaces);
+    for (int i = 0; i < interfaces.Count(); ++i) {
+      TCodeItem* ref = FOnCreateReference(xckInterfaceRef, clInterface);
+      if (!ref) continue;
+      ref->SetName(interfaces.Strings(i));
+      FTreeView.AddNode(node, interfaces.Strings(i), KYXIMG_INTERFACE_REFERENCE, ref, false);
+    }
+  }
+  if (FShowContainedRegions) InsertRegionsOf(node, C);
+  return node;
+}
+
+void TClassTreeBuilder::InsertRegionsOf(TNode Node, TCodeItem* Item) {
+  TSourceRegion* region = Item->Kind() == ckModule ? FModule->Regions() : Item->Region();
+  if (!region) region = FModule->Regions();
+  if (region) InsertContainedRegions(Node, region, Item);
+}
+
+void TClassTreeBuilder::InsertContainedRegions(TNode Node, TSourceRegion* Region, TCodeItem* Item) {
+  for (int i = 0; i < Region->Count(); ++i) {
+    TSourceRegion* child = Region->Children(i);
+    if (child->StartEntity() != Item && child->EndEntity() != Item) continue;
+    TCodeItem* ref = FOnCreateReference(xckRegionRef, clUndefined);
+    if (!ref) continue;
+    ref->SetName(child->Name());
+    ref->SetLineNr(child->LineNr());
+    ref->SetEndLine(child->EndLine());
+    ref->SetRegion(child);
+    TNode node = FTreeView.AddNode(Node, child->Name(), KYXIMG_FILTER_REGION, ref, false);
+    InsertContainedRegions(node, child, Item);
+  }
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::AddAncestorRefNode(const QString& Name, TClassKind ClassKind) {
+  TCodeItem* ref = FOnCreateReference(xckAncestorRef, ClassKind);
+  if (!ref) return nullptr;
+  ref->SetName(Name);
+  QString text = Name;
+  if (TModuleCache* cache = ModuleCacheIfExists())
+    if (const TClassItem* found = cache->FindClassByRefTypeName(Name, ClassKinds)) text = found->Name();
+  return FTreeView.AddNode(nullptr, text, KYXIMG_CLASS_REFERENCE, ref, false);
+}
+
+void TClassTreeBuilder::RebuildHierarchy() {
+  FClasses = std::make_unique<TStringList>();
+  FClasses->SetCaseSensitive(FLanguage && FLanguage->CaseSensitive());
+  FClasses->SetDuplicates(TDuplicates::dupAccept);
+  FClasses->SetSorted(true);
+  FUnhandledClasses.clear();
+  FUnhandledSet.clear();
+  FReducedAncestors.clear();
+  FDescendants.clear();
+
+  // 1. Every class-kind type of the module.
+  TCodeItemList types;
+  FModule->GetFilteredTypes(types, ClassKinds);
+  for (TCodeItem* item : types) {
+    auto* cls = dynamic_cast<TClassItem*>(item);
+    if (!cls) continue;
+    FClasses->AddObject(cls->RefTypeName(), cls);
+    FUnhandledClasses.push_back(cls);
+    FUnhandledSet.insert(cls);
+  }
+  for (TClassItem* cls : FUnhandledClasses) FReducedAncestors[cls] = ReducedAncestor(cls);
+
+  // 2. The ancestor names no class of the module has, each once, sorted; with the class kind
+  // of the first class that named it.
+  TStringList recorded;
+  recorded.SetCaseSensitive(FClasses->CaseSensitive());
+  recorded.SetDuplicates(TDuplicates::dupIgnore);
+  recorded.SetSorted(true);
+  struct TRecordedAncestor : public TObject {
+    TClassKind ClassKind = clUndefined;
+  };
+  std::vector<std::unique_ptr<TRecordedAncestor>> recordedData;
+  for (int i = 0; i < FClasses->Count(); ++i) {
+    auto* cls = static_cast<TClassItem*>(FClasses->Objects(i));
+    const QString& ancestor = FReducedAncestors[cls];
+    FDescendants[NameKey(ancestor)].push_back(cls);
+    int index;
+    if (!ancestor.isEmpty() && FClasses->Find(ancestor, index)) continue;
+    if (recorded.Find(ancestor, index)) continue;
+    auto data = std::make_unique<TRecordedAncestor>();
+    data->ClassKind = cls->ClassKind();
+    recorded.AddObject(ancestor, data.get());
+    recordedData.push_back(std::move(data));
+  }
+
+  // 3. and 4. The classes below their outside ancestors, or at the top level.
+  for (int i = 0; i < recorded.Count(); ++i) {
+    const QString name = recorded.Strings(i);
+    const auto* data = static_cast<TRecordedAncestor*>(recorded.Objects(i));
+    TNode parent = nullptr;
+    if (FShowAncestors && !name.isEmpty()) parent = AddAncestorRefNode(name, data->ClassKind);
+    HandleAncestor(name, parent);
+  }
+
+  // 5. Classes never reached lie on inheritance cycles.
+  std::vector<TClassItem*> remaining;
+  for (TClassItem* cls : FUnhandledClasses)
+    if (IsUnhandled(cls)) remaining.push_back(cls);
+  FHierarchyErrors = !remaining.empty() && types.size() > 1;
+  for (TClassItem* cls : remaining) {
+    TNode parent = nullptr;
+    const QString& ancestor = FReducedAncestors[cls];
+    if (FShowAncestors && !ancestor.isEmpty()) parent = AddAncestorRefNode(ancestor, cls->ClassKind());
+    CreateClassNode(parent, cls);
+  }
+
+  // 6. The module node with the namespaces.
+  InsertContainment(FModule, FContainerTypes - ClassKinds, nullptr);
+  FClasses.reset();
+  FDescendants.clear();
+}
+
+void TClassTreeBuilder::HandleAncestor(const QString& Name, TNode Parent) {
+  const auto found = FDescendants.find(NameKey(Name));
+  if (found == FDescendants.end()) return;
+  // A copy: the recursion may look up the same key again (a class deriving from a class of
+  // its own name).
+  const std::vector<TClassItem*> descendants = found->second;
+  for (TClassItem* cls : descendants) {
+    if (!IsUnhandled(cls)) continue;
+    TNode node = CreateClassNode(Parent, cls);
+    HandleAncestor(cls->RefTypeName(), node);
+  }
+}
+
+void TClassTreeBuilder::InsertModuleSections() {
+  InsertModuleSections(JarnexOptions()->ModuleSubItems());
+}
+
+void TClassTreeBuilder::InsertModuleSections(TCodeItems ModuleSubItems) {
+  if (ModuleSubItems.IsEmpty() || !FModule || !FModuleNode) return;
+  for (int i = 0; i < FModule->ChildCount(); ++i) {
+    TCodeItem* child = FModule->Children(i);
+    if (!ModuleSubItems.Contains(child->Kind())) continue;
+    FTreeView.AddNode(FModuleNode, child->ListDescription(),
+                      child->IsPublic() ? KYXIMG_VISIBILITY_PUBLIC : KYXIMG_VISIBILITY_PRIVATE, child, false);
+  }
+}
+
+void TClassTreeBuilder::ShowInternalErrors(TMessagesItem* ErrorItem) {
+  if (!FHierarchyErrors || !ErrorItem) return;
+  ErrorItem->AddMessage(QStringLiteral("Unable to display recursive inheritance relations"), 0, 0, smtWarning);
+  ErrorItem->SetCategory(QStringLiteral("Display Errors"));
+  AddMessagesItem(ErrorItem, nullptr);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::InsertModuleErrors(TMessagesItem* Errors) {
+  if (!Errors || !HoldsMessages(Errors)) return nullptr;
+  switch (MostSevereMessageType(Errors)) {
+    case smtError:
+      Errors->SetCategory(ParsingErrorsCaption());
+      break;
+    case smtWarning:
+      Errors->SetCategory(ParsingWarningsCaption());
+      break;
+    default:
+      Errors->SetCategory(ParsingHintsCaption());
+      break;
+  }
+  return AddMessagesItem(Errors, nullptr);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::AddMessagesItem(TMessagesItem* Messages, TNode Root) {
+  if (!Messages || (Messages->MsgCount() == 0 && Messages->ChildCount() == 0)) return nullptr;
+  bool hasCategories = false;
+  for (int i = 0; i < Messages->ChildCount() && !hasCategories; ++i)
+    hasCategories = Messages->Children(i)->Kind() == ckError;
+  const QString text = hasCategories ? Messages->Category()
+                                     : QStringLiteral("%1 (%2)").arg(Messages->Category()).arg(Messages->MsgCount());
+  TNode node = FTreeView.AddNode(Root, text, MessageTypeImage(MostSevereMessageType(Messages)), Messages, false);
+  for (int i = 0; i < Messages->ChildCount(); ++i)
+    if (auto* child = dynamic_cast<TMessagesItem*>(Messages->Children(i)); child && child->Kind() == ckError)
+      AddMessagesItem(child, node);
+  return node;
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::AddSearchResults() {
+  if (!FOnCreateReference) return nullptr;
+  TCodeItem* ref = FOnCreateReference(xckSearchResults, clUndefined);
+  if (!ref) return nullptr;
+  ref->SetName(QStringLiteral("Module Search"));
+  return FTreeView.AddNode(nullptr, ref->Name(), KYXIMG_SEARCH_RESULTS, ref, false);
+}
+
+}  // namespace kyx

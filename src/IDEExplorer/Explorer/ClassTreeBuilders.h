@@ -1,0 +1,312 @@
+// The explorer's contents tree: the builder that fills it from a module's code model in one of
+// the three display modes (TClassTreeBuilder), the code items behind its reference nodes
+// (TExplorerReferenceItem, TAncestorRef, TInterfaceRef), the host side that makes and owns
+// those items (TExplorerReferenceHost), and the sinks the builder writes nodes to: a text
+// outline for tests and the benchmark, and an adapter over the add-in's tree view.
+//
+// The builder uses no widget: it adds nodes to a TExplorerNodeSink. A builder lives for one
+// rebuild; the reference items it makes through its hook live in the host's list until the
+// host clears it (the next rebuild).
+//
+// Hierarchy placement keys the classes of the module by their reduced ancestor names (the
+// language's name comparison), so placing a module of many classes stays linear; the order of
+// the nodes is that of a scan of the classes sorted by reference type name.
+#pragma once
+
+#include "Common/KvEngineDefs.h"
+#include "Editing/Kyx.Explorer.CustomItems.h"
+#include "OptionsModel/JarnexOpts.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kyx {
+
+class TClassItem;
+class TCodeItem;
+class TDesignerInterface;
+class TMessagesItem;
+class TModuleItem;
+class TSourceLanguage;
+class TSourceRegion;
+class TStringList;
+class TTreeNode;
+class TTreeViewEx;
+
+// --- node sinks ------------------------------------------------------------------------------
+
+// Where a tree builder puts its nodes. A node is an opaque handle of the sink; nullptr stands
+// for the top level.
+class TExplorerNodeSink {
+public:
+  using TNode = void*;
+  virtual ~TExplorerNodeSink() = default;
+  // A new last child of Parent (a top-level node for nullptr).
+  virtual TNode AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item, bool Bold) = 0;
+  // Expands Node, with all nodes below it when Recurse.
+  virtual void Expand(TNode Node, bool Recurse) = 0;
+};
+
+// The nodes as indented text, one line each: two blanks per level, the text, the image in
+// brackets, and " bold" for a bold node ("  TFoo [121] bold").
+class TOutlineNodeSink : public TExplorerNodeSink {
+public:
+  TNode AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item, bool Bold) override;
+  void Expand(TNode, bool) override {}
+
+  // The outline, every line followed by a line feed.
+  QString Text() const;
+  QStringList Lines() const;
+  int NodeCount() const { return static_cast<int>(FNodes.size()); }
+  // The nodes' code items in outline order.
+  std::vector<TCodeItem*> Items() const;
+  // The item of the first node whose text is Text (depth first); nullptr when none.
+  TCodeItem* ItemOfText(const QString& Text) const;
+  // The items of the children of the first node whose text is Text; empty when none.
+  std::vector<TCodeItem*> ChildItemsOf(const QString& Text) const;
+  void Clear() { FNodes.clear(); }
+
+private:
+  struct TOutlineNode {
+    QString Text;
+    int ImageIndex = -1;
+    TCodeItem* Item = nullptr;
+    bool Bold = false;
+    int Level = 0;
+    // Position of the parent node; -1 at the top level.
+    int Parent = -1;
+    std::vector<int> Children;
+  };
+  void AppendLines(int Node, QStringList& Lines) const;
+  std::vector<int> TopLevel() const;
+
+  // Nodes in creation order; handles are index + 1.
+  std::vector<TOutlineNode> FNodes;
+};
+
+// The nodes of a TTreeViewEx: the node's data is its code item, image and selected image are
+// set with SetNodeImageIndex, bold with SetNodeBoldState.
+class TTreeViewNodeSink : public TExplorerNodeSink {
+public:
+  explicit TTreeViewNodeSink(TTreeViewEx* ATreeView) : FTreeView(ATreeView) {}
+  TNode AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item, bool Bold) override;
+  void Expand(TNode Node, bool Recurse) override;
+  TTreeViewEx* TreeView() const { return FTreeView; }
+
+private:
+  TTreeViewEx* FTreeView;
+};
+
+// --- reference items -------------------------------------------------------------------------
+
+class TExplorerReferenceItem;
+
+// The host side of the reference items (the explorer frame's): makes them, keeps them in the
+// owning list handed in, and navigates to a referenced type.
+class TExplorerReferenceHost {
+public:
+  using TReferenceList = std::vector<std::unique_ptr<TCodeItem>>;
+
+  explicit TExplorerReferenceHost(TReferenceList& AReferenceItems) : FReferenceItems(AReferenceItems) {}
+  virtual ~TExplorerReferenceHost() = default;
+  TExplorerReferenceHost(const TExplorerReferenceHost&) = delete;
+  TExplorerReferenceHost& operator=(const TExplorerReferenceHost&) = delete;
+
+  // A TAncestorRef, a TInterfaceRef, or a plain reference item of kind xckRegionRef or
+  // xckSearchResults, owned by the list. Any other kind is a programming error (logged) and
+  // gives nullptr.
+  TCodeItem* CreateReferenceItem(TKyxCustomItemKind Kind, TClassKind ClassKind);
+  // The custom kind of an item of kind ckCustom; xckNone for every other item and for nil.
+  static TKyxCustomItemKind GetCustomItemKind(const TCodeItem* Item);
+  // Item: the node's item. True only for an ancestor reference node whose first child holds a
+  // class item; ClassKind is then that class's kind.
+  static bool GetAncestorRefKind(TTreeNode* Node, TCodeItem*& Item, TClassKind& ClassKind);
+
+  // The language reference items resolve names with; DefaultLanguage unless set.
+  TSourceLanguage* Language() const;
+  void SetLanguage(TSourceLanguage* Value) { FLanguage = Value; }
+  // Goes to the type RefTypeName of a class kind; nothing here.
+  virtual void NavigateToType(const QString& RefTypeName, TClassKind ClassKind);
+
+  TReferenceList& ReferenceItems() const { return FReferenceItems; }
+  // Frees every reference item.
+  void ClearReferenceItems() { FReferenceItems.clear(); }
+
+private:
+  friend class TExplorerReferenceItem;
+  TReferenceList& FReferenceItems;
+  TSourceLanguage* FLanguage = nullptr;
+};
+
+// A code item of kind ckCustom behind one of the explorer's own tree nodes.
+class TExplorerReferenceItem : public TKyxCustomItem {
+public:
+  TExplorerReferenceItem(TExplorerReferenceHost* AExplorer, TKyxCustomItemKind ACustomKind)
+      : TKyxCustomItem(ACustomKind), FExplorer(AExplorer) {}
+  const char* ClassName() const override { return "TExplorerReferenceItem"; }
+
+  // Ancestor and interface references only: resolves the reference type name (its name while
+  // none is set) with the host's language, stores it, writes the trace line and asks the host
+  // to navigate. Always False: nothing was edited.
+  bool Edit() override;
+
+  TClassKind ClassKind() const { return FClassKind; }
+  void SetClassKind(TClassKind Value) { FClassKind = Value; }
+  TExplorerReferenceHost* Explorer() const { return FExplorer; }
+
+  // Makes an item without a parent and hands it to the host's list.
+  template <class T, class... Args>
+  static T* CreateOwned(TExplorerReferenceHost* Host, Args&&... Arguments);
+
+private:
+  TClassKind FClassKind = clUndefined;
+  TExplorerReferenceHost* FExplorer;
+};
+
+// The reference to an ancestor outside the module; ClassKind is that of the descendant it was
+// made for.
+class TAncestorRef : public TExplorerReferenceItem {
+public:
+  TAncestorRef(TExplorerReferenceHost* AExplorer, TClassKind AClassKind) : TExplorerReferenceItem(AExplorer, xckAncestorRef) {
+    SetClassKind(AClassKind);
+  }
+  const char* ClassName() const override { return "TAncestorRef"; }
+};
+
+// The reference to an implemented interface.
+class TInterfaceRef : public TExplorerReferenceItem {
+public:
+  explicit TInterfaceRef(TExplorerReferenceHost* AExplorer) : TExplorerReferenceItem(AExplorer, xckInterfaceRef) {
+    SetClassKind(clInterface);
+  }
+  const char* ClassName() const override { return "TInterfaceRef"; }
+};
+
+// --- the builder -----------------------------------------------------------------------------
+
+// The three parse-error captions.
+QString ParsingErrorsCaption();
+QString ParsingWarningsCaption();
+QString ParsingHintsCaption();
+
+// The ancestor name of C reduced to a reference type name by its language's identifier
+// validator (generic arguments and qualifiers removed); empty without an ancestor.
+QString ReducedAncestorName(const TClassItem* C);
+// A key under which names equal by Language's name comparison are equal: the name itself for
+// a case-sensitive language, else the name with the letters A to Z lowered.
+QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name);
+
+// The image of messages of a type: error 117, warning 118, information 119.
+int MessageTypeImage(TSourceMessageType Type);
+
+// The most severe message held by a messages item and the messages items below it; smtInfo
+// when there is none.
+TSourceMessageType MostSevereMessageType(const TMessagesItem* Messages);
+
+class TClassTreeBuilder : public TObject {
+public:
+  using TNode = TExplorerNodeSink::TNode;
+  // Makes a new reference item owned by the caller's list.
+  using TCreateReferenceEvent = std::function<TCodeItem*(TKyxCustomItemKind Kind, TClassKind ClassKind)>;
+
+  // Sink, module and designer are not owned; Designer may be nil. The language is the module's.
+  TClassTreeBuilder(TExplorerNodeSink& ATreeView, TCreateReferenceEvent AOnCreateReference, TModuleItem* AModule,
+                    TDesignerInterface* ADesigner);
+  ~TClassTreeBuilder() override;
+
+  // Builds the containers in the mode: dmCode and dmSorted put the module's containers at the
+  // top level and the "Module" node after them; dmHierarchy places the classes under their
+  // ancestors.
+  void RebuildTree(TContentsDisplayMode Mode);
+  // Under the module node, a node for every direct child of the module of a kind of
+  // ModuleSubItems (the options' set unless given).
+  void InsertModuleSections();
+  void InsertModuleSections(TCodeItems ModuleSubItems);
+  // With hierarchy errors: the warning "Unable to display recursive inheritance relations"
+  // added to ErrorItem, its category "Display Errors", its node at the top level.
+  void ShowInternalErrors(TMessagesItem* ErrorItem);
+  // When Errors holds messages: its category by the most severe ("Parsing Errors", "Parsing
+  // Warnings", "Parsing Hints") and its node at the top level.
+  TNode InsertModuleErrors(TMessagesItem* Errors);
+  // A node for Messages under Root and one for each child messages item below it; nullptr
+  // when Messages has neither messages nor children.
+  TNode AddMessagesItem(TMessagesItem* Messages, TNode Root);
+  // The top-level "Module Search" node.
+  TNode AddSearchResults();
+
+  // The three show options take effect only with a reference hook.
+  void SetShowAncestors(bool Value) { FShowAncestors = Value && bool(FOnCreateReference); }
+  void SetShowInterfaceSupport(bool Value) { FShowInterfaceSupport = Value && bool(FOnCreateReference); }
+  void SetShowContainedRegions(bool Value) { FShowContainedRegions = Value && bool(FOnCreateReference); }
+  bool ShowAncestors() const { return FShowAncestors; }
+  bool ShowInterfaceSupport() const { return FShowInterfaceSupport; }
+  bool ShowContainedRegions() const { return FShowContainedRegions; }
+  bool QualifyNestedClasses() const { return FQualifyNestedClasses; }
+  void SetQualifyNestedClasses(bool Value) { FQualifyNestedClasses = Value; }
+  bool HierarchyErrors() const { return FHierarchyErrors; }
+  TNode ModuleNode() const { return FModuleNode; }
+
+  // The image of a class node: 120 for a class the form designer owns, else 120 + class kind.
+  int ClassImage(const TClassItem* C) const;
+
+protected:
+  // The classes of the hierarchy that remain to be placed, by reference type name, in their
+  // order: a sorted list (duplicates accepted, case-sensitive as the language).
+  TStringList& Classes() const { return *FClasses; }
+  // The ancestor name of C reduced to a reference type name; empty without an ancestor.
+  QString ReducedAncestor(const TClassItem* C) const;
+  bool SameName(const QString& Name1, const QString& Name2) const;
+  bool IsUnhandled(const TClassItem* C) const { return FUnhandledSet.count(C) != 0; }
+  // A class node under Parent; removes the class from the unhandled ones.
+  TNode CreateClassNode(TNode Parent, TClassItem* C);
+  // Places every class still to be placed whose reduced ancestor name is Name under Parent,
+  // each followed by its own descendants.
+  virtual void HandleAncestor(const QString& Name, TNode Parent);
+
+private:
+  void InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode Parent);
+  void InsertContainedRegions(TNode Node, TSourceRegion* Region, TCodeItem* Item);
+  void InsertRegionsOf(TNode Node, TCodeItem* Item);
+  void RebuildHierarchy();
+  // A top-level ancestor reference node for the reduced name: its item is named Name, its text
+  // is the name of the class of that reference type name in the module cache, else Name.
+  TNode AddAncestorRefNode(const QString& Name, TClassKind ClassKind);
+  QString NameKey(const QString& Name) const { return LanguageNameKey(FLanguage, Name); }
+
+  std::unique_ptr<TStringList> FClasses;
+  TCodeItems FContainerTypes;
+  TDesignerInterface* FDesigner;
+  TContentsDisplayMode FDispMode = dmCode;
+  bool FHierarchyErrors = false;
+  TSourceLanguage* FLanguage;
+  TModuleItem* FModule;
+  TNode FModuleNode = nullptr;
+  TCreateReferenceEvent FOnCreateReference;
+  bool FQualifyNestedClasses = false;
+  bool FShowAncestors = false;
+  bool FShowContainedRegions = false;
+  bool FShowInterfaceSupport = false;
+  TExplorerNodeSink& FTreeView;
+  // The classes not placed yet, in module order, and the same as a set.
+  std::vector<TClassItem*> FUnhandledClasses;
+  std::unordered_set<const TClassItem*> FUnhandledSet;
+  // Per class of the hierarchy: its reduced ancestor name.
+  std::unordered_map<const TClassItem*, QString> FReducedAncestors;
+  // The classes to place by the key of their reduced ancestor name, in the order of FClasses.
+  std::unordered_map<QString, std::vector<TClassItem*>> FDescendants;
+};
+
+template <class T, class... Args>
+T* TExplorerReferenceItem::CreateOwned(TExplorerReferenceHost* Host, Args&&... Arguments) {
+  std::unique_ptr<T> item = TCodeItem::NewItem<T>(Host, std::forward<Args>(Arguments)...);
+  T* result = item.get();
+  Host->FReferenceItems.push_back(std::move(item));
+  return result;
+}
+
+}  // namespace kyx

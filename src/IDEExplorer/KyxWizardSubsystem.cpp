@@ -1,0 +1,32 @@
+#include "IDEExplorer/KyxWizardSubsystem.h"
+
+#include "Engine/CodeSnippets.h"
+
+namespace kyx {
+
+void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
+  CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();
+}
+
+void TKyxWizardSubsystem::SaveSnippets(TSourceLanguageKind Language) {
+  CodeSnippetStores().SnippetStore(Language).Save();
+}
+
+void TKyxWizardSubsystem::DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName,
+                                            const QStringList& Macros, const QList<QPair<QString, QString>>& Snippets) {
+  TCodeSnippetType* type = CodeSnippetStores().SnippetStore(Language).DefineSnippetType(TypeName);
+  type->SetMacros(Macros);
+  for (const auto& snippet : Snippets) type->AddPredefinedSnippet(snippet.first, snippet.second);
+}
+
+void KyxWizardSubsystemStartUp() {
+  InitializeCodeSnippets();
+  AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
+}
+
+void KyxWizardSubsystemShutDown() {
+  AddinSubsystems().SetWizards(nullptr);
+  FinalizeCodeSnippets();
+}
+
+}  // namespace kyx

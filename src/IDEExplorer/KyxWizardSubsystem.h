@@ -1,0 +1,25 @@
+// The add-in's wizard subsystem: the code snippet stores behind the snippet operations of the
+// commands and the settings store (defining the built-in snippet types, loading and saving the
+// user's snippet files). The operations of the spell checker, the class templates and the
+// units dialog still give the null subsystem's answers.
+#pragma once
+
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+
+namespace kyx {
+
+class TKyxWizardSubsystem : public TNullWizardSubsystem {
+public:
+  // The language's store of CodeSnippetStores().
+  void LoadSnippets(TSourceLanguageKind Language) override;
+  void SaveSnippets(TSourceLanguageKind Language) override;
+  void DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName, const QStringList& Macros,
+                         const QList<QPair<QString, QString>>& Snippets) override;
+};
+
+// The add-in's start-up: the code snippet stores are made and the wizard subsystem takes the
+// null's place. The shut-down puts the null back and frees the stores.
+void KyxWizardSubsystemStartUp();
+void KyxWizardSubsystemShutDown();
+
+}  // namespace kyx

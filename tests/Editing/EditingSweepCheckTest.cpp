@@ -1,0 +1,79 @@
+// The editing sweep's check of a rename: a rename changes the name's tokens alone, or writes
+// the renamed item's headings anew with the same code, comments and directives. The cases
+// give the text before and after a rename and what the check must say of it.
+#include "Editing/EditingSweep.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace editing_sweep_check {
+
+struct TRenameCheckCase {
+  const char* Name;
+  QStringList Old;
+  QStringList New;
+  QString OldName;
+  QString NewName;
+  // The renamed item's headings in Old.
+  std::vector<std::pair<int, int>> Headings;
+  // The start of what the check says; empty: the change is sound.
+  const char* Expected;
+};
+
+class EditingSweepRenameCheck : public ::testing::TestWithParam<TRenameCheckCase> {};
+
+TEST_P(EditingSweepRenameCheck, JudgesTheChange) {
+  const TRenameCheckCase& c = GetParam();
+  const QString problem = editing_sweep::CheckRenameChange(c.Old, c.New, c.OldName, c.NewName, c.Headings);
+  if (QString::fromUtf8(c.Expected).isEmpty())
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+  else
+    EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.Expected))) << "got: " << problem.toStdString();
+}
+
+const QStringList GroupLines = {QStringLiteral("type"), QStringLiteral("  TA = record"), QStringLiteral("    FX ,"),
+                                QStringLiteral("    FY : Integer;"), QStringLiteral("  end;")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditingSweepRenameCheck,
+    ::testing::Values(
+        // One name of a grouped field renamed on its own line: the other names stay.
+        TRenameCheckCase{"GroupedFieldLastName", GroupLines,
+                         {QStringLiteral("type"), QStringLiteral("  TA = record"), QStringLiteral("    FX ,"),
+                          QStringLiteral("    FYSwept : Integer;"), QStringLiteral("  end;")},
+                         QStringLiteral("FY"), QStringLiteral("FYSwept"), {{2, 3}}, ""},
+        TRenameCheckCase{"GroupedFieldOnOneLine",
+                         {QStringLiteral("  TB = record"), QStringLiteral("    DMAR, res19: Integer;"), QStringLiteral("  end;")},
+                         {QStringLiteral("  TB = record"), QStringLiteral("    DMAR, res19Swept: Integer;"),
+                          QStringLiteral("  end;")},
+                         QStringLiteral("res19"), QStringLiteral("res19Swept"), {{1, 1}}, ""},
+        // The group written anew on one line, with the same names and type.
+        TRenameCheckCase{"GroupedFieldJoined", GroupLines,
+                         {QStringLiteral("type"), QStringLiteral("  TA = record"), QStringLiteral("    FX, FYSwept: Integer;"),
+                          QStringLiteral("  end;")},
+                         QStringLiteral("FY"), QStringLiteral("FYSwept"), {{2, 3}}, ""},
+        // Another name of the group lost, or the type changed: other code.
+        TRenameCheckCase{"GroupedFieldLosesAName", GroupLines,
+                         {QStringLiteral("type"), QStringLiteral("  TA = record"), QStringLiteral("    FYSwept: Integer;"),
+                          QStringLiteral("  end;")},
+                         QStringLiteral("FY"), QStringLiteral("FYSwept"), {{2, 3}},
+                         "rename rewrote a heading into other code"},
+        TRenameCheckCase{"HeadingGetsOtherType",
+                         {QStringLiteral("  TB = class"), QStringLiteral("    FX: Integer;"), QStringLiteral("  end;")},
+                         {QStringLiteral("  TB = class"), QStringLiteral("    FXSwept: Cardinal;"), QStringLiteral("  end;")},
+                         QStringLiteral("FX"), QStringLiteral("FXSwept"), {{1, 1}}, "rename rewrote a heading into other code"},
+        // A heading's directive lost by the rewrite.
+        TRenameCheckCase{"HeadingLosesDirective",
+                         {QStringLiteral("    function Get: Pointer;"), QStringLiteral("    {$ifdef HASINLINE}inline;{$endif}")},
+                         {QStringLiteral("    function GetSwept: Pointer; inline;{$endif}")}, QStringLiteral("Get"),
+                         QStringLiteral("GetSwept"), {{0, 1}}, "rename moved or lost a comment or directive of a heading"},
+        // A line that is no heading changed in more than the name.
+        TRenameCheckCase{"OtherLineChanged",
+                         {QStringLiteral("begin"), QStringLiteral("  FX := 1;"), QStringLiteral("  Y := 2;"), QStringLiteral("end;")},
+                         {QStringLiteral("begin"), QStringLiteral("  FXSwept := 1;"), QStringLiteral("  Y := 3;"),
+                          QStringLiteral("end;")},
+                         QStringLiteral("FX"), QStringLiteral("FXSwept"), {}, "rename changed more than the name"}),
+    [](const ::testing::TestParamInfo<TRenameCheckCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace editing_sweep_check
+}  // namespace kyx::test

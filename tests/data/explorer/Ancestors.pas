@@ -1,0 +1,11 @@
+unit Ancestors;
+
+interface
+
+type
+  TComponent = class(TPersistent)
+  end;
+
+implementation
+
+end.
