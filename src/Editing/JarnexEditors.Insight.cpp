@@ -75,6 +75,29 @@ TMethodItem* SelectedPropertySetter(TCodeItem* X, const TList& Selection) {
   return property && Selection.IndexOf(property) >= 0 ? method : nullptr;
 }
 
+// A member whose text cannot be moved to another visibility section line by line: one that
+// shares a line with its class's heading or end or with another member (a record declared on
+// one line), or whose declaration holds a compiler directive (the re-declared text, written
+// from the model, would lose it). Refused with a message before anything changes.
+void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
+  const int first = X->StartLine();
+  const int last = X->EndLine();
+  bool shared = first <= C->HeaderEndLine() || last >= C->EndLine();
+  for (int i = 0; !shared && i < C->ChildCount(); ++i) {
+    const TCodeItem* other = C->Children(i);
+    shared = other != X && other->LineNr() >= 0 && other->StartLine() <= last && first <= other->EndLine();
+  }
+  if (shared)
+    throw EKvToolsException(Format(u"Cannot change the visibility of %s: its declaration shares a line with other code",
+                                   {X->Name()}));
+  for (int line = std::max(first, 0); Code && line <= last && line < Code->Count(); ++line) {
+    const QString text = Code->Strings(line);
+    if (text.contains(QStringLiteral("{$")) || text.contains(QStringLiteral("(*$")))
+      throw EKvToolsException(
+          Format(u"The heading of %s holds compiler directives: it cannot be rewritten", {X->Name()}));
+  }
+}
+
 }  // namespace
 
 // --- moving declarations ---------------------------------------------------------------------------
@@ -135,8 +158,14 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   for (int i = 0; i < Items->Count(); ++i) CheckBadFmt(SelectedItem(*Items, i));
   // The class and the members are re-declared in the unit's text: none of them may stand in an
   // include file. Refused before anything changes.
+  // (A member's implementation counts too: taking the declaration out checks it.)
   CheckNotInIncludeFile(c, false);
-  for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i), false);
+  for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i));
+  for (int i = 0; i < Items->Count(); ++i) {
+    const TCodeItem* x = SelectedItem(*Items, i);
+    if (VisibilityMoveKinds.Contains(x->Kind()) && x->LineNr() >= 0 && x->Visibility() != Visibility)
+      CheckRedeclarable(c, x, Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr);
+  }
 
   // The item at the cursor, noted before the batch; an editor without a cursor has none.
   TCodeItem* atCursor = nullptr;

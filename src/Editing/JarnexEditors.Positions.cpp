@@ -4,6 +4,7 @@
 
 #include "Editing/ConditionalBlocks.h"
 #include "Editing/EventInfos.h"
+#include "Editing/PascalEditors.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItems.h"
@@ -14,6 +15,8 @@
 #include "Engine/Tokenizers.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -478,6 +481,49 @@ int TJarnexEditor::GetMemberIndention(TClassItem* C) {
   return GetLeadWhiteSpaceCnt(C) + Options()->BlockIndention();
 }
 
+void TJarnexEditor::EndLastDeclaration(TClassItem* C) {
+  // (A class the parser did not read whole has no last declaration known for sure.)
+  if (C->LineNr() < 0 || C->Stub() || C->BadFormat() || C->EndLine() <= C->HeaderEndLine()) return;
+  // The member that ends the field list: the last in line order (keyword lines and a variant
+  // part, before which new members go, left out).
+  TCodeItem* last = nullptr;
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    TCodeItem* child = C->Children(i);
+    if (child->LineNr() < 0 || IncludeFileOf(child)) continue;
+    if (!last || child->EndLine() > last->EndLine()) last = child;
+  }
+  if (!last || TCodeItems{ckVisibility, ckCodeSection, ckVariantSection}.Contains(last->Kind())) return;
+  const int line = last->EndLine();
+  if (line <= C->HeaderEndLine() || line > C->EndLine()) return;
+  const QString text = GetCodeLine(line);
+  const QString comment = CommentBehindCode(text);
+  QString code = comment.isEmpty() ? text : text.left(text.lastIndexOf(comment));
+  // On the class's last line, what stands before its "end".
+  const bool sharesEnd = line == C->EndLine();
+  if (sharesEnd) {
+    static const QRegularExpression endWord(QStringLiteral(R"(\bend\b[^']*$)"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = endWord.match(code); m.hasMatch()) code.truncate(m.capturedStart());
+  }
+  while (!code.isEmpty() && code.back().isSpace()) code.chop(1);
+  if (code.trimmed().isEmpty() || code.endsWith(u';')) return;
+  if (sharesEnd)
+    throw EKvToolsException(Format(u"The last declaration of %s has no \";\" and shares its line with the end of %s: "
+                                   u"put it on a line of its own first",
+                                   {last->Name(), C->Name()}));
+  // The lines up to the class's "end": a directive there (or behind the declaration) may
+  // choose another last declaration, which a ";" here would not end.
+  bool directive = code.contains(QStringLiteral("{$")) || code.contains(QStringLiteral("(*$"));
+  for (int i = line + 1; !directive && i < C->EndLine(); ++i) {
+    const QString between = GetCodeLine(i);
+    directive = between.contains(QStringLiteral("{$")) || between.contains(QStringLiteral("(*$"));
+  }
+  if (directive)
+    throw EKvToolsException(Format(u"The last declaration of %s has no \";\" and stands among compiler directives: "
+                                   u"add the \";\" first",
+                                   {last->Name()}));
+  ReplaceLine(line, code + u';' + text.mid(code.size()), false);
+}
+
 void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
   // A class the parser could not read whole may have run on into what follows it (a short
@@ -485,6 +531,9 @@ void TJarnexEditor::NormalizeClass(TClassItem* C) {
   // its last line holds no "end", where it ends is not known and nothing is written into it.
   if (C->BadFormat() && C->LineNr() >= 0 && C->EndLine() > C->HeaderEndLine() && !HoldsEndWord(GetCodeLine(C->EndLine())))
     CheckBadFmt(C);
+  // Whatever is added follows a declaration that ends with ";" ("scaley: ArbFloat" before
+  // "end" may do without one while it is the last).
+  EndLastDeclaration(C);
   // A body whose "end" stands on the heading's line ("EFoo = class(Exception) end;") has no
   // line a member could go to, and rewriting the heading would drop the "end": it gets a line
   // of its own, as the short form does.

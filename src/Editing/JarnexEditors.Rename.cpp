@@ -331,7 +331,7 @@ void TJarnexEditor::RenameField(TFieldItem* Item, QString OldName, QString NewNa
     return;
   } else {
     Item->SetName(NewName);
-    ReplaceHeader(Item);
+    ReplaceHeaderName(Item, OldName, true);
   }
   EditResult()->AddMember(Item->LineNr());
   FieldRenamed(Item, OldName, NewName);

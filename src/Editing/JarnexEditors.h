@@ -464,8 +464,11 @@ public:
   // Writes a visibility keyword line in visibility order; nil when Vis cannot be written.
   TCodeItem* InsertVisibility(TClassItem* C, TVisibility Vis);
   int GetMemberIndention(TClassItem* C);
-  // A class in short form ("TA = class(TB);") gets its closing line.
+  // A class in short form ("TA = class(TB);") gets its closing line; the last declaration of
+  // its field list gets the ";" it may do without, so that another one can follow it.
   void NormalizeClass(TClassItem* C);
+  // The ";" of the last declaration of C's field list (refused when directives stand around it).
+  void EndLastDeclaration(TClassItem* C);
   // Method, a member of C known only by its implementation, gets a private declaration at its
   // default place; the batch's result lists it.
   void AddPrivateDeclaration(TClassItem* C, TMethodItem* Method);

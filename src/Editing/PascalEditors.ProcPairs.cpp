@@ -304,7 +304,7 @@ void TPascalModuleEditor::ReplaceHeader(TCodeItem* Item) {
   }
 }
 
-void TPascalModuleEditor::ReplaceHeaderName(TCodeItem* Item, const QString& OldName) {
+void TPascalModuleEditor::ReplaceHeaderName(TCodeItem* Item, const QString& OldName, bool NameOnly) {
   if (!Item || Item->LineNr() < 0 || !Code() || Item->LineNr() >= Code()->Count()) {
     ReplaceHeader(Item);
     return;
@@ -323,7 +323,7 @@ void TPascalModuleEditor::ReplaceHeaderName(TCodeItem* Item, const QString& OldN
   }
   const QString plain = heading.ToStringList().join(u'\n');
   const bool commented = plain.contains(u'{') || plain.contains(QStringLiteral("(*")) || plain.contains(QStringLiteral("//"));
-  if (!commented) {
+  if (!commented && !NameOnly) {
     ReplaceHeader(Item);
     return;
   }

@@ -120,8 +120,9 @@ public:
   void ReplaceHeader(TCodeItem* Item);
   // After a rename: a heading that holds comments or compiler directives gets the item's new
   // name in place of the name token OldName, and nothing else changes; any other heading is
-  // rewritten (ReplaceHeader).
-  void ReplaceHeaderName(TCodeItem* Item, const QString& OldName);
+  // rewritten (ReplaceHeader), unless NameOnly says that it too gets only the new name (a
+  // field, whose declaration may hold a type over several lines that the model does not write).
+  void ReplaceHeaderName(TCodeItem* Item, const QString& OldName, bool NameOnly = false);
   // Copies the signature of the implementation P to its declaration and rewrites that heading
   // (the declaration keeps its name, calling convention and other directives).
   void UpdateDeclFromImpl(TProcItem* P);

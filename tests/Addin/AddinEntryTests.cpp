@@ -182,11 +182,21 @@ TEST_F(AddinEntryTest, EveryFailingStepRollsTheWholeStartBack) {
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(testing::Message() << (Row.Sequence ? Row.Sequence : "settings store") << " step " << Row.Step);
     const QStringList Before = RegistryDump();
-    if (Row.Sequence)
+    if (Row.Sequence) {
       SetFailingStartupStep(QString::fromLatin1(Row.Sequence), Row.Step);
-    else
+    } else {
+      // The library's start-up installs the wizard subsystem: the unreadable one replaces it
+      // after that, and the entry then finds the library started.
+      BorlandIDEServices = Host.Services();
+      KyxLibraryStartUp(ideBDS23);
       AddinSubsystems().SetWizards(std::make_unique<TUnreadableSnippets>());
+    }
     EXPECT_FALSE(Enter());
+    // The library this row started itself is this row's to shut down.
+    if (!Row.Sequence) {
+      KyxLibraryShutDown();
+      BorlandIDEServices.reset();
+    }
     EXPECT_EQ(Terminate, nullptr);
     EXPECT_FALSE(KyxLibraryStarted());
     EXPECT_EQ(KvOTAExpertIndex, -1);

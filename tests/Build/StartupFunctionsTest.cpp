@@ -202,6 +202,8 @@ const std::vector<TUncalled>& Uncalled() {
       {"FinalizeColorBtns", "FinalizeDiffOptionPages", "the colour buttons' custom colours go with the pages"},
       {"RegisterCursorResources", "RegisterShutterCursors", "loads named cursors; the cursor units call it"},
       {"InstallTopModuleTracker", "TopModuleTrackerStartUp", "the command data module installs the tracker"},
+      {"InitializeCodeSnippets", "KyxWizardSubsystemStartUp", "the wizard subsystem makes the snippet stores it serves"},
+      {"FinalizeCodeSnippets", "KyxWizardSubsystemShutDown", "the wizard subsystem frees the snippet stores"},
       // Not start-up functions: they fill a value for their caller or register through an API.
       {"InitCRCTable", nullptr, "computes the CRC table at compile time"},
       {"InitCurrentItemCaptureData", nullptr, "fills a record for its caller"},

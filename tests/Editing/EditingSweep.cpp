@@ -412,6 +412,25 @@ struct TSweepScope {
 // "the lines in the class (its heading to its end line)".
 TRange ClassRange(TCodeItem* C) { return {C->LineNr() + 1, std::max(C->LineNr() + 1, C->EndLine())}; }
 
+// The line of the declaration that ends C's field list without a ";" ("scaley: ArbFloat"
+// before "end"), which an addition ends with one; -1 when there is none.
+int UnendedLastDeclaration(TCodeItem* C, const std::vector<TLinePieces>& Pieces) {
+  TCodeItem* last = nullptr;
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    TCodeItem* child = C->Children(i);
+    if (child->LineNr() >= 0 && (!last || child->EndLine() > last->EndLine())) last = child;
+  }
+  if (!last || last->Kind() == ckVisibility || last->Kind() == ckCodeSection || last->Kind() == ckVariantSection)
+    return -1;
+  const int line = last->EndLine();
+  if (line <= C->HeaderEndLine() || line >= C->EndLine() || line >= static_cast<int>(Pieces.size())) return -1;
+  QString code;
+  for (const TPiece& p : Pieces[static_cast<size_t>(line)])
+    if (p.Kind == TPieceKind::Code || p.Kind == TPieceKind::String) code += p.Text;
+  code = code.trimmed();
+  return code.isEmpty() || code.endsWith(u';') ? -1 : line;
+}
+
 // The implementation section's lines: after its heading to the end of the text.
 std::optional<TRange> ImplementationRange(TModuleItem* Module, int LineCount) {
   for (int i = 0; i < Module->ChildCount(); ++i)
@@ -781,13 +800,16 @@ const std::vector<TSweepCommand>& Commands() {
     std::vector<TSweepCommand> list;
     auto add = [&list](const char* Name, TCodeItemKind Kind) {
       list.push_back({QString::fromUtf8(Name), [Kind](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
-                                                      const std::vector<TLinePieces>&) -> std::function<void()> {
+                                                      const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                         Scope.Adds = true;
                         Scope.Class = C;
                         Scope.Insert.push_back(ClassRange(C));
                         // A class closed on its heading's line gets its "end" a line of its own.
                         Scope.Rewrite.push_back({C->LineNr(), C->LineNr()});
                         if (C->EndLine() != C->LineNr()) Scope.Rewrite.push_back({C->EndLine(), C->EndLine()});
+                        // The last declaration gets the ";" it did without.
+                        if (const int unended = UnendedLastDeclaration(C, Pieces); unended >= 0)
+                          Scope.Rewrite.push_back({unended, unended});
                         if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) {
                           Scope.Insert.push_back(*r);
                           Scope.ImplementationStart = r->first;

@@ -49,6 +49,15 @@ protected:
     }
     return {};
   }
+  // Whether Part's lines stand in Whole in their order (other lines between them).
+  static bool InOrderWithin(const QStringList& Part, const QStringList& Whole) {
+    qsizetype at = 0;
+    for (const QString& line : Part) {
+      while (at < Whole.size() && Whole[at] != line) ++at;
+      if (at++ >= Whole.size()) return false;
+    }
+    return true;
+  }
   // Lines without the 0-based indexes listed.
   static QStringList Without(QStringList Lines, std::initializer_list<int> Indexes) {
     std::vector<int> sorted(Indexes);
@@ -75,6 +84,13 @@ TEST_F(RealCodeEditingTest, CommandsThatWouldChangeTheIncludeFileRefuseAndChange
       {"delete that method",
        [this] {
          CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TBaz"), QStringLiteral("Zero")));
+       },
+       "Cannot change Zero: its text is in the include file incl.inc"},
+      {"change the visibility of that method",
+       [this] {
+         TList selection;
+         selection.Add(Member(QStringLiteral("TBaz"), QStringLiteral("Zero")));
+         EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scProtected);
        },
        "Cannot change Zero: its text is in the include file incl.inc"},
       {"rename its class",
@@ -415,6 +431,152 @@ TEST_F(RealCodeEditingTest, ACommentOverTwoHeadingLinesIsKept) {
   EXPECT_EQ(dynamic_cast<TProcItem*>(baz)->Parameters(), QStringLiteral("A: Integer"));
   EXPECT_TRUE(dynamic_cast<TMethodItem*>(baz)->BindingKind() == bkVirtual);
   EXPECT_NE(Member(QStringLiteral("TMlc"), QStringLiteral("Qux")), nullptr);
+}
+
+// --- the last declaration of a field list ---------------------------------------------------------
+
+TEST_F(RealCodeEditingTest, AnAdditionEndsTheLastDeclarationThatHadNoSemicolon) {
+  // semi.pas: "scaley: ArbFloat" and a grouped field over three lines, each before "end".
+  const struct {
+    const char* Class;
+    TCodeItemKind Kind;
+    const char* NewMember;
+    int Line;
+    const char* Ended;
+  } cases[] = {
+      {"transform", ckMethod, "NewMethod", 6, "                    offsetx, offsety, scalex, scaley: ArbFloat;"},
+      {"transform", ckField, "FField", 6, "                    offsetx, offsety, scalex, scaley: ArbFloat;"},
+      {"transform", ckProperty, "NewProperty", 6, "                    offsetx, offsety, scalex, scaley: ArbFloat;"},
+      {"TFSMC_Bank2", ckMethod, "NewMethod", 12, "    ECCR2 : longword; { error correction }"},
+      {"TFSMC_Bank2", ckField, "FField", 12, "    ECCR2 : longword; { error correction }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Class) + " " + c.NewMember);
+    LinkRealCode(QStringLiteral("semi.pas"));
+    auto* record = ClassNamed(QString::fromUtf8(c.Class));
+    ASSERT_NE(record, nullptr);
+    CurrentLink()->Editor()->AddMember(record, c.Kind, QString());
+    QStringList expected = RealCodeLines(QStringLiteral("semi.pas"));
+    expected[c.Line] = QString::fromUtf8(c.Ended);
+    // Only the ";" changed an old line; everything else is new lines.
+    const QStringList lines = Lines();
+    EXPECT_TRUE(InOrderWithin(expected, lines)) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.contains(RealCodeLines(QStringLiteral("semi.pas"))[c.Line]));
+    // The new parse reads the record whole, with the old members and the new one.
+    record = ClassNamed(QString::fromUtf8(c.Class));
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->BadFormat());
+    TCodeItem* added = Member(QString::fromUtf8(c.Class), QString::fromUtf8(c.NewMember));
+    ASSERT_NE(added, nullptr);
+    EXPECT_GT(added->LineNr(), c.Line);
+    EXPECT_LT(added->LineNr(), record->EndLine());
+  }
+}
+
+TEST_F(RealCodeEditingTest, AnAdditionRefusesWhereTheMissingSemicolonCannotBeAddedSafely) {
+  const struct {
+    const char* Class;
+    const char* Message;
+  } cases[] = {
+      // Which B is last depends on the condition: a ";" behind one would leave the other open.
+      {"TCond", "The last declaration of B has no \";\" and stands among compiler directives: add the \";\" first"},
+      {"TShared",
+       "The last declaration of B has no \";\" and shares its line with the end of TShared: put it on a line of its own "
+       "first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    for (TCodeItemKind kind : {ckField, ckMethod, ckProperty}) {
+      LinkRealCode(QStringLiteral("semi.pas"));
+      auto* record = ClassNamed(QString::fromUtf8(c.Class));
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->AddMember(record, kind, QString()); }), QString::fromUtf8(c.Message));
+      EXPECT_TRUE(SameLines(RealCodeLines(QStringLiteral("semi.pas")), Lines()));
+    }
+  }
+}
+
+TEST_F(RealCodeEditingTest, ARenamedFieldChangesItsNameAlone) {
+  // A procedure-type field with the next field's comment below it, and a field of a record
+  // type over several lines: neither declaration is written anew.
+  const QStringList unit = {
+      QStringLiteral("unit rf;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TOps = record"),
+      QStringLiteral("    getattr : function(const aName : PChar; var aStat : TStat) : cint; cdecl;"),
+      QString(),
+      QStringLiteral("    { Read the target of a symbolic link }"),
+      QStringLiteral("    readlink : function(const aName : PChar) : cint; cdecl;"),
+      QStringLiteral("    header: record"),
+      QStringLiteral("      type_: Integer;"),
+      QStringLiteral("      dwSize: DWORD;"),
+      QStringLiteral("    end;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("end."),
+  };
+  const struct {
+    const char* Field;
+    int Line;
+    const char* Renamed;
+  } cases[] = {
+      {"getattr", 4, "    getattrKx : function(const aName : PChar; var aStat : TStat) : cint; cdecl;"},
+      {"header", 8, "    headerKx: record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    LinkText(unit);
+    TCodeItem* field = Member(QStringLiteral("TOps"), QString::fromUtf8(c.Field));
+    ASSERT_NE(field, nullptr);
+    CurrentLink()->Editor()->RenameItem(field, field->Name(), field->Name() + QStringLiteral("Kx"));
+    QStringList expected = unit;
+    expected[c.Line] = QString::fromUtf8(c.Renamed);
+    EXPECT_TRUE(SameLines(expected, Lines()));
+  }
+}
+
+// --- visibility changes -----------------------------------------------------------------------------
+
+TEST_F(RealCodeEditingTest, AVisibilityChangeRefusesAMemberItCouldNotRewriteWhole) {
+  const struct {
+    const char* Class;
+    const char* Member;
+    TVisibility Target;
+    const char* Message;
+  } cases[] = {
+      // The calling convention chosen by a condition would be lost in the rewritten heading.
+      {"TNoRefCountObject", "QueryInterface", scPublic,
+       "The heading of QueryInterface holds compiler directives: it cannot be rewritten"},
+      {"TNoRefCountObject", "_AddRef", scPrivate, "The heading of _AddRef holds compiler directives: it cannot be rewritten"},
+      // A record declared on one line; fields that share a line.
+      {"transformorg", "offset", scPrivate,
+       "Cannot change the visibility of offset: its declaration shares a line with other code"},
+      {"TTwoOnALine", "FA", scPrivate, "Cannot change the visibility of FA: its declaration shares a line with other code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member);
+    LinkRealCode(QStringLiteral("vis.pas"));
+    TCodeItem* member = Member(QString::fromUtf8(c.Class), QString::fromUtf8(c.Member));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(Refusal([&] {
+                TList selection;
+                selection.Add(member);
+                EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, c.Target);
+              }),
+              QString::fromUtf8(c.Message));
+    EXPECT_TRUE(SameLines(RealCodeLines(QStringLiteral("vis.pas")), Lines()));
+  }
+  // A member of its own lines, beside them, still moves.
+  LinkRealCode(QStringLiteral("vis.pas"));
+  TList selection;
+  selection.Add(Member(QStringLiteral("TNoRefCountObject"), QStringLiteral("Plain")));
+  EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, scProtected);
+  TCodeItem* plain = Member(QStringLiteral("TNoRefCountObject"), QStringLiteral("Plain"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->Visibility(), scProtected);
+  // (Its "public" section, left empty, may go.)
+  EXPECT_TRUE(InOrderWithin(Without(RealCodeLines(QStringLiteral("vis.pas")), {9, 10}), Lines()));
 }
 
 }  // namespace real_code

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -304,7 +305,9 @@ TEST_F(AddinHostTest, TheSnippetFileIsWrittenAtUnloadAndReadBackAtTheNextLoad) {
   StartAndEnd();
   const QString Snippets = FindFile(QStringLiteral("PascalCodeSnippets.xml"));
   ASSERT_FALSE(Snippets.isEmpty());
-  EXPECT_TRUE(Snippets.contains(QStringLiteral("/data/"))) << Snippets.toStdString();
+  // In the user's data folder (the tests' own, as Qt's test mode places it).
+  EXPECT_TRUE(Snippets.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'))
+      << Snippets.toStdString();
   const QByteArray Written = ReadAll(Snippets);
   for (const char* Line :
        {"\t<snippet-type name=\"property-getter\">\r\n"

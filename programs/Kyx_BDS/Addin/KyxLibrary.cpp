@@ -53,6 +53,7 @@
 #include "Parser/KyxMetrics.h"
 #include "Parser/PascalExplorers.h"
 #include "Platform/Rtl/Messaging.h"
+#include "Platform/Rtl/NeverDestroyed.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
@@ -310,10 +311,7 @@ void NumberLibraryStep(std::size_t Step) { StartupStep(LibraryStartupSequence, i
 
 // Made on first use and never destroyed: the library's shut-down is FinalizeWizard's to run,
 // never a destructor's while the process or the library goes away.
-TStartupSequence& LibrarySequence() {
-  static TStartupSequence* Sequence = new TStartupSequence(Units, &NumberLibraryStep);
-  return *Sequence;
-}
+TStartupSequence& LibrarySequence() { return NeverDestroyed<TStartupSequence>(Units, &NumberLibraryStep); }
 
 }  // namespace
 

@@ -5,14 +5,16 @@
 #pragma once
 
 #include <new>
+#include <utility>
 
 namespace kyx {
 
-// The one object of type T of the calling library, made on first use (thread-safe).
-template <class T>
-T& NeverDestroyed() {
+// The one object of type T of the calling library, made on first use (thread-safe) from
+// Args. Each list of argument types makes its own object: call it from one place.
+template <class T, class... TArgs>
+T& NeverDestroyed(TArgs&&... Args) {
   alignas(T) static unsigned char Storage[sizeof(T)];
-  static T* const Object = new (Storage) T();
+  static T* const Object = new (Storage) T(std::forward<TArgs>(Args)...);
   return *Object;
 }
 
