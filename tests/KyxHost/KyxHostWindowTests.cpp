@@ -12,6 +12,7 @@
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/TestDockableForm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -184,33 +186,9 @@ TEST_F(KyxHostWindowTest, AnAddinThatCannotBeLoadedIsAnErrorAndNothingIsLoaded) 
   EXPECT_EQ(Window->MainWindow()->statusBar()->currentMessage(), QStringLiteral("No add-in loaded"));
 }
 
-// A tool window of an add-in: a label as its frame.
-class TKyxHostTestDockable final : public INTACustomDockableForm {
- public:
-  void* QueryInterface(const char* Id) override {
-    return SameInterfaceId(Id, INTACustomDockableForm::IID) || SameInterfaceId(Id, IInterface::IID) ? this : nullptr;
-  }
-  QString GetCaption() override { return QStringLiteral("Test Tool Window"); }
-  QString GetIdentifier() override { return QStringLiteral("KyxHostTestWindow"); }
-  TOTAFrameClass GetFrameClass() override {
-    return [](QWidget* Parent) -> QWidget* { return new QLabel(QStringLiteral("A tool window"), Parent); };
-  }
-  void FrameCreated(QWidget*) override {}
-  QObject* GetMenuActionList() override { return nullptr; }
-  QObject* GetMenuImageList() override { return nullptr; }
-  void CustomizePopupMenu(QMenu*) override {}
-  QObject* GetToolBarActionList() override { return nullptr; }
-  QObject* GetToolBarImageList() override { return nullptr; }
-  void CustomizeToolBar(QToolBar*) override {}
-  void SaveWindowState(IKyxDesktopFile&, const QString&, bool) override {}
-  void LoadWindowState(IKyxDesktopFile&, const QString&) override {}
-  std::int32_t GetEditState() override { return 0; }
-  bool EditAction(std::int32_t) override { return false; }
-};
-
 TEST_F(KyxHostWindowTest, AShownDockFormIsDockedBesideTheEditor) {
   OpenUnit(QStringLiteral("Unit1.pas"));
-  const auto Dockable = std::make_shared<TKyxHostTestDockable>();
+  const auto Dockable = std::make_shared<TTestDockableForm>();
   QWidget* Form = Supports<INTAServices>(Host.Services())->CreateDockableForm(Dockable);
   ASSERT_NE(Form, nullptr);
   QWidget* Panel = Host.Ui().MainWindow()->EditorDockPanel();
@@ -344,12 +322,15 @@ TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {
 }
 
 TEST_F(KyxHostWindowTest, ADockFormShownAtQuitIsShownAgainAfterRestart) {
+  // kyx-host's own file in the user's configuration folder, kept here in the test's folder.
+  EXPECT_EQ(Window->DesktopFileName(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kyx-host/kyx-host.dst"));
   const QString Desktop = Dir.File(QStringLiteral("config/kyx-host.dst"));
   Window->SetDesktopFileName(Desktop);
   // No desktop yet: nothing to restore, no error.
   EXPECT_TRUE(Window->LoadDesktop());
   const auto Services = Supports<INTAServices>(Host.Services());
-  const auto Dockable = std::make_shared<TKyxHostTestDockable>();
+  const auto Dockable = std::make_shared<TTestDockableForm>();
   Services->RegisterDockableForm(Dockable);
   qobject_cast<IKyxDockForm*>(Services->CreateDockableForm(Dockable))->ShowForm();
   ASSERT_TRUE(Window->SaveDesktop());
@@ -363,7 +344,7 @@ TEST_F(KyxHostWindowTest, ADockFormShownAtQuitIsShownAgainAfterRestart) {
   Again.SetDesktopFileName(Desktop);
   Again.MainWindow()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Again.MainWindow()));
-  const auto Registered = std::make_shared<TKyxHostTestDockable>();
+  const auto Registered = std::make_shared<TTestDockableForm>();
   Supports<INTAServices>(Restarted.Services())->RegisterDockableForm(Registered);
   ASSERT_TRUE(Again.LoadDesktop());
   THostDockForm* Form = Restarted.Ui().DockForm(QStringLiteral("KyxHostTestWindow"));
