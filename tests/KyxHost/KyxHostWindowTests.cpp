@@ -5,12 +5,14 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/TestDockableForm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,7 +22,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -182,39 +186,20 @@ TEST_F(KyxHostWindowTest, AnAddinThatCannotBeLoadedIsAnErrorAndNothingIsLoaded) 
   EXPECT_EQ(Window->MainWindow()->statusBar()->currentMessage(), QStringLiteral("No add-in loaded"));
 }
 
-// A tool window of an add-in: a label as its frame.
-class TKyxHostTestDockable final : public INTACustomDockableForm {
- public:
-  void* QueryInterface(const char* Id) override {
-    return SameInterfaceId(Id, INTACustomDockableForm::IID) || SameInterfaceId(Id, IInterface::IID) ? this : nullptr;
-  }
-  QString GetCaption() override { return QStringLiteral("Test Tool Window"); }
-  QString GetIdentifier() override { return QStringLiteral("KyxHostTestWindow"); }
-  TOTAFrameClass GetFrameClass() override {
-    return [](QWidget* Parent) -> QWidget* { return new QLabel(QStringLiteral("A tool window"), Parent); };
-  }
-  void FrameCreated(QWidget*) override {}
-  QObject* GetMenuActionList() override { return nullptr; }
-  QObject* GetMenuImageList() override { return nullptr; }
-  void CustomizePopupMenu(QMenu*) override {}
-  QObject* GetToolBarActionList() override { return nullptr; }
-  QObject* GetToolBarImageList() override { return nullptr; }
-  void CustomizeToolBar(QToolBar*) override {}
-  void SaveWindowState(IKyxDesktopFile&, const QString&, bool) override {}
-  void LoadWindowState(IKyxDesktopFile&, const QString&) override {}
-  std::int32_t GetEditState() override { return 0; }
-  bool EditAction(std::int32_t) override { return false; }
-};
-
 TEST_F(KyxHostWindowTest, AShownDockFormIsDockedBesideTheEditor) {
   OpenUnit(QStringLiteral("Unit1.pas"));
-  const auto Dockable = std::make_shared<TKyxHostTestDockable>();
+  const auto Dockable = std::make_shared<TTestDockableForm>();
   QWidget* Form = Supports<INTAServices>(Host.Services())->CreateDockableForm(Dockable);
   ASSERT_NE(Form, nullptr);
   QWidget* Panel = Host.Ui().MainWindow()->EditorDockPanel();
   EXPECT_FALSE(Panel->isVisible());
   Form->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->parentWidget() == Panel; }, 2000));
+  // A tab of the one tab dock host in the editor's dock panel.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr; }, 2000));
+  auto* TabHost = qobject_cast<THostTabDockHost*>(FindIDEParent(Form, QStringLiteral("TTabDockHostForm")));
+  ASSERT_NE(TabHost, nullptr);
+  EXPECT_EQ(TabHost->parentWidget(), Panel);
+  EXPECT_EQ(TabHost->CurrentClient(), Form);
   EXPECT_TRUE(Panel->isVisible());
   EXPECT_TRUE(Form->isVisible());
   EXPECT_FALSE(Form->isWindow());
@@ -223,6 +208,152 @@ TEST_F(KyxHostWindowTest, AShownDockFormIsDockedBesideTheEditor) {
   EXPECT_GT(EditControl()->width(), 2 * Panel->width());
   SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-dock-form"));
   Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
+}
+
+// Journals the compile notifications.
+class TCompileNotifier final : public IOTAIDENotifier {
+ public:
+  void* QueryInterface(const char* Id) override {
+    return SameInterfaceId(Id, IOTAIDENotifier::IID) || SameInterfaceId(Id, IInterface::IID) ? this : nullptr;
+  }
+  void FileNotification(TOTAFileNotification, const QString&, bool&) override {}
+  void BeforeCompile(const std::shared_ptr<IOTAProject>& Project, bool&) override {
+    Log << QStringLiteral("BeforeCompile %1").arg(QFileInfo(Project->FileName()).fileName());
+  }
+  void AfterCompile(bool Succeeded) override { Log << QStringLiteral("AfterCompile %1").arg(Succeeded); }
+  QStringList Log;
+};
+
+// The item named Name of the top-level menu Menu.
+QAction* MenuItem(QMainWindow* Main, const QString& Menu, const QString& Name) {
+  for (QAction* Item : static_cast<THostMainWindow*>(Main)->TopMenu(Menu)->actions())
+    if (Item->objectName() == Name) return Item;
+  return nullptr;
+}
+
+TEST_F(KyxHostWindowTest, OpenProjectListsItsModulesAndCompileTellsTheNotifiers) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  Dir.Write(QStringLiteral("Sub/Helpers.pas"), "unit Helpers;\nend.\n");
+  const QString Source = Dir.Write(QStringLiteral("App.dpr"),
+                                   "program App;\n\nuses\n  Forms,\n  Unit1 in 'Unit1.pas' {Form1},\n  Helpers in 'Sub\\Helpers.pas';\n\n"
+                                   "begin\nend.\n");
+  const auto Notifier = std::make_shared<TCompileNotifier>();
+  const auto Services = Supports<IOTAServices>(Host.Services());
+  const std::int32_t Index = Services->AddNotifier(Notifier);
+  // Compile without a project is an error.
+  MenuItem(Window->MainWindow(), QStringLiteral("ProjectMenu"), QStringLiteral("ProjectCompileItem"))->trigger();
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("No project")));
+  EXPECT_TRUE(Notifier->Log.isEmpty());
+
+  ASSERT_TRUE(Window->OpenProject(Source));
+  const auto Group = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup();
+  const auto Project = Group->ActiveProject();
+  ASSERT_TRUE(Project);
+  EXPECT_EQ(Project->FileName(), Dir.File(QStringLiteral("App.dproj")));
+  EXPECT_EQ(Project->ApplicationType(), QStringLiteral("Application"));
+  EXPECT_EQ(Top()->FileName(), Source);
+  QStringList Modules;
+  for (std::int32_t I = 0; I < Project->GetModuleCount(); ++I) Modules << Project->GetModule(I)->FileName();
+  EXPECT_EQ(Modules, QStringList({Dir.File(QStringLiteral("Unit1.pas")), Dir.File(QStringLiteral("Sub/Helpers.pas"))}));
+  EXPECT_EQ(Project->ProjectOptions()->TargetName(), Dir.File(QStringLiteral("App.exe")));
+
+  MenuItem(Window->MainWindow(), QStringLiteral("ProjectMenu"), QStringLiteral("ProjectCompileItem"))->trigger();
+  EXPECT_EQ(Notifier->Log, QStringList({"BeforeCompile App.dproj", "AfterCompile 1"}));
+
+  // The same project again, and a file that is no project, are errors.
+  EXPECT_FALSE(Window->OpenProject(Dir.File(QStringLiteral("App.dproj"))));
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("open already")));
+  EXPECT_FALSE(Window->OpenProject(Dir.File(QStringLiteral("Unit1.pas"))));
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("no project")));
+  EXPECT_FALSE(Window->OpenProject(Dir.File(QStringLiteral("Missing.dproj"))));
+  // A library by its ".dproj": the source beside it.
+  Dir.Write(QStringLiteral("Lib.dpr"), "library Lib;\nbegin\nend.\n");
+  ASSERT_TRUE(Window->OpenProject(Dir.Write(QStringLiteral("Lib.dproj"), "<Project/>")));
+  EXPECT_EQ(Group->ActiveProject()->ProjectOptions()->TargetName(), Dir.File(QStringLiteral("Lib.dll")));
+  Services->RemoveNotifier(Index);
+}
+
+TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  const auto Unit = Top();
+  Host.Ui().AttachForm(Unit, THostFormModel{{QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()}});
+  // F12 in the editor switches to the designer and back.
+  QTest::keyClick(EditControl(), Qt::Key_F12);
+  EXPECT_EQ(Host.Ui().EditWindow()->Page(), TEditorPage::FormDesigner);
+  Host.Ui().FocusEditor(Host.Ui().EditWindow());
+  QTest::keyClick(Window->MainWindow(), Qt::Key_F12);
+  EXPECT_EQ(Host.Ui().EditWindow()->Page(), TEditorPage::Editor);
+  EXPECT_EQ(Host.Ui().ActionExecutions(QStringLiteral("ViewToggleFormCommand")), 2);
+
+  // View, New Edit Window: a second edit window on the top unit, the current one.
+  MenuItem(Window->MainWindow(), QStringLiteral("ViewsMenu"), QStringLiteral("ViewNewEditorItem"))->trigger();
+  const QList<THostEditWindow*> Windows = Host.Ui().EditWindows();
+  ASSERT_EQ(Windows.size(), 2);
+  THostEditWindow* Second = Windows[1];
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Second));
+  EXPECT_TRUE(Second->isWindow());
+  EXPECT_EQ(Host.Ui().CurrentEditWindow(), Second);
+  EXPECT_EQ(Supports<INTAEditWindowServices>(Host.Services())->EditWindowOf(Unit->TopView()), Second);
+  // Toggle Form/Unit works on the current window only.
+  QTest::keyClick(Second->EditControl(), Qt::Key_F12);
+  EXPECT_EQ(Second->Page(), TEditorPage::FormDesigner);
+  EXPECT_EQ(Host.Ui().EditWindow()->Page(), TEditorPage::Editor);
+  QTest::keyClick(Second, Qt::Key_F12);
+  EXPECT_EQ(Second->Page(), TEditorPage::Editor);
+  // Both windows side by side.
+  Second->resize(480, 300);
+  const QPixmap Main = Window->MainWindow()->grab();
+  const QPixmap Other = Second->grab();
+  QPixmap Both(Main.width() + Other.width() + 8, std::max(Main.height(), Other.height()));
+  Both.fill(Qt::darkGray);
+  {
+    QPainter Painter(&Both);
+    Painter.drawPixmap(0, 0, Main);
+    Painter.drawPixmap(Main.width() + 8, 0, Other);
+  }
+  SaveScreenshot(Both, QStringLiteral("kyx-host-two-windows"));
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+
+  // Without an open unit there is no new window.
+  Host.Ui().CloseEditWindow(Second);
+  Window->CloseCurrent();
+  EXPECT_EQ(Window->NewEditWindow(), nullptr);
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("No unit")));
+}
+
+TEST_F(KyxHostWindowTest, ADockFormShownAtQuitIsShownAgainAfterRestart) {
+  // kyx-host's own file in the user's configuration folder, kept here in the test's folder.
+  EXPECT_EQ(Window->DesktopFileName(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kyx-host/kyx-host.dst"));
+  const QString Desktop = Dir.File(QStringLiteral("config/kyx-host.dst"));
+  Window->SetDesktopFileName(Desktop);
+  // No desktop yet: nothing to restore, no error.
+  EXPECT_TRUE(Window->LoadDesktop());
+  const auto Services = Supports<INTAServices>(Host.Services());
+  const auto Dockable = std::make_shared<TTestDockableForm>();
+  Services->RegisterDockableForm(Dockable);
+  qobject_cast<IKyxDockForm*>(Services->CreateDockableForm(Dockable))->ShowForm();
+  ASSERT_TRUE(Window->SaveDesktop());
+  Services->UnregisterDockableForm(Dockable);
+  Window.reset();
+  Host.ShutDown();
+
+  // A new start: the add-in registers its form again and the desktop is loaded.
+  TToolsAPIHost Restarted;
+  TKyxHostWindow Again(Restarted, /*Interactive=*/false);
+  Again.SetDesktopFileName(Desktop);
+  Again.MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Again.MainWindow()));
+  const auto Registered = std::make_shared<TTestDockableForm>();
+  Supports<INTAServices>(Restarted.Services())->RegisterDockableForm(Registered);
+  ASSERT_TRUE(Again.LoadDesktop());
+  THostDockForm* Form = Restarted.Ui().DockForm(QStringLiteral("KyxHostTestWindow"));
+  ASSERT_NE(Form, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr; }, 2000));
+  EXPECT_TRUE(Form->isVisible());
+  SaveScreenshot(Again.MainWindow(), QStringLiteral("kyx-host-restored-desktop"));
+  Supports<INTAServices>(Restarted.Services())->UnregisterDockableForm(Registered);
+  Restarted.ShutDown();
 }
 
 // A long unit with LF line ends: line N (from 1) is "  Line N;" with N in four digits.

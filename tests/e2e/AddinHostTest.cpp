@@ -7,6 +7,7 @@
 #include "AddinModule.h"
 #include "KyxHostWindow.h"
 
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
@@ -15,6 +16,7 @@
 #include "Platform/Windows/Registry.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -505,6 +508,33 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   }
   SaveScreenshot(Picture, QStringLiteral("kyx-host-menu"));
   Menu->hide();
+}
+
+// kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
+// written again when the add-in is unloaded (at quit too). The tool window is the test's own,
+// standing in for one of the add-in's.
+TEST_F(AddinHostWindowTest, TheDesktopIsLoadedAfterTheAddinStartedAndWrittenWhenItIsUnloaded) {
+  const QString Desktop = Dir.File(QStringLiteral("config/kyx-host.dst"));
+  Window->SetDesktopFileName(Desktop);
+  const auto Services = Supports<INTAServices>(Host.Services());
+  const auto Dockable = std::make_shared<TTestDockableForm>();
+  Services->RegisterDockableForm(Dockable);
+  // A desktop of an earlier session that shows the tool window; closed since.
+  qobject_cast<IKyxDockForm*>(Services->CreateDockableForm(Dockable))->ShowForm();
+  ASSERT_TRUE(Window->SaveDesktop());
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
+  ASSERT_EQ(Host.Ui().DockForm(QStringLiteral("KyxHostTestWindow")), nullptr);
+
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxHostTestWindow"));
+  ASSERT_NE(Form, nullptr) << "the desktop was not loaded after the add-in started";
+  EXPECT_TRUE(PumpUntil([&] { return Form->isVisible() && FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr; }));
+
+  // The unload writes the desktop anew.
+  Services->UnregisterDockableForm(Dockable);
+  ASSERT_TRUE(QFile::remove(Desktop));
+  EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+  EXPECT_TRUE(QFileInfo(Desktop).isFile());
 }
 
 }  // namespace

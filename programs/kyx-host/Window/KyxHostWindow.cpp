@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -50,7 +53,10 @@ std::shared_ptr<IOTAEditBuffer> TopBuffer(const TToolsAPIHost& Host) {
 
 }  // namespace
 
-TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive) : FHost(Host), FInteractive(Interactive) {
+TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
+    : FHost(Host),
+      FInteractive(Interactive),
+      FDesktopFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kyx-host/kyx-host.dst")) {
   FHost.Ui().Keyboard().SetInteractive(Interactive);
   AskSave = [this](const QString& FileName) {
     if (!FInteractive) return TSaveAnswer::Cancel;
@@ -91,6 +97,8 @@ void TKyxHostWindow::BuildMenus() {
   QAction* Open = File->addAction(QStringLiteral("&Open..."), this, &TKyxHostWindow::ChooseAndOpen);
   Open->setObjectName(QStringLiteral("FileOpenItem"));
   Open->setShortcut(QKeySequence::Open);
+  QAction* OpenProjectItem = File->addAction(QStringLiteral("Open &Project..."), this, &TKyxHostWindow::ChooseAndOpenProject);
+  OpenProjectItem->setObjectName(QStringLiteral("FileOpenProjectItem"));
   QAction* Save = File->addAction(QStringLiteral("&Save"), this, [this] { SaveCurrent(); });
   Save->setObjectName(QStringLiteral("FileSaveItem"));
   Save->setShortcut(QKeySequence::Save);
@@ -128,6 +136,22 @@ void TKyxHostWindow::BuildMenus() {
     if (const auto Buffer = TopBuffer(FHost)) Buffer->Redo();
   });
   FHost.Ui().MarkHostMenu(Edit);
+
+  // Project, Compile: the compile notifications, with success; nothing is compiled.
+  QMenu* Project = Main->TopMenu(QStringLiteral("ProjectMenu"));
+  for (QAction* Item : Project->actions())
+    if (Item->objectName() == QLatin1String("ProjectCompileItem")) connect(Item, &QAction::triggered, this, [this] { Compile(); });
+  FHost.Ui().MarkHostMenu(Project);
+
+  QMenu* View = Main->TopMenu(QStringLiteral("ViewsMenu"));
+  View->addSeparator();
+  QAction* NewWindow = View->addAction(QStringLiteral("New &Edit Window"), this, [this] { NewEditWindow(); });
+  NewWindow->setObjectName(QStringLiteral("ViewNewEditorItem"));
+  QAction* Toggle = View->addAction(QStringLiteral("&Toggle Form/Unit"), this, [this] { ToggleFormUnit(); });
+  Toggle->setObjectName(QStringLiteral("ViewToggleFormItem"));
+  Toggle->setShortcut(QKeySequence(Qt::Key_F12));
+  Toggle->setShortcutContext(Qt::ApplicationShortcut);  // also in the designer and in other edit windows
+  FHost.Ui().MarkHostMenu(View);
 }
 
 void TKyxHostWindow::BuildLayout() {
@@ -155,6 +179,9 @@ void TKyxHostWindow::BuildLayout() {
   FEditorSplitter->addWidget(EditorColumn);
   DockPanel->setParent(FEditorSplitter);
   FEditorSplitter->addWidget(DockPanel);
+  // The add-in's dock forms: tabs of one tab dock host in the editor's dock panel.
+  FTabHost = FHost.Ui().NewTabDockHost(QStringLiteral("KyxHostDockHost"));
+  FHost.Ui().MainWindow()->EditorDockPanel()->Dock(FTabHost);
   DockPanel->hide();  // until a dock form arrives
   FEditorSplitter->setStretchFactor(0, 3);
   FEditorSplitter->setStretchFactor(1, 1);
@@ -194,8 +221,117 @@ bool TKyxHostWindow::OpenFile(const QString& FileName) {
     return false;
   }
   Refresh();
-  FHost.Ui().FocusEditor();
+  FHost.Ui().FocusEditor(FHost.Ui().EditWindow());
   return true;
+}
+
+bool TKyxHostWindow::OpenProject(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  const QString Base = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName();
+  const QString Suffix = Info.suffix().toLower();
+  QString Source;
+  if (Suffix == QLatin1String("dpr") || Suffix == QLatin1String("dpk")) {
+    Source = Info.absoluteFilePath();
+  } else if (Suffix == QLatin1String("dproj")) {
+    for (const char* Candidate : {".dpr", ".dpk"})
+      if (QFileInfo(Base + QLatin1String(Candidate)).isFile()) {
+        Source = Base + QLatin1String(Candidate);
+        break;
+      }
+  } else {
+    ShowError(QStringLiteral("%1 is no project: open a .dpr, .dpk or .dproj file.").arg(FileName));
+    return false;
+  }
+  QFile File(Source);
+  if (Source.isEmpty() || !File.open(QIODevice::ReadOnly)) {
+    ShowError(QStringLiteral("Cannot open the project source of %1.").arg(FileName));
+    return false;
+  }
+  const QByteArray Bytes = File.readAll();
+  const QString ProjectFile = Base + QStringLiteral(".dproj");
+  const auto Modules = Supports<IOTAModuleServices>(FHost.Services());
+  if (!Modules) return false;
+  if (Modules->FindModule(ProjectFile) || Modules->FindModule(Source)) {
+    ShowError(QStringLiteral("%1 is open already.").arg(QFileInfo(ProjectFile).fileName()));
+    return false;
+  }
+  // The kind of project by its heading; the modules by the "in" clauses of its uses (or
+  // contains) clauses, relative to the source's folder.
+  const QString Text = QString::fromUtf8(Bytes);
+  const QRegularExpression Heading(QStringLiteral("^\\s*(program|library|package)\\b"),
+                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+  const QString Kind = Heading.match(Text).captured(1).toLower();
+  const QString Type = Kind == QLatin1String("library")   ? QStringLiteral("Library")
+                       : Kind == QLatin1String("package") ? QStringLiteral("Package")
+                                                          : QStringLiteral("Application");
+  const auto Project = FHost.OpenProject(ProjectFile, Bytes.toStdString(), Type);
+  const QRegularExpression Clause(QStringLiteral("\\b(?:uses|contains)\\b([^;]*);"),
+                                  QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression InFile(QStringLiteral("[A-Za-z_][\\w.]*\\s+in\\s+'([^']+)'"), QRegularExpression::CaseInsensitiveOption);
+  for (auto Clauses = Clause.globalMatch(Text); Clauses.hasNext();) {
+    const QString Items = Clauses.next().captured(1);
+    for (auto Entries = InFile.globalMatch(Items); Entries.hasNext();) {
+      QString Module = Entries.next().captured(1);
+      Module.replace(QLatin1Char('\\'), QLatin1Char('/'));
+      if (QFileInfo(Module).isRelative()) Module = QFileInfo(Info.absolutePath() + QLatin1Char('/') + Module).absoluteFilePath();
+      FHost.AddProjectModule(Project, QDir::cleanPath(Module));
+    }
+  }
+  Refresh();
+  FHost.Ui().FocusEditor(FHost.Ui().EditWindow());
+  return true;
+}
+
+bool TKyxHostWindow::Compile() {
+  const auto Modules = Supports<IOTAModuleServices>(FHost.Services());
+  const auto Group = Modules ? Modules->MainProjectGroup() : nullptr;
+  const auto Project = Group ? Group->ActiveProject() : nullptr;
+  if (!Project) {
+    ShowError(QStringLiteral("No project is open: open one with File, Open Project."));
+    return false;
+  }
+  FHost.Compile(Project, true);
+  return true;
+}
+
+QWidget* TKyxHostWindow::NewEditWindow() {
+  const auto Buffer = TopBuffer(FHost);
+  if (!Buffer) {
+    ShowError(QStringLiteral("No unit is open."));
+    return nullptr;
+  }
+  THostEditWindow* Window = FHost.Ui().OpenEditWindow(Buffer);
+  if (Window == nullptr) return nullptr;
+  Window->setWindowTitle(QStringLiteral("%1 - Kyx IDE host").arg(QFileInfo(Buffer->FileName()).fileName()));
+  Window->EditControl()->SetViewSizeFollows(true);
+  Window->resize(640, 480);
+  Window->show();
+  FHost.Ui().FocusEditor(Window);
+  return Window;
+}
+
+bool TKyxHostWindow::ToggleFormUnit() {
+  QAction* Action = FHost.Ui().FindAction(QStringLiteral("ViewToggleFormCommand"));
+  if (Action == nullptr) {
+    ShowError(QStringLiteral("The IDE has no Toggle Form/Unit action."));
+    return false;
+  }
+  Action->trigger();
+  return true;
+}
+
+bool TKyxHostWindow::SaveDesktop() {
+  QDir().mkpath(QFileInfo(FDesktopFile).absolutePath());
+  if (FHost.Ui().SaveDesktop(FDesktopFile)) return true;
+  ShowError(QStringLiteral("Cannot write the desktop %1.").arg(FDesktopFile));
+  return false;
+}
+
+bool TKyxHostWindow::LoadDesktop() {
+  if (!QFileInfo(FDesktopFile).isFile()) return true;  // the first start: nothing to restore
+  if (FHost.Ui().LoadDesktop(FDesktopFile)) return true;
+  ShowError(QStringLiteral("Cannot read the desktop %1.").arg(FDesktopFile));
+  return false;
 }
 
 bool TKyxHostWindow::CloseCurrent() {
@@ -281,6 +417,7 @@ bool TKyxHostWindow::LoadAddin(const QString& FileName) {
   QString Error;
   const bool Loaded = FAddin.Load(FileName, FHost.Services(), Error);
   if (!Loaded) ShowError(Error);
+  else LoadDesktop();
   Refresh();
   return Loaded;
 }
@@ -288,6 +425,7 @@ bool TKyxHostWindow::LoadAddin(const QString& FileName) {
 bool TKyxHostWindow::UnloadAddin() {
   if (!FAddin.Loaded()) return true;
   const QString Name = QFileInfo(FAddin.FileName()).fileName();
+  SaveDesktop();
   FAddin.Terminate();
   const QStringList Left = FHost.Leftovers();
   for (const QString& Line : Left) std::fprintf(stderr, "kyx-host: %s left %s\n", qPrintable(Name), qPrintable(Line));
@@ -356,7 +494,7 @@ void TKyxHostWindow::TabChosen(int Index) {
       break;
     }
   Refresh();
-  FHost.Ui().FocusEditor();
+  FHost.Ui().FocusEditor(FHost.Ui().EditWindow());
 }
 
 bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
@@ -382,7 +520,12 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
 void TKyxHostWindow::DockForm(QWidget* Form) {
   THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
   const bool First = Panel->isHidden();
-  Panel->Dock(Form);
+  if (auto* Dock = qobject_cast<THostDockForm*>(Form); Dock != nullptr && FTabHost) {
+    FTabHost->Dock(Dock);
+    FTabHost->ShowDockClient(Dock);
+  } else {
+    Panel->Dock(Form);
+  }
   Panel->show();
   // The first tool window takes a quarter of the width; the editor keeps the rest.
   if (First) {
@@ -401,6 +544,12 @@ void TKyxHostWindow::ChooseAndOpen() {
   const QStringList Files = QFileDialog::getOpenFileNames(MainWindow(), QStringLiteral("Open"), QString(),
                                                           QStringLiteral("Pascal units (*.pas *.dpr *.dpk *.inc);;All files (*)"));
   for (const QString& File : Files) OpenFile(File);
+}
+
+void TKyxHostWindow::ChooseAndOpenProject() {
+  const QString File = QFileDialog::getOpenFileName(MainWindow(), QStringLiteral("Open Project"), QString(),
+                                                    QStringLiteral("Projects (*.dpr *.dpk *.dproj);;All files (*)"));
+  if (!File.isEmpty()) OpenProject(File);
 }
 
 void TKyxHostWindow::ChooseAndLoadAddin() {

@@ -1,7 +1,11 @@
 // kyx-host's window: the stand-in IDE's main window with its named menus, the open units as
-// tabs over the edit window, the editor dock panel with the add-in's dock forms, the message
-// view, and a File menu to open, save and close units and to load and unload an add-in. Closing
-// a modified unit, or quitting with one, asks whether to save it first.
+// tabs over the edit window, the add-in's dock forms as tabs of one tab dock host beside the
+// editor, the message view, and a File menu to open units and projects, save and close units
+// and load and unload an add-in. Closing a modified unit, or quitting with one, asks whether to
+// save it first. Project, Compile tells the add-in that a compile ended (nothing is compiled);
+// View, New Edit Window opens another edit window on the top unit; View, Toggle Form/Unit (F12)
+// runs the IDE action "ViewToggleFormCommand". The desktop (which dock forms are shown, and
+// their state) is saved when the add-in is unloaded and loaded after it started.
 //
 // Keys pressed in the editor take the host's one key path (the add-in's key bindings first);
 // Ctrl+Z and Shift+Ctrl+Z are the host's undo and redo of the top buffer.
@@ -22,6 +26,10 @@ class QMainWindow;
 class QSplitter;
 class QTabBar;
 class QTimer;
+
+namespace kyx::ota::host {
+class THostTabDockHost;
+}
 
 namespace kyx::kyxhost {
 
@@ -46,6 +54,23 @@ class TKyxHostWindow final : public QObject {
   // Opens a unit from disk (or shows it when it is open) and gives the editor the focus; False
   // with an error for a file that cannot be opened.
   bool OpenFile(const QString& FileName);
+  // Opens a project (".dpr", ".dpk" or the ".dproj" beside one) as the active project: its
+  // source opens; its modules are the files its uses clause names with "in". False with an
+  // error when the source cannot be read or the project is open already.
+  bool OpenProject(const QString& FileName);
+  // Tells the add-in that the active project compiled with success. False with an error
+  // without an active project.
+  bool Compile();
+  // Opens another edit window on the top unit; null with an error when no unit is open.
+  QWidget* NewEditWindow();
+  // Runs "ViewToggleFormCommand"; False with an error when the IDE has no such action.
+  bool ToggleFormUnit();
+  // The desktop file: kyx-host's own, under the XDG configuration folder.
+  QString DesktopFileName() const { return FDesktopFile; }
+  void SetDesktopFileName(const QString& FileName) { FDesktopFile = FileName; }
+  // Saves or loads the desktop; False when the file cannot be written or read.
+  bool SaveDesktop();
+  bool LoadDesktop();
   // Closes the top unit; a modified one asks AskSave first (Cancel keeps it open). False when
   // nothing was closed.
   bool CloseCurrent();
@@ -83,6 +108,7 @@ class TKyxHostWindow final : public QObject {
   void BindUndoKeys();
   void TabChosen(int Index);
   void DockForm(QWidget* Form);
+  void ChooseAndOpenProject();
   void ShowError(const QString& Text);
   void ChooseAndOpen();
   void ChooseAndSaveAs();
@@ -96,6 +122,8 @@ class TKyxHostWindow final : public QObject {
   TAddinModule FAddin;
   QTabBar* FTabs = nullptr;
   QSplitter* FEditorSplitter = nullptr;
+  QPointer<ota::host::THostTabDockHost> FTabHost;  // the host's: gone once the host shuts down
+  QString FDesktopFile;
   QAction* FUnloadAction = nullptr;
   QTimer* FRefreshTimer = nullptr;
   QString FLastError;

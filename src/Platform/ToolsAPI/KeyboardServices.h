@@ -82,6 +82,20 @@ class IKyxPopupMenu {
   virtual void SetOnPopup(TOTANotifyEvent Handler) = 0;
 };
 
+// The edit window's search box ("SearchTextBox", a combo box holding the search history): its
+// single-handler events. OnDropDown runs before the list drops down, OnCloseUp after it closed,
+// OnEnter when the box takes the focus. Found with qobject_cast on the combo box.
+class IKyxSearchBox {
+ public:
+  virtual ~IKyxSearchBox();
+  virtual TOTANotifyEvent OnDropDown() const = 0;
+  virtual void SetOnDropDown(TOTANotifyEvent Handler) = 0;
+  virtual TOTANotifyEvent OnCloseUp() const = 0;
+  virtual void SetOnCloseUp(TOTANotifyEvent Handler) = 0;
+  virtual TOTANotifyEvent OnEnter() const = 0;
+  virtual void SetOnEnter(TOTANotifyEvent Handler) = 0;
+};
+
 // The edit windows: the one of a view.
 class INTAEditWindowServices : public IInterface {
  public:
@@ -115,3 +129,4 @@ class IKyxHostPlatform : public IInterface {
 
 Q_DECLARE_INTERFACE(kyx::ota::IKyxEditControl, "kyx.ota.IKyxEditControl")
 Q_DECLARE_INTERFACE(kyx::ota::IKyxPopupMenu, "kyx.ota.IKyxPopupMenu")
+Q_DECLARE_INTERFACE(kyx::ota::IKyxSearchBox, "kyx.ota.IKyxSearchBox")

@@ -10,6 +10,8 @@ IKyxDockForm::~IKyxDockForm() = default;
 IKyxTabDockHost::~IKyxTabDockHost() = default;
 IKyxEditControl::~IKyxEditControl() = default;
 IKyxPopupMenu::~IKyxPopupMenu() = default;
+IKyxSearchBox::~IKyxSearchBox() = default;
+IKyxAction::~IKyxAction() = default;
 
 QStringList IDEClassNames(const QObject* Object) {
   if (Object == nullptr) return {};

@@ -82,8 +82,9 @@ class INTACustomDockableForm : public IInterface {
   virtual bool EditAction(std::int32_t Action) = 0;
 };
 
-// A dock form the IDE made ("TOTADockForm TDockableForm"): its single-handler show and hide
-// events, and showing it.
+// A dock form the IDE made ("TOTADockForm TDockableForm"): its single-handler show, hide and
+// destroy events, and showing it. OnDestroy runs once when the form is destroyed, before its
+// frame goes.
 class IKyxDockForm {
  public:
   virtual ~IKyxDockForm();
@@ -91,6 +92,8 @@ class IKyxDockForm {
   virtual void SetOnShow(TOTANotifyEvent Handler) = 0;
   virtual TOTANotifyEvent OnHide() const = 0;
   virtual void SetOnHide(TOTANotifyEvent Handler) = 0;
+  virtual TOTANotifyEvent OnDestroy() const = 0;
+  virtual void SetOnDestroy(TOTANotifyEvent Handler) = 0;
   // Brings the form up: a hidden or closed form becomes visible again.
   virtual void ShowForm() = 0;
 };
@@ -101,6 +104,16 @@ class IKyxTabDockHost {
   virtual ~IKyxTabDockHost();
   // Makes Client's tab the visible one; nothing for a client the host does not hold.
   virtual void ShowDockClient(QWidget* Client) = 0;
+};
+
+// An action of the IDE's own ("ViewToggleFormCommand"): its execute handler is a single handler
+// that triggering the action runs; the add-in may read, replace and restore it. Found with
+// qobject_cast on the action.
+class IKyxAction {
+ public:
+  virtual ~IKyxAction();
+  virtual TOTANotifyEvent OnExecute() const = 0;
+  virtual void SetOnExecute(TOTANotifyEvent Handler) = 0;
 };
 
 // The state of the IDE's action list.
@@ -161,3 +174,4 @@ class INTAServices : public IInterface {
 
 Q_DECLARE_INTERFACE(kyx::ota::IKyxDockForm, "kyx.ota.IKyxDockForm")
 Q_DECLARE_INTERFACE(kyx::ota::IKyxTabDockHost, "kyx.ota.IKyxTabDockHost")
+Q_DECLARE_INTERFACE(kyx::ota::IKyxAction, "kyx.ota.IKyxAction")

@@ -91,6 +91,7 @@ class IOTANotifier : public IInterface {
 
 class IOTAEditView;
 class IOTABufferOptions;
+class IOTAProject;
 
 // The notifier of an editor (a source buffer).
 class IOTAEditorNotifier : public IOTANotifier {
@@ -284,11 +285,18 @@ class IOTAModule : public IInterface {
   virtual bool Close(bool Force = false) = 0;
 };
 
-// The IDE's notifier: file notifications.
+// The IDE's notifier: file notifications and compiles. A compile delivers BeforeCompile, then
+// AfterCompile; both do nothing unless overridden.
 class IOTAIDENotifier : public IOTANotifier {
  public:
   static constexpr const char* IID = "IOTAIDENotifier";
   virtual void FileNotification(TOTAFileNotification Code, const QString& FileName, bool& Cancel) = 0;
+  // Before Project is compiled; setting Cancel is recorded but stops nothing.
+  virtual void BeforeCompile(const std::shared_ptr<IOTAProject>& Project, bool& Cancel) {
+    (void)Project;
+    (void)Cancel;
+  }
+  virtual void AfterCompile(bool Succeeded) { (void)Succeeded; }
 };
 
 // The IDE's environment options by name ("VisibleGutter", "GutterWidth", "EditorFont",
@@ -360,6 +368,21 @@ class IOTABuildConfiguration : public IInterface {
   // The value of Key ("DCC_UnitSearchPath"); with IncludeInherited the values of the parent
   // configurations follow, joined with ";".
   virtual QString GetValue(const QString& Key, bool IncludeInherited) = 0;
+  // The value of Key (without inherited values) read as an integer; 0 when it is empty or no
+  // integer.
+  virtual std::int32_t GetInteger(const QString& Key) = 0;
+};
+
+// A project's options by their old names ("Align", "SrcDir", ...), which answer also where the
+// project has no build configurations.
+class IOTAProjectOptions : public IInterface {
+ public:
+  static constexpr const char* IID = "IOTAProjectOptions";
+  // The option's value; an invalid value for an option that is not set.
+  virtual QVariant GetOptionValue(const QString& Name) = 0;
+  // The file the compiler makes: the project's name with ".exe" (".dll" for a library, ".bpl"
+  // for a package) beside its source.
+  virtual QString TargetName() = 0;
 };
 
 // A project: a module whose file is the ".dproj" and whose source buffer is the ".dpr".
@@ -373,6 +396,7 @@ class IOTAProject : public IOTAModule {
   virtual std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) = 0;
   // Null when the project has no active configuration.
   virtual std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() = 0;
+  virtual std::shared_ptr<IOTAProjectOptions> ProjectOptions() = 0;
 };
 
 // The project group: its projects and the active one.

@@ -8,8 +8,34 @@
 namespace kyx::ota::host {
 
 std::shared_ptr<THostView> THostBuffer::View() {
-  if (!FView) FView = std::make_shared<THostView>(shared_from_this());
-  return FView;
+  if (FViews.empty()) FViews.push_back(std::make_shared<THostView>(shared_from_this()));
+  return FViews.back();
+}
+
+std::shared_ptr<THostView> THostBuffer::AddView(THostCore& Core, std::int32_t Window) {
+  const auto Top = View();
+  auto Added = std::make_shared<THostView>(shared_from_this());
+  Added->EditWindow = Window;
+  Added->Cursor() = Top->Cursor();
+  Added->PlaceTop(Top->TopPosition());
+  FViews.push_back(Added);
+  const std::shared_ptr<IOTAEditView> Shown = Added;
+  Notify(Core, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(Shown, opInsert); });
+  return Added;
+}
+
+void THostBuffer::ActivateView(const std::shared_ptr<THostView>& View) {
+  const auto Found = std::find(FViews.begin(), FViews.end(), View);
+  if (Found == FViews.end()) return;
+  FViews.erase(Found);
+  FViews.push_back(View);
+}
+
+void THostBuffer::RemoveView(THostCore& Core, const std::shared_ptr<THostView>& View) {
+  if (std::erase(FViews, View) == 0) return;
+  const std::shared_ptr<IOTAEditView> Gone = View;
+  Notify(Core, QStringLiteral("Editor ViewNotification opRemove"), [&](IOTAEditorNotifier& N) { N.ViewNotification(Gone, opRemove); });
+  View->Closed = true;
 }
 
 std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
@@ -18,9 +44,12 @@ std::shared_ptr<IOTAEditView> THostBuffer::TopView() {
 }
 
 void THostBuffer::Close(THostCore& Core) {
-  const std::shared_ptr<IOTAEditView> TheView = View();
-  Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
-         [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
+  View();  // a buffer closes with at least one view
+  for (const auto& Each : std::vector<std::shared_ptr<THostView>>(FViews)) {
+    const std::shared_ptr<IOTAEditView> TheView = Each;
+    Notify(Core, QStringLiteral("Editor ViewNotification opRemove"),
+           [&](IOTAEditorNotifier& N) { N.ViewNotification(TheView, opRemove); });
+  }
   Core.Journal << QStringLiteral("Editor Destroyed %1").arg(ShortName(FFileName));
   ReleaseNotifiers(Core);
   FClosed = true;
@@ -67,11 +96,14 @@ TByteEdits THostBuffer::InverseEdits(const TByteEdits& Edits) {
 
 void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
   const std::string_view New(NewBytes);
-  if (FView && FView->HasBookmarks()) {
+  const bool Bookmarked = std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); });
+  if (Bookmarked) {
     TLineIndex NewLines = FLines;
     if (Edits.size() == 1) NewLines.Update(New, Edits.front().Start, Edits.front().End, Edits.front().Inserted);
     else NewLines.Rebuild(New);
-    FView->FollowEdits(FBytes, FLines.Spans(FBytes), NewBytes, NewLines.Spans(New), Edits);
+    const auto OldSpans = FLines.Spans(FBytes);
+    const auto NewSpans = NewLines.Spans(New);
+    for (const auto& Each : FViews) Each->FollowEdits(FBytes, OldSpans, NewBytes, NewSpans, Edits);
     FLines = std::move(NewLines);
   } else if (Edits.size() == 1) {
     FLines.Update(New, Edits.front().Start, Edits.front().End, Edits.front().Inserted);

@@ -117,7 +117,17 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   // A buffer without a view (a unit kept loaded without an editor tab) answers no top view.
   bool Viewless() const { return FViewless; }
   void SetViewless(bool Value) { FViewless = Value; }
+  // The top view (made on first use, in the main edit window).
   std::shared_ptr<THostView> View();
+  // The views, the top one last.
+  const std::vector<std::shared_ptr<THostView>>& Views() const { return FViews; }
+  // A new view in edit window Window (from 0), at the cursor of the top view; it becomes the
+  // top view: ViewNotification(opInsert).
+  std::shared_ptr<THostView> AddView(THostCore& Core, std::int32_t Window);
+  // Makes View the top view.
+  void ActivateView(const std::shared_ptr<THostView>& View);
+  // Closes View: ViewNotification(opRemove); it then answers nothing.
+  void RemoveView(THostCore& Core, const std::shared_ptr<THostView>& View);
   std::shared_ptr<THostCore> CoreOf() const { return FCore.lock(); }
 
   // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
@@ -222,7 +232,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   std::vector<TStep> FUndo;
   std::vector<TStep> FRedo;
   TNotifierList<IOTAEditorNotifier> FNotifiers;
-  std::shared_ptr<THostView> FView;
+  std::vector<std::shared_ptr<THostView>> FViews;
   std::weak_ptr<THostModule> FModule;
   QDateTime FDate = QDateTime::currentDateTime();
 };
@@ -304,6 +314,9 @@ class THostView final : public IOTAEditView,
   // Host side.
   // The cursor without checks.
   TOTAEditPos& Cursor() { return FCursor; }
+  // The top position without checks, and setting it so.
+  TOTAEditPos TopPosition() const { return FTop; }
+  void PlaceTop(const TOTAEditPos& Pos) { FTop = Pos; }
   // The buffer and the core when the call may go on; records misuse.
   std::shared_ptr<THostBuffer> Enter(const char* Entry, std::shared_ptr<THostCore>* Core = nullptr);
   // Moves the cursor, kept on existing lines.
@@ -325,6 +338,9 @@ class THostView final : public IOTAEditView,
   TOTAEditPos FBlockEnd{1, 1};
   TOTABlockType FBlockStyle = btNonInclusive;
   bool FBlockVisible = false;
+  // The edit window showing the view (from 0, the main one) and whether the view was closed.
+  std::int32_t EditWindow = 0;
+  bool Closed = false;
 
  private:
   // The bytes of line LineNo (from 1) and the core; null for a line that does not exist or a

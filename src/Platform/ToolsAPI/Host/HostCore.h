@@ -85,12 +85,12 @@ struct THostCore {
   std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
 
   // Called whenever what an edit window shows may have changed (text, cursor, block, top line,
-  // the top buffer); the edit control sets it.
-  std::function<void()> OnViewChanged;
+  // the top buffer, the gutter's options); each edit control listens under its own address.
+  std::map<const void*, std::function<void()>> ViewListeners;
 
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
   void ViewChanged() const {
-    if (OnViewChanged) OnViewChanged();
+    for (const auto& [Listener, Call] : ViewListeners) Call();
   }
 
   void Fail(const QString& Text) {

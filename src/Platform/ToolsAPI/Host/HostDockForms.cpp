@@ -40,6 +40,8 @@ THostDockForm::~THostDockForm() {
     FShown = false;
     Fire(FOnHide, "OnHide");
   }
+  // The frame (a child) goes after this, with the widget.
+  Fire(FOnDestroy, "OnDestroy");
   if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Dock destroyed %1").arg(FIdentifier);
 }
 

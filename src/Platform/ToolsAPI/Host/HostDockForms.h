@@ -22,7 +22,8 @@ void SetIDEClass(QObject* Object, const QString& ClassNames, const QString& Type
 
 // A dock form the IDE made for a dockable form of the add-in ("TOTADockForm TDockableForm",
 // type "OTADockableForm.TOTADockForm"): a tool bar, the frame, and a pop-up menu. Show, hide,
-// close and destruction fire OnShow and OnHide (a destroyed visible form is hidden first).
+// close and destruction fire OnShow and OnHide (a destroyed visible form is hidden first);
+// destruction then fires OnDestroy, while the frame still exists.
 class THostDockForm final : public QWidget, public IKyxDockForm {
   Q_OBJECT
   Q_INTERFACES(kyx::ota::IKyxDockForm)
@@ -35,6 +36,8 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   void SetOnShow(TOTANotifyEvent Handler) override { FOnShow = std::move(Handler); }
   TOTANotifyEvent OnHide() const override { return FOnHide; }
   void SetOnHide(TOTANotifyEvent Handler) override { FOnHide = std::move(Handler); }
+  TOTANotifyEvent OnDestroy() const override { return FOnDestroy; }
+  void SetOnDestroy(TOTANotifyEvent Handler) override { FOnDestroy = std::move(Handler); }
   void ShowForm() override;
 
   // Host side.
@@ -60,6 +63,7 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   QPointer<QWidget> FFrame;
   TOTANotifyEvent FOnShow;
   TOTANotifyEvent FOnHide;
+  TOTANotifyEvent FOnDestroy;
   bool FShown = false;  // OnShow fired and OnHide not yet
 };
 

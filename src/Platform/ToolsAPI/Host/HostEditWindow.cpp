@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,10 +97,27 @@ class THostGutter final : public QWidget {
   THostEditControl* FControl;
 };
 
+// The view edit window Window shows: of the most recently activated buffer with a view there,
+// its top view when that is there, else its last view there. A buffer without views counts as
+// shown in the main window. Null when none.
+std::shared_ptr<THostView> ViewShownIn(THostCore& Core, std::int32_t Window) {
+  for (auto Module = Core.Modules.rbegin(); Module != Core.Modules.rend(); ++Module) {
+    const auto& Buffer = (*Module)->Buffer();
+    const auto& Views = Buffer->Views();
+    if (Views.empty()) {
+      if (Window == 0) return Buffer->View();
+      continue;
+    }
+    for (auto View = Views.rbegin(); View != Views.rend(); ++View)
+      if ((*View)->EditWindow == Window) return *View;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent)
-    : QAbstractScrollArea(Parent), FCore(Core), FKeyboard(Keyboard) {
+THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window)
+    : QAbstractScrollArea(Parent), FCore(Core), FKeyboard(Keyboard), FWindow(Window) {
   SetIDEClass(this, QStringLiteral("TEditControl TCustomEditControl"));
   setObjectName(QStringLiteral("Editor"));
   setFocusPolicy(Qt::StrongFocus);
@@ -121,18 +139,51 @@ THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THost
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FGutter = new THostGutter(this);
-  Core->OnViewChanged = [this] { ScheduleSync(); };
+  Core->ViewListeners[this] = [this] { ScheduleSync(); };
   SyncFromView();
 }
 
 THostEditControl::~THostEditControl() {
-  if (const auto Core = FCore.lock()) Core->OnViewChanged = nullptr;
+  if (const auto Core = FCore.lock()) Core->ViewListeners.erase(this);
+}
+
+std::shared_ptr<THostView> THostEditControl::ShownView() const {
+  const auto Core = FCore.lock();
+  return Core ? ViewShownIn(*Core, FWindow) : nullptr;
 }
 
 std::shared_ptr<THostBuffer> THostEditControl::Shown() const {
   const auto Core = FCore.lock();
-  if (!Core || Core->Modules.empty()) return nullptr;
-  return Core->Modules.back()->Buffer();
+  const auto View = ShownView();
+  if (!Core || !View) return nullptr;
+  for (const auto& Module : Core->Modules)
+    for (const auto& Each : Module->Buffer()->Views())
+      if (Each == View) return Module->Buffer();
+  return nullptr;
+}
+
+int THostEditControl::GutterWidth() const {
+  const auto Core = FCore.lock();
+  if (!Core) return 0;
+  const auto Visible = Core->EnvironmentOptions.find(QStringLiteral("VisibleGutter"));
+  const auto Width = Core->EnvironmentOptions.find(QStringLiteral("GutterWidth"));
+  if (Visible == Core->EnvironmentOptions.end() || !Visible->second.toBool() || Width == Core->EnvironmentOptions.end()) return 0;
+  return std::clamp(Width->second.toInt(), 0, 1000);
+}
+
+void THostEditControl::focusInEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusInEvent(Event);
+  MakeTop();
+}
+
+void THostEditControl::MakeTop() {
+  const auto Core = FCore.lock();
+  const auto View = ShownView();
+  const auto Buffer = Shown();
+  if (!Core || !View || !Buffer || Core->Modules.empty()) return;
+  if (Core->Modules.back()->Buffer() == Buffer && Buffer->View() == View) return;
+  Buffer->ActivateView(View);
+  if (const auto Module = HostModuleOf(*Core, Buffer.get())) ActivateModule(*Core, Module);
 }
 
 int THostEditControl::LineHeight() const { return std::max(QFontMetrics(font()).height(), 1); }
@@ -152,11 +203,9 @@ void THostEditControl::ScheduleSync() {
 }
 
 void THostEditControl::LayoutGutter() {
-  const auto Buffer = Shown();
-  const QFontMetrics Metrics(font());
-  const auto Digits = std::max(QString::number(Buffer ? Buffer->LineCount() : 1).size(), qsizetype{3});
-  const int Width = static_cast<int>(Digits) * Metrics.horizontalAdvance(QLatin1Char('9')) + 10;
+  const int Width = GutterWidth();
   if (viewportMargins().left() != Width) setViewportMargins(Width, 0, 0, 0);
+  FGutter->setVisible(Width > 0);
   const QRect Contents = contentsRect();
   FGutter->setGeometry(Contents.left(), Contents.top(), Width, viewport()->height());
 }
@@ -165,14 +214,17 @@ void THostEditControl::SyncFromView() {
   FSyncPending = false;
   const auto Core = FCore.lock();
   LayoutGutter();
-  if (Core && FFollows) {
+  const auto Buffer = Shown();
+  const auto View = ShownView();
+  // The key path keeps the top view's cursor visible in the host's rows and columns: those of
+  // the control that shows the top view.
+  if (Core && FFollows && (!Buffer || (Buffer->View() == View && Core->Modules.back()->Buffer() == Buffer))) {
     Core->VisibleRows = Rows();
     Core->VisibleColumns = Columns();
   }
-  const auto Buffer = Shown();
   FSyncing = true;
-  if (Buffer) {
-    const TOTAEditPos Top = Buffer->View()->TopPos();
+  if (Buffer && View) {
+    const TOTAEditPos Top = View->TopPos();
     verticalScrollBar()->setRange(0, std::max({Buffer->LineCount() - Rows(), Top.Line - 1, 0}));
     verticalScrollBar()->setPageStep(Rows());
     verticalScrollBar()->setValue(Top.Line - 1);
@@ -190,9 +242,9 @@ void THostEditControl::SyncFromView() {
 
 void THostEditControl::scrollContentsBy(int, int) {
   if (FSyncing) return;
-  if (const auto Buffer = Shown()) {
+  if (const auto View = ShownView()) {
     // The user scrolled: the view's top follows the scroll bars.
-    Buffer->View()->SetTopPos({horizontalScrollBar()->value() + 1, verticalScrollBar()->value() + 1});
+    View->SetTopPos({horizontalScrollBar()->value() + 1, verticalScrollBar()->value() + 1});
     viewport()->update();
     FGutter->update();
   }
@@ -204,16 +256,19 @@ void THostEditControl::resizeEvent(QResizeEvent* Event) {
 }
 
 QPoint THostEditControl::CaretPosition() const {
-  const auto Buffer = Shown();
-  if (!Buffer) return viewport()->geometry().topLeft();
-  return viewport()->geometry().topLeft() + PointOf(Buffer->View()->Cursor()) - QPoint(CellWidth() / 2, LineHeight() / 2);
+  // The viewport's corner as the gutter's options place it (also before the queued layout).
+  const QPoint Origin = contentsRect().topLeft() + QPoint(GutterWidth(), 0);
+  const auto View = ShownView();
+  if (!View) return Origin;
+  return Origin + PointOf(View->Cursor()) - QPoint(CellWidth() / 2, LineHeight() / 2);
 }
 
 QPoint THostEditControl::PointOf(const TOTAEditPos& Pos) const {
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
-  if (!Core || !Buffer) return {};
-  const TOTAEditPos Top = Buffer->View()->TopPos();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return {};
+  const TOTAEditPos Top = View->TopPos();
   std::string_view Bytes;
   std::int32_t Start = 0;
   std::int32_t Cell = Pos.Col - 1;
@@ -227,8 +282,9 @@ QPoint THostEditControl::PointOf(const TOTAEditPos& Pos) const {
 TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
-  if (!Core || !Buffer) return {1, 1};
-  const TOTAEditPos Top = Buffer->View()->TopPos();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return {1, 1};
+  const TOTAEditPos Top = View->TopPos();
   const std::int32_t LineNo = std::clamp(Top.Line + std::max(Point.y(), 0) / LineHeight(), 1, Buffer->LineCount());
   std::string_view Bytes;
   std::int32_t Start = 0;
@@ -256,16 +312,22 @@ TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
 
 void THostEditControl::PaintGutter(QPainter& Painter) const {
   Painter.fillRect(FGutter->rect(), QColor(0xF0, 0xF0, 0xF0));
+  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), QColor(0xC8, 0xC8, 0xC8));
   const auto Buffer = Shown();
-  if (!Buffer) return;
-  const auto View = Buffer->View();
+  const auto View = ShownView();
+  if (!Buffer || !View) return;
   const std::int32_t TopLine = View->TopPos().Line;
   const std::int32_t CursorLine = View->Cursor().Line;
-  const QFontMetrics Metrics(font());
-  Painter.setFont(font());
-  for (std::int32_t LineNo = TopLine; LineNo <= Buffer->LineCount() && (LineNo - TopLine) * LineHeight() < FGutter->height(); ++LineNo) {
+  const std::int32_t LastLine = std::min(Buffer->LineCount(), TopLine + FGutter->height() / LineHeight() + 1);
+  // The numbers keep to the gutter's width: a smaller font when the widest one would not fit.
+  const int Room = std::max(FGutter->width() - 5, 1);
+  QFont Numbers = font();
+  const QString Widest = QString::number(std::max(LastLine, 1));
+  for (int Size = Numbers.pointSize(); Size > 5 && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size) Numbers.setPointSize(Size - 1);
+  Painter.setFont(Numbers);
+  for (std::int32_t LineNo = TopLine; LineNo <= LastLine; ++LineNo) {
     Painter.setPen(LineNo == CursorLine ? Qt::black : Qt::gray);
-    const QRect Cell(0, (LineNo - TopLine) * LineHeight(), FGutter->width() - 6, LineHeight());
+    const QRect Cell(0, (LineNo - TopLine) * LineHeight(), Room, LineHeight());
     Painter.drawText(Cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(LineNo));
   }
 }
@@ -274,8 +336,8 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   QPainter Painter(viewport());
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
-  if (!Core || !Buffer) return;
-  const auto View = Buffer->View();
+  const auto View = ShownView();
+  if (!Core || !Buffer || !View) return;
   const TOTAEditPos Top = View->TopPos();
   const QFontMetrics Metrics(font());
   Painter.setFont(font());
@@ -340,6 +402,9 @@ void THostEditControl::keyPressEvent(QKeyEvent* Event) {
       return;
     default: break;
   }
+  // The host's key path works on the top view: this control's view is made it first.
+  MakeTop();
+  SyncFromView();
   FKeyboard.Dispatch(Event->keyCombination().toCombined(), Event->text());
   Event->accept();
   SyncFromView();
@@ -353,6 +418,8 @@ void THostEditControl::mousePressEvent(QMouseEvent* Event) {
     return;
   }
   setFocus(Qt::MouseFocusReason);
+  MakeTop();
+  SyncFromView();
   MoveCursor(*Core, *Buffer, PositionAt(Event->position().toPoint()), (Event->modifiers() & Qt::ShiftModifier) != 0);
   FDragging = true;
   SyncFromView();
@@ -362,6 +429,7 @@ void THostEditControl::mouseMoveEvent(QMouseEvent* Event) {
   const auto Core = FCore.lock();
   const auto Buffer = Shown();
   if (!FDragging || !(Event->buttons() & Qt::LeftButton) || !Core || !Buffer) return;
+  MakeTop();
   MoveCursor(*Core, *Buffer, PositionAt(Event->position().toPoint()), true);
   KeepCursorVisible(*Core, *Buffer);
   SyncFromView();
@@ -392,23 +460,96 @@ void THostEditControl::contextMenuEvent(QContextMenuEvent* Event) {
     }
 }
 
+// The search box.
+
+THostSearchBox::THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* Parent) : QComboBox(Parent), FCore(Core) {
+  SetIDEClass(this, QStringLiteral("TComboBox TCustomComboBox"));
+  setObjectName(QStringLiteral("SearchTextBox"));
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(8);
+  setMinimumContentsLength(18);
+  setToolTip(QStringLiteral("Search text"));
+}
+
+void THostSearchBox::Fire(const TOTANotifyEvent& Handler, const char* What) {
+  const auto Core = FCore.lock();
+  if (!Core || !Handler) return;
+  const TOTANotifyEvent Call = Handler;  // a copy: the handler may replace itself
+  Core->Deliver(QLatin1String(What), [&] { Call(this); });
+}
+
+void THostSearchBox::showPopup() {
+  Fire(FOnDropDown, "OnDropDown");
+  QComboBox::showPopup();
+}
+
+void THostSearchBox::hidePopup() {
+  QComboBox::hidePopup();
+  Fire(FOnCloseUp, "OnCloseUp");
+}
+
+void THostSearchBox::focusInEvent(QFocusEvent* Event) {
+  QComboBox::focusInEvent(Event);
+  // The focus coming back from the box's own list is no entering.
+  if (Event->reason() != Qt::PopupFocusReason) Fire(FOnEnter, "OnEnter");
+}
+
+void THostSearchBox::Remember(const QString& Text) {
+  if (Text.isEmpty()) return;
+  const int Found = findText(Text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (Found == 0) return;
+  if (Found > 0) removeItem(Found);
+  insertItem(0, Text);
+  setCurrentIndex(0);
+}
+
 // The edit window.
 
-THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard) : FCore(Core) {
+THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, std::int32_t Window)
+    : FCore(Core), FNumber(Window) {
   SetIDEClass(this, QStringLiteral("TEditWindow TDesktopForm TForm"), QStringLiteral("EditorForm.TEditWindow"));
-  setObjectName(QStringLiteral("EditWindow_0"));
-  setWindowTitle(QStringLiteral("Edit window"));
+  setObjectName(QStringLiteral("EditWindow_%1").arg(Window));
+  setWindowTitle(Window == 0 ? QStringLiteral("Edit window") : QStringLiteral("Edit window %1").arg(Window + 1));
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  FPanel = new QWidget(this);
+  Layout->setSpacing(0);
+  // The search row: the box and its forward button.
+  auto* SearchRow = new QWidget(this);
+  SetIDEClass(SearchRow, QStringLiteral("TToolBar"));
+  SearchRow->setObjectName(QStringLiteral("SearchToolBar"));
+  auto* RowLayout = new QHBoxLayout(SearchRow);
+  RowLayout->setContentsMargins(2, 2, 2, 2);
+  RowLayout->setSpacing(2);
+  FSearchBox = new THostSearchBox(Core, SearchRow);
+  RowLayout->addWidget(FSearchBox);
+  FSearchButton = new QToolButton(SearchRow);
+  SetIDEClass(FSearchButton, QStringLiteral("TToolButton"));
+  FSearchButton->setObjectName(QStringLiteral("SearchDnButton"));
+  FSearchButton->setText(QStringLiteral("Find Next"));
+  FSearchButton->setToolTip(QStringLiteral("Search forward from the cursor"));
+  FSearchButton->setFocusPolicy(Qt::NoFocus);
+  RowLayout->addWidget(FSearchButton);
+  RowLayout->addStretch(1);
+  connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchForward(); });
+  Layout->addWidget(SearchRow);
+  // The code panel holds the editor panel.
+  FCodePanel = new QWidget(this);
+  SetIDEClass(FCodePanel, QStringLiteral("TPanel"));
+  FCodePanel->setObjectName(QStringLiteral("CodePanel"));
+  auto* CodeLayout = new QVBoxLayout(FCodePanel);
+  CodeLayout->setContentsMargins(0, 0, 0, 0);
+  CodeLayout->setSpacing(0);
+  FPanel = new QWidget(FCodePanel);
   SetIDEClass(FPanel, QStringLiteral("TPanel"));
   FPanel->setObjectName(QStringLiteral("EditorPanel"));
   auto* PanelLayout = new QVBoxLayout(FPanel);
   PanelLayout->setContentsMargins(0, 0, 0, 0);
   PanelLayout->setSpacing(0);
-  FEditControl = new THostEditControl(Core, Keyboard, FPanel);
+  FEditControl = new THostEditControl(Core, Keyboard, FPanel, Window);
   PanelLayout->addWidget(FEditControl, 1);
-  Layout->addWidget(FPanel);
+  CodeLayout->addWidget(FPanel, 1);
+  Layout->addWidget(FCodePanel, 1);
   FLocalMenu = new THostPopupMenu(Core, this);
   resize(520, 280);
   MarkHostMade(this);
@@ -417,14 +558,47 @@ THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKe
 
 bool THostEditWindow::HostMade(const QObject* Object) const {
   if (FHostMade.contains(Object)) return true;
-  for (const QObject* Parent = Object->parent(); Parent != nullptr; Parent = Parent->parent())
-    if (FControlParts.contains(Parent)) return true;
+  for (const QObject* Parent = Object; Parent != nullptr; Parent = Parent->parent())
+    if (Parent == FSearchBox || (Parent != Object && FControlParts.contains(Parent))) return true;
   return false;
 }
 
 void THostEditWindow::MarkHostMade(const QObject* Object) {
   FHostMade.insert(Object);
   for (const QObject* Child : Object->findChildren<QObject*>()) FHostMade.insert(Child);
+}
+
+bool THostEditWindow::SearchForward() {
+  const auto Core = FCore.lock();
+  const auto Buffer = FEditControl->Shown();
+  const auto View = FEditControl->ShownView();
+  if (!Core || !Buffer || !View) return false;
+  Core->Count(QStringLiteral("searches"));
+  const QString Text = FSearchBox->currentText();
+  const QByteArray Needle = Text.toUtf8().toLower();
+  const auto Lower = [](std::string Bytes) {
+    for (char& C : Bytes)
+      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    return Bytes;
+  };
+  const std::string Haystack = Lower(Buffer->Bytes());
+  const std::int32_t From = std::max(Buffer->EditToByte(View->Cursor(), Core->TabStops), 0);
+  const std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Lower(Needle.toStdString()), static_cast<std::size_t>(From));
+  FSearchBox->Remember(Text);
+  if (Found == std::string::npos) {
+    Core->Count(QStringLiteral("search misses"));
+    return false;
+  }
+  const auto Start = static_cast<std::int32_t>(Found);
+  const auto End = Start + static_cast<std::int32_t>(Needle.size());
+  View->FBlockStyle = btNonInclusive;
+  View->FBlockStart = Buffer->ByteToEdit(Start, Core->TabStops);
+  View->FBlockEnd = Buffer->ByteToEdit(End, Core->TabStops);
+  View->FBlockVisible = true;
+  View->Cursor() = View->FBlockEnd;
+  View->MoveViewToCursor();
+  FEditControl->SyncFromView();
+  return true;
 }
 
 void THostEditWindow::SetSyncButton(bool Present) {
@@ -461,6 +635,7 @@ void THostEditWindow::ShowPage(TEditorPage Page) {
   FPage = Page;
   if (Page == TEditorPage::Editor) {
     FEditControl->show();
+    if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Editor page Editor");
     return;
   }
   struct TPageDef {

@@ -1,20 +1,27 @@
 // The stand-in IDE's edit window and message view.
 //
-// An edit window ("TEditWindow") holds "EditorPanel", whose children are an optional
-// "SyncButton" and, last, the edit control ("Editor", class "TEditControl"); its pop-up menu
-// is "EditorLocalMenu". The panel's last child can be switched to a form designer
-// ("TEditorFormDesigner"), the welcome page, the file history or the disassembly. The edit
-// control is an editor over the top buffer: it paints the visible lines (tabs to the tab stops,
-// every other character in the cells its glyph needs) beside a gutter of line numbers, with the
-// view's caret and block; it scrolls with the view's top position (scroll bars, the wheel),
-// places the cursor and the block with the mouse, and sends its keys to the host's keyboard,
-// whose path ends in the editor's own keys (HostEditorKeys.h). Its cost follows the visible
-// lines only, and nothing runs while nothing changes.
+// An edit window ("TEditWindow") holds the search box "SearchTextBox" with its button
+// "SearchDnButton" above "CodePanel", which holds "EditorPanel" in a vertical layout (a strip
+// inserted at the top of that layout sits above the editor panel). "EditorPanel"'s children are
+// an optional "SyncButton" and, last, the edit control ("Editor", class "TEditControl"); the
+// window's pop-up menu is "EditorLocalMenu". The panel's last child can be switched to a form
+// designer ("TEditorFormDesigner"), the welcome page, the file history or the disassembly.
+//
+// Each view belongs to one edit window; a window shows the view of the most recently activated
+// buffer among its views. The edit control is an editor over that view: it paints the visible
+// lines (tabs to the tab stops, every other character in the cells its glyph needs) right of a
+// gutter of line numbers (shown while the environment option "VisibleGutter" is on, as wide as
+// "GutterWidth"), with the view's caret and block; it scrolls with the view's top position
+// (scroll bars, the wheel), places the cursor and the block with the mouse, and sends its keys
+// to the host's keyboard, whose path ends in the editor's own keys (HostEditorKeys.h), after
+// making its view the top one. Its cost follows the visible lines only, and nothing runs while
+// nothing changes.
 #pragma once
 
 #include "Platform/ToolsAPI/KeyboardServices.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -24,6 +31,7 @@
 
 class QAbstractButton;
 class QPainter;
+class QToolButton;
 class QTreeWidget;
 
 namespace kyx::ota::host {
@@ -31,6 +39,7 @@ namespace kyx::ota::host {
 struct THostCore;
 class THostBuffer;
 class THostKeyboard;
+class THostView;
 
 // The pop-up menu "EditorLocalMenu": OnPopup runs each time it is about to show.
 class THostPopupMenu final : public QMenu, public IKyxPopupMenu {
@@ -47,22 +56,60 @@ class THostPopupMenu final : public QMenu, public IKyxPopupMenu {
   TOTANotifyEvent FOnPopup;
 };
 
+// The search box "SearchTextBox": an editable combo box of the search history with the
+// single-handler events the add-in may replace (none by default). Its drop-down count is the
+// combo box's maxVisibleItems (8 by default).
+class THostSearchBox final : public QComboBox, public IKyxSearchBox {
+  Q_OBJECT
+  Q_INTERFACES(kyx::ota::IKyxSearchBox)
+
+ public:
+  THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* Parent);
+  TOTANotifyEvent OnDropDown() const override { return FOnDropDown; }
+  void SetOnDropDown(TOTANotifyEvent Handler) override { FOnDropDown = std::move(Handler); }
+  TOTANotifyEvent OnCloseUp() const override { return FOnCloseUp; }
+  void SetOnCloseUp(TOTANotifyEvent Handler) override { FOnCloseUp = std::move(Handler); }
+  TOTANotifyEvent OnEnter() const override { return FOnEnter; }
+  void SetOnEnter(TOTANotifyEvent Handler) override { FOnEnter = std::move(Handler); }
+  void showPopup() override;
+  void hidePopup() override;
+  // Host side: Text goes to the top of the history (once).
+  void Remember(const QString& Text);
+
+ protected:
+  void focusInEvent(QFocusEvent* Event) override;
+
+ private:
+  void Fire(const TOTANotifyEvent& Handler, const char* What);
+
+  std::weak_ptr<THostCore> FCore;
+  TOTANotifyEvent FOnDropDown;
+  TOTANotifyEvent FOnCloseUp;
+  TOTANotifyEvent FOnEnter;
+};
+
 class THostEditControl final : public QAbstractScrollArea, public IKyxEditControl {
   Q_OBJECT
   Q_INTERFACES(kyx::ota::IKyxEditControl)
 
  public:
-  THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent);
+  THostEditControl(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, QWidget* Parent, std::int32_t Window = 0);
   ~THostEditControl() override;
   QPoint CaretPosition() const override;
   QFont EditorFont() const override { return font(); }
-  // Host side: the buffer shown (the top one), or null.
+  // Host side: the view shown (that of the most recently activated buffer with a view in this
+  // control's window) and its buffer, or null.
+  std::shared_ptr<THostView> ShownView() const;
   std::shared_ptr<THostBuffer> Shown() const;
+  // Makes the shown view the top view (ViewActivated) when it is not.
+  void MakeTop();
+  // The gutter's width in pixels: "GutterWidth" while "VisibleGutter" is on, else 0.
+  int GutterWidth() const;
   // Whether the views' visible rows and columns follow the control's size (a window program);
   // off, they are the host's settings (TToolsAPIHost::SetViewSize).
   void SetViewSizeFollows(bool Value);
-  // Brings the scroll bars and the gutter up to date with the top view and repaints; runs
-  // after each key and mouse action, and queued after each change of the view or its buffer.
+  // Brings the scroll bars and the gutter up to date with the shown view and repaints; runs
+  // after each key and mouse action, and queued after each change of a view or its buffer.
   void SyncFromView();
   // The edit position shown at Point of the viewport (the nearest character boundary; past a
   // line's end one column per cell; below the last line the last line).
@@ -86,6 +133,8 @@ class THostEditControl final : public QAbstractScrollArea, public IKyxEditContro
   void scrollContentsBy(int DX, int DY) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key of the editor
+  // Focusing the control makes its view the top one.
+  void focusInEvent(QFocusEvent* Event) override;
 
  private:
   // The line height and cell width of the editor's font.
@@ -99,6 +148,7 @@ class THostEditControl final : public QAbstractScrollArea, public IKyxEditContro
 
   std::weak_ptr<THostCore> FCore;
   THostKeyboard& FKeyboard;
+  std::int32_t FWindow = 0;
   QWidget* FGutter = nullptr;
   bool FFollows = false;
   bool FSyncing = false;
@@ -113,16 +163,26 @@ class THostEditWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard);
+  // Window is the window's number (0 for the main edit window).
+  THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKeyboard& Keyboard, std::int32_t Window = 0);
+  std::int32_t Number() const { return FNumber; }
   THostEditControl* EditControl() const { return FEditControl; }
   QWidget* EditorPanel() const { return FPanel; }
+  QWidget* CodePanel() const { return FCodePanel; }
+  THostSearchBox* SearchBox() const { return FSearchBox; }
+  QToolButton* SearchButton() const { return FSearchButton; }
+  // The IDE's search: the box's text searched forward from the cursor of the shown view (ASCII
+  // letters without regard to case); a match is selected and the cursor goes to its end. Counted
+  // ("searches"; "search misses" when nothing is found). False when nothing was found.
+  bool SearchForward();
   THostPopupMenu* LocalMenu() const { return FLocalMenu; }
   // Adds or removes the "SyncButton"; its clicks are recorded as the host's sync edit.
   void SetSyncButton(bool Present);
   // Switches the panel's last child; the edit control hides while another page shows.
   void ShowPage(TEditorPage Page);
   TEditorPage Page() const { return FPage; }
-  // Whether the host made Object (a descendant of the window).
+  // Whether the host made Object (a descendant of the window); the search box's inner parts
+  // (its list, made when it first drops down) are the host's too.
   bool HostMade(const QObject* Object) const;
 
  private:
@@ -130,7 +190,11 @@ class THostEditWindow final : public QWidget {
   void MarkHostMade(const QObject* Object);
 
   std::weak_ptr<THostCore> FCore;
+  std::int32_t FNumber = 0;
+  QWidget* FCodePanel = nullptr;
   QWidget* FPanel = nullptr;
+  THostSearchBox* FSearchBox = nullptr;
+  QToolButton* FSearchButton = nullptr;
   THostEditControl* FEditControl = nullptr;
   THostPopupMenu* FLocalMenu = nullptr;
   QPointer<QAbstractButton> FSyncButton;

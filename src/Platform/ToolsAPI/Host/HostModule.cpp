@@ -87,6 +87,12 @@ class THostConfiguration final : public IOTABuildConfiguration {
   QString GetValue(const QString& Key, bool IncludeInherited) override {
     return FProject->Enter("GetValue") ? FProject->ConfigurationValue(FName, Key, IncludeInherited) : QString();
   }
+  std::int32_t GetInteger(const QString& Key) override {
+    if (!FProject->Enter("GetInteger")) return 0;
+    bool Ok = false;
+    const std::int32_t Value = FProject->EffectiveValue(FName, Key).trimmed().toInt(&Ok);
+    return Ok ? Value : 0;
+  }
 
  private:
   std::shared_ptr<THostModule> FProject;
@@ -106,7 +112,39 @@ std::shared_ptr<IOTABuildConfiguration> THostModule::ActiveConfiguration() {
   return std::make_shared<THostConfiguration>(shared_from_this(), FProject->ActiveConfiguration);
 }
 
+std::shared_ptr<IOTAProjectOptions> THostModule::ProjectOptions() {
+  if (!Enter("ProjectOptions")) return nullptr;
+  return std::shared_ptr<IOTAProjectOptions>(shared_from_this(), static_cast<IOTAProjectOptions*>(this));
+}
+
+QVariant THostModule::GetOptionValue(const QString& Name) {
+  if (!Enter("GetOptionValue")) return QVariant();
+  for (const auto& [Key, Value] : FProject->Options)
+    if (Key.compare(Name, Qt::CaseInsensitive) == 0) return Value;
+  return QVariant();
+}
+
+QString THostModule::TargetName() {
+  if (!Enter("TargetName")) return QString();
+  const QString Source = FBuffer->Name();
+  const QString Type = FProject->ApplicationType;
+  const QString Extension = Type.compare(QLatin1String("Library"), Qt::CaseInsensitive) == 0   ? QStringLiteral("dll")
+                            : Type.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0 ? QStringLiteral("bpl")
+                                                                                                : QStringLiteral("exe");
+  const QString Suffix = QFileInfo(Source).suffix();
+  return (Suffix.isEmpty() ? Source + QLatin1Char('.') : Source.left(Source.size() - Suffix.size())) + Extension;
+}
+
+QString THostModule::EffectiveValue(const QString& Config, const QString& Key) const {
+  const QStringList Values = ChainValues(Config, Key, true);
+  return Values.isEmpty() ? QString() : Values.front();
+}
+
 QString THostModule::ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const {
+  return ChainValues(Config, Key, Inherited).join(QLatin1Char(';'));
+}
+
+QStringList THostModule::ChainValues(const QString& Config, const QString& Key, bool Inherited) const {
   QStringList Values;
   QString Name = Config;
   // A parent chain that loops is cut where it returns.
@@ -120,6 +158,6 @@ QString THostModule::ConfigurationValue(const QString& Config, const QString& Ke
     if (!Inherited) break;
     Name = Found->second.Parent;
   }
-  return Values.join(QLatin1Char(';'));
+  return Values;
 }
 }  // namespace kyx::ota::host

@@ -20,12 +20,13 @@ struct TProjectData {
   QStringList ModuleFiles;
   std::map<QString, TConfiguration> Configurations;
   QString ActiveConfiguration;  // "" for none
+  std::map<QString, QVariant> Options;  // the old-style options by name
   std::vector<std::shared_ptr<THostStorageNode>> Sections[2];  // the project file's, the local file's
 };
 
 // A module: one source file and its buffer; a project also has project data (its module file is
 // its ".dproj", its buffer the ".dpr").
-class THostModule final : public IOTAProject, public std::enable_shared_from_this<THostModule> {
+class THostModule final : public IOTAProject, public IOTAProjectOptions, public std::enable_shared_from_this<THostModule> {
  public:
   THostModule(const std::shared_ptr<THostCore>& Core, std::shared_ptr<THostBuffer> Buffer,
               std::unique_ptr<TProjectData> Project = nullptr)
@@ -34,6 +35,7 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   void* QueryInterface(const char* Id) override {
     if (SameInterfaceId(Id, IOTAModule::IID) || SameInterfaceId(Id, IInterface::IID)) return static_cast<IOTAModule*>(this);
     if (FProject && SameInterfaceId(Id, IOTAProject::IID)) return static_cast<IOTAProject*>(this);
+    if (FProject && SameInterfaceId(Id, IOTAProjectOptions::IID)) return static_cast<IOTAProjectOptions*>(this);
     return nullptr;
   }
   std::shared_ptr<THostCore> Enter(const char* Entry) {
@@ -65,6 +67,10 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   }
   std::shared_ptr<IOTAModuleInfo> GetModule(std::int32_t Index) override;
   std::shared_ptr<IOTABuildConfiguration> ActiveConfiguration() override;
+  std::shared_ptr<IOTAProjectOptions> ProjectOptions() override;
+  // The project's options.
+  QVariant GetOptionValue(const QString& Name) override;
+  QString TargetName() override;
   // The source buffer, then the form editor when the module has a form.
   std::int32_t ModuleFileCount() override { return Enter("ModuleFileCount") ? (FormEditor ? 2 : 1) : 0; }
   std::shared_ptr<IOTAEditor> ModuleFileEditors(std::int32_t Index) override {
@@ -99,6 +105,15 @@ class THostModule final : public IOTAProject, public std::enable_shared_from_thi
   bool IsClosed() const { return FClosed; }
   // The value of Key in configuration Config, with its parents' values when Inherited.
   QString ConfigurationValue(const QString& Config, const QString& Key, bool Inherited) const;
+  // The non-empty values of Key in configuration Config and, when Inherited, its parents, nearest
+  // first.
+  QStringList ChainValues(const QString& Config, const QString& Key, bool Inherited) const;
+  // The value of Key that applies in configuration Config: its own, else the nearest parent's.
+  QString EffectiveValue(const QString& Config, const QString& Key) const;
+  // A change of the project's options, configurations or modules: the module's Modified.
+  void ProjectChanged(THostCore& Core) {
+    Notify(Core, QStringLiteral("Module Modified"), [](IOTAModuleNotifier& N) { N.Modified(); });
+  }
   bool Modified() const { return FMarked || FBuffer->Modified(); }
   template <class TCall>
   void Notify(THostCore& Core, const QString& Line, TCall&& Call) {

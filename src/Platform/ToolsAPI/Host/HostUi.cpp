@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,6 +90,18 @@ class THostDesktopFile final : public IKyxDesktopFile {
 
 }  // namespace
 
+// The host's actions.
+
+THostAction::THostAction(const std::shared_ptr<THostCore>& Core, const QString& Name, QObject* Parent) : QAction(Name, Parent), FCore(Core) {
+  setObjectName(Name);
+  SetIDEClass(this, QStringLiteral("TAction TCustomAction"));
+  connect(this, &QAction::triggered, this, [this] {
+    if (!FOnExecute) return;
+    const TOTANotifyEvent Call = FOnExecute;  // a copy: the handler may replace itself
+    if (const auto Core = FCore.lock()) Core->Deliver(QStringLiteral("OnExecute"), [&] { Call(this); });
+  });
+}
+
 // The main window.
 
 THostMainWindow::THostMainWindow() {
@@ -119,6 +132,7 @@ THostUi::THostUi(const std::shared_ptr<THostCore>& Core)
   AddHostAction(QStringLiteral("SearchFileFindCommand"), QStringLiteral("Search"));
   AddHostAction(QStringLiteral("actnKvFindRefs"), QStringLiteral("Search"));
   AddHostAction(QStringLiteral("actnKvFindLocalRefs"), QStringLiteral("Search"));
+  AddToggleFormAction();
   // A few images of the IDE's own.
   for (const QColor Colour : {QColor(0x2F, 0x5D, 0x8C), QColor(0x6C, 0xB0, 0xF5), QColor(0x80, 0x83, 0x8A)}) {
     QImage Tile(16, 16, QImage::Format_ARGB32);
@@ -189,16 +203,49 @@ void THostUi::MarkHostItems(QMenu* Menu) {
 }
 
 QAction* THostUi::AddHostAction(const QString& Name, const QString& Category, bool Custom, bool Enabled) {
-  auto* Action = new QAction(Name, FActionOwner.get());
-  Action->setObjectName(Name);
+  const auto Core = FCore.lock();
+  if (!Core) return nullptr;
+  auto* Action = new THostAction(Core, Name, FActionOwner.get());
   Action->setEnabled(Enabled);
   FActions.push_back({Action, Category, Custom, false, 0});
-  QObject::connect(Action, &QAction::triggered, FActionOwner.get(), [this, Action] {
+  Action->SetOnExecute(THostHandler{[this, Action](QObject*) {
     for (TActionEntry& Entry : FActions)
       if (Entry.Action == Action) ++Entry.Executions;
     if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Action executed %1").arg(Action->objectName());
-  });
+    if (Action->objectName() == QLatin1String("ViewToggleFormCommand")) ToggleFormUnit();
+  }});
   return Action;
+}
+
+QAction* THostUi::AddToggleFormAction() {
+  if (QAction* Existing = FindAction(QStringLiteral("ViewToggleFormCommand"))) return Existing;
+  QAction* Action = AddHostAction(QStringLiteral("ViewToggleFormCommand"), QStringLiteral("View"));
+  if (Action != nullptr) Action->setText(QStringLiteral("Toggle Form/Unit"));
+  return Action;
+}
+
+void THostUi::RemoveHostAction(const QString& Name) {
+  for (auto Entry = FActions.begin(); Entry != FActions.end(); ++Entry)
+    if (!Entry->AddIn && Entry->Action && Entry->Action->objectName().compare(Name, Qt::CaseInsensitive) == 0) {
+      const QPointer<QAction> Action = Entry->Action;
+      FActions.erase(Entry);
+      delete Action.data();
+      return;
+    }
+}
+
+void THostUi::ToggleFormUnit() {
+  const auto Core = FCore.lock();
+  THostEditWindow* Window = CurrentEditWindow();
+  if (!Core || Window == nullptr) return;
+  if (Window->Page() == TEditorPage::FormDesigner) {
+    Window->ShowPage(TEditorPage::Editor);
+    return;
+  }
+  // Only a unit with a form has a designer to switch to.
+  const auto Buffer = Window->EditControl()->Shown();
+  const auto Module = Buffer ? HostModuleOf(*Core, Buffer.get()) : nullptr;
+  if (Module && Module->FormEditor) Window->ShowPage(TEditorPage::FormDesigner);
 }
 
 QAction* THostUi::FindAction(const QString& Name) const {
@@ -415,12 +462,33 @@ bool THostUi::DockFormEditAction(const QString& Identifier, std::int32_t Action)
 
 bool THostUi::SaveDesktop(const QString& FileName, bool IsProject) {
   return WalkDesktop(FileName, true, [&](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+    // A form docked as a tab of a shown tab dock host counts as shown, in front or not.
+    const THostDockForm* Dock = DockForm(Section);
+    const auto* TabHost = Dock != nullptr ? qobject_cast<const QWidget*>(FindIDEParent(Dock, QStringLiteral("TTabDockHostForm"))) : nullptr;
+    Desktop.WriteBool(Section, QStringLiteral("Visible"), Dock != nullptr && (Dock->isVisible() || (TabHost != nullptr && TabHost->isVisible())));
     Form.SaveWindowState(Desktop, Section, IsProject);
   });
 }
 
 bool THostUi::LoadDesktop(const QString& FileName) {
-  return WalkDesktop(FileName, false, [](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+  if (!QFileInfo(FileName).isFile()) {
+    Fail(QStringLiteral("the desktop %1 does not exist").arg(FileName));
+    return false;
+  }
+  return WalkDesktop(FileName, false, [this](INTACustomDockableForm& Form, IKyxDesktopFile& Desktop, const QString& Section) {
+    const bool Shown = Desktop.ReadBool(Section, QStringLiteral("Visible"), false);
+    if (Shown) {
+      // As the IDE restoring a desktop: the form and its frame are made anew.
+      delete DockForm(Section);
+      for (const TDockEntry& Entry : FDocks)
+        if (Entry.Form == &Form && Entry.Registered) {
+          const auto Registered = Entry.Registered;  // CreateDockableForm may change the entries
+          if (auto* Dock = qobject_cast<THostDockForm*>(CreateDockableForm(Registered))) Dock->ShowForm();
+          break;
+        }
+    } else if (THostDockForm* Dock = DockForm(Section)) {
+      Dock->hide();
+    }
     Form.LoadWindowState(Desktop, Section);
   });
 }
@@ -463,13 +531,22 @@ QStringList THostUi::Leftovers() const {
     if (Entry.Registered) Result << QStringLiteral("dockable form %1").arg(Entry.Identifier);
     if (Entry.Dock && Entry.Dock->OnShow()) Result << QStringLiteral("handler OnShow of %1").arg(Entry.Identifier);
     if (Entry.Dock && Entry.Dock->OnHide()) Result << QStringLiteral("handler OnHide of %1").arg(Entry.Identifier);
+    if (Entry.Dock && Entry.Dock->OnDestroy()) Result << QStringLiteral("handler OnDestroy of %1").arg(Entry.Identifier);
   }
-  if (FEditWindow) {
-    for (const QObject* Child : FEditWindow->findChildren<QObject*>())
-      if (!FEditWindow->HostMade(Child))
+  for (const auto& Window : FEditWindows) {
+    if (!Window) continue;
+    for (const QObject* Child : Window->findChildren<QObject*>())
+      if (!Window->HostMade(Child))
         Result << QStringLiteral("edit window child %1 (%2)").arg(Child->objectName(), QLatin1String(Child->metaObject()->className()));
-    if (FEditWindow->LocalMenu()->OnPopup()) Result << QStringLiteral("handler OnPopup of EditorLocalMenu");
+    if (Window->LocalMenu()->OnPopup()) Result << QStringLiteral("handler OnPopup of EditorLocalMenu");
+    const THostSearchBox* Box = Window->SearchBox();
+    if (Box->OnDropDown()) Result << QStringLiteral("handler OnDropDown of SearchTextBox");
+    if (Box->OnCloseUp()) Result << QStringLiteral("handler OnCloseUp of SearchTextBox");
+    if (Box->OnEnter()) Result << QStringLiteral("handler OnEnter of SearchTextBox");
   }
+  for (const TActionEntry& Entry : FActions)
+    if (const auto* Own = qobject_cast<const THostAction*>(Entry.Action.data()); Own != nullptr && !Own->HostHandler())
+      Result << QStringLiteral("handler OnExecute of %1").arg(Own->objectName());
   Result << FKeyboard->Leftovers() << FIDE->Leftovers();
   return Result;
 }
@@ -486,30 +563,93 @@ void THostUi::ShutDown() {
 }
 
 THostEditWindow* THostUi::EditWindow() {
-  if (!FEditWindow) {
+  if (FEditWindows.empty()) {
     const auto Core = FCore.lock();
     if (!Core) return nullptr;
-    FEditWindow = std::make_unique<THostEditWindow>(Core, *FKeyboard);
+    FEditWindows.push_back(std::make_unique<THostEditWindow>(Core, *FKeyboard, 0));
   }
-  return FEditWindow.get();
+  return FEditWindows.front().get();
+}
+
+THostEditWindow* THostUi::OpenEditWindow(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+  const auto Core = FCore.lock();
+  const auto Module = Core && Buffer ? HostModuleOf(*Core, Buffer.get()) : nullptr;
+  if (!Module) {
+    Fail(QStringLiteral("OpenEditWindow of a buffer that is not open"));
+    return nullptr;
+  }
+  EditWindow();
+  const auto Number = static_cast<std::int32_t>(FEditWindows.size());
+  FEditWindows.push_back(std::make_unique<THostEditWindow>(Core, *FKeyboard, Number));
+  Core->Journal << QStringLiteral("Edit window opened %1").arg(Number);
+  Module->Buffer()->AddView(*Core, Number);
+  ActivateModule(*Core, Module);
+  Core->Count(QStringLiteral("edit windows opened"));
+  return FEditWindows.back().get();
+}
+
+bool THostUi::CloseEditWindow(THostEditWindow* Window) {
+  const auto Core = FCore.lock();
+  if (!Core || Window == nullptr) return false;
+  const auto Found = std::find_if(FEditWindows.begin(), FEditWindows.end(), [&](const auto& Each) { return Each.get() == Window; });
+  if (Found == FEditWindows.end() || Found == FEditWindows.begin()) {
+    Fail(QStringLiteral("CloseEditWindow of the main edit window or of one not open"));
+    return false;
+  }
+  const std::int32_t Number = Window->Number();
+  const auto OldTop = Core->Modules.empty() ? nullptr : Core->Modules.back()->Buffer()->View();
+  const auto Modules = Core->Modules;
+  for (const auto& Module : Modules) {
+    const auto& Buffer = Module->Buffer();
+    for (const auto& View : std::vector<std::shared_ptr<THostView>>(Buffer->Views()))
+      if (View->EditWindow == Number) Buffer->RemoveView(*Core, View);
+    if (Buffer->Views().empty()) Buffer->AddView(*Core, 0);
+  }
+  Found->reset();
+  Core->Journal << QStringLiteral("Edit window closed %1").arg(Number);
+  if (!Core->Modules.empty() && Core->Modules.back()->Buffer()->View() != OldTop) ActivateModule(*Core, Core->Modules.back());
+  return true;
+}
+
+QList<THostEditWindow*> THostUi::EditWindows() const {
+  QList<THostEditWindow*> Result;
+  for (const auto& Each : FEditWindows)
+    if (Each) Result << Each.get();
+  return Result;
+}
+
+THostEditWindow* THostUi::CurrentEditWindow() {
+  const auto Core = FCore.lock();
+  THostEditWindow* Main = EditWindow();
+  if (!Core || Core->Modules.empty()) return Main;
+  const std::int32_t Number = Core->Modules.back()->Buffer()->View()->EditWindow;
+  return Number >= 0 && static_cast<std::size_t>(Number) < FEditWindows.size() && FEditWindows[static_cast<std::size_t>(Number)]
+             ? FEditWindows[static_cast<std::size_t>(Number)].get()
+             : Main;
 }
 
 QWidget* THostUi::EditWindowOf(const IOTAEditView* View) {
   const auto Core = FCore.lock();
   if (!Core || View == nullptr) return nullptr;
   for (const auto& Module : Core->Modules)
-    if (static_cast<const IOTAEditView*>(Module->Buffer()->View().get()) == View) return EditWindow();
+    for (const auto& Each : Module->Buffer()->Views())
+      if (static_cast<const IOTAEditView*>(Each.get()) == View) {
+        const auto Number = static_cast<std::size_t>(Each->EditWindow);
+        if (Number == 0) return EditWindow();
+        return Number < FEditWindows.size() ? FEditWindows[Number].get() : nullptr;
+      }
   return nullptr;
 }
 
-void THostUi::FocusEditor() {
-  THostEditWindow* Window = EditWindow();
+void THostUi::FocusEditor(THostEditWindow* Window) {
+  if (Window == nullptr) Window = CurrentEditWindow();
   if (Window == nullptr) return;
   Window->show();
   Window->activateWindow();
   Window->raise();
   QApplication::setActiveWindow(Window);
   Window->EditControl()->setFocus(Qt::OtherFocusReason);
+  Window->EditControl()->MakeTop();
   if (const auto Core = FCore.lock()) Core->Count(QStringLiteral("editor focus"));
 }
 

@@ -14,13 +14,22 @@
 //   class, the frame (a child of the dock form), FrameCreated, then the menu and tool bar
 //   callbacks. One dock form per dockable form: a second CreateDockableForm shows the first.
 // - The desktop file is an ini file with one section per registered dockable form, named by
-//   its identifier.
+//   its identifier; the host writes there "Visible" (whether the form's dock form is shown).
+//   Loading a desktop makes the dock form of each form saved as shown (a dock form that exists
+//   is destroyed with its frame first, as the IDE restoring a desktop does) and hides the
+//   others, then calls each form's LoadWindowState.
+// - The host's own actions run a single execute handler (IKyxAction): by default the host's
+//   own, which counts the execution. "ViewToggleFormCommand" switches the current edit window
+//   between the code editor and the form designer of a unit that has a form.
+// - Edit windows: the main one (number 0) and those a driver opens on a buffer, each with a
+//   view of its own on the buffer. The current edit window is the one of the top view.
 #pragma once
 
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
 
+#include <QAction>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +50,29 @@ class THostEditorDockPanel;
 class THostKeyboard;
 class THostMessageView;
 class THostTabDockHost;
+
+// The execute handler the host installs in its own actions (told apart from the add-in's).
+struct THostHandler {
+  std::function<void(QObject*)> Run;
+  void operator()(QObject* Sender) const { Run(Sender); }
+};
+
+// An action of the host's own: triggering it runs its single execute handler.
+class THostAction final : public QAction, public IKyxAction {
+  Q_OBJECT
+  Q_INTERFACES(kyx::ota::IKyxAction)
+
+ public:
+  THostAction(const std::shared_ptr<THostCore>& Core, const QString& Name, QObject* Parent);
+  TOTANotifyEvent OnExecute() const override { return FOnExecute; }
+  void SetOnExecute(TOTANotifyEvent Handler) override { FOnExecute = std::move(Handler); }
+  // Whether the execute handler is the host's own (also after the add-in restored it).
+  bool HostHandler() const { return FOnExecute.target<THostHandler>() != nullptr; }
+
+ private:
+  std::weak_ptr<THostCore> FCore;
+  TOTANotifyEvent FOnExecute;
+};
 
 // The IDE's main window ("TAppBuilder"): its menu bar and the editor dock panel.
 class THostMainWindow final : public QMainWindow {
@@ -76,6 +108,10 @@ class THostUi {
   // Action list.
   // Adds an action of the host's own; it counts its executions.
   QAction* AddHostAction(const QString& Name, const QString& Category, bool Custom = true, bool Enabled = true);
+  // "ViewToggleFormCommand" (there from the start): adds it when it is not there (an IDE that
+  // makes it late), or takes it out of the action list.
+  QAction* AddToggleFormAction();
+  void RemoveHostAction(const QString& Name);
   QAction* FindAction(const QString& Name) const;
   std::int32_t ActionExecutions(const QString& Name) const;
   void SetActionListState(TActionListState State) { FState = State; }
@@ -119,12 +155,23 @@ class THostUi {
 
   // Edit window, keyboard, tool window.
   THostKeyboard& Keyboard() { return *FKeyboard; }
-  // The edit window (made on first use); it shows the top buffer.
+  // The main edit window (made on first use).
   THostEditWindow* EditWindow();
+  // Opens another edit window with a new view of Buffer, which becomes the top view
+  // (ViewNotification(opInsert), ViewActivated). Null for a buffer that is not open.
+  THostEditWindow* OpenEditWindow(const std::shared_ptr<IOTAEditBuffer>& Buffer);
+  // Closes an edit window the driver opened, with its views (ViewNotification(opRemove)); a
+  // buffer left without a view gets one in the main window. The main window is refused.
+  bool CloseEditWindow(THostEditWindow* Window);
+  // The open edit windows, the main one first.
+  QList<THostEditWindow*> EditWindows() const;
+  // The edit window of the top view (the main one when there is none).
+  THostEditWindow* CurrentEditWindow();
   // The edit window of View when View is open, else null.
   QWidget* EditWindowOf(const IOTAEditView* View);
-  // Gives the focus to the edit control (the edit window becomes the active window).
-  void FocusEditor();
+  // Gives the focus to the edit control of Window (the current edit window when null); the
+  // window becomes the active window and its view the top view.
+  void FocusEditor(THostEditWindow* Window = nullptr);
   // Gives the focus to the tool window, the message view (made on first use), showing the
   // message groups as they are now.
   THostMessageView* FocusToolWindow();
@@ -143,6 +190,9 @@ class THostUi {
   void ShutDown();
 
  private:
+  // The host's handler of "ViewToggleFormCommand".
+  void ToggleFormUnit();
+
   struct TActionEntry {
     QPointer<QAction> Action;
     QString Category;
@@ -177,7 +227,7 @@ class THostUi {
   std::vector<TDockEntry> FDocks;
   std::vector<std::unique_ptr<THostTabDockHost>> FTabHosts;
   std::unique_ptr<THostKeyboard> FKeyboard;
-  std::unique_ptr<THostEditWindow> FEditWindow;
+  std::vector<std::unique_ptr<THostEditWindow>> FEditWindows;  // by number; null once closed
   std::unique_ptr<THostMessageView> FMessageView;
   std::unique_ptr<THostIDEState> FIDE;
 };

@@ -106,6 +106,10 @@ std::shared_ptr<THostBuffer> THostView::Enter(const char* Entry, std::shared_ptr
   if (!Buffer) return nullptr;
   auto Entered = Buffer->Enter(Entry);
   if (!Entered) return nullptr;
+  if (Closed) {
+    Entered->Fail(QStringLiteral("%1 on a closed view of %2").arg(QLatin1String(Entry), ShortName(Buffer->Name())));
+    return nullptr;
+  }
   if (Core != nullptr) *Core = std::move(Entered);
   return Buffer;
 }

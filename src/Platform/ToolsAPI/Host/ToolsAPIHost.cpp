@@ -35,14 +35,17 @@ std::shared_ptr<IOTAEditBuffer> TToolsAPIHost::OpenBuffer(const QString& FileNam
 }
 
 std::shared_ptr<IOTAProject> TToolsAPIHost::OpenProject(const QString& ProjectFile, const std::string& SourceBytes,
-                                                        const QString& ApplicationType, const QString& Platform) {
+                                                        const QString& ApplicationType, const QString& Platform,
+                                                        bool WithConfigurations) {
   auto Project = std::make_unique<TProjectData>();
   Project->FileName = ProjectFile;
   Project->ApplicationType = ApplicationType;
   Project->Platform = Platform;
-  Project->Configurations[QStringLiteral("Base")] = {};
-  Project->Configurations[QStringLiteral("Debug")].Parent = QStringLiteral("Base");
-  Project->ActiveConfiguration = QStringLiteral("Debug");
+  if (WithConfigurations) {
+    Project->Configurations[QStringLiteral("Base")] = {};
+    Project->Configurations[QStringLiteral("Debug")].Parent = QStringLiteral("Base");
+    Project->ActiveConfiguration = QStringLiteral("Debug");
+  }
   const QString Suffix = QFileInfo(ProjectFile).suffix();
   const QString Source = ApplicationType.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0 ? QStringLiteral("dpk") : QStringLiteral("dpr");
   const QString SourceName = Suffix.isEmpty() ? ProjectFile + QLatin1Char('.') + Source : ProjectFile.left(ProjectFile.size() - Suffix.size()) + Source;
@@ -61,20 +64,60 @@ THostModule* HostProjectOf(THostCore& Core, const std::shared_ptr<IOTAProject>& 
 }  // namespace
 
 void TToolsAPIHost::AddProjectModule(const std::shared_ptr<IOTAProject>& Project, const QString& FileName) {
-  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->ModuleFiles << FileName;
+  if (const auto Open = HostProjectOf(*FCore, Project)) {
+    Open->Project()->ModuleFiles << FileName;
+    Open->ProjectChanged(*FCore);
+  }
+}
+
+void TToolsAPIHost::SetProjectOption(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QVariant& Value) {
+  const auto Open = HostProjectOf(*FCore, Project);
+  if (!Open) return;
+  auto& Options = Open->Project()->Options;
+  std::erase_if(Options, [&](const auto& Item) { return Item.first.compare(Name, Qt::CaseInsensitive) == 0; });
+  if (Value.isValid()) Options[Name] = Value;
+  Open->ProjectChanged(*FCore);
+}
+
+void TToolsAPIHost::Compile(const std::shared_ptr<IOTAProject>& Project, bool Succeeded) {
+  THostModule* Open = HostProjectOf(*FCore, Project);
+  if (Open == nullptr) {
+    FCore->Fail(QStringLiteral("Compile of a project that is not open"));
+    return;
+  }
+  const std::shared_ptr<IOTAProject> Compiled(Open->shared_from_this(), static_cast<IOTAProject*>(Open));
+  const QString Name = ShortName(Open->Name());
+  FCore->Count(QStringLiteral("compiles"));
+  // Nothing is compiled: a notifier's Cancel changes nothing.
+  FCore->Journal << QStringLiteral("IDE BeforeCompile %1").arg(Name);
+  FCore->IDENotifiers.Each(*FCore, QStringLiteral("BeforeCompile"), [&](IOTAIDENotifier& N) {
+    bool Cancel = false;
+    N.BeforeCompile(Compiled, Cancel);
+  });
+  FCore->Journal << QStringLiteral("IDE AfterCompile %1 %2").arg(Succeeded ? QStringLiteral("succeeded") : QStringLiteral("failed"), Name);
+  FCore->IDENotifiers.Each(*FCore, QStringLiteral("AfterCompile"), [&](IOTAIDENotifier& N) { N.AfterCompile(Succeeded); });
 }
 
 void TToolsAPIHost::AddConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QString& Parent) {
-  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->Configurations[Name].Parent = Parent;
+  if (const auto Open = HostProjectOf(*FCore, Project)) {
+    Open->Project()->Configurations[Name].Parent = Parent;
+    Open->ProjectChanged(*FCore);
+  }
 }
 
 void TToolsAPIHost::SetConfigurationValue(const std::shared_ptr<IOTAProject>& Project, const QString& Configuration,
                                           const QString& Key, const QString& Value) {
-  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->Configurations[Configuration].Values[Key] = Value;
+  if (const auto Open = HostProjectOf(*FCore, Project)) {
+    Open->Project()->Configurations[Configuration].Values[Key] = Value;
+    Open->ProjectChanged(*FCore);
+  }
 }
 
 void TToolsAPIHost::SetActiveConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name) {
-  if (const auto Open = HostProjectOf(*FCore, Project)) Open->Project()->ActiveConfiguration = Name;
+  if (const auto Open = HostProjectOf(*FCore, Project)) {
+    Open->Project()->ActiveConfiguration = Name;
+    Open->ProjectChanged(*FCore);
+  }
 }
 
 QStringList TToolsAPIHost::ProjectStorageDump(const std::shared_ptr<IOTAProject>& Project, bool Local) const {
@@ -84,7 +127,10 @@ QStringList TToolsAPIHost::ProjectStorageDump(const std::shared_ptr<IOTAProject>
   return Lines;
 }
 
-void TToolsAPIHost::SetEnvironmentOption(const QString& Name, const QVariant& Value) { FCore->EnvironmentOptions[Name] = Value; }
+void TToolsAPIHost::SetEnvironmentOption(const QString& Name, const QVariant& Value) {
+  FCore->EnvironmentOptions[Name] = Value;
+  FCore->ViewChanged();  // the gutter follows its options
+}
 void TToolsAPIHost::SetRootMacro(const QString& Name, const QString& Value) { FCore->RootMacros[Name] = Value; }
 void TToolsAPIHost::SetBlockIndent(std::int32_t Value) { FCore->BlockIndent = Value; }
 void TToolsAPIHost::SetUseTabCharacter(bool Value) { FCore->UseTabCharacter = Value; }

@@ -93,12 +93,20 @@ class TToolsAPIHost {
   std::shared_ptr<IOTAEditBuffer> OpenBuffer(const QString& FileName, const std::string& Bytes);
   // Opens a project: its module file is ProjectFile (".dproj"), its source buffer the ".dpr"
   // (".dpk" for a package) on SourceBytes. It becomes the active project. Its configurations
-  // are "Base" and "Debug" (parent "Base", active).
+  // are "Base" and "Debug" (parent "Base", active); WithConfigurations false opens an older
+  // project without any: then ActiveConfiguration answers null and only the project options
+  // (SetProjectOption) answer.
   std::shared_ptr<IOTAProject> OpenProject(const QString& ProjectFile, const std::string& SourceBytes,
                                            const QString& ApplicationType = QStringLiteral("Application"),
-                                           const QString& Platform = QStringLiteral("Win32"));
+                                           const QString& Platform = QStringLiteral("Win32"), bool WithConfigurations = true);
+  // The changes below of an open project deliver its module's Modified.
   // A module the project lists.
   void AddProjectModule(const std::shared_ptr<IOTAProject>& Project, const QString& FileName);
+  // A project option by its old name ("Align"); an invalid value removes it.
+  void SetProjectOption(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QVariant& Value);
+  // Compiles Project as the IDE would, without compiling anything: IDE BeforeCompile, then
+  // AfterCompile(Succeeded), journalled. A project that is not open is refused and recorded.
+  void Compile(const std::shared_ptr<IOTAProject>& Project, bool Succeeded);
   // A build configuration below Parent ("" for none); a value in a configuration; the active
   // configuration ("" for none).
   void AddConfiguration(const std::shared_ptr<IOTAProject>& Project, const QString& Name, const QString& Parent);
