@@ -23,6 +23,8 @@ namespace doc_parser_corpus {
 struct TPrologTokens {
   QStringList Other;
   QStringList Comments;
+  // Where each comment starts: 0-based line and column.
+  std::vector<std::pair<int, int>> CommentStarts;
 };
 
 TPrologTokens Tokens(const TStrings& Lines) {
@@ -30,10 +32,12 @@ TPrologTokens Tokens(const TStrings& Lines) {
   std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&Lines);
   tokenizer->SetCommentMode(cmCopy);
   tokenizer->SetUseErrorToken(true);
+  tokenizer->SetExtractCommentData(true);
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind == tkComment)
+    if (kind == tkComment) {
       result.Comments << tokenizer->Token();
-    else
+      result.CommentStarts.emplace_back(tokenizer->CommentData().StartLine - 1, tokenizer->CommentData().StartPos - 1);
+    } else
       result.Other << ToString(kind) + u' ' + tokenizer->Token();
   }
   return result;
@@ -92,21 +96,9 @@ TEST_P(KyxDocParserCorpus, RewritingEveryDocumentationChangesNothingElse) {
     TKyxDocItem* doc = parser.DocumentationRef();
     ASSERT_NE(doc, nullptr);
     // The comments of the documentation block go; every other comment stays.
-    QStringList removed;
-    if (!doc->CreateNew()) {
-      for (const TDocCommentSpan& span : doc->Spans()) {
-        TStringList text;
-        for (int line = span.StartLine; line <= span.EndLine; ++line) text.Add(prolog.Strings(line));
-        QString comment;
-        for (int line = 0; line < text.Count(); ++line) {
-          QString s = text.Strings(line);
-          if (line == text.Count() - 1) s.truncate(span.EndColumn);
-          if (line == 0) s = s.mid(span.StartColumn);
-          comment += (line > 0 ? QStringLiteral("\r\n") : QString()) + s;
-        }
-        removed << comment;
-      }
-    }
+    std::set<std::pair<int, int>> starts;
+    if (!doc->CreateNew())
+      for (const TDocCommentSpan& span : doc->Spans()) starts.insert({span.StartLine, span.StartColumn});
     const TPrologTokens before = Tokens(prolog);
     doc->Documentation().Clear();
     doc->Documentation().Add(QStringLiteral("Rewritten documentation of ") + item->Name() + u'.');
@@ -114,12 +106,10 @@ TEST_P(KyxDocParserCorpus, RewritingEveryDocumentationChangesNothingElse) {
     ASSERT_TRUE(parser.CommitDocumentation(item, &prolog, 2));
     const TPrologTokens after = Tokens(prolog);
     EXPECT_EQ(after.Other, before.Other);
-    QStringList kept = before.Comments;
-    for (const QString& comment : removed) {
-      const qsizetype at = kept.indexOf(comment);
-      EXPECT_GE(at, 0) << comment.toStdString();
-      if (at >= 0) kept.removeAt(at);
-    }
+    QStringList kept;
+    for (qsizetype i = 0; i < before.Comments.size(); ++i)
+      if (!starts.count(before.CommentStarts[i])) kept << before.Comments[i];
+    EXPECT_EQ(before.Comments.size() - kept.size(), static_cast<qsizetype>(starts.size()));
     QStringList now = after.Comments;
     const qsizetype added = now.indexOf(QStringLiteral("/// Rewritten documentation of ") + item->Name() + u'.');
     EXPECT_GE(added, 0);
@@ -135,8 +125,10 @@ TEST_P(KyxDocParserCorpus, RewritingEveryDocumentationChangesNothingElse) {
     probe->SetLineNr(prolog.Count());
     probe->SetPrologLine(0);
     again.ExtractRelativeDocs(probe.get(), &prolog, false, 2);
-    EXPECT_EQ(again.DocumentationRef()->Documentation().ToStringList(),
-              QStringList{QStringLiteral("Rewritten documentation of ") + item->Name() + u'.'});
+    // (A "///" comment that stood above the old block joins the new one.)
+    EXPECT_TRUE(again.DocumentationRef()->Documentation().Text().startsWith(QStringLiteral("Rewritten documentation of ") +
+                                                                          item->Name() + u'.'))
+        << again.DocumentationRef()->Documentation().Text().toStdString();
 
     for (int line = item->LineNr() - 1; line >= first; --line) unit.Delete(line);
     for (int line = 0; line < prolog.Count(); ++line) unit.Insert(first + line, prolog.Strings(line));

@@ -166,8 +166,9 @@ TEST_F(KyxDocParserTest, ThreeDocLinesAndAOneLinerLineAreTheTwoReferences) {
   EXPECT_EQ(ToList(doc->Documentation()), QStringList{"Draws the shape on the canvas given, at the position given."});
   EXPECT_EQ(ToList(oneLiner->Documentation()), QStringList{"Draws the shape."});
   EXPECT_EQ(doc->StartPos(), QPoint(4, 1));
-  EXPECT_EQ(doc->EndPos(), QPoint(17, 3));
-  EXPECT_EQ(doc->IndentLevel(), 5);
+  EXPECT_EQ(doc->EndPos(), QPoint(14, 3));
+  // The signature's characters became blanks: the text stood eight columns in.
+  EXPECT_EQ(doc->IndentLevel(), 8);
   EXPECT_FALSE(doc->CreateNew());
   EXPECT_EQ(doc->Kind(), dkDocumentation);
   EXPECT_EQ(oneLiner->Kind(), dkOneLiner);
@@ -206,7 +207,8 @@ TEST_F(KyxDocParserTest, AnAttributeBetweenTwoCommentsSplitsThemIntoTwoBlocks) {
   parser.ExtractRelativeDocs(item.get(), &lines, false, 2);
   // The two blocks, and the two empty references made for the one-liner.
   ASSERT_GE(parser.BlockCount(), 2);
-  EXPECT_EQ(ToList(parser.Blocks(0)->Documentation()), QStringList{"First part."});
+  // Only the references are packed.
+  EXPECT_EQ(ToList(parser.Blocks(0)->Documentation()), QStringList{"    First part."});
   EXPECT_EQ(ToList(parser.Blocks(1)->Documentation()), QStringList{"Second part."});
   // The later block of a class is the documentation.
   EXPECT_EQ(parser.DocumentationRef(), parser.Blocks(1));

@@ -8,7 +8,7 @@ type
     procedure Clear;
     //1 Paints.
     /// Paints the shape.
-    procedure Target(ACanvas: TObject);
+    procedure Target(AColor: Integer);
   end;
 
 implementation
@@ -17,7 +17,7 @@ procedure TShape.Clear;
 begin
 end;
 
-procedure TShape.Target(ACanvas: TObject);
+procedure TShape.Target(AColor: Integer);
 begin
 end;
 

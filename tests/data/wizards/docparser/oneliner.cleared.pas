@@ -7,7 +7,7 @@ type
   public
     procedure Clear;
     //1 Draws the shape.
-    procedure Target(ACanvas: TObject);
+    procedure Target(AColor: Integer);
   end;
 
 implementation
@@ -16,7 +16,7 @@ procedure TShape.Clear;
 begin
 end;
 
-procedure TShape.Target(ACanvas: TObject);
+procedure TShape.Target(AColor: Integer);
 begin
 end;
 

@@ -9,7 +9,7 @@ type
     //1 Draws the shape.
     /// Paints the shape
     /// on the canvas given.
-    procedure Target(ACanvas: TObject);
+    procedure Target(AColor: Integer);
   end;
 
 implementation
@@ -18,7 +18,7 @@ procedure TShape.Clear;
 begin
 end;
 
-procedure TShape.Target(ACanvas: TObject);
+procedure TShape.Target(AColor: Integer);
 begin
 end;
 

@@ -10,7 +10,7 @@ type
     /// Draws the shape on the canvas
     /// given, at the position
     /// given.
-    procedure Target(ACanvas: TObject);
+    procedure Target(AColor: Integer);
   end;
 
 implementation
@@ -19,7 +19,7 @@ procedure TShape.Clear;
 begin
 end;
 
-procedure TShape.Target(ACanvas: TObject);
+procedure TShape.Target(AColor: Integer);
 begin
 end;
 
