@@ -80,6 +80,7 @@
 #include "World/QtClipbrd.h"
 #include "World/Timers.h"
 #include "World/VersRes.h"
+#include "Wizards/KyxDocHandlers.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -243,6 +244,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PascalEditors", &InitializePascalEditors, &FinalizePascalEditors},
     {"JarnexEditors", &InitializeJarnexEditors, &FinalizeJarnexEditors},
     {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
+    // The documentation parser of the entity editors' prolog editor.
+    {"KyxDocHandlers", &InitializeKyxDocHandlers, &FinalizeKyxDocHandlers},
     {"KyxModLinks", nullptr, &FinalizeKyxModLinks},
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.

@@ -1,0 +1,20 @@
+unit attribute;
+
+interface
+
+type
+  TShape = class
+  public
+    /// Old first part.
+    [Weak]
+    /// Second part.
+    procedure Target;
+  end;
+
+implementation
+
+procedure TShape.Target;
+begin
+end;
+
+end.

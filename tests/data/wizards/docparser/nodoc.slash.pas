@@ -1,0 +1,25 @@
+unit nodoc;
+
+interface
+
+type
+  TShape = class
+  public
+    procedure Clear;
+    //1 Paints.
+    /// Paints the shape.
+    /// Second line.
+    procedure Target;
+  end;
+
+implementation
+
+procedure TShape.Clear;
+begin
+end;
+
+procedure TShape.Target;
+begin
+end;
+
+end.

@@ -1,0 +1,23 @@
+unit oneliner;
+
+interface
+
+type
+  TShape = class
+  public
+    procedure Clear;
+    //1 Draws the shape.
+    procedure Target(AColor: Integer);
+  end;
+
+implementation
+
+procedure TShape.Clear;
+begin
+end;
+
+procedure TShape.Target(AColor: Integer);
+begin
+end;
+
+end.
