@@ -256,7 +256,9 @@ TResClauseItem* ClauseOf(TEditable* Part) {
 }  // namespace
 
 TResClauseEditor::TResClauseEditor(TEditable* Part) : TKvEditor(Part) {
-  ResClauseEditorForm()->SetResClause(ClauseOf(Part));
+  // Another class is refused before any form exists.
+  TResClauseItem* clause = ClauseOf(Part);
+  ResClauseEditorForm()->SetResClause(clause);
 }
 
 uint16_t TResClauseEditor::EditorType() { return etResClauseItem; }

@@ -1,6 +1,7 @@
 // "Paste Prototype": the visibility entries with "<unchanged>" first, the coupling of the two
 // body options, what OK writes and Cancel keeps, and the editor of the settings' type.
 #include "WizardForms/PastePrototypeFrm.h"
+#include "WizardFormsTestSupport.h"
 
 #include "Controls/KindBtns.h"
 #include "Editing/ModuleEditors.h"
@@ -14,14 +15,6 @@
 
 namespace kyx::test {
 namespace {
-
-QStringList Entries(const QComboBox* Combo) {
-  QStringList entries;
-  for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
-  return entries;
-}
-
-class TOtherEditable : public TEditable {};
 
 class PastePrototypeForm : public PascalEditorTest {
 protected:
@@ -75,7 +68,7 @@ TEST_F(PastePrototypeForm, OKWritesTheVisibilityUnlessUnchanged) {
   };
   TPastePrototypeSettings probe(lanPascal);
   QStringList entries;
-  EXPECT_TRUE(Run(probe, [&](TKyxPastePrototypeForm* Form) {
+  EXPECT_FALSE(Run(probe, [&](TKyxPastePrototypeForm* Form) {
     entries = Entries(Form->VisibilityCombo());
     Form->CancelBtn()->click();
   }));

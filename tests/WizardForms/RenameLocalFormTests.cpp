@@ -7,6 +7,7 @@
 #include "Controls/KindBtns.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/PascalEditorsTestSupport.h"
+#include "Engine/CodeItems.h"
 #include "Engine/ProcItems.h"
 #include "Engine/RenameLocalFrm.h"
 #include "World/Kyx.HistoryManager.h"
@@ -23,10 +24,13 @@ namespace {
 
 const QString RenameFixture = QStringLiteral("locals/rename_scope.pas");
 
-QStringList Entries(const QComboBox* Combo) {
-  QStringList entries;
-  for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
-  return entries;
+// The scopes of a local of TCounter.Add: the method (through its declaration), its class and
+// the unit, each by the display name of its kind.
+QStringList ExpectedScopes() {
+  const auto entry = [](TCodeItemKind Kind, const char* Name) {
+    return QStringLiteral("%1:: %2").arg(CodeItemDisplayName(Kind, lanPascal), QLatin1String(Name));
+  };
+  return {entry(ckMethod, "Add"), entry(ckClass, "TCounter"), entry(ckModule, "RenameScope")};
 }
 
 class RenameLocalForm : public PascalEditorTest {
@@ -72,9 +76,7 @@ TEST_F(RenameLocalForm, ALocalOfAMethodImplementationListsTheMethodItsClassAndTh
   TKyxRenameLocalData data(impl, QStringLiteral("Value"), CurrentLink()->Module().get());
   const bool ok = Run(data, [&](TKyxRenameLocalForm* Form) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rename in Scope"));
-    EXPECT_EQ(Entries(Form->ScopeList()),
-              (QStringList{QStringLiteral("Method:: Add"), QStringLiteral("Class:: TCounter"),
-                           QStringLiteral("Unit:: RenameScope")}));
+    EXPECT_EQ(Entries(Form->ScopeList()), ExpectedScopes());
     EXPECT_EQ(Form->ScopeItem(0), impl->Decl()) << "the implementation is listed through its declaration";
     EXPECT_TRUE(Form->ScopeList()->isEnabled());
     // The default scope (the module here) is preselected.
@@ -201,7 +203,6 @@ TEST_F(RenameLocalForm, CancelLeavesTheDataAndTheHistoryAlone) {
 }
 
 TEST_F(RenameLocalForm, TheRenameCommandRunsTheDialogThroughItsHook) {
-  InitializeRenameLocalForm();
   QStringList scopes;
   TGoldenCase golden;
   golden.Name = QStringLiteral("method");
@@ -216,12 +217,12 @@ TEST_F(RenameLocalForm, TheRenameCommandRunsTheDialogThroughItsHook) {
     });
   };
   golden.Command = [this](TTextModuleLink& Link) {
+    InitializeRenameLocalForm();
     CursorAt(QStringLiteral("Value := Step"));
     dynamic_cast<TPascalModuleEditor&>(*Link.Editor()).RenameLocalAtCurLine();
   };
   EXPECT_TRUE(RunGolden(RenameFixture, golden));
-  EXPECT_EQ(scopes, (QStringList{QStringLiteral("Method:: Add"), QStringLiteral("Class:: TCounter"),
-                                 QStringLiteral("Unit:: RenameScope")}));
+  EXPECT_EQ(scopes, ExpectedScopes());
   FinalizeRenameLocalForm();
   TKyxRenameLocalData data(nullptr, QStringLiteral("x"), nullptr);
   EXPECT_FALSE(EditingHooks().RenameLocalForm(data)) << "the default hook cancels again";

@@ -20,14 +20,6 @@
 namespace kyx::test {
 namespace {
 
-QStringList Entries(const QComboBox* Combo) {
-  QStringList entries;
-  for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
-  return entries;
-}
-
-class TOtherEditable : public TEditable {};
-
 class ResClauseEditor : public JarnexMemberEditorTest {
 protected:
   void SetUp() override {
@@ -111,14 +103,14 @@ TEST_F(ResClauseEditor, TheMethodKindFollowsTheChosenMethods) {
     Q_EMIT Form->IntfMethodCombo()->textActivated(QStringLiteral("Count"));
     EXPECT_TRUE(Form->FunctionRadio()->isChecked());
     EXPECT_EQ(Form->MethodKind(), mkFunction);
-    Form->ImplMethodCombo()->setEditText(QStringLiteral("DoBar"));
-    EXPECT_TRUE(Form->ProcedureRadio()->isChecked()) << "the implementing method's kind";
-    Form->ImplMethodCombo()->setEditText(QStringLiteral("DoCount"));
-    EXPECT_EQ(Form->MethodKind(), mkFunction);
     // A name the class does not have leaves the kind.
     Form->ImplMethodCombo()->setEditText(QStringLiteral("Unknown"));
     EXPECT_EQ(Form->MethodKind(), mkFunction);
+    Form->ImplMethodCombo()->setEditText(QStringLiteral("DoBar"));
+    EXPECT_TRUE(Form->ProcedureRadio()->isChecked()) << "the implementing method's kind";
+    EXPECT_EQ(Form->MethodKind(), mkProcedure);
     Form->ImplMethodCombo()->setEditText(QStringLiteral("DoCount"));
+    EXPECT_EQ(Form->MethodKind(), mkFunction);
     Form->OKBtn()->click();
   }));
   EXPECT_EQ(work->Name(), QStringLiteral("IFoo.Count"));
@@ -177,7 +169,8 @@ TEST_F(ResClauseEditor, TheSharedFormServesEveryClauseAndGoesOnceAtShutdown) {
   InitializeResClauseEditor();
   EXPECT_EQ(EditorFactory->GetEditorDef(etResClauseItem)->ClassName(), QStringLiteral("TResClauseEditor"));
   TOtherEditable other;
-  EXPECT_THROW(EditorFactory->CreateEditor(&other), EInvalidCast);
+  EXPECT_THROW(TResClauseEditor editor(&other), EInvalidCast);
+  EXPECT_FALSE(ResClauseEditorFormMade()) << "no form for a refused object";
 
   QStringList captions;
   QList<QWidget*> forms;

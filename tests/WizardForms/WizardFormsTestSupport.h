@@ -1,10 +1,12 @@
 // Support of the wizards' dialog tests: the messages of refused closes, caught where the
-// application's exception handler would show them.
+// application's exception handler would show them, and small helpers.
 #pragma once
 
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
+#include "World/Editable.h"
 
+#include <QComboBox>
 #include <QStringList>
 #include <exception>
 
@@ -35,5 +37,15 @@ public:
 private:
   TExceptionEvent FPrevious;
 };
+
+// The entries of a combo box, in order.
+inline QStringList Entries(const QComboBox* Combo) {
+  QStringList entries;
+  for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
+  return entries;
+}
+
+// An object of another class than the one an editor edits.
+class TOtherEditable : public TEditable {};
 
 }  // namespace kyx::test
