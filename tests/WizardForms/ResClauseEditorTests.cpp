@@ -207,5 +207,31 @@ TEST_F(ResClauseEditor, TheSharedFormServesEveryClauseAndGoesOnceAtShutdown) {
   if (scripted) EditorFactory->RegisterEditor(scripted);
 }
 
+// "Edit Entity" on a clause, through the real editor: the implementing method typed in the
+// dialog is written.
+TEST_F(ResClauseEditor, EditingAClauseWritesWhatTheDialogChanged) {
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("clause");
+  golden.RealEditor = EditorClassOf<TResClauseEditor>();
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
+  QString caption;
+  golden.RunCommand = [&](const std::function<void()>& Command) {
+    RunModal(Command, [&](QWidget* Dialog) {
+      auto* form = qobject_cast<TKvResClauseEditorForm*>(Dialog);
+      ASSERT_NE(form, nullptr);
+      caption = form->windowTitle();
+      form->ImplMethodCombo()->setEditText(QStringLiteral(" Go "));
+      form->OKBtn()->click();
+    });
+  };
+  golden.Command = [](TTextModuleLink& L) {
+    TCodeItem* clause = Member(L, QStringLiteral("TWorker"), QStringLiteral("IWork.Run"));
+    ASSERT_NE(clause, nullptr);
+    L.Editor()->EditItem(clause);
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("changes/edges.pas"), golden));
+  EXPECT_EQ(caption, QStringLiteral("Edit TWorker Method Resolution Clause"));
+}
+
 }  // namespace
 }  // namespace kyx::test
