@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -226,6 +228,53 @@ TEST_F(RenameLocalForm, TheRenameCommandRunsTheDialogThroughItsHook) {
   FinalizeRenameLocalForm();
   TKyxRenameLocalData data(nullptr, QStringLiteral("x"), nullptr);
   EXPECT_FALSE(EditingHooks().RenameLocalForm(data)) << "the default hook cancels again";
+}
+
+// A real unit: a local renamed in its method through the dialog changes that method's lines
+// alone, and the unit still parses with the method in place.
+TEST_F(RenameLocalForm, ALocalOfARealUnitIsRenamedInItsMethodOnly) {
+  QFile file(QStringLiteral("/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/contnrs.pp"));
+  if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the Free Pascal sources are not installed";
+  const QStringList before = QString::fromUtf8(file.readAll()).split(u'\n');
+  LinkText(before, QStringLiteral("contnrs.pp"));
+  const int heading = int(before.indexOf(
+      QStringLiteral("Function TFPObjectList.FindInstanceOf(AClass: TClass; AExact: Boolean; AStartAt : Integer): Integer;")));
+  ASSERT_GT(heading, 0);
+  const int last = int(before.indexOf(QStringLiteral("end;"), heading));
+  ASSERT_GT(last, heading);
+  InitializeRenameLocalForm();
+  CurrentLink()->EditorInterface()->SetCursor(heading + 4, 2);  // "  I:=AStartAt;"
+  QStringList scopes;
+  RunModal([&] { Editor().RenameLocalAtCurLine(); },
+           [&](QWidget* Dialog) {
+             auto* form = qobject_cast<TKyxRenameLocalForm*>(Dialog);
+             ASSERT_NE(form, nullptr);
+             scopes = Entries(form->ScopeList());
+             EXPECT_EQ(form->TextCombo()->currentText(), QStringLiteral("I"));
+             form->ScopeList()->setCurrentIndex(0);
+             form->ReplaceCombo()->setEditText(QStringLiteral("Idx"));
+             form->OKBtn()->click();
+           });
+  ASSERT_FALSE(scopes.isEmpty());
+  EXPECT_EQ(scopes[0], QStringLiteral("%1:: FindInstanceOf").arg(CodeItemDisplayName(ckMethod, lanPascal)));
+  const QStringList after = Lines();
+  ASSERT_EQ(after.size(), before.size());
+  const QRegularExpression oldName(QStringLiteral("\\bI\\b"), QRegularExpression::CaseInsensitiveOption);
+  int changed = 0;
+  for (int i = 0; i < before.size(); ++i) {
+    if (i <= heading || i > last) {
+      EXPECT_EQ(after[i], before[i]) << "line " << i + 1 << " outside the method";
+      continue;
+    }
+    EXPECT_FALSE(after[i].contains(oldName)) << after[i].toStdString();
+    if (after[i] != before[i]) ++changed;
+    QString back = after[i];
+    EXPECT_EQ(back.replace(QStringLiteral("Idx"), QStringLiteral("I")).compare(before[i], Qt::CaseInsensitive), 0)
+        << "only the name changed on line " << i + 1;
+  }
+  EXPECT_EQ(changed, 10);
+  CurrentLink()->Reparse();
+  EXPECT_NE(FindItem(QStringLiteral("FindInstanceOf")), nullptr);
 }
 
 }  // namespace
