@@ -68,6 +68,10 @@
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
+#include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/PastePrototypeFrm.h"
+#include "WizardForms/RenameLocalFrm.h"
+#include "WizardForms/ResClauseEdt.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -274,6 +278,12 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Txtdsfrm", &InitTextOutput, &FinalizeTextOutput},
     // The rename scope dialog as the editor of the rename scope data (editor type 901).
     {"Kyx.PascalIRScope.Form", &InitializeKyxPascalIRScopeForm, &FinalizeKyxPascalIRScopeForm},
+    // The wizards' dialogs: the rename-in-scope and operators hooks, the paste prototype settings'
+    // editor (903) and the resolution clause editor (25), whose shared form goes at shut-down.
+    {"RenameLocalFrm", &InitializeRenameLocalForm, &FinalizeRenameLocalForm},
+    {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
+    {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
+    {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},

@@ -13,6 +13,12 @@ std::unique_ptr<TClipboardService>& ClipboardSlot() {
 
 TClipboardService::~TClipboardService() = default;
 
+void TMemoryClipboard::SetTextAndData(const QString& Text, const QString& Format, const QByteArray& Data) {
+  FText = Text;
+  FFormat = Format;
+  FData = Format.isEmpty() ? QByteArray() : Data;
+}
+
 TClipboardService& Clipboard() {
   auto& slot = ClipboardSlot();
   if (!slot) slot = std::make_unique<TMemoryClipboard>();

@@ -1,0 +1,51 @@
+// Support of the wizards' dialog tests: the messages of refused closes, caught where the
+// application's exception handler would show them, and small helpers.
+#pragma once
+
+#include "Platform/Rtl/SysUtils.h"
+#include "World/AppExceptions.h"
+#include "World/Editable.h"
+
+#include <QComboBox>
+#include <QStringList>
+#include <exception>
+
+namespace kyx::test {
+
+// While it lives, the application's exception handler records the messages of the exceptions
+// handed to it.
+class TCapturedErrors {
+public:
+  TCapturedErrors() {
+    FPrevious = SetApplicationExceptionHandler([this](const std::exception& E) {
+      const auto* e = dynamic_cast<const Exception*>(&E);
+      Messages.append(e ? e->Message() : QString::fromUtf8(E.what()));
+    });
+  }
+  ~TCapturedErrors() { SetApplicationExceptionHandler(FPrevious); }
+  TCapturedErrors(const TCapturedErrors&) = delete;
+  TCapturedErrors& operator=(const TCapturedErrors&) = delete;
+
+  // The messages so far, and none after.
+  QStringList Take() {
+    QStringList result = Messages;
+    Messages.clear();
+    return result;
+  }
+  QStringList Messages;
+
+private:
+  TExceptionEvent FPrevious;
+};
+
+// The entries of a combo box, in order.
+inline QStringList Entries(const QComboBox* Combo) {
+  QStringList entries;
+  for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
+  return entries;
+}
+
+// An object of another class than the one an editor edits.
+class TOtherEditable : public TEditable {};
+
+}  // namespace kyx::test
