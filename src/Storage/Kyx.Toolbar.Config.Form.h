@@ -7,6 +7,8 @@
 #include "Controls/FormEx.h"
 
 #include <QHash>
+#include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>

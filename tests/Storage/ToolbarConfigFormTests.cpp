@@ -16,6 +16,7 @@
 #include "World/AppExceptions.h"
 
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/ToolbarTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,7 @@ using namespace kyx::test;
 
 namespace {
 
-// The bar's items as the user sees them: names of the shown items, "|" for a separator.
-QStringList Shown(const TToolBar& Bar) {
-  QStringList result;
-  for (int i = 0; i < Bar.ButtonCount(); ++i) {
-    QWidget* item = Bar.Buttons(i);
-    const auto* button = qobject_cast<TToolButton*>(item);
-    if (button ? !button->Visible() : item->isHidden()) continue;
-    result << (button && button->IsSeparatorStyle() ? QStringLiteral("|") : item->objectName());
-  }
-  return result;
-}
+QStringList Shown(const TToolBar& Bar) { return ShownToolbarItems(Bar); }
 
 // A window with a bar of buttons (with images and captions), a separator, a hidden button and
 // a combo box, registered with the store under Signature (none: never initialised).
@@ -221,7 +212,7 @@ TEST_F(ToolbarConfigFormTest, ActionEnablingAndCommands) {
   ASSERT_NE(available->Selected(), nullptr) << "the available list's focused row is selected";
   EXPECT_EQ(available->Selected()->Caption(), "Options");
   // A removed separator is only deleted.
-  Select(current, 3);
+  Select(current, 2);
   ASSERT_EQ(current->Selected()->Caption(), "Separator");
   form->RemoveAction()->Execute();
   EXPECT_EQ(form->AvailableCaptions(), QStringList({"Options", "Separator"}));

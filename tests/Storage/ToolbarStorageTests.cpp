@@ -12,6 +12,7 @@
 #include "Platform/Windows/Registry.h"
 
 #include "support/RegistryDump.h"
+#include "support/gui/ToolbarTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ QStringList ToList(const TStrings& List) { return List.ToStringList(); }
 
 void Assign(TStrings& List, const QStringList& Values) { List.SetStringList(Values); }
 
-// The bar's items as the user sees them: names of the shown items, "|" for a separator.
-QStringList Shown(const TToolBar& Bar) {
-  QStringList result;
-  for (int i = 0; i < Bar.ButtonCount(); ++i) {
-    QWidget* item = Bar.Buttons(i);
-    const auto* button = qobject_cast<TToolButton*>(item);
-    if (button ? !button->Visible() : item->isHidden()) continue;
-    result << (button && button->IsSeparatorStyle() ? QStringLiteral("|") : item->objectName());
-  }
-  return result;
-}
+QStringList Shown(const TToolBar& Bar) { return ShownToolbarItems(Bar); }
 
 // A form "Form1" holding a bar named Bar with the buttons A, B, a separator and C.
 struct TBarForm {
