@@ -170,8 +170,8 @@ TToolbarConfigForm::TToolbarConfigForm(QWidget* AOwner) : TFormEx(AOwner) {
   connect(FCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   connect(FReset, &QPushButton::clicked, this, GuardedSlot([this] { ResetLists(); }));
   connect(FDefault, &QPushButton::clicked, this, GuardedSlot([this] { LoadDefaults(); }));
-  FAvailable->OnDblClicked = [this](TObject*) { AddSelected(); };
-  FCurrent->OnDblClicked = [this](TObject*) { RemoveSelected(); };
+  FAvailable->OnDblClick = [this](TObject*) { AddSelected(); };
+  FCurrent->OnDblClick = [this](TObject*) { RemoveSelected(); };
   FAvailable->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
     ListMouseDown(FAvailable, X, Y);
   };

@@ -36,7 +36,6 @@ using namespace kyx::test;
 
 namespace {
 
-QStringList Shown(const TToolBar& Bar) { return ShownToolbarItems(Bar); }
 
 // A window with a bar of buttons (with images and captions), a separator, a hidden button and
 // a combo box, registered with the store under Signature (none: never initialised).
@@ -295,7 +294,7 @@ TEST_F(ToolbarConfigFormTest, OKStoresTheCustomLayout) {
   form->AddAction()->Execute();
   form->OKButton()->click();
   EXPECT_EQ(form->result(), int(mrOk));
-  EXPECT_EQ(Shown(*window.Bar), QStringList({"btnOpen", "btnSave", "|", "btnReport", "cbScope", "|", "btnOptions"}));
+  EXPECT_EQ(ShownToolbarItems(*window.Bar), QStringList({"btnOpen", "btnSave", "|", "btnReport", "cbScope", "|", "btnOptions"}));
   TState* state = ToolbarStorageObject().FindState("ConfigTest.Bar");
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->CustomBtns().ToStringList(),
@@ -362,7 +361,7 @@ TEST_F(ToolbarConfigFormTest, BarWithAPool) {
   Select(form->CurrentList(), 2);
   form->RemoveAction()->Execute();
   form->OKButton()->click();
-  EXPECT_EQ(Shown(*bar), QStringList({"KyxA"}));
+  EXPECT_EQ(ShownToolbarItems(*bar), QStringList({"KyxA"}));
   EXPECT_EQ(ToolbarStorageObject().FindState("KyxStandardEditorToolbar")->CustomBtns().ToStringList(),
             QStringList({"KyxA=1"}));
 }

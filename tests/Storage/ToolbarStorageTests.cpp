@@ -30,7 +30,6 @@ QStringList ToList(const TStrings& List) { return List.ToStringList(); }
 
 void Assign(TStrings& List, const QStringList& Values) { List.SetStringList(Values); }
 
-QStringList Shown(const TToolBar& Bar) { return ShownToolbarItems(Bar); }
 
 // A form "Form1" holding a bar named Bar with the buttons A, B, a separator and C.
 struct TBarForm {
@@ -161,7 +160,7 @@ TEST(ToolbarLayouts, WithoutStateNothingIsDone) {
   TStringList order;
   Assign(order, {"C"});
   EXPECT_FALSE(storage.ToolbarCustomized(form.Bar, order, nullptr)) << "an internal error, no crash";
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"A", "B", "|", "C"})) << "the bar is left alone";
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"A", "B", "|", "C"})) << "the bar is left alone";
   EXPECT_EQ(storage.StateCount(), 0);
 }
 
@@ -179,7 +178,7 @@ TEST(ToolbarLayouts, InitializeWithoutPoolTakesTheBarAsDefault) {
   EXPECT_EQ(state->Version(), 3);
   EXPECT_FALSE(state->IsCustomized());
   EXPECT_EQ(ToList(state->DefaultBtns()), QStringList({"A=1", "B=0", "#separator=1", "C=1"}));
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"A", "|", "C"}));
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"A", "|", "C"}));
   TStringList defaults;
   EXPECT_TRUE(storage.GetDefaultButtons(form.Bar, defaults));
   EXPECT_EQ(ToList(defaults), QStringList({"A", "", "C"}));
@@ -187,7 +186,7 @@ TEST(ToolbarLayouts, InitializeWithoutPoolTakesTheBarAsDefault) {
   TStringList order;
   Assign(order, {"C", "", "B"});
   EXPECT_TRUE(storage.ToolbarCustomized(form.Bar, order, nullptr));
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"C", "|", "B"}));
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"C", "|", "B"}));
   EXPECT_EQ(ToList(state->CustomBtns()), QStringList({"C=1", "#separator=1", "B=1", "A=0"}))
       << "without a pool the rest stays on the bar, hidden";
 }
@@ -199,12 +198,12 @@ TEST(ToolbarLayouts, InitializeWithPoolTakesTheDefaultOrder) {
   TState* state = storage.FindState(QStringLiteral("kyxstandardeditortoolbar"));
   ASSERT_NE(state, nullptr) << "keys compare without regard to case";
   EXPECT_EQ(ToList(state->DefaultBtns()), QStringList({"A=1", "B=1", "#separator=1", "C=1"}));
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"A", "B", "|", "C"}));
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"A", "B", "|", "C"}));
 
   TStringList order;
   Assign(order, {"D", "", "A"});
   EXPECT_TRUE(storage.ToolbarCustomized(form.Bar, order, form.Pool.get()));
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"D", "|", "A"}));
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"D", "|", "A"}));
   EXPECT_EQ(ToList(state->CustomBtns()), QStringList({"D=1", "#separator=1", "A=1"}))
       << "with a pool the rest lives in the pool only";
 }
@@ -224,7 +223,7 @@ TEST(ToolbarLayouts, FlagsOfAStoredLayout) {
     ASSERT_NE(state, nullptr);
     Assign(state->CustomBtns(), {"A=1", "B=" + c.Flag, "C=1"});
     storage.InitializeToolbar(form.Bar, 1, QStringLiteral("Flags"));
-    EXPECT_EQ(Shown(*form.Bar).contains("B"), c.Shows) << "flag '" << c.Flag.toStdString() << "'";
+    EXPECT_EQ(ShownToolbarItems(*form.Bar).contains("B"), c.Shows) << "flag '" << c.Flag.toStdString() << "'";
   }
 }
 
@@ -237,9 +236,9 @@ TEST(ToolbarLayouts, TwoEditorWindowsShareTheirLayout) {
   TStringList order;
   Assign(order, {"C", "D"});
   EXPECT_TRUE(storage.ToolbarCustomized(first.Bar, order, first.Pool.get()));
-  EXPECT_EQ(Shown(*second.Bar), QStringList({"A", "B", "|", "C"})) << "the other bar changes at its next initialisation";
+  EXPECT_EQ(ShownToolbarItems(*second.Bar), QStringList({"A", "B", "|", "C"})) << "the other bar changes at its next initialisation";
   storage.InitializeToolbar(second.Pool.get(), 1, QStringLiteral("KyxStandardEditorToolbar"));
-  EXPECT_EQ(Shown(*second.Bar), QStringList({"C", "D"}));
+  EXPECT_EQ(ShownToolbarItems(*second.Bar), QStringList({"C", "D"}));
 }
 
 TEST(ToolbarLayouts, ASignatureEndsWithItsBar) {
@@ -297,11 +296,11 @@ TEST(ToolbarLayouts, VersionBumpDropsTheCustomLayoutOnce) {
     TPoolForm poolForm;
     if (withPool) {
       storage.InitializeToolbar(poolForm.Pool.get(), 5, QStringLiteral("KvExplorerForm.MembersToolbar"));
-      EXPECT_EQ(Shown(*poolForm.Bar), QStringList({"A", "B", "|", "C"})) << "the default shows";
+      EXPECT_EQ(ShownToolbarItems(*poolForm.Bar), QStringList({"A", "B", "|", "C"})) << "the default shows";
     } else {
       form.Build();
       storage.InitializeToolbar(form.Bar, 5, QStringLiteral("KvExplorerForm.MembersToolbar"));
-      EXPECT_EQ(Shown(*form.Bar), QStringList({"A", "B", "|", "C"})) << "the default shows";
+      EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"A", "B", "|", "C"})) << "the default shows";
     }
     EXPECT_FALSE(state->IsCustomized());
     EXPECT_EQ(state->Version(), 5);
@@ -320,7 +319,7 @@ TEST(ToolbarLayouts, VersionBumpDropsTheCustomLayoutOnce) {
   Assign(order, {"C"});
   storage.ToolbarCustomized(form.Bar, order, nullptr);
   storage.InitializeToolbar(form.Bar, 3, QStringLiteral("KvExplorerForm.MembersToolbar"));
-  EXPECT_EQ(Shown(*form.Bar), QStringList({"C"}));
+  EXPECT_EQ(ShownToolbarItems(*form.Bar), QStringList({"C"}));
   EXPECT_EQ(storage.FindState(QStringLiteral("KvExplorerForm.MembersToolbar"))->Version(), 3);
 }
 
@@ -383,7 +382,7 @@ TEST(ToolbarLayouts, QuotedNamesRoundTrip) {
   TBarForm again;
   for (const char* name : {"Plain", "With blank", "With,comma", "With \"quote\"", "Tab\there"}) again.Add(name);
   reread.InitializeToolbar(again.Bar, 2, QStringLiteral("Quoted bar"));
-  EXPECT_EQ(Shown(*again.Bar), QStringList({"With \"quote\"", "|", "Tab\there", "With,comma", "With blank"}));
+  EXPECT_EQ(ShownToolbarItems(*again.Bar), QStringList({"With \"quote\"", "|", "Tab\there", "With,comma", "With blank"}));
 }
 
 TEST(ToolbarLayouts, TheOneStoreIsMadeOnFirstUseAndFreedByTheShutDown) {
