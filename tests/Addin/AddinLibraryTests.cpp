@@ -24,7 +24,12 @@
 #include "IDEExplorer/DelphiIDE/KyxKeyBindings.h"
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/DelphiIDE/KyxSettingsStore.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "Platform/Windows/Registry.h"
+#include "Storage/Kyx.Toolbar.Storage.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/Clipbrd.h"
@@ -193,6 +198,45 @@ TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
   KyxLibraryShutDown();
   EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, ToolbarLayoutsLoadAndSaveWithTheSettings) {
+  const QString root = QStringLiteral("Software\\KyxTests\\AddinToolbars");
+  {
+    TRegistry reg;
+    reg.DeleteKey(root);
+    ASSERT_TRUE(reg.OpenKey(root + QStringLiteral("\\Toolbars"), true));
+    reg.WriteString(QStringLiteral("KvExplorerForm.ContentsToolbar"), QStringLiteral("B=1,A=0"));
+    reg.WriteString(QStringLiteral("KvExplorerForm.ContentsToolbar#version"), QStringLiteral("1"));
+  }
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_NE(dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations()), nullptr);
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(root, QStringLiteral("\\BDS 23")));
+  TState* state = ToolbarStorageObject().FindState(QStringLiteral("KvExplorerForm.ContentsToolbar"));
+  ASSERT_NE(state, nullptr) << "the user's layouts load at start-up";
+  EXPECT_EQ(state->CustomBtns().CommaText(), QStringLiteral("B=1,A=0"));
+  // A bar made later finds its layout; the save writes it back with the other settings.
+  QWidget form;
+  auto* bar = new TToolBar(&form);
+  bar->SetName(QStringLiteral("ContentsToolbar"));
+  for (const char* name : {"A", "B"}) {
+    auto* button = new TToolButton(bar);
+    button->SetName(QString::fromLatin1(name));
+    bar->AppendItem(button);
+  }
+  ToolbarStorage().InitializeToolbar(bar, 2, QStringLiteral("KvExplorerForm.ContentsToolbar"));
+  TKyxSettingsStore::SaveKyxSettings(root, QStringLiteral("\\BDS 23"));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(root + QStringLiteral("\\Toolbars")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("KvExplorerForm.ContentsToolbar")), QString());
+    EXPECT_EQ(reg.ReadString(QStringLiteral("KvExplorerForm.ContentsToolbar#version")), QStringLiteral("2"));
+  }
+  KyxLibraryShutDown();
+  EXPECT_EQ(dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations()), nullptr);
+  EXPECT_EQ(ToolbarStorageObject().StateCount(), 0) << "the shut-down freed the store";
+  FinalizeToolbarStorage();
+  TRegistry().DeleteKey(root);
 }
 
 TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {

@@ -204,6 +204,7 @@ const std::vector<TUncalled>& Uncalled() {
       {"InstallTopModuleTracker", "TopModuleTrackerStartUp", "the command data module installs the tracker"},
       {"InitializeCodeSnippets", "KyxWizardSubsystemStartUp", "the wizard subsystem makes the snippet stores it serves"},
       {"FinalizeCodeSnippets", "KyxWizardSubsystemShutDown", "the wizard subsystem frees the snippet stores"},
+      {"FinalizeToolbarStorage", "KyxDecorationSubsystemShutDown", "the decoration subsystem frees the tool bar layouts"},
       // Not start-up functions: they fill a value for their caller or register through an API.
       {"InitCRCTable", nullptr, "computes the CRC table at compile time"},
       {"InitCurrentItemCaptureData", nullptr, "fills a record for its caller"},

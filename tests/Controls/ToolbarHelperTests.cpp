@@ -11,6 +11,7 @@
 #include "Platform/Vcl/ImgList.h"
 
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/ToolbarTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +40,7 @@ void Assign(TStrings& List, const QStringList& Values) {
   for (const QString& value : Values) List.Add(value);
 }
 
-// The bar's items as the user sees them: names of the visible items, "|" for a separator.
-QStringList Shown(const TToolBar& Bar) {
-  QStringList result;
-  for (int i = 0; i < Bar.ButtonCount(); ++i) {
-    QWidget* item = Bar.Buttons(i);
-    const auto* button = qobject_cast<TToolButton*>(item);
-    if (button ? !button->Visible() : item->isHidden()) continue;
-    result << (button && button->IsSeparatorStyle() ? QStringLiteral("|") : item->objectName());
-  }
-  return result;
-}
+QStringList Shown(const TToolBar& Bar) { return ShownToolbarItems(Bar); }
 
 // Every item's name in the bar's order, visible or not.
 QStringList Names(const TToolBar& Bar) {

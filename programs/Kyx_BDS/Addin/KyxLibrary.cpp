@@ -46,6 +46,7 @@
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -255,6 +256,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
+    // The decorations and tool windows: the tool bar layouts, loaded and saved with the settings.
+    {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
