@@ -21,6 +21,7 @@
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/KyxHistories.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.h"
@@ -242,6 +243,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"ModuleEditors", &InitModuleEditors, &FinalizeModuleEditors},
     {"PascalEditors", &InitializePascalEditors, &FinalizePascalEditors},
     {"JarnexEditors", &InitializeJarnexEditors, &FinalizeJarnexEditors},
+    {"KyxCreationalWizards", &InitializeKyxCreationalWizards, &FinalizeKyxCreationalWizards},
     {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
     {"KyxModLinks", nullptr, &FinalizeKyxModLinks},
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
