@@ -16,7 +16,6 @@ namespace kyx {
 
 class TClassItem;
 class TCodeItem;
-class TCreationalWizardData;
 class TList;
 class TModuleEditor;
 class TKyxRenameLocalData;
@@ -57,14 +56,11 @@ struct TEditingHooks {
   // Shows the templates of the context's store and fills Data from the chosen one; False when
   // nothing was chosen. Default: nothing chosen.
   std::function<bool(TSurroundTemplateContext& Context, TSurroundTemplateData& Data)> SurroundWithHandler;
-  // --- Code template import, creational wizard and snippet store ---
+  // --- Code template import and snippet store ---
   // Load a code template file into Strings with its macros expanded: with the target class
   // name as the class-name macro, or with a macro context. Empty: not available.
   std::function<void(const QString& FileName, const QString& ClassName, TStrings& Strings)> PrepareTemplateImport;
   std::function<void(const QString& FileName, const TStrings& Context, TStrings& Strings)> PrepareTemplateImportEx;
-  // Edits the creational wizard's data (class, selection); True when confirmed. Empty:
-  // cancelled.
-  std::function<bool(TCreationalWizardData& Data)> CreationalWizard;
   // The code of a named snippet of the language's store; raises when there is none. Empty:
   // the language's store of CodeSnippetStores().
   std::function<QString(TSourceLanguageKind Language, const QString& SnippetType, const QString& SnippetName)>

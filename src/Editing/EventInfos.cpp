@@ -1,6 +1,6 @@
 #include "Editing/EventInfos.h"
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Indexers.h"
 #include "World/Dictionaries.h"

@@ -4,7 +4,7 @@
 // write-back of members whose model changed: the declaration headings of a selection.
 #include "Editing/JarnexEditors.h"
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/EventInfos.h"
@@ -415,7 +415,7 @@ void TJarnexEditor::EditProperty(TPropertyItem* P) {
       (links->WriteAccess() == rwMethod && old.WriteAccess != rwMethod))
     RequireBodyPlaceForProperty(work);
   if (const TCreationalWizardData* wizard = propertyInfo ? propertyInfo->WizardData() : nullptr;
-      wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor()))
+      wizard && (wizard->CreateConstructor() || wizard->CreateDestructor()))
     RequireImplementationSection();
   prolog->Commit(-1);
   if (propertyInfo && propertyInfo->WizardData()) {

@@ -5,7 +5,7 @@
 // are shared with the conversions, the extractions and the member edits.
 #include "Editing/JarnexEditors.h"
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditorInterfaces.h"
@@ -270,7 +270,7 @@ void TJarnexEditor::RequireBodyPlaceForProperty(TPropertyItem* P) {
   const auto* edit = dynamic_cast<TPropertyEditInfo*>(P);
   const TCreationalWizardData* wizard = edit ? edit->WizardData() : nullptr;
   if ((links && (links->ReadAccess() == rwMethod || links->WriteAccess() == rwMethod)) ||
-      (event && event->HasDispatch()) || (wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor())))
+      (event && event->HasDispatch()) || (wizard && (wizard->CreateConstructor() || wizard->CreateDestructor())))
     RequireImplementationSection();
 }
 

@@ -3,7 +3,7 @@
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalMemberCopiers.h"
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
@@ -240,7 +240,7 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
   field.SetVisibility(C->ClassifierKind()->CheckVisibility(field.Visibility()));
   // The creational wizard writes constructors and destructors with bodies.
   if (const TCreationalWizardData* wizard = field.WizardData();
-      wizard && (wizard->GetCreateConstructor() || wizard->GetCreateDestructor()))
+      wizard && (wizard->CreateConstructor() || wizard->CreateDestructor()))
     RequireImplementationSection();
   NormalizeClass(C);
   const int insPos = DefFieldInsPos(C, &field);
@@ -476,7 +476,7 @@ void TJarnexEditor::HandleCreationalWizard(TCreationalWizardData& WizardData) {
   const QString finalCode = WizardData.BuildFinalizationCode();
 
   TMethodItem* ctor = WizardData.TargetConstructor();
-  if (WizardData.GetCreateConstructor()) {
+  if (WizardData.CreateConstructor()) {
     WriteCreationalMethod(c, ctor, mkConstructor, QStringLiteral("Create"), [&](TMethodItem* M) {
       // The inherited call passes the constructor's own arguments, taken before the wizard
       // adds its parameters.
@@ -488,17 +488,22 @@ void TJarnexEditor::HandleCreationalWizard(TCreationalWizardData& WizardData) {
     });
   } else if (ctor && ctor->Impl() && ctor->Impl()->LineNr() >= 0) {
     TProcItem* impl = ctor->Impl();
-    if (!initCode.isEmpty()) InsertBlockLines(initCode, impl->EndLine());
+    // The parameters are worked out first: a list the wizard cannot extend refuses the whole
+    // change before a line is written.
     const QString before = ctor->Parameters();
     WizardData.InsertParameters(ctor);
-    if (ctor->Parameters() != before) {
-      impl->SetParameters(ctor->Parameters());
+    const QString after = ctor->Parameters();
+    ctor->SetParameters(before);
+    if (!initCode.isEmpty()) InsertBlockLines(initCode, impl->EndLine());
+    if (after != before) {
+      ctor->SetParameters(after);
+      impl->SetParameters(after);
       ReplaceMethodHeaders(ctor);
     }
   }
 
   TMethodItem* dtor = WizardData.TargetDestructor();
-  if (WizardData.GetCreateDestructor()) {
+  if (WizardData.CreateDestructor()) {
     WriteCreationalMethod(c, nullptr, mkDestructor, QStringLiteral("Destroy"), [&](TMethodItem*) {
       return finalCode +
              (genericInherited ? QStringLiteral("inherited;") : Format(u"inherited %s;", {QStringLiteral("Destroy")}));

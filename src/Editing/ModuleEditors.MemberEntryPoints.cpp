@@ -4,7 +4,7 @@
 // over to.
 #include "Editing/ModuleEditors.h"
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditorInterfaces.h"

@@ -1,5 +1,5 @@
 // The member editors' working items, the explorer's custom items and its member filter.
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/EventInfos.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
@@ -137,7 +137,7 @@ TEST_F(EditInfoWizardDataTest, HoldsTheItemAsItsOneMemberAndTheDesigner) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Designer(), &designer);
     ASSERT_EQ(data->Count(), 1);
-    EXPECT_EQ(data->Members(0)->Item(), item.get());
+    EXPECT_EQ(data->Members(0)->Member(), item.get());
     EXPECT_THROW(data->Members(1), EListError);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
@@ -67,6 +68,7 @@ void ModuleEditorTest::SetUp() {
   InitModuleEditors();
   InitializePascalEditors();
   RegisterScriptedEditors();
+  InitializeKyxCreationalWizards();
   TEditorScripts::Clear();
   ResetEditingOptions();
   ResetEditingHooks();
@@ -85,6 +87,7 @@ void ModuleEditorTest::TearDown() {
   EXPECT_EQ(TEditorScripts::Pending(), 0) << "scripted dialog runs left unused";
   TEditorScripts::Clear();
   UnregisterScriptedEditors();
+  FinalizeKyxCreationalWizards();
   ResetModuleEditorFactory();
   ResetEditingHooks();
   FinalizeCodeSnippets();

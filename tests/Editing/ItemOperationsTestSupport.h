@@ -3,7 +3,7 @@
 // that links a fixture unit to such an editor, and a scripted answerer for bus questions.
 #pragma once
 
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
 #include "Editing/GoldenTextRunner.h"

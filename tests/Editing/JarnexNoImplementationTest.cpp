@@ -1,6 +1,6 @@
 // A unit without implementation section: the member commands that would write a method body
 // refuse before they write anything, and those that write declarations only still work.
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EventInfos.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/JarnexTestSupport.h"
@@ -64,7 +64,8 @@ TEST_F(JarnexNoImplementationTest, CommandsWritingABodyRefuseAndChangeNothing) {
       {"Add Field with a constructor from the creational wizard",
        [this] {
          TEditorScripts::Add(etFieldItem, [](TEditable& Part) {
-           dynamic_cast<TFieldEditInfo&>(Part).WizardData()->SetCreateConstructor(true);
+           TCreationalWizardData* wizard = dynamic_cast<TFieldEditInfo&>(Part).WizardData();
+           wizard->SetTargetConstructor(wizard->DefaultConstructor());
            return true;
          });
          Jarnex().AddField(Foo(), QStringLiteral("FSize"));

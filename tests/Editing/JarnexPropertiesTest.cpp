@@ -2,7 +2,7 @@
 // Clause" end to end on plain text, the access members they bring, the model updates of access
 // methods and state fields, and the temporary snippets of the snippet store.
 #include "Caches/ModuleCacheTestSupport.h"
-#include "Editing/CreationalWizards.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditingOptions.h"
@@ -583,7 +583,7 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
       chosen->SetCtorCode(QStringLiteral("FList := TList<<!PropertyType!>>.Create;   "));
       TCreationalWizardData* wizard = Item.WizardData();
       wizard->Members(0)->SetConstructorCode(chosen->CtorCode());
-      wizard->SetCreateConstructor(true);
+      wizard->SetTargetConstructor(wizard->DefaultConstructor());
     };
     // The template's members: the list the getter and the constructor use.
     EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings& Lines) {

@@ -62,15 +62,17 @@ TEST_F(MemberEntryPoints, CreationalWizard) {
             "Cannot invoke creational wizard on this classifier");
   EXPECT_EQ(MessageOf<EKvToolsException>([&] { editor.InvokeCreationalWizard(nullptr, nullptr); }),
             "Cannot invoke creational wizard on this classifier");
+  TEditorScripts::Add(etCreationalWizardData, [](TEditable&) { return false; });
   editor.InvokeCreationalWizard(impl, nullptr);
-  EXPECT_TRUE(editor.Calls.isEmpty()) << "no wizard dialog: cancelled";
+  EXPECT_TRUE(editor.Calls.isEmpty()) << "wizard dialog cancelled";
   TClassItem* seenClass = nullptr;
   TDesignerInterface* seenDesigner = nullptr;
-  EditingHooks().CreationalWizard = [&](TCreationalWizardData& Data) {
-    seenClass = Data.GetBaseClass();
-    seenDesigner = Data.Designer();
+  TEditorScripts::Add(etCreationalWizardData, [&](TEditable& Part) {
+    auto& data = dynamic_cast<TCreationalWizardData&>(Part);
+    seenClass = data.GetBaseClass();
+    seenDesigner = data.Designer();
     return true;
-  };
+  });
   CursorAt(14, 16);
   editor.InvokeCreationalWizardAtCurLine();
   EXPECT_EQ(Joined(editor.Calls), "creational 1");

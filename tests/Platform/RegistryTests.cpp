@@ -1,5 +1,6 @@
 #include "Platform/Windows/Registry.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +36,6 @@ protected:
   }
 
   test::TempDir FDir;
-};
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* Name, std::optional<QByteArray> Value) : FName(Name) {
-    if (qEnvironmentVariableIsSet(Name)) FOld = qgetenv(Name);
-    if (Value)
-      qputenv(Name, *Value);
-    else
-      qunsetenv(Name);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      qputenv(FName, *FOld);
-    else
-      qunsetenv(FName);
-  }
-
-private:
-  const char* FName;
-  std::optional<QByteArray> FOld;
 };
 
 }  // namespace
@@ -453,21 +432,21 @@ TEST_F(RegistryTest, AnEmptyOrMissingFileIsAnEmptyRegistry) {
 TEST(RegistryFile, LocationComesFromTheEnvironment) {
   test::TempDir dir;
   {
-    ScopedEnv file("KYX_REGISTRY_FILE", dir.File(QStringLiteral("x/my.kvreg")).toUtf8());
+    test::ScopedEnv file("KYX_REGISTRY_FILE", dir.File(QStringLiteral("x/my.kvreg")).toUtf8());
     EXPECT_EQ(RegistryFileName(), dir.File(QStringLiteral("x/my.kvreg")));
     TRegistry r;  // the default store follows the variable
     ASSERT_TRUE(r.CreateKey(QStringLiteral("Software\\Here")));
     EXPECT_TRUE(QFile::exists(dir.File(QStringLiteral("x/my.kvreg"))));
   }
   {
-    ScopedEnv file("KYX_REGISTRY_FILE", std::nullopt);
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path().toUtf8());
+    test::ScopedEnv file("KYX_REGISTRY_FILE", std::nullopt);
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir.Path().toUtf8());
     EXPECT_EQ(RegistryFileName(), dir.Path() + QStringLiteral("/Kyx/registry.kvreg"));
   }
   {
-    ScopedEnv file("KYX_REGISTRY_FILE", QByteArray());
-    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-    ScopedEnv home("HOME", dir.Path().toUtf8());
+    test::ScopedEnv file("KYX_REGISTRY_FILE", QByteArray());
+    test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    test::ScopedEnv home("HOME", dir.Path().toUtf8());
     EXPECT_EQ(RegistryFileName(), dir.Path() + QStringLiteral("/.config/Kyx/registry.kvreg"));
   }
 }

@@ -21,6 +21,7 @@
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/KyxHistories.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.h"
@@ -248,6 +249,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"ModuleEditors", &InitModuleEditors, &FinalizeModuleEditors},
     {"PascalEditors", &InitializePascalEditors, &FinalizePascalEditors},
     {"JarnexEditors", &InitializeJarnexEditors, &FinalizeJarnexEditors},
+    {"KyxCreationalWizards", &InitializeKyxCreationalWizards, &FinalizeKyxCreationalWizards},
     {"KyxHistories", &InitializeKyxHistories, &FinalizeKyxHistories},
     // The documentation parser of the entity editors' prolog editor.
     {"KyxDocHandlers", &InitializeKyxDocHandlers, &FinalizeKyxDocHandlers},

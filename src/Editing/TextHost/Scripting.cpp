@@ -1,6 +1,7 @@
 #include "Editing/TextHost/Scripting.h"
 
 #include "Editing/EventInfos.h"
+#include "Editing/KyxCreationalWizards.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
@@ -167,7 +168,7 @@ const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
       EditorClassOf<TScriptedEditor<etModuleItem>>(),      EditorClassOf<TScriptedEditor<etDelegateItem>>(),
       EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
       EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>(), EditorClassOf<TScriptedEditor<etEventInfoItem>>(),
-      EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>()};
+      EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>(), EditorClassOf<TScriptedEditor<etCreationalWizardData>>()};
   return classes;
 }
 

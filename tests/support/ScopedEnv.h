@@ -1,0 +1,34 @@
+// Test helper: sets (or, given no value, clears) an environment variable for one scope and
+// puts the old state back.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+
+namespace kyx::test {
+
+class ScopedEnv {
+public:
+  ScopedEnv(const char* Name, const std::optional<QByteArray>& Value) : FName(Name) {
+    if (qEnvironmentVariableIsSet(Name)) FOld = qgetenv(Name);
+    if (Value)
+      qputenv(Name, *Value);
+    else
+      qunsetenv(Name);
+  }
+  ~ScopedEnv() {
+    if (FOld)
+      qputenv(FName, *FOld);
+    else
+      qunsetenv(FName);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* FName;
+  std::optional<QByteArray> FOld;
+};
+
+}  // namespace kyx::test
