@@ -56,4 +56,22 @@ TChoiceAnswer TOptionChoiceDialogMessage::Execute(TObject* Sender, const TDialog
   return message.Answer();
 }
 
+std::optional<TMenuChoicePath> TMenuChoiceMessage::Execute(TObject* Sender, const TMenuChoiceItems& AItems,
+                                                          TPoint APosition) {
+  TMenuChoiceMessage message(AItems, APosition);
+  Manager().SendMessage(Sender, message);
+  return message.Answer();
+}
+
+const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path) {
+  const TMenuChoiceItems* level = &Items;
+  const TMenuChoiceItem* item = nullptr;
+  for (const int index : Path) {
+    if (index < 0 || index >= static_cast<int>(level->size())) return nullptr;
+    item = &(*level)[static_cast<std::size_t>(index)];
+    level = &item->Children;
+  }
+  return item;
+}
+
 }  // namespace kyx
