@@ -57,7 +57,7 @@ QStringList Captions(const TSurroundMenu& Menu) {
   return captions;
 }
 
-const TSurroundMenuItem* Find(const TSurroundMenu& Menu, const QString& Caption) {
+const TSurroundMenuItem* ItemCaptioned(const TSurroundMenu& Menu, const QString& Caption) {
   for (const TSurroundMenuItem& item : Menu)
     if (item.Caption == Caption) return &item;
   return nullptr;
@@ -132,7 +132,7 @@ TEST_F(SurroundHandlerTest, MenuOfTheBuiltInTemplates) {
   // The one for every language and the Pascal one ("C#" reads as every language).
   EXPECT_EQ(captions.count(QStringLiteral("Format string")), 2);
   // The store knows Pascal only: the C# templates load as templates for every language.
-  const TSurroundMenuItem* tryFolder = Find(menu, QStringLiteral("try"));
+  const TSurroundMenuItem* tryFolder = ItemCaptioned(menu, QStringLiteral("try"));
   ASSERT_NE(tryFolder, nullptr);
   EXPECT_EQ(tryFolder->Children.size(), 7u);
 
@@ -148,7 +148,7 @@ TEST_F(SurroundHandlerTest, MenuOfTheBuiltInTemplates) {
   history.SetText(QStringLiteral("blocks.begin end\nif.if then"));
   menu = BuildPopupMenu(store, lanUndefined, 3, history);
   EXPECT_EQ(Captions(menu).first(), QStringLiteral("try"));
-  EXPECT_EQ(Captions(Find(menu, QStringLiteral("try"))->Children),
+  EXPECT_EQ(Captions(ItemCaptioned(menu, QStringLiteral("try"))->Children),
             (QStringList{QStringLiteral("try catch"), QStringLiteral("try catch finally")}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(SurroundHandlerTest, EmptyFoldersAreAbsent) {
   TSurroundMenu menu = BuildPopupMenu(store, lanUndefined, 0, TStringList());
   EXPECT_EQ(Captions(menu), (QStringList{QStringLiteral("outer"), QStringLiteral("-"),
                                          QStringLiteral("Edit Surround templates"), QStringLiteral("View Templates File")}));
-  EXPECT_EQ(Captions(Find(menu, QStringLiteral("outer"))->Children), QStringList{QStringLiteral("any")});
+  EXPECT_EQ(Captions(ItemCaptioned(menu, QStringLiteral("outer"))->Children), QStringList{QStringLiteral("any")});
   menu = BuildPopupMenu(store, lanPascal, 0, TStringList());
   EXPECT_EQ(Captions(menu).mid(0, 2), (QStringList{QStringLiteral("pascal"), QStringLiteral("outer")}));
 }
