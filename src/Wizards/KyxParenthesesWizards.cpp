@@ -112,7 +112,7 @@ void TParenthesesWizard::DoAdjustSelection() {
     const TPoint inner = braces.CurrentPosition();
     if (Before(selStart, inner)) selStart = inner;
     if (Before(selStart, lastComma)) {
-      const QString line = FEditor.Code()->Get(lastComma.Y);
+      const QString line = tokenizer.Lines()->Get(lastComma.Y);
       int column = lastComma.X;
       while (column < line.size() && line[column].unicode() <= 32) ++column;
       selStart = TPoint{column, lastComma.Y};
@@ -160,7 +160,10 @@ void TPascalParenthesesWizard::AdjustSelection(TModuleEditor& Editor) {
 }
 
 std::unique_ptr<TKvBaseTokenizer> TPascalParenthesesWizard::CreateTokenizer() {
-  return TPascalTokenizer::Create(FEditor.Code());
+  if (FEditor.GetEditing() && FEditor.Code()) return TPascalTokenizer::Create(FEditor.Code());
+  // Outside an edit batch the view's text is the code.
+  TEditorInterface* view = FEditor.EditorInterface();
+  return TPascalTokenizer::Create(view ? view->GetCode() : QString());
 }
 
 bool TPascalParenthesesWizard::IsOperator() const {

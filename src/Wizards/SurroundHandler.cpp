@@ -10,6 +10,7 @@
 #include "Platform/Windows/ShellApi.h"
 #include "World/Kyx.HistoryManager.h"
 #include "World/Kyx.Messaging.h"
+#include "World/TreePaths.h"
 
 #include <algorithm>
 
@@ -50,17 +51,6 @@ TMenuChoiceItems ToChoiceItems(const TSurroundMenu& Menu) {
     items.push_back(std::move(choice));
   }
   return items;
-}
-
-const TSurroundMenuItem* MenuItemAt(const TSurroundMenu& Menu, const TMenuChoicePath& Path) {
-  const TSurroundMenu* level = &Menu;
-  const TSurroundMenuItem* item = nullptr;
-  for (const int index : Path) {
-    if (index < 0 || index >= static_cast<int>(level->size())) return nullptr;
-    item = &(*level)[static_cast<std::size_t>(index)];
-    level = &item->Children;
-  }
-  return item;
 }
 
 // The value of Name in a name=value list, the name compared without regard to case.
@@ -173,7 +163,7 @@ bool TSurroundWithHandler::InvokeSurrounds(TSurroundTemplateData& Data) {
   FSnippet = nullptr;
   const std::optional<TMenuChoicePath> path =
       TMenuChoiceMessage::Execute(this, ToChoiceItems(menu), FContext.PopupPosition());
-  const TSurroundMenuItem* chosen = path ? MenuItemAt(menu, *path) : nullptr;
+  const TSurroundMenuItem* chosen = path ? ItemAtPath(menu, *path) : nullptr;
   if (!chosen) return false;
   switch (chosen->Action) {
     case TSurroundMenuAction::Template:

@@ -1,5 +1,7 @@
 #include "World/Kyx.Messaging.h"
 
+#include "World/TreePaths.h"
+
 #include <algorithm>
 
 namespace kyx {
@@ -64,14 +66,7 @@ std::optional<TMenuChoicePath> TMenuChoiceMessage::Execute(TObject* Sender, cons
 }
 
 const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path) {
-  const TMenuChoiceItems* level = &Items;
-  const TMenuChoiceItem* item = nullptr;
-  for (const int index : Path) {
-    if (index < 0 || index >= static_cast<int>(level->size())) return nullptr;
-    item = &(*level)[static_cast<std::size_t>(index)];
-    level = &item->Children;
-  }
-  return item;
+  return ItemAtPath(Items, Path);
 }
 
 }  // namespace kyx

@@ -6,6 +6,7 @@
 #include "World/Kyx.Exceptions.h"
 #include "XML/XMLFilers.h"
 #include "../World/MessageRecorder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace kyx;
+using kyx::test::ScopedEnv;
 using kyx::test::TempDir;
 using kyx::test::TMessageRecorder;
 
@@ -27,26 +29,6 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* Name, const QByteArray& Value) : FName(Name) {
-    if (qEnvironmentVariableIsSet(Name)) FOld = qgetenv(Name);
-    qputenv(Name, Value);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      qputenv(FName, *FOld);
-    else
-      qunsetenv(FName);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* FName;
-  std::optional<QByteArray> FOld;
-};
 
 // Every test gets user folders of its own, so the template files start missing.
 class SurroundStoreTest : public ::testing::Test {

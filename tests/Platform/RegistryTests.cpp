@@ -1,5 +1,6 @@
 #include "Platform/Windows/Registry.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace kyx;
+using kyx::test::ScopedEnv;
 
 namespace {
 
@@ -38,26 +40,6 @@ protected:
 };
 
 // Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* Name, std::optional<QByteArray> Value) : FName(Name) {
-    if (qEnvironmentVariableIsSet(Name)) FOld = qgetenv(Name);
-    if (Value)
-      qputenv(Name, *Value);
-    else
-      qunsetenv(Name);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      qputenv(FName, *FOld);
-    else
-      qunsetenv(FName);
-  }
-
-private:
-  const char* FName;
-  std::optional<QByteArray> FOld;
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/GoldenTextRunner.h"
+#include "Editing/PascalEditorsTestSupport.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
@@ -26,7 +27,8 @@ QString UnitWith(const QString& Statement) {
          body + QStringLiteral("end;\n\nend.\n");
 }
 
-class ParenthesesWizardTest : public ModuleEditorTest {
+// The Pascal module editor is the one that runs the wizard before surrounding.
+class ParenthesesWizardTest : public PascalEditorTest {
 protected:
   // The selection the wizard leaves for the fixture text (none: no selection).
   std::optional<TRect> SelectionAfterWizard(const QString& Text) {

@@ -15,6 +15,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.HistoryManager.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,6 @@ namespace {
 
 using namespace kyx::test;
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* Name, const QByteArray& Value) : FName(Name) {
-    if (qEnvironmentVariableIsSet(Name)) FOld = qgetenv(Name);
-    qputenv(Name, Value);
-  }
-  ~ScopedEnv() {
-    if (FOld)
-      qputenv(FName, *FOld);
-    else
-      qunsetenv(FName);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* FName;
-  std::optional<QByteArray> FOld;
-};
 
 QStringList Captions(const TSurroundMenu& Menu) {
   QStringList captions;
