@@ -117,7 +117,8 @@ void TScriptedAnswerer::Heard(TObject*, TMessageBase& M) {
       choice->SetAnswer(answer->Choice ? TChoiceAnswer{true, *answer->Choice} : TChoiceAnswer{});
   } else if (auto* menu = dynamic_cast<TMenuChoiceMessage*>(&M)) {
     QStringList captions;
-    for (const TMenuChoiceItem& item : menu->Items()) captions << (item.Caption.isEmpty() ? QStringLiteral("-") : item.Caption);
+    for (const TMenuChoiceItem& item : menu->Items())
+      captions << (item.Caption.isEmpty() ? QStringLiteral("-") : item.Caption);
     const QString text = captions.join(u'|');
     FMessages << QStringLiteral("Menu: ") + text;
     if (auto answer = NextAnswer(text)) {
