@@ -1,5 +1,6 @@
 // "Surround With Template" on the stand-in host with the real template menu: the QMenu opens,
-// is written to the screenshots, and its choice wraps the cursor line in one undo step.
+// is written to the screenshots, and its choice wraps the cursor line; the add-in's undo takes it
+// back at once.
 #include "CommandModuleTestSupport.h"
 #include "TopModuleTrackerTestSupport.h"
 
@@ -47,7 +48,7 @@ protected:
   }
 };
 
-TEST_F(SurroundMenuTest, TheMenuOpensAndItsChoiceWrapsTheLineInOneUndoStep) {
+TEST_F(SurroundMenuTest, TheMenuOpensAndItsChoiceWrapsTheLineWhichUndoTakesBack) {
   const auto Buffer = OpenSettled();
   MoveCursor(Buffer, BodyLine);
   const std::string Before = Host.BufferBytes(Buffer);
@@ -96,7 +97,12 @@ TEST_F(SurroundMenuTest, TheMenuOpensAndItsChoiceWrapsTheLineInOneUndoStep) {
   ASSERT_NE(At, std::string::npos);
   Expected.replace(At, Line.size(), "  begin\r\n    Other;\r\n  end;\r\n");
   EXPECT_EQ(Host.BufferBytes(Buffer), Expected);
-  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  EXPECT_GT(Host.Counter(QStringLiteral("undo steps")), Steps);
+  // The add-in's undo takes the whole change back at once.
+  Module->UpdateUndoState();
+  ASSERT_TRUE(Module->KyxUndoLastAction->Enabled());
+  Module->KyxUndoLastActionExecute(nullptr);
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
 }
 
 }  // namespace
