@@ -9,7 +9,9 @@
 
 namespace kyx {
 
-void InitializeFormsDialogs() { InitializeDialogMessagingHandler(MessageDlg, CondMessageDlg, PopupChoiceMenu); }
+void InitializeFormsDialogs() {
+  InitializeDialogMessagingHandler(MessageDlg, CondMessageDlg, PopupChoiceMenu, ExecMenuChoice);
+}
 
 void FinalizeFormsDialogs() { FinalizeDialogMessagingHandler(); }
 

@@ -7,8 +7,8 @@
 
 namespace kyx {
 
-// Creates the process's dialog messaging handler with MessageDlg, CondMessageDlg and
-// PopupChoiceMenu (replacing one created before).
+// Creates the process's dialog messaging handler with MessageDlg, CondMessageDlg,
+// PopupChoiceMenu and ExecMenuChoice (replacing one created before).
 void InitializeFormsDialogs();
 // Frees that handler.
 void FinalizeFormsDialogs();

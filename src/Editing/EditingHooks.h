@@ -54,7 +54,7 @@ struct TUsesClauseFormatterSetup {
 
 struct TEditingHooks {
   // Shows the templates of the context's store and fills Data from the chosen one; False when
-  // nothing was chosen. Default: nothing chosen.
+  // nothing was chosen. Default: nothing chosen (the template handler installs itself).
   std::function<bool(TSurroundTemplateContext& Context, TSurroundTemplateData& Data)> SurroundWithHandler;
   // --- Code template import and snippet store ---
   // Load a code template file into Strings with its macros expanded: with the target class
@@ -111,9 +111,9 @@ struct TEditingHooks {
   // flags of Data; False when it was cancelled. Default: cancelled.
   std::function<bool(const TStrings& Code, const TRect& Selection, TSurroundTemplateData& Data)> TryFinallyWizard =
       [](const TStrings&, const TRect&, TSurroundTemplateData&) { return false; };
-  // Grows the editor's selection to the enclosing bracketed expression or block. Default: the
-  // selection stays as it is.
-  std::function<void(TEditorInterface* Editor)> ParenthesesSelectionWizard = [](TEditorInterface*) {};
+  // Selects the expression around the cursor of the module editor's view (reading its module
+  // and code lines). Default: the selection stays as it is.
+  std::function<void(TModuleEditor& Editor)> ParenthesesSelectionWizard = [](TModuleEditor&) {};
 
   // --- class-body sorters ---
   // The plain and the reformatting Pascal sorter: Text receives the sorted body of Container

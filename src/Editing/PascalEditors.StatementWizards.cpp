@@ -73,7 +73,7 @@ bool TPascalModuleEditor::HandleDefaultBlockWizard(const TRect& Selection, TSurr
 }
 
 void TPascalModuleEditor::RunParenthesesSelectionWizard() {
-  EditingHooks().ParenthesesSelectionWizard(EditorInterface());
+  EditingHooks().ParenthesesSelectionWizard(*this);
 }
 
 }  // namespace kyx

@@ -29,6 +29,10 @@ constexpr int cExpansionLevels = 16;
 // Input lines of this length or longer are cut in messages.
 constexpr int cMaxShownInput = 64;
 constexpr int cShownInputPrefix = 59;
+// What one root expansion may insert in all: the characters of every expanded reference at
+// every level count, so references that fan out (each macro naming the next several times)
+// stop long before they exhaust memory.
+constexpr qint64 cMaxExpansionSize = 1000000;
 
 }  // namespace
 
@@ -222,6 +226,17 @@ void TMacroExpander::RemoveEndTag(QString& Rest) {
     Error(Format(u"No end tag or illegal end tag %s found", {FEndTag}), false);
 }
 
+void TMacroExpander::ChargeExpansion(const QStringList& Lines, qsizetype Indent, const QString& MacroName) {
+  TMacroExpander* root = this;
+  while (root->FParent) root = root->FParent;
+  qint64 size = 0;
+  for (const QString& line : Lines) size += line.size();
+  // Every line after the first is indented by the output line it continues.
+  if (Lines.size() > 1) size += Indent * (Lines.size() - 1);
+  root->FExpansionSize += size;
+  if (root->FExpansionSize > cMaxExpansionSize) Error(Format(u"Expansion too large in macro %s", {MacroName}), true);
+}
+
 QStringList TMacroExpander::ExpandReference(TMacro* AMacro, const QStringList& Args) {
   TMacroExpander child(this, FStartTag, FEndTag);
   // Every argument is expanded before any parameter is defined: an argument sees the
@@ -284,6 +299,7 @@ void TMacroExpander::Expand(const QString& Line) {
         Error(Format(u"Not enough parameters (%d) for macro %s", {static_cast<int>(args.size()), name}), true);
       RemoveEndTag(rest);
       const QStringList lines = ExpandReference(macro, args);
+      ChargeExpansion(lines, out.size(), macro->Name());
       const int k = static_cast<int>(lines.size());
       if (k == 1) {
         out += lines[0];

@@ -130,6 +130,9 @@ private:
   // The lines a child context makes of AMacro with the given argument texts.
   QStringList ExpandReference(TMacro* AMacro, const QStringList& Args);
   void UndefinedMacro(const QString& AName);
+  // Adds the size of an expanded reference (its lines, each with Indent) to the root's count;
+  // past the budget of one root expansion: the fatal error "Expansion too large in macro %s".
+  void ChargeExpansion(const QStringList& Lines, qsizetype Indent, const QString& MacroName);
   // Reports a message; a fatal one raises EMacroExpansionError.
   void Error(const QString& Msg, bool Fatal);
 
@@ -144,6 +147,8 @@ private:
   TMacroExpander* FParent = nullptr;
   QString FStartTag;
   bool FThroughputUndefined = false;
+  // Counted at the root only: the characters inserted by every reference of its expansion.
+  qint64 FExpansionSize = 0;
 };
 
 // Expands a whole template with the name=value entries of Macros (tags "<!" and "!>";

@@ -2,6 +2,11 @@
 
 #include "Platform/Rtl/RtlExceptions.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPoint>
+
+#include <map>
 #include <memory>
 
 namespace kyx {
@@ -11,19 +16,22 @@ std::unique_ptr<TDialogMessagingHandler> GDialogHandler;
 }
 
 TDialogMessagingHandler::TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
-                                                 TChoiceMenuFunc AChoiceMenu)
+                                                 TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice)
     : FMessageDlg(std::move(AMessageDlg)),
       FCondMessageDlg(std::move(ACondMessageDlg)),
-      FChoiceMenu(std::move(AChoiceMenu)) {
+      FChoiceMenu(std::move(AChoiceMenu)),
+      FMenuChoice(std::move(AMenuChoice)) {
   TErrorDialogMessage::Subscribe(this, &TDialogMessagingHandler::ErrorMessage);
   TInfoDialogMessage::Subscribe(this, &TDialogMessagingHandler::InfoMessage);
   TConfirmDialogMessage::Subscribe(this, &TDialogMessagingHandler::ConfirmMessage);
   TConfirmCancelDialogMessage::Subscribe(this, &TDialogMessagingHandler::ConfirmCancelMessage);
   TQuestionDialogMessage::Subscribe(this, &TDialogMessagingHandler::QuestionMessage);
   TOptionChoiceDialogMessage::Subscribe(this, &TDialogMessagingHandler::OptionChoiceMessage);
+  TMenuChoiceMessage::Subscribe(this, &TDialogMessagingHandler::MenuChoiceMessage);
 }
 
 TDialogMessagingHandler::~TDialogMessagingHandler() {
+  TMenuChoiceMessage::Unsubscribe(this, &TDialogMessagingHandler::MenuChoiceMessage, false);
   TOptionChoiceDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::OptionChoiceMessage, false);
   TQuestionDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::QuestionMessage, false);
   TConfirmCancelDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::ConfirmCancelMessage, false);
@@ -97,11 +105,59 @@ void TDialogMessagingHandler::OptionChoiceMessage(TObject*, TMessageBase& M) {
   request.SetAnswer({chosen, chosen ? option : 0});
 }
 
+void TDialogMessagingHandler::MenuChoiceMessage(TObject*, TMessageBase& M) {
+  if (!FMenuChoice) return;
+  auto& request = static_cast<TMenuChoiceMessage&>(M);
+  request.SetAnswer(FMenuChoice(request.Items(), request.Position()));
+}
+
+namespace {
+
+void AddMenuItems(QMenu& Menu, const TMenuChoiceItems& Items, TMenuChoicePath& Path,
+                  std::map<const QAction*, TMenuChoicePath>& Paths) {
+  for (std::size_t i = 0; i < Items.size(); ++i) {
+    const TMenuChoiceItem& item = Items[i];
+    if (item.Caption.isEmpty()) {
+      Menu.addSeparator();
+      continue;
+    }
+    Path.push_back(static_cast<int>(i));
+    if (!item.Children.empty()) {
+      QMenu* sub = Menu.addMenu(item.Caption);
+      sub->setToolTipsVisible(true);
+      sub->menuAction()->setEnabled(item.Enabled);
+      sub->menuAction()->setToolTip(item.Hint);
+      AddMenuItems(*sub, item.Children, Path, Paths);
+    } else {
+      QAction* action = Menu.addAction(item.Caption);
+      action->setEnabled(item.Enabled);
+      if (!item.Hint.isEmpty()) action->setToolTip(item.Hint);
+      Paths[action] = Path;
+    }
+    Path.pop_back();
+  }
+}
+
+}  // namespace
+
+std::optional<TMenuChoicePath> ExecMenuChoice(const TMenuChoiceItems& Items, TPoint Position) {
+  QMenu menu;
+  menu.setObjectName(QStringLiteral("MenuChoice"));
+  menu.setToolTipsVisible(true);
+  std::map<const QAction*, TMenuChoicePath> paths;
+  TMenuChoicePath path;
+  AddMenuItems(menu, Items, path, paths);
+  const QAction* chosen = menu.exec(QPoint(Position.X, Position.Y));
+  const auto found = paths.find(chosen);
+  if (found == paths.end()) return std::nullopt;
+  return found->second;
+}
+
 void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
-                                      TChoiceMenuFunc AChoiceMenu) {
+                                      TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice) {
   GDialogHandler.reset();
   GDialogHandler = std::make_unique<TDialogMessagingHandler>(std::move(AMessageDlg), std::move(ACondMessageDlg),
-                                                             std::move(AChoiceMenu));
+                                                             std::move(AChoiceMenu), std::move(AMenuChoice));
 }
 
 void FinalizeDialogMessagingHandler() { GDialogHandler.reset(); }

@@ -8,6 +8,9 @@
 #include "Platform/Vcl/Dialogs.h"
 #include "World/Kyx.Messaging.h"
 
+#include <functional>
+#include <optional>
+
 namespace kyx {
 
 // Shows a modal message box with a check box captioned CheckMsg and preset from Cond, and
@@ -18,14 +21,23 @@ using TCondMessageDlgFunc = std::function<TModalResult(const QString& Msg, TMsgD
                                                        const QString& FormCaption, const QString& CheckMsg)>;
 // Offers the choices as a menu; answers whether one was chosen and sets Option to its value.
 using TChoiceMenuFunc = std::function<bool(const TDialogChoices& Choices, int& Option)>;
+// Opens the menu tree at the screen position; answers the chosen item's path, none when the
+// menu was dismissed.
+using TMenuChoiceFunc = std::function<std::optional<TMenuChoicePath>(const TMenuChoiceItems& Items, TPoint Position)>;
+
+// The menu of a menu choice as a QMenu (object name "MenuChoice"; submenus for items with
+// children, separators for items without a caption, hints as tool tips), run with exec() at
+// the position: the choice is made when the call returns. Needs a QApplication.
+std::optional<TMenuChoicePath> ExecMenuChoice(const TMenuChoiceItems& Items, TPoint Position);
 
 class TDialogMessagingHandler {
 public:
   // Subscribes the answer methods: error, information, confirm, confirm-cancel, question and
-  // option choice. A question with a check-box caption goes to ACondMessageDlg, one without to
-  // AMessageDlg with the question's default button; an option choice goes to AChoiceMenu.
+  // option choice, menu choice. A question with a check-box caption goes to ACondMessageDlg, one
+  // without to AMessageDlg with the question's default button; an option choice goes to
+  // AChoiceMenu, a menu choice to AMenuChoice.
   explicit TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
-                                   TChoiceMenuFunc AChoiceMenu = {});
+                                   TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {});
   TDialogMessagingHandler(const TDialogMessagingHandler&) = delete;
   TDialogMessagingHandler& operator=(const TDialogMessagingHandler&) = delete;
   // Unsubscribes them in the reverse order.
@@ -38,16 +50,18 @@ private:
   void ConfirmCancelMessage(TObject* Sender, TMessageBase& M);
   void QuestionMessage(TObject* Sender, TMessageBase& M);
   void OptionChoiceMessage(TObject* Sender, TMessageBase& M);
+  void MenuChoiceMessage(TObject* Sender, TMessageBase& M);
 
   TMessageDlgFunc FMessageDlg;
   TCondMessageDlgFunc FCondMessageDlg;
   TChoiceMenuFunc FChoiceMenu;
+  TMenuChoiceFunc FMenuChoice;
 };
 
 // Start-up and shutdown of the unit: the user interface creates the one handler with its
 // dialog functions, and frees it at shutdown. Creating it again replaces the old one.
 void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
-                                      TChoiceMenuFunc AChoiceMenu = {});
+                                      TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {});
 void FinalizeDialogMessagingHandler();
 // The handler while it exists, else nullptr.
 TDialogMessagingHandler* DialogMessagingHandler();

@@ -1,5 +1,7 @@
 #include "World/Kyx.Messaging.h"
 
+#include "World/TreePaths.h"
+
 #include <algorithm>
 
 namespace kyx {
@@ -54,6 +56,17 @@ TChoiceAnswer TOptionChoiceDialogMessage::Execute(TObject* Sender, const TDialog
   message.SetAnswer(first == AChoices.end() ? TChoiceAnswer{} : TChoiceAnswer{true, first->Option});
   Manager().SendMessage(Sender, message);
   return message.Answer();
+}
+
+std::optional<TMenuChoicePath> TMenuChoiceMessage::Execute(TObject* Sender, const TMenuChoiceItems& AItems,
+                                                          TPoint APosition) {
+  TMenuChoiceMessage message(AItems, APosition);
+  Manager().SendMessage(Sender, message);
+  return message.Answer();
+}
+
+const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path) {
+  return ItemAtPath(Items, Path);
 }
 
 }  // namespace kyx

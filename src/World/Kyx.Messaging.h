@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Platform/Rtl/Messaging.h"
+#include "Platform/Rtl/Types.h"
 #include "Platform/Vcl/Dialogs.h"
 
 #include <QString>
@@ -207,6 +208,37 @@ public:
 private:
   TDialogChoices FChoices;
 };
+
+// One item of a menu to choose from: an item without a caption is a separator; an item with
+// children opens a submenu.
+struct TMenuChoiceItem {
+  QString Caption;
+  QString Hint;
+  bool Enabled = true;
+  std::vector<TMenuChoiceItem> Children;
+};
+using TMenuChoiceItems = std::vector<TMenuChoiceItem>;
+// The chosen item as the indexes of the items from the top level down to it.
+using TMenuChoicePath = std::vector<int>;
+
+// A choice from a menu tree that opens at a screen position. The answer is the chosen item's
+// path, or none; without a listener nothing is chosen.
+class TMenuChoiceMessage
+    : public TKyxMessageClass<TMenuChoiceMessage, TRequestDialogMessage<std::optional<TMenuChoicePath>>> {
+public:
+  TMenuChoiceMessage(TMenuChoiceItems AItems, TPoint APosition)
+      : TKyxMessageClass(QString()), FItems(std::move(AItems)), FPosition(APosition) {}
+  const TMenuChoiceItems& Items() const { return FItems; }
+  TPoint Position() const { return FPosition; }
+  static std::optional<TMenuChoicePath> Execute(TObject* Sender, const TMenuChoiceItems& AItems, TPoint APosition);
+
+private:
+  TMenuChoiceItems FItems;
+  TPoint FPosition;
+};
+
+// The item a path leads to; nullptr when the path leads nowhere.
+const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path);
 
 // Short forms of the dialog requests.
 class TMessageDlg final {

@@ -345,9 +345,9 @@ TEST_F(PascalStatementWizardTest, TheTryFinallyWizardFillsTheTemplateOrCancels) 
 
 TEST_F(PascalStatementWizardTest, TheParenthesesWizardAsksForTheSelectionWithoutOne) {
   int asked = 0;
-  EditingHooks().ParenthesesSelectionWizard = [&asked](TEditorInterface* View) {
+  EditingHooks().ParenthesesSelectionWizard = [&asked](TModuleEditor& Editor) {
     ++asked;
-    View->SetSelRect(TRect{10, 10, 11, 10});
+    Editor.EditorInterface()->SetSelRect(TRect{10, 10, 11, 10});
   };
   LinkText(IfElse);
   CurrentLink()->EditorInterface()->SetCursor(10, 10);

@@ -189,6 +189,30 @@ TEST(MacroExpTest, SixteenLevelsWorkAndTheSeventeenthFails) {
   }
 }
 
+// Macros that each name the next one several times multiply the text level by level: the
+// expansion stops at its size budget instead of exhausting memory, while a long chain of single
+// references and a large but bounded fan-out still expand.
+TEST(MacroExpTest, FanOutStopsAtTheExpansionBudget) {
+  const auto chain = [](int Levels, int References, const QString& Leaf) {
+    TStringList macros;
+    for (int i = 0; i < Levels; ++i)
+      macros.Add(QStringLiteral("m%1=").arg(i) + QStringLiteral("<!m%1!>").arg(i + 1).repeated(References));
+    macros.Add(QStringLiteral("m%1=").arg(Levels) + Leaf);
+    return ExpandMacros(u"<!m0!>"_qs, macros);
+  };
+  try {
+    chain(8, 10, u"x"_qs);
+    ADD_FAILURE() << "no error";
+  } catch (const EMacroExpansionError& E) {
+    EXPECT_TRUE(E.Message().contains(u"\rExpansion too large in macro m"_qs)) << E.Message().toStdString();
+  }
+  // 2^15 copies of the leaf over sixteen levels: large, but within the budget.
+  EXPECT_EQ(chain(15, 2, u"a"_qs), u"a"_qs.repeated(1 << 15) + u"\r\n"_qs);
+  EXPECT_EQ(chain(15, 1, u"end"_qs), u"end\r\n"_qs);
+  // The budget belongs to one expansion: the next starts afresh.
+  EXPECT_EQ(chain(4, 10, u"x"_qs).size(), 10000 + 2);
+}
+
 TEST(MacroExpTest, ALongLineIsCutInTheMessage) {
   TRoot r;
   r.WithParams(u"m"_qs, {u"a"_qs, u"b"_qs}, u"<!a!>-<!b!>"_qs);

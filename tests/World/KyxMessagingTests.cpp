@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -385,6 +386,34 @@ TEST_F(DialogHandlerTest, MissingFunctionsKeepTheDefaults) {
       TOptionChoiceDialogMessage::Execute(nullptr, {{4, QStringLiteral("a"), false}, {6, QStringLiteral("b"), true}});
   EXPECT_TRUE(choice.Chosen);
   EXPECT_EQ(choice.Option, 6);
+}
+
+TEST_F(DialogHandlerTest, MenuChoicesGoToTheMenuFunctionAndWithoutOneNothingIsChosen) {
+  TMenuChoiceItem sub;
+  sub.Caption = QStringLiteral("blocks");
+  sub.Children = {TMenuChoiceItem{QStringLiteral("begin end"), {}, true, {}}, TMenuChoiceItem{}};
+  const TMenuChoiceItems items = {TMenuChoiceItem{QStringLiteral("try"), QStringLiteral("hint"), true, {}},
+                                  TMenuChoiceItem{}, sub};
+  // Without a listener nothing is chosen.
+  EXPECT_EQ(TMenuChoiceMessage::Execute(nullptr, items, TPoint{4, 5}), std::nullopt);
+  InitializeDialogMessagingHandler(Box());  // no menu function
+  EXPECT_EQ(TMenuChoiceMessage::Execute(nullptr, items, TPoint{4, 5}), std::nullopt);
+  TPoint shownAt;
+  std::size_t shownCount = 0;
+  InitializeDialogMessagingHandler(Box(), {}, {}, [&](const TMenuChoiceItems& Items, TPoint Position) {
+    shownAt = Position;
+    shownCount = Items.size();
+    return std::optional<TMenuChoicePath>(TMenuChoicePath{2, 0});
+  });
+  EXPECT_EQ(TMenuChoiceMessage::Execute(nullptr, items, TPoint{4, 5}), (TMenuChoicePath{2, 0}));
+  EXPECT_EQ(shownAt, (TPoint{4, 5}));
+  EXPECT_EQ(shownCount, 3u);
+  // Paths lead to items, or nowhere.
+  ASSERT_NE(MenuChoiceItemAt(items, {2, 0}), nullptr);
+  EXPECT_EQ(MenuChoiceItemAt(items, {2, 0})->Caption, QStringLiteral("begin end"));
+  EXPECT_EQ(MenuChoiceItemAt(items, {2, 2}), nullptr);
+  EXPECT_EQ(MenuChoiceItemAt(items, {-1}), nullptr);
+  EXPECT_EQ(MenuChoiceItemAt(items, {}), nullptr);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@
 #include "World/Timers.h"
 #include "World/VersRes.h"
 #include "Wizards/KyxDocHandlers.h"
+#include "Wizards/KyxParenthesesWizards.h"
+#include "Wizards/SurroundHandler.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -320,6 +322,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxMsgSrv", nullptr, &KyxMsgSrvShutDown},
     {"Engine hooks", &PointEngineHooksAtIDE, &ResetEditingHooks},
     {"IdentifierSearcher", &StartKyxIdentifierSearcher, &StopKyxIdentifierSearcher},
+    // The template menu behind "Surround With Template" and the attribute command, and the
+    // expression selection of "Surround with Parentheses".
+    {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
+    {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };

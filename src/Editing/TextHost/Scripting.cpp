@@ -10,6 +10,7 @@
 #include "World/Editable.h"
 #include "World/Kyx.Messaging.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace kyx {
@@ -26,6 +27,7 @@ TScriptedAnswerer::TScriptedAnswerer() {
   listen(typeid(TConfirmDialogMessage));
   listen(typeid(TConfirmCancelDialogMessage));
   listen(typeid(TOptionChoiceDialogMessage));
+  listen(typeid(TMenuChoiceMessage));
   listen(typeid(TErrorDialogMessage));
   listen(typeid(TInfoDialogMessage));
 }
@@ -47,6 +49,32 @@ void TScriptedAnswerer::Choose(std::optional<int> Option) {
   answer.Choice = Option;
   FScript.push_back(answer);
 }
+
+void TScriptedAnswerer::ChooseMenu(const QStringList& CaptionPath) {
+  TScriptedAnswer answer;
+  answer.MenuPath = CaptionPath;
+  FScript.push_back(answer);
+}
+
+namespace {
+
+// The path of the items captioned Captions, level by level; none when a caption is missing.
+std::optional<TMenuChoicePath> MenuPathOf(const TMenuChoiceItems& Items, const QStringList& Captions) {
+  TMenuChoicePath path;
+  const TMenuChoiceItems* level = &Items;
+  for (const QString& caption : Captions) {
+    const auto found = std::find_if(level->begin(), level->end(), [&](const TMenuChoiceItem& I) {
+      return !I.Caption.isEmpty() && I.Caption == caption;
+    });
+    if (found == level->end() || !found->Enabled) return std::nullopt;
+    path.push_back(static_cast<int>(found - level->begin()));
+    level = &found->Children;
+  }
+  if (path.empty() || !level->empty()) return std::nullopt;
+  return path;
+}
+
+}  // namespace
 
 std::optional<TScriptedAnswer> TScriptedAnswerer::NextAnswer(const QString& Text, std::optional<TMsgDlgType> Kind) {
   if (FScript.empty()) {
@@ -88,6 +116,22 @@ void TScriptedAnswerer::Heard(TObject*, TMessageBase& M) {
     FMessages << QStringLiteral("Choice: ") + text;
     if (auto answer = NextAnswer(text))
       choice->SetAnswer(answer->Choice ? TChoiceAnswer{true, *answer->Choice} : TChoiceAnswer{});
+  } else if (auto* menu = dynamic_cast<TMenuChoiceMessage*>(&M)) {
+    QStringList captions;
+    for (const TMenuChoiceItem& item : menu->Items())
+      captions << (item.Caption.isEmpty() ? QStringLiteral("-") : item.Caption);
+    const QString text = captions.join(u'|');
+    FMessages << QStringLiteral("Menu: ") + text;
+    if (auto answer = NextAnswer(text)) {
+      if (answer->MenuPath.isEmpty()) {
+        menu->SetAnswer(std::nullopt);
+      } else if (auto path = MenuPathOf(menu->Items(), answer->MenuPath)) {
+        menu->SetAnswer(path);
+      } else {
+        FFailures << QStringLiteral("The menu holds no item \"%1\"").arg(answer->MenuPath.join(QStringLiteral(" > ")));
+        menu->SetAnswer(std::nullopt);
+      }
+    }
   } else if (auto* error = dynamic_cast<TErrorDialogMessage*>(&M)) {
     FMessages << QStringLiteral("Error: ") + error->MessageText();
   } else if (auto* info = dynamic_cast<TInfoDialogMessage*>(&M)) {

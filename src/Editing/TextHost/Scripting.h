@@ -39,6 +39,9 @@ struct TScriptedAnswer {
   std::optional<bool> Checked;
   // For an option choice: the option chosen, none for nothing chosen.
   std::optional<int> Choice;
+  // For a menu choice: the captions from the top level down to the chosen item (empty: nothing
+  // chosen).
+  QStringList MenuPath;
 };
 
 class TScriptedAnswerer {
@@ -54,9 +57,13 @@ public:
   void Answer(const TScriptedAnswer& Answer) { FScript.push_back(Answer); }
   void Answer(const QString& TextPart, TModalResult Result, std::optional<bool> Checked = std::nullopt);
   void Choose(std::optional<int> Option);
+  // Queues a menu choice by captions: {"try", "try finally Free"}; an empty path dismisses the
+  // menu. A path that the menu does not hold is a failure, and nothing is chosen.
+  void ChooseMenu(const QStringList& CaptionPath);
 
   // Every message in the order sent, one line each: "Question: <text>", "Confirm: <text>",
-  // "Choice: <captions>", "Error: <text>", "Info: <text>".
+  // "Choice: <captions>", "Menu: <top-level captions, "-" for a separator>", "Error: <text>",
+  // "Info: <text>".
   const QStringList& Messages() const { return FMessages; }
   // Unscripted questions and questions that did not match their script.
   const QStringList& Failures() const { return FFailures; }

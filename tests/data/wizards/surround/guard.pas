@@ -1,0 +1,15 @@
+unit Guard;
+
+interface
+
+implementation
+
+procedure Load(const FileName: string);
+var
+  List: TStringList;
+begin
+  ⟦List := TStringList.Create;
+  List.LoadFromFile(FileName);⟧
+end;
+
+end.
