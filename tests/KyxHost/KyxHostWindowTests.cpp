@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QScrollBar>
@@ -403,6 +405,7 @@ TEST(KyxHostQuitTest, DiscardClickedInTheQuestionEndsTheApplication) {
   TToolsAPIHost Host;
   int Result = -1;
   QStringList Asked;
+  QList<int> Answers;
   {
     TKyxHostWindow Window(Host, /*Interactive=*/true);
     Window.MainWindow()->show();
@@ -417,7 +420,8 @@ TEST(KyxHostQuitTest, DiscardClickedInTheQuestionEndsTheApplication) {
     Stubborn.show();
     const auto AnswerWith = [&](QMessageBox::StandardButton Button) {
       auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (Box == nullptr || Box->button(Button) == nullptr) return false;
+      if (Box == nullptr || Box->button(Button) == nullptr || Box->windowHandle() == nullptr || !Box->windowHandle()->isExposed())
+        return false;
       Asked << Box->text();
       QTest::mouseClick(Box->button(Button), Qt::LeftButton);
       return true;
@@ -429,12 +433,20 @@ TEST(KyxHostQuitTest, DiscardClickedInTheQuestionEndsTheApplication) {
     });
     Answerer.start(20);
     QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    // The window's own question, its answer noted.
+    const auto Ask = Window.AskSave;
+    Window.AskSave = [&](const QString& Name) {
+      const auto Answer = Ask(Name);
+      Answers << static_cast<int>(Answer);
+      return Answer;
+    };
     QTimer::singleShot(0, [&] { Window.MainWindow()->close(); });
     Result = QApplication::exec();
     Stubborn.hide();
   }
   Host.ShutDown();
   EXPECT_EQ(Asked, QStringList{QStringLiteral("Save changes to Unit1.pas?")});
+  EXPECT_EQ(Answers, QList<int>{static_cast<int>(TKyxHostWindow::TSaveAnswer::Discard)});
   EXPECT_EQ(Result, 0) << "the application's loop ended by the watchdog";
   EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText) << "Discard writes nothing";
 }

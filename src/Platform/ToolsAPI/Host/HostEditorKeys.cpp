@@ -151,10 +151,7 @@ TOTAEditPos WordRight(const THostCore& Core, const THostBuffer& Buffer, const TO
 // Ctrl+Left: back over blanks, then to the start of the run of word (or other) characters
 // before them; from column 1 to the end of the line above, from past a line's end to its end.
 TOTAEditPos WordLeft(const THostCore& Core, const THostBuffer& Buffer, const TOTAEditPos& Cursor) {
-  if (Cursor.Col <= 1) {
-    if (Cursor.Line <= 1) return Cursor;
-    return {KeyLine(Core, Buffer, Cursor.Line - 1).EndCol, Cursor.Line - 1};
-  }
+  if (Cursor.Col <= 1) return Left(Core, Buffer, Cursor);
   const TKeyLine Line = KeyLine(Core, Buffer, Cursor.Line);
   if (Cursor.Col > Line.EndCol) return {Line.EndCol, Cursor.Line};
   std::int32_t Index = ColumnToCharIndex(Line.Bytes, Cursor.Col, Core.TabStops);
