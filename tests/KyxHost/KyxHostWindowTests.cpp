@@ -14,12 +14,17 @@
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/TestDockableForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QPainter>
@@ -480,6 +485,20 @@ TEST_F(KyxHostEditorTest, TheEditorShowsTheCaretTheBlockAndTheLineNumbers) {
   const QPoint BeforeBlock = Control()->PointOf({1, 4}) - Corner;
   EXPECT_EQ(Image.pixelColor(InBlock), Control()->palette().color(QPalette::Highlight));
   EXPECT_NE(Image.pixelColor(BeforeBlock), Control()->palette().color(QPalette::Highlight));
+  // A full line of the block is highlighted from the text column on, as its first line is,
+  // also when the lines' starts are scrolled away.
+  const auto HighlightStartsAtTheTextColumn = [&](const QImage& Shot, std::int32_t TopCol) {
+    const QPoint First = Control()->PointOf({TopCol, 5}) - Corner;  // the first cell shown
+    const QColor Highlight = Control()->palette().color(QPalette::Highlight);
+    EXPECT_NE(Shot.pixelColor(0, First.y()), Highlight) << "the margin beside the gutter";
+    EXPECT_EQ(Shot.pixelColor(First), Highlight);
+  };
+  HighlightStartsAtTheTextColumn(Image, 1);
+  Top()->TopView()->SetTopPos({2, 1});
+  Control()->SyncFromView();
+  HighlightStartsAtTheTextColumn(Control()->viewport()->grab().toImage(), 2);
+  Top()->TopView()->SetTopPos({1, 1});
+  Control()->SyncFromView();
   SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-editor"));
   // A plain move drops the block.
   QTest::keyClick(Control(), Qt::Key_Up);
@@ -507,6 +526,60 @@ TEST_F(KyxHostEditorTest, QuittingWithAModifiedUnitAsksAndCancelKeepsTheWindow) 
   Window->AskSave = [&](const QString&) { return TKyxHostWindow::TSaveAnswer::Discard; };
   EXPECT_TRUE(Window->Quit());
   EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText);
+}
+
+// The question as a person answers it: the real message box of an interactive window, its
+// "Discard" button clicked, while the application's own event loop runs, and another top-level
+// window refuses to close (as a window an add-in keeps open may).
+TEST(KyxHostQuitTest, DiscardClickedInTheQuestionEndsTheApplication) {
+  TempDir Dir;
+  TToolsAPIHost Host;
+  int Result = -1;
+  QStringList Asked;
+  QList<int> Answers;
+  {
+    TKyxHostWindow Window(Host, /*Interactive=*/true);
+    Window.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
+    const QString File = Dir.Write(QStringLiteral("Unit1.pas"), HostUnitText);
+    ASSERT_TRUE(Window.OpenFile(File));
+    QTest::keyClicks(Host.Ui().EditWindow()->EditControl(), QStringLiteral("abc"));
+    class TStubbornWindow final : public QWidget {
+     protected:
+      void closeEvent(QCloseEvent* Event) override { Event->ignore(); }
+    } Stubborn;
+    Stubborn.show();
+    const auto AnswerWith = [&](QMessageBox::StandardButton Button) {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (Box == nullptr || Box->button(Button) == nullptr || Box->windowHandle() == nullptr || !Box->windowHandle()->isExposed())
+        return false;
+      Asked << Box->text();
+      QTest::mouseClick(Box->button(Button), Qt::LeftButton);
+      return true;
+    };
+    // The answer comes once the question shows; a watchdog ends a loop that would not end.
+    QTimer Answerer;
+    QObject::connect(&Answerer, &QTimer::timeout, [&] {
+      if (AnswerWith(QMessageBox::Discard)) Answerer.stop();
+    });
+    Answerer.start(20);
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    // The window's own question, its answer noted.
+    const auto Ask = Window.AskSave;
+    Window.AskSave = [&](const QString& Name) {
+      const auto Answer = Ask(Name);
+      Answers << static_cast<int>(Answer);
+      return Answer;
+    };
+    QTimer::singleShot(0, [&] { Window.MainWindow()->close(); });
+    Result = QApplication::exec();
+    Stubborn.hide();
+  }
+  Host.ShutDown();
+  EXPECT_EQ(Asked, QStringList{QStringLiteral("Save changes to Unit1.pas?")});
+  EXPECT_EQ(Answers, QList<int>{static_cast<int>(TKyxHostWindow::TSaveAnswer::Discard)});
+  EXPECT_EQ(Result, 0) << "the application's loop ended by the watchdog";
+  EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), HostUnitText) << "Discard writes nothing";
 }
 
 TEST_F(KyxHostEditorTest, SaveAsWritesTheNewFileInTheOldEncodingAndRenamesTheTab) {

@@ -1,6 +1,8 @@
 // Buffers of the stand-in IDE: bytes, readers, undoable writers, undo and redo, closing.
 #include "HostTestSupport.h"
 
+#include "Platform/ToolsAPI/Host/HostPositions.h"
+
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -40,6 +42,11 @@ TEST_F(BufferTest, WriterTableComparesBytesAndMakesOneUndoStep) {
       {"delete all", [](IOTAEditWriter& W) { W.DeleteTo(INT32_MAX); }, ""},
       {"append", [](IOTAEditWriter& W) { W.CopyTo(8); W.Insert("ef"); }, "ab\r\ncd\r\nef"},
       {"utf-8 first", [](IOTAEditWriter& W) { W.Insert("\xC3\xA4"); }, "\xC3\xA4" "ab\r\ncd\r\n"},
+      {"several edits apart, line breaks among them",
+       [](IOTAEditWriter& W) { W.CopyTo(1); W.Insert("X"); W.CopyTo(4); W.DeleteTo(6); W.Insert("Y\r\nZ"); W.CopyTo(7); W.Insert("\n"); },
+       "aXb\r\nY\r\nZ\r\n\n"},
+      {"a line break split by an edit", [](IOTAEditWriter& W) { W.CopyTo(3); W.Insert("\r\n"); W.CopyTo(7); W.DeleteTo(8); }, "ab\r\r\n\ncd\r"},
+      {"bytes replaced by the same bytes", [](IOTAEditWriter& W) { W.CopyTo(1); W.DeleteTo(2); W.Insert("b"); }, Original},
       {"copy alone", [](IOTAEditWriter& W) { W.CopyTo(2); }, Original},
       {"backward", [](IOTAEditWriter& W) { W.CopyTo(4); W.CopyTo(1); }, Original, true},
   };
@@ -55,6 +62,9 @@ TEST_F(BufferTest, WriterTableComparesBytesAndMakesOneUndoStep) {
     }
     EXPECT_EQ(Fresh.BufferBytes(Buffer), Case.Expected);
     EXPECT_EQ(ReadAll(Buffer), Case.Expected);
+    // The line index follows the edits made in place.
+    const auto LinesOf = [](const std::string& Bytes) { return static_cast<std::int32_t>(kyx::ota::host::SplitLines(Bytes).size()); };
+    EXPECT_EQ(Buffer->GetLinesInBuffer(), LinesOf(Case.Expected));
     const QStringList Failures = Fresh.TakeFailures();
     EXPECT_EQ(Failures.size(), Case.Refused ? 1 : 0) << Failures.join(QLatin1Char('\n')).toStdString();
     if (Case.Expected == Original) {
@@ -67,9 +77,11 @@ TEST_F(BufferTest, WriterTableComparesBytesAndMakesOneUndoStep) {
     EXPECT_EQ(Fresh.Journal(), QStringList({QStringLiteral("Editor Modified U.pas"), QStringLiteral("Module Modified U.pas")}));
     ASSERT_TRUE(Buffer->Undo());
     EXPECT_EQ(Fresh.BufferBytes(Buffer), Original);
+    EXPECT_EQ(Buffer->GetLinesInBuffer(), LinesOf(Original));
     EXPECT_FALSE(Buffer->Undo());
     ASSERT_TRUE(Buffer->Redo());
     EXPECT_EQ(Fresh.BufferBytes(Buffer), Case.Expected);
+    EXPECT_EQ(Buffer->GetLinesInBuffer(), LinesOf(Case.Expected));
     EXPECT_FALSE(Buffer->Redo());
   }
 }

@@ -444,7 +444,9 @@ bool TKyxHostWindow::Quit() {
   if (!SaveOrDiscardAll()) return false;
   FQuitting = true;
   UnloadAddin();
-  QCoreApplication::quit();
+  // Every unit is answered for: the program ends. QCoreApplication::quit() would first ask each
+  // top-level window to close and stay when one refuses (a window the add-in keeps open).
+  QCoreApplication::exit(0);
   return true;
 }
 

@@ -114,32 +114,34 @@ void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
   ++FGeneration;
 }
 
-THostBuffer::TStep THostBuffer::MakeStep(const std::string& NewBytes, TByteEdits Edits) const {
+THostBuffer::TStep THostBuffer::MakeStep(TByteEdits Edits, std::vector<std::string> Texts) const {
   TStep Item;
-  std::int32_t Delta = 0;
-  for (const TByteEdit& Edit : Edits) {
+  for (const TByteEdit& Edit : Edits)
     Item.Removed.push_back(FBytes.substr(static_cast<std::size_t>(Edit.Start), static_cast<std::size_t>(Edit.End - Edit.Start)));
-    Item.Inserted.push_back(NewBytes.substr(static_cast<std::size_t>(Edit.Start + Delta), static_cast<std::size_t>(Edit.Inserted)));
-    Delta += Edit.Inserted - (Edit.End - Edit.Start);
-  }
   Item.Edits = std::move(Edits);
+  Item.Inserted = std::move(Texts);
   return Item;
 }
 
-std::string THostBuffer::Apply(const TStep& Item, bool Backward) const {
-  // Forward the edits are in the positions of the bytes before the step; backward their
-  // inverse in those after it.
-  const TByteEdits Edits = Backward ? InverseEdits(Item.Edits) : Item.Edits;
-  const auto& Texts = Backward ? Item.Removed : Item.Inserted;
-  std::string Result;
-  std::size_t From = 0;
-  for (std::size_t I = 0; I < Edits.size(); ++I) {
-    Result.append(FBytes, From, static_cast<std::size_t>(Edits[I].Start) - From);
-    Result += Texts[I];
-    From = static_cast<std::size_t>(Edits[I].End);
+void THostBuffer::ReplaceBytes(const TByteEdits& Edits, const std::vector<std::string>& Texts) {
+  // From the last edit back: the positions of the earlier ones stay those of the old bytes, and
+  // the line index stays the index of the bytes as they are after each edit.
+  const auto InPlace = [&] {
+    for (std::size_t I = Edits.size(); I-- > 0;) {
+      const TByteEdit& Edit = Edits[I];
+      FBytes.replace(static_cast<std::size_t>(Edit.Start), static_cast<std::size_t>(Edit.End - Edit.Start), Texts[I]);
+      FLines.Update(FBytes, Edit.Start, Edit.End, static_cast<std::int32_t>(Texts[I].size()));
+    }
+  };
+  if (FView && FView->HasBookmarks()) {
+    const std::string Old = FBytes;
+    const std::vector<TLineSpan> OldLines = FLines.Spans(Old);
+    InPlace();
+    FView->FollowEdits(Old, OldLines, FBytes, FLines.Spans(FBytes), Edits);
+  } else {
+    InPlace();
   }
-  Result.append(FBytes, From, std::string::npos);
-  return Result;
+  ++FGeneration;
 }
 
 void THostBuffer::PlaceCursorAfter(THostCore& Core, const TByteEdits& Edits) {
@@ -264,20 +266,18 @@ class THostWriter final : public IOTAEditWriter {
   }
   void CopyTo(std::int32_t Pos) override {
     if (!Move("CopyTo", Pos) || !Current("CopyTo")) return;
-    FOutput.append(Original(), static_cast<std::size_t>(FPos), static_cast<std::size_t>(Pos - FPos));
     FPos = Pos;
   }
   void DeleteTo(std::int32_t Pos) override {
     if (Writable("DeleteTo") && Move("DeleteTo", Pos)) {
-      Edited(std::min(Pos, Size()), 0);
+      Edited(std::min(Pos, Size()), nullptr);
       FPos = std::min(Pos, Size());
       FChanged = true;
     }
   }
   void Insert(const char* Text) override {
     if (!Writable("Insert") || Text == nullptr) return;
-    FOutput += Text;
-    Edited(FPos, static_cast<std::int32_t>(std::strlen(Text)));
+    Edited(FPos, Text);
     FChanged = true;
   }
   std::int32_t CurrentPos() override { return FBuffer->Enter("CurrentPos") ? FPos : -1; }
@@ -294,12 +294,17 @@ class THostWriter final : public IOTAEditWriter {
     FStale = true;
     return false;
   }
-  // Records that the original bytes from the position up to End gave way to Inserted bytes;
-  // an edit right after the last one joins it.
-  void Edited(std::int32_t End, std::int32_t Inserted) {
-    if (FEdits.empty() || FEdits.back().End != FPos) FEdits.push_back({FPos, FPos, 0});
+  // Records that the original bytes from the position up to End gave way to Text (may be
+  // null); an edit right after the last one joins it. The buffer's bytes are not copied: the
+  // commit replaces the edited spans in place.
+  void Edited(std::int32_t End, const char* Text) {
+    if (FEdits.empty() || FEdits.back().End != FPos) {
+      FEdits.push_back({FPos, FPos, 0});
+      FTexts.emplace_back();
+    }
     FEdits.back().End = End;
-    FEdits.back().Inserted += Inserted;
+    if (Text != nullptr) FTexts.back() += Text;
+    FEdits.back().Inserted = static_cast<std::int32_t>(FTexts.back().size());
   }
 
   // Checks a forward move to Pos (clamped to the end); refuses a backward one.
@@ -325,18 +330,17 @@ class THostWriter final : public IOTAEditWriter {
       Core->Fail(QStringLiteral("a writer of %1 committed over a change made after its creation").arg(ShortName(FBuffer->Name())));
       return;
     }
-    FOutput.append(Original(), static_cast<std::size_t>(FPos), std::string::npos);
     Core->Count(QStringLiteral("writer commits"));
-    FBuffer->Change(*Core, std::move(FOutput), std::move(FEdits));
+    FBuffer->Replace(*Core, std::move(FEdits), std::move(FTexts));
   }
 
   std::shared_ptr<THostBuffer> FBuffer;
   std::uint64_t FGeneration;
   bool FStale = false;
-  std::string FOutput;
   std::int32_t FPos = 0;
   bool FChanged = false;
   TByteEdits FEdits;
+  std::vector<std::string> FTexts;  // the bytes each of FEdits inserts
 };
 
 }  // namespace

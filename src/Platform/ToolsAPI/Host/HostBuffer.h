@@ -130,17 +130,14 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   void RemoveView(THostCore& Core, const std::shared_ptr<THostView>& View);
   std::shared_ptr<THostCore> CoreOf() const { return FCore.lock(); }
 
-  // Replaces the bytes as one undo step and delivers Modified; nothing when they are the same.
-  // Edits: where the bytes changed (none given: the one span between what stayed at both ends).
-  void Change(THostCore& Core, std::string NewBytes, TByteEdits Edits = {}) {
-    if (Edits.empty()) {
-      if (NewBytes == FBytes) return;
-      Edits = DiffEdits(FBytes, NewBytes);
-    }
-    TStep Item = MakeStep(NewBytes, std::move(Edits));
+  // Replaces the bytes of Edits[I] by Texts[I] (Edits in order and apart) as one undo step and
+  // delivers Modified; nothing when they are the same. In place: the cost follows the edits'
+  // size, not the buffer's.
+  void Replace(THostCore& Core, TByteEdits Edits, std::vector<std::string> Texts) {
+    TStep Item = MakeStep(std::move(Edits), std::move(Texts));
     if (Item.Removed == Item.Inserted) return;
     FRedo.clear();
-    SetBytes(std::move(NewBytes), Item.Edits);
+    ReplaceBytes(Item.Edits, Item.Inserted);
     FUndo.push_back(std::move(Item));
     FDate = QDateTime::currentDateTime();
     Core.Count(QStringLiteral("undo steps"));
@@ -189,9 +186,8 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     std::vector<std::string> Removed;
     std::vector<std::string> Inserted;
   };
-  TStep MakeStep(const std::string& NewBytes, TByteEdits Edits) const;
-  // The bytes after a step forward (Removed gives way to Inserted) or backward.
-  std::string Apply(const TStep& Item, bool Backward) const;
+  // The step of Edits giving way to Texts, with the bytes they remove.
+  TStep MakeStep(TByteEdits Edits, std::vector<std::string> Texts) const;
 
   // The one edit between the bytes both ends of Old and New share.
   static TByteEdits DiffEdits(const std::string& Old, const std::string& New);
@@ -199,6 +195,9 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   static TByteEdits InverseEdits(const TByteEdits& Edits);
   // Takes the new bytes; the view's bookmarks follow the lines they were on.
   void SetBytes(std::string NewBytes, const TByteEdits& Edits);
+  // Replaces the bytes of each edit by its text in place; the line index and the view's
+  // bookmarks follow.
+  void ReplaceBytes(const TByteEdits& Edits, const std::vector<std::string>& Texts);
 
   bool Step(const char* Entry, std::vector<TStep>& From, std::vector<TStep>& To, bool Backward) {
     const auto Core = Enter(Entry);
@@ -207,7 +206,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     TStep Item = std::move(From.back());
     From.pop_back();
     const TByteEdits Edits = Backward ? InverseEdits(Item.Edits) : Item.Edits;
-    SetBytes(Apply(Item, Backward), Edits);
+    ReplaceBytes(Edits, Backward ? Item.Removed : Item.Inserted);
     PlaceCursorAfter(*Core, Edits);
     FDate = QDateTime::currentDateTime();
     To.push_back(std::move(Item));

@@ -18,15 +18,32 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
 namespace kyx::ota::host {
 
 namespace {
 
+// The pixels between the gutter and the text column.
+constexpr int TextMargin = 2;
+
 // The display cell (from 0) of each character index of Line (and one past its end): tabs
 // advance to the next tab stop, every other character (a surrogate pair as one) by the cells
 // its glyph needs in Metrics (at least one), so a wide character overlaps nothing.
+// The cells of the characters below U+0100 are measured once per font (shaping a glyph costs far
+// more than the rest of a line's layout); widgets live on the main thread alone.
 std::vector<std::int32_t> DisplayCells(const QString& Line, const TTabStops& Stops, const QFontMetrics& Metrics) {
+  static std::optional<QFontMetrics> KnownFor;
+  static std::array<std::int32_t, 256> Known{};  // 0: not measured yet
+  if (!KnownFor || !(*KnownFor == Metrics)) {
+    KnownFor.emplace(Metrics);
+    Known.fill(0);
+  }
   const int CellWidth = std::max(Metrics.horizontalAdvance(QLatin1Char('M')), 1);
+  const auto Measure = [&](qsizetype I, qsizetype Length) {
+    return std::max((Metrics.horizontalAdvance(Line.mid(I, Length)) + CellWidth - 1) / CellWidth, 1);
+  };
   std::vector<std::int32_t> Cells;
   Cells.reserve(static_cast<std::size_t>(Line.size()) + 1);
   std::int32_t Col = 1;
@@ -35,8 +52,13 @@ std::vector<std::int32_t> DisplayCells(const QString& Line, const TTabStops& Sto
     if (Line[I] == QLatin1Char('\t')) {
       Col = Stops.Next(Col);
     } else if (!Line[I].isLowSurrogate()) {
-      const qsizetype Length = Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1;
-      Col += std::max((Metrics.horizontalAdvance(Line.mid(I, Length)) + CellWidth - 1) / CellWidth, 1);
+      const char16_t Code = Line[I].unicode();
+      if (Code < Known.size()) {
+        if (Known[Code] == 0) Known[Code] = Measure(I, 1);
+        Col += Known[Code];
+      } else {
+        Col += Measure(I, Line[I].isHighSurrogate() && I + 1 < Line.size() ? 2 : 1);
+      }
     }
   }
   Cells.push_back(Col - 1);
@@ -189,7 +211,7 @@ void THostEditControl::MakeTop() {
 int THostEditControl::LineHeight() const { return std::max(QFontMetrics(font()).height(), 1); }
 int THostEditControl::CellWidth() const { return std::max(QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')), 1); }
 std::int32_t THostEditControl::Rows() const { return std::max(viewport()->height() / LineHeight(), 1); }
-std::int32_t THostEditControl::Columns() const { return std::max((viewport()->width() - 2) / CellWidth(), 1); }
+std::int32_t THostEditControl::Columns() const { return std::max((viewport()->width() - TextMargin) / CellWidth(), 1); }
 
 void THostEditControl::SetViewSizeFollows(bool Value) {
   FFollows = Value;
@@ -276,7 +298,7 @@ QPoint THostEditControl::PointOf(const TOTAEditPos& Pos) const {
     const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
     Cell = CellOfEdit(Bytes, Pos.Col, Core->TabStops, DisplayCells(Line, Core->TabStops, QFontMetrics(font())));
   }
-  return {(Cell - (Top.Col - 1)) * CellWidth() + 2 + CellWidth() / 2, (Pos.Line - Top.Line) * LineHeight() + LineHeight() / 2};
+  return {(Cell - (Top.Col - 1)) * CellWidth() + TextMargin + CellWidth() / 2, (Pos.Line - Top.Line) * LineHeight() + LineHeight() / 2};
 }
 
 TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
@@ -292,7 +314,7 @@ TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
   const QString Line = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
   const auto Cells = DisplayCells(Line, Core->TabStops, QFontMetrics(font()));
   // The nearest boundary between cells.
-  const double At = std::max(static_cast<double>(Point.x() - 2) / CellWidth() + (Top.Col - 1), 0.0);
+  const double At = std::max(static_cast<double>(Point.x() - TextMargin) / CellWidth() + (Top.Col - 1), 0.0);
   std::int32_t Index = 0;
   if (At >= Cells.back()) {
     Index = static_cast<std::int32_t>(Line.size()) + static_cast<std::int32_t>(At - Cells.back() + 0.5);
@@ -343,7 +365,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   Painter.setFont(font());
   const int CellWidth = this->CellWidth();
   const int LineHeight = this->LineHeight();
-  const int Left = 2 - (Top.Col - 1) * CellWidth;
+  const int Left = TextMargin - (Top.Col - 1) * CellWidth;
   const std::int32_t Lines = Buffer->LineCount();
   // The block, in edit positions, when it is shown and valid.
   const TOTAEditPos BlockStart = View->FBlockStart;
@@ -371,7 +393,10 @@ void THostEditControl::paintEvent(QPaintEvent*) {
         if (LineNo == BlockStart.Line) From = CellOfEdit(Bytes, BlockStart.Col, Core->TabStops, Cells);
         if (LineNo == BlockEnd.Line) To = CellOfEdit(Bytes, BlockEnd.Col, Core->TabStops, Cells);
       }
-      if (To > From) Painter.fillRect(Left + From * CellWidth, Y, (To - From) * CellWidth, LineHeight, Highlight);
+      // From the text column on, also where the line's start is scrolled away.
+      const int FromX = std::max(Left + From * CellWidth, TextMargin);
+      const int ToX = Left + To * CellWidth;
+      if (ToX > FromX) Painter.fillRect(FromX, Y, ToX - FromX, LineHeight, Highlight);
     }
     // Only the characters within the viewport's width are drawn.
     const std::int32_t FirstCell = Top.Col - 1;

@@ -121,6 +121,48 @@ TOTAEditPos Right(const THostCore& Core, const THostBuffer& Buffer, const TOTAEd
   return {ColumnOf(Core, Line, Index), Cursor.Line};
 }
 
+// What a word move tells apart: blanks, word characters (letters, digits, "_") and the others.
+enum class TCharKind { Blank, Word, Other };
+TCharKind KindOf(QChar C) {
+  if (C == QLatin1Char(' ') || C == QLatin1Char('\t')) return TCharKind::Blank;
+  if (C.isLetterOrNumber() || C == QLatin1Char('_') || C.isSurrogate()) return TCharKind::Word;
+  return TCharKind::Other;
+}
+
+// Ctrl+Right: past the run of word (or other) characters at the cursor and the blanks after it;
+// from a line's end (or past it) to the first non-blank of the next line.
+TOTAEditPos WordRight(const THostCore& Core, const THostBuffer& Buffer, const TOTAEditPos& Cursor) {
+  const TKeyLine Line = KeyLine(Core, Buffer, Cursor.Line);
+  if (Cursor.Col >= Line.EndCol) {
+    if (Cursor.Line >= Buffer.LineCount()) return Cursor;
+    const TKeyLine Next = KeyLine(Core, Buffer, Cursor.Line + 1);
+    std::int32_t Index = 0;
+    while (Index < Next.Units && KindOf(Next.Text[Index]) == TCharKind::Blank) ++Index;
+    return {ColumnOf(Core, Next, Index), Cursor.Line + 1};
+  }
+  std::int32_t Index = ColumnToCharIndex(Line.Bytes, Cursor.Col, Core.TabStops);
+  const TCharKind Kind = KindOf(Line.Text[Index]);
+  if (Kind != TCharKind::Blank)
+    while (Index < Line.Units && KindOf(Line.Text[Index]) == Kind) ++Index;
+  while (Index < Line.Units && KindOf(Line.Text[Index]) == TCharKind::Blank) ++Index;
+  return {ColumnOf(Core, Line, Index), Cursor.Line};
+}
+
+// Ctrl+Left: back over blanks, then to the start of the run of word (or other) characters
+// before them; from column 1 to the end of the line above, from past a line's end to its end.
+TOTAEditPos WordLeft(const THostCore& Core, const THostBuffer& Buffer, const TOTAEditPos& Cursor) {
+  if (Cursor.Col <= 1) return Left(Core, Buffer, Cursor);
+  const TKeyLine Line = KeyLine(Core, Buffer, Cursor.Line);
+  if (Cursor.Col > Line.EndCol) return {Line.EndCol, Cursor.Line};
+  std::int32_t Index = ColumnToCharIndex(Line.Bytes, Cursor.Col, Core.TabStops);
+  while (Index > 0 && KindOf(Line.Text[Index - 1]) == TCharKind::Blank) --Index;
+  if (Index > 0) {
+    const TCharKind Kind = KindOf(Line.Text[Index - 1]);
+    while (Index > 0 && KindOf(Line.Text[Index - 1]) == Kind) --Index;
+  }
+  return {ColumnOf(Core, Line, Index), Cursor.Line};
+}
+
 // The edit column of the first non-blank character of Line (its end for a blank line).
 std::int32_t FirstNonBlank(const THostCore& Core, const TKeyLine& Line) {
   std::int32_t Index = 0;
@@ -144,7 +186,7 @@ bool IsMove(int Key) {
   switch (Key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Ctrl(Qt::Key_Home): case Ctrl(Qt::Key_End):
+    case Ctrl(Qt::Key_Home): case Ctrl(Qt::Key_End): case Ctrl(Qt::Key_Left): case Ctrl(Qt::Key_Right):
       return true;
     default:
       return false;
@@ -246,6 +288,8 @@ bool RunEditorKey(THostCore& Core, THostBuffer& Buffer, TOTAShortCut Key) {
         View.SetTopPos({Top.Col, std::clamp(Top.Line + Delta, 1, std::max(Buffer.LineCount() - Rows, 1))});
         break;
       }
+      case Ctrl(Qt::Key_Left): To = WordLeft(Core, Buffer, Cursor); break;
+      case Ctrl(Qt::Key_Right): To = WordRight(Core, Buffer, Cursor); break;
       case Ctrl(Qt::Key_Home): To = {1, 1}; break;
       case Ctrl(Qt::Key_End): To = {KeyLine(Core, Buffer, Buffer.LineCount()).EndCol, Buffer.LineCount()}; break;
       default: break;

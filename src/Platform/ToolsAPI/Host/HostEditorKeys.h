@@ -1,7 +1,8 @@
 // The edit control's own keys: what a key that no binding handled does in the top buffer.
 //
 // Decisions of this host:
-// - Arrows, Home/End, Page Up/Down and Ctrl+Home/End move the cursor; with Shift they extend the
+// - Arrows, Home/End, Page Up/Down, Ctrl+Home/End and Ctrl+Left/Right (word by word: a run of
+//   letters, digits and "_", or of other non-blank characters, is a word) move the cursor; with Shift they extend the
 //   block (a non-inclusive stream from where the cursor was), without it they drop the block. The
 //   cursor may stand past a line's end (Right goes on past it; Left at column 1 goes to the end of
 //   the line above); Home goes to the line's first non-blank character, then to column 1.

@@ -365,17 +365,15 @@ bool THostBlock::Delete() {
   if (!Buffer || !Buffer->Writable(*Core, "Delete")) return false;
   const TRanges Ranges = BlockRanges(FView, *Buffer, Core->TabStops);
   if (Ranges.empty()) return false;
-  std::string NewBytes = Buffer->Bytes();
   TByteEdits Edits;
-  for (auto Range = Ranges.rbegin(); Range != Ranges.rend(); ++Range)
-    NewBytes.erase(static_cast<std::size_t>(Range->first), static_cast<std::size_t>(Range->second - Range->first));
   for (const auto& [First, Second] : Ranges)
     if (Second > First) Edits.push_back({First, Second, 0});
   // The cursor goes to the block's start; no block is left.
   FView.Cursor() = FView.FBlockStyle == btLine ? TOTAEditPos{1, FView.FBlockStart.Line} : FView.FBlockStart;
   FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
   FView.FBlockVisible = false;
-  Buffer->Change(*Core, std::move(NewBytes), std::move(Edits));
+  const std::size_t Count = Edits.size();
+  Buffer->Replace(*Core, std::move(Edits), std::vector<std::string>(Count));
   return true;
 }
 
