@@ -13,6 +13,9 @@
 #include "World/Kyx.Messaging.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace kyx {
 
@@ -476,40 +479,81 @@ void TDisplayCache::Sort() {
 
 void TDisplayCache::RemoveAccessMembers() {
   if (FAccessMembers.Count() != 0) BrokenInvariant(QStringLiteral("access rows are still parked from an earlier sort"));
+  // How many rows show each item; a parked row no longer counts.
+  std::unordered_map<const TCodeItem*, int> shown;
+  shown.reserve(size_t(Count()));
+  for (int i = 0; i < Count(); ++i) ++shown[Rows(i)->Item];
+  // Parked from the last row up; the rows that stay are moved together by exchanges in their
+  // order, and the parked ones then taken off the end.
+  int kept = Count();
   for (int i = Count() - 1; i >= 0; --i) {
     TCacheItem* row = Rows(i);
     TPropertyItem* property = PropertyOf(row->Item);
     if (!property) continue;
     row->Nested = true;
-    int propertyIndex;
-    if (FindItem(property, propertyIndex)) {
-      Remove(i);
+    if (const auto found = shown.find(property); found != shown.end() && found->second > 0) {
+      --shown[row->Item];
       FAccessMembers.Add(row);
+      --kept;
     }
   }
+  if (kept == Count()) return;
+  std::unordered_set<const TCacheItem*> parked;
+  parked.reserve(size_t(FAccessMembers.Count()));
+  for (int k = 0; k < FAccessMembers.Count(); ++k) parked.insert(static_cast<const TCacheItem*>(FAccessMembers.Get(k)));
+  int target = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (parked.count(Rows(i)) != 0) continue;
+    if (i != target) Exchange(i, target);
+    ++target;
+  }
+  while (Count() > kept) Remove(Count() - 1);
 }
 
 void TDisplayCache::InsertAccessMembers() {
   if (FAccessMembers.Count() == 0) return;
-  for (int i = Count() - 1; i >= 0 && FAccessMembers.Count() > 0; --i) {
+  // The parked rows of each property, in parking order.
+  std::unordered_map<const TCodeItem*, std::vector<TCacheItem*>> byProperty;
+  for (int k = 0; k < FAccessMembers.Count(); ++k) {
+    auto* parked = static_cast<TCacheItem*>(FAccessMembers.Get(k));
+    byProperty[PropertyOf(parked->Item)].push_back(parked);
+  }
+  // The rows in their final order: each property row followed by its sorted access rows. A
+  // property shown twice takes them after its last row.
+  std::vector<TCacheItem*> order;
+  order.reserve(size_t(Count() + FAccessMembers.Count()));
+  std::vector<std::vector<TCacheItem*>> groups(static_cast<size_t>(Count()));
+  int placed = 0;
+  for (int i = Count() - 1; i >= 0 && placed < FAccessMembers.Count(); --i) {
     const TCodeItem* property = Rows(i)->Item;
     if (!dynamic_cast<const TPropertyItem*>(property)) continue;
+    const auto found = byProperty.find(property);
+    if (found == byProperty.end()) continue;
     TList group;
-    for (int k = 0; k < FAccessMembers.Count();) {
-      auto* parked = static_cast<TCacheItem*>(FAccessMembers.Get(k));
-      if (PropertyOf(parked->Item) == property) {
-        group.Add(parked);
-        FAccessMembers.Delete(k);
-      } else {
-        ++k;
-      }
-    }
+    for (TCacheItem* row : found->second) group.Add(row);
+    byProperty.erase(found);
     if (group.Count() >= 2)
       group.Sort([](void* Row1, void* Row2) {
         return CacheAccessMemberSort(static_cast<const TCacheItem*>(Row1), static_cast<const TCacheItem*>(Row2));
       });
-    for (int k = 0; k < group.Count(); ++k) PlaceRow(i + 1 + k, static_cast<TCacheItem*>(group.Get(k)));
+    for (int k = 0; k < group.Count(); ++k) groups[size_t(i)].push_back(static_cast<TCacheItem*>(group.Get(k)));
+    placed += group.Count();
   }
+  for (int i = 0; i < Count(); ++i) {
+    order.push_back(Rows(i));
+    for (TCacheItem* row : groups[size_t(i)]) order.push_back(row);
+  }
+  std::unordered_set<const TCacheItem*> grouped;
+  for (int i = 0; i < Count(); ++i) grouped.insert(groups[size_t(i)].begin(), groups[size_t(i)].end());
+  // The grouped rows are added (taken out of the parking one by one, so a row is either parked
+  // or held, never both), then brought into place by exchanges.
+  for (int k = FAccessMembers.Count() - 1; k >= 0; --k) {
+    auto* row = static_cast<TCacheItem*>(FAccessMembers.Get(k));
+    if (grouped.count(row) == 0) continue;
+    FAccessMembers.Delete(k);
+    Add(row);
+  }
+  ArrangeRows(order);
   if (FAccessMembers.Count() > 0) {
     BrokenInvariant(QStringLiteral("access rows left parked after a sort"));
     // Taken out one by one, so a row is either parked or placed, never both.
@@ -518,6 +562,20 @@ void TDisplayCache::InsertAccessMembers() {
       FAccessMembers.Delete(0);
       PlaceRow(Count(), row);
     }
+  }
+}
+
+void TDisplayCache::ArrangeRows(const std::vector<TCacheItem*>& Order) {
+  std::unordered_map<const TCacheItem*, int> position;
+  position.reserve(Order.size());
+  for (int i = 0; i < Count(); ++i) position[Rows(i)] = i;
+  for (int i = 0; i < int(Order.size()) && i < Count(); ++i) {
+    TCacheItem* current = Rows(i);
+    if (current == Order[size_t(i)]) continue;
+    const int from = position.at(Order[size_t(i)]);
+    Exchange(i, from);
+    position[Order[size_t(i)]] = i;
+    position[current] = from;
   }
 }
 

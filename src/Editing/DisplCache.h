@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kyx {
 
@@ -186,6 +187,8 @@ private:
   void InsertAccessMembers();
   // Puts a row that is in no list at Index, also in a sorted cache.
   void PlaceRow(int Index, TCacheItem* Row);
+  // Brings the rows into Order by exchanges (Order holds every row once).
+  void ArrangeRows(const std::vector<TCacheItem*>& Order);
 
   // Access-member rows taken out during a sort; not owned while parked.
   TList FAccessMembers;

@@ -248,14 +248,51 @@ void TClassItem::CollectMethodImplementations(TCodeItemList& List) const {
   }
 }
 
+namespace {
+
+// Keeps a class's child name map for the lifetime of one accessor analysis of its properties.
+class TChildNamesScope {
+public:
+  TChildNamesScope(const TClassItem* Class, const std::unordered_map<QString, int>*& Slot) : FSlot(Slot) {
+    if (FSlot || Class->ChildCount() == 0) return;  // nested analysis: the outer map serves
+    const TSourceLanguage* language = Class->Language();
+    FNames.reserve(size_t(Class->ChildCount()));
+    for (int i = 0; i < Class->ChildCount(); ++i) FNames.try_emplace(LanguageNameKey(language, Class->Children(i)->NamePath()), i);
+    FSlot = &FNames;
+    FOwner = true;
+  }
+  ~TChildNamesScope() {
+    if (FOwner) FSlot = nullptr;
+  }
+  TChildNamesScope(const TChildNamesScope&) = delete;
+  TChildNamesScope& operator=(const TChildNamesScope&) = delete;
+
+private:
+  const std::unordered_map<QString, int>*& FSlot;
+  std::unordered_map<QString, int> FNames;
+  bool FOwner = false;
+};
+
+}  // namespace
+
 void TClassItem::AnalyzePropLinks() {
+  const TChildNamesScope names(this, FChildNames);
   for (int i = 0; i < ChildCount(); ++i)
     if (auto* property = dynamic_cast<TPropertyItem*>(Children(i))) property->Links()->Analyze();
 }
 
 void TClassItem::AssurePropLinksAnalyzed() {
+  const TChildNamesScope names(this, FChildNames);
   for (int i = 0; i < ChildCount(); ++i)
     if (auto* property = dynamic_cast<TPropertyItem*>(Children(i))) property->Links()->AssureAnalyzed();
+}
+
+bool TClassItem::FindAccessorChild(const QString& AName, int& Index) const {
+  if (!FChildNames) return FindChildOnName(AName, Index);
+  const auto found = FChildNames->find(LanguageNameKey(Language(), AName));
+  if (found == FChildNames->end()) return false;
+  Index = found->second;
+  return true;
 }
 
 // --- names -----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
 
 namespace kyx {
 
@@ -155,6 +156,9 @@ public:
   void AnalyzePropLinks();
   // The same, only for links not analysed yet.
   void AssurePropLinksAnalyzed();
+  // FindChildOnName; while the two calls above run, by a map of the children's name keys
+  // instead of a scan over the children.
+  bool FindAccessorChild(const QString& AName, int& Index) const;
 
   // --- names ---
   // The type-name prefix of the preferences: interface, record or class prefix.
@@ -168,6 +172,8 @@ public:
 private:
   QString FAdditionalAncestors;
   QString FAncestor;
+  // The first child of each name key while the property links are analysed, else nil.
+  const std::unordered_map<QString, int>* FChildNames = nullptr;
   TClassKind FClassKind = clClass;
   TClassDirectives FDirectives;
   bool FForwardDecl = false;

@@ -10,7 +10,7 @@ namespace {
 // The member child of Class named Name (the first child of that name), or nil.
 TMemberItem* MemberNamed(const TClassItem* Class, const QString& Name) {
   int index;
-  if (!Class->FindChildOnName(Name, index)) return nullptr;
+  if (!Class->FindAccessorChild(Name, index)) return nullptr;
   return dynamic_cast<TMemberItem*>(Class->Children(index));
 }
 

@@ -405,4 +405,12 @@ void FinalizeSourceLanguages() {
   FreeCodeItemModel();
 }
 
+QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name) {
+  if (Language && Language->CaseSensitive()) return Name;
+  QString key = Name;
+  for (QChar& c : key)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  return key;
+}
+
 }  // namespace kyx

@@ -287,4 +287,9 @@ extern TSourceLanguage* DefaultLanguage;
 void InitializeSourceLanguages();
 void FinalizeSourceLanguages();
 
+// A key under which names equal by Language's name comparison are equal: the name itself for
+// a case-sensitive language, else the name with the letters A to Z lowered (also without a
+// language).
+QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name);
+
 }  // namespace kyx

@@ -174,14 +174,6 @@ QString ReducedAncestorName(const TClassItem* C) {
   return language->IdentValidator()->ExtractRefTypeName(C->Ancestor(), true);
 }
 
-QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name) {
-  if (Language && Language->CaseSensitive()) return Name;
-  QString key = Name;
-  for (QChar& c : key)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
-  return key;
-}
-
 int MessageTypeImage(TSourceMessageType Type) {
   switch (Type) {
     case smtError:

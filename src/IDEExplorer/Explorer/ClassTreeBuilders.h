@@ -15,6 +15,7 @@
 
 #include "Common/KvEngineDefs.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
+#include "Engine/SourceLanguages.h"
 #include "OptionsModel/JarnexOpts.h"
 
 #include <QString>
@@ -197,9 +198,6 @@ QString ParsingHintsCaption();
 // The ancestor name of C reduced to a reference type name by its language's identifier
 // validator (generic arguments and qualifiers removed); empty without an ancestor.
 QString ReducedAncestorName(const TClassItem* C);
-// A key under which names equal by Language's name comparison are equal: the name itself for
-// a case-sensitive language, else the name with the letters A to Z lowered.
-QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name);
 
 // The image of messages of a type: error 117, warning 118, information 119.
 int MessageTypeImage(TSourceMessageType Type);
