@@ -77,7 +77,9 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   KyxLibraryStartUp(ideBDS23);
   // Each dialog of the entity editors and the wizards adds its row here when it registers.
   const std::map<int, QString> expected = {
+      {25, QStringLiteral("TResClauseEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
+      {903, QStringLiteral("TPastePrototypeEditor")},
   };
   EXPECT_EQ(RegisteredEditors(), expected);
   EXPECT_TRUE(EditorFormRegistryStarted());

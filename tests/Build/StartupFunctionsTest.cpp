@@ -212,6 +212,7 @@ const std::vector<TUncalled>& Uncalled() {
       {"InitLocalVarData", nullptr, "fills a record for its caller"},
       {"InitResStrScopeData", nullptr, "fills a record for its caller"},
       {"InitSurroundTemplateData", nullptr, "fills a record for its caller"},
+      {"InitCreationalWizardCombos", nullptr, "fills the creational wizard's choice lists for its dialog"},
       {"InitializeKyxAction", nullptr, "sets up one action while the actions are made"},
       {"InitializeKyxActionDef", nullptr, "sets up one action while the actions are made"},
       {"InitGlobalDelegates", nullptr, "writes the default delegates file when loading finds none"},

@@ -133,11 +133,12 @@ void THostBuffer::ReplaceBytes(const TByteEdits& Edits, const std::vector<std::s
       FLines.Update(FBytes, Edit.Start, Edit.End, static_cast<std::int32_t>(Texts[I].size()));
     }
   };
-  if (FView && FView->HasBookmarks()) {
+  if (std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); })) {
     const std::string Old = FBytes;
     const std::vector<TLineSpan> OldLines = FLines.Spans(Old);
     InPlace();
-    FView->FollowEdits(Old, OldLines, FBytes, FLines.Spans(FBytes), Edits);
+    const std::vector<TLineSpan> NewLines = FLines.Spans(FBytes);
+    for (const auto& Each : FViews) Each->FollowEdits(Old, OldLines, FBytes, NewLines, Edits);
   } else {
     InPlace();
   }
