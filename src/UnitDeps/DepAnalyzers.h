@@ -18,7 +18,6 @@
 #include "World/Dictionaries.h"
 #include "World/Kyx.Messaging.h"
 #include "World/Kyx.StringList.Helper.h"
-#include "UnitDeps/UnitNameMaps.h"
 
 #include <QString>
 #include <cstdint>

@@ -94,10 +94,13 @@ TByteEdits THostBuffer::InverseEdits(const TByteEdits& Edits) {
   return Inverse;
 }
 
+bool THostBuffer::AnyViewBookmarked() const {
+  return std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); });
+}
+
 void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
   const std::string_view New(NewBytes);
-  const bool Bookmarked = std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); });
-  if (Bookmarked) {
+  if (AnyViewBookmarked()) {
     TLineIndex NewLines = FLines;
     if (Edits.size() == 1) NewLines.Update(New, Edits.front().Start, Edits.front().End, Edits.front().Inserted);
     else NewLines.Rebuild(New);
@@ -133,7 +136,7 @@ void THostBuffer::ReplaceBytes(const TByteEdits& Edits, const std::vector<std::s
       FLines.Update(FBytes, Edit.Start, Edit.End, static_cast<std::int32_t>(Texts[I].size()));
     }
   };
-  if (std::any_of(FViews.begin(), FViews.end(), [](const auto& Each) { return Each->HasBookmarks(); })) {
+  if (AnyViewBookmarked()) {
     const std::string Old = FBytes;
     const std::vector<TLineSpan> OldLines = FLines.Spans(Old);
     InPlace();

@@ -193,9 +193,11 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   static TByteEdits DiffEdits(const std::string& Old, const std::string& New);
   // The edits that take the bytes after Edits back to those before.
   static TByteEdits InverseEdits(const TByteEdits& Edits);
-  // Takes the new bytes; the view's bookmarks follow the lines they were on.
+  // True when a view has bookmarks, which then must follow an edit's lines.
+  bool AnyViewBookmarked() const;
+  // Takes the new bytes; the views' bookmarks follow the lines they were on.
   void SetBytes(std::string NewBytes, const TByteEdits& Edits);
-  // Replaces the bytes of each edit by its text in place; the line index and the view's
+  // Replaces the bytes of each edit by its text in place; the line index and the views'
   // bookmarks follow.
   void ReplaceBytes(const TByteEdits& Edits, const std::vector<std::string>& Texts);
 
