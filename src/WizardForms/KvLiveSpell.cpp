@@ -338,8 +338,10 @@ IKvSpellEngine& TKvLiveSpell::Engine() {
     const QString aff = MainDictionaryFile();
     if (!aff.isEmpty()) FEngine = SpellEngineFactory()(aff, aff.left(aff.size() - 4) + QStringLiteral(".dic"));
     if (!FEngine) FEngine = std::make_shared<TWordListSpellEngine>(QStringList());
-    if (!aff.isEmpty())
+    if (!aff.isEmpty()) {
       for (const QString& word : CustomWords()) FEngine->AddToCustom(word);
+      for (const QString& word : std::as_const(FIgnored)) FEngine->Ignore(word);
+    }
   }
   return *FEngine;
 }
@@ -378,7 +380,8 @@ void TKvLiveSpell::AddToCustomDictionary(const QString& Word) {
     QStringList words = CustomWords();
     if (!words.contains(Word)) {
       words.append(Word);
-      WriteSpellWordList(FCustomDictionaryFile, words);
+      if (!WriteSpellWordList(FCustomDictionaryFile, words))
+        TErrorDialogMessage::Execute(nullptr, QStringLiteral("Cannot write the custom dictionary %1").arg(FCustomDictionaryFile));
     }
   }
   RecheckControls();
@@ -386,12 +389,14 @@ void TKvLiveSpell::AddToCustomDictionary(const QString& Word) {
 
 void TKvLiveSpell::IgnoreAll(const QString& Word) {
   if (Word.isEmpty()) return;
+  if (!FIgnored.contains(Word)) FIgnored.append(Word);
   Engine().Ignore(Word);
   RecheckControls();
 }
 
 void TKvLiveSpell::SetCustomWords(const QStringList& Words) {
-  if (!FCustomDictionaryFile.isEmpty()) WriteSpellWordList(FCustomDictionaryFile, Words);
+  if (!FCustomDictionaryFile.isEmpty() && !WriteSpellWordList(FCustomDictionaryFile, Words))
+    TErrorDialogMessage::Execute(nullptr, QStringLiteral("Cannot write the custom dictionary %1").arg(FCustomDictionaryFile));
   // A word taken out is known to no engine made before: start with a new one.
   ResetEngine();
   RecheckControls();

@@ -189,6 +189,8 @@ private:
   mutable std::optional<QString> FMainDictionaryFile;
   TKvSpellEnginePtr FEngine;
   QStringList FLearned;
+  // The words ignored in this session (a new engine hears of them again).
+  QStringList FIgnored;
 
   // A registered control with its highlighter and the viewport its menu is watched on.
   struct TLiveControl {

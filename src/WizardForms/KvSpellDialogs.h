@@ -7,6 +7,7 @@
 #include "WizardForms/KvLiveSpell.h"
 #include "WizardForms/WizardDialogs.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -115,6 +115,20 @@ TEST_P(SpellWordCheck, LearnedSuggestionsComeFirst) {
 INSTANTIATE_TEST_SUITE_P(Engines, SpellWordCheck, ::testing::Values(ekHunspell, ekWordList),
                          [](const auto& Info) { return std::string(SpellEngineKindName(Info.param)); });
 
+TEST_F(SpellCheckerTest, ACustomDictionaryThatCannotBeWrittenIsReported) {
+  Checker = TKvCustomSpellChecker::Create<TKvCustomSpellChecker>();
+  TempDir dir;
+  // A file stands where the dictionary's folder should be.
+  const QString blocker = dir.Write(QStringLiteral("blocker"), "x");
+  Spell().SetCustomDictionaryFile(blocker + QStringLiteral("/custom_sp.adu"));
+  TMessageRecorder<TErrorDialogMessage> errors;
+  Spell().AddToCustomDictionary(QStringLiteral("Kyx"));
+  EXPECT_EQ(errors.Texts(),
+            QStringList{QStringLiteral("Cannot write the custom dictionary %1/custom_sp.adu").arg(blocker)});
+  // The word is still accepted for this session.
+  EXPECT_TRUE(Spell().IsWordAccepted(QStringLiteral("Kyx")));
+}
+
 // --- the instance, the class operations and the observers ---------------------------------------------
 
 bool AnyDialogShown() {
