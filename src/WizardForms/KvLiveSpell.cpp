@@ -510,6 +510,8 @@ bool TKvLiveSpell::eventFilter(QObject* Watched, QEvent* Event) {
 
 // --- checks -----------------------------------------------------------------------------------------
 
+TKvSpellCheckDialog* TKvLiveSpell::CheckDialog() const { return FDialog; }
+
 void TKvLiveSpell::StartSequence() {
   if (FRunDepth++ > 0) return;
   FCancelled = false;
@@ -528,6 +530,9 @@ void TKvLiveSpell::EndRun() {
   if (FDialog) {
     FHasLastDialogPos = true;
     FLastDialogPos = FDialog->pos();
+    // The retired dialog goes later: its end must not reach a check that runs by then.
+    disconnect(FDialog, nullptr, this, nullptr);
+    FDialog->OnAction = {};
     FDialog->hide();
     FDialog->deleteLater();
     FDialog = nullptr;
@@ -559,11 +564,10 @@ void TKvLiveSpell::CheckControl(QWidget* Control) {
   try {
     RunCheck(Control);
   } catch (...) {
+    // A failed check ends its run without the end message.
     --FCheckDepth;
-    if (alone) {
-      FCancelled = true;
-      StopSequence();
-    }
+    FCancelled = true;
+    if (alone) StopSequence();
     throw;
   }
   --FCheckDepth;
@@ -608,6 +612,9 @@ void TKvLiveSpell::PlaceDialog(QWidget* Control, TSpellWordRange Range) {
 
 void TKvLiveSpell::RunCheck(QWidget* Control) {
   QPointer<QWidget> control(Control);
+  // A control destroyed while the check waits ends the check.
+  const QMetaObject::Connection gone =
+      connect(Control, &QObject::destroyed, this, [this] { DialogAction(caCancel); });
   const int startPos = ControlCursorPos(Control);
   QList<TChange> changes;
   bool begun = false;
@@ -638,9 +645,12 @@ void TKvLiveSpell::RunCheck(QWidget* Control) {
       if (!control) break;
     }
     if (!FDialog) {
-      FDialog = TBaseForm::Create<TKvSpellCheckDialog>(QApplication::activeWindow());
+      // The dialog belongs to the checked control's window; should it go while the check waits,
+      // the check ends as by Cancel.
+      FDialog = TBaseForm::Create<TKvSpellCheckDialog>(control->window());
       FDialog->setAttribute(Qt::WA_DeleteOnClose, false);
       FDialog->OnAction = [this](TSpellCheckAction Action) { DialogAction(Action); };
+      connect(FDialog, &QObject::destroyed, this, [this] { DialogAction(caCancel); });
     }
     qsizetype lineStart = 0;
     const QString line = ControlLine(control, found.Start, lineStart);
@@ -654,7 +664,10 @@ void TKvLiveSpell::RunCheck(QWidget* Control) {
     }
     FDialog->raise();
     const TSpellCheckAction action = WaitForUser();
-    if (!control) break;
+    if (!control) {
+      FCancelled = true;
+      break;
+    }
     const QString changeTo = FDialog ? FDialog->ChangeTo() : QString();
     switch (action) {
       case caIgnore:
@@ -698,6 +711,7 @@ void TKvLiveSpell::RunCheck(QWidget* Control) {
         break;
     }
   }
+  disconnect(gone);
   if (control) SetControlCursorPos(control, startPos);
 }
 

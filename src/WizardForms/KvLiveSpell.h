@@ -146,7 +146,7 @@ public:
   // Whether a check waits in its dialog for the user's next command.
   bool IsWaitingForUser() const { return FWait != nullptr && FAction == caNone; }
   // The check dialog while it exists; nullptr otherwise.
-  TKvSpellCheckDialog* CheckDialog() const { return FDialog; }
+  TKvSpellCheckDialog* CheckDialog() const;
   // Shows the options dialog (modal); True when it was closed with OK.
   bool ShowOptionsDialog(QWidget* Parent = nullptr);
 

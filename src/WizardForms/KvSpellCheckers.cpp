@@ -91,7 +91,11 @@ void TKvCustomSpellChecker::ShowSpellingOptions() {
 void TKvCustomSpellChecker::CheckRichEdit(QTextEdit* RichEdit) { CheckWinControl(RichEdit); }
 
 void TKvCustomSpellChecker::CheckWinControl(QWidget* Control) {
-  if (!IsSpellingAvailable()) SpellingUnavailableError();
+  if (!IsSpellingAvailable()) {
+    // The run this check belongs to ends without its end message.
+    FSpellChecker->Cancel();
+    SpellingUnavailableError();
+  }
   FSpellChecker->CheckControl(Control);
 }
 

@@ -160,6 +160,7 @@ TKvSpellOptionsDialog::TKvSpellOptionsDialog(TKvSpellOptions Options, const QStr
   auto* customGroup = new QGroupBox(QStringLiteral("Custom dictionary"), this);
   FNewWordEdit = new QLineEdit(customGroup);
   FNewWordEdit->setObjectName(QStringLiteral("NewWordEdit"));
+  FNewWordEdit->setPlaceholderText(QStringLiteral("Word to add"));
   FAddWordBtn = new QPushButton(QStringLiteral("&Add"), customGroup);
   FAddWordBtn->setObjectName(QStringLiteral("AddWordBtn"));
   FAddWordBtn->setAutoDefault(false);

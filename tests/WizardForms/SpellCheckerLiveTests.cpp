@@ -316,6 +316,7 @@ TEST_F(SpellLiveTest, ACancelEndsTheWholeRunWithoutTheEndMessage) {
   TDocPage page(QStringLiteral("Helo fox"), QStringLiteral("quik"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.Window));
   TMessageRecorder<TInfoDialogMessage> infos;
+  SCOPED_TRACE("cancel in a sequence");
   DriveCheck(
       [&] {
         Checker->StartSequenceCheck();
@@ -328,14 +329,24 @@ TEST_F(SpellLiveTest, ACancelEndsTheWholeRunWithoutTheEndMessage) {
   EXPECT_EQ(page.OneLiner->text(), QStringLiteral("Helo fox"));
   EXPECT_EQ(Spell().CheckDialog(), nullptr);
   // Stopping the check from outside is a cancel too; a check alone is a run of its own.
+  SCOPED_TRACE("stopped");
   DriveCheck([&] { Checker->CheckRichEdit(page.Memo); },
              {[&](TKvSpellCheckDialog*) { TKvCustomSpellChecker::StopSpellCheck(); }});
   EXPECT_TRUE(infos.Texts().isEmpty());
   // Closing the dialog's window cancels as well.
+  SCOPED_TRACE("closed");
   DriveCheck([&] { Checker->CheckRichEdit(page.Memo); }, {[&](TKvSpellCheckDialog* Dialog) { Dialog->close(); }});
   EXPECT_TRUE(infos.Texts().isEmpty());
   EXPECT_EQ(page.Memo->toPlainText(), QStringLiteral("quik"));
+  // So does the checked control's end.
+  SCOPED_TRACE("control destroyed");
+  auto* doomed = new QTextEdit(&page.Window);
+  doomed->setPlainText(QStringLiteral("quik"));
+  DriveCheck([&] { Checker->CheckRichEdit(doomed); }, {[&](TKvSpellCheckDialog*) { delete doomed; }});
+  EXPECT_TRUE(infos.Texts().isEmpty());
+  EXPECT_FALSE(Spell().IsChecking());
   // A run the user takes to its end ends with the message.
+  SCOPED_TRACE("to its end");
   DriveCheck([&] { Checker->CheckWinControl(page.OneLiner); },
              {[&](TKvSpellCheckDialog* Dialog) { Click(Dialog, caIgnore); }});
   EXPECT_EQ(infos.Texts(), QStringList{QStringLiteral("The spelling check is complete.")});

@@ -85,6 +85,7 @@ protected:
   void DriveCheck(const std::function<void()>& Check, const std::vector<TDialogStep>& Steps) {
     size_t step = 0;
     bool extra = false;
+    QString extraWord;
     bool hung = false;
     QTimer poll;
     poll.setInterval(5);
@@ -93,6 +94,7 @@ protected:
       if (!spell.IsWaitingForUser() || !spell.CheckDialog() || !spell.CheckDialog()->isVisible()) return;
       if (step >= Steps.size()) {
         extra = true;
+        extraWord = spell.CheckDialog()->Word();
         spell.Cancel();
         return;
       }
@@ -109,7 +111,7 @@ protected:
     Check();
     poll.stop();
     guard.stop();
-    EXPECT_FALSE(extra) << "the check stopped more often than expected";
+    EXPECT_FALSE(extra) << "the check stopped more often than expected, at " << extraWord.toStdString();
     EXPECT_FALSE(hung) << "the check did not end";
     EXPECT_EQ(step, Steps.size()) << "the check stopped less often than expected";
   }

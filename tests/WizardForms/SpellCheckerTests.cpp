@@ -182,7 +182,7 @@ TEST_F(SpellCheckerTest, TheClassOperationsDoNothingWithoutAnInstance) {
 }
 
 // Records the events of observers as "<name> <event> <control's object name>".
-struct TEventLog {
+struct TObserverEvents {
   QStringList Lines;
   TSpellCheckerObserver* Observe(const QString& Name, QObject* Owner) {
     auto* observer = new TSpellCheckerObserver(Owner);
@@ -199,7 +199,7 @@ struct TEventLog {
 TEST_F(SpellCheckerTest, ObserversHearTheChangesInRegistrationOrder) {
   Checker = TKvCustomSpellChecker::Create<TKvCustomSpellChecker>();
   QObject owner;
-  TEventLog log;
+  TObserverEvents log;
   TSpellCheckerObserver* second = log.Observe(QStringLiteral("second"), &owner);
   TSpellCheckerObserver* first = log.Observe(QStringLiteral("first"), &owner);
   EXPECT_EQ(first->SpellChecker(), Checker.get());
@@ -221,7 +221,7 @@ TEST_F(SpellCheckerTest, ObserversHearTheChangesInRegistrationOrder) {
 
 TEST_F(SpellCheckerTest, AnObserverMadeWithoutAnInstanceRegistersNothing) {
   QObject owner;
-  TEventLog log;
+  TObserverEvents log;
   TSpellCheckerObserver* early = log.Observe(QStringLiteral("early"), &owner);
   EXPECT_EQ(early->SpellChecker(), nullptr);
   Checker = TKvCustomSpellChecker::Create<TKvCustomSpellChecker>();

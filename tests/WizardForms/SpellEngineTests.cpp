@@ -3,6 +3,7 @@
 // option set text and the words a text is split into.
 #include "WizardForms/KvSpellEngines.h"
 
+#include "SpellCheckerTestSupport.h"
 #include "WizardForms/KvLiveSpell.h"
 #include "support/TempDir.h"
 
@@ -13,10 +14,6 @@
 
 namespace kyx::test {
 namespace {
-
-QString SpellingData(const QString& Name = {}) {
-  return QDir(TestDataDir() + QStringLiteral("/wizards/spelling")).filePath(Name);
-}
 
 // --- Hunspell ----------------------------------------------------------------------------------
 
