@@ -261,9 +261,6 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
-    // The cursor indicator's settings and services; its shut-down takes every marker out of its
-    // edit window.
-    {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
     // registers the windows and unregisters them as it goes; the shut-down takes back any left)
     // and the tool bar layouts, loaded and saved with the settings.
@@ -315,6 +312,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
     // What the add-in leaves in the IDE's edit windows is taken out again before the unload.
     {"KyxEditorHooks", &EditorHooksStartUp, &EditorHooksShutDown},
+    // The cursor indicator's settings and services, over the bridge to the IDE; its shut-down
+    // takes every marker out of its edit window.
+    {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
     {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
