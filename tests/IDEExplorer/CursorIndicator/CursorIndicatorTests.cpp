@@ -114,7 +114,7 @@ class CursorIndicatorTest : public OTAUtilsTest {
   THostEditControl* Control = nullptr;
 };
 
-TEST(CursorIndicatorSettings, SettersKeepTheirRangesAndTheDefaultsAreThePartsOnes) {
+TEST(CursorIndicatorSettings, TheDefaultsAndTheSettersKeepingTheirRanges) {
   TCursorIndicatorServices Services;
   EXPECT_TRUE(Services.AutoCalibrate());
   EXPECT_EQ(Services.LeftOffset(), -100) << "not yet determined";
