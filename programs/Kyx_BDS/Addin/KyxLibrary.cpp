@@ -34,6 +34,7 @@
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/TypePresets.h"
+#include "IDEExplorer/CursorIndicator/CursorIndicators.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
@@ -260,7 +261,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
-    // The decorations and tool windows: the tool bar layouts, loaded and saved with the settings.
+    // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
+    // registers the windows and unregisters them as it goes; the shut-down takes back any left)
+    // and the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
@@ -309,6 +312,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
     // What the add-in leaves in the IDE's edit windows is taken out again before the unload.
     {"KyxEditorHooks", &EditorHooksStartUp, &EditorHooksShutDown},
+    // The cursor indicator's settings and services, over the bridge to the IDE; its shut-down
+    // takes every marker out of its edit window.
+    {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
     {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
