@@ -1,0 +1,182 @@
+// The module string wizard on Free Pascal and Lazarus units (conditional blocks, include files,
+// many literals), every literal accepted: apart from the one inserted block of declarations each
+// line is the original one with literals replaced by the identifiers the list gave them, the
+// block lies outside every conditional compilation block, declares each identifier once with its
+// own literal, and the unit still parses into the same routines.
+
+#include "Editing/GoldenTextRunner.h"
+#include "Editing/PascalEditors.h"
+#include "Editing/TextHost/Scripting.h"
+#include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/CodeItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/ResStrUtils.h"
+#include "Engine/Tokenizers.h"
+#include "Wizards/ResStrWizards.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+namespace kyx {
+namespace {
+
+using namespace kyx::test;
+
+const char* const RealUnits[] = {
+    "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/gettext.pp",
+    "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/custapp.pp",
+    "/usr/lib/lazarus/2.2.6/lcl/maskedit.pp",
+    "/usr/lib/lazarus/2.2.6/components/lazutils/lazfileutils.pas",
+};
+
+int CountRoutines(const TCodeItem* Item) {
+  int count = 0;
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    const TCodeItem* child = Item->Children(i);
+    if (dynamic_cast<const TProcItem*>(child)) ++count;
+    count += CountRoutines(child);
+  }
+  return count;
+}
+
+struct TToken {
+  TTokenKind Kind;
+  QString Text;
+};
+
+std::vector<TToken> Tokens(const QString& Line) {
+  std::vector<TToken> tokens;
+  auto tokenizer = TPascalTokenizer::Create(Line);
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+    tokens.push_back({kind, tokenizer->Token()});
+  return tokens;
+}
+
+// The depth of conditional compilation blocks in front of line Index.
+int ConditionalDepth(const QStringList& Lines, int Index) {
+  QStringList before = Lines.mid(0, Index);
+  auto tokenizer = TPascalTokenizer::Create(before.join(u'\n'));
+  tokenizer->SetUseErrorToken(true);
+  int depth = 0;
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkDirective) continue;
+    const QString text = tokenizer->Token().toUpper();
+    if (text.startsWith(QStringLiteral("{$IF")) || text.startsWith(QStringLiteral("(*$IF"))) {
+      if (!text.startsWith(QStringLiteral("{$IFEND")) && !text.startsWith(QStringLiteral("(*$IFEND"))) ++depth;
+      else --depth;
+    } else if (text.startsWith(QStringLiteral("{$ENDIF")) || text.startsWith(QStringLiteral("(*$ENDIF"))) {
+      --depth;
+    }
+  }
+  return depth;
+}
+
+class ResStrRealUnitsTest : public ModuleEditorTest {
+protected:
+  void SetUp() override {
+    ModuleEditorTest::SetUp();
+    InitializeResStrUtils();
+    InitializeResStrWizards();
+    ModuleEditorFactory() = [](TModuleItem* Module, TEditSynchronizer* Synchronizer) -> std::unique_ptr<TModuleEditor> {
+      return std::make_unique<TPascalModuleEditor>(Module, Synchronizer);
+    };
+  }
+  void TearDown() override {
+    FinalizeResStrWizards();
+    FinalizeResStrUtils();
+    ModuleEditorTest::TearDown();
+  }
+};
+
+TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOutsideConditionals) {
+  int units = 0;
+  for (const char* path : RealUnits) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    ++units;
+    SCOPED_TRACE(path);
+    QStringList original;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n")))
+      original << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    if (!original.isEmpty() && original.last().isEmpty()) original.removeLast();
+    TTextModuleLink& link = LinkText(original, QFileInfo(file.fileName()).fileName());
+    const int routines = CountRoutines(link.Module().get());
+
+    // The list as the dialog shows it: literal -> identifier.
+    QMap<QString, QString> identifiers;
+    TEditorScripts::Add(TStringIdentTypesWrapper::StringIdentTypesEditorType, [&identifiers](TEditable& Part) {
+      auto& wrapper = dynamic_cast<TStringIdentTypesWrapper&>(Part);
+      for (int i = 0; i < wrapper.Items->Count(); ++i)
+        identifiers.insert(wrapper.Items->Items(i)->StringValue(), wrapper.Items->Items(i)->Identifier());
+      return true;
+    });
+    link.Editor()->RunWizard(ModuleResStrWizardName);
+    ASSERT_FALSE(identifiers.isEmpty());
+    const QStringList result = link.Buffer()->ToStringList();
+
+    // The block: blank line, start marker, keyword, entries, end marker.
+    const qsizetype start = result.indexOf(ResStrSectionStartMarker.toString());
+    ASSERT_GT(start, 0);
+    const qsizetype end = result.indexOf(ResStrSectionEndMarker.toString(), start);
+    ASSERT_GT(end, start);
+    EXPECT_EQ(result.indexOf(ResStrSectionStartMarker.toString(), start + 1), -1) << "one block only";
+    EXPECT_TRUE(result[start - 1].isEmpty());
+    EXPECT_EQ(result[start + 1], QStringLiteral("resourcestring"));
+    EXPECT_EQ(ConditionalDepth(result, static_cast<int>(start)), 0);
+    QMap<QString, QString> declared;  // identifier -> literal
+    QString pending;
+    for (qsizetype i = start + 2; i < end; ++i) {
+      // A continuation line of a wrapped literal starts with the quote that reopens it.
+      QString entry = pending.isEmpty() ? result[i].trimmed() : pending + result[i].trimmed().mid(1);
+      if (entry.endsWith(QStringLiteral("' +"))) {
+        pending = entry.chopped(3);  // the closing quote and the plus of a wrapped literal
+        continue;
+      }
+      pending.clear();
+      const qsizetype eq = entry.indexOf(QStringLiteral(" = "));
+      ASSERT_GT(eq, 0) << entry.toStdString();
+      const QString identifier = entry.left(eq);
+      EXPECT_FALSE(declared.contains(identifier)) << identifier.toStdString();
+      QString literal = entry.mid(eq + 3);
+      literal.chop(1);  // ";"
+      declared.insert(identifier, literal);
+    }
+    EXPECT_EQ(declared.size(), identifiers.size());
+    for (auto it = identifiers.cbegin(); it != identifiers.cend(); ++it)
+      EXPECT_EQ(declared.value(it.value()), it.key()) << it.value().toStdString();
+
+    // Every other line: the original with literals replaced by their identifiers.
+    QStringList rest = result.mid(0, start - 1) + result.mid(end + 1);
+    ASSERT_EQ(rest.size(), original.size());
+    int replaced = 0;
+    for (int i = 0; i < original.size(); ++i) {
+      if (rest[i] == original[i]) continue;
+      const std::vector<TToken> before = Tokens(original[i]);
+      const std::vector<TToken> after = Tokens(rest[i]);
+      ASSERT_EQ(before.size(), after.size()) << original[i].toStdString() << "\n" << rest[i].toStdString();
+      for (size_t t = 0; t < before.size(); ++t) {
+        if (before[t].Text == after[t].Text) continue;
+        EXPECT_EQ(before[t].Kind, tkString) << original[i].toStdString();
+        EXPECT_EQ(after[t].Text, identifiers.value(before[t].Text)) << original[i].toStdString();
+        EXPECT_TRUE(declared.contains(after[t].Text)) << after[t].Text.toStdString();
+        ++replaced;
+      }
+    }
+    EXPECT_GT(replaced, 0);
+    const QString summary = Answerer().Messages().last();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Info: %1 strings were converted").arg(replaced))) << summary.toStdString();
+
+    // The unit still parses into the same routines.
+    link.Reparse();
+    EXPECT_EQ(CountRoutines(link.Module().get()), routines);
+  }
+  if (units == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
+}
+
+}  // namespace
+}  // namespace kyx
