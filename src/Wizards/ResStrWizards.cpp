@@ -654,7 +654,7 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
   const QString unitName = UnitName.isEmpty() ? UnitCaption(Module(), EditorInterface()) : UnitName;
 
   struct TSection {
-    TSectionType Type;
+    TSectionType Type = stResourceString;
     QStringList Entries;
     bool Found = false;
     bool Located = false;
@@ -663,7 +663,9 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     qsizetype InsertAt = -1;
     QString Block;
   };
-  std::array<TSection, 2> sections{TSection{stResourceString}, TSection{stConst}};
+  std::array<TSection, 2> sections;
+  sections[0].Type = stResourceString;
+  sections[1].Type = stConst;
 
   // 1. The places, as character offsets moved to the start of the next line.
   for (TSection& section : sections) {

@@ -26,30 +26,30 @@ namespace {
 
 using namespace kyx::test;
 
-const char* const RealUnits[] = {
+const char* const ResStrRealUnits[] = {
     "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/gettext.pp",
     "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/custapp.pp",
-    "/usr/lib/lazarus/2.2.6/lcl/maskedit.pp",
+    "/usr/lib/lazarus/2.2.6/lcl/extdlgs.pas",
     "/usr/lib/lazarus/2.2.6/components/lazutils/lazfileutils.pas",
 };
 
-int CountRoutines(const TCodeItem* Item) {
+int RsCountRoutines(const TCodeItem* Item) {
   int count = 0;
   for (int i = 0; i < Item->ChildCount(); ++i) {
     const TCodeItem* child = Item->Children(i);
     if (dynamic_cast<const TProcItem*>(child)) ++count;
-    count += CountRoutines(child);
+    count += RsCountRoutines(child);
   }
   return count;
 }
 
-struct TToken {
+struct TRsToken {
   TTokenKind Kind;
   QString Text;
 };
 
-std::vector<TToken> Tokens(const QString& Line) {
-  std::vector<TToken> tokens;
+std::vector<TRsToken> RsTokens(const QString& Line) {
+  std::vector<TRsToken> tokens;
   auto tokenizer = TPascalTokenizer::Create(Line);
   tokenizer->SetUseErrorToken(true);
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
@@ -58,7 +58,7 @@ std::vector<TToken> Tokens(const QString& Line) {
 }
 
 // The depth of conditional compilation blocks in front of line Index.
-int ConditionalDepth(const QStringList& Lines, int Index) {
+int RsConditionalDepth(const QStringList& Lines, int Index) {
   QStringList before = Lines.mid(0, Index);
   auto tokenizer = TPascalTokenizer::Create(before.join(u'\n'));
   tokenizer->SetUseErrorToken(true);
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOutsideConditionals) {
   int units = 0;
-  for (const char* path : RealUnits) {
+  for (const char* path : ResStrRealUnits) {
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly)) continue;
     ++units;
@@ -105,7 +105,7 @@ TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOuts
       original << (line.endsWith(u'\r') ? line.chopped(1) : line);
     if (!original.isEmpty() && original.last().isEmpty()) original.removeLast();
     TTextModuleLink& link = LinkText(original, QFileInfo(file.fileName()).fileName());
-    const int routines = CountRoutines(link.Module().get());
+    const int routines = RsCountRoutines(link.Module().get());
 
     // The list as the dialog shows it: literal -> identifier.
     QMap<QString, QString> identifiers;
@@ -127,7 +127,7 @@ TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOuts
     EXPECT_EQ(result.indexOf(ResStrSectionStartMarker.toString(), start + 1), -1) << "one block only";
     EXPECT_TRUE(result[start - 1].isEmpty());
     EXPECT_EQ(result[start + 1], QStringLiteral("resourcestring"));
-    EXPECT_EQ(ConditionalDepth(result, static_cast<int>(start)), 0);
+    EXPECT_EQ(RsConditionalDepth(result, static_cast<int>(start)), 0);
     QMap<QString, QString> declared;  // identifier -> literal
     QString pending;
     for (qsizetype i = start + 2; i < end; ++i) {
@@ -156,8 +156,8 @@ TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOuts
     int replaced = 0;
     for (int i = 0; i < original.size(); ++i) {
       if (rest[i] == original[i]) continue;
-      const std::vector<TToken> before = Tokens(original[i]);
-      const std::vector<TToken> after = Tokens(rest[i]);
+      const std::vector<TRsToken> before = RsTokens(original[i]);
+      const std::vector<TRsToken> after = RsTokens(rest[i]);
       ASSERT_EQ(before.size(), after.size()) << original[i].toStdString() << "\n" << rest[i].toStdString();
       for (size_t t = 0; t < before.size(); ++t) {
         if (before[t].Text == after[t].Text) continue;
@@ -173,7 +173,7 @@ TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOuts
 
     // The unit still parses into the same routines.
     link.Reparse();
-    EXPECT_EQ(CountRoutines(link.Module().get()), routines);
+    EXPECT_EQ(RsCountRoutines(link.Module().get()), routines);
   }
   if (units == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
 }

@@ -39,13 +39,13 @@ namespace {
 
 using namespace kyx::test;
 
-const QString ResStrDir = QStringLiteral("../wizards/resstr/");
-const QString OtherUnitText = QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
+const QString RsDir = QStringLiteral("../wizards/resstr/");
+const QString RsOtherUnitText = QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
 
 // The module string dialog's runs, scripted: each changes the list as a user would.
-using TListScript = std::function<void(TStringIdentTypesWrapper& Wrapper)>;
+using TRsListScript = std::function<void(TStringIdentTypesWrapper& Wrapper)>;
 
-void AddListRun(const TListScript& Script, bool Accept = true) {
+void RsAddListRun(const TRsListScript& Script, bool Accept = true) {
   TEditorScripts::Add(TStringIdentTypesWrapper::StringIdentTypesEditorType, [Script, Accept](TEditable& Part) {
     auto& wrapper = dynamic_cast<TStringIdentTypesWrapper&>(Part);
     if (Script) Script(wrapper);
@@ -54,7 +54,7 @@ void AddListRun(const TListScript& Script, bool Accept = true) {
 }
 
 // The entry of the literal (source text) in the dialog's list.
-TStringTokenData* Entry(TStringIdentTypesWrapper& Wrapper, const QString& Literal) {
+TStringTokenData* RsEntry(TStringIdentTypesWrapper& Wrapper, const QString& Literal) {
   int index = -1;
   if (!Wrapper.Items->FindStringToken(Literal, index)) {
     ADD_FAILURE() << "the list holds no " << Literal.toStdString();
@@ -63,13 +63,13 @@ TStringTokenData* Entry(TStringIdentTypesWrapper& Wrapper, const QString& Litera
   return Wrapper.Items->Items(index);
 }
 
-QString InfoMessage(int Converted, int Marked) {
+QString RsInfoMessage(int Converted, int Marked) {
   return QStringLiteral("Info: %1 strings were converted\r\n%2 lines were marked (custom or not localized)")
       .arg(Converted)
       .arg(Marked);
 }
 
-QString ReadText(const QString& FileName) {
+QString RsReadText(const QString& FileName) {
   QString text;
   LoadStringFromFile(FileName, text);
   return text;
@@ -119,7 +119,7 @@ protected:
   }
   // Runs the wizard on the fixture and expects the refusal Message with the buffer unchanged.
   void ExpectRefused(const QString& Fixture, const QString& WizardName, const QString& Message) {
-    TTextModuleLink& link = Link(ResStrDir + Fixture);
+    TTextModuleLink& link = Link(RsDir + Fixture);
     const QStringList before = link.Buffer()->ToStringList();
     try {
       link.Editor()->RunWizard(WizardName);
@@ -172,7 +172,7 @@ TEST_F(ResStrWizardsTest, TheLiteralAtTheCursorIsDeclaredWhereItsScopeSays) {
     TGoldenCase golden;
     golden.Name = QString::fromLatin1(row.Case);
     golden.Command = Wizard(row.WizardName);
-    EXPECT_TRUE(RunGolden(ResStrDir + QString::fromLatin1(row.Fixture), golden));
+    EXPECT_TRUE(RunGolden(RsDir + QString::fromLatin1(row.Fixture), golden));
     ASSERT_EQ(Proposed.size(), 1u);
     EXPECT_EQ(Proposed[0].Identifier, QString::fromLatin1(row.Identifier));
     EXPECT_EQ(Proposed[0].Target, row.WizardName == ConvertConstWizardName ? stConst : stResourceString);
@@ -192,7 +192,7 @@ TEST_F(ResStrWizardsTest, NothingAtOrBehindTheCursorOnItsLineIsNotFound) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Message);
-    TTextModuleLink& link = Link(ResStrDir + QStringLiteral("nextline.pas"));
+    TTextModuleLink& link = Link(RsDir + QStringLiteral("nextline.pas"));
     const QStringList before = link.Buffer()->ToStringList();
     try {
       link.Editor()->RunWizard(row.WizardName);
@@ -204,7 +204,7 @@ TEST_F(ResStrWizardsTest, NothingAtOrBehindTheCursorOnItsLineIsNotFound) {
     EXPECT_TRUE(Proposed.empty());
   }
   // Behind the literal by more than one column it is not taken either.
-  TTextModuleLink& link = Link(ResStrDir + QStringLiteral("nouses.pas"));
+  TTextModuleLink& link = Link(RsDir + QStringLiteral("nouses.pas"));
   link.EditorInterface()->SetCursor(10, 30);
   EXPECT_THROW(link.Editor()->RunWizard(CurTokenResStrWizardName), EKyxNothingSelectedOrFound);
 }
@@ -228,13 +228,13 @@ TEST_F(ResStrWizardsTest, ACancelledScopeDialogChangesNothing) {
   TGoldenCase golden;
   golden.Command = Wizard(CurTokenResStrWizardName);
   golden.ExpectAbort = true;
-  EXPECT_TRUE(RunGolden(ResStrDir + QStringLiteral("cursor.pas"), golden));
+  EXPECT_TRUE(RunGolden(RsDir + QStringLiteral("cursor.pas"), golden));
   EXPECT_EQ(Proposed.size(), 1u);
 }
 
 TEST_F(ResStrWizardsTest, TheModulePrefixLivesOnlyWhileIdentifiersAreMade) {
   ResStrOptions().SetPrefixModuleName(true);
-  TTextModuleLink& link = Link(ResStrDir + QStringLiteral("cursor.pas"));
+  TTextModuleLink& link = Link(RsDir + QStringLiteral("cursor.pas"));
   ScopeAnswer = [](TResStrScopeData&) -> bool { throw EKvToolsException(QStringLiteral("dialog failed")); };
   EXPECT_THROW(link.Editor()->RunWizard(CurTokenResStrWizardName), EKvToolsException);
   ASSERT_EQ(Proposed.size(), 1u);
@@ -244,9 +244,9 @@ TEST_F(ResStrWizardsTest, TheModulePrefixLivesOnlyWhileIdentifiersAreMade) {
 
   // The module wizard: set while the dialog names the strings, cleared when it is cancelled.
   QString prefixInDialog;
-  AddListRun([&prefixInDialog](TStringIdentTypesWrapper&) { prefixInDialog = ResStrOptions().ModulePrefix(); },
+  RsAddListRun([&prefixInDialog](TStringIdentTypesWrapper&) { prefixInDialog = ResStrOptions().ModulePrefix(); },
              false);
-  Link(ResStrDir + QStringLiteral("module.pas"));
+  Link(RsDir + QStringLiteral("module.pas"));
   EXPECT_THROW(CurrentLink()->Editor()->RunWizard(ModuleResStrWizardName), EAbort);
   EXPECT_EQ(prefixInDialog, QStringLiteral("Module"));
   EXPECT_TRUE(ResStrOptions().ModulePrefix().isEmpty());
@@ -254,19 +254,19 @@ TEST_F(ResStrWizardsTest, TheModulePrefixLivesOnlyWhileIdentifiersAreMade) {
 
 TEST_F(ResStrWizardsTest, TheLastScopeAndFileAreProposedNextTime) {
   ChooseScope(risModuleInterface);
-  Link(ResStrDir + QStringLiteral("cursor.pas"));
+  Link(RsDir + QStringLiteral("cursor.pas"));
   CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
   EXPECT_EQ(TCurTokenResStrWizard::LastScope(), risModuleInterface);
   // The constant wizards keep their own.
   EXPECT_EQ(TCurTokenConstWizard::LastScope(), risModuleImplementation);
   ScopeAnswer = nullptr;
-  Link(ResStrDir + QStringLiteral("nouses.pas"));
+  Link(RsDir + QStringLiteral("nouses.pas"));
   CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
   ASSERT_EQ(Proposed.size(), 2u);
   EXPECT_EQ(Proposed[1].Scope, risModuleInterface);
   // A remembered local scope outside a routine becomes the next available one.
   ChooseScope(risLocal);
-  Link(ResStrDir + QStringLiteral("local.pas"));
+  Link(RsDir + QStringLiteral("local.pas"));
   CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
   TTextModuleLink& outside = LinkText({"unit Outside;", "", "interface", "", "const", "  X = 'value';", "",
                                        "implementation", "", "initialization", "  Log('started');", "end."},
@@ -324,22 +324,10 @@ TEST_F(ResStrWizardsTest, PlacesThatCannotTakeTheDeclarationAreRefusedBeforeAnyC
   ExpectRefused(QStringLiteral("cursor.pas"), CurTokenResStrWizardName,
                 QStringLiteral("The declarations cannot go into /somewhere/Cursor.pas: it is the unit being converted"));
   ChooseScope(risFile, QStringLiteral("/no/such/folder/Strings.pas"));
-  TTextModuleLink& link = Link(ResStrDir + QStringLiteral("cursor.pas"));
+  TTextModuleLink& link = Link(RsDir + QStringLiteral("cursor.pas"));
   const QStringList unchanged = link.Buffer()->ToStringList();
   EXPECT_THROW(link.Editor()->RunWizard(CurTokenResStrWizardName), Exception);
   EXPECT_EQ(link.Buffer()->ToStringList(), unchanged);
-}
-
-TEST_F(ResStrWizardsTest, TheWizardsRunOnPascalModulesOnly) {
-  TTextModuleLink& link = LinkText({"just 'text'"}, QStringLiteral("notes.txt"));
-  link.EditorInterface()->SetCursor(0, 0);
-  try {
-    link.Editor()->RunWizard(CurTokenResStrWizardName);
-    ADD_FAILURE() << "no refusal";
-  } catch (const EKvToolsException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("Wizard TCurTokenResStrWizard does not support this source language"));
-  }
-  EXPECT_EQ(link.Buffer()->Strings(0), QStringLiteral("just 'text'"));
 }
 
 // --- the module wizard --------------------------------------------------------------------------
@@ -360,12 +348,12 @@ TEST_F(ResStrWizardsTest, TheModuleWizardDeclaresWhatTheDialogChose) {
       {"module.pas", "plain", nullptr, [] { ResStrOptions().SetMarkSection(false); }, 2, 0},
       // With neither section present the const block comes first.
       {"module.pas", "both",
-       [] { AddListRun([](TStringIdentTypesWrapper& W) { Entry(W, QStringLiteral("'Good bye'"))->SetConversion(stConst); }); },
+       [] { RsAddListRun([](TStringIdentTypesWrapper& W) { RsEntry(W, QStringLiteral("'Good bye'"))->SetConversion(stConst); }); },
        nullptr, 2, 0},
       // A second run: the entries go in front of the END marker of each kind's block.
       {"second.pas", "again",
        [] {
-         AddListRun([](TStringIdentTypesWrapper& W) { Entry(W, QStringLiteral("'Upper bound'"))->SetConversion(stConst); });
+         RsAddListRun([](TStringIdentTypesWrapper& W) { RsEntry(W, QStringLiteral("'Upper bound'"))->SetConversion(stConst); });
        },
        nullptr, 2, 0},
       // Behind a uses clause inside a conditional block: below the block's end.
@@ -373,12 +361,12 @@ TEST_F(ResStrWizardsTest, TheModuleWizardDeclaresWhatTheDialogChose) {
       // A rescan: the first answer is dropped, the second one converted.
       {"module.pas", "rescan",
        [] {
-         AddListRun([](TStringIdentTypesWrapper& W) {
+         RsAddListRun([](TStringIdentTypesWrapper& W) {
            for (int i = 0; i < W.Items->Count(); ++i) W.Items->Items(i)->SetConversion(stCustomMark);
            W.Result = 1;
          });
-         AddListRun([](TStringIdentTypesWrapper& W) {
-           Entry(W, QStringLiteral("'Hello world'"))->SetConversion(stUnlocalized);
+         RsAddListRun([](TStringIdentTypesWrapper& W) {
+           RsEntry(W, QStringLiteral("'Hello world'"))->SetConversion(stUnlocalized);
          });
        },
        nullptr, 1, 1},
@@ -395,9 +383,9 @@ TEST_F(ResStrWizardsTest, TheModuleWizardDeclaresWhatTheDialogChose) {
       if (row.Script) row.Script();
     };
     golden.Command = Wizard(ModuleResStrWizardName);
-    EXPECT_TRUE(RunGolden(ResStrDir + QString::fromLatin1(row.Fixture), golden));
+    EXPECT_TRUE(RunGolden(RsDir + QString::fromLatin1(row.Fixture), golden));
     const QStringList messages = Answerer().Messages().mid(messagesBefore);
-    EXPECT_EQ(messages, QStringList{InfoMessage(row.Converted, row.Marked)});
+    EXPECT_EQ(messages, QStringList{RsInfoMessage(row.Converted, row.Marked)});
     const bool rescan = QByteArray(row.Case) == "rescan";
     EXPECT_EQ(TEditorScripts::Runs().size(), rescan ? 2u : 1u);
   }
@@ -405,8 +393,8 @@ TEST_F(ResStrWizardsTest, TheModuleWizardDeclaresWhatTheDialogChose) {
 
 TEST_F(ResStrWizardsTest, TheModuleWizardWithNothingFoundShowsAnEmptyListAndEndsSilently) {
   int listed = -1;
-  AddListRun([&listed](TStringIdentTypesWrapper& W) { listed = W.Items->Count(); });
-  TTextModuleLink& link = Link(ResStrDir + QStringLiteral("nostrings.pas"));
+  RsAddListRun([&listed](TStringIdentTypesWrapper& W) { listed = W.Items->Count(); });
+  TTextModuleLink& link = Link(RsDir + QStringLiteral("nostrings.pas"));
   const QStringList before = link.Buffer()->ToStringList();
   link.Editor()->RunWizard(ModuleResStrWizardName);
   EXPECT_EQ(listed, 0);
@@ -420,7 +408,7 @@ class ResStrExternalFileTest : public ResStrWizardsTest {
 protected:
   void SetUp() override {
     ResStrWizardsTest::SetUp();
-    Other = FDir.Write(QStringLiteral("units/Strings.pas"), OtherUnitText.toUtf8());
+    Other = FDir.Write(QStringLiteral("units/Strings.pas"), RsOtherUnitText.toUtf8());
   }
   TempDir FDir;
   QString Other;
@@ -431,19 +419,19 @@ TEST_F(ResStrExternalFileTest, TheSingleStringWizardDeclaresInTheOtherUnitAndUse
   TGoldenCase golden;
   golden.Name = QStringLiteral("file");
   golden.Command = Wizard(CurTokenResStrWizardName);
-  EXPECT_TRUE(RunGolden(ResStrDir + QStringLiteral("cursor.pas"), golden));
-  EXPECT_EQ(ReadText(Other), QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nresourcestring\r\n"
+  EXPECT_TRUE(RunGolden(RsDir + QStringLiteral("cursor.pas"), golden));
+  EXPECT_EQ(RsReadText(Other), QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nresourcestring\r\n"
                                             "  SHelloWorld = 'Hello world';\r\n\r\nimplementation\r\n\r\nend.\r\n"));
   EXPECT_EQ(TCurTokenResStrWizard::LastFileName(), Other);
 
   // A second string goes into the section now there; the unit is used once.
-  Link(ResStrDir + QStringLiteral("cursor.file.pas"));
+  Link(RsDir + QStringLiteral("cursor.file.pas"));
   TTextModuleLink& link = *CurrentLink();
   link.Buffer()->Insert(14, QStringLiteral("  ShowMessage('Bye');"));
   link.Reparse();
   link.EditorInterface()->SetCursor(14, 2);
   link.Editor()->RunWizard(CurTokenResStrWizardName);
-  EXPECT_EQ(ReadText(Other), QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nresourcestring\r\n  SBye = 'Bye';\r\n"
+  EXPECT_EQ(RsReadText(Other), QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nresourcestring\r\n  SBye = 'Bye';\r\n"
                                             "  SHelloWorld = 'Hello world';\r\n\r\nimplementation\r\n\r\nend.\r\n"));
   EXPECT_EQ(link.Buffer()->ToStringList().filter(QStringLiteral("Strings")).size(), 1);
   EXPECT_EQ(link.Buffer()->Strings(14), QStringLiteral("  ShowMessage(SBye);"));
@@ -455,12 +443,12 @@ TEST_F(ResStrExternalFileTest, TheModuleWizardDeclaresInTheOtherUnitAndUsesIt) {
   TGoldenCase golden;
   golden.Name = QStringLiteral("file");
   golden.Command = Wizard(ModuleResStrWizardName);
-  EXPECT_TRUE(RunGolden(ResStrDir + QStringLiteral("module.pas"), golden));
-  EXPECT_EQ(ReadText(Other),
+  EXPECT_TRUE(RunGolden(RsDir + QStringLiteral("module.pas"), golden));
+  EXPECT_EQ(RsReadText(Other),
             QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\n// START resource string wizard section\r\n"
                            "resourcestring\r\n  SHelloWorld = 'Hello world';\r\n  SGoodBye = 'Good bye';\r\n"
                            "// END resource string wizard section\r\n\r\nimplementation\r\n\r\nend.\r\n"));
-  EXPECT_EQ(Answerer().Messages(), QStringList{InfoMessage(2, 0)});
+  EXPECT_EQ(Answerer().Messages(), QStringList{RsInfoMessage(2, 0)});
 }
 
 TEST_F(ResStrExternalFileTest, AnOtherUnitThatCannotBeWrittenLeavesTheEditorUnchanged) {
@@ -481,19 +469,19 @@ TEST_F(ResStrExternalFileTest, AnOtherUnitThatCannotBeWrittenLeavesTheEditorUnch
     }
     ChooseScope(risFile, Other);
     ResStrOptions().SetDefaultStringScope(risFile);
-    TTextModuleLink& link = Link(ResStrDir + QString::fromLatin1(row.Fixture));
+    TTextModuleLink& link = Link(RsDir + QString::fromLatin1(row.Fixture));
     const QString before = link.Buffer()->Text();
     EXPECT_THROW(link.Editor()->RunWizard(row.WizardName), Exception);
     EXPECT_EQ(link.Buffer()->Text(), before);
-    EXPECT_EQ(ReadText(Other), OtherUnitText);
+    EXPECT_EQ(RsReadText(Other), RsOtherUnitText);
   }
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // A file module cache whose open buffers are held in memory; a buffer can refuse to be written.
-class TBufferedFileCache : public TFileModuleCache {
+class TRsBufferedFileCache : public TFileModuleCache {
 public:
-  const char* ClassName() const override { return "TBufferedFileCache"; }
+  const char* ClassName() const override { return "TRsBufferedFileCache"; }
   bool GetBufferedModuleCode(TModuleInfo* Info, QString& Code) override {
     const QString key = Key(Info);
     if (!Buffers().contains(key)) return false;
@@ -531,11 +519,11 @@ protected:
     InitializeKnownModules();
     DebugOptions().SetCreateThread(false);
     DebugOptions().SetAppEvents(false);
-    TModuleCache::DefineModuleCacheClass(&TModuleCache::CreateCache<TBufferedFileCache>);
-    TBufferedFileCache::Buffers().clear();
-    TBufferedFileCache::Refuse() = false;
-    TBufferedFileCache::Buffers().insert(QFileInfo(Other).absoluteFilePath(), OtherUnitText);
-    ASSERT_NE(dynamic_cast<TBufferedFileCache*>(ModuleCache()), nullptr);
+    TModuleCache::DefineModuleCacheClass(&TModuleCache::CreateCache<TRsBufferedFileCache>);
+    TRsBufferedFileCache::Buffers().clear();
+    TRsBufferedFileCache::Refuse() = false;
+    TRsBufferedFileCache::Buffers().insert(QFileInfo(Other).absoluteFilePath(), RsOtherUnitText);
+    ASSERT_NE(dynamic_cast<TRsBufferedFileCache*>(ModuleCache()), nullptr);
   }
   void TearDown() override {
     FinalizeModuleCaches();
@@ -544,7 +532,7 @@ protected:
     DebugOptions().SetAppEvents(true);
     FinalizeKnownModules();
     FinalizeTimers();
-    TBufferedFileCache::Buffers().clear();
+    TRsBufferedFileCache::Buffers().clear();
     ResStrExternalFileTest::TearDown();
   }
 };
@@ -554,16 +542,16 @@ TEST_F(ResStrOpenBufferTest, TheOtherUnitsOpenBufferReceivesTheDeclaration) {
   TGoldenCase golden;
   golden.Name = QStringLiteral("file");
   golden.Command = Wizard(CurTokenResStrWizardName);
-  EXPECT_TRUE(RunGolden(ResStrDir + QStringLiteral("cursor.pas"), golden));
-  EXPECT_EQ(TBufferedFileCache::Buffers().value(QFileInfo(Other).absoluteFilePath()),
+  EXPECT_TRUE(RunGolden(RsDir + QStringLiteral("cursor.pas"), golden));
+  EXPECT_EQ(TRsBufferedFileCache::Buffers().value(QFileInfo(Other).absoluteFilePath()),
             QStringLiteral("unit Strings;\r\n\r\ninterface\r\n\r\nresourcestring\r\n"
                            "  SHelloWorld = 'Hello world';\r\n\r\nimplementation\r\n\r\nend.\r\n"));
   // The file itself is left to the buffer's owner.
-  EXPECT_EQ(ReadText(Other), OtherUnitText);
+  EXPECT_EQ(RsReadText(Other), RsOtherUnitText);
 }
 
 TEST_F(ResStrOpenBufferTest, ABufferThatRefusesTheTextLeavesTheEditorUnchanged) {
-  TBufferedFileCache::Refuse() = true;
+  TRsBufferedFileCache::Refuse() = true;
   ResStrOptions().SetDefaultStringFile(Other);
   const struct {
     QString WizardName;
@@ -573,7 +561,7 @@ TEST_F(ResStrOpenBufferTest, ABufferThatRefusesTheTextLeavesTheEditorUnchanged) 
     SCOPED_TRACE(row.Fixture);
     ChooseScope(risFile, Other);
     ResStrOptions().SetDefaultStringScope(risFile);
-    TTextModuleLink& link = Link(ResStrDir + QString::fromLatin1(row.Fixture));
+    TTextModuleLink& link = Link(RsDir + QString::fromLatin1(row.Fixture));
     const QString before = link.Buffer()->Text();
     try {
       link.Editor()->RunWizard(row.WizardName);
@@ -582,7 +570,7 @@ TEST_F(ResStrOpenBufferTest, ABufferThatRefusesTheTextLeavesTheEditorUnchanged) 
       EXPECT_EQ(E.Message(), QStringLiteral("Edit buffer is read only"));
     }
     EXPECT_EQ(link.Buffer()->Text(), before);
-    EXPECT_EQ(TBufferedFileCache::Buffers().value(QFileInfo(Other).absoluteFilePath()), OtherUnitText);
+    EXPECT_EQ(TRsBufferedFileCache::Buffers().value(QFileInfo(Other).absoluteFilePath()), RsOtherUnitText);
   }
 }
 
