@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+
+#include <functional>
 
 namespace kyx {
 namespace {
@@ -176,6 +179,89 @@ TEST_F(ResStrRealUnitsTest, TheModuleWizardChangesTheLiteralsAndAddsOneBlockOuts
     EXPECT_EQ(RsCountRoutines(link.Module().get()), routines);
   }
   if (units == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
+}
+
+// The string at the cursor, at the first literals of the units' routine bodies: the literal's line
+// gets the identifier in its place, the declaration goes in once, outside conditional blocks, and
+// every other line stays.
+TEST_F(ResStrRealUnitsTest, TheStringAtTheCursorIsReplacedAndDeclaredOnce) {
+  int tried = 0;
+  for (const char* path : ResStrRealUnits) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    SCOPED_TRACE(path);
+    QStringList original;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n")))
+      original << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    if (!original.isEmpty() && original.last().isEmpty()) original.removeLast();
+    // The first three lines of routine bodies that hold a literal.
+    TTextModuleLink& probe = LinkText(original, QFileInfo(file.fileName()).fileName());
+    std::vector<int> literalLines;
+    std::function<void(TCodeItem*)> walk = [&](TCodeItem* Item) {
+      for (int i = 0; i < Item->ChildCount() && literalLines.size() < 3; ++i) {
+        TCodeItem* child = Item->Children(i);
+        if (auto* proc = dynamic_cast<TProcItem*>(child); proc && !proc->Impl())
+          for (int line = proc->BeginLine() + 1; line < proc->BodyEndLine() && literalLines.size() < 3; ++line)
+            for (const TRsToken& token : RsTokens(original[line]))
+              if (token.Kind == tkString && token.Text.size() > 3) {
+                literalLines.push_back(line);
+                break;
+              }
+        walk(child);
+      }
+    };
+    walk(probe.Module().get());
+    for (int line : literalLines) {
+      SCOPED_TRACE(line);
+      TTextModuleLink& link = LinkText(original, QFileInfo(file.fileName()).fileName());
+      const qsizetype column = original[line].indexOf(u'\'');
+      link.EditorInterface()->SetCursor(line, static_cast<int>(column));
+      link.Editor()->RunWizard(CurTokenResStrWizardName);
+      ++tried;
+      const QStringList result = link.Buffer()->ToStringList();
+      // Lines were only added (the declaration, maybe a keyword and a blank line) in front of the
+      // literal's line or behind it.
+      ASSERT_GT(result.size(), original.size());
+      const int added = static_cast<int>(result.size() - original.size());
+      int first = 0;
+      while (first < original.size() && result[first] == original[first]) ++first;
+      ASSERT_LT(first, original.size());
+      QStringList rest = result;
+      int changed = -1;
+      if (first == line) {
+        // The literal's line first, the declaration further down.
+        changed = line;
+        int insert = line + 1;
+        while (insert < original.size() && result[insert] == original[insert]) ++insert;
+        rest = result.mid(0, insert) + result.mid(insert + added);
+      } else {
+        rest = result.mid(0, first) + result.mid(first + added);
+        changed = line;
+        EXPECT_EQ(RsConditionalDepth(result, first), 0);
+      }
+      ASSERT_EQ(rest.size(), original.size());
+      for (int i = 0; i < original.size(); ++i)
+        if (i != changed) EXPECT_EQ(rest[i], original[i]) << i;
+      EXPECT_NE(rest[changed], original[changed]);
+      // The identifier stands where the literal stood, declared once.
+      const std::vector<TRsToken> before = RsTokens(original[changed]);
+      const std::vector<TRsToken> after = RsTokens(rest[changed]);
+      ASSERT_EQ(before.size(), after.size());
+      QString identifier;
+      QString literal;
+      for (size_t t = 0; t < before.size(); ++t)
+        if (before[t].Text != after[t].Text) {
+          literal = before[t].Text;
+          identifier = after[t].Text;
+        }
+      ASSERT_FALSE(identifier.isEmpty());
+      EXPECT_EQ(result.filter(QRegularExpression(QStringLiteral("^\\s*") + QRegularExpression::escape(identifier) +
+                                                 QStringLiteral(" = ")))
+                    .size(),
+                1);
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
 }
 
 }  // namespace
