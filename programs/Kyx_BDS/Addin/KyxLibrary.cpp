@@ -89,6 +89,7 @@
 #include "World/VersRes.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
+#include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
 
 #include <QFileInfo>
@@ -332,6 +333,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // expression selection of "Surround with Parentheses".
     {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
+    // The resource-string and constant wizards, run by class name; the settings store saves the
+    // string wizards' settings through the registered module wizard.
+    {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
