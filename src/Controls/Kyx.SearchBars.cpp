@@ -2,6 +2,7 @@
 
 #include "Controls/ComCtrlsEx.h"
 #include "Controls/ControlsEx.h"
+#include "Common/Kyx.StyleSupport.h"
 #include "Controls/Kyx.Controls.Helper.h"
 #include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
@@ -549,9 +550,11 @@ void TCustomSearchForm::DrawItem(TListItem* Item, TCustomDrawState State, TListI
   } else {
     AdjustItemBackGndColor(Item, back);
   }
+  // System colours as the current style (the IDE's, when it is on) has them.
+  const TCustomStyleServices* style = TKyxStyle::GetCurrentStyle();
   p->save();
   const QRect r = Canvas.Rect;
-  p->fillRect(r, ColorToQColor(back));
+  p->fillRect(r, ColorToQColor(back, style));
   TCustomImageList* images = FListView->SmallImages();
   const int imageWidth = images ? images->Width() : 16;
   int x = r.left() + Item->Indent() * imageWidth + 1;
@@ -559,12 +562,12 @@ void TCustomSearchForm::DrawItem(TListItem* Item, TCustomDrawState State, TListI
     images->Draw(*p, x, r.top() + (r.height() - images->Height()) / 2, Item->ImageIndex());
   }
   x += imageWidth + 3;
-  p->setPen(ColorToQColor(fore));
+  p->setPen(ColorToQColor(fore, style));
   p->setFont(Canvas.Font);
   p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()),
               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Item->Caption());
   if (listFocused && State.Contains(cdsFocused)) {
-    QPen pen(ColorToQColor(fore));
+    QPen pen(ColorToQColor(fore, style));
     pen.setStyle(Qt::DotLine);
     p->setPen(pen);
     p->setBrush(Qt::NoBrush);

@@ -395,7 +395,7 @@ void TKyxMemberSearchForm::ListViewData(TObject* Sender, TListItem* Item) {
 }
 
 void TKyxMemberSearchForm::AdjustItemBackGndColor(TListItem* Item, TColor& BkColor) {
-  if (TKyxStyle::IsStyled() || !Item) return;
+  if (TKyxStyle::IsIDEStyle() || !Item) return;
   const int index = Item->Index();
   if (index < 0 || index >= FSearchMatches->Count()) return;
   const TCodeItem* code = FSearchMatches->CodeItems(index);

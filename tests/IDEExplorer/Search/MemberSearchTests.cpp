@@ -3,10 +3,15 @@
 // open, the custom window state, and the editor tool bar's factory.
 #include "IDEExplorer/DelphiIDE/TopModuleTrackerTestSupport.h"
 
+#include "IDEExplorer/DelphiIDE/DelphiIDETestSupport.h"
+
+#include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.h"
+#include "Platform/Vcl/Themes.h"
 #include "Controls/Kyx.SearchBars.h"
 #include "Editing/DisplCache.h"
 #include "Engine/ParseMessages.h"
+#include "Engine/ProcItems.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -15,6 +20,7 @@
 
 #include "support/gui/GuiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -164,7 +170,12 @@ TEST_F(MemberSearchTest, ANameOnlyAMethodMatchesListsItsClassThenTheMethodAndEnt
   const ota::TOTAEditPos cursor = Buffer->TopView()->CursorPos();
   EXPECT_EQ(cursor.Line - 1, 28) << "the implementation of TFoo.DoRefresh";
   EXPECT_EQ(cursor.Col - 1, 0);
-  EXPECT_EQ(Buffer->TopView()->TopPos().Line - 1, 28) << "its line at the top";
+  // The start line as the code model reports it: the comment above the routine is part of it.
+  TCodeItem* Impl = TParsedUnits::Find(TopModuleTracker()->ModuleLink()->GetModule(), QStringLiteral("DoRefresh"));
+  auto* Proc = dynamic_cast<TProcItem*>(Impl);
+  ASSERT_TRUE(Proc && Proc->Impl());
+  EXPECT_EQ(Proc->Impl()->StartLine(), 26);
+  EXPECT_EQ(Buffer->TopView()->TopPos().Line - 1, Proc->Impl()->StartLine()) << "its start line at the top";
 }
 
 TEST_F(MemberSearchTest, AnEmptyTextListsEveryContainerWithItsSortedMembersAndTheTodoItems) {
@@ -174,7 +185,8 @@ TEST_F(MemberSearchTest, AnEmptyTextListsEveryContainerWithItsSortedMembersAndTh
                                      "  FValue", "  Paint", "SearchFixture", "  GlobalHelper"}));
   const QStringList rows = Rows();
   ASSERT_EQ(rows.size(), 13);
-  EXPECT_EQ(rows.mid(11), QStringList({"TODO paint the frame", "TODO: check the refresh order"}))
+  EXPECT_EQ(rows.mid(11), QStringList({"TODO paint the frame (TBar.Paint)",
+                                       "TODO: check the refresh order (TFoo.DoRefresh)"}))
       << "TODO rows from the last to the first";
   EXPECT_EQ(Form()->ListView()->Items().Item(11)->ImageIndex(), 96);
   EXPECT_FALSE(Form()->IsFirstItemIgnored()) << "every name matches an empty text";
@@ -197,7 +209,7 @@ TEST_F(MemberSearchTest, ATodoRowIsListedWhateverTheTextAndPutsItsLineTwoBelowTh
   const auto Buffer = OpenUnit(QStringLiteral("SearchFixture"), KSearchUnit);
   EnterBar();
   Edit->setText(QStringLiteral("zzz"));
-  ASSERT_EQ(Rows(), QStringList({"TODO paint the frame", "TODO: check the refresh order"}));
+  ASSERT_EQ(Rows(), QStringList({"TODO paint the frame (TBar.Paint)", "TODO: check the refresh order (TFoo.DoRefresh)"}));
   EXPECT_FALSE(Form()->IsFirstItemIgnored()) << "a TODO row is no heading";
   Form()->SelectListItem(1);
   const ota::TOTAEditPos cursor = Buffer->TopView()->CursorPos();
@@ -214,6 +226,26 @@ TEST_F(MemberSearchTest, AContainerRowLandsOnTheDeclarationAndARowOutsideShowsOu
   EnterBar();
   Edit->setText(QStringLiteral("TBar"));
   ASSERT_EQ(CodeRows(), QStringList({"TBar"}));
+  // Containers on the container colour, members on the window's.
+  Edit->setText(QStringLiteral("Value"));
+  ASSERT_EQ(CodeRows(), QStringList({"TBar", "  FValue"}));
+  // Under the IDE style (the stand-in IDE's theming is on) every row keeps the window colour.
+  ASSERT_TRUE(TKyxStyle::IsIDEStyle());
+  TColor themed = clWindow;
+  Form()->AdjustItemBackGndColor(Form()->ListView()->Items().Item(0), themed);
+  EXPECT_EQ(themed, clWindow);
+  TKyxStyle::SetCurrentStyle(StyleServices());
+  TColor container = clWindow;
+  Form()->AdjustItemBackGndColor(Form()->ListView()->Items().Item(0), container);
+  EXPECT_EQ(container, JarnexOptions()->ContainerColor());
+  TColor member = clWindow;
+  Form()->AdjustItemBackGndColor(Form()->ListView()->Items().Item(1), member);
+  EXPECT_EQ(member, clWindow);
+  Form()->resize(401, 120);
+  QApplication::processEvents();
+  SaveScreenshot(Form(), QStringLiteral("TKyxMemberSearchForm-system-style"));
+  TKyxStyle::SetCurrentStyle(IDEStyleServices());
+  Edit->setText(QStringLiteral("TBar"));
   Form()->SelectListItem(0);
   const ota::TOTAEditPos cursor = Buffer->TopView()->CursorPos();
   EXPECT_EQ(cursor.Line - 1, 15);
@@ -258,15 +290,15 @@ TEST_F(MemberSearchTest, AReparseSwappedInWhileTheListIsShownKeepsTheRowsValidUn
   // Only the window may keep the old tree alive: the test holds no reference to it.
   const std::weak_ptr<TModuleItem> old = Link->ModuleInfo()->ModulePtr();
   const TModuleItem* const before = old.lock().get();
-  ASSERT_EQ(Form()->RowsModule().get(), before);
+  EXPECT_EQ(Form()->RowsModule().get(), before);
   // A re-parse swaps a new tree in; the cache announces it through the event loop, later.
   ota::TOTAEditPos top{1, 1};
   Buffer->TopView()->SetCursorPos(top);
   Host.TypeText(Buffer, "{ edited }\r\n");
   ASSERT_TRUE(Link->ModuleInfo()->ForceSynchronization());
   ASSERT_NE(Link->ModuleInfo()->Module(), before) << "a new tree is in the cache";
-  ASSERT_EQ(Form()->RowsModule().get(), before) << "not reported yet";
-  ASSERT_FALSE(old.expired()) << "the rows hold their tree";
+  EXPECT_EQ(Form()->RowsModule().get(), before) << "not reported yet";
+  EXPECT_FALSE(old.expired()) << "the rows hold their tree";
   // A key and a selection before the report: the rows still read their own tree.
   Form()->SelectListItem(1);
   QTest::keyClick(Form()->ListView()->View(), Qt::Key_Down);
@@ -282,9 +314,9 @@ TEST_F(MemberSearchTest, AReparseSwappedInWhileTheListIsShownKeepsTheRowsValidUn
 TEST_F(MemberSearchTest, TheCustomStateRoundTrips) {
   OpenUnit(QStringLiteral("SearchFixture"), KSearchUnit);
   TKyxMemberSearchForm* form = Form();
-  EXPECT_EQ(form->MemberFilter(), TKyxMemberSearchForm::DefaultMemberFilter() +
-                                      TCodeItems{ckFunctionPointer, ckMethodReference, ckEnum})
-      << "every action starts checked";
+  const TCodeItems everything =
+      TKyxMemberSearchForm::DefaultMemberFilter() + TCodeItems{ckFunctionPointer, ckMethodReference, ckEnum};
+  EXPECT_EQ(form->MemberFilter(), everything) << "every action starts checked";
   EXPECT_TRUE(form->TodoFilter()->Checked());
   form->SetMemberFilter(TCodeItems{ckField, ckMethodReference});
   form->TodoFilter()->SetChecked(false);
