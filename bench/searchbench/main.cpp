@@ -77,7 +77,7 @@ QString MembersUnit(int& Members) {
 }
 
 // Every prefix of each name, each a rebuild as the bar does it.
-std::vector<double> MemberKeystrokes(TModuleItem* Module, const QStringList& Typed, bool CaseSensitive,
+std::vector<double> MemberKeystrokes(const TMemberSearchIndex& Index, const QStringList& Typed, bool CaseSensitive,
                                      bool SubStrings, int& LastRows) {
   std::vector<double> ms;
   TDisplayCache rows;
@@ -91,7 +91,7 @@ std::vector<double> MemberKeystrokes(TModuleItem* Module, const QStringList& Typ
         ms.push_back(TimeMs([&] {
           rows.Clear();
           const QString match = CaseSensitive ? text : SearchBarFold(text);
-          BuildMemberSearchRows(Module, filter, match, false, CaseSensitive, SubStrings, rows);
+          BuildMemberSearchRows(Index, filter, match, false, CaseSensitive, SubStrings, rows);
           // The rows a list of the window's height paints.
           for (int i = 0; i < std::min(rows.Count(), 40); ++i) FillMemberSearchRow(*rows.Rows(i));
         }));
@@ -138,13 +138,18 @@ int Run() {
   const double parseMs = TimeMs([&] { explorer->Refresh(&lines); });
   std::printf("parse: %d members in %.1f ms\n", members, parseMs);
 
+  // The index is made once per tree (each re-parse), not per key.
+  std::unique_ptr<TMemberSearchIndex> index;
+  const std::shared_ptr<TModuleItem> tree(explorer->Module(), [](TModuleItem*) {});
+  const double indexMs = TimeMs([&] { index = std::make_unique<TMemberSearchIndex>(tree); });
+  std::printf("members: index of the tree made in %.3f ms\n", indexMs);
   const QStringList typedMembers = {QStringLiteral("GetValue17"), QStringLiteral("fcount"), QStringLiteral("Item"),
                                     QStringLiteral("Zz")};
   int rows = 0;
-  std::vector<double> memberMs = MemberKeystrokes(explorer->Module(), typedMembers, false, true, rows);
+  std::vector<double> memberMs = MemberKeystrokes(*index, typedMembers, false, true, rows);
   std::printf("members: %zu keys, substrings, p50 %.3f ms, p99 %.3f ms, max %.3f ms (last rows %d)\n", memberMs.size(),
               Percentile(memberMs, 0.5), Percentile(memberMs, 0.99), Percentile(memberMs, 1.0), rows);
-  std::vector<double> prefixMs = MemberKeystrokes(explorer->Module(), typedMembers, true, false, rows);
+  std::vector<double> prefixMs = MemberKeystrokes(*index, typedMembers, true, false, rows);
   std::printf("members: %zu keys, prefixes, case-sensitive, p50 %.3f ms, p99 %.3f ms\n", prefixMs.size(),
               Percentile(prefixMs, 0.5), Percentile(prefixMs, 0.99));
   memberMs.insert(memberMs.end(), prefixMs.begin(), prefixMs.end());
@@ -152,8 +157,7 @@ int Run() {
   TDisplayCache all;
   all.SetOwnesItems(true);
   const double allMs = TimeMs([&] {
-    BuildMemberSearchRows(explorer->Module(), TKyxMemberSearchForm::DefaultMemberFilter(), QString(), true, false, true,
-                          all);
+    BuildMemberSearchRows(*index, TKyxMemberSearchForm::DefaultMemberFilter(), QString(), true, false, true, all);
     for (int i = 0; i < std::min(all.Count(), 40); ++i) FillMemberSearchRow(*all.Rows(i));
   });
   std::printf("members: empty text, %d rows in %.3f ms\n", all.Count(), allMs);

@@ -43,16 +43,15 @@ QString NoMatchText() { return QString::fromUtf16(u"\x01\x02\x03"); }
 
 QString SearchBarFold(QStringView Text) { return Text.toString().toUpper(); }
 
+bool IsSearchBarPreparedMatch(QStringView Name, QStringView MatchText, bool SubStrings) {
+  // Found at the start, or anywhere with sub-strings.
+  return SubStrings ? Name.contains(MatchText) : Name.startsWith(MatchText);
+}
+
 bool IsSearchBarTextMatch(QStringView Name, QStringView MatchText, bool CaseSensitive, bool SubStrings) {
-  qsizetype at = -1;
-  if (CaseSensitive) {
-    at = Name.indexOf(MatchText);
-  } else {
-    const QString folded = SearchBarFold(Name);
-    at = QStringView(folded).indexOf(MatchText);
-  }
-  if (at < 0) return false;
-  return at == 0 || SubStrings;
+  if (CaseSensitive) return IsSearchBarPreparedMatch(Name, MatchText, SubStrings);
+  const QString folded = SearchBarFold(Name);
+  return IsSearchBarPreparedMatch(folded, MatchText, SubStrings);
 }
 
 // --- the options ----------------------------------------------------------------------------

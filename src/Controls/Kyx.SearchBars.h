@@ -41,6 +41,8 @@ QString SearchBarFold(QStringView Text);
 // Whether Name matches MatchText (already folded unless CaseSensitive): found at its start,
 // or anywhere when SubStrings is on.
 bool IsSearchBarTextMatch(QStringView Name, QStringView MatchText, bool CaseSensitive, bool SubStrings);
+// The same for a name already in the compared form (folded when the match is not case sensitive).
+bool IsSearchBarPreparedMatch(QStringView Name, QStringView MatchText, bool SubStrings);
 
 class TSearchBarOptions : public QObject, public TPersistent {
   Q_OBJECT

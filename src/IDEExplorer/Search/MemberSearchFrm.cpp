@@ -134,8 +134,9 @@ TKyxMemberSearchForm::TKyxMemberSearchForm(QWidget* AOwner)
 
 TKyxMemberSearchForm::~TKyxMemberSearchForm() {
   StopModuleObserver();
-  // The rows go before the tree they point into.
+  // The rows and the index go before the tree they point into.
   FSearchMatches->Clear();
+  FIndex.reset();
   FRowsModule.reset();
 }
 
@@ -244,7 +245,9 @@ bool TKyxMemberSearchForm::ObservingModule() const { return FModuleObserver && F
 void TKyxMemberSearchForm::StartModuleObserver() {
   if (FModuleObserver || !TopModuleTracker()) return;
   FModuleObserver = std::make_unique<TTopModuleObserver>();
+  // A report may stand for a tree changed in place: the index is made anew.
   auto rebuild = [this](TObject*) {
+    FIndex.reset();
     if (isVisible()) UpdateSearchMatches();
   };
   FModuleObserver->OnChange = rebuild;
@@ -275,6 +278,7 @@ void TKyxMemberSearchForm::ClearMatches() {
   TCustomSearchForm::ClearMatches();
   FSearchMatches->Clear();
   FTodoItems->ClearMessages();
+  FIndex.reset();
   FRowsModule.reset();
 }
 
@@ -290,7 +294,6 @@ void TKyxMemberSearchForm::UpdateSearchMatches() {
   } handOver{this};
   FSearchMatches->Clear();
   FTodoItems->ClearMessages();
-  FRowsModule.reset();
   BuildRows();
 }
 
@@ -316,36 +319,53 @@ void FillMemberSearchRow(TCacheItem& Row) {
   if (procedure) Row.KindImage = KYXIMG_PROCEDURE;
 }
 
-void BuildMemberSearchRows(TModuleItem* Module, TCodeItems Filter, const QString& MatchText, bool AnyText,
-                           bool CaseSensitive, bool SubStrings, TDisplayCache& Rows) {
-  if (!Module) return;
-  auto matches = [&](const TCodeItem* Item) {
-    return AnyText || IsSearchBarTextMatch(Item->Name(), MatchText, CaseSensitive, SubStrings);
-  };
-  TCodeItemList containers;
-  Module->GetFilteredTypes(containers, ClassLikeKinds);
-  if (Module->LanguageKind() == lanPascal) containers.push_back(Module);
+// --- the index of one tree -------------------------------------------------------------------
 
+TMemberSearchIndex::TMemberSearchIndex(std::shared_ptr<TModuleItem> AModule) : FModule(std::move(AModule)) {
+  TModuleItem* module = FModule.get();
+  if (!module) return;
+  TCodeItemList containers;
+  module->GetFilteredTypes(containers, ClassLikeKinds);
+  if (module->LanguageKind() == lanPascal) containers.push_back(module);
+  const TCodeItems memberKinds = AllMemberKinds();
   TCodeItemList children;
+  FContainers.reserve(containers.size());
   for (TCodeItem* container : containers) {
+    TContainer entry{{container, SearchBarFold(container->Name())}, {}};
     children.clear();
-    container->GetItemsOnKind(children, Filter, false);
+    container->GetItemsOnKind(children, memberKinds, false);
+    children.erase(std::remove_if(children.begin(), children.end(), [](TCodeItem* Child) { return IsImplementationTwin(Child); }),
+                   children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](TCodeItem* A, TCodeItem* B) { return CodeItemNameSort(A, B) < 0; });
+    entry.Children.reserve(children.size());
+    for (TCodeItem* child : children) entry.Children.push_back({child, SearchBarFold(child->Name())});
+    FContainers.push_back(std::move(entry));
+  }
+}
+
+TCodeItems TMemberSearchIndex::AllMemberKinds() {
+  return TKyxMemberSearchForm::DefaultMemberFilter() + TCodeItems{ckFunctionPointer, ckMethodReference, ckEnum};
+}
+
+void BuildMemberSearchRows(const TMemberSearchIndex& Index, TCodeItems Filter, const QString& MatchText, bool AnyText,
+                           bool CaseSensitive, bool SubStrings, TDisplayCache& Rows) {
+  auto matches = [&](const TMemberSearchIndex::TEntry& Entry) {
+    if (AnyText) return true;
+    return IsSearchBarPreparedMatch(CaseSensitive ? Entry.Item->Name() : Entry.Folded, MatchText, SubStrings);
+  };
+  for (const TMemberSearchIndex::TContainer& container : Index.Containers()) {
     bool containerAdded = false;
     auto addContainer = [&] {
       if (containerAdded) return;
       containerAdded = true;
-      AddBareRow(Rows, container, 0);
+      AddBareRow(Rows, container.Self.Item, 0);
     };
-    if (matches(container)) addContainer();
-    // Only the children that are listed are sorted by name.
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [&](TCodeItem* Child) { return IsImplementationTwin(Child) || !matches(Child); }),
-                   children.end());
-    std::stable_sort(children.begin(), children.end(),
-                     [](TCodeItem* A, TCodeItem* B) { return CodeItemNameSort(A, B) < 0; });
-    for (TCodeItem* child : children) {
+    if (matches(container.Self)) addContainer();
+    for (const TMemberSearchIndex::TEntry& child : container.Children) {
+      if (!Filter.Contains(child.Item->Kind()) || !matches(child)) continue;
       addContainer();
-      AddBareRow(Rows, child, 1);
+      AddBareRow(Rows, child.Item, 1);
     }
   }
 }
@@ -353,10 +373,12 @@ void BuildMemberSearchRows(TModuleItem* Module, TCodeItems Filter, const QString
 void TKyxMemberSearchForm::BuildRows() {
   TKyxModuleLink* link = TopModuleLink();
   if (!link || !link->ModuleInfo()) return;
-  // The tree stays alive with the rows, whatever the cache swaps in meanwhile.
+  // The tree stays alive with the rows, whatever the cache swaps in meanwhile; its index is
+  // made once per tree.
   FRowsModule = link->ModuleInfo()->ModulePtr();
+  if (!FIndex || FIndex->Module() != FRowsModule) FIndex = std::make_unique<TMemberSearchIndex>(FRowsModule);
   const TSearchBarOptions* options = SearchBarOptions();
-  BuildMemberSearchRows(FRowsModule.get(), MemberFilter(), MatchText(), SearchText().isEmpty(),
+  BuildMemberSearchRows(*FIndex, MemberFilter(), MatchText(), SearchText().isEmpty(),
                         options && options->CaseSensitive(), !options || options->SubStrings(), *FSearchMatches);
 
   if (FTodoFilter->Checked()) {

@@ -14,11 +14,13 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
 namespace kyx {
 
+class TCodeItem;
 class TDisplayCache;
 struct TCacheItem;
 class TMessagesItem;
@@ -46,13 +48,39 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
 };
 
-// The code rows of the member search over Module, appended to Rows: the class-like types in
-// the unit's order and, for a Pascal unit, the unit itself last; each with its direct children
-// of the Filter's kinds sorted by name (no implementation twins of declared routines). A
-// container is listed when its name matches or before its first matching child (nesting 0,
-// children 1). AnyText lists everything; otherwise names match MatchText under the options.
-// The rows hold their item and nesting only (FillMemberSearchRow fills the rest).
-void BuildMemberSearchRows(TModuleItem* Module, TCodeItems Filter, const QString& MatchText, bool AnyText,
+// The containers of one parsed tree as the member search lists them, made once per tree so
+// that a keystroke only compares: the class-like types in the unit's order and, for a Pascal
+// unit, the unit itself last; each with its direct children of every kind a filter can hold,
+// sorted by name, without the implementation twins of declared routines; every name also
+// folded. Holds the tree.
+class TMemberSearchIndex {
+public:
+  struct TEntry {
+    TCodeItem* Item;
+    QString Folded;
+  };
+  struct TContainer {
+    TEntry Self;
+    std::vector<TEntry> Children;
+  };
+
+  explicit TMemberSearchIndex(std::shared_ptr<TModuleItem> AModule);
+  const std::shared_ptr<TModuleItem>& Module() const { return FModule; }
+  const std::vector<TContainer>& Containers() const { return FContainers; }
+  // The kinds of every filter action.
+  static TCodeItems AllMemberKinds();
+
+private:
+  std::shared_ptr<TModuleItem> FModule;
+  std::vector<TContainer> FContainers;
+};
+
+// The code rows of the member search, appended to Rows: each container when its name matches
+// or before its first listed child (nesting 0), then its children of the Filter's kinds whose
+// names match (nesting 1). AnyText lists everything; otherwise names match MatchText (folded
+// unless CaseSensitive). The rows hold their item and nesting only (FillMemberSearchRow fills
+// the rest).
+void BuildMemberSearchRows(const TMemberSearchIndex& Index, TCodeItems Filter, const QString& MatchText, bool AnyText,
                            bool CaseSensitive, bool SubStrings, TDisplayCache& Rows);
 
 // Fills a row of BuildMemberSearchRows (text, images) the first time the list shows it; a
@@ -141,6 +169,7 @@ private:
   std::unique_ptr<TDisplayCache> FSearchMatches;
   std::unique_ptr<TMessagesItem> FTodoItems;
   std::shared_ptr<TModuleItem> FRowsModule;
+  std::unique_ptr<TMemberSearchIndex> FIndex;
   TCustomImageList* FImages = nullptr;
 };
 

@@ -35,6 +35,19 @@ namespace {
 
 constexpr TCodeItems ClassLikeKinds = TCodeItems::Range(ckClass, ckRecordHelper);
 
+// Which characters a lower-cased text holds: a bit per letter and digit, one for the rest. A
+// name holds a text only when it holds all of the text's characters.
+uint64_t CharMask(QStringView Text) {
+  uint64_t mask = 0;
+  for (QChar c : Text) {
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z') mask |= uint64_t(1) << (u - u'a');
+    else if (u >= u'0' && u <= u'9') mask |= uint64_t(1) << (26 + u - u'0');
+    else mask |= uint64_t(1) << 36;
+  }
+  return mask;
+}
+
 // Only characters up to the blank: every type is listed.
 bool IsBlankText(const QString& Text) {
   return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() <= 32; });
@@ -52,7 +65,12 @@ void TSearchTypeMatcher::SetTypeRefs(std::unique_ptr<TModuleTypeRefs> Refs) {
   const int count = FRefs->Count();
   FLowerNames.clear();
   FLowerNames.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) FLowerNames.push_back(FRefs->Items(i)->TypeName().toLower());
+  FMasks.clear();
+  FMasks.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    FLowerNames.push_back(FRefs->Items(i)->TypeName().toLower());
+    FMasks.push_back(CharMask(FLowerNames.back()));
+  }
   FSorted.resize(size_t(count));
   std::iota(FSorted.begin(), FSorted.end(), 0);
   // Without regard to case; equal names keep the order they were loaded in.
@@ -74,10 +92,11 @@ void TSearchTypeMatcher::Update(const QString& Text) {
   const QString filter = Text.toLower();
   // A longer text can only match what the shorter one matched.
   const std::vector<int>& from = !FAll && filter.contains(FFilter) ? FMatches : FSorted;
+  const uint64_t mask = CharMask(filter);
   std::vector<int> matches;
   matches.reserve(from.size());
   for (int index : from)
-    if (FLowerNames[size_t(index)].contains(filter)) matches.push_back(index);
+    if ((FMasks[size_t(index)] & mask) == mask && FLowerNames[size_t(index)].contains(filter)) matches.push_back(index);
   FMatches = std::move(matches);
   FFilter = filter;
   FAll = false;

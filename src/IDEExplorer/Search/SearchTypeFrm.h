@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
   // Reference indexes in name order, and the lower-cased names by reference index.
   std::vector<int> FSorted;
   std::vector<QString> FLowerNames;
+  // The characters each lower-cased name holds (a quick refusal before the search).
+  std::vector<uint64_t> FMasks;
   // The rows: reference indexes in name order.
   std::vector<int> FMatches;
   QString FFilter;
