@@ -268,6 +268,41 @@ TEST_F(SearchBarTest, EnterWithSeveralRowsMovesIntoTheListAndSelectingPreviews) 
   EXPECT_TRUE(Editor->hasFocus());
 }
 
+TEST_F(SearchBarTest, KeysInTheListEndTheSearchWithTheEditorFocused) {
+  const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space};
+  TTestSearchEdit* bar = AddBar(KNames);
+  for (const Qt::Key key : keys) {
+    Enter(bar);
+    bar->setText(QStringLiteral("d"));
+    Key(bar, Qt::Key_Down);
+    TTestSearchForm* form = bar->Form();
+    ASSERT_TRUE(form->ListHasFocus()) << key;
+    const int focused = bar->EditorFocused;
+    Key(form->ListView()->View(), key);
+    EXPECT_EQ(bar->State(), mssInactive) << key;
+    EXPECT_FALSE(form->isVisible()) << key;
+    EXPECT_EQ(bar->EditorFocused, focused + 1) << key;
+    EXPECT_TRUE(Editor->hasFocus()) << key;
+  }
+}
+
+TEST_F(SearchBarTest, HidingTheWindowEndsTheSearchAndClearsTheMatches) {
+  TTestSearchEdit* bar = AddBar(KNames);
+  Enter(bar);
+  bar->setText(QStringLiteral("co"));
+  TTestSearchForm* form = bar->Form();
+  ASSERT_EQ(form->RowCount(), 1);
+  form->hide();
+  EXPECT_EQ(bar->State(), mssInactive);
+  EXPECT_EQ(bar->EditorFocused, 1);
+  EXPECT_EQ(form->RowCount(), 0);
+  EXPECT_EQ(form->SearchText(), QString::fromUtf16(u"\x01\x02\x03")) << "a text no name contains";
+  EXPECT_TRUE(bar->text().isEmpty());
+  // Showing it again lists everything for the empty text.
+  Enter(bar);
+  EXPECT_EQ(form->Rows, KNames);
+}
+
 TEST_F(SearchBarTest, EscapeClearsTheTextFirstAndLeavesOnTheSecond) {
   TTestSearchEdit* bar = AddBar(KNames);
   Enter(bar);

@@ -7,6 +7,7 @@
 
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/Themes.h"
 #include "Controls/Kyx.SearchBars.h"
 #include "Editing/DisplCache.h"
@@ -318,6 +319,17 @@ TEST_F(MemberSearchTest, TheCustomStateRoundTrips) {
       TKyxMemberSearchForm::DefaultMemberFilter() + TCodeItems{ckFunctionPointer, ckMethodReference, ckEnum};
   EXPECT_EQ(form->MemberFilter(), everything) << "every action starts checked";
   EXPECT_TRUE(form->TodoFilter()->Checked());
+  // The bar: four member kinds, a separator, three type kinds, a separator, the TODO items; the
+  // resolution clauses have no button.
+  QStringList buttons;
+  for (int i = 0; i < form->FilterBar()->ButtonCount(); ++i) {
+    auto* button = qobject_cast<TToolButton*>(form->FilterBar()->Buttons(i));
+    ASSERT_NE(button, nullptr);
+    buttons << (button->Action() ? button->Action()->Caption() : QStringLiteral("-"));
+  }
+  EXPECT_EQ(buttons, QStringList({"Fields", "Methods", "Properties", "Events", "-", "Procedures", "Delegates",
+                                  "Other Types", "-", "Todo items"}));
+  EXPECT_EQ(form->ResClauseFilter()->Caption(), QStringLiteral("Method Resolution Clauses"));
   form->SetMemberFilter(TCodeItems{ckField, ckMethodReference});
   form->TodoFilter()->SetChecked(false);
   EXPECT_TRUE(form->FieldFilter()->Checked());
