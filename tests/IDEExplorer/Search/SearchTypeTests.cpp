@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -90,6 +92,15 @@ TEST_F(SearchTypeTest, AnEmptyTextListsEveryClassLikeTypeSortedWithoutRegardToCa
   EXPECT_EQ(form.ListBox()->model()->rowCount(), 7);
   form.TypeEdit()->setText(QStringLiteral("  "));
   EXPECT_EQ(form.Matches().MatchCount(), 7) << "blanks list everything";
+  // Rows are the font's height plus 2, drawn by the list's delegate (no item widgets).
+  auto* delegate = qobject_cast<TSearchTypeDelegate*>(form.ListBox()->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  QStyleOptionViewItem option;
+  option.font = form.ListBox()->font();
+  EXPECT_EQ(delegate->sizeHint(option, form.ListBox()->model()->index(0, 0)).height(),
+            QFontMetrics(option.font).height() + 2);
+  EXPECT_EQ(form.ListBox()->model()->data(form.ListBox()->model()->index(2, 0), TSearchTypeModel::ModuleRole).toString(),
+            ListsFile);
 }
 
 TEST_F(SearchTypeTest, TypingFiltersBySubstringIgnoringCase) {
