@@ -14,6 +14,7 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Windows/Registry.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/TestDockableForm.h"
@@ -337,6 +338,36 @@ TEST_F(AddinHostTest, TheSnippetFileIsWrittenAtUnloadAndReadBackAtTheNextLoad) {
   }
   StartAndEnd();
   EXPECT_EQ(ReadAll(Snippets), Edited);
+}
+
+// The string scanner refuses to run until the add-in saved the string wizards' settings; once it
+// was loaded and unloaded, the scanner finds them under the same registry file.
+TEST_F(AddinHostTest, TheStringScannerReadsTheSettingsTheAddinSavedAtUnload) {
+  const QString Unit = Dir.Write(QStringLiteral("scan/Three.pas"),
+                                 "unit Three;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure Run;\r\nbegin\r\n"
+                                 "  Log('first message');\r\n  Log('second message');\r\n  Log('third message');\r\n"
+                                 "end;\r\n\r\nend.\r\n");
+  const QString Scanner = QStringLiteral(KYX_STRSCAN_EXE);
+  const TProgramOutput Before = RunProgramIn(Dir, Scanner, {Unit});
+  EXPECT_EQ(Before.ExitCode, 255);
+  EXPECT_TRUE(Before.Lines.contains(QStringLiteral("No Kyx Quillion string conversion settings found in registry")))
+      << Before.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(RegistryKeyExists(ProductRoot + QStringLiteral("\\ResStrWizard")));
+
+  LoadAddin(23);
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  PumpFor(100);
+  EndAddin();
+  // The registered module wizard's settings: the options and the scan filter.
+  const QString Key = ProductRoot + QStringLiteral("\\ResStrWizard");
+  EXPECT_EQ(RegistryString(Key, QStringLiteral("DefaultStringScope")), QStringLiteral("risModuleImplementation"));
+  EXPECT_EQ(RegistryString(Key, QStringLiteral("MinStringLength")), QStringLiteral("2"));
+
+  const TProgramOutput After = RunProgramIn(Dir, Scanner, {Unit});
+  EXPECT_EQ(After.ExitCode, 0) << After.Errors.toStdString();
+  EXPECT_TRUE(After.Lines.contains(Unit + QStringLiteral("  contains 3 hard coded strings (3 unique strings)")))
+      << After.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(RunProgramIn(Dir, Scanner, {QStringLiteral("-x"), Unit}).ExitCode, 3);
 }
 
 // kyx-host's window with the real add-in.
