@@ -15,6 +15,7 @@
 #include "Controls/KvShutters.h"
 #include "Controls/KvSuperHints.h"
 #include "Controls/KvTips.h"
+#include "Controls/Kyx.SearchBars.h"
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
@@ -47,7 +48,9 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -318,6 +321,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
     {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
+    // The options every search bar shares, the member search edit of the editor tool bars and
+    // the analysis subsystem (the locate-type dialog, the search bar options' settings row).
+    {"Kyx.SearchBars", &InitializeSearchBars, &FinalizeSearchBars},
+    {"MemberSearchFrm", &InitializeMemberSearchBar, &FinalizeMemberSearchBar},
+    {"KyxAnalysisSubsystem", &KyxAnalysisSubsystemStartUp, &KyxAnalysisSubsystemShutDown},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
      [] {
        ProjectStorageImplShutDown();
