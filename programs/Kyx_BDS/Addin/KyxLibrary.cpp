@@ -48,6 +48,7 @@
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -89,6 +90,7 @@
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -260,6 +262,17 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
+    // The try-finally wizard's snippet type (before the settings store loads the user's snippet
+    // files), its surround hook and the editing page's button that opens its rules file.
+    {"TryFinallyWizards",
+     [] {
+       InitializeTryFinallyWizards();
+       TryFinallyWizardConfigHook() = &TTryFinallyWizard::EditWizardWordList;
+     },
+     [] {
+       TryFinallyWizardConfigHook() = nullptr;
+       FinalizeTryFinallyWizards();
+     }},
     // The decorations and tool windows: the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},

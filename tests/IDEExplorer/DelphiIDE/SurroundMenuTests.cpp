@@ -6,6 +6,7 @@
 
 #include "IDEExplorer/DelphiIDE/EditorToolsDM.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 #include "World/Kyx.Messaging.Dialogs.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -132,6 +133,36 @@ TEST_F(SurroundMenuTest, TheChoiceIsOneHostUndoStepAndOneHostUndoRestoresTheText
   // And a redo brings the whole wrap back in one step.
   EXPECT_TRUE(Buffer->Redo());
   EXPECT_EQ(Host.BufferBytes(Buffer), Wrapped(Before));
+}
+
+TEST_F(SurroundMenuTest, TheTryFinallyWizardSurroundsTheSelectionInOneHostUndoStep) {
+  InitializeTryFinallyWizards();
+  const auto Buffer = OpenSettled();
+  // The second "Other;" of TOuter.DoIt, as whole lines; the line above gives no statement.
+  const auto View = Buffer->TopView();
+  const auto Block = View->Block();
+  Block->SetStyle(ota::btNonInclusive);
+  MoveCursor(Buffer, BodyLine + 1, 1);
+  Block->BeginBlock();
+  MoveCursor(Buffer, BodyLine + 2, 1);
+  Block->EndBlock();
+  Block->SetVisible(true);
+  const std::string Before = Host.BufferBytes(Buffer);
+  const int Steps = Host.Counter(QStringLiteral("undo steps"));
+  Module->KyxTryFinallyWizardActionExecute(nullptr);
+  FinalizeTryFinallyWizards();
+
+  std::string Expected = Before;
+  const std::string Lines = "  Other;\r\n  Other;\r\n";
+  const std::size_t At = Expected.find(Lines, Expected.find("procedure TOuter.DoIt"));
+  ASSERT_NE(At, std::string::npos);
+  Expected.replace(At, Lines.size(), "  Other;\r\n  try\r\n    Other;\r\n  finally\r\n    \r\n  end;\r\n");
+  EXPECT_EQ(Host.BufferBytes(Buffer), Expected);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  // The statement is the user's to type: the cursor waits in the finally part.
+  EXPECT_EQ(View->CursorPos(), (ota::TOTAEditPos{5, BodyLine + 4}));
+  EXPECT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
 }
 
 }  // namespace
