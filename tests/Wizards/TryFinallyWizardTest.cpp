@@ -12,6 +12,7 @@
 #include "Engine/Surrounds.h"
 #include "Platform/Rtl/IniFiles.h"
 #include "World/ConfigStore.h"
+#include "World/KvStrUtils.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/ScopedEnv.h"
 #include "support/ShellOpenRecorder.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +395,54 @@ TEST_F(TryFinallyWizardTest, WithoutTheStartUpTheCommandIsCancelled) {
   golden.ExpectAbort = true;
   golden.Command = [](TTextModuleLink& L) { L.Editor()->SurroundWith(nullptr, QStringLiteral("TryFinallyWizard")); };
   EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/tryfinally/create.pas"), golden));
+}
+
+// On Free Pascal units (one with include files, one with conditional blocks): a selected
+// statement below a construction line is wrapped exactly, and nothing else changes.
+TEST_F(TryFinallyWizardTest, RealUnitsGetExactlyTheTryFinallyBlock) {
+  const char* const units[] = {
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/fpexprpars.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/eventlog.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/inifiles.pp",
+  };
+  const QRegularExpression construction(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*:=\\s*T[A-Za-z0-9_]+\\.Create\\b"));
+  const QRegularExpression statement(QStringLiteral("^\\s*(?!(end|else|until|try|finally|except|begin)\\b)[A-Za-z_].*;\\s*$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  int cases = 0;
+  for (const char* path : units) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    SCOPED_TRACE(path);
+    TStringList read;
+    read.SetText(QString::fromUtf8(file.readAll()));
+    const QStringList text = read.ToStringList();
+    const QString name = QFileInfo(file.fileName()).fileName();
+    int inUnit = 0;
+    for (int i = 0; i + 1 < text.size() && inUnit < 6; ++i) {
+      const QRegularExpressionMatch match = construction.match(text[i]);
+      if (!match.hasMatch() || !statement.match(text[i + 1]).hasMatch()) continue;
+      ++inUnit;
+      SCOPED_TRACE(i + 2);
+      TTextModuleLink& link = LinkText(text, name);
+      link.EditorInterface()->SetSelRect(TRect{0, i + 1, 0, i + 2});
+      InitializeTryFinallyWizards();
+      link.Editor()->SurroundWith(nullptr, QStringLiteral("TryFinallyWizard"));
+
+      const QString selected = ExpandLeadingTabs(text[i + 1], 2);
+      const qsizetype width = selected.size() - TrimLeft(selected).size();
+      const QString indent(width, u' ');
+      QStringList expected = text;
+      expected.removeAt(i + 1);
+      const QStringList block{indent + QStringLiteral("try"), QStringLiteral("  ") + selected,
+                              indent + QStringLiteral("finally"),
+                              indent + QStringLiteral("  ") + match.captured(1) + QStringLiteral(".Free;"),
+                              indent + QStringLiteral("end;")};
+      for (int k = 0; k < block.size(); ++k) expected.insert(i + 1 + k, block[k]);
+      EXPECT_TRUE(SameLines(expected, *link.Buffer()));
+      ++cases;
+    }
+  }
+  if (cases == 0) GTEST_SKIP() << "no Free Pascal sources installed";
 }
 
 }  // namespace
