@@ -18,6 +18,7 @@
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
+#include "Controls/TypeSelFrm.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
@@ -46,6 +47,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
@@ -274,6 +276,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
     {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
+    {"TypeSelFrm", &InitializeTypeSelFrm, &FinalizeTypeSelFrm},
     {"KvShutters", &RegisterShutterCursors,
      [] {
        FinalizeShutterCursors();
@@ -291,6 +294,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The parameter wizard dialog as the editor of the parameter wizard data (900).
+    {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
