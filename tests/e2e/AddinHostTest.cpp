@@ -496,7 +496,7 @@ TEST_F(AddinHostWindowTest, ShiftAltPOnAnIdentifierOpensTheParameterWizardAndOKI
                    const int Const = Modifier->findText(QStringLiteral("const"));
                    ASSERT_GE(Const, 0);
                    Modifier->setCurrentIndex(Const);
-                   emit Modifier->activated(Const);
+                   Q_EMIT Modifier->activated(Const);
                    auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
                    ASSERT_NE(OK, nullptr);
                    OK->click();

@@ -222,7 +222,7 @@ TEST_F(ParamWizardGolden, AddParameterOpensTheDialogWithTheDetectedTypeAndWrites
       rowsShown = Rows(*wizard);
       const int constIndex = wizard->ModifierCombo()->findText(QStringLiteral("const"));
       wizard->ModifierCombo()->setCurrentIndex(constIndex);
-      emit wizard->ModifierCombo()->activated(constIndex);
+      Q_EMIT wizard->ModifierCombo()->activated(constIndex);
       form->OKBtn()->click();
     });
   };

@@ -311,7 +311,7 @@ TEST_F(ParamWizardFrameTest, ModifierTypeAndDefaultGoToEverySelectedRowTheNameOn
   const int var = Frame->ModifierCombo()->findText(QStringLiteral("var"));
   ASSERT_GE(var, 0);
   Frame->ModifierCombo()->setCurrentIndex(var);
-  emit Frame->ModifierCombo()->activated(var);
+  Q_EMIT Frame->ModifierCombo()->activated(var);
   EXPECT_EQ(Rows(*Frame), (QStringList{"var A: Integer", "var B: string", "var C: Double", "D: Integer"}));
   Frame->TypeSelector()->SetTypeName(QStringLiteral("Int64"));
   EXPECT_EQ(Rows(*Frame), (QStringList{"var A: Int64", "var B: Int64", "var C: Int64", "D: Integer"}));
