@@ -145,7 +145,7 @@ void TKvParamWizardFrame::BuildLayout() {
 
   auto* pnlParameter = new QWidget(pnlMain);
   pnlParameter->setObjectName(QStringLiteral("pnlParameter"));
-  pnlParameter->setFixedWidth(200);
+  pnlParameter->setFixedWidth(170);
   auto* paramLayout = new QVBoxLayout(pnlParameter);
   paramLayout->setContentsMargins(4, 0, 0, 0);
   paramLayout->setSpacing(2);
@@ -270,6 +270,8 @@ void TKvParamWizardFrame::CreateActions() {
   FToolbar->addSeparator();
   FToolbar->addAction(FMoveUpAction);
   FToolbar->addAction(FMoveDownAction);
+  // Every button stays visible (its own width, with or without images).
+  FToolbar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   FPopup = new QMenu(this);
   FPopup->setObjectName(QStringLiteral("Popup"));
@@ -609,7 +611,7 @@ void TKvParamWizardFrame::UpdateRenameBox() {
 }
 
 void TKvParamWizardFrame::DoParamsChange() {
-  if (OnParamsChange) OnParamsChange(this);
+  if (OnParamsChange) OnParamsChange(nullptr);
 }
 
 bool TKvParamWizardFrame::ListFocused() const {

@@ -46,6 +46,7 @@ TParameterFrame::TParameterFrame(QWidget* AParent) : TBaseFrame(AParent) {
   FToggleWizardBtn->setObjectName(QStringLiteral("ToggleWizardBtn"));
   FToggleWizardBtn->SetGroupIndex(1);
   FToggleWizardBtn->SetAllowAllUp(true);
+  FToggleWizardBtn->setFixedSize(23, 22);
   FParametersEdit = new QComboBox(pnlParametersEdit);
   FParametersEdit->setObjectName(QStringLiteral("ParametersEdit"));
   FParametersEdit->setEditable(true);
@@ -56,6 +57,8 @@ TParameterFrame::TParameterFrame(QWidget* AParent) : TBaseFrame(AParent) {
   FWizardFrame = TBaseFrame::Create<TKvParamWizardFrame>(FGrpMain);
   FWizardFrame->setObjectName(QStringLiteral("WizardFrame"));
   groupLayout->addWidget(FWizardFrame, 1);
+  // With the wizard hidden the edit stays at the top.
+  groupLayout->addStretch(0);
 
   FActionList = new TActionList(this);
   FToggleWizardAction = new TAction(FActionList);

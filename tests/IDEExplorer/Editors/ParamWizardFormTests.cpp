@@ -11,6 +11,7 @@
 #include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "ParamWizardTestSupport.h"
 #include "Platform/Rtl/RtlExceptions.h"
+#include "Platform/Vcl/ActnList.h"
 #include "World/Dictionaries.h"
 #include "support/gui/GuiTestSupport.h"
 

@@ -153,7 +153,7 @@ TEST_F(ParamWizardFrameTest, AColonAfterTheNameSuggestsTheType) {
     if (*c.LookupLine) LocalVarLookUp(lanPascal).Add(QString::fromLatin1(c.LookupLine));
     Frame->SetParameters(QString());
     Run(Frame->AddAction());
-    ASSERT_TRUE(Frame->ParamDropDownEdit()->hasFocus());
+    ASSERT_EQ(Window->focusWidget(), Frame->ParamDropDownEdit()) << "Add focuses the name";
     Frame->ParamDropDownEdit()->selectAll();
     QTest::keyClicks(Frame->ParamDropDownEdit(), QString::fromLatin1(c.Typed));
     Frame->ParamDropDownEdit()->CloseUp();

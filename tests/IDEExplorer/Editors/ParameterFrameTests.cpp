@@ -61,10 +61,17 @@ TEST_F(ParameterFrameTest, AFirstRunShowsTheWizardAndTheEditMirrorsIt) {
   EXPECT_FALSE(Frame->ParametersEdit()->isEnabled());
   EXPECT_TRUE(Frame->ToggleWizardBtn()->Down());
   EXPECT_EQ(Frame->ToggleWizardAction()->Hint(), QStringLiteral("@Hide|Hide Parameter Wizard"));
+  // The button shows "Expand Down" while the wizard is shown.
+  ASSERT_NE(Frame->ToggleWizardBtn()->Images(), nullptr);
+  EXPECT_EQ(Frame->ToggleWizardBtn()->ImageIndex(),
+            Frame->ToggleWizardBtn()->Images()->IndexOfName(QStringLiteral("Expand Down")));
+  EXPECT_GE(Frame->ToggleWizardBtn()->ImageIndex(), 0);
+  EXPECT_TRUE(Frame->ToggleWizardBtn()->isVisible());
+  EXPECT_GE(Frame->ToggleWizardBtn()->width(), 16) << "room for the image";
   Frame->SetParameters(QStringLiteral("const AName: string; var Count: Integer"));
   EXPECT_EQ(Rows(*Frame->WizardFrame()), (QStringList{"const AName: string", "var Count: Integer"}));
   Frame->WizardFrame()->AddAction()->Execute();
-  EXPECT_EQ(Frame->Parameters(), QStringLiteral("const AName: string; var Count, NewParam: Integer"));
+  EXPECT_EQ(Frame->Parameters(), QStringLiteral("const AName: string; var Count: Integer; NewParam: Integer"));
   EXPECT_EQ(Changes, 1);
   SaveScreenshot(Window.get(), QStringLiteral("TParameterFrame-wizard-shown"));
 }
