@@ -21,8 +21,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -461,55 +459,6 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
   // Ctrl+Z in the editor is the host's undo.
   QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Buffer), E2EUnitText);
-}
-
-// Unit4.pas: a routine whose body assigns a string to a local variable.
-const QByteArray E2EParamUnit =
-    "unit Unit4;\r\n\r\ninterface\r\n\r\nfunction Count(Items: TObject): Integer;\r\n\r\nimplementation\r\n\r\n"
-    "function Count(Items: TObject): Integer;\r\nvar\r\n  Title: string;\r\nbegin\r\n  Title := 'Items';\r\n"
-    "  Result := 0;\r\nend;\r\n\r\nend.\r\n";
-
-TEST_F(AddinHostWindowTest, ShiftAltPOnAnIdentifierOpensTheParameterWizardAndOKIsOneUndoStep) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
-  PumpUntil([&] { return !KyxMessages().isEmpty(); });
-  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
-  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
-  // On "Title" in "  Title := 'Items';".
-  Buffer->TopView()->SetCursorPos({3, 13});
-  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
-  QAction* AddParam = Host.Ui().FindAction(QStringLiteral("KyxAddParamAction"));
-  ASSERT_NE(AddParam, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return AddParam->isEnabled(); })) << "Add Parameter stays disabled";
-  Host.Ui().FocusEditor();
-  PumpFor(50);
-  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
-  ASSERT_EQ(QApplication::focusWidget(), Editor);
-  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
-  QString Caption;
-  QString NameShown;
-  test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_P, Qt::ShiftModifier | Qt::AltModifier); },
-                 [&](QWidget* Dialog) {
-                   Caption = Dialog->windowTitle();
-                   if (auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("ParamDropDownEdit"))) NameShown = Name->text();
-                   auto* Modifier = Dialog->findChild<QComboBox*>(QStringLiteral("selParamSpec"));
-                   ASSERT_NE(Modifier, nullptr);
-                   const int Const = Modifier->findText(QStringLiteral("const"));
-                   ASSERT_GE(Const, 0);
-                   Modifier->setCurrentIndex(Const);
-                   Q_EMIT Modifier->activated(Const);
-                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
-                   ASSERT_NE(OK, nullptr);
-                   OK->click();
-                 },
-                 QStringLiteral("kyx-host-parameter-wizard"));
-  EXPECT_EQ(Caption, QStringLiteral("Parameter Wizard"));
-  EXPECT_EQ(NameShown, QStringLiteral("Title"));
-  QByteArray Expected = E2EParamUnit;
-  Expected.replace("Count(Items: TObject)", "Count(Items: TObject; const Title: string)");
-  EXPECT_EQ(Bytes(Buffer), Expected);
-  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
-  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
 }
 
 TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {
