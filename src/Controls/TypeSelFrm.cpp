@@ -142,6 +142,7 @@ TTypeSearchForm::TTypeSearchForm(QWidget* AOwner)
 TTypeSearchForm::~TTypeSearchForm() = default;
 
 void TTypeSearchForm::ClearMatches() {
+  FBufferHoldsRun = false;
   if (FBuffer) FBuffer->Clear();
   TSearchDropDownForm::ClearMatches();
 }
@@ -164,6 +165,7 @@ void TTypeSearchForm::ValidateSortedTypes(TStringList& Types, int Generation, bo
                           }),
               names.end());
   FSortedTypes = std::move(names);
+  FBufferHoldsRun = false;
   FSortedList = &Types;
   FSortedGeneration = Generation;
   FSortedCount = Types.Count();
@@ -171,30 +173,41 @@ void TTypeSearchForm::ValidateSortedTypes(TStringList& Types, int Generation, bo
 }
 
 void TTypeSearchForm::InternalUpdateSearchMatches() {
-  FBuffer->Clear();
   TTypeNameEdit* edit = TypeEdit();
   if (!edit) {
+    FBufferHoldsRun = false;
+    FBuffer->Clear();
     ListView()->Items().SetCount(0);
     return;
   }
   const bool caseSensitive = TypeNamesCaseSensitive(edit->Language());
-  FBuffer->SetCaseSensitive(caseSensitive);
   TStringList& types = edit->Types();
   const TTypeNames* names = LanguageTypeNames(edit->Language());
   ValidateSortedTypes(types, names ? names->Generation() : -1, caseSensitive);
   const QString search = SearchText();
-  if (search.isEmpty()) {
-    FBuffer->AppendSortedRun(FSortedTypes, 0, FSortedTypes.size());
-  } else {
+  size_t first = 0;
+  size_t last = FSortedTypes.size();
+  if (!search.isEmpty()) {
     // The names that start with the search text follow one another in the sorted copy,
     // beginning where the search text itself would go.
-    const auto first = std::lower_bound(FSortedTypes.begin(), FSortedTypes.end(), search,
-                                        [caseSensitive](const QString& Name, const QString& Text) {
-                                          return CompareNames(Name, Text, caseSensitive) < 0;
-                                        });
-    auto last = first;
-    while (last != FSortedTypes.end() && EntryStartsWith(*last, search, caseSensitive)) ++last;
-    FBuffer->AppendSortedRun(FSortedTypes, size_t(first - FSortedTypes.begin()), size_t(last - FSortedTypes.begin()));
+    const auto from = std::lower_bound(FSortedTypes.begin(), FSortedTypes.end(), search,
+                                       [caseSensitive](const QString& Name, const QString& Text) {
+                                         return CompareNames(Name, Text, caseSensitive) < 0;
+                                       });
+    auto to = from;
+    while (to != FSortedTypes.end() && EntryStartsWith(*to, search, caseSensitive)) ++to;
+    first = size_t(from - FSortedTypes.begin());
+    last = size_t(to - FSortedTypes.begin());
+  }
+  // A text that matches the same names as the last one (the first letter every name starts
+  // with) leaves the buffer as it is.
+  if (!(FBufferHoldsRun && first == FBufferFirst && last == FBufferLast)) {
+    FBuffer->Clear();
+    FBuffer->SetCaseSensitive(caseSensitive);
+    FBuffer->AppendSortedRun(FSortedTypes, first, last);
+    FBufferHoldsRun = true;
+    FBufferFirst = first;
+    FBufferLast = last;
   }
   ListView()->Items().SetCount(FBuffer->Count());
 }

@@ -120,6 +120,10 @@ private:
   int FSortedGeneration = -1;
   int FSortedCount = -1;
   bool FSortedCaseSensitive = false;
+  // The run of the sorted copy the buffer holds; none after a clearing or a new copy.
+  bool FBufferHoldsRun = false;
+  size_t FBufferFirst = 0;
+  size_t FBufferLast = 0;
 };
 
 // Whether names of the language compare with regard to letter case (not for Pascal).
