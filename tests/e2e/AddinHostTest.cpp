@@ -631,6 +631,38 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
   }
 }
 
+// Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
+// method's heading line, opens the dialog on that routine's parameters.
+TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
+  const TOTAEditPos Cursors[] = {{13, 30}, {20, 26}};  // "Items" in Show's body; "Show" in its heading
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxRenameParamAction"));
+  ASSERT_NE(Wizard, nullptr);
+  for (const TOTAEditPos& Cursor : Cursors) {
+    SCOPED_TRACE(Cursor.Line);
+    Buffer->TopView()->SetCursorPos(Cursor);
+    ASSERT_TRUE(PumpUntil([&] { return Wizard->isEnabled(); })) << "Parameter Wizard... stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QString Caption;
+    QString Name;
+    ASSERT_TRUE(test::RunModal([&] { Wizard->trigger(); },
+                               [&](QWidget* Dialog) {
+                                 Caption = Dialog->windowTitle();
+                                 if (auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("ParamDropDownEdit")))
+                                   Name = Edit->text();
+                                 qobject_cast<QDialog*>(Dialog)->reject();
+                               }));
+    EXPECT_EQ(Caption, QStringLiteral("Parameter Wizard"));
+    if (Cursor.Line == 30) EXPECT_EQ(Name, QStringLiteral("Items"));
+    EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
+  }
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.
