@@ -11,6 +11,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.HistoryManager.h"
+#include "World/Kyx.Messaging.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+
+#include <algorithm>
+#include <optional>
 
 namespace kyx {
 namespace {
@@ -368,6 +372,124 @@ TEST_F(DocToolsTest, TheMenuWrapsTheSelectionOrChangesNothing) {
   EXPECT_THROW(FEditor->SurroundWith(nullptr, QString()), EAbort);
   EXPECT_EQ(FMemo.ToStringList(), before);
   EXPECT_TRUE(Answerer().Failures().isEmpty()) << Answerer().Failures().join(u'\n').toStdString();
+}
+
+// A view whose caret has a place on the screen.
+class TScreenTextEditorInterface : public TTextEditorInterface {
+public:
+  using TTextEditorInterface::TTextEditorInterface;
+  bool GetCursorScreenPos(TPoint& P) override {
+    P = TPoint{310, 420};
+    return true;
+  }
+};
+
+TEST_F(DocToolsTest, TheMenuOpensAtTheToolsPositionOrAtTheCaret) {
+  std::optional<TPoint> position;
+  const int id = TMenuChoiceMessage::Subscribe([&position](TObject*, TMessageBase& M) {
+    if (auto* menu = dynamic_cast<TMenuChoiceMessage*>(&M)) position = menu->Position();
+  });
+  const struct {
+    bool UseTools;
+    TPoint Expected;
+  } cases[] = {{true, TPoint{15, 25}}, {false, TPoint{310, 420}}};
+  for (const auto& c : cases) {
+    FMemo.SetText(QStringLiteral("text"));
+    auto view = std::make_unique<TScreenTextEditorInterface>(&FMemo);
+    view->SetCursor(0, 0);
+    FEditor = std::make_unique<TDocToolsEditor>(&FMemo, std::move(view), lanPascal, FResolver.ResolveMacroEvent());
+    FEditor->SetToolsPopupPosition(TPoint{15, 25});
+    FEditor->SetUseToolsPopupPosition(c.UseTools);
+    position.reset();
+    Answerer().ChooseMenu({});
+    EXPECT_THROW(FEditor->SurroundWith(nullptr, QString()), EAbort);
+    ASSERT_TRUE(position.has_value()) << c.UseTools;
+    EXPECT_EQ(position->X, c.Expected.X) << c.UseTools;
+    EXPECT_EQ(position->Y, c.Expected.Y) << c.UseTools;
+  }
+  TMenuChoiceMessage::Unsubscribe(id, true);
+}
+
+// --- on the text of real units ----------------------------------------------------------------------
+
+const char* const DocMemoUnits[] = {
+    "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/avl_tree.pp",  // conditional blocks
+    "/usr/lib/lazarus/2.2.6/lcl/forms.pp",                         // include files, conditional blocks
+};
+
+QStringList ReadUnitLines(const char* Path) {
+  QFile file(QString::fromUtf8(Path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+    lines << (line.endsWith(u'\r') ? line.chopped(1) : line);
+  // The final line break ends the last line; it starts none.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// Empty when both are equal, else the first line where they differ.
+QString FirstDifference(const QStringList& Actual, const QStringList& Expected) {
+  for (qsizetype i = 0; i < std::max(Actual.size(), Expected.size()); ++i) {
+    const QString a = i < Actual.size() ? Actual[i] : QStringLiteral("<none>");
+    const QString e = i < Expected.size() ? Expected[i] : QStringLiteral("<none>");
+    if (a != e) return QStringLiteral("line %1: \"%2\" instead of \"%3\"").arg(i).arg(a, e);
+  }
+  return QString();
+}
+
+int LeadingBlankCount(const QString& Line) {
+  int n = 0;
+  while (n < Line.size() && Line[n] == u' ') ++n;
+  return n;
+}
+
+// A block template around lines that hold conditional directives and include directives adds
+// exactly its two lines; a one-line template with word select wraps exactly the word at the
+// caret. Nothing else of the text changes.
+TEST_F(DocToolsTest, TemplatesChangeExactlyTheirPartOfARealUnitsText) {
+  int units = 0;
+  for (const char* path : DocMemoUnits) {
+    const QStringList text = ReadUnitLines(path);
+    if (text.isEmpty()) continue;
+    ++units;
+    SCOPED_TRACE(path);
+    // Ranges that start at a directive line.
+    std::vector<int> starts;
+    for (int i = 0; i < text.size() - 3 && starts.size() < 6; ++i)
+      if (text[i].trimmed().startsWith(QStringLiteral("{$")) && !text[i].contains(u'\t')) starts.push_back(i);
+    ASSERT_FALSE(starts.empty());
+    for (const int top : starts) {
+      const int bottom = top + 2;
+      NewMemo(text);
+      FView->SetSelRect(TRect{0, top, static_cast<int>(text[bottom].size()), bottom});
+      FEditor->SurroundWith(nullptr, QStringLiteral("formatting.code"));
+      QStringList expected = text;
+      const QString indent(LeadingBlankCount(text[top]), u' ');
+      // A selection that ends at the start of a line leaves that line out.
+      const int last = text[bottom].isEmpty() ? bottom - 1 : bottom;
+      expected.insert(last + 1, indent + QStringLiteral("</code>"));
+      expected.insert(top, indent + QStringLiteral("<code>"));
+      ASSERT_EQ(FirstDifference(FMemo.ToStringList(), expected), QString()) << "lines " << top << " to " << bottom;
+      int line = -1;
+      int column = -1;
+      ASSERT_TRUE(FView->GetCursorPos(line, column));
+      EXPECT_EQ(line, top);
+      EXPECT_EQ(column, indent.size() + 6);
+    }
+    // The word "begin" wherever it first stands alone on a line.
+    const auto at = std::find_if(text.cbegin(), text.cend(), [](const QString& L) { return L.trimmed() == u"begin"; });
+    ASSERT_NE(at, text.cend());
+    const int lineNr = static_cast<int>(at - text.cbegin());
+    NewMemo(text);
+    FView->SetCursor(lineNr, LeadingBlankCount(*at) + 2);
+    FEditor->SurroundWith(nullptr, QStringLiteral("formatting.c"));
+    QStringList expected = text;
+    // The one-line insertion turns the line break that ends each expanded text into a blank.
+    expected[lineNr] = QString(LeadingBlankCount(*at), u' ') + QStringLiteral("<c> begin</c> ");
+    EXPECT_EQ(FirstDifference(FMemo.ToStringList(), expected), QString());
+  }
+  if (units == 0) GTEST_SKIP() << "no Free Pascal or Lazarus sources on this machine";
 }
 
 }  // namespace
