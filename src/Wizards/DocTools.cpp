@@ -162,6 +162,7 @@ bool TDocToolsEditor::HandleSurroundWizard(const QString& Wizard, TStrings* Cont
   context.SetMacros(Context);
   if (!Wizard.isEmpty()) {
     if (!TSurroundWithHandler::GetSnippetData(Wizard, context, TemplateData)) Abort();
+    GiveEmptyMemoALine();
     return true;
   }
   TPoint position;
@@ -175,7 +176,14 @@ bool TDocToolsEditor::HandleSurroundWizard(const QString& Wizard, TStrings* Cont
   }
   context.SetPopupPosition(position);
   if (!TSurroundWithHandler::Execute(context, TemplateData)) Abort();
+  GiveEmptyMemoALine();
   return true;
+}
+
+void TDocToolsEditor::GiveEmptyMemoALine() {
+  // The texts go around the line at the cursor: a memo without text has none yet.
+  TStrings* lines = FSynchronizerObject->GetEditBuffer();
+  if (lines && lines->Count() == 0) FSynchronizerObject->InsertText(0, 0, QString());
 }
 
 }  // namespace kyx

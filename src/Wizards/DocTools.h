@@ -116,6 +116,8 @@ public:
 private:
   TDocToolsEditor(std::unique_ptr<TStringsSynchronizer> ASynchronizer, std::unique_ptr<TModuleItem> AModule,
                   std::unique_ptr<TEditorInterface> AEditorInterface, TResolveMacroEvent AOnResolveMacro);
+  // After a template was chosen: an empty memo gets the empty line the template goes around.
+  void GiveEmptyMemoALine();
 
   std::unique_ptr<TStringsSynchronizer> FSynchronizerObject;
   std::unique_ptr<TModuleItem> FModuleObject;

@@ -285,6 +285,24 @@ TEST_F(DocToolsTest, TheMethodTemplateOnAnEmptyMemo) {
   EXPECT_TRUE(Answerer().Messages().isEmpty());  // no menu, no question
 }
 
+TEST_F(DocToolsTest, AMemoWithoutLinesTakesTheTemplate) {
+  Entity.insert(QStringLiteral("classname"), QStringLiteral("TFoo"));
+  FMemo.Clear();
+  auto view = std::make_unique<TTextEditorInterface>(&FMemo);
+  view->SetCursor(0, 0);
+  FView = view.get();
+  FEditor = std::make_unique<TDocToolsEditor>(&FMemo, std::move(view), lanPascal, FResolver.ResolveMacroEvent());
+  // Cancelled: the memo keeps no line.
+  EXPECT_THROW(FEditor->SurroundWith(nullptr, QStringLiteral("system.No_Such_Template")), EAbort);
+  EXPECT_EQ(FMemo.Count(), 0);
+  Answerer().ChooseMenu({});
+  EXPECT_THROW(FEditor->SurroundWith(nullptr, QString()), EAbort);
+  EXPECT_EQ(FMemo.Count(), 0);
+  // Chosen: the template's lines and the memo's empty line they went around.
+  FEditor->SurroundWith(nullptr, QStringLiteral("system.Default_Template.Class"));
+  EXPECT_EQ(FMemo.ToStringList(), (QStringList{QStringLiteral("<summary>TFoo "), QStringLiteral("</summary>"), QString()}));
+}
+
 TEST_F(DocToolsTest, TemplatesWithoutParametersOrMember) {
   const struct {
     const char* Template;
