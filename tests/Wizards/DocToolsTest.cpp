@@ -407,13 +407,17 @@ TEST_F(DocToolsTest, TheMenuOpensAtTheToolsPositionOrAtTheCaret) {
   const int id = TMenuChoiceMessage::Subscribe([&position](TObject*, TMessageBase& M) {
     if (auto* menu = dynamic_cast<TMenuChoiceMessage*>(&M)) position = menu->Position();
   });
+  // Without the caret's place the mouse's is taken, unknown (0, 0) in a program without a
+  // screen such as this one.
   const struct {
     bool UseTools;
+    bool CaretOnScreen;
     TPoint Expected;
-  } cases[] = {{true, TPoint{15, 25}}, {false, TPoint{310, 420}}};
+  } cases[] = {{true, true, TPoint{15, 25}}, {false, true, TPoint{310, 420}}, {false, false, TPoint{0, 0}}};
   for (const auto& c : cases) {
     FMemo.SetText(QStringLiteral("text"));
-    auto view = std::make_unique<TScreenTextEditorInterface>(&FMemo);
+    std::unique_ptr<TTextEditorInterface> view = c.CaretOnScreen ? std::make_unique<TScreenTextEditorInterface>(&FMemo)
+                                                                 : std::make_unique<TTextEditorInterface>(&FMemo);
     view->SetCursor(0, 0);
     FEditor = std::make_unique<TDocToolsEditor>(&FMemo, std::move(view), lanPascal, FResolver.ResolveMacroEvent());
     FEditor->SetToolsPopupPosition(TPoint{15, 25});
