@@ -75,6 +75,7 @@
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
+#include "WizardForms/ResStrScopeFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -336,6 +337,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The string wizards' dialogs: the target-scope dialog in the wizards' scope slot.
+    {"ResStrScopeFrm", &InitializeResStrScopeForm, &FinalizeResStrScopeForm},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
