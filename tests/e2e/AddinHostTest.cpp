@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -501,7 +502,7 @@ TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialo
   const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
   ASSERT_TRUE(Window->OpenFile(File));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
-  Buffer->TopView()->SetCursorPos({9, 5});
+  Buffer->TopView()->SetCursorPos({5, 9});
   ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
   QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxModuleStringWizard"));
   ASSERT_NE(Wizard, nullptr);
@@ -559,6 +560,48 @@ TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialo
   const QString Saved = Dir.Write(QStringLiteral("scan/Unit3.pas"), Converted);
   const TProgramOutput Scan = RunProgramIn(Dir, QStringLiteral(KYX_STRSCAN_EXE), {Saved});
   EXPECT_EQ(Scan.ExitCode, 0) << Scan.Errors.toStdString() << Scan.Lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// "String to resourcestring" on a literal asks in "Convert" where the declaration goes.
+TEST_F(AddinHostWindowTest, StringToResourcestringAsksForTheScopeInConvert) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // Column 10 of line 9, inside 'first message'.
+  Buffer->TopView()->SetCursorPos({10, 9});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxResourceStringAction"));
+  ASSERT_NE(Wizard, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Wizard->isEnabled(); })) << "String to resourcestring stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QString ClassName, Caption, Token;
+  test::RunModal([&] { Wizard->trigger(); },
+                 [&](QWidget* Dialog) {
+                   ClassName = QLatin1String(Dialog->metaObject()->className());
+                   Caption = Dialog->windowTitle();
+                   auto* TokenEdit = Dialog->findChild<QLineEdit*>(QStringLiteral("TokenEdit"));
+                   ASSERT_NE(TokenEdit, nullptr);
+                   Token = TokenEdit->text();
+                   auto* Ident = Dialog->findChild<QLineEdit*>(QStringLiteral("IdentEdit"));
+                   ASSERT_NE(Ident, nullptr);
+                   Ident->setText(QStringLiteral("SGreeting"));
+                   auto* Impl = Dialog->findChild<QRadioButton*>(QStringLiteral("ImplRadio"));
+                   ASSERT_NE(Impl, nullptr);
+                   Impl->click();
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(OK, nullptr);
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-string-to-resourcestring"));
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKvResStrScopeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Convert to resourcestring"));
+  EXPECT_EQ(Token, QStringLiteral("'first message'"));
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  EXPECT_TRUE(Text.contains(QStringLiteral("  Log(SGreeting);"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("resourcestring\r\n  SGreeting = 'first message';"))) << Text.toStdString();
 }
 
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
