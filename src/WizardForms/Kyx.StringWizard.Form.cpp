@@ -123,8 +123,12 @@ TKvIdentEditForm::TKvIdentEditForm(QWidget* AOwner) : TFormEx(AOwner), FModalSta
 }
 
 TKvIdentEditForm::~TKvIdentEditForm() {
-  // The list goes before the rows it points to.
+  // The rows go before the list view that points to them: nothing may follow or read a row
+  // while the view takes its items down.
   FListLock = 1;
+  FListView->SelectionModel()->disconnect(this);
+  FListView->OnDblClick = nullptr;
+  FListView->Items().Clear();
 }
 
 void TKvIdentEditForm::BuildControls() {
