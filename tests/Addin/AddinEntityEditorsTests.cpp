@@ -80,6 +80,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   const std::map<int, QString> expected = {
       {25, QStringLiteral("TResClauseEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
+      {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
   };
