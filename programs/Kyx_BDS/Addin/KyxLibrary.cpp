@@ -78,6 +78,7 @@
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -362,6 +363,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
+    // the wizards' scope slot.
+    {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
