@@ -1,0 +1,150 @@
+// The visibility filter controller: compressed strict visibilities, reading and writing the
+// set, hidden buttons, the language switch and the lock that makes one change of many.
+#include "IDEExplorer/Explorer/VisibilityFilters.h"
+
+#include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/ActnList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace kyx;
+
+class VisibilityControllerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitializeSourceLanguages();
+    for (auto& A : Owned) A = std::make_unique<TCustomAction>();
+    Controller.SetActions({Owned[0].get(), Owned[1].get(), Owned[2].get(), Owned[3].get(), Owned[4].get()});
+    Controller.OnFilterChange = [this](TObject*) { ++Changes; };
+  }
+  void TearDown() override { FinalizeSourceLanguages(); }
+
+  // The checked actions as "DPrRuPu" letters: D(efault) Pr(ivate) Pt (protected) Pu(blic) Pb (published).
+  QStringList Checked() const {
+    static const char* Names[] = {"default", "private", "protected", "public", "published"};
+    QStringList Result;
+    for (int I = 0; I < 5; ++I)
+      if (Owned[size_t(I)]->Checked()) Result << QLatin1StringView(Names[I]);
+    return Result;
+  }
+
+  std::array<std::unique_ptr<TCustomAction>, 5> Owned;
+  TVisibilityFilterController Controller;
+  int Changes = 0;
+};
+
+TEST_F(VisibilityControllerTest, ReadingCompressesAndExpands) {
+  struct TRow {
+    TVisibilities Written;
+    QStringList Checked;
+    TVisibilities Read;
+  };
+  const TRow Rows[] = {
+      {{scPrivate}, {"private"}, {scStrictPrivate, scPrivate, scAutomated}},
+      {{scStrictPrivate}, {"private"}, {scStrictPrivate, scPrivate, scAutomated}},
+      {{scStrictProtected, scPublic}, {"protected", "public"}, {scStrictProtected, scProtected, scPublic, scAutomated}},
+      {{}, {}, {scAutomated}},
+      {AllVisibilities, {"default", "private", "protected", "public", "published"}, AllVisibilities},
+      {{scDefault, scPublished}, {"default", "published"}, {scDefault, scPublished, scAutomated}},
+  };
+  for (const TRow& Row : Rows) {
+    Controller.SetVisibilities(Row.Written);
+    EXPECT_EQ(Checked(), Row.Checked);
+    EXPECT_EQ(Controller.Visibilities(), Row.Read);
+    // Write then read round trips.
+    const TVisibilities Read = Controller.Visibilities();
+    Controller.SetVisibilities(Read);
+    EXPECT_EQ(Controller.Visibilities(), Read);
+  }
+}
+
+TEST_F(VisibilityControllerTest, ActionsCarryHintsCaptionsAndImages) {
+  EXPECT_EQ(Owned[0]->ImageIndex(), 128);
+  EXPECT_EQ(Owned[1]->ImageIndex(), 130);
+  EXPECT_EQ(Owned[2]->ImageIndex(), 132);
+  EXPECT_EQ(Owned[3]->ImageIndex(), 133);
+  EXPECT_EQ(Owned[4]->ImageIndex(), 134);
+  EXPECT_EQ(Owned[1]->Caption(), QStringLiteral("Show private visibility"));
+  EXPECT_EQ(Owned[4]->Hint(),
+            QStringLiteral("@Show published visibility|Show published visibility or Ctrl+Shift+Click to show all "
+                           "visibilities.\\N\\NPopup menu contains all visibility filters\\NFilter bar can be "
+                           "customized to show all filters."));
+  for (const auto& A : Owned) EXPECT_TRUE(A->isCheckable());
+}
+
+TEST_F(VisibilityControllerTest, OneChangePerWriteAndNoneWhenEqual) {
+  Controller.SetVisibilities({scPublic});
+  EXPECT_EQ(Changes, 1);
+  Controller.SetVisibilities({scPublic, scAutomated});
+  EXPECT_EQ(Changes, 1);
+  Controller.Lock();
+  Controller.SetVisibilities({scPrivate});
+  Controller.SetVisibilities({scProtected});
+  EXPECT_EQ(Changes, 1);
+  Controller.UnLock();
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(Checked(), QStringList{"protected"});
+  // An executed action fires unless locked; an unlock without a lock does nothing.
+  Controller.ActionExecute(Owned[0].get());
+  EXPECT_EQ(Changes, 3);
+  Controller.Lock();
+  Controller.ActionExecute(Owned[0].get());
+  EXPECT_EQ(Changes, 3);
+  Controller.UnLock();
+  EXPECT_EQ(Changes, 4);
+  Controller.UnLock();
+  EXPECT_FALSE(Controller.Locked());
+  EXPECT_EQ(Changes, 4);
+}
+
+TEST_F(VisibilityControllerTest, HiddenButtonsAreAdmitted) {
+  Controller.SetVisibilities({scPublic});
+  Controller.SetVisibleButtons({scPublic, scPublished, scDefault});
+  EXPECT_FALSE(Owned[1]->isVisible());
+  EXPECT_FALSE(Owned[2]->isVisible());
+  EXPECT_TRUE(Owned[3]->isVisible());
+  EXPECT_TRUE(Owned[1]->Checked() == false);
+  EXPECT_EQ(Controller.Visibilities(),
+            (TVisibilities{scStrictPrivate, scPrivate, scStrictProtected, scProtected, scPublic, scAutomated}));
+  EXPECT_EQ(Controller.VisibleButtons(), (TVisibilities{scPublic, scPublished, scDefault}));
+  // Showing a plain visibility shows its strict partner in the stored set too.
+  Controller.SetVisibleButtons({scPrivate});
+  EXPECT_EQ(Controller.VisibleButtons(), (TVisibilities{scStrictPrivate, scPrivate}));
+  EXPECT_TRUE(Owned[1]->isVisible());
+  EXPECT_FALSE(Owned[3]->isVisible());
+}
+
+TEST_F(VisibilityControllerTest, EnabledSwitchesAllFive) {
+  Controller.SetEnabled(false);
+  for (const auto& A : Owned) EXPECT_FALSE(A->Enabled());
+  Controller.SetEnabled(true);
+  for (const auto& A : Owned) EXPECT_TRUE(A->Enabled());
+}
+
+TEST_F(VisibilityControllerTest, LanguageChangeKeepsTheSet) {
+  Controller.SetVisibilities({scPrivate, scPublished});
+  const TVisibilities Before = Controller.Visibilities();
+  Controller.SetLanguage(lanUndefined);
+  EXPECT_EQ(Controller.CompressedVisibilities(), TVisibilities{});
+  EXPECT_EQ(Checked(), (QStringList{"private", "published"}));
+  Controller.SetLanguage(lanPascal);
+  EXPECT_EQ(Controller.Visibilities(), Before);
+  EXPECT_EQ(Checked(), (QStringList{"private", "published"}));
+}
+
+TEST_F(VisibilityControllerTest, ExpandingOutsidePascalAssertsAndKeepsTheValue) {
+  TVisibilities Value{scPrivate};
+  Controller.ExpandVisibilities(Value);
+  EXPECT_EQ(Value, (TVisibilities{scStrictPrivate, scPrivate}));
+  Controller.SetLanguage(lanUndefined);
+  TVisibilities Other{scProtected};
+  EXPECT_THROW(Controller.ExpandVisibilities(Other), EAssertionFailed);
+  EXPECT_EQ(Other, TVisibilities{scProtected});
+}
+
+}  // namespace
