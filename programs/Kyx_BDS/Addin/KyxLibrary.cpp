@@ -46,6 +46,8 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
@@ -259,6 +261,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
+    // The explorer's subsystem object and the environment options caption of its unit.
+    {"KyxExplorerSubsystem", &KyxExplorerSubsystemStartUp, &KyxExplorerSubsystemShutDown},
+    {"ExplorerFrm", &InitEnvOptions, nullptr},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     // The decorations and tool windows: the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
