@@ -7,6 +7,7 @@
 #include "Platform/Vcl/ActnList.h"
 
 #include <QLatin1StringView>
+#include <algorithm>
 
 namespace kyx {
 
@@ -162,7 +163,7 @@ const std::vector<TExplorerActionDef> Table = {
 
 const std::vector<TExplorerActionDef>& ExplorerActionTable() { return Table; }
 
-const TExplorerActionDef* FindExplorerAction(QStringView Name) {
+const TExplorerActionDef* FindExplorerAction(const QString& Name) {
   for (const TExplorerActionDef& Def : Table)
     if (Name == QLatin1StringView(Def.Name)) return &Def;
   return nullptr;
@@ -179,7 +180,7 @@ QString ExplorerActionListName(TExplorerActionList List) {
   return QString();
 }
 
-const TActionRuleResult* FindRuleResult(const TActionRuleResults& Results, QStringView Name) {
+const TActionRuleResult* FindRuleResult(const TActionRuleResults& Results, const QString& Name) {
   for (const TActionRuleResult& R : Results)
     if (R.Name == Name) return &R;
   return nullptr;

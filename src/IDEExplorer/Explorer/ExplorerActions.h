@@ -42,7 +42,7 @@ struct TExplorerActionDef {
 // the contents order commands.
 const std::vector<TExplorerActionDef>& ExplorerActionTable();
 // The row of the action named Name (exact spelling); nullptr when there is none.
-const TExplorerActionDef* FindExplorerAction(QStringView Name);
+const TExplorerActionDef* FindExplorerAction(const QString& Name);
 // The object name of the frame's action list of List ("MainActions", "ContentsActions",
 // "DetailsActions", "MemberFilterActions", "MiscActions").
 QString ExplorerActionListName(TExplorerActionList List);
@@ -56,7 +56,7 @@ struct TActionRuleResult {
 using TActionRuleResults = std::vector<TActionRuleResult>;
 
 // The answer for Name in Results; nullptr when the rule did not name it.
-const TActionRuleResult* FindRuleResult(const TActionRuleResults& Results, QStringView Name);
+const TActionRuleResult* FindRuleResult(const TActionRuleResults& Results, const QString& Name);
 // Sets every action the results name (found by FindAction) to the answered states.
 void ApplyActionRules(const TActionRuleResults& Results, const std::function<TCustomAction*(const QString&)>& FindAction);
 

@@ -16,6 +16,7 @@
 #include "World/Timers.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>

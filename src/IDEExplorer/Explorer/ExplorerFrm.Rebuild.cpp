@@ -127,7 +127,6 @@ void TKvExplorerForm::FillLiveMetrics(TModuleItem* Module, TDesignerInterface* D
 
 void TKvExplorerForm::RebuildContents() {
   if (ContentsLocked() || FDestroying) return;
-  FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
   LockDetails();
   LockContents();
   FContentsTree->CancelEdit();
@@ -153,6 +152,8 @@ void TKvExplorerForm::RebuildContents() {
     FDetails->Clear();
     FContentsTree->Items().Clear();
     ClearReferenceItems();
+    // The message items the old nodes pointed to go only now that the nodes are gone.
+    FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
     FLiveMetrics = TCodeItem::NewItem<TMessagesItem>();
     const bool NewTree = !FModuleLink || FModuleLink->GetModulePtr() != FPin;
     if (NewTree) {

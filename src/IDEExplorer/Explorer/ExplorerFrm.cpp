@@ -11,6 +11,7 @@
 #include "Controls/SizingPanels.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/SourceLanguages.h"
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
@@ -190,8 +191,6 @@ void TKvExplorerForm::CreateControls() {
   FVSplitter->SetRefControl(FContentsPnl);
   FVSplitter->SetDescription(QStringLiteral("Contents"));
   FVSplitter->setStretchFactor(1, 1);
-  FHSplitter->SetRefControl(FContentsPnl);
-  FHSplitter->SetDescription(QStringLiteral("Contents"));
   FHSplitter->hide();
 }
 
@@ -214,9 +213,9 @@ void TKvExplorerForm::CreateActions() {
   // the controller; the contents-order toggles rebuild the tree.
   for (const TExplorerActionDef& Def : ExplorerActionTable()) {
     TCustomAction* A = FActions.value(QString::fromLatin1(Def.Name));
-    if (Def.List != xalMemberFilters || A->objectName() == u"actFilterAllMembers") continue;
+    if (Def.List != xalMemberFilters || A->objectName() == QStringLiteral("actFilterAllMembers")) continue;
     A->setCheckable(true);
-    if (A->objectName().startsWith(u"actFilterVisibility")) continue;
+    if (A->objectName().startsWith(QStringLiteral("actFilterVisibility"))) continue;
     A->OnExecute = [this, A](TObject*) { FilterActionExecute(A); };
   }
   FActions.value(QStringLiteral("actFilterAllMembers"))->OnExecute = [this](TObject*) {
@@ -399,8 +398,8 @@ void TKvExplorerForm::CreateToolbars() {
       continue;
     }
     TToolButton* Button = AddActionButton(F, Name);
-    const QLatin1StringView N(Name);
-    if (N != u"actFilterAllMembers" && !N.startsWith(QLatin1StringView("actFilterVisibility"))) {
+    const QString N = QString::fromLatin1(Name);
+    if (N != QStringLiteral("actFilterAllMembers") && !N.startsWith(QStringLiteral("actFilterVisibility"))) {
       FPropertyFilter->Add(Button);
       FFilterButtons.push_back(Button);
     }
@@ -482,6 +481,10 @@ void TKvExplorerForm::InitSettings() {
   FLanguage = DefaultLanguage;
   FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
   FLiveMetrics = TCodeItem::NewItem<TMessagesItem>();
+  if (QWidget* Doc = AddinSubsystems().Wizards()->CreateDocumentationFrame(FDocPanel)) {
+    FDocPanel->layout()->addWidget(Doc);
+    Doc->show();
+  }
   FLastEditPosHint = FindAction(QStringLiteral("LastEditPositionAction"))->Hint();
   FLocationHint = FLocationLbl->toolTip();
   FModuleLbl->clear();
@@ -683,6 +686,7 @@ void TKvExplorerForm::ApplyLayoutWidgets() {
   Target->setStretchFactor(0, 0);
   Target->setStretchFactor(1, 1);
   Target->SetRefControl(FContentsPnl);
+  Target->SetDescription(QStringLiteral("Contents"));
   Other->SetRefControl(nullptr);
   Other->hide();
   Target->show();

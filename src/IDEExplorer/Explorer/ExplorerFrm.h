@@ -298,9 +298,6 @@ public:
   // The tree's nodes as indented text, one line each ("  TFoo [121]").
   QString ContentsOutline() const;
 
-  // IKyxImageProvider: the default.
-  using TBaseFrame::GetImageList;
-
 protected:
   void InitImages() override;
   void KyxStyleChanged() override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/Rtl/Sets.h"
+#include "Platform/Vcl/ComCtrls.TreeView.h"
 
 #include <QObject>
 #include <QPointer>

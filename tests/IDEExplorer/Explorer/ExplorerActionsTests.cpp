@@ -86,8 +86,8 @@ TEST(ExplorerActionTable, RowsCarryCaptionsAndImages) {
     EXPECT_STREQ(Def->Caption, Row.Caption) << Row.Name;
     EXPECT_EQ(Def->ImageIndex, Row.Image) << Row.Name;
   }
-  EXPECT_EQ(FindExplorerAction(u"NoSuchAction"), nullptr);
-  EXPECT_EQ(FindExplorerAction(u"fieldfilteraction"), nullptr);
+  EXPECT_EQ(FindExplorerAction(QStringLiteral("NoSuchAction")), nullptr);
+  EXPECT_EQ(FindExplorerAction(QStringLiteral("fieldfilteraction")), nullptr);
 }
 
 TEST(ExplorerKindGroups, Table) {
@@ -425,8 +425,8 @@ TEST(ExplorerActionRules, ApplyingSetsOnlyTheAnsweredStates) {
                                       {QStringLiteral("ExploreContainerAction"), std::nullopt, false},
                                       {QStringLiteral("Unknown"), true, true}};
   ApplyActionRules(Results, [&](const QString& Name) -> TCustomAction* {
-    if (Name == u"EditMemberAction") return &Edit;
-    if (Name == u"ExploreContainerAction") return &Explore;
+    if (Name == QStringLiteral("EditMemberAction")) return &Edit;
+    if (Name == QStringLiteral("ExploreContainerAction")) return &Explore;
     return nullptr;
   });
   EXPECT_FALSE(Edit.Enabled());

@@ -13,7 +13,9 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
 #include "Parser/KyxMetrics.h"
@@ -184,6 +186,11 @@ TEST_F(ExplorerFrameTest, StartUpAndShutDownTraceTheirSteps) {
   EXPECT_EQ(Matching(Trace(), QStringLiteral("ExplorerFrm.Create Pos")), Expected);
   EXPECT_EQ(KvExplorerForm, Frame());
   EXPECT_TRUE(Frame()->PopupTimer()->Enabled());
+  // Without a documentation frame the pane stays empty.
+  const auto* Wizards = dynamic_cast<TNullWizardSubsystem*>(AddinSubsystems().Wizards());
+  ASSERT_NE(Wizards, nullptr);
+  EXPECT_TRUE(Wizards->Calls().contains(QStringLiteral("CreateDocumentationFrame")));
+  EXPECT_TRUE(Frame()->DocPanel()->findChildren<QWidget*>().isEmpty());
   ClearTrace();
   TKvExplorerForm* F = Frame();
   F->Destroy();
@@ -606,6 +613,19 @@ TEST_F(ExplorerFrameTest, ViewsReadThePinnedTreeUntilTheRebuild) {
   Frame()->EntityInsightTimer()->OnTimer(Frame()->EntityInsightTimer());
   EXPECT_FALSE(Frame()->IsStale());
   Explorer->EndUpdate();
+}
+
+TEST(ExplorerSubsystem, StartUpInstallsItAndShutDownPutsTheNullBack) {
+  ResetAddinSubsystems();
+  EXPECT_EQ(dynamic_cast<TKyxExplorerSubsystem*>(AddinSubsystems().Explorer()), nullptr);
+  KyxExplorerSubsystemStartUp();
+  auto* Installed = dynamic_cast<TKyxExplorerSubsystem*>(AddinSubsystems().Explorer());
+  ASSERT_NE(Installed, nullptr);
+  Installed->ShowExplorer();
+  EXPECT_EQ(Installed->Calls(), QStringList{QStringLiteral("ShowExplorer")});
+  KyxExplorerSubsystemShutDown();
+  EXPECT_EQ(dynamic_cast<TKyxExplorerSubsystem*>(AddinSubsystems().Explorer()), nullptr);
+  EXPECT_NE(dynamic_cast<TNullExplorerSubsystem*>(AddinSubsystems().Explorer()), nullptr);
 }
 
 // --- pure decisions -------------------------------------------------------------------------
