@@ -16,9 +16,11 @@
 #include "IDEExplorer/Explorer/ExplorerHints.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
 #include "IDEExplorer/Explorer/MembersViewBuilders.h"
+#include "IDEExplorer/Explorer/VisibilityFilters.h"
 #include "Parser/KyxMetrics.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
+#include "World/DebugLog.h"
 #include "World/Timers.h"
 
 #include <QGuiApplication>

@@ -91,7 +91,7 @@ bool WidgetHasFocus(const QWidget* W);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
   Q_OBJECT
 public:
   // A frame over the top-module tracker's link: build it with Create<TKvExplorerForm>(Parent),

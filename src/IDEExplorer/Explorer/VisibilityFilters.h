@@ -18,7 +18,7 @@ namespace kyx {
 
 class TCustomAction;
 
-class TVisibilityFilterController : public QObject {
+class TVisibilityFilterController : public QObject, public TObject {
 public:
   static constexpr int ActionCount = 5;
   // The visibility of each action, in action order.

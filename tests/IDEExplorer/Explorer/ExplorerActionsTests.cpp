@@ -376,7 +376,6 @@ TEST(ExplorerDetailsRules, FilterVisibilityFollowsEnabling) {
 
 TEST(ExplorerFocusedMember, FactsOfItems) {
   auto Proc = TCodeItem::NewItem<TProcItem>();
-  Proc->SetKind(ckMethod);
   Proc->SetLineNr(4);
   Proc->SetHeaderEndLine(4);
   Proc->SetBeginLine(6);
@@ -392,7 +391,6 @@ TEST(ExplorerFocusedMember, FactsOfItems) {
   EXPECT_FALSE(F.HeaderBeforeBegin);
 
   auto Prop = TCodeItem::NewItem<TPropertyItem>();
-  Prop->SetKind(ckProperty);
   Prop->SetWriteSpec(QStringLiteral("SetValue"));
   F = FocusedMemberFacts(Prop.get());
   EXPECT_FALSE(F.IsRoutine);
@@ -403,7 +401,6 @@ TEST(ExplorerFocusedMember, FactsOfItems) {
 
 TEST(ExplorerFocusedMember, RoutineTestThatRaisesCountsAsNoMember) {
   auto Proc = TCodeItem::NewItem<TProcItem>();
-  Proc->SetKind(ckMethod);
   const TFocusedMemberFacts F =
       FocusedMemberFacts(Proc.get(), [](const TCodeItem*) -> bool { throw EKvToolsException(QStringLiteral("bad cast")); });
   EXPECT_FALSE(F.Present);
@@ -419,10 +416,9 @@ TEST(ExplorerFocusedMember, RoutineTestThatRaisesCountsAsNoMember) {
 TEST(ExplorerActionRules, ApplyingSetsOnlyTheAnsweredStates) {
   TCustomAction Edit;
   TCustomAction Explore;
-  Edit.SetVisible(true);
-  Explore.SetEnabled(true);
+  Explore.SetVisible(false);
   const TActionRuleResults Results = {{QStringLiteral("EditMemberAction"), false, std::nullopt},
-                                      {QStringLiteral("ExploreContainerAction"), std::nullopt, false},
+                                      {QStringLiteral("ExploreContainerAction"), std::nullopt, true},
                                       {QStringLiteral("Unknown"), true, true}};
   ApplyActionRules(Results, [&](const QString& Name) -> TCustomAction* {
     if (Name == QStringLiteral("EditMemberAction")) return &Edit;
@@ -431,8 +427,8 @@ TEST(ExplorerActionRules, ApplyingSetsOnlyTheAnsweredStates) {
   });
   EXPECT_FALSE(Edit.Enabled());
   EXPECT_TRUE(Edit.isVisible());
+  EXPECT_TRUE(Explore.isVisible());
   EXPECT_TRUE(Explore.Enabled());
-  EXPECT_FALSE(Explore.isVisible());
 }
 
 }  // namespace

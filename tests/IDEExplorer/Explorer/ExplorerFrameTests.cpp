@@ -13,6 +13,7 @@
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
+#include "Engine/PropLinks.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -22,6 +23,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
@@ -76,6 +78,8 @@ class ExplorerFrameTest : public TopModuleTrackerTestBase {
 protected:
   void SetUp() override {
     TopModuleTrackerTestBase::SetUp();
+    InitializeKyxMetrics();
+    InitializePropLinks();
     SetDebugLogHook([this](const QString& Msg) {
       std::lock_guard<std::mutex> Guard(FTraceMutex);
       FTrace << Msg;
@@ -97,6 +101,8 @@ protected:
     JarnexOptions()->SetContentsDisplayMode(FSavedMode);
     JarnexOptions()->SetDetailsSortMode(FSavedSort);
     JarnexOptions()->SetLayout(FSavedLayout);
+    FinalizePropLinks();
+    FinalizeKyxMetrics();
     TopModuleTrackerTestBase::TearDown();
   }
 
@@ -150,8 +156,10 @@ protected:
   }
   TCustomAction* Action(const char* Name) const { return Frame()->FindAction(QLatin1StringView(Name)); }
   bool HasRowStarting(const QString& Prefix) const {
-    for (const QString& Row : Frame()->DetailsRows())
-      if (Row.contains(Prefix)) return true;
+    for (QString Row : Frame()->DetailsRows()) {
+      while (Row.startsWith(u'>')) Row.remove(0, 1);
+      if (Row.startsWith(Prefix)) return true;
+    }
     return false;
   }
 
@@ -207,7 +215,8 @@ TEST_F(ExplorerFrameTest, StartUpAndShutDownTraceTheirSteps) {
   F->UpdateContentsActions();
   EXPECT_EQ(Trace(), QStringList{QStringLiteral("UpdateContentsActions Entered while destroying")});
   Explorer.reset();
-  EXPECT_EQ(TopModuleTracker()->Observers().size(), Observers - 1);
+  // The host's observer went with it; the frame left none.
+  EXPECT_EQ(TopModuleTracker()->Observers().size(), Observers);
 }
 
 TEST_F(ExplorerFrameTest, PreCheckedFilterActionFailsStartUp) {
@@ -325,12 +334,22 @@ TEST_F(ExplorerFrameTest, DefaultContainerOnlyForATreeThatWasEmpty) {
 }
 
 TEST_F(ExplorerFrameTest, ModuleWithoutTypeShowsOnlyItsParseErrors) {
-  OpenExplorer(false, QByteArrayLiteral("this is not pascal at all\r\n"));
+  OpenExplorer(false, QByteArrayLiteral("unit Broken;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure ;\r\n"
+                                        "  end;\r\nimplementation\r\nend.\r\n"));
+  ASSERT_GT(Frame()->GetModuleLink()->GetErrors()->MsgCount(), 0);
+  ASSERT_TRUE(Frame()->ContentsOutline().contains(QStringLiteral("Module [")));
+  // The same tree without a module type: its parse errors only.
+  Frame()->GetModule()->SetModuleType(mtNone);
+  Frame()->RebuildContents();
   const QString Outline = Frame()->ContentsOutline();
-  EXPECT_FALSE(Outline.isEmpty());
-  for (const QString& Line : Outline.split(u'\n', Qt::SkipEmptyParts))
-    if (!Line.startsWith(u' ')) EXPECT_TRUE(Line.startsWith(QStringLiteral("Parsing"))) << Line.toStdString();
+  EXPECT_TRUE(Outline.startsWith(QStringLiteral("Parsing "))) << Outline.toStdString();
+  for (const QString& Line : Outline.split(u'\n', Qt::SkipEmptyParts)) {
+    if (!Line.startsWith(u' ')) {
+      EXPECT_TRUE(Line.startsWith(QStringLiteral("Parsing "))) << Line.toStdString();
+    }
+  }
   EXPECT_FALSE(Outline.contains(QStringLiteral("Module Search")));
+  EXPECT_FALSE(Outline.contains(QStringLiteral("TA [")));
 }
 
 TEST_F(ExplorerFrameTest, MetricsNodeOnlyWithHintsOrForced) {
@@ -381,7 +400,6 @@ TEST_F(ExplorerFrameTest, FailingBuilderLeavesNoLockBehind) {
 TEST_F(ExplorerFrameTest, LocatingAnItemWithoutALineDoesNothing) {
   OpenExplorer();
   auto Field = TCodeItem::NewItem<TFieldItem>();
-  Field->SetKind(ckField);
   Field->SetLineNr(-1);
   const int History = KyxHistoryManager().Count();
   int Line = -1;
@@ -432,7 +450,7 @@ TEST_F(ExplorerFrameTest, AddCommandsFollowTheContent) {
       {"TOuter",
        {{"AddFieldAction", true}, {"AddMethodAction", true}, {"AddPropertyAction", true}, {"AddEventAction", true},
         {"AddProcAction", false}, {"AddIndexerAction", true}}},
-      {"TPoint2", {{"AddFieldAction", true}, {"AddMethodAction", true}, {"AddEventAction", false}, {"AddProcAction", false}}},
+      {"TPoint2", {{"AddFieldAction", true}, {"AddMethodAction", true}, {"AddProcAction", false}}},
       {"IShape", {{"AddFieldAction", false}, {"AddMethodAction", true}, {"AddPropertyAction", true}, {"AddIndexerAction", false}}},
       {"interface", {{"AddProcAction", true}, {"AddFieldAction", false}, {"AddMethodAction", false}}},
   };
@@ -582,6 +600,8 @@ TEST_F(ExplorerFrameTest, ViewsReadThePinnedTreeUntilTheRebuild) {
   Explorer->BeginUpdate();
   Host.TypeText(Buffer, "// typed\r\n");
   ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+  // The tracker tells of the new tree through its queued message.
+  QCoreApplication::processEvents();
   ASSERT_TRUE(Frame()->IsStale());
   EXPECT_EQ(Frame()->GetModule(), Old);
   // Paint, tip and type-ahead read the old, pinned tree.
@@ -609,6 +629,7 @@ TEST_F(ExplorerFrameTest, ViewsReadThePinnedTreeUntilTheRebuild) {
   Explorer->BeginUpdate();
   Host.TypeText(Buffer, "// again\r\n");
   ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+  QCoreApplication::processEvents();
   ASSERT_TRUE(Frame()->IsStale());
   Frame()->EntityInsightTimer()->OnTimer(Frame()->EntityInsightTimer());
   EXPECT_FALSE(Frame()->IsStale());

@@ -59,7 +59,7 @@ void TExplorerTestHost::TrackerChange() {
     return;
   }
   ++FChanges;
-  FFrame->ExplorerChange(this);
+  FFrame->ExplorerChange(nullptr);
 }
 
 bool TExplorerTestHost::eventFilter(QObject* Watched, QEvent* Event) {

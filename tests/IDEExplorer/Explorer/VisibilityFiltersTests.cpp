@@ -18,11 +18,15 @@ class VisibilityControllerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InitializeSourceLanguages();
+    Made = std::make_unique<TVisibilityFilterController>();
     for (auto& A : Owned) A = std::make_unique<TCustomAction>();
-    Controller.SetActions({Owned[0].get(), Owned[1].get(), Owned[2].get(), Owned[3].get(), Owned[4].get()});
-    Controller.OnFilterChange = [this](TObject*) { ++Changes; };
+    Ctl().SetActions({Owned[0].get(), Owned[1].get(), Owned[2].get(), Owned[3].get(), Owned[4].get()});
+    Ctl().OnFilterChange = [this](TObject*) { ++Changes; };
   }
-  void TearDown() override { FinalizeSourceLanguages(); }
+  void TearDown() override {
+    Made.reset();
+    FinalizeSourceLanguages();
+  }
 
   // The checked actions as "DPrRuPu" letters: D(efault) Pr(ivate) Pt (protected) Pu(blic) Pb (published).
   QStringList Checked() const {
@@ -34,7 +38,9 @@ protected:
   }
 
   std::array<std::unique_ptr<TCustomAction>, 5> Owned;
-  TVisibilityFilterController Controller;
+  // Made once the languages exist: it starts with the default language's buttons.
+  std::unique_ptr<TVisibilityFilterController> Made;
+  TVisibilityFilterController& Ctl() { return *Made; }
   int Changes = 0;
 };
 
@@ -53,13 +59,13 @@ TEST_F(VisibilityControllerTest, ReadingCompressesAndExpands) {
       {{scDefault, scPublished}, {"default", "published"}, {scDefault, scPublished, scAutomated}},
   };
   for (const TRow& Row : Rows) {
-    Controller.SetVisibilities(Row.Written);
+    Ctl().SetVisibilities(Row.Written);
     EXPECT_EQ(Checked(), Row.Checked);
-    EXPECT_EQ(Controller.Visibilities(), Row.Read);
+    EXPECT_EQ(Ctl().Visibilities(), Row.Read);
     // Write then read round trips.
-    const TVisibilities Read = Controller.Visibilities();
-    Controller.SetVisibilities(Read);
-    EXPECT_EQ(Controller.Visibilities(), Read);
+    const TVisibilities Read = Ctl().Visibilities();
+    Ctl().SetVisibilities(Read);
+    EXPECT_EQ(Ctl().Visibilities(), Read);
   }
 }
 
@@ -78,72 +84,72 @@ TEST_F(VisibilityControllerTest, ActionsCarryHintsCaptionsAndImages) {
 }
 
 TEST_F(VisibilityControllerTest, OneChangePerWriteAndNoneWhenEqual) {
-  Controller.SetVisibilities({scPublic});
+  Ctl().SetVisibilities({scPublic});
   EXPECT_EQ(Changes, 1);
-  Controller.SetVisibilities({scPublic, scAutomated});
+  Ctl().SetVisibilities({scPublic, scAutomated});
   EXPECT_EQ(Changes, 1);
-  Controller.Lock();
-  Controller.SetVisibilities({scPrivate});
-  Controller.SetVisibilities({scProtected});
+  Ctl().Lock();
+  Ctl().SetVisibilities({scPrivate});
+  Ctl().SetVisibilities({scProtected});
   EXPECT_EQ(Changes, 1);
-  Controller.UnLock();
+  Ctl().UnLock();
   EXPECT_EQ(Changes, 2);
   EXPECT_EQ(Checked(), QStringList{"protected"});
   // An executed action fires unless locked; an unlock without a lock does nothing.
-  Controller.ActionExecute(Owned[0].get());
+  Ctl().ActionExecute(Owned[0].get());
   EXPECT_EQ(Changes, 3);
-  Controller.Lock();
-  Controller.ActionExecute(Owned[0].get());
+  Ctl().Lock();
+  Ctl().ActionExecute(Owned[0].get());
   EXPECT_EQ(Changes, 3);
-  Controller.UnLock();
+  Ctl().UnLock();
   EXPECT_EQ(Changes, 4);
-  Controller.UnLock();
-  EXPECT_FALSE(Controller.Locked());
+  Ctl().UnLock();
+  EXPECT_FALSE(Ctl().Locked());
   EXPECT_EQ(Changes, 4);
 }
 
 TEST_F(VisibilityControllerTest, HiddenButtonsAreAdmitted) {
-  Controller.SetVisibilities({scPublic});
-  Controller.SetVisibleButtons({scPublic, scPublished, scDefault});
+  Ctl().SetVisibilities({scPublic});
+  Ctl().SetVisibleButtons({scPublic, scPublished, scDefault});
   EXPECT_FALSE(Owned[1]->isVisible());
   EXPECT_FALSE(Owned[2]->isVisible());
   EXPECT_TRUE(Owned[3]->isVisible());
   EXPECT_TRUE(Owned[1]->Checked() == false);
-  EXPECT_EQ(Controller.Visibilities(),
+  EXPECT_EQ(Ctl().Visibilities(),
             (TVisibilities{scStrictPrivate, scPrivate, scStrictProtected, scProtected, scPublic, scAutomated}));
-  EXPECT_EQ(Controller.VisibleButtons(), (TVisibilities{scPublic, scPublished, scDefault}));
+  EXPECT_EQ(Ctl().VisibleButtons(), (TVisibilities{scPublic, scPublished, scDefault}));
   // Showing a plain visibility shows its strict partner in the stored set too.
-  Controller.SetVisibleButtons({scPrivate});
-  EXPECT_EQ(Controller.VisibleButtons(), (TVisibilities{scStrictPrivate, scPrivate}));
+  Ctl().SetVisibleButtons({scPrivate});
+  EXPECT_EQ(Ctl().VisibleButtons(), (TVisibilities{scStrictPrivate, scPrivate}));
   EXPECT_TRUE(Owned[1]->isVisible());
   EXPECT_FALSE(Owned[3]->isVisible());
 }
 
 TEST_F(VisibilityControllerTest, EnabledSwitchesAllFive) {
-  Controller.SetEnabled(false);
+  Ctl().SetEnabled(false);
   for (const auto& A : Owned) EXPECT_FALSE(A->Enabled());
-  Controller.SetEnabled(true);
+  Ctl().SetEnabled(true);
   for (const auto& A : Owned) EXPECT_TRUE(A->Enabled());
 }
 
 TEST_F(VisibilityControllerTest, LanguageChangeKeepsTheSet) {
-  Controller.SetVisibilities({scPrivate, scPublished});
-  const TVisibilities Before = Controller.Visibilities();
-  Controller.SetLanguage(lanUndefined);
-  EXPECT_EQ(Controller.CompressedVisibilities(), TVisibilities{});
+  Ctl().SetVisibilities({scPrivate, scPublished});
+  const TVisibilities Before = Ctl().Visibilities();
+  Ctl().SetLanguage(lanUndefined);
+  EXPECT_EQ(Ctl().CompressedVisibilities(), TVisibilities{});
   EXPECT_EQ(Checked(), (QStringList{"private", "published"}));
-  Controller.SetLanguage(lanPascal);
-  EXPECT_EQ(Controller.Visibilities(), Before);
+  Ctl().SetLanguage(lanPascal);
+  EXPECT_EQ(Ctl().Visibilities(), Before);
   EXPECT_EQ(Checked(), (QStringList{"private", "published"}));
 }
 
 TEST_F(VisibilityControllerTest, ExpandingOutsidePascalAssertsAndKeepsTheValue) {
   TVisibilities Value{scPrivate};
-  Controller.ExpandVisibilities(Value);
+  Ctl().ExpandVisibilities(Value);
   EXPECT_EQ(Value, (TVisibilities{scStrictPrivate, scPrivate}));
-  Controller.SetLanguage(lanUndefined);
+  Ctl().SetLanguage(lanUndefined);
   TVisibilities Other{scProtected};
-  EXPECT_THROW(Controller.ExpandVisibilities(Other), EAssertionFailed);
+  EXPECT_THROW(Ctl().ExpandVisibilities(Other), EAssertionFailed);
   EXPECT_EQ(Other, TVisibilities{scProtected});
 }
 
