@@ -232,6 +232,7 @@ void TKvExplorerForm::RebuildDetails(TCodeItem* ParentItem) {
       SetCurContent(ckNone, xckNone);
       SetDesignerClassType(mctNoComponent);
     }
+    FitDetailsColumn();
     FDetailsList->Items().SetCount(FDetails->Count());
     RestoreMembersBookmark();
     FDetailsList->update();

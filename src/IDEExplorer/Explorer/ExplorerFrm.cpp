@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kyx {
@@ -121,6 +122,8 @@ void TKvExplorerForm::CreateControls() {
   FDocShutter->SetAlign(alTop);
   FDocPanel = NewPanel(FDocShutter, QStringLiteral("DocPanel"), nullptr);
   FDocPanel->setMinimumHeight(32);
+  FDocPanel->setAutoFillBackground(true);
+  FDocPanel->setBackgroundRole(QPalette::Base);
   FExplorerPnl = NewPanel(FDocShutter, QStringLiteral("ExplorerPnl"), nullptr);
   FDocShutter->addWidget(FDocPanel);
   FDocShutter->addWidget(FExplorerPnl);
@@ -698,6 +701,7 @@ void TKvExplorerForm::SetLayout(int Value) {
   ApplyLayoutWidgets();
   const int Client = FLayout == 1 ? FExplorerPnl->width() : FExplorerPnl->height();
   SetSplit(std::max(1, Client / 3));
+  FSplitPending = !isVisible();
   FindAction(QStringLiteral("LayoutAction"))->SetImageIndex(81 + FLayout);
   UpdateVisibleToolbars();
   VerifySplitters();
@@ -734,7 +738,22 @@ void TKvExplorerForm::FormResize() {
 
 void TKvExplorerForm::resizeEvent(QResizeEvent* Event) {
   TBaseFrame::resizeEvent(Event);
+  if (FSplitPending) {
+    // Once the panes are laid out at the new size.
+    FSplitPending = false;
+    QTimer::singleShot(0, this, [this] {
+      const int Client = FLayout == 1 ? FExplorerPnl->width() : FExplorerPnl->height();
+      if (Client > 0) SetSplit(std::max(1, Client / 3));
+    });
+  }
   FormResize();
+  FitDetailsColumn();
+}
+
+void TKvExplorerForm::FitDetailsColumn() {
+  // The list's one column is as wide as the list.
+  if (FDetailsList->Columns().Count() > 0)
+    FDetailsList->Columns()[0]->SetWidth(std::max(1, FDetailsList->width() - 4));
 }
 
 TToolBar* TKvExplorerForm::ToolbarOf(TKyxToolbar Toolbar) const {
@@ -779,6 +798,8 @@ void TKvExplorerForm::UpdateImageLists() {
 }
 
 void TKvExplorerForm::KyxStyleChanged() {
+  FContentsTree->SetColor(MapSystemColor(clWindow));
+  FDetailsList->SetColor(MapSystemColor(clWindow));
   const QColor Face = ColorToQColor(GetStyleColor(scButtonNormal));
   for (QWidget* W : std::initializer_list<QWidget*>{FLocationPnl, FTipWindowSplitter, FVSplitter}) {
     if (!W) continue;

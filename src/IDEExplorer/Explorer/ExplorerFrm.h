@@ -317,6 +317,7 @@ private:
   void AddSeparatorButton(TToolBar* Bar);
   TToolButton* AddDropDownButton(TToolBar* Bar, const QString& Caption, QMenu* Menu, int ImageIndex);
   void ApplyLayoutWidgets();
+  void FitDetailsColumn();
   void Trace(const QString& Line) const;
   void Effect(const char* Name);
   // Rebuild (ExplorerFrm.Rebuild.cpp).
@@ -399,6 +400,8 @@ private:
   bool FDestroyed = false;
   bool FHibernating = false;
   bool FInitialized = false;
+  // The contents pane takes its third of the client once the frame has its size.
+  bool FSplitPending = true;
   TReferenceList FReferenceItemList;
   std::unique_ptr<TMessagesItem> FDisplayErrors;
   std::unique_ptr<TMessagesItem> FLiveMetrics;
