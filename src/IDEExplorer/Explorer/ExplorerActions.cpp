@@ -152,7 +152,7 @@ const std::vector<TExplorerActionDef> Table = {
     {"actFilterVisibilityProtected", xalMemberFilters, "Show Protected visibility", 132, ""},
     {"actFilterVisibilityPublic", xalMemberFilters, "Show Public visibility", 133, ""},
     {"actFilterVisibilityPublished", xalMemberFilters, "Show Published visibility", 134, ""},
-    {"actFilterAllMembers", xalMemberFilters, "Show All Members", -1, ""},
+    {"actFilterAllMembers", xalMemberFilters, "Show All Members", 161, ""},
     {"actOrderByCode", xalMisc, "Code", -1, ""},
     {"actOrderByName", xalMisc, "Name", -1, ""},
     {"actOrderByHierarchy", xalMisc, "Hierarchy", -1, ""},

@@ -69,7 +69,7 @@ TEST(ExplorerActionTable, RowsCarryCaptionsAndImages) {
       {"FieldFilterAction", xalMemberFilters, "Show Fields", 136},
       {"EventHandlerFilterAction", xalMemberFilters, "Show Event Handlers", 164},
       {"actFilterVisibilityPublished", xalMemberFilters, "Show Published visibility", 134},
-      {"actFilterAllMembers", xalMemberFilters, "Show All Members", -1},
+      {"actFilterAllMembers", xalMemberFilters, "Show All Members", 161},
       {"AddClassAction", xalContents, "Add Class", 2},
       {"ShowAncestorRefsAction", xalContents, "Show Immediate Ancestors", 187},
       {"LocateClassAction", xalContents, "Locate declaration", -1},

@@ -275,6 +275,9 @@ TEST_F(ExplorerFrameTest, UncheckingMethodsDropsTheirRowsWithOneRun) {
   EXPECT_FALSE(HasRowStarting(QStringLiteral("Area")));
   EXPECT_TRUE(HasRowStarting(QStringLiteral("FName")));
   EXPECT_EQ(Frame()->GetClassMemFilter(), (TCodeItems{ckField, ckProperty, ckEvent, ckResClause}));
+  // The whole bar, with the visibility buttons at its end.
+  Explorer->Window()->resize(1000, 640);
+  QTest::qWait(1);
   SaveScreenshot(Frame()->MembersFilterBar(), QStringLiteral("TKvExplorerForm-filters"));
 }
 
