@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and running Kyx need, when missing.
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache lld qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core "$@")
+packages=(cmake ninja-build g++ ccache lld qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          pkgconf libhunspell-dev hunspell-en-us "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,8 +1,19 @@
 #include "IDEExplorer/KyxWizardSubsystem.h"
 
 #include "Engine/CodeSnippets.h"
+#include "WizardForms/SpellCheckDM.h"
 
 namespace kyx {
+
+TKyxWizardSubsystem::TKyxWizardSubsystem() = default;
+
+TKyxWizardSubsystem::~TKyxWizardSubsystem() = default;
+
+void TKyxWizardSubsystem::CreateSpellChecker() {
+  if (!FSpellChecker) FSpellChecker = TKvCustomSpellChecker::Create<TKyxSpellChecker>();
+}
+
+void TKyxWizardSubsystem::FreeSpellChecker() { FSpellChecker.reset(); }
 
 void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
   CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();

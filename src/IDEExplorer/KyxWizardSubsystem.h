@@ -1,20 +1,33 @@
 // The add-in's wizard subsystem: the code snippet stores behind the snippet operations of the
 // commands and the settings store (defining the built-in snippet types, loading and saving the
-// user's snippet files). The operations of the spell checker, the class templates and the
-// units dialog still give the null subsystem's answers.
+// user's snippet files), and the add-in's spell checker. The operations of the class templates
+// and the units dialog still give the null subsystem's answers.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 
+#include <memory>
+
 namespace kyx {
+
+class TKyxSpellChecker;
 
 class TKyxWizardSubsystem : public TNullWizardSubsystem {
 public:
+  TKyxWizardSubsystem();
+  ~TKyxWizardSubsystem() override;
+
+  // The add-in's spell checker (KyxSpellChecker), made once; freed here or with the subsystem.
+  void CreateSpellChecker() override;
+  void FreeSpellChecker() override;
   // The language's store of CodeSnippetStores().
   void LoadSnippets(TSourceLanguageKind Language) override;
   void SaveSnippets(TSourceLanguageKind Language) override;
   void DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName, const QStringList& Macros,
                          const QList<QPair<QString, QString>>& Snippets) override;
+
+private:
+  std::unique_ptr<TKyxSpellChecker> FSpellChecker;
 };
 
 // The add-in's start-up: the code snippet stores are made and the wizard subsystem takes the

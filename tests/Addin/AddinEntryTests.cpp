@@ -20,6 +20,7 @@
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "WizardForms/SpellCheckDM.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/RegistryDump.h"
 
@@ -84,6 +85,9 @@ TEST_F(AddinEntryTest, TheEntryStartsTheAddInAndRegistersOneWizard) {
       << Host.Wizards().front().toStdString();
   EXPECT_EQ(KvOTAExpertIndex, 0);
   EXPECT_NE(EditorToolsDataModule(), nullptr);
+  // The wizard subsystem made the add-in's spell checker, the current instance.
+  EXPECT_NE(KyxSpellChecker, nullptr);
+  EXPECT_EQ(TKvCustomSpellChecker::Instance(), KyxSpellChecker);
   EXPECT_EQ(Host.Ui().IDE().SplashStatus().front(), QStringLiteral("Kyx loading..."));
   ASSERT_EQ(Host.Ui().IDE().AboutEntries().size(), 1u);
   EXPECT_TRUE(Host.Ui().IDE().AboutEntries().front().Text.startsWith(QStringLiteral("Kyx Quillion for Delphi 12 Athens ")))
@@ -107,6 +111,8 @@ TEST_F(AddinEntryTest, TheTerminateCallbackLeavesNothingInTheHostAndRunsOnce) {
   EXPECT_EQ(KvOTAExpertIndex, -1);
   EXPECT_FALSE(KyxLibraryStarted());
   EXPECT_EQ(EditorToolsDataModule(), nullptr);
+  EXPECT_EQ(KyxSpellChecker, nullptr);
+  EXPECT_EQ(TKvCustomSpellChecker::Instance(), nullptr);
   // The shut-down saved the settings.
   EXPECT_TRUE(SettingsKeyExists(QStringLiteral("KeyBindingsEx\\BDS 23")));
   EXPECT_TRUE(SettingsKeyExists(QStringLiteral("Options")));
@@ -200,6 +206,7 @@ TEST_F(AddinEntryTest, EveryFailingStepRollsTheWholeStartBack) {
     EXPECT_EQ(Terminate, nullptr);
     EXPECT_FALSE(KyxLibraryStarted());
     EXPECT_EQ(KvOTAExpertIndex, -1);
+    EXPECT_EQ(KyxSpellChecker, nullptr);
     EXPECT_TRUE(Host.Wizards().isEmpty());
     EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join('\n').toStdString();
     EXPECT_EQ(RegistryDump(), Before);
