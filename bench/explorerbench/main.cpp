@@ -51,6 +51,7 @@
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
 #include "World/Timers.h"

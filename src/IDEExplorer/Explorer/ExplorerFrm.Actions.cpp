@@ -3,6 +3,7 @@
 
 #include "Controls/ASListView.h"
 #include "Controls/ASTreeView.h"
+#include "Controls/ActionStates.h"
 #include "Editing/KyxHistories.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/ModuleItems.h"
@@ -81,17 +82,16 @@ void TKvExplorerForm::UpdateDetailsActions() {
 void TKvExplorerForm::SetInplaceEditing(bool Value) {
   if (Value == FInplaceEditing) return;
   FInplaceEditing = Value;
-  if (Value) {
-    FSuspendedShortcuts.clear();
-    for (const auto& [List, Actions] : FActionLists)
-      for (int I = 0; I < Actions->ActionCount(); ++I) {
-        TCustomAction* A = Actions->Actions(I);
-        FSuspendedShortcuts[A] = A->ShortCut();
-        A->SetShortCut(0);
-      }
-  } else {
-    for (const auto& [A, Key] : FSuspendedShortcuts) A->SetShortCut(Key);
-    FSuspendedShortcuts.clear();
+  if (FListStates.empty())
+    for (const auto& [List, Actions] : FActionLists) {
+      FListStates.push_back(std::make_unique<TActionListStatus>());
+      FListStates.back()->SetActionList(Actions);
+    }
+  for (const std::unique_ptr<TActionListStatus>& State : FListStates) {
+    if (Value)
+      State->SaveShortcuts(true);
+    else
+      State->RestoreShortcuts();
   }
 }
 

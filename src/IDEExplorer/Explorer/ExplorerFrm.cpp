@@ -11,6 +11,7 @@
 #include "Controls/SizingPanels.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/SourceLanguages.h"
+#include "Controls/ActionStates.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
@@ -21,7 +22,9 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Options/Kyx.Options.Form.h"
 #include "World/DebugLog.h"
+#include "World/VersRes.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
 
@@ -828,8 +831,8 @@ void TKvExplorerForm::WakeUp() {
 
 bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
 
-QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(QStringLiteral("Kyx")); }
+QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(VersionResource().FileDescription()); }
 
-void InitEnvOptions() {}
+void InitEnvOptions() { EnvOptionsRegistry().FormData().Caption = EnvOptionsCaption(); }
 
 }  // namespace kyx

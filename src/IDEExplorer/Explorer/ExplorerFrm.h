@@ -45,6 +45,7 @@ class IClassModuleEditor;
 class IPascalModuleEditor;
 class IRefactoringModuleEditor;
 class TActionList;
+class TActionListStatus;
 class TAutoCompleteEdit;
 class TAutoScrollListView;
 class TAutoScrollTreeView;
@@ -422,7 +423,8 @@ private:
   TCustomImageList* FLocalImages = nullptr;
   int FEntityInsightTicks = 0;
   std::vector<std::pair<int, int>> FSavedToolbarHeights;
-  std::map<TCustomAction*, TShortCut> FSuspendedShortcuts;
+  // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
+  std::vector<std::unique_ptr<TActionListStatus>> FListStates;
   std::vector<TToolButton*> FFilterButtons;
 };
 

@@ -24,7 +24,9 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "Options/Kyx.Options.Form.h"
 #include "World/DebugLog.h"
+#include "World/VersRes.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
 #include "support/gui/GuiTestSupport.h"
@@ -559,6 +561,31 @@ TEST_F(ExplorerFrameTest, OptionsReactionRunsItsStepsInOrder) {
   EXPECT_FALSE(Frame()->TreeState()->RestoreMask().Contains(trCollapsed));
   EXPECT_FALSE(Action("ShowAncestorRefsAction")->isVisible());
   EXPECT_TRUE(Frame()->TreeState()->RestoreMask().Contains(trSelected));
+}
+
+TEST_F(ExplorerFrameTest, InplaceEditingSuspendsTheShortcuts) {
+  TCustomAction* Locate = Action("LocateClassAction");
+  const TShortCut Enter = ShortCut(VK_RETURN, {});
+  ASSERT_EQ(Locate->ShortCut(), Enter);
+  Action("RefreshAction")->SetShortCut(ShortCut(VK_INSERT, {}));
+  Frame()->SetInplaceEditing(true);
+  EXPECT_TRUE(Frame()->InplaceEditing());
+  EXPECT_EQ(Locate->ShortCut(), 0);
+  EXPECT_EQ(Action("RefreshAction")->ShortCut(), 0);
+  // A second start changes nothing.
+  Frame()->SetInplaceEditing(true);
+  Frame()->SetInplaceEditing(false);
+  EXPECT_EQ(Locate->ShortCut(), Enter);
+  EXPECT_EQ(Action("RefreshAction")->ShortCut(), ShortCut(VK_INSERT, {}));
+  Frame()->SetInplaceEditing(false);
+  EXPECT_EQ(Locate->ShortCut(), Enter);
+}
+
+TEST_F(ExplorerFrameTest, EnvironmentOptionsCaptionNamesTheAddin) {
+  const QString Saved = EnvOptionsRegistry().FormData().Caption;
+  InitEnvOptions();
+  EXPECT_EQ(EnvOptionsRegistry().FormData().Caption, VersionResource().FileDescription() + QStringLiteral(" properties"));
+  EnvOptionsRegistry().FormData().Caption = Saved;
 }
 
 TEST_F(ExplorerFrameTest, ToolbarsAreAddressedByTheirValue) {
