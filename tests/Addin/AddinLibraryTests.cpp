@@ -25,7 +25,11 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsStore.h"
+#include "Controls/Kyx.SearchBars.h"
+#include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Windows/Registry.h"
@@ -198,6 +202,41 @@ TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
   KyxLibraryShutDown();
   EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, SearchBarOptionsLoadAndSaveWithTheSettingsAndTheMemberSearchEditIsInstalled) {
+  const QString root = QStringLiteral("Software\\KyxTests\\AddinSearchBar");
+  {
+    TRegistry reg;
+    reg.DeleteKey(root);
+    ASSERT_TRUE(reg.OpenKey(root + QStringLiteral("\\SearchBar"), true));
+    reg.WriteString(QStringLiteral("CaseSensitive"), QStringLiteral("True"));
+    reg.WriteString(QStringLiteral("SubStrings"), QStringLiteral("False"));
+  }
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_NE(dynamic_cast<TKyxAnalysisSubsystem*>(AddinSubsystems().Analysis()), nullptr);
+  ASSERT_NE(SearchBarOptions(), nullptr);
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(root, QStringLiteral("\\BDS 23")));
+  EXPECT_TRUE(SearchBarOptions()->CaseSensitive());
+  EXPECT_FALSE(SearchBarOptions()->SubStrings());
+  SearchBarOptions()->SetSubStrings(true);
+  TKyxSettingsStore::SaveKyxSettings(root, QStringLiteral("\\BDS 23"));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(root + QStringLiteral("\\SearchBar")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SubStrings")), QStringLiteral("True"));
+  }
+  // The editor tool bars get their member search edit from the factory the start-up installed.
+  const TMemberSearchEditFactory factory = SetMemberSearchEditFactory({});
+  SetMemberSearchEditFactory(factory);
+  ASSERT_TRUE(factory);
+  QWidget parent;
+  EXPECT_NE(qobject_cast<TMemberSearchEdit*>(factory(&parent)), nullptr);
+  KyxLibraryShutDown();
+  EXPECT_EQ(dynamic_cast<TKyxAnalysisSubsystem*>(AddinSubsystems().Analysis()), nullptr);
+  EXPECT_EQ(SearchBarOptions(), nullptr);
+  EXPECT_FALSE(SetMemberSearchEditFactory({})) << "the shut-down took the factory out";
+  TRegistry().DeleteKey(root);
 }
 
 TEST_F(AddinLibraryTest, ToolbarLayoutsLoadAndSaveWithTheSettings) {
