@@ -367,7 +367,7 @@ int RunFrame() {
     for (const char* Unit : {"lcl/comctrls.pp", "lcl/controls.pp"}) {
       const QString File = FindLazarusUnit(QString::fromLatin1(Unit));
       if (File.isEmpty()) continue;
-      FrameMs(Host, Dir, Unit, QFileInfo(File).fileName(), LoadStringFromFile(File), nullptr);
+      FrameMs(Host, Dir, Unit, QFileInfo(File).completeBaseName() + QStringLiteral(".pas"), LoadStringFromFile(File), nullptr);
     }
     std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f\n", Frame5000, Frame1000, Keystroke);
     if (Frame5000 < 0 || Frame1000 < 0) Result = 1;
