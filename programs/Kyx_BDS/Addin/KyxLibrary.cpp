@@ -54,6 +54,7 @@
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -96,6 +97,7 @@
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -270,6 +272,17 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxExplorerSubsystem", &KyxExplorerSubsystemStartUp, &KyxExplorerSubsystemShutDown},
     {"ExplorerFrm", &InitEnvOptions, nullptr},
     {"Code snippets", &DefineCodeSnippets, nullptr},
+    // The try-finally wizard's snippet type (before the settings store loads the user's snippet
+    // files), its surround hook and the editing page's button that opens its rules file.
+    {"TryFinallyWizards",
+     [] {
+       InitializeTryFinallyWizards();
+       TryFinallyWizardConfigHook() = &TTryFinallyWizard::EditWizardWordList;
+     },
+     [] {
+       TryFinallyWizardConfigHook() = nullptr;
+       FinalizeTryFinallyWizards();
+     }},
     // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
     // registers the windows and unregisters them as it goes; the shut-down takes back any left)
     // and the tool bar layouts, loaded and saved with the settings.
