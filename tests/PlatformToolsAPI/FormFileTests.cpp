@@ -22,7 +22,7 @@ using namespace std::string_view_literals;
 // The model as lines: "root Name: Class", one "Name: Class owner Owner" line per component,
 // one "Component.Event = Method (kind)" line per method property, "methods A, B".
 QStringList Describe(const THostFormModel& Model) {
-  QStringList Lines{QStringLiteral("root %1: %2").arg(Model.Root.Name, Model.Root.ClassName)};
+  QStringList Lines{QStringLiteral("root %1: %2 owner %3").arg(Model.Root.Name, Model.Root.ClassName, Model.Root.OwnerName)};
   for (const TOTAComponentInfo& C : Model.Components)
     Lines << QStringLiteral("%1: %2 owner %3").arg(C.Name, C.ClassName, C.OwnerName);
   for (const auto& [Component, Properties] : Model.MethodProperties)
@@ -43,29 +43,29 @@ TEST(FormFileTest, ReaderTable) {
       {"object root with nested objects",
        "object Form1: TForm1\r\n  Left = 10\r\n  OnCreate = FormCreate\r\n"
        "  object Panel1: TPanel\r\n    object Button1: TButton\r\n      OnClick = Button1Click\r\n    end\r\n  end\r\nend\r\n",
-       {"root Form1: TForm1", "Panel1: TPanel owner Form1", "Button1: TButton owner Form1",
+       {"root Form1: TForm1 owner Application", "Panel1: TPanel owner Form1", "Button1: TButton owner Form1",
         "Button1.OnClick = Button1Click (1)", "Form1.OnCreate = FormCreate (1)", "methods FormCreate, Button1Click"}},
       {"inherited root with an index",
        "inherited Form2: TForm2\n  OnShow = FormShow\n  inherited Button1: TButton [0]\n    OnClick = FormShow\n  end\nend\n",
-       {"root Form2: TForm2", "Button1: TButton owner Form2", "Button1.OnClick = FormShow (1)",
+       {"root Form2: TForm2 owner Application", "Button1: TButton owner Form2", "Button1.OnClick = FormShow (1)",
         "Form2.OnShow = FormShow (1)", "methods FormShow"}},
       {"inline frame owns its components",
        "inline Frame1: TFrame1\n  inline Sub: TSubFrame\n    object Edit1: TEdit\n      OnChange = Edit1Change\n    end\n  end\n"
        "  object Label1: TLabel\n  end\nend\n",
-       {"root Frame1: TFrame1", "Sub: TSubFrame owner Frame1", "Edit1: TEdit owner Sub", "Label1: TLabel owner Frame1",
+       {"root Frame1: TFrame1 owner Application", "Sub: TSubFrame owner Frame1", "Edit1: TEdit owner Sub", "Label1: TLabel owner Frame1",
         "Edit1.OnChange = Edit1Change (1)", "methods Edit1Change"}},
       {"collections, string lists, binary data and continued strings are skipped",
        "object Form1: TForm1\n  Columns = <\n    item\n      OnClick = NotAnEvent\n    end\n    item\n      Caption = 'x>'\n    end>\n"
        "  Lines.Strings = (\n    'OnClick = Nope'\n    ')'\n    'end')\n"
        "  Picture.Data = {\n    0A54\n    FFFF}\n  Hint = 'a' +\n    'OnExit = Nope'\n"
        "  OnClick = FormClick\nend\n",
-       {"root Form1: TForm1", "Form1.OnClick = FormClick (1)", "methods FormClick"}},
+       {"root Form1: TForm1 owner Application", "Form1.OnClick = FormClick (1)", "methods FormClick"}},
       {"a qualified handler is another object's method",
        "object Form1: TForm1\n  OnClick = Frame1.Button1Click\n  OnHint = 'text'\n  OnX = 12\nend\n",
-       {"root Form1: TForm1", "Form1.OnClick = Frame1.Button1Click (3)", "methods "}},
+       {"root Form1: TForm1 owner Application", "Form1.OnClick = Frame1.Button1Click (3)", "methods "}},
       {"unnamed objects and the text after the root",
        "\xEF\xBB\xBF\n\nobject Form1: TForm1\n  object TButton\n    OnClick = Lost\n  end\nend\nobject Other: TOther\n  OnClick = Later\nend\n",
-       {"root Form1: TForm1", "methods "}},
+       {"root Form1: TForm1 owner Application", "methods "}},
       {"a binary form", "TPF0\x06TForm1\x05" "Form1\x00"sv, {}},
       {"a resource-file binary form", "\xFF\x0A\x00TFORM1\x00"sv, {}},
       {"a Pascal unit is no form", "unit Unit1;\ninterface\nend.\n", {}},

@@ -133,7 +133,8 @@ std::optional<THostFormModel> ParseFormText(const QByteArray& Text) {
       // The first line that says anything must open the root.
       if (Header.Kind == THeaderKind::None || Header.Name.isEmpty()) return std::nullopt;
       HasRoot = true;
-      Model.Root = {Header.Name, Header.ClassName, true, QString()};
+      // A designed root has an owner of its own, which has none.
+      Model.Root = {Header.Name, Header.ClassName, true, QStringLiteral("Application")};
       Open.push_back({Header.Name, Header.Name});
       continue;
     }

@@ -5,10 +5,10 @@
 // line; the nested components with their classes (owned by the root, or by the nearest
 // enclosing "inline" frame); and each "OnXxx = Handler" line as a method property of its
 // component. A plain handler name is a method of the root and becomes one of the form's
-// methods; a qualified one ("Frame1.Button1Click") is another object's method. Every other
-// property is skipped, with its multi-line values (string lists in parentheses, binary data
-// in braces, collections in angle brackets with their items). A binary form file, or a text
-// that does not begin with an object, gives no model.
+// methods; a qualified one ("Frame1.Button1Click") is another object's method. The root is
+// owned by "Application". Every other property is skipped, with its multi-line values (string
+// lists in parentheses, binary data in braces, collections in angle brackets with their
+// items). A binary form file, or a text that does not begin with an object, gives no model.
 #pragma once
 
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
