@@ -52,6 +52,7 @@
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -94,6 +95,7 @@
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -265,6 +267,17 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
+    // The try-finally wizard's snippet type (before the settings store loads the user's snippet
+    // files), its surround hook and the editing page's button that opens its rules file.
+    {"TryFinallyWizards",
+     [] {
+       InitializeTryFinallyWizards();
+       TryFinallyWizardConfigHook() = &TTryFinallyWizard::EditWizardWordList;
+     },
+     [] {
+       TryFinallyWizardConfigHook() = nullptr;
+       FinalizeTryFinallyWizards();
+     }},
     // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
     // registers the windows and unregisters them as it goes; the shut-down takes back any left)
     // and the tool bar layouts, loaded and saved with the settings.
