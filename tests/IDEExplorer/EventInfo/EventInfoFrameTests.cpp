@@ -395,6 +395,34 @@ TEST_F(EventInfoFrameTest, ATopModuleChangeReloadsWhileHidden) {
   EXPECT_EQ(Frame->ListView()->Items().Count(), 0);
 }
 
+TEST_F(EventInfoFrameTest, EnteringTheListCatchesUpWithTheEditorText) {
+  OpenMainForm();
+  MakeFrame();
+  ASSERT_EQ(RowOf(QStringLiteral("Extra")), -1);
+  // A published method typed into the class, not parsed yet.
+  const QByteArray Text = FixtureBytes(QStringLiteral("MainFrm.pas"));
+  {
+    const auto Writer = View()->Buffer()->CreateUndoableWriter();
+    Writer->CopyTo(std::int32_t(Text.indexOf("    procedure UnusedHandler")));
+    Writer->Insert("    procedure Extra(Sender: TObject);\r\n");
+  }
+  // The change notice the IDE gives the cache; the parse waits.
+  {
+    TModuleInfo* Info = Cache()->ReferToModuleInfo(MainFile);
+    ASSERT_NE(Info, nullptr);
+    TModuleCacheLock Lock(Cache());
+    Info->MarkDelayModified();
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(RowOf(QStringLiteral("Extra")), -1);
+  Frame->ListView()->DoEnter();
+  // The parsed unit's change notice is queued.
+  QApplication::processEvents();
+  EXPECT_EQ(Frame->EventList().Count(), 7);
+  ASSERT_GE(RowOf(QStringLiteral("Extra")), 0);
+  EXPECT_TRUE(Frame->EventList().Infos(RowOf(QStringLiteral("Extra")))->Comp.isEmpty());
+}
+
 TEST_F(EventInfoFrameTest, Screenshot) {
   // In its dock form, sorted on the handler, with the rows of the handler at the cursor marked.
   TJarnexImagesDM Images(nullptr);
