@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -182,6 +183,14 @@ TEST_F(EventInfoFrameTest, SortingTable) {
     // The shown rows follow the model.
     EXPECT_EQ(Frame->ListView()->Items().Item(0)->SubItems()[1], Case.Order.first().section(QLatin1Char('/'), 0, 0));
   }
+  // A click on a column header sorts on it.
+  MakeFrame();
+  Frame->ListView()->ColumnClick(1);
+  EXPECT_EQ(Frame->SortColumn(), 1);
+  EXPECT_EQ(Keys().first(), Unused);
+  Frame->ListView()->ColumnClick(1);
+  EXPECT_TRUE(Frame->Descending());
+  EXPECT_EQ(Keys().first(), Panel);
   // The sort actions are the same as the column clicks.
   MakeFrame();
   Frame->SortOnEventAction()->Execute();
@@ -272,6 +281,15 @@ TEST_F(EventInfoFrameTest, SelectComponentPicksTheFocusedRowsComponent) {
     Frame->SelectComponentAction()->Execute();
     EXPECT_EQ(Designer->Selection(), QStringList{QString::fromLatin1(Case.Selected)});
   }
+  // A double click on a row does the same, once the click has been handled.
+  Frame->show();
+  QAbstractItemView* List = Frame->ListView()->View();
+  const QModelIndex Row = List->model()->index(RowOf(QStringLiteral("NameEditChange")), 0);
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Row).center());
+  QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Row).center());
+  QTRY_COMPARE(Designer->Selection(), QStringList{QStringLiteral("NameEdit")});
+  Frame->ListView()->SetItemFocused(Frame->ListView()->Items().Item(RowOf(QStringLiteral("ButtonClick"), QStringLiteral("MainForm.Panel1"))));
+  Frame->SelectComponent();
   // The row of an unwired method names no component: the selection stays.
   Frame->ListView()->SetItemFocused(Frame->ListView()->Items().Item(RowOf(QStringLiteral("UnusedHandler"))));
   Frame->SelectComponent();
