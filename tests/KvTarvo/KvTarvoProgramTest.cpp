@@ -163,14 +163,6 @@ protected:
 
 }  // namespace
 
-// The windows on screen: every visible top-level widget.
-QList<QWidget*> VisibleTopLevelWindows() {
-  QList<QWidget*> shown;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible()) shown << widget;
-  return shown;
-}
-
 // The node named Text anywhere under Root, or null.
 TTreeNode* FindNode(TTreeNode* Root, const QString& Text) {
   if (Root->Text() == Text) return Root;
