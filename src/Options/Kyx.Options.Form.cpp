@@ -116,6 +116,7 @@ TOptionsShellForm::TOptionsShellForm(QWidget* AOwner) : TFormEx(AOwner) {
 
   connect(FOkBtn, &QPushButton::clicked, this, GuardedSlot([this] { SetModalResult(mrOk); }));
   connect(FCancelBtn, &QPushButton::clicked, this, GuardedSlot([this] { SetModalResult(mrCancel); }));
+  SetCancelButton(FCancelBtn);
   connect(FApplyBtn, &QPushButton::clicked, this, GuardedSlot([this] { ApplyClick(); }));
   connect(FLoadDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { LoadDefaultsClick(); }));
   connect(FMakeDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { MakeDefaultClick(); }));

@@ -28,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -510,6 +512,33 @@ TEST_F(KvTarvoProgramTest, AMouseClickOnANodeShowsItInThePanes) {
     EXPECT_FALSE(text.contains(QStringLiteral("unit "))) << text.left(200).toStdString();
   }
   SaveScreenshot(Form(), QStringLiteral("TDifferenceForm-clicked-node"));
+}
+
+// Escape, pressed where the focus is, closes each of the viewer's dialogs with Cancel.
+TEST_F(KvTarvoProgramTest, EscapeClosesEveryDialogWithCancel) {
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
+  Form()->resize(900, 600);
+  ShowAndSettle();
+  ASSERT_EQ(Form()->TreeView()->topLevelItemCount(), 1);
+  const char* const actions[] = {"actOpen", "actOptions", "actAbout"};
+  for (const char* name : actions) {
+    SCOPED_TRACE(name);
+    auto* action = Form()->findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(action, nullptr);
+    int result = -1;
+    bool closed = false;
+    const bool driven = RunModal([&] { action->trigger(); },
+                                 [&](QWidget* Dialog) {
+                                   QWidget* focus = QApplication::focusWidget();
+                                   QTest::keyClick(focus && focus->window() == Dialog ? focus : Dialog, Qt::Key_Escape);
+                                   closed = !Dialog->isVisible();
+                                   result = static_cast<QDialog*>(Dialog)->result();
+                                 });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 1) << "nothing changed";
+  }
 }
 
 TEST_F(KvTarvoProgramTest, FileSwitchComparesTheFilesAsText) {
