@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QDir>
@@ -712,8 +713,26 @@ void TDepgrafFrame::RebuildModuleList() {
     throw;
   }
   --FModulesLock;
+  FitNameColumn();
   UpdateStatus();
   ExploreUnit(remembered);
+}
+
+void TDepgrafFrame::FitNameColumn() {
+  QWidget* view = lvModules->View();
+  if (!view || FFilteredModules.empty()) return;
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (const TDependencyModule* module : FFilteredModules)
+    widest = std::max(widest, metrics.horizontalAdvance(module->ModuleIdent()));
+  // The unit's image, the item's margins and the column's separator.
+  const int image = lvModules->SmallImages() ? lvModules->SmallImages()->Width() : 0;
+  const int wanted = widest + image + 24;
+  // Within the list's width (the path column follows, scrolled to when it is out of view).
+  const int room = std::max(0, view->width() - 8);
+  TListColumn* column = lvModules->Columns()[0];
+  const int width = std::min(wanted, room);
+  if (column->Width() < width) column->SetWidth(width);
 }
 
 void TDepgrafFrame::SortModules() {

@@ -249,6 +249,36 @@ TEST_F(DepgrafFrame, FilesThatAreNoUsableProjectsAreRefused) {
   }
 }
 
+// Long dotted unit names are shown whole where the list has room; in a narrow window the column
+// stays within the list.
+TEST_F(DepgrafFrame, TheNameColumnFitsTheLongestUnitNameWithinTheWindow) {
+  test::TempDir dir;
+  const QString longName = QStringLiteral("Vendor.Collections.Lists.SortedDictionaries");
+  dir.Write(QStringLiteral("Main.dpr"), "program Main;\r\nuses " + longName.toUtf8() + ", Short;\r\nbegin\r\nend.\r\n");
+  dir.Write(longName + QStringLiteral(".pas"), "unit " + longName.toUtf8() + ";\r\ninterface\r\nimplementation\r\nend.\r\n");
+  dir.Write(QStringLiteral("Short.pas"), "unit Short;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  const QString project = dir.Write(QStringLiteral("long.kvdep"), "[Project]\r\nRootFile=Main.dpr\r\n");
+  for (const int windowWidth : {1200, 420}) {
+    SCOPED_TRACE(windowWidth);
+    F->lvModules->Columns()[0]->SetWidth(140);
+    FWindow->resize(windowWidth, 500);
+    FWindow->show();
+    ProcessEvents();
+    F->Reopen(project);
+    ProcessEvents();
+    ASSERT_TRUE(ShownUnits().contains(longName)) << ShownUnits().join(u',').toStdString();
+    const int nameWidth = F->lvModules->View()->fontMetrics().horizontalAdvance(longName);
+    const int column = F->lvModules->Columns()[0]->Width();
+    if (windowWidth == 1200) {
+      EXPECT_GT(column, nameWidth);
+      test::SaveScreenshot(FWindow.get(), QStringLiteral("TDepgrafFrame-long-unit-names"));
+    } else {
+      EXPECT_LT(column, F->lvModules->width()) << "within the list";
+      EXPECT_GT(column, 140) << "as wide as the list allows";
+    }
+  }
+}
+
 TEST_F(DepgrafFrame, OpeningAProjectAnalysesItAndShowsTheDefaultFilter) {
   OpenSample();
   EXPECT_EQ(F->ProjectFileName(), SampleProject());
