@@ -189,7 +189,11 @@ void TCustomDockableFormPersistent::InitDockFormClass() {
   if (!Known.isEmpty()) return;
   // The IDE's dock forms carry their type name; the class name is its last part.
   const QString TypeName = QLatin1String(DockFormTypeName);
-  Known = TypeName.mid(TypeName.lastIndexOf(QLatin1Char('.')) + 1);
+  SetDockFormClass(TypeName.mid(TypeName.lastIndexOf(QLatin1Char('.')) + 1));
+}
+
+void TCustomDockableFormPersistent::SetDockFormClass(const QString& Value) {
+  DockFormClass() = Value;
   RegisterDockFormClass();
 }
 
@@ -206,9 +210,17 @@ void TCustomDockableFormPersistent::SetForm(QWidget* Value) {
   FormChanged();
 }
 
+QWidget* TCustomDockableFormPersistent::GetParentForm(const QWidget* Frame) {
+  return Frame != nullptr ? qobject_cast<QWidget*>(FindIDEParent(Frame, QStringLiteral("TDockableForm"))) : nullptr;
+}
+
+QWidget* TCustomDockableFormPersistent::GetTabDockHost(const QWidget* Form) {
+  if (Form == nullptr) return nullptr;
+  return qobject_cast<QWidget*>(FindIDEParent(Form, QStringLiteral("TTabDockHostForm"), QStringLiteral("TEditorDockPanel")));
+}
+
 bool TCustomDockableFormPersistent::TryGetForm() {
-  if (FForm.isNull() && !FFrame.isNull())
-    SetForm(qobject_cast<QWidget*>(FindIDEParent(FFrame, QStringLiteral("TDockableForm"))));
+  if (FForm.isNull() && !FFrame.isNull()) SetForm(GetParentForm(FFrame));
   return !FForm.isNull();
 }
 
@@ -216,8 +228,7 @@ void TCustomDockableFormPersistent::InternalShow(bool DoCreate) {
   if (TryGetForm()) {
     if (auto* Dock = qobject_cast<IKyxDockForm*>(FForm.data())) Dock->ShowForm();
     // A form that sits as a tab of a tab dock host: its tab becomes the visible one.
-    QObject* Host = FindIDEParent(FForm, QStringLiteral("TTabDockHostForm"), QStringLiteral("TEditorDockPanel"));
-    if (auto* TabHost = qobject_cast<IKyxTabDockHost*>(Host)) TabHost->ShowDockClient(FForm);
+    if (auto* TabHost = qobject_cast<IKyxTabDockHost*>(GetTabDockHost(FForm))) TabHost->ShowDockClient(FForm);
   } else if (DoCreate) {
     CreateDockableForm();
   }
@@ -232,11 +243,23 @@ void TCustomDockableFormPersistent::CreateDockableForm() {
 }
 
 void TCustomDockableFormPersistent::FrameCreated(QWidget* AFrame) {
-  FForm = nullptr;
+  SetForm(nullptr);
   FFrame = AFrame;
   FNexus->SetTarget(AFrame);
-  // Not inside the IDE's call: on a later turn, and not at all once the host is gone.
-  if (AFrame != nullptr) QueueGuardedCall(FNexus.get(), [this] { InitFrame(); });
+  // A set-up still queued for an earlier frame is void from now on.
+  FPendingInitFrame = 0;
+  if (AFrame == nullptr) return;
+  // Not inside the IDE's call: on a later turn, and not at all once the host is gone. It runs
+  // once, for this frame only: the IDE may replace the frame before the turn comes (a desktop
+  // load does) or destroy it.
+  const std::uint64_t Ticket = ++FLastInitFrameTicket;
+  FPendingInitFrame = Ticket;
+  const QPointer<QWidget> Frame = AFrame;
+  QueueGuardedCall(FNexus.get(), [this, Ticket, Frame] {
+    if (Ticket != FPendingInitFrame || Frame.isNull() || Frame != FFrame) return;
+    FPendingInitFrame = 0;
+    InitFrame();
+  });
 }
 
 void TCustomDockableFormPersistent::InitFrame() {
@@ -276,8 +299,9 @@ void TCustomDockableFormPersistent::RestoreFormHandlers() {
 void TCustomDockableFormPersistent::InternalFinitFrame() { RestoreFormHandlers(); }
 
 void TCustomDockableFormPersistent::FrameDestroyed() {
+  FPendingInitFrame = 0;
   InternalFinitFrame();
-  FForm = nullptr;
+  SetForm(nullptr);
   FFrame = nullptr;
 }
 

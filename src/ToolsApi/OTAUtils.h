@@ -141,6 +141,12 @@ public:
   // Asks the IDE to make the dock form for this host.
   void CreateDockableForm();
 
+  // The first IDE dock form ("TDockableForm") in Frame's parent chain; null when none.
+  static QWidget* GetParentForm(const QWidget* Frame);
+  // The first tab dock host ("TTabDockHostForm") in Form's parent chain; null when there is
+  // none or the walk meets the editor's dock panel ("TEditorDockPanel") first.
+  static QWidget* GetTabDockHost(const QWidget* Form);
+
   QWidget* Form() const { return FForm; }
   QWidget* FrameWidget() const { return FFrame; }
   // This host as the IDE takes it: a reference that does not own it.
@@ -176,6 +182,8 @@ protected:
   virtual QString& DockFormClass() const = 0;
   // Finds the dock form class once and registers it for theming.
   void InitDockFormClass();
+  // Keeps the dock form class and registers it for theming.
+  void SetDockFormClass(const QString& Value);
   // Registers the dock form class with the theming services when it is known and theming is on.
   void RegisterDockFormClass();
 
@@ -204,6 +212,11 @@ private:
   QPointer<QWidget> FForm;
   QPointer<QWidget> FFrame;
   std::unique_ptr<TComponentNexus> FNexus;
+  // The ticket of the one postponed frame set-up that may still run (0: none). Each frame the
+  // IDE reports gets a new one, so a set-up queued for an earlier frame, or for a frame gone
+  // since, does nothing; a set-up that ran clears it.
+  std::uint64_t FPendingInitFrame = 0;
+  std::uint64_t FLastInitFrameTicket = 0;
   // The dock form whose handlers the host replaced, and the handlers it had.
   QPointer<QWidget> FHookedForm;
   ota::TOTANotifyEvent FOrgFormShow;

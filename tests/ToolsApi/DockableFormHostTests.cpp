@@ -4,14 +4,20 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
+#include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace kyx::test {
 namespace {
@@ -45,12 +51,15 @@ class TRecordingDockHost : public TDockableFormPersistent<TFrame> {
   QString GetCaption() override { return FIdentifier + QStringLiteral(" window"); }
 
   QStringList Calls;
+  // The frame each set-up ran for.
+  QList<QPointer<QWidget>> InitFrames;
 
  protected:
   void FormChanged() override { Calls << QStringLiteral("FormChanged"); }
   void InternalInitFrame() override {
     TDockableFormPersistent<TFrame>::InternalInitFrame();
     Calls << QStringLiteral("InternalInitFrame");
+    InitFrames << this->FrameWidget();
   }
   void InternalFinitFrame() override {
     TDockableFormPersistent<TFrame>::InternalFinitFrame();
@@ -74,6 +83,19 @@ class DockableFormHostTest : public OTAUtilsTest {
     return Result;
   }
   static void Pump() { QCoreApplication::processEvents(); }
+  std::shared_ptr<INTAServices> NTA() const { return Supports<INTAServices>(Host.Services()); }
+  // How often the host's set-up ran.
+  static int SetUps(const TDockHost& Dock) { return int(Dock.Calls.count(QStringLiteral("InternalInitFrame"))); }
+  // A desktop that shows the dock form of Dock (a registered host): written while it is shown.
+  QString DesktopShowing(TDockHost& Dock) {
+    Dock.Show();
+    Host.Ui().DockForm(Dock.GetIdentifier())->ShowForm();
+    const QString File = Dir.File(Dock.GetIdentifier() + QStringLiteral(".dst"));
+    EXPECT_TRUE(Host.Ui().SaveDesktop(File));
+    return File;
+  }
+
+  TempDir Dir;
 };
 
 TEST_F(DockableFormHostTest, ShowWithoutAFormMakesOneAndSetsTheFrameUpOnALaterTurn) {
@@ -172,7 +194,8 @@ TEST_F(DockableFormHostTest, TheHostsShowAndHideHandlersWrapTheFormsOwnAndGoBack
   delete Dock->Frame();
   EXPECT_EQ(Dock->Frame(), nullptr);
   EXPECT_EQ(Dock->Form(), nullptr);
-  EXPECT_EQ(Order.last(), QStringLiteral("InternalFinitFrame"));
+  // The handlers go back first, then the host lets go of the form.
+  EXPECT_EQ(Order.mid(Order.size() - 2), (QStringList{QStringLiteral("InternalFinitFrame"), QStringLiteral("FormChanged")}));
   Order.clear();
   Form->show();
   Form->hide();
@@ -189,7 +212,8 @@ TEST_F(DockableFormHostTest, AfterTheDockFormIsDestroyedTheNextShowMakesANewOne)
   Dock->Calls.clear();
   Host.Ui().DestroyDockForm(QStringLiteral("KyxTestWindow"));
   // The visible form is hidden as it goes, then the frame goes with it.
-  EXPECT_EQ(Dock->Calls, (QStringList{QStringLiteral("InternalFormHide"), QStringLiteral("InternalFinitFrame")}));
+  EXPECT_EQ(Dock->Calls, (QStringList{QStringLiteral("InternalFormHide"), QStringLiteral("InternalFinitFrame"),
+                                      QStringLiteral("FormChanged")}));
   EXPECT_EQ(Dock->Form(), nullptr);
   EXPECT_EQ(Dock->Frame(), nullptr);
   Host.ClearJournal();
@@ -251,6 +275,220 @@ TEST_F(DockableFormHostTest, WithThemingOnTheDockFormClassIsRegisteredOncePerFra
   First->Show();
   Second->Show();
   EXPECT_EQ(Host.Ui().IDE().RegisteredFormClasses(), QStringList{QStringLiteral("TOTADockForm")});
+}
+
+// The edge cases of the host's life with the IDE's forms, one row each.
+struct TDockEdgeCase {
+  const char* Name;
+  // Dock and Other are new hosts of their own per row.
+  std::function<void(TDockHost& Dock, TDockHost& Other)> Run;
+};
+
+TEST_F(DockableFormHostTest, EdgeCasesOfFormsAndFrames) {
+  const std::vector<TDockEdgeCase> Cases = {
+      {"FrameCreated without a frame clears the form and postpones nothing",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         Dock.Show();
+         Pump();
+         ASSERT_NE(Dock.Form(), nullptr);
+         Dock.Calls.clear();
+         Dock.FrameCreated(nullptr);
+         EXPECT_EQ(Dock.Form(), nullptr);
+         EXPECT_EQ(Dock.FrameWidget(), nullptr);
+         Pump();
+         EXPECT_EQ(Dock.Calls, QStringList{QStringLiteral("FormChanged")});
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+       }},
+      {"ForceVisible without a dock form does nothing; Show makes one",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         const auto Made = Host.Counter(QStringLiteral("dock forms made"));
+         Dock.ForceVisible();
+         EXPECT_EQ(Host.Ui().DockForm(Dock.GetIdentifier()), nullptr);
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock forms made")), Made);
+         Dock.Show();
+         ASSERT_NE(Host.Ui().DockForm(Dock.GetIdentifier()), nullptr);
+         EXPECT_EQ(Dock.Form(), Host.Ui().DockForm(Dock.GetIdentifier()));
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock forms made")), Made + 1);
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+       }},
+      {"a form in a tab dock host comes forward with its tab selected",
+       [this](TDockHost& Dock, TDockHost& Other) {
+         Dock.Show();
+         Other.Show();
+         Pump();
+         THostTabDockHost* Tabs = Host.Ui().NewTabDockHost(QStringLiteral("EdgeTabs"));
+         Tabs->Dock(Host.Ui().DockForm(Other.GetIdentifier()));
+         Tabs->Dock(Host.Ui().DockForm(Dock.GetIdentifier()));
+         ASSERT_EQ(Tabs->CurrentClient(), Other.Form());
+         EXPECT_EQ(TCustomDockableFormPersistent::GetTabDockHost(Dock.Form()), Tabs);
+         const auto Shows = Host.Counter(QStringLiteral("dock form shows"));
+         Dock.Show();
+         EXPECT_EQ(Tabs->CurrentClient(), Dock.Form());
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock form shows")), Shows + 1);
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+         Host.Ui().DestroyDockForm(Other.GetIdentifier());
+       }},
+      {"a form in the editor's dock panel is only force-shown",
+       [this](TDockHost& Dock, TDockHost& Other) {
+         // The panel sits inside a tab dock host: the walk for a tab host ends at the panel.
+         Other.Show();
+         THostTabDockHost* Tabs = Host.Ui().NewTabDockHost(QStringLiteral("EdgeTabs"));
+         Tabs->Dock(Host.Ui().DockForm(Other.GetIdentifier()));
+         auto* Panel = new THostEditorDockPanel(Tabs);
+         Dock.Show();
+         Pump();
+         Panel->Dock(Dock.Form());
+         Dock.Form()->hide();
+         EXPECT_EQ(TCustomDockableFormPersistent::GetTabDockHost(Dock.Form()), nullptr);
+         const auto Shows = Host.Counter(QStringLiteral("dock form shows"));
+         Dock.Show();
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock form shows")), Shows + 1);
+         EXPECT_FALSE(Dock.Form()->isHidden());
+         EXPECT_EQ(Tabs->CurrentClient(), Other.Form());
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+         Host.Ui().DestroyDockForm(Other.GetIdentifier());
+       }},
+      {"a floating form is only force-shown",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         Dock.Show();
+         Pump();
+         Dock.Form()->hide();
+         EXPECT_EQ(TCustomDockableFormPersistent::GetTabDockHost(Dock.Form()), nullptr);
+         Dock.ForceVisible();
+         EXPECT_FALSE(Dock.Form()->isHidden());
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+       }},
+      {"after the frame is gone the form's own handlers are back and a Show without a form makes one",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         Dock.Show();
+         THostDockForm* Form = Host.Ui().DockForm(Dock.GetIdentifier());
+         QStringList& Order = Dock.Calls;
+         Form->SetOnShow([&Order](QObject*) { Order << QStringLiteral("own OnShow"); });
+         Form->SetOnHide([&Order](QObject*) { Order << QStringLiteral("own OnHide"); });
+         Pump();
+         delete Dock.Frame();
+         Order.clear();
+         Form->OnShow()(Form);
+         Form->OnHide()(Form);
+         EXPECT_EQ(Order, (QStringList{QStringLiteral("own OnShow"), QStringLiteral("own OnHide")}));
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+         const auto Made = Host.Counter(QStringLiteral("dock forms made"));
+         Dock.Show();
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock forms made")), Made + 1);
+         ASSERT_NE(Dock.Frame(), nullptr);
+         Pump();
+         EXPECT_TRUE(Host.Ui().DockForm(Dock.GetIdentifier())->OnShow());
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+       }},
+      {"a frame made before its form is known finds the form through the parent chain",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         NTA()->RegisterDockableForm(Dock.AsDockableForm());
+         const QString Desktop = DesktopShowing(Dock);
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+         // The desktop makes form and frame; the host only hears of the frame.
+         ASSERT_TRUE(Host.Ui().LoadDesktop(Desktop));
+         ASSERT_NE(Dock.Frame(), nullptr);
+         EXPECT_EQ(Dock.Form(), nullptr);
+         EXPECT_EQ(TCustomDockableFormPersistent::GetParentForm(Dock.Frame()), Host.Ui().DockForm(Dock.GetIdentifier()));
+         Pump();
+         EXPECT_EQ(Dock.Form(), Host.Ui().DockForm(Dock.GetIdentifier()));
+         EXPECT_TRUE(Host.Ui().DockForm(Dock.GetIdentifier())->OnShow());
+         NTA()->UnregisterDockableForm(Dock.AsDockableForm());
+       }},
+      {"a frame made before its form is known finds the form at the next Show",
+       [this](TDockHost& Dock, TDockHost& /*Other*/) {
+         NTA()->RegisterDockableForm(Dock.AsDockableForm());
+         const QString Desktop = DesktopShowing(Dock);
+         Host.Ui().DestroyDockForm(Dock.GetIdentifier());
+         ASSERT_TRUE(Host.Ui().LoadDesktop(Desktop));
+         ASSERT_EQ(Dock.Form(), nullptr);
+         const auto Made = Host.Counter(QStringLiteral("dock forms made"));
+         Dock.Show();
+         EXPECT_EQ(Dock.Form(), Host.Ui().DockForm(Dock.GetIdentifier()));
+         EXPECT_EQ(Host.Counter(QStringLiteral("dock forms made")), Made);
+         NTA()->UnregisterDockableForm(Dock.AsDockableForm());
+       }},
+  };
+  // The hosts live to the end: the stand-in IDE tells its dockable forms apart by address.
+  std::vector<std::unique_ptr<TDockHost>> Hosts;
+  for (const TDockEdgeCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Name = QStringLiteral("KyxEdge%1").arg(Hosts.size());
+    Hosts.push_back(TThemeNotifierPersistent::Create<TDockHost>(Name));
+    Hosts.push_back(TThemeNotifierPersistent::Create<TDockHost>(Name + QStringLiteral("Other")));
+    Case.Run(*Hosts[Hosts.size() - 2], *Hosts.back());
+    Pump();
+    // Beside the theming registrations of the hosts still alive, nothing is left.
+    QStringList Left = Host.Leftovers();
+    Left.removeIf([](const QString& Line) { return Line.startsWith(QStringLiteral("theming notifier ")); });
+    EXPECT_TRUE(Left.isEmpty()) << Left.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// One set-up per frame, however the IDE interleaves its calls.
+TEST_F(DockableFormHostTest, TwoFramesBeforeThePostponedSetUpGiveOneSetUpForTheSecond) {
+  auto Dock = TThemeNotifierPersistent::Create<TDockHost>(QStringLiteral("KyxTestWindow"));
+  Dock->Show();
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxTestWindow"));
+  ASSERT_NE(Form, nullptr);
+  QWidget* First = Dock->Frame();
+  auto* Second = new TDockTestFrame(Form);
+  Dock->FrameCreated(Second);
+  // The same frame reported again still gets one set-up.
+  Dock->FrameCreated(Second);
+  Pump();
+  Pump();
+  EXPECT_EQ(SetUps(*Dock), 1);
+  ASSERT_EQ(Dock->InitFrames.size(), 1);
+  EXPECT_EQ(Dock->InitFrames.front(), Second);
+  EXPECT_NE(First, Second);
+  EXPECT_EQ(Dock->Form(), Form);
+  // The first frame is no longer watched; the second one is.
+  delete First;
+  EXPECT_EQ(Dock->Frame(), Second);
+  delete Second;
+  EXPECT_EQ(Dock->Frame(), nullptr);
+}
+
+TEST_F(DockableFormHostTest, AFrameDestroyedBeforeItsPostponedSetUpRunsNothing) {
+  auto Dock = TThemeNotifierPersistent::Create<TDockHost>(QStringLiteral("KyxTestWindow"));
+  Dock->Show();
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxTestWindow"));
+  ASSERT_NE(Form, nullptr);
+  delete Dock->Frame();
+  Pump();
+  EXPECT_EQ(SetUps(*Dock), 0);
+  EXPECT_FALSE(Form->OnShow());
+  EXPECT_FALSE(Form->OnHide());
+  // A frame reported without a frame after a real one voids that one's set-up too.
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxTestWindow"));
+  Dock->Show();
+  Dock->FrameCreated(nullptr);
+  Pump();
+  EXPECT_EQ(SetUps(*Dock), 0);
+}
+
+TEST_F(DockableFormHostTest, ADesktopLoadThatRemakesTheFrameGivesOneSetUpAndNoRecursionOnShow) {
+  auto Dock = TThemeNotifierPersistent::Create<TDockHost>(QStringLiteral("KyxTestWindow"));
+  NTA()->RegisterDockableForm(Dock->AsDockableForm());
+  // Written while shown; the Show's set-up is still queued when the desktop loads.
+  const QString Desktop = DesktopShowing(*Dock);
+  ASSERT_EQ(SetUps(*Dock), 0);
+  ASSERT_TRUE(Host.Ui().LoadDesktop(Desktop));
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxTestWindow"));
+  ASSERT_NE(Form, nullptr);
+  ASSERT_NE(Dock->Frame(), nullptr);
+  Pump();
+  EXPECT_EQ(SetUps(*Dock), 1);
+  ASSERT_EQ(Dock->InitFrames.size(), 1);
+  EXPECT_EQ(Dock->InitFrames.front(), Dock->Frame());
+  Dock->Calls.clear();
+  Form->hide();
+  Form->show();
+  EXPECT_EQ(Dock->Calls, (QStringList{QStringLiteral("InternalFormHide"), QStringLiteral("InternalFormShow")}));
+  NTA()->UnregisterDockableForm(Dock->AsDockableForm());
+  Dock.reset();
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

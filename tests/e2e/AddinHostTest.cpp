@@ -14,11 +14,13 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Windows/Registry.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -338,6 +340,36 @@ TEST_F(AddinHostTest, TheSnippetFileIsWrittenAtUnloadAndReadBackAtTheNextLoad) {
   EXPECT_EQ(ReadAll(Snippets), Edited);
 }
 
+// The string scanner refuses to run until the add-in saved the string wizards' settings; once it
+// was loaded and unloaded, the scanner finds them under the same registry file.
+TEST_F(AddinHostTest, TheStringScannerReadsTheSettingsTheAddinSavedAtUnload) {
+  const QString Unit = Dir.Write(QStringLiteral("scan/Three.pas"),
+                                 "unit Three;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure Run;\r\nbegin\r\n"
+                                 "  Log('first message');\r\n  Log('second message');\r\n  Log('third message');\r\n"
+                                 "end;\r\n\r\nend.\r\n");
+  const QString Scanner = QStringLiteral(KYX_STRSCAN_EXE);
+  const TProgramOutput Before = RunProgramIn(Dir, Scanner, {Unit});
+  EXPECT_EQ(Before.ExitCode, 255);
+  EXPECT_TRUE(Before.Lines.contains(QStringLiteral("No Kyx Quillion string conversion settings found in registry")))
+      << Before.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(RegistryKeyExists(ProductRoot + QStringLiteral("\\ResStrWizard")));
+
+  LoadAddin(23);
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  PumpFor(100);
+  EndAddin();
+  // The registered module wizard's settings: the options and the scan filter.
+  const QString Key = ProductRoot + QStringLiteral("\\ResStrWizard");
+  EXPECT_EQ(RegistryString(Key, QStringLiteral("DefaultStringScope")), QStringLiteral("risModuleImplementation"));
+  EXPECT_EQ(RegistryString(Key, QStringLiteral("MinStringLength")), QStringLiteral("2"));
+
+  const TProgramOutput After = RunProgramIn(Dir, Scanner, {Unit});
+  EXPECT_EQ(After.ExitCode, 0) << After.Errors.toStdString();
+  EXPECT_TRUE(After.Lines.contains(Unit + QStringLiteral("  contains 3 hard coded strings (3 unique strings)")))
+      << After.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(RunProgramIn(Dir, Scanner, {QStringLiteral("-x"), Unit}).ExitCode, 3);
+}
+
 // kyx-host's window with the real add-in.
 class AddinHostWindowTest : public AddinHostTest {
  protected:
@@ -439,6 +471,29 @@ TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog)
   EXPECT_FALSE(Text.contains(QStringLiteral("GetCount"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("WriteLn(Count);"))) << Text.toStdString();
   EXPECT_FALSE(Text.contains(QStringLiteral("property Count"))) << Text.toStdString();
+}
+
+TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  QAction* Locate = Host.Ui().FindAction(QStringLiteral("KyxLocateTypeAction"));
+  ASSERT_NE(Locate, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Locate->isEnabled(); })) << "Locate Type stays disabled";
+  QString ClassName;
+  QString Caption;
+  test::RunModal([&] { Locate->trigger(); },
+                 [&](QWidget* Dialog) {
+                   ClassName = QLatin1String(Dialog->metaObject()->className());
+                   Caption = Dialog->windowTitle();
+                   auto* Form = qobject_cast<QDialog*>(Dialog);
+                   ASSERT_NE(Form, nullptr);
+                   Form->reject();
+                 },
+                 QStringLiteral("kyx-host-locate-type"));
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TSearchTypeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {

@@ -15,6 +15,7 @@
 #include "Controls/KvShutters.h"
 #include "Controls/KvSuperHints.h"
 #include "Controls/KvTips.h"
+#include "Controls/Kyx.SearchBars.h"
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
@@ -34,6 +35,7 @@
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/TypePresets.h"
+#include "IDEExplorer/CursorIndicator/CursorIndicators.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
@@ -46,8 +48,11 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -88,7 +93,9 @@
 #include "World/VersRes.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
+#include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -260,7 +267,20 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
-    // The decorations and tool windows: the tool bar layouts, loaded and saved with the settings.
+    // The try-finally wizard's snippet type (before the settings store loads the user's snippet
+    // files), its surround hook and the editing page's button that opens its rules file.
+    {"TryFinallyWizards",
+     [] {
+       InitializeTryFinallyWizards();
+       TryFinallyWizardConfigHook() = &TTryFinallyWizard::EditWizardWordList;
+     },
+     [] {
+       TryFinallyWizardConfigHook() = nullptr;
+       FinalizeTryFinallyWizards();
+     }},
+    // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
+    // registers the windows and unregisters them as it goes; the shut-down takes back any left)
+    // and the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
@@ -309,8 +329,16 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
     // What the add-in leaves in the IDE's edit windows is taken out again before the unload.
     {"KyxEditorHooks", &EditorHooksStartUp, &EditorHooksShutDown},
+    // The cursor indicator's settings and services, over the bridge to the IDE; its shut-down
+    // takes every marker out of its edit window.
+    {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
     {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
+    // The options every search bar shares, the member search edit of the editor tool bars and
+    // the analysis subsystem (the locate-type dialog, the search bar options' settings row).
+    {"Kyx.SearchBars", &InitializeSearchBars, &FinalizeSearchBars},
+    {"MemberSearchFrm", &InitializeMemberSearchBar, &FinalizeMemberSearchBar},
+    {"KyxAnalysisSubsystem", &KyxAnalysisSubsystemStartUp, &KyxAnalysisSubsystemShutDown},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
      [] {
        ProjectStorageImplShutDown();
@@ -326,6 +354,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // expression selection of "Surround with Parentheses".
     {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
+    // The resource-string and constant wizards, run by class name; the settings store saves the
+    // string wizards' settings through the registered module wizard.
+    {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };

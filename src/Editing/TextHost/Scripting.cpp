@@ -7,6 +7,7 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/MemberItems.h"
 #include "Engine/PropLinks.h"
+#include "Engine/ResStrUtils.h"
 #include "World/Editable.h"
 #include "World/Kyx.Messaging.h"
 
@@ -212,7 +213,8 @@ const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
       EditorClassOf<TScriptedEditor<etModuleItem>>(),      EditorClassOf<TScriptedEditor<etDelegateItem>>(),
       EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
       EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>(), EditorClassOf<TScriptedEditor<etEventInfoItem>>(),
-      EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>(), EditorClassOf<TScriptedEditor<etCreationalWizardData>>()};
+      EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>(), EditorClassOf<TScriptedEditor<etCreationalWizardData>>(),
+      EditorClassOf<TScriptedEditor<TStringIdentTypesWrapper::StringIdentTypesEditorType>>()};
   return classes;
 }
 

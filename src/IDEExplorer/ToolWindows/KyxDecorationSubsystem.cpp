@@ -3,8 +3,62 @@
 #include "Storage/Kyx.Toolbar.Storage.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kyx {
+
+namespace {
+
+// The rows a test gives the next start-up.
+std::optional<std::vector<TDockableFormRegistrar>>& TestRegistrars() {
+  static std::optional<std::vector<TDockableFormRegistrar>> Rows;
+  return Rows;
+}
+
+}  // namespace
+
+TKyxDecorationSubsystem::TKyxDecorationSubsystem(std::vector<TDockableFormRegistrar> Registrars)
+    : FRegistrars(std::move(Registrars)) {}
+
+const TDockableFormRegistrar* TKyxDecorationSubsystem::FindRegistrar(const QString& Name) const {
+  for (const TDockableFormRegistrar& Row : FRegistrars)
+    if (Row.Name == Name) return &Row;
+  return nullptr;
+}
+
+void TKyxDecorationSubsystem::RegisterDockableForm(const QString& Registrar) {
+  const TDockableFormRegistrar* Row = FindRegistrar(Registrar);
+  if (Row == nullptr) {
+    TNullDecorationSubsystem::RegisterDockableForm(Registrar);
+    return;
+  }
+  Row->RegisterDockableForm();
+  if (!FRegistered.contains(Registrar)) FRegistered.append(Registrar);
+}
+
+void TKyxDecorationSubsystem::UnregisterDockableForm(const QString& Registrar) {
+  const TDockableFormRegistrar* Row = FindRegistrar(Registrar);
+  if (Row == nullptr) {
+    TNullDecorationSubsystem::UnregisterDockableForm(Registrar);
+    return;
+  }
+  FRegistered.removeAll(Registrar);
+  Row->UnregisterDockableForm();
+}
+
+void TKyxDecorationSubsystem::ShowDockableForm(const QString& Registrar) {
+  const TDockableFormRegistrar* Row = FindRegistrar(Registrar);
+  if (Row == nullptr) {
+    TNullDecorationSubsystem::ShowDockableForm(Registrar);
+    return;
+  }
+  Row->ShowDockableForm();
+}
+
+void TKyxDecorationSubsystem::UnregisterAllDockableForms() {
+  while (!FRegistered.isEmpty()) UnregisterDockableForm(FRegistered.last());
+}
 
 void TKyxDecorationSubsystem::LoadToolbars(const QString& RegPath) {
   ToolbarStorage().LoadFromRegPath(RegPath);
@@ -14,9 +68,27 @@ void TKyxDecorationSubsystem::SaveToolbars(const QString& RegPath) {
   ToolbarStorage().SaveToRegPath(RegPath);
 }
 
-void KyxDecorationSubsystemStartUp() { AddinSubsystems().SetDecorations(std::make_unique<TKyxDecorationSubsystem>()); }
+const std::vector<TDockableFormRegistrar>& KyxToolWindowRegistrars() {
+  // One row per window, in the order of KyxToolWindows, as each window's registrar comes:
+  //   DockableFormRegistrar<TKyxExplorer>(u"TKyxExplorer"),
+  static const std::vector<TDockableFormRegistrar> Rows = {};
+  return Rows;
+}
+
+void SetTestDockableFormRegistrars(std::vector<TDockableFormRegistrar> Rows) { TestRegistrars() = std::move(Rows); }
+
+void ClearTestDockableFormRegistrars() { TestRegistrars().reset(); }
+
+void KyxDecorationSubsystemStartUp() {
+  AddinSubsystems().SetDecorations(
+      std::make_unique<TKyxDecorationSubsystem>(TestRegistrars() ? *TestRegistrars() : KyxToolWindowRegistrars()));
+}
 
 void KyxDecorationSubsystemShutDown() {
+  // The wizard's destruction unregistered its windows; what is left goes now, before the
+  // library is unloaded.
+  if (auto* Installed = dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations()))
+    Installed->UnregisterAllDockableForms();
   AddinSubsystems().SetDecorations(nullptr);
   FinalizeToolbarStorage();
 }

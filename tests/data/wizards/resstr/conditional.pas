@@ -1,0 +1,17 @@
+unit Conditional;
+
+interface
+
+implementation
+
+{$ifdef Windows}
+uses
+  Windows;
+{$endif}
+
+procedure Greet;
+begin
+  ⎀ShowMessage('Hello world');
+end;
+
+end.

@@ -1,0 +1,20 @@
+unit Cursor;
+
+interface
+
+uses
+  SysUtils;
+
+procedure Greet;
+
+implementation
+
+resourcestring
+  SHelloWorld = 'Hello world';
+
+procedure Greet;
+begin
+  ShowMessage(SHelloWorld);
+end;
+
+end.

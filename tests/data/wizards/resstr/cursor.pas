@@ -1,0 +1,17 @@
+unit Cursor;
+
+interface
+
+uses
+  SysUtils;
+
+procedure Greet;
+
+implementation
+
+procedure Greet;
+begin
+  ⎀ShowMessage('Hello world');
+end;
+
+end.

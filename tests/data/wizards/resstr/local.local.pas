@@ -1,0 +1,17 @@
+unit Local;
+
+interface
+
+implementation
+
+procedure Greet;
+var
+  I: Integer;
+resourcestring
+  SHiThere = 'Hi there';
+begin
+  I := 0;
+  ShowMessage(SHiThere);
+end;
+
+end.

@@ -1,0 +1,19 @@
+unit Module;
+
+interface
+
+implementation
+
+// START resource string wizard section
+resourcestring
+  SHelloWorld = 'Hello world';
+  SGoodBye = 'Good bye';
+// END resource string wizard section
+
+procedure Greet;
+begin
+  ShowMessage(SHelloWorld);
+  ShowMessage(SGoodBye);
+end;
+
+end.

@@ -1,0 +1,13 @@
+unit Module;
+
+interface
+
+implementation
+
+procedure Greet;
+begin
+  ShowMessage('Hello world');
+  ShowMessage('Good bye');
+end;
+
+end.

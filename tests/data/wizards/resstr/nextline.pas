@@ -1,0 +1,12 @@
+unit NextLine;
+
+interface
+
+implementation
+
+procedure Greet;
+begin⎀
+  ShowMessage('Hello world');
+end;
+
+end.

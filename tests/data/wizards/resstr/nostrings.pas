@@ -1,0 +1,14 @@
+unit NoStrings;
+
+interface
+
+implementation
+
+procedure Count;
+var
+  I: Integer;
+begin
+  I := 1;
+end;
+
+end.

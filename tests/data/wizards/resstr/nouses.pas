@@ -1,0 +1,14 @@
+unit NoUses;
+
+interface
+
+procedure Greet;
+
+implementation
+
+procedure Greet;
+begin
+  ShowMessage('Hello world')⎀;
+end;
+
+end.
