@@ -19,6 +19,7 @@
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
+#include "Controls/TypeSelFrm.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
@@ -48,6 +49,9 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -76,6 +80,7 @@
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -266,6 +271,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
+    // The explorer's subsystem object and the environment options caption of its unit.
+    {"KyxExplorerSubsystem", &KyxExplorerSubsystemStartUp, &KyxExplorerSubsystemShutDown},
+    {"ExplorerFrm", &InitEnvOptions, nullptr},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     // The try-finally wizard's snippet type (before the settings store loads the user's snippet
     // files), its surround hook and the editing page's button that opens its rules file.
@@ -294,6 +302,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
     {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
+    {"TypeSelFrm", &InitializeTypeSelFrm, &FinalizeTypeSelFrm},
     {"KvShutters", &RegisterShutterCursors,
      [] {
        FinalizeShutterCursors();
@@ -311,6 +320,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The parameter wizard dialog as the editor of the parameter wizard data (900).
+    {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
@@ -357,6 +368,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
+    // the wizards' scope slot.
+    {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
