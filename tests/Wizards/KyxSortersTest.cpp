@@ -9,6 +9,7 @@
 #include "Engine/CodeItemSort.h"
 #include "Engine/SortingOpts.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,21 @@ TEST_F(KyxSortersTest, ACommentBlockSeparatedByAnEmptyLineIsTheNextMembersProlog
   EXPECT_EQ(link.Buffer()->ToStringList().mid(12, 8),
             (QStringList{"  TSeparatedComment = class", "  public", "    { The block below was reviewed. }", "",
                          "    procedure A;", "    procedure B;", "  end;", ""}));
+}
+
+TEST_F(KyxSortersTest, AClassWithMembersInAnIncludeFileIsRefused) {
+  // Under its full name, so that the include file beside it is read.
+  TTextModuleLink& link = LinkText(ReadFixture(Folder + QStringLiteral("included.pas")).Lines,
+                                   TestDataDir() + QStringLiteral("/wizards/sorting/included.pas"));
+  const QString before = link.Buffer()->Text();
+  ConfirmDirectives(QStringLiteral("TIncluded"));
+  try {
+    Jarnex(link).Rearrange(FindItem(QStringLiteral("TIncluded")), ByName);
+    ADD_FAILURE() << "no exception";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot change TIncluded: its text is in the include file included.inc"));
+  }
+  EXPECT_EQ(link.Buffer()->Text(), before);
 }
 
 TEST_F(KyxSortersTest, AMemberLineSharedWithAKeywordOrAnotherMemberIsRefused) {
