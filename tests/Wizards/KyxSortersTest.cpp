@@ -229,6 +229,25 @@ TEST_F(KyxSortersTest, ACommentBlockSeparatedByAnEmptyLineIsTheNextMembersProlog
                          "    procedure A;", "    procedure B;", "  end;", ""}));
 }
 
+TEST_F(KyxSortersTest, SortingTheSameContainerAgainGivesTheSameBody) {
+  TTextModuleLink& link = Link(Folder + QStringLiteral("sections.pas"));
+  TCodeItem* container = FindItem(QStringLiteral("TKinds"));
+  ASSERT_NE(container, nullptr);
+  TList order;
+  for (int i = container->ChildCount(); i-- > 0;)
+    if (container->Children(i)->Kind() == ckField) order.Add(container->Children(i));
+  TModuleEditBatch batch(*link.Editor());
+  const QString first = TKyxCodeSorter::SortContainer(&TKyxPascalSorter::CreateSorter, container, order, link.Editor());
+  EXPECT_EQ(first, QStringLiteral("  public\r\n  class var\r\n    FShared: Integer;\r\n  var\r\n    FOwn: Integer;"));
+  ASSERT_TRUE(container->HasBlockInfo());
+  EXPECT_EQ(container->BlockInfo().StartLine, container->HeaderEndLine());
+  EXPECT_EQ(container->BlockInfo().EndLine, container->EndLine());
+  // The block information from the first run is the same: accepted.
+  EXPECT_EQ(TKyxCodeSorter::SortContainer(&TKyxPascalSorter::CreateSorter, container, order, link.Editor()), first);
+  EXPECT_EQ(link.Buffer()->ToStringList(), ReadFixture(Folder + QStringLiteral("sections.pas")).Lines)
+      << "the sorter only computes the body";
+}
+
 TEST_F(KyxSortersTest, AClassWithMembersInAnIncludeFileIsRefused) {
   // Under its full name, so that the include file beside it is read.
   TTextModuleLink& link = LinkText(ReadFixture(Folder + QStringLiteral("included.pas")).Lines,
