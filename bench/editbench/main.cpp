@@ -19,6 +19,7 @@
 #include "Editing/TextHost/TextModuleLinks.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SortingOpts.h"
@@ -150,6 +151,17 @@ void BenchParse(kyx::TTextModuleLink& Link, const QString& FileName, int Runs) {
   Report(FileName, Link.Buffer()->Count(), "Parse", ms);
 }
 
+// The built-in snippet of a new method's body.
+void DefineMethodBodySnippets() {
+  kyx::TCodeSnippetStore& store = kyx::CodeSnippetStores().SnippetStore(kyx::lanPascal);
+  kyx::TCodeSnippetType* methods = store.DefineSnippetType(kyx::MethodImplementationSnippetType());
+  methods->SetMacros({QStringLiteral("Classname"), QStringLiteral("TrimmedClassName"), QStringLiteral("MemberName"),
+                      QStringLiteral("CallParams"), QStringLiteral("ReturnType"), QStringLiteral("CallInheritedMethod"),
+                      QStringLiteral("DefaultMethodBody")});
+  methods->AddPredefinedSnippet(QStringLiteral("Default method body"), QStringLiteral("<!DefaultMethodBody!>"));
+  methods->AddPredefinedSnippet(QStringLiteral("Call inherited / base method"), QStringLiteral("<!CallInheritedMethod!>"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +189,10 @@ int main(int argc, char** argv) {
     kyx::InitModuleEditors();
     kyx::InitializePascalEditors();
     kyx::InitializeJarnexEditors();
+    // New bodies are written from the code snippets: the built-in ones, as the add-in defines
+    // them.
+    kyx::InitializeCodeSnippets();
+    DefineMethodBodySnippets();
     kyx::ResetEditingOptions();
     {
       // The link's file name picks the parser: a ".pp" unit is linked as ".pas".
@@ -194,6 +210,7 @@ int main(int argc, char** argv) {
       if (result == 0) result = BenchRename(link, file, heading, runs);
       if (result == 0) BenchParse(link, file, runs);
     }
+    kyx::FinalizeCodeSnippets();
     kyx::FinalizeJarnexEditors();
     kyx::FinalizePascalEditors();
     kyx::FinalizeModuleEditors();

@@ -64,11 +64,15 @@ QStringList TConditionalBlocks::ConditionsAt(int Pos) const {
   return result;
 }
 
-QStringList TConditionalBlocks::OpeningLinesAt(int Pos, QStringList& Closers) const {
+QStringList TConditionalBlocks::OpeningLinesAt(int Pos, QStringList& Closers, int Inside) const {
   QStringList result;
   Closers.clear();
+  const auto branchAt = [](const TBlock& Block, int Line) {
+    return std::count_if(Block.Branches.begin(), Block.Branches.end(), [Line](int B) { return B < Line; });
+  };
   for (const TBlock& block : FBlocks) {
     if (!Encloses(block, Pos)) continue;
+    if (Inside >= 0 && Encloses(block, Inside) && branchAt(block, Inside) == branchAt(block, Pos)) continue;
     result << block.OpenText;
     for (size_t i = 0; i < block.Branches.size() && block.Branches[i] < Pos; ++i)
       result << block.BranchTexts[static_cast<qsizetype>(i)];
@@ -82,6 +86,21 @@ int TConditionalBlocks::Outside(int After, int Pos) const {
   // opens after After is the outermost to leave.
   for (const TBlock& block : FBlocks)
     if (block.Open > After && Encloses(block, Pos)) return block.Close < 0 ? Pos : block.Close + 1;
+  return Pos;
+}
+
+int TConditionalBlocks::OutsideBefore(int Limit, int Pos) const {
+  for (int round = 0; round < 64; ++round) {
+    int next = Pos;
+    // Outer blocks first: the outermost one to leave takes the inner ones with it.
+    for (const TBlock& block : FBlocks)
+      if (Encloses(block, Pos) && block.Close >= 0 && block.Close < Limit) {
+        next = block.Close + 1;
+        break;
+      }
+    if (next == Pos) break;
+    Pos = next;
+  }
   return Pos;
 }
 

@@ -37,8 +37,12 @@ public:
   QStringList ConditionsAt(int Pos) const;
   // The directive lines that put text under the conditions of line Pos: for each enclosing
   // block, outermost first, its opening directive and those of the branches before Pos; the
-  // closing directives, innermost first, go to Closers.
-  QStringList OpeningLinesAt(int Pos, QStringList& Closers) const;
+  // closing directives, innermost first, go to Closers. Blocks that enclose line Inside as
+  // well (and in the same branch) are left out: text at Inside stands under them already.
+  QStringList OpeningLinesAt(int Pos, QStringList& Closers, int Inside = -1) const;
+  // Pos moved below the end of every block around it that closes before line Limit (the
+  // blocks around Limit stay around Pos).
+  int OutsideBefore(int Limit, int Pos) const;
   // Pos moved below the end of every block that opens after line After and encloses Pos: lines
   // inserted there stand under no condition that begins after After.
   int Outside(int After, int Pos) const;

@@ -22,8 +22,12 @@ void TEditSynchronizer::UndoLastOperation() { Abort(); }
 void TEditSynchronizer::ReplaceLine(int Index, const QString& Text) {
   TStringList fragment;
   fragment.Add(Text);
-  DeleteLines(Index, 1);
-  InsertFragment(Index, fragment);
+  ReplaceLines(Index, 1, fragment);
+}
+
+void TEditSynchronizer::ReplaceLines(int StartPos, int Count, const TStrings& Fragment) {
+  if (Count > 0) DeleteLines(StartPos, Count);
+  if (Fragment.Count() > 0) InsertFragment(StartPos, Fragment);
 }
 
 void TEditSynchronizer::CheckLineText(const QString& Text) {
@@ -111,6 +115,13 @@ void TStringsSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) 
   for (int i = 0; i < n; ++i) CheckLineText(Fragment.Get(i));
   // Last to first at the same place, so the lines end up in their order.
   for (int i = n - 1; i >= 0; --i) FStrings->Insert(InsPos, Fragment.Get(i));
+}
+
+void TStringsSynchronizer::ReplaceLines(int StartPos, int Count, const TStrings& Fragment) {
+  KYX_ASSERT(GetEditing(), "ReplaceLines outside an edit batch");
+  for (int i = 0; i < Fragment.Count(); ++i) CheckLineText(Fragment.Get(i));
+  if (Count > 0) (void)FStrings->Get(StartPos < 0 ? StartPos : StartPos + Count - 1);
+  TEditSynchronizer::ReplaceLines(StartPos, Count, Fragment);
 }
 
 void TStringsSynchronizer::ReplaceLine(int Index, const QString& Text) {

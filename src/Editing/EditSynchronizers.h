@@ -43,8 +43,13 @@ public:
   // Inserts one line of text (no line break) into line Line after Column characters.
   virtual void InsertText(int Line, int Column, const QString& Text) = 0;
   // Replaces the text of line Index by Text (no line break), as DeleteLines of that line and
-  // InsertFragment of Text there do. Requires an open batch. Base: those two calls.
+  // InsertFragment of Text there do. Requires an open batch. Base: ReplaceLines of that line.
   virtual void ReplaceLine(int Index, const QString& Text);
+  // Replaces Count whole lines from StartPos by all lines of Fragment, as DeleteLines of those
+  // lines and InsertFragment of Fragment at StartPos do, but as one edit (one undo step where
+  // the buffer keeps them). Count 0 only inserts, an empty fragment only deletes. Requires an
+  // open batch; the fragment is not changed. Base: those two calls.
+  virtual void ReplaceLines(int StartPos, int Count, const TStrings& Fragment);
   // Replaces the whole text of the buffer. Requires an open batch.
   virtual void ReplaceCode(const QString& Text) = 0;
   // Restores the buffer to its state before the last batch. Base: the silent abort.
@@ -79,6 +84,9 @@ public:
   TStrings* GetEditBuffer() override { return FStrings; }
   bool GetEditing() override { return FEditCount > 0; }
   void InsertFragment(int InsPos, const TStrings& Fragment) override;
+  // Checks the range and the fragment's lines first, so that a bad call raises and changes
+  // nothing; then DeleteLines and InsertFragment.
+  void ReplaceLines(int StartPos, int Count, const TStrings& Fragment) override;
   // Line at or beyond the count: a new last line; Line < 0: nothing; a Column beyond the
   // line's length appends, a negative one counts as 0. Needs no open batch.
   void InsertText(int Line, int Column, const QString& Text) override;

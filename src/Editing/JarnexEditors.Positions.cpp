@@ -13,6 +13,7 @@
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/Tokenizers.h"
+#include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -73,6 +74,28 @@ bool HoldsEndWord(const QString& Line) {
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
     if (kind == tkIdent && SameText(tokenizer->Token(), u"end")) return true;
   return false;
+}
+
+// The last line of an item and of everything below it: a routine whose heading the text does
+// not follow with a body ends on its heading, while the routines read as its local ones follow.
+// (Items of an include file carry that file's lines and are left out.)
+int EndLineWithChildren(const TCodeItem* X) {
+  int last = X->EndLine();
+  for (int i = 0; i < X->ChildCount(); ++i) {
+    const TCodeItem* child = X->Children(i);
+    if (child->LineNr() >= 0 && !dynamic_cast<const TIncludeFileItem*>(child) && !IncludeFileOf(child))
+      last = std::max(last, EndLineWithChildren(child));
+  }
+  return last;
+}
+
+// The line of the unit's closing "end." below line After (the last one that starts with it);
+// the line count when there is none.
+int UnitEndLine(const TStrings& Code, int After) {
+  static const QRegularExpression end(QStringLiteral(R"(^\s*end\s*\.)"), QRegularExpression::CaseInsensitiveOption);
+  for (int i = Code.Count() - 1; i > After; --i)
+    if (end.match(Code.Strings(i)).hasMatch()) return i;
+  return Code.Count();
 }
 
 bool IsImplOf(const TCodeItem* X, const QString& ClassPath) {
@@ -259,7 +282,7 @@ int TJarnexEditor::MethodImplInsPosInModule(TClassItem* C, TMethodItem* M) {
   }
   int result;
   if (target)
-    result = before ? target->StartLine() : target->EndLine() + 1;
+    result = before ? target->StartLine() : EndLineWithChildren(target) + 1;
   else
     result = module->ImplLineNr() >= 0 ? module->ImplLineNr() + 1 : Code()->Count();
   result = std::max(result, GetDFMLineNr() + 1);
@@ -315,14 +338,15 @@ int TJarnexEditor::DefMethodImplInsPos(TClassItem* C, TMethodItem* M) {
   }
   if (best >= 0) return best;
   // Else below the blocks around the place, and for a declaration under conditions inside
-  // directives of its own that repeat them.
-  int outside = pos;
-  for (int round = 0; round < 64 && !blocks.ConditionsAt(outside).isEmpty(); ++round)
-    outside = blocks.Outside(-1, outside);
-  outside = std::min(outside, Code()->Count());
-  if (wanted.isEmpty()) return outside;
+  // directives of its own that repeat them. The implementation stays before the unit's
+  // closing "end." (text behind it is not compiled): a block around that end encloses the
+  // whole section, and the place stays in it.
+  const int unitEnd = UnitEndLine(*Code(), module->ImplLineNr());
+  const int outside = std::min(blocks.OutsideBefore(unitEnd, pos), unitEnd);
+  if (blocks.ConditionsAt(outside) == wanted) return outside;
   QStringList closers;
-  const QStringList openers = blocks.OpeningLinesAt(declLine, closers);
+  const QStringList openers = blocks.OpeningLinesAt(declLine, closers, outside);
+  if (openers.isEmpty()) return outside;
   TStrings* fragment = Fragment();
   fragment->Clear();
   if (outside > 0 && !Code()->Strings(outside - 1).trimmed().isEmpty()) fragment->Add(QString());

@@ -257,8 +257,7 @@ void TModuleEditor::SurroundWith(const TStrings* ContextMacros, const QString& W
       OutputDebugStrFmt(u"SurroundWith: unknown template style %d", {static_cast<int>(data.Style)}, 0);
       Abort();
   }
-  DeleteLines(nullptr, range.Top, range.Bottom - range.Top + 1);
-  InsertFragment(nullptr, range.Top, true);
+  ReplaceFragment(nullptr, range.Top, true, range.Bottom - range.Top + 1);
   view->SetVirtualCursorPos(range.Top + builder.Target.Line, std::max(builder.Target.Column, 0));
 }
 

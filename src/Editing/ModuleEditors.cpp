@@ -286,9 +286,9 @@ void TModuleEditor::ReplaceFragment(TCodeItem* RefItem, int InsPos, bool Reforma
   if (DelCount == 1 && fragmentCount == 1) {
     // One line for one (a rename's replacements): changed in place, no line moves.
     FSynchronizer->ReplaceLine(InsPos, FFragment->Get(0));
-  } else {
-    if (DelCount >= 1) FSynchronizer->DeleteLines(InsPos, DelCount);
-    if (fragmentCount > 0) FSynchronizer->InsertFragment(InsPos, *FFragment);
+  } else if (DelCount >= 1 || fragmentCount > 0) {
+    // One edit of the buffer, so that the host keeps one undo step for it.
+    FSynchronizer->ReplaceLines(InsPos, std::max(DelCount, 0), *FFragment);
   }
   if (fixCursor) {
     const int line = std::clamp(cursorLine, InsPos, InsPos + fragmentCount);

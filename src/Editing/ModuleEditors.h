@@ -543,9 +543,10 @@ public:
   int RawItemStartPos(const TCodeItem* Item) const;
   // ReplaceFragment(RefItem, InsPos, Reformat, 0).
   void InsertFragment(TCodeItem* RefItem, int InsPos, bool Reformat);
-  // Replaces DelCount lines at InsPos by the fragment. Fragment lines holding line breaks
-  // are split into lines of their own first; the cursor is kept inside the replaced range;
-  // the net line change is dispatched behind the replaced range.
+  // Replaces DelCount lines at InsPos by the fragment, as one edit of the synchroniser (one
+  // undo step of the host). Fragment lines holding line breaks are split into lines of their
+  // own first; the cursor is kept inside the replaced range; the net line change is
+  // dispatched behind the replaced range.
   void ReplaceFragment(TCodeItem* RefItem, int InsPos, bool Reformat, int DelCount);
   // Nothing for Count <= 0.
   void DeleteLines(TCodeItem* RefItem, int StartPos, int Count);

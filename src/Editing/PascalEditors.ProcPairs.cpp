@@ -321,9 +321,13 @@ void TPascalModuleEditor::ReplaceHeaderName(TCodeItem* Item, const QString& OldN
     if (i == last && endPos > 0 && endPos < text.size()) text.truncate(endPos);
     heading.Add(i == line ? QString(std::min<qsizetype>(start, text.size()), u' ') + text.mid(start) : text);
   }
-  const QString plain = heading.ToStringList().join(u'\n');
-  const bool commented = plain.contains(u'{') || plain.contains(QStringLiteral("(*")) || plain.contains(QStringLiteral("//"));
-  if (!commented && !NameOnly) {
+  // A new list of generic parameters is written by the model; any other rename changes the
+  // name's token alone, so that the heading keeps its line breaks, layout and comments.
+  const auto genericParams = [](const QString& Name) {
+    const qsizetype open = Name.indexOf(u'<');
+    return open < 0 ? QString() : Name.mid(open).remove(u' ').toLower();
+  };
+  if (!NameOnly && genericParams(OldName) != genericParams(Item->Name())) {
     ReplaceHeader(Item);
     return;
   }

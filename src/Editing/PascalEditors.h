@@ -118,8 +118,9 @@ public:
   // and what follows the heading's end on its last line (not for types) stay; the comments of
   // the old heading lines go behind the new heading. An item without a line cannot be edited.
   void ReplaceHeader(TCodeItem* Item);
-  // After a rename: a heading that holds comments or compiler directives gets the item's new
-  // name in place of the name token OldName, and nothing else changes; any other heading is
+  // After a rename: the heading gets the item's new name in place of the name token OldName,
+  // and nothing else changes (its line breaks, layout, comments and directives stay). A heading
+  // whose name token is not found, or a rename that changes the generic parameters, is
   // rewritten (ReplaceHeader), unless NameOnly says that it too gets only the new name (a
   // field, whose declaration may hold a type over several lines that the model does not write).
   void ReplaceHeaderName(TCodeItem* Item, const QString& OldName, bool NameOnly = false);

@@ -2,6 +2,7 @@
 
 #include "Engine/WordScanners.h"
 #include "Platform/Rtl/RegularFiles.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "UnitDeps/UnitNameMaps.h"
@@ -509,11 +510,16 @@ void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
   std::vector<std::unique_ptr<TDependencyModule>> added;
   added.swap(FNewModules);
   FNewModuleNames.clear();
+  // In the unit list's order (it compares names with CompareText), sorted through the keys of
+  // the names; the modules are queued in the order they came.
+  std::vector<QStringView> names;
+  names.reserve(added.size());
+  for (const auto& module : added) names.push_back(module->ModuleIdent());
   std::vector<void*> items;
   items.reserve(added.size());
-  for (const auto& module : added) items.push_back(module.get());
+  for (const int index : CompareTextOrder(names)) items.push_back(added[size_t(index)].get());
   const int before = UnitCount();
-  FUnits->AddNewSorted(std::move(items));  // the list owns them from here
+  FUnits->AddNewSorted(std::move(items), true);  // the list owns them from here
   for (auto& module : added) {
     TDependencyModule* result = module.release();
     if (result->FileNotFound())
@@ -655,8 +661,17 @@ public:
   void MoveInto(TStringList& List) {
     if (FNames.empty()) return;
     const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
-    std::stable_sort(FNames.begin(), FNames.end(),
-                     [&compare](const QString& A, const QString& B) { return compare(A, B) < 0; });
+    if (List.CaseSensitive()) {
+      std::stable_sort(FNames.begin(), FNames.end(),
+                       [&compare](const QString& A, const QString& B) { return compare(A, B) < 0; });
+    } else {
+      // The list compares with CompareText: sorted through the keys of the names.
+      const std::vector<int> order = CompareTextOrder(std::vector<QStringView>(FNames.begin(), FNames.end()));
+      std::vector<QString> sorted;
+      sorted.reserve(FNames.size());
+      for (const int index : order) sorted.push_back(std::move(FNames[size_t(index)]));
+      FNames.swap(sorted);
+    }
     std::vector<QString> merged;
     merged.reserve(size_t(List.Count()) + FNames.size());
     size_t next = 0;

@@ -177,13 +177,17 @@ int TKyxCollection::Add(void* Item) { return InsertChecked(Count(), Item, false)
 
 int TKyxCollection::Insert(int Index, void* Item) { return InsertChecked(Index, Item, false); }
 
-void TKyxCollection::AddNewSorted(std::vector<void*> Items) {
+void TKyxCollection::AddNewSorted(std::vector<void*> Items, bool InOrder) {
   KYX_ASSERT(FSorted, "AddNewSorted needs a sorted collection");
   if (Items.empty()) return;
-  std::stable_sort(Items.begin(), Items.end(),
-                   [this](void* A, void* B) { return Compare(KeyOf(A), KeyOf(B)) < 0; });
-  for (size_t I = 1; I < Items.size(); ++I)
-    if (Compare(KeyOf(Items[I - 1]), KeyOf(Items[I])) == 0) DuplicateError();
+  if (!InOrder)
+    std::stable_sort(Items.begin(), Items.end(),
+                     [this](void* A, void* B) { return Compare(KeyOf(A), KeyOf(B)) < 0; });
+  for (size_t I = 1; I < Items.size(); ++I) {
+    const int Order = Compare(KeyOf(Items[I - 1]), KeyOf(Items[I]));
+    if (Order == 0) DuplicateError();
+    KYX_ASSERT(Order < 0, "AddNewSorted: the items are not in the collection's order");
+  }
   // Where each item goes among the held ones; the positions ascend with the items.
   std::vector<int> Positions(Items.size());
   for (size_t I = 0; I < Items.size(); ++I)

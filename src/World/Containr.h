@@ -74,7 +74,8 @@ public:
   // move of the held items, where adding them in turn moves the tail once per item. Every key
   // must be new, to the collection and among Items: an equal key raises EContainerError,
   // whatever the duplicate policy, and changes nothing (the items stay the caller's).
-  void AddNewSorted(std::vector<void*> Items);
+  // InOrder says that Items come in the collection's order already, which spares the sort.
+  void AddNewSorted(std::vector<void*> Items, bool InOrder = false);
   // Takes the item out of the list, then frees it when owning.
   void Delete(int Index);
   // Takes the item out without freeing it.

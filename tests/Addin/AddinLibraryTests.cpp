@@ -25,7 +25,12 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsStore.h"
+#include "Controls/Kyx.SearchBars.h"
+#include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Windows/Registry.h"
@@ -44,15 +49,23 @@
 #include "World/Kyx.Exceptions.h"
 #include "World/QtClipbrd.h"
 #include "World/TextStrm.h"
+#include "World/ConfigStore.h"
 #include "World/Timers.h"
+#include "Wizards/TryFinallyWizards.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
 
 #include <QCursor>
 #include <QString>
 #include <QStringList>
+#include <QPushButton>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -192,12 +205,49 @@ TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   for (int I = 0; I < Store.Count(); ++I)
     Types << Store.SnippetTypes(I)->Name() + QLatin1Char('=') + Store.GetSnippetNames(Store.SnippetTypes(I)->Name()).join('|');
   EXPECT_EQ(Types, (QStringList{"property-getter=Read Code", "property-setter=Write Code|Ext. Write Code",
-                                "method-implementation=Default method body|Call inherited / base method"}));
+                                "method-implementation=Default method body|Call inherited / base method",
+                                "try-finally-wizard=try|finally"}));
+  EXPECT_EQ(Store.SnippetTypeByName("try-finally-wizard")->Macros(), "FinallyCode");
   EXPECT_EQ(Store.SnippetTypeByName("method-implementation")->Macros(),
             "Classname,TrimmedClassName,MemberName,CallParams,ReturnType,CallInheritedMethod,DefaultMethodBody");
   EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
   KyxLibraryShutDown();
   EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, SearchBarOptionsLoadAndSaveWithTheSettingsAndTheMemberSearchEditIsInstalled) {
+  const QString root = QStringLiteral("Software\\KyxTests\\AddinSearchBar");
+  {
+    TRegistry reg;
+    reg.DeleteKey(root);
+    ASSERT_TRUE(reg.OpenKey(root + QStringLiteral("\\SearchBar"), true));
+    reg.WriteString(QStringLiteral("CaseSensitive"), QStringLiteral("True"));
+    reg.WriteString(QStringLiteral("SubStrings"), QStringLiteral("False"));
+  }
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_NE(dynamic_cast<TKyxAnalysisSubsystem*>(AddinSubsystems().Analysis()), nullptr);
+  ASSERT_NE(SearchBarOptions(), nullptr);
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(root, QStringLiteral("\\BDS 23")));
+  EXPECT_TRUE(SearchBarOptions()->CaseSensitive());
+  EXPECT_FALSE(SearchBarOptions()->SubStrings());
+  SearchBarOptions()->SetSubStrings(true);
+  TKyxSettingsStore::SaveKyxSettings(root, QStringLiteral("\\BDS 23"));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(root + QStringLiteral("\\SearchBar")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SubStrings")), QStringLiteral("True"));
+  }
+  // The editor tool bars get their member search edit from the factory the start-up installed.
+  const TMemberSearchEditFactory factory = SetMemberSearchEditFactory({});
+  SetMemberSearchEditFactory(factory);
+  ASSERT_TRUE(factory);
+  QWidget parent;
+  EXPECT_NE(qobject_cast<TMemberSearchEdit*>(factory(&parent)), nullptr);
+  KyxLibraryShutDown();
+  EXPECT_EQ(dynamic_cast<TKyxAnalysisSubsystem*>(AddinSubsystems().Analysis()), nullptr);
+  EXPECT_EQ(SearchBarOptions(), nullptr);
+  EXPECT_FALSE(SetMemberSearchEditFactory({})) << "the shut-down took the factory out";
+  TRegistry().DeleteKey(root);
 }
 
 TEST_F(AddinLibraryTest, ToolbarLayoutsLoadAndSaveWithTheSettings) {
@@ -339,6 +389,40 @@ TEST_F(AddinLibraryTest, TheEnginesMessagesGoToTheIDEsMessageView) {
   // The hooks are the engine's own again.
   EditingHooks().AddMessage(QStringLiteral("Unit1.pas"), QStringLiteral("to the log"), 1, 1);
   EXPECT_EQ(Host.Messages().size(), 1u);
+}
+
+TEST_F(AddinLibraryTest, TheEditingPagesTryFinallyButtonOpensTheWizardsRulesFile) {
+  TempDir Dir;
+  // An empty shared data folder (the test mode of the standard paths keeps it below HOME).
+  const ScopedEnv Home("HOME", Dir.Path().toUtf8());
+  const ScopedEnv Data("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
+  Host.Ui().Keyboard().SetInteractive(false);
+  {
+    // Without the add-in's start-up the button has nothing to run.
+    std::unique_ptr<TKyxPascalEditingOptionsForm> Page(TBaseFrame::Create<TKyxPascalEditingOptionsForm>());
+    EXPECT_FALSE(Page->TryFinallyBtn()->isEnabled());
+  }
+  KyxLibraryStartUp(ideBDS23);
+  const QString RulesFile = TTryFinallyWizard::IniFileName();
+  ASSERT_TRUE(RulesFile.startsWith(Dir.Path())) << RulesFile.toStdString();
+  {
+    std::unique_ptr<TKyxPascalEditingOptionsForm> Page(TBaseFrame::Create<TKyxPascalEditingOptionsForm>());
+    Page->Initialize();
+    Page->resize(640, 520);
+    Page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Page.get()));
+    SaveScreenshot(Page.get(), QStringLiteral("TKyxPascalEditingOptionsForm-tryfinally"));
+    ASSERT_TRUE(Page->TryFinallyBtn()->isEnabled());
+    EXPECT_EQ(Page->TryFinallyBtn()->text(), QStringLiteral("Configure try..&finally wizard..."));
+    Page->TryFinallyBtn()->click();
+  }
+  EXPECT_EQ(KyxRecordedShellOpens(), QStringList{RulesFile});
+  // The file it opened holds the word pairs.
+  TUtf8IniFile Rules(RulesFile);
+  EXPECT_EQ(Rules.ReadString(QStringLiteral("Object Pascal.TryWizard"), QStringLiteral("BeginUpdate"), QString()),
+            QStringLiteral("EndUpdate"));
+  KyxLibraryShutDown();
+  EXPECT_FALSE(bool(TryFinallyWizardConfigHook()));
 }
 
 }  // namespace addinlibrary

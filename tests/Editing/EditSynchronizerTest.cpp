@@ -141,6 +141,61 @@ TEST(EditSynchronizerTest, DeleteLinesReachingOutsideTheBufferDeletesNothing) {
   }
 }
 
+TEST(EditSynchronizerTest, ReplaceLinesPutsTheFragmentInPlaceOfTheLines) {
+  struct TCase {
+    const char* Name;
+    int StartPos;
+    int Count;
+    QStringList Fragment;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"two lines by three", 1, 2, {u"X"_qs, u"Y"_qs, u"Z"_qs}, {u"A"_qs, u"X"_qs, u"Y"_qs, u"Z"_qs, u"D"_qs, u"E"_qs}},
+      {"three lines by one", 2, 3, {u"X"_qs}, {u"A"_qs, u"B"_qs, u"X"_qs}},
+      {"the first line by two", 0, 1, {u"X"_qs, u"Y"_qs}, {u"X"_qs, u"Y"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}},
+      {"no line: an insertion", 5, 0, {u"X"_qs}, {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"X"_qs}},
+      {"an empty fragment: a deletion", 1, 3, {}, {u"A"_qs, u"E"_qs}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSyncFixture f;
+    TStringList frag;
+    frag.AddStrings(c.Fragment);
+    TEditBatch batch(f.Sync);
+    f.Sync.ReplaceLines(c.StartPos, c.Count, frag);
+    EXPECT_TRUE(SameLines(c.Expected, f.Strings));
+    EXPECT_TRUE(SameLines(c.Fragment, frag));  // the fragment is not changed
+  }
+}
+
+TEST(EditSynchronizerTest, ABadReplaceLinesRaisesAndChangesNothing) {
+  struct TCase {
+    const char* Name;
+    int StartPos;
+    int Count;
+    QStringList Fragment;
+    bool Assertion;  // else the list's index error
+  };
+  const TCase cases[] = {
+      {"range past the end", 3, 3, {u"X"_qs}, false},
+      {"negative start", -1, 2, {u"X"_qs}, false},
+      {"insertion past the end", 6, 0, {u"X"_qs}, false},
+      {"a fragment line with a break", 1, 2, {u"X"_qs, u"Y\r\nZ"_qs}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSyncFixture f;
+    TStringList frag;
+    frag.AddStrings(c.Fragment);
+    TEditBatch batch(f.Sync);
+    if (c.Assertion)
+      EXPECT_THROW(f.Sync.ReplaceLines(c.StartPos, c.Count, frag), EAssertionFailed);
+    else
+      EXPECT_THROW(f.Sync.ReplaceLines(c.StartPos, c.Count, frag), EStringListError);
+    EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings));
+  }
+}
+
 TEST(EditSynchronizerTest, ReplaceCodeSplitsTheTextAtEveryKindOfBreak) {
   TSyncFixture f;
   TEditBatch batch(f.Sync);
@@ -155,6 +210,7 @@ TEST(EditSynchronizerTest, EditsOutsideABatchFailAnAssertion) {
   EXPECT_THROW(f.Sync.DeleteLines(0, 1), EAssertionFailed);
   EXPECT_THROW(f.Sync.InsertFragment(0, frag), EAssertionFailed);
   EXPECT_THROW(f.Sync.ReplaceCode(u"X"_qs), EAssertionFailed);
+  EXPECT_THROW(f.Sync.ReplaceLines(0, 1, frag), EAssertionFailed);
   EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings));
 }
 

@@ -298,7 +298,14 @@ void Inventory(TCodeItem* Item, const QString& Path, QStringList& Out) {
     TCodeItem* child = Item->Children(i);
     const TCodeItemKind kind = child->Kind();
     if (kind == ckVisibility || kind == ckCodeSection) continue;
-    const QString path = Path + u'/' + QString::number(static_cast<int>(kind)) + u':' + child->Name().toLower();
+    QString name = child->Name().toLower();
+    // A variant part is named by its whole text, comments included (which a rename may change
+    // as its options say): its selector up to "of" names it, its fields are listed below it.
+    if (kind == ckVariantSection) {
+      static const QRegularExpression of(QStringLiteral("\\bof\\b"));
+      if (const QRegularExpressionMatch m = of.match(name); m.hasMatch()) name.truncate(m.capturedEnd());
+    }
+    const QString path = Path + u'/' + QString::number(static_cast<int>(kind)) + u':' + name;
     if (!child->Name().isEmpty()) Out << path;
     Inventory(child, path, Out);
   }
@@ -699,8 +706,10 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
         implementations = implementations ? CommonConditions(*implementations, oldContexts(impl->LineNr()))
                                           : oldContexts(impl->LineNr());
     if (!implementations && Scope.ImplementationStart >= 0) {
-      // The conditions every line of code of the implementation section stands under (its
-      // closing "end." left out).
+      // The conditions every line of code of the implementation section stands under, its
+      // heading included (its closing "end." left out): a section that stands in a block of
+      // its own with no code in it has that block's conditions.
+      implementations = oldContexts(Scope.ImplementationStart - 1);
       int last = static_cast<int>(Old.size()) - 1;
       while (last > Scope.ImplementationStart && !Old[last].trimmed().startsWith(QStringLiteral("end."), Qt::CaseInsensitive))
         --last;

@@ -2,6 +2,7 @@
 // the renamed item's headings anew with the same code, comments and directives. The cases
 // give the text before and after a rename and what the check must say of it.
 #include "Editing/EditingSweep.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("end;")},
                          QStringLiteral("FX"), QStringLiteral("FXSwept"), {}, "rename changed more than the name"}),
     [](const ::testing::TestParamInfo<TRenameCheckCase>& Info) { return std::string(Info.param.Name); });
+
+// Whole units of tests/data/editing-real-code through the sweep: every command on every class
+// passes or refuses. variant.pas: a field rename that also renames the field in the comments
+// of a variant part (as the rename options say) keeps every item of the record. sec.pas: an
+// implementation section that stands in a block of its own receives the new bodies inside it.
+class EditingSweepUnits : public editing_sweep::EditingSweepTest {};
+
+TEST_F(EditingSweepUnits, SmallUnitsPassTheSweep) {
+  for (const char* unit : {"variant.pas", "sec.pas", "wrap.pas", "heads.pas"}) {
+    SCOPED_TRACE(unit);
+    editing_sweep::TSweepTotals totals;
+    SweepUnit(TestDataDir() + QStringLiteral("/editing-real-code/") + QString::fromUtf8(unit), {}, totals);
+    EXPECT_GT(totals.Passed, 0);
+    EXPECT_EQ(totals.Failed, 0) << totals.Failures.join(u'\n').toStdString();
+  }
+}
 
 }  // namespace editing_sweep_check
 }  // namespace kyx::test

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kyx::test {
@@ -365,6 +366,63 @@ TEST_F(RealCodeEditingTest, AHeadingThatHoldsPartOfABlockIsRenamedButNeitherDele
   EXPECT_TRUE(SameLines(expected, Lines()));
 }
 
+TEST_F(RealCodeEditingTest, AnImplementationStaysInsideASectionThatStandsInABlockOfItsOwn) {
+  // sec.pas: the implementation section and the unit's "end." stand in one block; the record
+  // is declared under another. The body goes before "end." (never behind it, where it would
+  // not be compiled), under the record's condition, inside the section's block.
+  LinkRealCode(QStringLiteral("sec.pas"));
+  auto* record = ClassNamed(QStringLiteral("TRec"));
+  ASSERT_NE(record, nullptr);
+  CurrentLink()->Editor()->AddMember(record, ckMethod, QString());
+  const QStringList expected = {
+      QStringLiteral("{$IFNDEF OMIT_SECTIONS}"),
+      QStringLiteral("implementation"),
+      QString(),
+      QStringLiteral("{$IFNDEF IMPLEMENTATIONSECTION}"),
+      QString(),
+      QStringLiteral("procedure TRec.NewMethod;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  // TODO -cKv: TRec.NewMethod default body inserted"),
+      QStringLiteral("end;"),
+      QString(),
+      QStringLiteral("{$ENDIF IMPLEMENTATIONSECTION}"),
+      QString(),
+      QStringLiteral("end."),
+      QStringLiteral("{$ENDIF OMIT_SECTIONS}"),
+  };
+  const QStringList lines = Lines();
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_TRUE(SameLines(expected, lines.mid(lines.size() - expected.size()))) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(InOrderWithin(RealCodeLines(QStringLiteral("sec.pas")), lines));
+}
+
+TEST_F(RealCodeEditingTest, AnImplementationGoesBehindTheRoutinesReadAsLocalOnesOfAHeadingWithoutBody) {
+  // heads.pas: routine headings without bodies in the implementation section (the text reads
+  // the second one as a local routine of the first). The new body goes behind both, so that
+  // no heading is parted from what the text reads as its own.
+  LinkRealCode(QStringLiteral("heads.pas"));
+  auto* record = ClassNamed(QStringLiteral("TStore"));
+  ASSERT_NE(record, nullptr);
+  CurrentLink()->Editor()->AddMember(record, ckMethod, QString());
+  const QStringList expected = {
+      QStringLiteral("EXTERN function Alloc(Size: Integer): Pointer;"),
+      QString(),
+      QStringLiteral("EXTERN procedure Release(P: Pointer);"),
+      QString(),
+      QStringLiteral("procedure TStore.NewMethod;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  // TODO -cKv: TStore.NewMethod default body inserted"),
+      QStringLiteral("end;"),
+      QString(),
+      QStringLiteral("end."),
+  };
+  const QStringList lines = Lines();
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_TRUE(SameLines(expected, lines.mid(lines.size() - expected.size())));
+  EXPECT_NE(FindItem(QStringLiteral("Alloc")), nullptr);
+  EXPECT_NE(FindItem(QStringLiteral("Release")), nullptr);
+}
+
 // --- headings with comments -------------------------------------------------------------------
 
 TEST_F(RealCodeEditingTest, ARenameKeepsTheCommentsOfTheHeadingsWhereTheyStand) {
@@ -391,6 +449,35 @@ TEST_F(RealCodeEditingTest, ARenameKeepsTheCommentsOfTheHeadingsWhereTheyStand) 
     QStringList expected = RealCodeLines(QStringLiteral("cmt.pas"));
     expected[c.Decl] = QString::fromUtf8(c.DeclText);
     expected[c.Impl] = QString::fromUtf8(c.ImplText);
+    EXPECT_TRUE(SameLines(expected, Lines()));
+  }
+}
+
+TEST_F(RealCodeEditingTest, ARenameChangesTheNameAloneInAPlainHeadingOverSeveralLines) {
+  // wrap.pas: headings without comments, their parameters laid out over several lines; the
+  // rename keeps the layout (a rewritten heading was wrapped anew, and its new lines could
+  // read like another unit's).
+  const struct {
+    const char* Class;
+    const char* Member;
+    std::vector<std::pair<int, const char*>> Changed;
+  } cases[] = {
+      // Both overloads carry the name: the class-wide ripple renames the other one too.
+      {"IQuery", "Run", {{6, "    function RunKx("}, {10, "    function RunKx(const AQuery : string) : Integer; overload;"}}},
+      {"TCallbacks",
+       "SetCallbacks",
+       {{15, "    class procedure SetCallbacksKx(const AWidget: Pointer; const AInfo: Pointer); virtual;"},
+        {22, "class procedure TCallbacks.SetCallbacksKx(const AWidget: Pointer;"},
+        {29, "  SetCallbacksKx(nil, nil);"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member);
+    LinkRealCode(QStringLiteral("wrap.pas"));
+    TCodeItem* member = Member(QString::fromUtf8(c.Class), QString::fromUtf8(c.Member));
+    ASSERT_NE(member, nullptr);
+    CurrentLink()->Editor()->RenameItem(member, member->Name(), member->Name() + QStringLiteral("Kx"));
+    QStringList expected = RealCodeLines(QStringLiteral("wrap.pas"));
+    for (const auto& [line, text] : c.Changed) expected[line] = QString::fromUtf8(text);
     EXPECT_TRUE(SameLines(expected, Lines()));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +116,41 @@ TEST(Strings, CompareTextAgreesWithQtsCaseInsensitiveComparison) {
       EXPECT_EQ(SameText(a, b), a.size() == b.size() && expected == 0) << a.toStdString() << " / " << b.toStdString();
     }
   }
+}
+
+// CompareTextOrder puts texts where a stable sort by CompareText puts them: texts that share
+// their first 8 or 16 units, that differ only in case, that stop being ASCII at the key's edge,
+// prefixes of each other and texts with U+0000, over many mixes of them.
+TEST(Strings, CompareTextOrderIsTheStableSortByCompareText) {
+  const QStringList pieces{"a", "A", "b", "Z", "_", ".", "0", "9", "\u00e9", "\u00c9", "\u212a", "k", "K",
+                           "\U0001d400", QString(QChar(0)), "Unit", "UNIT", "System.", "Generics."};
+  uint64_t state = 12345;
+  const auto next = [&state](uint64_t Range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % Range;
+  };
+  for (int round = 0; round < 200; ++round) {
+    QStringList texts;
+    const int count = 1 + int(next(60));
+    for (int i = 0; i < count; ++i) {
+      QString text;
+      const int parts = int(next(9));
+      for (int p = 0; p < parts; ++p) text += pieces[int(next(uint64_t(pieces.size())))];
+      texts.append(text);
+      // Copies that differ in case, or that are cut at the edges of the key.
+      if (next(4) == 0) texts.append(text.toUpper());
+      if (next(4) == 0) texts.append(text.left(int(next(20))));
+    }
+    std::vector<QStringView> views(texts.begin(), texts.end());
+    std::vector<int> expected(views.size());
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&views](int A, int B) { return CompareText(views[size_t(A)], views[size_t(B)]) < 0; });
+    ASSERT_EQ(CompareTextOrder(views), expected) << "round " << round << ": " << texts.join(u'|').toStdString();
+  }
+  EXPECT_TRUE(CompareTextOrder({}).empty());
+  const std::vector<QStringView> named{u"unit10", u"Unit1", u"UNIT1", u"abcdefghijklmnopqr", u"ABCDEFGHIJKLMNOPq"};
+  EXPECT_EQ(CompareTextOrder(named), (std::vector<int>{4, 3, 1, 2, 0}));
 }
 
 TEST(Strings, TrimRemovesAllBlankCharacters) {

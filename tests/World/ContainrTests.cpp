@@ -362,6 +362,21 @@ TEST(ContainrSorted, AddNewSortedRefusesAnyKnownKeyAndChangesNothing) {
   }
 }
 
+// Items said to come in order are merged as they stand; items that do not are refused before
+// anything changes.
+TEST(ContainrSorted, AddNewSortedInOrderMergesOrRefusesItemsOutOfOrder) {
+  TItemPool Pool;
+  TIntCollection C(dupError, true);
+  for (int Key : {2, 6}) C.Add(Pool.New(Key));
+  std::vector<void*> Items{Pool.New(1), Pool.New(4), Pool.New(9)};
+  C.AddNewSorted(Items, true);
+  EXPECT_EQ(KeysOf(C), (std::vector<int>{1, 2, 4, 6, 9}));
+
+  const std::vector<void*> Before = PointersOf(C);
+  EXPECT_THROW(C.AddNewSorted({Pool.New(8), Pool.New(7)}, true), EAssertionFailed);
+  EXPECT_EQ(PointersOf(C), Before);
+}
+
 TEST(ContainrSorted, ResortOrdersEqualKeysAsTheQuicksortDoes) {
   // Pivot held as an item, exchanges from both ends: equal keys end up in this order.
   TItemPool Pool;

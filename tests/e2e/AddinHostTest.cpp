@@ -20,6 +20,7 @@
 #include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -470,6 +471,29 @@ TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog)
   EXPECT_FALSE(Text.contains(QStringLiteral("GetCount"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("WriteLn(Count);"))) << Text.toStdString();
   EXPECT_FALSE(Text.contains(QStringLiteral("property Count"))) << Text.toStdString();
+}
+
+TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  QAction* Locate = Host.Ui().FindAction(QStringLiteral("KyxLocateTypeAction"));
+  ASSERT_NE(Locate, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Locate->isEnabled(); })) << "Locate Type stays disabled";
+  QString ClassName;
+  QString Caption;
+  test::RunModal([&] { Locate->trigger(); },
+                 [&](QWidget* Dialog) {
+                   ClassName = QLatin1String(Dialog->metaObject()->className());
+                   Caption = Dialog->windowTitle();
+                   auto* Form = qobject_cast<QDialog*>(Dialog);
+                   ASSERT_NE(Form, nullptr);
+                   Form->reject();
+                 },
+                 QStringLiteral("kyx-host-locate-type"));
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TSearchTypeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {

@@ -15,6 +15,7 @@
 #include "Controls/KvShutters.h"
 #include "Controls/KvSuperHints.h"
 #include "Controls/KvTips.h"
+#include "Controls/Kyx.SearchBars.h"
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
@@ -47,8 +48,11 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
+#include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -92,6 +96,7 @@
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -263,6 +268,17 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
     {"Code snippets", &DefineCodeSnippets, nullptr},
+    // The try-finally wizard's snippet type (before the settings store loads the user's snippet
+    // files), its surround hook and the editing page's button that opens its rules file.
+    {"TryFinallyWizards",
+     [] {
+       InitializeTryFinallyWizards();
+       TryFinallyWizardConfigHook() = &TTryFinallyWizard::EditWizardWordList;
+     },
+     [] {
+       TryFinallyWizardConfigHook() = nullptr;
+       FinalizeTryFinallyWizards();
+     }},
     // The decorations and tool windows: the registrars of the dockable tool windows (the wizard
     // registers the windows and unregisters them as it goes; the shut-down takes back any left)
     // and the tool bar layouts, loaded and saved with the settings.
@@ -319,6 +335,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"CursorIndicators", &InitializeCursorIndicators, &FinalizeCursorIndicators},
     {"Editor pop-up menus", nullptr, &TEditorPopupMenuHandler::RemoveHandlers},
     {"EditorToolbarBuilders", nullptr, &FinalizeEditorToolbarBuilders},
+    // The options every search bar shares, the member search edit of the editor tool bars and
+    // the analysis subsystem (the locate-type dialog, the search bar options' settings row).
+    {"Kyx.SearchBars", &InitializeSearchBars, &FinalizeSearchBars},
+    {"MemberSearchFrm", &InitializeMemberSearchBar, &FinalizeMemberSearchBar},
+    {"KyxAnalysisSubsystem", &KyxAnalysisSubsystemStartUp, &KyxAnalysisSubsystemShutDown},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
      [] {
        ProjectStorageImplShutDown();

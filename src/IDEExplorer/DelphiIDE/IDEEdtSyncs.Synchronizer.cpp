@@ -251,6 +251,10 @@ void TIDEEditSynchronizer::DeleteLines(int StartPos, int Count) {
     Writer->DeleteTo(End);
     Writer->CopyTo(EndOfBuffer);
   }
+  DeleteMirrorLines(StartPos, Count);
+}
+
+void TIDEEditSynchronizer::DeleteMirrorLines(int StartPos, int Count) {
   for (int I = 0; I < Count; ++I) {
     const int Lines = FEditBuffer->Count();
     if (StartPos < Lines) {
@@ -285,17 +289,58 @@ void TIDEEditSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) 
   }
   OutputDebugStrFmt(u"InsertFragment: BufPos = %d", {Pos}, 0);
   if (Pos < 0) throw EKvToolsException(QStringLiteral("Unable to synchronize with IDE edit buffer"));
-  QString Text;
-  for (int I = 0; I < Count; ++I) Text += Fragment.Get(I) + QStringLiteral("\r\n");
   {
     const auto Writer = Editor->CreateUndoableWriter();
     Writer->CopyTo(Pos);
-    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(Text).constData());
+    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment)).constData());
     Writer->CopyTo(EndOfBuffer);
   }
+  InsertMirrorLines(InsPos, Fragment);
+}
+
+void TIDEEditSynchronizer::InsertMirrorLines(int InsPos, const TStrings& Fragment) {
   // The lines the buffer got past its end are empty lines of the mirror too.
   while (FEditBuffer->Count() < InsPos) FEditBuffer->Add(QString());
-  for (int I = Count - 1; I >= 0; --I) FEditBuffer->Insert(InsPos, Fragment.Get(I));
+  for (int I = Fragment.Count() - 1; I >= 0; --I) FEditBuffer->Insert(InsPos, Fragment.Get(I));
+}
+
+QString TIDEEditSynchronizer::FragmentText(const TStrings& Fragment) {
+  QString Text;
+  for (int I = 0; I < Fragment.Count(); ++I) Text += Fragment.Get(I) + QStringLiteral("\r\n");
+  return Text;
+}
+
+void TIDEEditSynchronizer::ReplaceLines(int StartPos, int Count, const TStrings& Fragment) {
+  if (Count <= 0) {
+    if (Fragment.Count() > 0) InsertFragment(StartPos, Fragment);
+    return;
+  }
+  if (Fragment.Count() == 0) {
+    DeleteLines(StartPos, Count);
+    return;
+  }
+  for (int I = 0; I < Fragment.Count(); ++I) CheckLineText(Fragment.Get(I));
+  std::shared_ptr<IOTAEditView> View;
+  const auto Editor = StartWrite(true, &View);
+  const std::int32_t Start = View->CharPosToPos({0, StartPos + 1});
+  if (Start < 0) {
+    // Nothing to delete in the buffer: the insertion past its end appends the breaks it needs.
+    DeleteLines(StartPos, Count);
+    InsertFragment(StartPos, Fragment);
+    return;
+  }
+  std::int32_t End = View->CharPosToPos({0, StartPos + Count + 1});
+  // A range through the last line of a buffer without a final break ends at the buffer's end.
+  if (End < 0) End = EndOfBuffer;
+  {
+    const auto Writer = Editor->CreateUndoableWriter();
+    Writer->CopyTo(Start);
+    Writer->DeleteTo(End);
+    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment)).constData());
+    Writer->CopyTo(EndOfBuffer);
+  }
+  DeleteMirrorLines(StartPos, Count);
+  InsertMirrorLines(StartPos, Fragment);
 }
 
 void TIDEEditSynchronizer::InsertText(int Line, int Column, const QString& Text) {

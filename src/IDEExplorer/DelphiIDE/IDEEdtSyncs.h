@@ -216,6 +216,10 @@ public:
   // Writes only to the buffer. A stream or line block is replaced (the position ignored); a
   // column block counts as no selection.
   void InsertText(int Line, int Column, const QString& Text) override;
+  // One undoable writer deletes the lines and inserts the fragment in their place, so the
+  // replacement is one undo step of the buffer; Count 0 is InsertFragment, an empty fragment
+  // DeleteLines. A StartPos past the buffer's last line takes those two steps.
+  void ReplaceLines(int StartPos, int Count, const TStrings& Fragment) override;
   void ReplaceCode(const QString& Text) override;
   void UndoLastOperation() override;
 
@@ -240,6 +244,11 @@ private:
   void ModifyingBuffer();
   // Ends the batch: mirror cleared, buffer released, undo state capturing.
   void CloseBatch();
+  // The mirror's side of DeleteLines and InsertFragment.
+  void DeleteMirrorLines(int StartPos, int Count);
+  void InsertMirrorLines(int InsPos, const TStrings& Fragment);
+  // The buffer text of Fragment's lines, each ending with CR LF.
+  static QString FragmentText(const TStrings& Fragment);
 
   std::unique_ptr<TStringList> FEditBuffer;
   int FEditCount = 0;

@@ -314,6 +314,73 @@ bool SameTextAscii(QStringView S1, QStringView S2) {
   return S1.size() == S2.size() && CompareTextAscii(S1, S2) == 0;
 }
 
+namespace {
+
+// The first 16 units of a text as CompareText sees them while both texts are ASCII: folded,
+// one byte each, the first in the highest byte of High (unused bytes are 0, below every unit
+// but U+0000). Ascii counts the leading ASCII units taken; Whole says that they are the text.
+struct TTextKey {
+  uint64_t High = 0;
+  uint64_t Low = 0;
+  uint8_t Ascii = 0;
+  bool Whole = false;
+};
+
+TTextKey MakeTextKey(QStringView Text) {
+  TTextKey key;
+  const qsizetype n = std::min<qsizetype>(Text.size(), 16);
+  const char16_t* units = Text.utf16();
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const char16_t c = units[i];
+    if (c >= 0x80) break;
+    const uint64_t folded = FoldAscii(c);
+    if (i < 8)
+      key.High |= folded << (8 * (7 - i));
+    else
+      key.Low |= folded << (8 * (15 - i));
+  }
+  key.Ascii = uint8_t(i);
+  key.Whole = i == Text.size();
+  return key;
+}
+
+// CompareText of the two texts, decided from their keys where the keys tell.
+int CompareKeyed(const TTextKey& A, QStringView TextA, const TTextKey& B, QStringView TextB) {
+  const int common = std::min(A.Ascii, B.Ascii);
+  if (A.High != B.High || A.Low != B.Low) {
+    // The first byte that differs, counted from the start of the text.
+    const int first = A.High != B.High ? __builtin_clzll(A.High ^ B.High) / 8
+                                       : 8 + __builtin_clzll(A.Low ^ B.Low) / 8;
+    if (first < common) {
+      const bool less = A.High != B.High ? A.High < B.High : A.Low < B.Low;
+      return less ? -1 : 1;
+    }
+  }
+  // The first Common units are equal. A text that ends there is the shorter one.
+  if (A.Whole && A.Ascii == common) return B.Whole && B.Ascii == common ? 0 : -1;
+  if (B.Whole && B.Ascii == common) return 1;
+  return CompareText(TextA, TextB);
+}
+
+}  // namespace
+
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) {
+  struct TEntry {
+    TTextKey Key;
+    int Index;
+  };
+  std::vector<TEntry> entries(Texts.size());
+  for (size_t i = 0; i < Texts.size(); ++i) entries[i] = {MakeTextKey(Texts[i]), int(i)};
+  std::sort(entries.begin(), entries.end(), [&Texts](const TEntry& A, const TEntry& B) {
+    const int c = CompareKeyed(A.Key, Texts[size_t(A.Index)], B.Key, Texts[size_t(B.Index)]);
+    return c != 0 ? c < 0 : A.Index < B.Index;
+  });
+  std::vector<int> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+  return order;
+}
+
 QString Trim(QStringView S) {
   qsizetype b = 0, e = S.size();
   while (b < e && S[b].unicode() <= 32) ++b;

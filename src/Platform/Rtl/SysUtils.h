@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <vector>
 
 namespace kyx {
 
@@ -139,6 +140,10 @@ int CompareStr(QStringView S1, QStringView S2);
 // Folds ASCII letters only (A-Z -> a-z); other characters compare ordinally.
 int CompareTextAscii(QStringView S1, QStringView S2);
 bool SameTextAscii(QStringView S1, QStringView S2);
+// The order in which a stable sort by CompareText puts Texts: the index of each text, first to
+// last; equal texts keep their order. Each text's first 16 ASCII units are folded into a key
+// once, so most comparisons read two small keys instead of two strings.
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts);
 
 // Trimming removes every character below 33 ("blank" characters), as Delphi does.
 QString Trim(QStringView S);

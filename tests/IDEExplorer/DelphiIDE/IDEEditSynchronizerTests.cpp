@@ -108,6 +108,20 @@ TEST_F(IDEEditSynchronizerTest, EachWriteLandsInTheBufferAsUndoableStepsWithTheM
       {"insert non-ASCII", "A\r\nB", [](TIDEEditSynchronizer& S) { S.InsertFragment(1, Fragment({"\xc3\xa4\xc3\xb6"})); },
        "A\r\n\xc3\xa4\xc3\xb6\r\nB", 1},
       {"replace all", "A\r\nB", [](TIDEEditSynchronizer& S) { S.ReplaceCode(QStringLiteral("P\r\nQ\r\n")); }, "P\r\nQ", 1},
+      {"replace two middle lines by three", "A\r\nB\r\nC\r\nD",
+       [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 2, Fragment({"X", "Y", "Z"})); }, "A\r\nX\r\nY\r\nZ\r\nD", 1},
+      {"replace through a last line without break", "A\r\nB\r\nC",
+       [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 2, Fragment({"X"})); }, "A\r\nX\r\n", 1},
+      {"replace the first line by two", "A\r\nB",
+       [](TIDEEditSynchronizer& S) { S.ReplaceLines(0, 1, Fragment({"X", "\xc3\xa4"})); }, "X\r\n\xc3\xa4\r\nB", 1},
+      {"replace no line: an insertion", "A\r\nB\r\nC",
+       [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 0, Fragment({"X"})); }, "A\r\nX\r\nB\r\nC", 1},
+      {"replace by nothing: a deletion", "A\r\nB\r\nC", [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 1, TStringList()); },
+       "A\r\nC", 1},
+      {"replace past the end appends as an insertion does", "A\r\nB",
+       [](TIDEEditSynchronizer& S) { S.ReplaceLines(3, 1, Fragment({"X"})); }, "A\r\nB\r\n\r\nX\r\n", 3},
+      {"replace one line", "A\r\nB\r\nC", [](TIDEEditSynchronizer& S) { S.ReplaceLine(1, QStringLiteral("X")); },
+       "A\r\nX\r\nC", 1},
   };
   for (const TWriteCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -298,6 +312,10 @@ class TWriteCountingSynchronizer : public TCountingSynchronizer {
     ++Writes;
     TCountingSynchronizer::ReplaceCode(Text);
   }
+  void ReplaceLines(int StartPos, int Count, const TStrings& Fragment) override {
+    ++Writes;
+    TCountingSynchronizer::ReplaceLines(StartPos, Count, Fragment);
+  }
   int Writes = 0;
 };
 
@@ -328,8 +346,9 @@ TEST_F(IDEEditSynchronizerTest, TheModuleEditorReplacesAFragmentInTheIDEBufferAs
     Editor.ReplaceFragment(nullptr, 10, false, 1);
   }
   EXPECT_EQ(QString::fromStdString(Bytes(Buffer)), Lines(Expected).join(QStringLiteral("\r\n")));
-  EXPECT_GT(Writer.Writes, 0);
-  EXPECT_EQ(Steps() - Before, Writer.Writes);
+  // One line by three: one write, one undo step.
+  EXPECT_EQ(Writer.Writes, 1);
+  EXPECT_EQ(Steps() - Before, 1);
   EXPECT_EQ(Writer.Modifying, 1);
 }
 

@@ -1,0 +1,18 @@
+{$IFNDEF OMIT_SECTIONS}
+unit sec;
+
+interface
+{$ENDIF OMIT_SECTIONS}
+{$IFNDEF IMPLEMENTATIONSECTION}
+
+type
+  TRec = record
+    A: Integer;
+  end;
+
+{$ENDIF IMPLEMENTATIONSECTION}
+
+{$IFNDEF OMIT_SECTIONS}
+implementation
+end.
+{$ENDIF OMIT_SECTIONS}

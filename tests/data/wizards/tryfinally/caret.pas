@@ -1,0 +1,13 @@
+unit Caret;
+
+interface
+
+implementation
+
+procedure Work;
+begin
+  Prepare;
+⟦  Run;
+⟧end;
+
+end.

@@ -1,0 +1,20 @@
+unit Create;
+
+interface
+
+implementation
+
+procedure Load(const FileName: string);
+var
+  List: TStringList;
+begin
+  List := TStringList.Create;
+  try
+    ⎀List.LoadFromFile(FileName);
+    List.Sort;
+  finally
+    List.Free;
+  end;
+end;
+
+end.
