@@ -137,7 +137,9 @@ TEST_F(SorterRealUnitsTest, SortedClassesKeepEveryLineUnderItsConditionsAndRefus
       EXPECT_EQ(BodyLines(after, headerEnd + 1, end + grown - 1), BodyLines(text, headerEnd + 1, end - 1));
       const TCodeItem* resorted = FindItem(className);
       ASSERT_NE(resorted, nullptr);
-      if (Warnings.isEmpty()) EXPECT_EQ(MemberFacts(resorted), facts);
+      if (Warnings.isEmpty()) {
+        EXPECT_EQ(MemberFacts(resorted), facts);
+      }
     }
   }
   if (units == 0) GTEST_SKIP() << "no Free Pascal or Lazarus sources installed";
