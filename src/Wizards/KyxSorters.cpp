@@ -13,6 +13,26 @@
 
 namespace kyx {
 
+namespace {
+
+// Whether the line holds a comment (outside string literals); a compiler directive is none.
+bool HoldsComment(const QString& Line) {
+  bool inString = false;
+  for (qsizetype i = 0; i < Line.size(); ++i) {
+    const QChar c = Line[i];
+    if (c == u'\'') {
+      inString = !inString;
+      continue;
+    }
+    if (inString) continue;
+    const QChar next = i + 1 < Line.size() ? Line[i + 1] : QChar();
+    if ((c == u'/' && next == u'/') || (c == u'(' && next == u'*') || (c == u'{' && next != u'$')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // --- the base sorter ------------------------------------------------------------------------------
 
 TKyxCodeSorter::TKyxCodeSorter(TCodeItem* Container, TList& MembersOrder, TModuleEditor* Editor)
@@ -82,6 +102,11 @@ void TKyxCodeSorter::ReplaceLines(int First, int Last) {
       if (line >= First && line <= Last && line >= FBodyFirst && line - FBodyFirst < int(FDropped.size()))
         FDropped[line - FBodyFirst] = true;
   }
+}
+
+void TKyxCodeSorter::DropLine(int LineNr) {
+  const int index = LineNr - FBodyFirst;
+  if (index >= 0 && index < int(FDropped.size())) FDropped[index] = true;
 }
 
 void TKyxCodeSorter::MarkKeywordLines() {
@@ -323,6 +348,9 @@ void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
   Member->SetIndention(indention);
   for (int i = 0; i < declaration.Count(); ++i) AddLine(declaration.Get(i));
   ReplaceLines(Member->LineNr(), Member->EndLine());
+  // A comment beside or inside the declaration has no place in the generated one.
+  for (int line = Member->LineNr(); line <= Member->EndLine(); ++line)
+    if (HoldsComment(CodeLine(line))) DropLine(line);
 }
 
 // --- start-up -------------------------------------------------------------------------------------

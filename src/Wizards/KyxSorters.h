@@ -8,8 +8,9 @@
 // The sorter only computes the new body; the module editor's rearranging replaces the lines.
 // It never drops text: when a non-blank line of the body belongs to no member it writes, to no
 // region block and is no keyword line it regenerates, when two written pieces share a line, or
-// when a piece holds only a part of a conditional compilation block, the sort is refused with
-// EKvToolsException before anything is written.
+// when a piece holds only a part of a conditional compilation block (or, for the reformatting
+// sorter, a declaration it regenerates holds a directive or a comment), the sort is refused
+// with EKvToolsException before anything is written.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
@@ -76,6 +77,8 @@ protected:
   // Counts code lines First..Last as written without copying them (a regenerated text
   // stands for them); lines of conditional directives there count as dropped.
   void ReplaceLines(int First, int Last);
+  // Counts line LineNr as dropped: a sort that writes it that way is refused.
+  void DropLine(int LineNr);
 
   TCodeItem* Container() const { return FContainer; }
   TModuleEditor* Editor() const { return FEditor; }

@@ -229,6 +229,42 @@ TEST_F(KyxSortersTest, ACommentBlockSeparatedByAnEmptyLineIsTheNextMembersProlog
                          "    procedure A;", "    procedure B;", "  end;", ""}));
 }
 
+TEST_F(KyxSortersTest, TheReformattingSorterRefusesADeclarationWithACommentItWouldDrop) {
+  const auto reformatByName = [](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+    ByName(Parent, Intf, Impl, Options);
+    Options.Include(reReformatIntf);
+    return true;
+  };
+  struct TCase {
+    const char* Name;
+    QString Declaration;
+    bool Refused;
+  };
+  const TCase cases[] = {
+      {"a line comment after it", "    procedure A; // the first", true},
+      {"a brace comment inside it", "    procedure A(X: Integer { the count });", true},
+      {"a parenthesis comment", "    procedure A; (* old *)", true},
+      {"slashes in a string", "    procedure A(const S: string = '//');", false},
+      {"a brace in a string", "    procedure A(const S: string = '{');", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTextModuleLink& link = LinkText({"unit U;", "", "interface", "", "type", "  TNoted = class", "  public",
+                                      "    procedure B;", c.Declaration, "  end;", "", "implementation", "", "end."});
+    const QString before = link.Buffer()->Text();
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TNoted")), reformatByName);
+      EXPECT_FALSE(c.Refused) << "no exception";
+      EXPECT_EQ(link.Buffer()->Strings(7).trimmed().left(11), QStringLiteral("procedure A"));
+    } catch (const EKvToolsException& E) {
+      EXPECT_TRUE(c.Refused) << E.Message().toStdString();
+      EXPECT_EQ(E.Message(),
+                QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line 9)."));
+      EXPECT_EQ(link.Buffer()->Text(), before);
+    }
+  }
+}
+
 TEST_F(KyxSortersTest, SortingTheSameContainerAgainGivesTheSameBody) {
   TTextModuleLink& link = Link(Folder + QStringLiteral("sections.pas"));
   TCodeItem* container = FindItem(QStringLiteral("TKinds"));
