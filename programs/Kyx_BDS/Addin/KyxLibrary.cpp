@@ -19,6 +19,7 @@
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
+#include "Controls/TypeSelFrm.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
@@ -48,6 +49,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -76,6 +78,7 @@
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -295,6 +298,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
     {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
+    {"TypeSelFrm", &InitializeTypeSelFrm, &FinalizeTypeSelFrm},
     {"KvShutters", &RegisterShutterCursors,
      [] {
        FinalizeShutterCursors();
@@ -312,6 +316,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The parameter wizard dialog as the editor of the parameter wizard data (900).
+    {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
@@ -358,6 +364,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
+    // the wizards' scope slot.
+    {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.
