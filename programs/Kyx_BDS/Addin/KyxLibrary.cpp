@@ -50,6 +50,8 @@
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -270,6 +272,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
+    // The explorer's subsystem object and the environment options caption of its unit.
+    {"KyxExplorerSubsystem", &KyxExplorerSubsystemStartUp, &KyxExplorerSubsystemShutDown},
+    {"ExplorerFrm", &InitEnvOptions, nullptr},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     // The try-finally wizard's snippet type (before the settings store loads the user's snippet
     // files), its surround hook and the editing page's button that opens its rules file.
