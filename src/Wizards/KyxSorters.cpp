@@ -83,7 +83,7 @@ QString TKyxCodeSorter::CodeLine(int LineNr) const {
 void TKyxCodeSorter::CopyLines(int First, int Last) {
   for (int line = First; line <= Last; ++line) AddLine(CodeLine(line));
   ReplaceLines(First, Last);
-  // Copied whole: a directive counts as kept when the piece holds its whole block.
+  // Copied whole: a directive counts as kept when the copied lines hold its whole block.
   if (First <= Last && FConditionals->Balanced(First, Last))
     for (int line = std::max(First, FBodyFirst); line <= Last && line - FBodyFirst < int(FDropped.size()); ++line)
       FDropped[line - FBodyFirst] = false;

@@ -7,8 +7,8 @@
 //
 // The sorter only computes the new body; the module editor's rearranging replaces the lines.
 // It never drops text: when a non-blank line of the body belongs to no member it writes, to no
-// region block and is no keyword line it regenerates, when two written pieces share a line, or
-// when a piece holds only a part of a conditional compilation block (or, for the reformatting
+// region block and is no keyword line it regenerates, when two written parts share a line, or
+// when a written part holds only some of a conditional compilation block (or, for the reformatting
 // sorter, a declaration it regenerates holds a directive or a comment), the sort is refused
 // with EKvToolsException before anything is written.
 #pragma once
