@@ -142,9 +142,9 @@ TEST_F(BufferTest, ReaderCountHookIsSeenOnce) {
   EXPECT_EQ(Reader->GetText(0, Out, 8), 6);
 }
 
-// The IDE's undo grouping: the writers of one command (until control returns to the event loop)
-// are one undo step, taken back and redone whole; the next command's writer, typing and an
-// undo each start a step of their own.
+// The IDE's undo grouping, switched on: the writers of one command (until control returns to the
+// event loop) are one undo step, taken back and redone whole; the next command's writer, typing
+// and an undo each start a step of their own.
 TEST_F(BufferTest, WritersOfOneCommandAreOneUndoStepUntilTheEventLoopRuns) {
   const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "one\r\ntwo\r\nthree\r\n");
   const auto Write = [&](std::int32_t At, const char* Text) {
@@ -152,7 +152,14 @@ TEST_F(BufferTest, WritersOfOneCommandAreOneUndoStepUntilTheEventLoopRuns) {
     Writer->CopyTo(At);
     Writer->Insert(Text);
   };
-  QCoreApplication::processEvents();
+  // Off (the default): each writer is a step of its own.
+  Write(0, "[0]");
+  Write(3, "[1]");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[0]one\r\ntwo\r\nthree\r\n");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\ntwo\r\nthree\r\n");
+  Host.SetUndoGrouping(true);
   const std::int32_t Steps = Host.Counter(QStringLiteral("undo steps"));
   // One command: a heading changed in two places, the second before the first.
   Write(10, "[b]");

@@ -135,6 +135,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   // size, not the buffer's. A writer's change (Join) joins the undo step of the writer changes
   // made before it in the same undo group of the core (one command: see THostCore::UndoGroup).
   void Replace(THostCore& Core, TByteEdits Edits, std::vector<std::string> Texts, bool Join = false) {
+    Join = Join && Core.UndoGrouping;
     TPart Item = MakePart(std::move(Edits), std::move(Texts));
     if (Item.Removed == Item.Inserted) return;
     FRedo.clear();
