@@ -207,6 +207,7 @@ void TTypeNames::ValidateTypes() {
 
 void TTypeNames::ReloadTypes() {
   FTypesDirty = false;
+  ++FGeneration;
   TStringList& names = *FTypeNames;
   names.BeginUpdate();
   try {

@@ -97,6 +97,9 @@ public:
   TSourceLanguageKind Language() const { return FLanguage; }
   TStringList& TypeNames() { return *FTypeNames; }
   bool TypesDirty() const { return FTypesDirty; }
+  // Counts the reloads, so that a copy of the list made by a reader can tell whether it is
+  // still the list's.
+  int Generation() const { return FGeneration; }
 
 private:
   void ClassListChanged(TObject* Sender, TMessageBase& M);
@@ -104,6 +107,7 @@ private:
   TSourceLanguageKind FLanguage;
   std::unique_ptr<TStringList> FTypeNames;
   bool FTypesDirty = true;
+  int FGeneration = 0;
   int FSubscription = -1;
 };
 

@@ -78,6 +78,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   // Each dialog of the entity editors and the wizards adds its row here when it registers.
   const std::map<int, QString> expected = {
       {25, QStringLiteral("TResClauseEditor")},
+      {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
   };

@@ -19,6 +19,7 @@
 #include "Controls/MemoEditorInterfaces.h"
 #include "Controls/MouseCapture.h"
 #include "Controls/Txtdsfrm.h"
+#include "Controls/TypeSelFrm.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/JarnexEditors.h"
@@ -48,6 +49,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -294,6 +296,7 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"KvHelpSystems", nullptr, &FinalizeKvHelpSystem},
     {"DefocusTrackers", nullptr, &FinalizeDefocusTrackers},
     {"DropDownEdits", &RegisterDropDownEdits, &FinalizeDropDownEdits},
+    {"TypeSelFrm", &InitializeTypeSelFrm, &FinalizeTypeSelFrm},
     {"KvShutters", &RegisterShutterCursors,
      [] {
        FinalizeShutterCursors();
@@ -311,6 +314,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The parameter wizard dialog as the editor of the parameter wizard data (900).
+    {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
