@@ -240,8 +240,9 @@ TEST_F(ResStrRealUnitsTest, TheStringAtTheCursorIsReplacedAndDeclaredOnce) {
         EXPECT_EQ(RsConditionalDepth(result, first), 0);
       }
       ASSERT_EQ(rest.size(), original.size());
-      for (int i = 0; i < original.size(); ++i)
+      for (int i = 0; i < original.size(); ++i) {
         if (i != changed) EXPECT_EQ(rest[i], original[i]) << i;
+      }
       EXPECT_NE(rest[changed], original[changed]);
       // The identifier stands where the literal stood, declared once.
       const std::vector<TRsToken> before = RsTokens(original[changed]);
