@@ -268,8 +268,8 @@ TEST_F(ModuleAnalyzerFrame, ColumnClicksSortAndMarkTheSortColumn) {
     EXPECT_EQ(Frame->ModuleList()->SortColumn(), c.Column);
     EXPECT_EQ(Frame->ModuleList()->SortDecending(), c.Descending);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(Frame->ModuleList()->Columns()[i]->ImageIndex(),
-                i == c.Column ? Frame->ImgSortIndex(c.Descending) : -1);
+      // Unstyled, the header's arrow marks the column, not an image.
+      EXPECT_EQ(Frame->ModuleList()->Columns()[i]->ImageIndex(), -1);
       EXPECT_EQ(Frame->ModuleList()->ColumnArrow(i), i == c.Column ? (c.Descending ? 2 : 1) : 0);
     }
     // The kind image follows its row.

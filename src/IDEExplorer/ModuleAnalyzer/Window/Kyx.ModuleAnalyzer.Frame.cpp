@@ -383,9 +383,12 @@ void TKyxModuleAnalyzerFrame::ModuleListColumnClick(int Column) {
 
 void TKyxModuleAnalyzerFrame::UpdateColumnImages() {
   const int sortColumn = FEngine.SortColumn();
+  // A styled header draws no sort arrows: the sort column shows the mark image instead.
+  const bool markImages = IsStyled();
   for (int i = 0; i < FModuleList->Columns().Count(); ++i) {
-    FModuleList->Columns()[i]->SetImageIndex(i == sortColumn ? ImgSortIndex(FEngine.Descending()) : -1);
-    FModuleList->SetColumnArrow(i, i == sortColumn ? (FEngine.Descending() ? 2 : 1) : 0);
+    const bool sorted = i == sortColumn;
+    FModuleList->Columns()[i]->SetImageIndex(markImages && sorted ? ImgSortIndex(FEngine.Descending()) : -1);
+    FModuleList->SetColumnArrow(i, !markImages && sorted ? (FEngine.Descending() ? 2 : 1) : 0);
   }
   FModuleList->SetSortColumn(sortColumn, FEngine.Descending());
   FModuleList->SetSelectedColumn(sortColumn);
