@@ -93,6 +93,7 @@
 #include "World/QtClipbrd.h"
 #include "World/Timers.h"
 #include "World/VersRes.h"
+#include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/ResStrWizards.h"
@@ -362,6 +363,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
+    {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
