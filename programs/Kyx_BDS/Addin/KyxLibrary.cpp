@@ -99,6 +99,7 @@
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
+#include "Wizards/UsesClauseSrv.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -365,6 +366,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
+    // The presets and the units question behind "Use...".
+    {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };
