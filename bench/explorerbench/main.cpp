@@ -12,6 +12,12 @@
 // For (b) the hierarchy placement and the declaration order check also run as the plain
 // scans they replace. One line per measure, then the summary line
 // "explorerbench members5000_ms=… tree1000_ms=… rows=… row_bytes=…" (goals: under 20 ms each).
+//
+// Then the explorer frame offscreen over the stand-in IDE: ExplorerChange on (a), (b) and (c)
+// with a restored tree state (hierarchy mode, half the nodes collapsed) and the hint producers,
+// the member rebuild of the selected class apart, and the filter re-run of a keystroke in the
+// member search ("a", "ab", "abc") on (a), with the line
+// "explorerbench frame5000_ms=… frame1000_ms=… keystroke_ms=…" (goals: under 50, 50 and 20 ms).
 
 #include "Editing/DisplCache.h"
 #include "Editing/Kyx.Explorer.Filter.h"
@@ -28,6 +34,31 @@
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/ClassEx.h"
+#include "Caches/KnownModules.h"
+#include "Caches/ModuleCaches.h"
+#include "Common/JarnexLog.h"
+#include "Controls/ASTreeView.h"
+#include "Controls/Kyx.AutoCompleteEdit.h"
+#include "Editing/KyxHistories.h"
+#include "Engine/TypePresets.h"
+#include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
+#include "IDEExplorer/DelphiIDE/IDEImages.h"
+#include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
+#include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/ExplorerStates.h"
+#include "Platform/ToolsAPI/Host/HostKeyboard.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "ToolsApi/OTANotifiers.h"
+#include "ToolsApi/OTAUtils.h"
+#include "World/Timers.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,6 +279,114 @@ QString FindLazarusUnit(const QString& Relative) {
   return QString();
 }
 
+// --- the frame ------------------------------------------------------------------------------
+
+uint32_t BenchTicks = 1000;
+
+void Advance(uint32_t Ms) {
+  BenchTicks += Ms;
+  TimerPool()->Tick();
+}
+
+// The frame over the stand-in IDE on Text: ExplorerChange with half the nodes collapsed in
+// hierarchy mode, the member rebuild apart, and (with Keystrokes) the search filter re-runs.
+double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* Label, const QString& Name,
+               const QString& Text, double* KeystrokeMs) {
+  const auto Buffer = Host.OpenBuffer(Dir.filePath(Name), Text.toStdString());
+  TModuleInfo* Info = KyxModuleCache()->ReferToModuleInfo(Buffer->FileName());
+  if (!Info || !Info->ForceSynchronization()) return -1;
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  QWidget Window;
+  auto* Layout = new QVBoxLayout(&Window);
+  auto* Frame = TBaseFrame::Create<TKvExplorerForm>(&Window);
+  Layout->addWidget(Frame);
+  Frame->InitSettings();
+  Window.resize(420, 640);
+  Window.show();
+  JarnexOptions()->SetContentsDisplayMode(dmHierarchy);
+  Frame->ExplorerChange(nullptr);
+  // Half the nodes with children collapsed, kept by the tree state across the rebuilds.
+  int Seen = 0;
+  const std::function<void(TTreeNode*)> Collapse = [&](TTreeNode* Node) {
+    for (int I = 0; I < Node->Count(); ++I) Collapse(Node->Item(I));
+    if (Node->Count() > 0 && Seen++ % 2 == 0) Node->Collapse(false);
+  };
+  for (int I = 0; I < Frame->ContentsTree()->topLevelItemCount(); ++I)
+    Collapse(static_cast<TTreeNode*>(Frame->ContentsTree()->topLevelItem(I)));
+  Frame->SelectDefaultContainer();
+  const double Change = MedianMs([&] { Frame->ExplorerChange(nullptr); });
+  TCodeItem* Selected = Frame->GetSelectedContents();
+  const double Details = MedianMs([&] { Frame->RebuildDetails(Selected); });
+  std::printf("explorerbench %s frame_change_ms=%.3f details_ms=%.3f nodes=%d rows=%d\n", Label, Change, Details,
+              Frame->ContentsTree()->Items().Count(), Frame->Details().Count());
+  if (KeystrokeMs) {
+    double Worst = 0;
+    for (const char* Typed : {"a", "ab", "abc"}) {
+      Frame->MemberSearchEdit()->setText(QString::fromLatin1(Typed));
+      const double Ms = MedianMs([&] { Frame->FilterChange(nullptr); });
+      Worst = std::max(Worst, Ms);
+      std::printf("explorerbench %s keystroke_%s_ms=%.3f rows=%d\n", Label, Typed, Ms, Frame->Details().Count());
+    }
+    *KeystrokeMs = Worst;
+  }
+  Frame->Destroy();
+  Window.hide();
+  delete Frame;
+  JarnexOptions()->SetContentsDisplayMode(dmCode);
+  Host.CloseBuffer(Buffer);
+  return Change;
+}
+
+int RunFrame() {
+  ota::host::TToolsAPIHost Host;
+  BorlandIDEServices = Host.Services();
+  OTAUtilsStartUp();
+  SetTickCountSource([] { return BenchTicks; });
+  InitializeTimers();
+  InitializeKnownModules();
+  InitializeTypePresets();
+  OTANotifiersStartUp();
+  ModCacheReparseDelay = 60000;
+  DebugOptions().SetCreateThread(false);
+  DebugOptions().SetAppEvents(false);
+  Host.Ui().Keyboard().SetExecutableFolder(QStringLiteral("/ide/bin"));
+  InitializeKyxModuleCaches();
+  InitializeKyxHistories();
+  InitializeDelphiModLinks();
+  JarnexOptions()->SetGeneralSyncDelay(200);
+  ModuleCache();
+  TopModuleTrackerStartUp();
+  int Result = 0;
+  {
+    TJarnexImagesDM Images;
+    QTemporaryDir Dir;
+    double Keystroke = 0;
+    const double Frame5000 = FrameMs(Host, Dir, "a", QStringLiteral("BigClass.pas"), BigClassUnit(), &Keystroke);
+    const double Frame1000 = FrameMs(Host, Dir, "b", QStringLiteral("Hierarchy1000.pas"), HierarchyUnit(), nullptr);
+    for (const char* Unit : {"lcl/comctrls.pp", "lcl/controls.pp"}) {
+      const QString File = FindLazarusUnit(QString::fromLatin1(Unit));
+      if (File.isEmpty()) continue;
+      FrameMs(Host, Dir, Unit, QFileInfo(File).completeBaseName() + QStringLiteral(".pas"), LoadStringFromFile(File), nullptr);
+    }
+    std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f\n", Frame5000, Frame1000, Keystroke);
+    if (Frame5000 < 0 || Frame1000 < 0) Result = 1;
+  }
+  TopModuleTrackerShutDown();
+  FinalizeDelphiModLinks();
+  FinalizeKyxModLinks();
+  FinalizeKyxHistories();
+  FinalizeModuleCaches();
+  FinalizeTypePresets();
+  FinalizeKnownModules();
+  FinalizeTimers();
+  SetTickCountSource({});
+  OTAUtilsShutDown();
+  BorlandIDEServices.reset();
+  std::fflush(stdout);
+  return Result;
+}
+
 int Run() {
   double worstTree = 0;
   int rows = 0;
@@ -307,10 +446,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--runs") && i + 1 < argc)
       Runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
   try {
     kyx::InitializeParser();
     kyx::InitializePropLinks();
-    const int result = Run();
+    int result = Run();
+    if (result == 0) result = RunFrame();
     kyx::FinalizeJarnexOpts();
     kyx::FinalizePropLinks();
     kyx::FinalizeParser();

@@ -9,6 +9,7 @@
 #include "Controls/KindBtns.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
+#include "Wizards/ResStrWizards.h"
 #include "World/Editable.h"
 #include "World/Timers.h"
 #include "support/gui/GuiTestSupport.h"
@@ -78,12 +79,16 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   // Each dialog of the entity editors and the wizards adds its row here when it registers.
   const std::map<int, QString> expected = {
       {25, QStringLiteral("TResClauseEditor")},
+      {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
   };
   EXPECT_EQ(RegisteredEditors(), expected);
   EXPECT_TRUE(EditorFormRegistryStarted());
+  // The single-string wizards ask in the scope dialog, not in the accepting default.
+  using TAcceptProc = bool (*)(TResStrScopeData&);
+  EXPECT_EQ(ResStrScopeDialogProc.target<TAcceptProc>(), nullptr);
 }
 
 TEST_F(AddinEntityEditors, ADialogIsCachedOnceAndTheShutDownLeavesNothing) {
@@ -117,6 +122,10 @@ TEST_F(AddinEntityEditors, ADialogIsCachedOnceAndTheShutDownLeavesNothing) {
   EXPECT_TRUE(shown.isNull()) << "the shut-down frees the cached form";
   EXPECT_FALSE(EditorFormRegistryStarted());
   EXPECT_EQ(EditorFactory, nullptr) << "no editor left registered";
+  using TAcceptProc = bool (*)(TResStrScopeData&);
+  const TAcceptProc* scopeProc = ResStrScopeDialogProc.target<TAcceptProc>();
+  ASSERT_NE(scopeProc, nullptr) << "the scope slot is back to its default";
+  EXPECT_EQ(*scopeProc, &AcceptResStrScope);
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), topLevelsBefore) << "no window left behind";
 }
 

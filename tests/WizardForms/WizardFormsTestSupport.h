@@ -2,7 +2,9 @@
 // application's exception handler would show them, and small helpers.
 #pragma once
 
+#include "Common/Kyx.ImageProvider.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
 #include "World/Editable.h"
 
@@ -44,6 +46,24 @@ inline QStringList Entries(const QComboBox* Combo) {
   for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
   return entries;
 }
+
+// The forms' image provider of a test: a named placeholder tile per image a form loads, so that
+// rows and tool buttons show their images as in the host.
+class TTileImageProvider : public IKyxImageProvider {
+public:
+  TCustomImageList* CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) override {
+    return ASource ? ASource->Clone(ASize, AOwner) : nullptr;
+  }
+  TCustomImageList* GetImageList(int ASize, QObject* AOwner) override { return new TImageList(AOwner, ASize, ASize); }
+  QString GetImageName(int) override { return {}; }
+  int LoadImage(TCustomImageList* AImageList, const QString& AImageName) override {
+    if (!AImageList || AImageName.isEmpty()) return -1;
+    Loaded << AImageName;
+    return AImageList->Add(TPlaceholderImages::Icon(AImageName));
+  }
+  int LoadImage(TCustomImageList*, int) override { return -1; }
+  QStringList Loaded;
+};
 
 // An object of another class than the one an editor edits.
 class TOtherEditable : public TEditable {};

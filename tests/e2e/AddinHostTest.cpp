@@ -23,10 +23,12 @@
 #include <QDialog>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +39,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <dlfcn.h>
 
@@ -67,6 +71,23 @@ const QByteArray E2ECounterUnit =
     "    function GetCount: Integer;\r\n    procedure Show;\r\n    property Count: Integer read GetCount;\r\n"
     "  end;\r\n\r\nimplementation\r\n\r\nfunction TCounter.GetCount: Integer;\r\nbegin\r\n  Result := 0;\r\n"
     "end;\r\n\r\nprocedure TCounter.Show;\r\nbegin\r\n  WriteLn(GetCount);\r\nend;\r\n\r\nend.\r\n";
+
+// Unit3.pas: three literals in a routine.
+const QByteArray E2EStringsUnit =
+    "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure Run;\r\nbegin\r\n"
+    "  Log('first message');\r\n  Log('second message');\r\n  Log('third message');\r\nend;\r\n\r\nend.\r\n";
+
+// Unit3.pas after the module string wizard: the first literal a resourcestring, the second
+// excluded, the third a constant. The whole text goes back through the editor writer, which
+// takes it without its last line end.
+const QByteArray E2EStringsConverted =
+    "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n"
+    "// START resource string wizard section\r\nconst\r\n  SThirdMessage = 'third message';\r\n"
+    "// END resource string wizard section\r\n\r\n"
+    "// START resource string wizard section\r\nresourcestring\r\n  SFirstMessage = 'first message';\r\n"
+    "// END resource string wizard section\r\n\r\n"
+    "procedure Run;\r\nbegin\r\n  Log(SFirstMessage);\r\n  Log('second message');\r\n  Log(SThirdMessage);\r\n"
+    "end;\r\n\r\nend.";
 
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
@@ -471,6 +492,117 @@ TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog)
   EXPECT_FALSE(Text.contains(QStringLiteral("GetCount"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("WriteLn(Count);"))) << Text.toStdString();
   EXPECT_FALSE(Text.contains(QStringLiteral("property Count"))) << Text.toStdString();
+}
+
+// The module string wizard in kyx-host opens "Convert strings"; the user excludes one literal and
+// makes another a constant with the keys of the list, and Convert changes the unit in one undo
+// step. The scanner then reads the settings the add-in saved at unload.
+TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  Buffer->TopView()->SetCursorPos({5, 9});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxModuleStringWizard"));
+  ASSERT_NE(Wizard, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Wizard->isEnabled(); })) << "Module String Wizard stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+
+  // Whatever modal box follows the dialog is closed, so that no question can hang the test.
+  QTimer Closer;
+  Closer.setInterval(20);
+  QObject::connect(&Closer, &QTimer::timeout, [&] {
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || QLatin1String(Modal->metaObject()->className()) == QLatin1String("kyx::TKvIdentEditForm")) return;
+    if (auto* Box = qobject_cast<QDialog*>(Modal)) Box->accept();
+  });
+
+  QString Caption;
+  QStringList Rows;
+  test::RunModal([&] { Wizard->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   EXPECT_EQ(QLatin1String(Dialog->metaObject()->className()), QLatin1String("kyx::TKvIdentEditForm"));
+                   auto* List = Dialog->findChild<QTreeView*>();
+                   ASSERT_NE(List, nullptr);
+                   QAbstractItemModel* Model = List->model();
+                   for (int Row = 0; Row < Model->rowCount(); ++Row)
+                     Rows << Model->index(Row, 1).data().toString();
+                   ASSERT_EQ(Model->rowCount(), 3);
+                   List->setFocus();
+                   // Del excludes the second literal, C makes the third (now the second row) a constant.
+                   List->setCurrentIndex(Model->index(1, 0));
+                   QTest::keyClick(List, Qt::Key_Delete);
+                   ASSERT_EQ(Model->rowCount(), 2);
+                   List->setCurrentIndex(Model->index(1, 0));
+                   QTest::keyClick(List, Qt::Key_C);
+                   test::SaveScreenshot(Dialog, QStringLiteral("kyx-host-module-string-wizard"));
+                   Closer.start();
+                   auto* Convert = Dialog->findChild<QPushButton*>(QStringLiteral("ConvertBtn"));
+                   ASSERT_NE(Convert, nullptr);
+                   Convert->click();
+                 });
+  PumpFor(100);
+  Closer.stop();
+  EXPECT_EQ(Caption, QStringLiteral("Convert strings"));
+  EXPECT_EQ(Rows, (QStringList{"'first message'", "'second message'", "'third message'"}));
+  const QByteArray Converted = Bytes(Buffer);
+  // The excluded literal stays; the constant and the resourcestring get sections of their own.
+  EXPECT_EQ(Converted.toStdString(), E2EStringsConverted.toStdString());
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+
+  // Unloading saves the string wizards' settings, which the scanner then finds.
+  EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+  EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\ResStrWizard")));
+  const QString Saved = Dir.Write(QStringLiteral("scan/Unit3.pas"), Converted);
+  const TProgramOutput Scan = RunProgramIn(Dir, QStringLiteral(KYX_STRSCAN_EXE), {Saved});
+  EXPECT_EQ(Scan.ExitCode, 0) << Scan.Errors.toStdString() << Scan.Lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// "String to resourcestring" on a literal asks in "Convert" where the declaration goes.
+TEST_F(AddinHostWindowTest, StringToResourcestringAsksForTheScopeInConvert) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // Column 10 of line 9, inside 'first message'.
+  Buffer->TopView()->SetCursorPos({10, 9});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxResourceStringAction"));
+  ASSERT_NE(Wizard, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Wizard->isEnabled(); })) << "String to resourcestring stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QString ClassName, Caption, Token;
+  test::RunModal([&] { Wizard->trigger(); },
+                 [&](QWidget* Dialog) {
+                   ClassName = QLatin1String(Dialog->metaObject()->className());
+                   Caption = Dialog->windowTitle();
+                   auto* TokenEdit = Dialog->findChild<QLineEdit*>(QStringLiteral("TokenEdit"));
+                   ASSERT_NE(TokenEdit, nullptr);
+                   Token = TokenEdit->text();
+                   auto* Ident = Dialog->findChild<QLineEdit*>(QStringLiteral("IdentEdit"));
+                   ASSERT_NE(Ident, nullptr);
+                   Ident->setText(QStringLiteral("SGreeting"));
+                   auto* Impl = Dialog->findChild<QRadioButton*>(QStringLiteral("ImplRadio"));
+                   ASSERT_NE(Impl, nullptr);
+                   Impl->click();
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(OK, nullptr);
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-string-to-resourcestring"));
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKvResStrScopeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Convert to resourcestring"));
+  EXPECT_EQ(Token, QStringLiteral("'first message'"));
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  EXPECT_TRUE(Text.contains(QStringLiteral("  Log(SGreeting);"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("resourcestring\r\n  SGreeting = 'first message';"))) << Text.toStdString();
 }
 
 TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {

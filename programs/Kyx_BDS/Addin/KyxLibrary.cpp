@@ -50,6 +50,8 @@
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -78,6 +80,7 @@
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -270,6 +273,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"AddinSubsystems", nullptr, &ResetAddinSubsystems},
     // The code snippet stores behind the wizard subsystem, before the built-in snippet types.
     {"KyxWizardSubsystem", &KyxWizardSubsystemStartUp, &KyxWizardSubsystemShutDown},
+    // The explorer's subsystem object and the environment options caption of its unit.
+    {"KyxExplorerSubsystem", &KyxExplorerSubsystemStartUp, &KyxExplorerSubsystemShutDown},
+    {"ExplorerFrm", &InitEnvOptions, nullptr},
     {"Code snippets", &DefineCodeSnippets, nullptr},
     // The try-finally wizard's snippet type (before the settings store loads the user's snippet
     // files), its surround hook and the editing page's button that opens its rules file.
@@ -368,6 +374,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
     {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
+    // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
+    // the wizards' scope slot.
+    {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };

@@ -78,6 +78,9 @@ public:
   // snippets (name, text).
   virtual void DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName, const QStringList& Macros,
                                  const QList<QPair<QString, QString>>& Snippets) = 0;
+  // The explorer's documentation frame, client-aligned in Parent (which owns it); nullptr
+  // leaves the pane empty and without actions.
+  virtual QWidget* CreateDocumentationFrame(QWidget* Parent) = 0;
 };
 
 class TAnalysisSubsystem : public TObject {
@@ -152,6 +155,10 @@ public:
   void DefineSnippetType(TSourceLanguageKind, const QString&, const QStringList&,
                          const QList<QPair<QString, QString>>&) override {
     Record(QStringLiteral("DefineSnippetType"));
+  }
+  QWidget* CreateDocumentationFrame(QWidget*) override {
+    Record(QStringLiteral("CreateDocumentationFrame"));
+    return nullptr;
   }
 };
 

@@ -114,6 +114,11 @@ TModuleItem* TKyxModuleLink::GetModule() const {
   return Result;
 }
 
+std::shared_ptr<TModuleItem> TKyxModuleLink::GetModulePtr() const {
+  if (FModuleInfo && FModuleInfo->ModulePtr()) return FModuleInfo->ModulePtr();
+  return std::shared_ptr<TModuleItem>(std::shared_ptr<TModuleItem>(), GetModule());
+}
+
 TMessagesItem* TKyxModuleLink::GetErrors() const {
   return FModuleInfo && FModuleInfo->Errors() ? FModuleInfo->Errors() : NullErrors();
 }

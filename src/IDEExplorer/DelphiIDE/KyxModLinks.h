@@ -53,6 +53,9 @@ public:
   // --- queries ---
   TModuleInfo* ModuleInfo() const { return FModuleInfo; }
   TModuleItem* GetModule() const;
+  // The current tree, shared: it stays alive for the holder when the cache swaps a new one in.
+  // For the null module a holder that owns nothing.
+  std::shared_ptr<TModuleItem> GetModulePtr() const;
   TMessagesItem* GetErrors() const;
   TMessagesItem* GetMetricsHints() const;
   int GetInfoID() const;

@@ -1,0 +1,438 @@
+// The explorer window's frame: the containers of the module in the top editor as a tree, the
+// members of the selected one as a list, the command and filter bars around them, and the
+// rebuild chain that keeps both views in step with the module's code model.
+//
+// The frame holds the module's tree it shows (the pin) from one contents rebuild to the next,
+// so a re-parse that swaps a new tree into the cache never frees the items the views, tips
+// and timers still read; parse errors and metrics hints are copied into the frame's own
+// message items for the same reason. Every contents rebuild counts a generation: queued work
+// that names a node carries it and is dropped once it moved.
+//
+// The implementation is split: ExplorerFrm.cpp (structure, start-up and shut-down, layout,
+// options), ExplorerFrm.Rebuild.cpp (the rebuild chain, selection, locating), ExplorerFrm.Details.cpp
+// (the member list: rows, drawing, tips, type-ahead, sort order, selection), ExplorerFrm.Filters.cpp
+// (filters) and ExplorerFrm.Actions.cpp (enabling, language, module access).
+#pragma once
+
+#include "Controls/Kyx.Base.Frame.h"
+#include "Editing/DisplCache.h"
+#include "Editing/EditorInterfaces.h"
+#include "Editing/Kyx.Explorer.CustomItems.h"
+#include "Editing/Kyx.Explorer.Filter.h"
+#include "IDEExplorer/Explorer/ClassTreeBuilders.h"
+#include "IDEExplorer/Explorer/ExplorerActions.h"
+#include "OptionsModel/JarnexOpts.h"
+#include "Platform/Vcl/Menus.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QAction;
+
+namespace kyx {
+
+class IClassModuleEditor;
+class IPascalModuleEditor;
+class IRefactoringModuleEditor;
+class TActionList;
+class TActionListStatus;
+class TAutoCompleteEdit;
+class TAutoScrollListView;
+class TAutoScrollTreeView;
+class TCustomAction;
+class TCustomImageList;
+class TEditorInterface;
+class TExplorerTreeState;
+class TIntervalTimer;
+class TKvShutter;
+class TKyxModuleLink;
+class TListItem;
+class TMessagesItem;
+class TModuleEditor;
+class TModuleItem;
+class TOneShotTimer;
+class TPopupActionBar;
+class TSizingPanel;
+class TSourceLanguage;
+class TTipsWindowFrame;
+class TToolBar;
+class TToolButton;
+class TToolButtonFilter;
+class TTreeNode;
+class TVisibilityFilterController;
+struct TListItemCanvas;
+
+// Which selected rows GetSelectedMembers takes.
+enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
+
+// The extent VerifySplitters gives the contents pane, with splitter minimum M, splitter
+// thickness S, client extent C and the pane's current extent; nothing when M >= C.
+std::optional<int> VerifiedSplitterExtent(int M, int S, int C, int Current);
+
+// The info tip of a member row: nothing when the row text fits and the declaration ends with
+// the text (every "( )" removed, without case); else the declaration wrapped at 82 characters.
+QString MemberInfoTip(const QString& RowText, bool TextFits, const QString& Declaration);
+// The type-ahead: from Start on (wrapping to 0 when Wrap), the first of Names that starts with
+// Text (without case); -1 after one full pass without a match.
+int FindRowByPrefix(const QStringList& Names, const QString& Text, int Start, bool Wrap);
+
+// Whether the focus is on W or inside it.
+bool WidgetHasFocus(const QWidget* W);
+
+// The effect names of the options reaction, in the order it runs them (for its table test).
+using TOptionsEffectLog = std::function<void(const QString& Effect)>;
+
+class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+  Q_OBJECT
+public:
+  // A frame over the top-module tracker's link: build it with Create<TKvExplorerForm>(Parent),
+  // then InitSettings.
+  explicit TKvExplorerForm(QWidget* AParent = nullptr);
+  ~TKvExplorerForm() override;
+
+  // --- life cycle ---------------------------------------------------------------------------
+  void InitSettings();
+  // Shuts the frame down (the destructor runs it when not run before).
+  void Destroy();
+  bool Destroying() const { return FDestroying; }
+  TNotifyEvent OnDestroying;
+
+  // --- rebuild chain ------------------------------------------------------------------------
+  void ExplorerChange(TObject* Sender);
+  void RebuildContents();
+  void RebuildDetails(TCodeItem* ParentItem);
+  void SetCurContent(TCodeItemKind Kind, TKyxCustomItemKind CustomKind);
+  TCodeItemKind CurContent() const { return FCurContent; }
+  TKyxCustomItemKind CurCustomKind() const { return FCurCustomKind; }
+
+  void LockContents() { ++FContentsLock; }
+  void UnLockContents();
+  bool ContentsLocked() const { return FContentsLock > 0; }
+  void LockDetails() { ++FDetailsLock; }
+  void UnLockDetails();
+  bool DetailsLocked() const { return FDetailsLock > 0; }
+
+  // The tree the views show (the pin); the null module before the first rebuild.
+  TModuleItem* GetModule() const;
+  // The pin differs from the link's tree: a re-parse swapped a new one in.
+  bool IsStale() const;
+  // Runs ExplorerChange when the pin is stale; whether it did.
+  bool RefreshWhenStale();
+  // Contents rebuilds so far.
+  int Generation() const { return FGeneration; }
+  void HookModuleLink();
+  void UnhookModuleLink();
+  TKyxModuleLink* GetModuleLink() const { return FModuleLink; }
+
+  // --- selection ----------------------------------------------------------------------------
+  static TCodeItem* NormalizeContentsItem(TTreeNode* Node);
+  TCodeItem* GetSelectedContents() const;
+  TCodeItem* GetClassAtNode(TTreeNode* Node) const;
+  TCodeItem* GetSelectedClass() const;
+  TMessagesItem* GetSelectedMessages() const;
+  TCodeItem* GetFocusedMember() const;
+  bool IsSearchResults() const { return FCurCustomKind == xckSearchResults; }
+  void ContentsTreeChange(TTreeNode* Node);
+  void DetailsListChange(TListItem* Item);
+
+  // --- navigation ---------------------------------------------------------------------------
+  void LocateItem(TCodeItem* Item, bool FindImpl, bool AddToHistory, bool FocusEditor);
+  void LocateItemFocused(bool FindImpl, bool FocusEditor, bool AddToHistory);
+  void LocateImplActionExecute();
+  void LocateDeclActionExecute();
+  bool SelectContainer(TCodeItem* Item);
+  bool SelectContainerOnName(const QString& Name);
+  void MakeNodeVisible(TTreeNode* Node);
+  TCodeItem* GetSelectedContainer() const;
+  // The first class of the module's tree, else the module node; whether one was selected.
+  bool SelectDefaultContainer();
+  void LocateSelectedContents();
+  // The line where the item's documentation starts (its own line without documentation).
+  int FindDocStartPos(TCodeItem* Item) const;
+  void RestoreMembersBookmark();
+  void SetTreeviewTopItem(const QString& Text);
+  // The member bookmark kept across a member rebuild.
+  void BookmarkMembers();
+  bool HasMembersBookmark() const { return !FBookmarkedMembers.empty() || FBookmarkedFocus; }
+
+  // --- member list --------------------------------------------------------------------------
+  TDisplayCache& Details() { return *FDetails; }
+  void DetailsListData(TListItem* Item);
+  void DrawDetailsItem(TListItem* Item, bool Selected, bool Focused, TListItemCanvas& Canvas);
+  QString DetailsListInfoTip(int Row, bool TextFits) const;
+  int DetailsListDataFind(const QString& Text, int Start, bool Wrap) const;
+  void ChangeSortMode(TMemberOrder Order);
+  void DetailsSortingItemClick();
+  void SelectAllActionExecute();
+  // The code items of the selected rows, in row order; see the member selection modes.
+  std::vector<TCodeItem*> GetSelectedMembers(TMemberSelectionMode Mode, bool ExceptOnError) const;
+  int VisibleImages() const { return FVisibleImages; }
+  void UpdateVisibleImages();
+  void UpdateDetailsImageLists();
+  // The rows of the list as their texts (for tests and the bench).
+  QStringList DetailsRows() const;
+
+  // --- filters ------------------------------------------------------------------------------
+  TCodeItems GetClassMemFilter() const;
+  void SetClassMemFilter(TCodeItems Value);
+  bool HideAccessors() const;
+  bool HideComponents() const;
+  bool HideControls() const;
+  bool HideEventHandlers() const;
+  bool HideRegions() const;
+  bool ShowContainers() const;
+  bool ShowTypes() const;
+  bool ShowUnhandledTypes() const;
+  bool ShowLocalProcs() const;
+  bool ShowAncestors() const;
+  bool ShowInterfaceSupport() const;
+  bool ShowContainedRegions() const;
+  bool IsDesignerClass() const { return FDesignerClassType != mctNoComponent; }
+  TKvComponentType DesignerClassType() const { return FDesignerClassType; }
+  void SetDesignerClassType(TKvComponentType Value);
+  void LockFilter() { ++FFilterLock; }
+  void UnLockFilter();
+  bool FilterLocked() const { return FFilterLock > 0; }
+  int FilterLockCount() const { return FFilterLock; }
+  void FilterChange(TObject* Sender);
+  // The filter re-runs so far (FilterChange calls that rebuilt the list).
+  int FilterRuns() const { return FFilterRuns; }
+  void UpdateFilterLayout();
+  void UpdateMemberTypeFilter();
+  void ReplicateMemberTypeFilter();
+  void CreateVisibilityFilter();
+  TVisibilities EffectiveVisFilter() const;
+  TMembersFilter* GetCurrentFilter();
+  void UpdateCurrentFilter();
+  // "Show All Members"; Ctrl held inverts each visible filter.
+  void actFilterAllMembersExecute(bool CtrlHeld);
+  TVisibilityFilterController* VisibilityController() const { return FVisibilityController; }
+
+  // --- enabling -----------------------------------------------------------------------------
+  void UpdateContentsActions();
+  void UpdateDetailsActions();
+  void UpdateMainActions() {}
+  TContentsRuleInput ContentsRuleInput() const;
+  TDetailsRuleInput DetailsRuleInput() const;
+  void SetInplaceEditing(bool Value);
+  bool InplaceEditing() const { return FInplaceEditing; }
+
+  // --- language and module access -----------------------------------------------------------
+  TSourceLanguage* Language() const { return FLanguage; }
+  void SetLanguage(TSourceLanguage* Value);
+  // Raises the silent abort when the module's language is not the frame's.
+  void CheckLanguage() const;
+  void LanguageChange(TObject* Sender);
+  TModuleEditor* GetModuleEditor() const;
+  IClassModuleEditor* GetClassEditor() const;
+  IRefactoringModuleEditor* GetRefactoringEditor() const;
+  IPascalModuleEditor* GetAsPascalEditor() const;
+  TEditorInterface* GetEditorInterface() const;
+  TDesignerInterface* GetDsgnInterface() const;
+  TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- options, layout, looks ---------------------------------------------------------------
+  void JarnexOptionsChanged(TJarnexOptChanges Changes);
+  // Receives the effect names of the options reaction (tests).
+  TOptionsEffectLog OnOptionsEffect;
+  int Layout() const { return FLayout; }
+  void SetLayout(int Value);
+  void VerifySplitters();
+  void FormResize();
+  int GetSplit() const;
+  void SetSplit(int Value);
+  void SetBlockSplitterChecks(bool Value) { FBlockSplitterChecks = Value; }
+  void UpdateVisibleToolbars();
+  TToolBar* ToolbarOf(TKyxToolbar Toolbar) const;
+  void UpdateImageLists();
+  void StopTimers();
+  void Hibernate();
+  void WakeUp();
+  bool Hibernating() const { return FHibernating; }
+  bool IsEntityInsightChild() const;
+
+  // --- the pieces, for the host and the tests -----------------------------------------------
+  TAutoScrollTreeView* ContentsTree() const { return FContentsTree; }
+  TAutoScrollListView* DetailsList() const { return FDetailsList; }
+  TToolBar* ContentsToolbar() const { return FContentsToolbar; }
+  TToolBar* MembersToolBar() const { return FMembersToolBar; }
+  TToolBar* MembersFilterBar() const { return FMembersFilterBar; }
+  TToolBar* EntityInsightBar() const { return FEntityInsightBar; }
+  TKvShutter* VSplitter() const { return FVSplitter; }
+  TKvShutter* HSplitter() const { return FHSplitter; }
+  TKvShutter* DocShutter() const { return FDocShutter; }
+  QWidget* ContentsPnl() const { return FContentsPnl; }
+  QWidget* DetailsPnl() const { return FDetailsPnl; }
+  QWidget* DocPanel() const { return FDocPanel; }
+  TSizingPanel* MemberSearchPanel() const { return FMemberSearchPanel; }
+  TAutoCompleteEdit* MemberSearchEdit() const { return FMemberSearchEdit; }
+  TTipsWindowFrame* TipWindow() const { return FTipWindow; }
+  QLabel* ModuleLbl() const { return FModuleLbl; }
+  QLabel* LocationLbl() const { return FLocationLbl; }
+  QMenu* MembersOrderByPopup() const { return FMembersOrderByPopup; }
+  QMenu* DetailsPopup() const { return FDetailsPopup; }
+  QMenu* CustomizePopup() const { return FCustomizePopup; }
+  TActionList* ActionListOf(TExplorerActionList List) const;
+  // The frame's action named Name, in any list; nullptr when none.
+  TCustomAction* FindAction(const QString& Name) const;
+  TExplorerTreeState* TreeState() const { return FTreeState.get(); }
+  TOneShotTimer* EntityInsightTimer() const { return FEntityInsightTimer; }
+  TOneShotTimer* NavigateTimer() const { return FNavigateTimer; }
+  TIntervalTimer* PopupTimer() const { return FPopupTimer; }
+  TIntervalTimer* ClearMemberSearchTimer() const { return FClearMemberSearchTimer; }
+  TMessagesItem* DisplayErrors() const { return FDisplayErrors.get(); }
+  TMessagesItem* LiveMetrics() const { return FLiveMetrics.get(); }
+  // Test hook: runs inside RebuildContents after the tree is cleared (may raise).
+  std::function<void()> OnRebuildContentsHook;
+  // The entity insight hand-over (the timer's tick): how often it ran, and the members handed.
+  int EntityInsightTicks() const { return FEntityInsightTicks; }
+  // The tree's nodes as indented text, one line each ("  TFoo [121]").
+  QString ContentsOutline() const;
+
+protected:
+  void InitImages() override;
+  void KyxStyleChanged() override;
+  void AfterChangeScale() override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+private:
+  // Structure (ExplorerFrm.cpp).
+  void CreateControls();
+  void CreateActions();
+  void CreateToolbars();
+  void CreateMenus();
+  void CreateTimers();
+  void CreateSearchEdit();
+  void WireEvents();
+  TToolButton* AddActionButton(TToolBar* Bar, const char* ActionName, bool Hidden = false);
+  void AddSeparatorButton(TToolBar* Bar);
+  TToolButton* AddDropDownButton(TToolBar* Bar, const QString& Caption, QMenu* Menu, int ImageIndex);
+  void ApplyLayoutWidgets();
+  void FitDetailsColumn();
+  void Trace(const QString& Line) const;
+  void Effect(const char* Name);
+  // Rebuild (ExplorerFrm.Rebuild.cpp).
+  void FillLiveMetrics(TModuleItem* Module, TDesignerInterface* Designer);
+  TTreeNode* FindNodeOfItem(const TCodeItem* Item) const;
+  // Details (ExplorerFrm.Details.cpp).
+  void EntityInsightTimerTick();
+  void SortOrderItemClicked(QAction* Item);
+  // Filters.
+  void FilterActionExecute(TCustomAction* Action);
+
+  // Controls.
+  QWidget* FLocationPnl = nullptr;
+  QLabel* FModuleLbl = nullptr;
+  QLabel* FLocationLbl = nullptr;
+  QWidget* FDocPanel = nullptr;
+  TKvShutter* FDocShutter = nullptr;
+  QWidget* FExplorerPnl = nullptr;
+  QWidget* FContentsPnl = nullptr;
+  TToolBar* FContentsToolbar = nullptr;
+  TAutoScrollTreeView* FContentsTree = nullptr;
+  TKvShutter* FVSplitter = nullptr;
+  TKvShutter* FHSplitter = nullptr;
+  QWidget* FDetailsPnl = nullptr;
+  TToolBar* FMembersToolBar = nullptr;
+  TToolBar* FMembersFilterBar = nullptr;
+  TSizingPanel* FMemberSearchPanel = nullptr;
+  TAutoCompleteEdit* FMemberSearchEdit = nullptr;
+  TToolBar* FEntityInsightBar = nullptr;
+  QSplitter* FTipWindowSplitter = nullptr;
+  TAutoScrollListView* FDetailsList = nullptr;
+  TTipsWindowFrame* FTipWindow = nullptr;
+  // Menus.
+  QMenu* FSortPopup = nullptr;
+  QMenu* FContentsPopup = nullptr;
+  QMenu* FDetailsPopup = nullptr;
+  QMenu* FMainPopup = nullptr;
+  QMenu* FMembersOrderByPopup = nullptr;
+  QMenu* FHistoryPopup = nullptr;
+  QMenu* FClassHistoryPopup = nullptr;
+  QMenu* FCustomizePopup = nullptr;
+  QMenu* FContentsOrderByPopup = nullptr;
+  QMenu* FMemberTypeFilterMenu = nullptr;
+  QMenu* FMemberVisibilityFilterMenu = nullptr;
+  QMenu* FCustomizeTypeFilterMenu = nullptr;
+  QMenu* FCustomizeVisibilityFilterMenu = nullptr;
+  // Actions.
+  std::map<TExplorerActionList, TActionList*> FActionLists;
+  QHash<QString, TCustomAction*> FActions;
+  // Timers.
+  TIntervalTimer* FPopupTimer = nullptr;
+  TOneShotTimer* FNavigateTimer = nullptr;
+  TIntervalTimer* FClearMemberSearchTimer = nullptr;
+  TOneShotTimer* FEntityInsightTimer = nullptr;
+  QObject* FTimerOwner = nullptr;
+
+  // State.
+  TKyxModuleLink* FModuleLink = nullptr;
+  std::shared_ptr<TModuleItem> FPin;
+  std::unique_ptr<TDisplayCache> FDetails;
+  int FContentsLock = 0;
+  int FDetailsLock = 0;
+  int FFilterLock = 0;
+  int FFilterRuns = 0;
+  int FGeneration = 0;
+  TCodeItemKind FCurContent = ckNone;
+  TKyxCustomItemKind FCurCustomKind = xckNone;
+  TKvComponentType FDesignerClassType = mctNoComponent;
+  TSourceLanguage* FLanguage = nullptr;
+  int FLayout = -1;
+  int FVisibleImages = 0;
+  TExplorerRearrangeMode FRearrangeMode = xrmDisabled;
+  bool FInplaceEditing = false;
+  bool FSynchronized = false;
+  bool FBlockSplitterChecks = true;
+  bool FWarnExcludeModule = true;
+  bool FShowAutomatedFilter = false;
+  bool FBlockSyncOnActivate = false;
+  bool FDestroying = false;
+  bool FDestroyed = false;
+  bool FHibernating = false;
+  bool FInitialized = false;
+  // The contents pane takes its third of the client once the frame has its size.
+  bool FSplitPending = true;
+  TReferenceList FReferenceItemList;
+  std::unique_ptr<TMessagesItem> FDisplayErrors;
+  std::unique_ptr<TMessagesItem> FLiveMetrics;
+  std::unique_ptr<TMessagesItem> FParseErrors;
+  std::unique_ptr<TExplorerTreeState> FTreeState;
+  TVisibilityFilterController* FVisibilityController = nullptr;
+  std::unique_ptr<TMembersFilter> FCurrentFilter;
+  std::unique_ptr<TToolButtonFilter> FPropertyFilter;
+  std::unique_ptr<TJarnexOptionsObserver> FOptionsObserver;
+  std::vector<TCodeItem*> FBookmarkedMembers;
+  TCodeItem* FBookmarkedFocus = nullptr;
+  int FBookmarkRowCount = -1;
+  QString FMetricsNode;
+  int FLoadedSplit = 0;
+  QString FDefaultSelectModule;
+  QString FLocationHint;
+  QString FLastEditPosHint;
+  TCustomImageList* FLocalImages = nullptr;
+  int FEntityInsightTicks = 0;
+  std::vector<std::pair<int, int>> FSavedToolbarHeights;
+  // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
+  std::vector<std::unique_ptr<TActionListStatus>> FListStates;
+  std::vector<TToolButton*> FFilterButtons;
+};
+
+// The frame while it lives; nullptr otherwise.
+extern TKvExplorerForm* KvExplorerForm;
+
+// The environment options dialog's caption: "%s properties" with the add-in's description.
+void InitEnvOptions();
+QString EnvOptionsCaption();
+
+}  // namespace kyx
