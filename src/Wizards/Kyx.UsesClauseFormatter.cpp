@@ -574,9 +574,31 @@ void TUsesClauseFormatter::Execute(const TStrings& Source, TStrings& Target) {
 
 // --- start-up ----------------------------------------------------------------------------------
 
+namespace {
+
+// The module editor puts the output in place of the clause's whole lines: code sharing the
+// line of "uses" or of the closing ";" would go with them.
+void CheckClauseHasItsOwnLines(const TStrings& Code) {
+  const QString text = Code.Text();
+  TUsesInfoReader reader;
+  reader.LoadSource(text);
+  const TUsesInfo* info = reader.IntfUses();
+  if (!info->Exists()) return;
+  const qsizetype lineStart = text.lastIndexOf(u'\n', std::max(info->BegOfUses() - 1, 0)) + 1;
+  const bool aloneBefore = info->BegOfUses() <= 0 || text.mid(lineStart, info->BegOfUses() - lineStart).trimmed().isEmpty();
+  qsizetype tail = text.lastIndexOf(QStringLiteral("\nimplementation"));
+  if (tail < info->EndOfUses()) tail = text.size();
+  const bool aloneAfter = text.mid(info->EndOfUses(), tail - info->EndOfUses()).trimmed().isEmpty();
+  if (!aloneBefore || !aloneAfter)
+    throw EKvToolsException(QStringLiteral("Uses clause shares its lines with other code; formatting would remove it"));
+}
+
+}  // namespace
+
 void InitializeUsesClauseFormatter() {
   EditingHooks().UsesClauseFormatter = [](const TUsesClauseFormatterSetup& Setup, const TStrings& Code,
                                           TStrings& Target) {
+    CheckClauseHasItsOwnLines(Code);
     TUsesClauseFormatter formatter;
     formatter.SetMaxLineLength(Setup.MaxLineLength);
     formatter.SetIndentation(Setup.Indentation);

@@ -64,5 +64,31 @@ TEST_F(UsesClauseFormatterEditingTest, AClauseWithALineCommentIsRefusedAndLeftAs
   EXPECT_EQ(link.Buffer()->Text(), before);
 }
 
+TEST_F(UsesClauseFormatterEditingTest, AClauseSharingItsLinesWithOtherCodeIsRefused) {
+  const struct {
+    const char* Name;
+    QStringList Lines;
+  } cases[] = {
+      {"code after the semicolon",
+       {"unit shared;", "", "interface", "", "uses", "  Classes, SysUtils; const Limit = 1;", "", "implementation",
+        "", "end."}},
+      {"a comment after the semicolon",
+       {"unit shared;", "", "interface", "", "uses Classes; { keep me }", "", "implementation", "", "end."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTextModuleLink& link = LinkText(c.Lines, QStringLiteral("shared.pas"));
+    const QString before = link.Buffer()->Text();
+    link.EditorInterface()->SetCursor(4, 2);
+    try {
+      Editor().NormalizeUsesClauseAtCursor(false);
+      ADD_FAILURE() << "no refusal";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Uses clause shares its lines with other code; formatting would remove it"));
+    }
+    EXPECT_EQ(link.Buffer()->Text(), before);
+  }
+}
+
 }  // namespace
 }  // namespace kyx
