@@ -283,7 +283,9 @@ TEST_F(KyxHostWindowTest, OpenProjectListsItsModulesAndCompileTellsTheNotifiers)
 TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {
   OpenUnit(QStringLiteral("Unit1.pas"));
   const auto Unit = Top();
-  Host.Ui().AttachForm(Unit, THostFormModel{{QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()}});
+  THostFormModel Form;
+  Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()};
+  Host.Ui().AttachForm(Unit, Form);
   // F12 in the editor switches to the designer and back.
   QTest::keyClick(EditControl(), Qt::Key_F12);
   EXPECT_EQ(Host.Ui().EditWindow()->Page(), TEditorPage::FormDesigner);

@@ -791,7 +791,9 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
                                  qobject_cast<QDialog*>(Dialog)->reject();
                                }));
     EXPECT_EQ(Caption, QStringLiteral("Parameter Wizard"));
-    if (Cursor.Line == 30) EXPECT_EQ(Name, QStringLiteral("Items"));
+    if (Cursor.Line == 30) {
+      EXPECT_EQ(Name, QStringLiteral("Items"));
+    }
     EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
   }
 }
