@@ -99,6 +99,7 @@
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/ResStrWizards.h"
+#include "Wizards/SampleWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 
@@ -368,6 +369,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The text wizards (reserved words, tabs, white space, code to string), run by class name;
+    // the settings store saves the reserved-word options through the registered wizard.
+    {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
