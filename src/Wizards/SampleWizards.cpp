@@ -105,6 +105,7 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
   buffer.AddStrings(Lines);
   std::unique_ptr<TPascalTokenizer> tokenizer = TextTokenizer(buffer);
   const TSourceLanguage* pascal = TSourceLanguage::Instance(lanPascal);
+  KYX_ASSERT(pascal, "The source languages are not initialized");
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (kind != tkIdent) continue;
     const QStringView token = tokenizer->TokenView();
