@@ -85,9 +85,9 @@ bool TListViewEx::CanEdit(TListItem* Item) {
 
 bool IsLabelEditKey(const QKeyEvent& Key, bool Editing) {
   const int key = Key.key();
-  if (key == Qt::Key_Escape) return true;
   if (!Editing) return false;
   switch (key) {
+    case Qt::Key_Escape:
     case Qt::Key_Backspace:
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -23,8 +23,9 @@ enum TItemEditState : uint8_t {
   ieIgnore    // the next label edit request is refused
 };
 
-// The keys a running label edit keeps from form shortcuts and dialog keys: Escape always; while
-// Editing also Backspace, Return, Insert, Delete and exactly Ctrl with C, V or X.
+// The keys a running label edit keeps from form shortcuts and dialog keys: Escape, Backspace,
+// Return, Insert, Delete and exactly Ctrl with C, V or X. Without an edit the control keeps
+// none, so that Escape reaches the dialog's cancel button.
 bool IsLabelEditKey(const QKeyEvent& Key, bool Editing);
 
 using TChangeEditTextEvent = std::function<void(TListView* Sender, TListItem* Item, QString& Text)>;

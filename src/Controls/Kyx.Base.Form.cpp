@@ -3,10 +3,12 @@
 #include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
 #include "Controls/Kyx.Base.Frame.h"
+#include "Controls/KindBtns.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -131,6 +133,35 @@ int TBaseForm::LoadImage(TCustomImageList* AImageList, int AKyxImageIndex) {
 }
 
 QPushButton* TBaseForm::FindDefaultButton() const { return FindDefaultButtonBelow(this); }
+
+QAbstractButton* TBaseForm::CancelButton() const {
+  if (FCancelButton) return FCancelButton;
+  for (TKindButton* button : findChildren<TKindButton*>())
+    if (button->Cancel() && button->isVisible() && button->isEnabled() && button->window() == this) return button;
+  return nullptr;
+}
+
+void TBaseForm::SetCancelButton(QAbstractButton* Value) { FCancelButton = Value; }
+
+void TBaseForm::reject() {
+  if (!isModal() || FRejecting) {
+    if (isModal()) {
+      done(mrCancel);
+    } else {
+      QDialog::reject();
+    }
+    return;
+  }
+  // The cancel button's own handler decides; one that calls reject again closes with mrCancel.
+  FRejecting = true;
+  QAbstractButton* button = CancelButton();
+  if (button && button->isVisible() && button->isEnabled()) {
+    button->click();
+  } else {
+    done(mrCancel);
+  }
+  FRejecting = false;
+}
 
 void TBaseForm::SetModalResult(TModalResult Value) {
   FModalResult = Value;

@@ -13,9 +13,11 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <utility>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace kyx {
@@ -70,6 +72,15 @@ public:
   // creation order, that is the default button; nullptr when none is.
   QPushButton* FindDefaultButton() const;
 
+  // The button Escape and the close box answer with: the one set here, else the first visible
+  // and enabled kind button with the cancel role; nullptr when there is none.
+  QAbstractButton* CancelButton() const;
+  void SetCancelButton(QAbstractButton* Value);
+
+  // Escape and the close box of a modal form: a click on the cancel button when there is one,
+  // else the modal result mrCancel. A form that is not modal hides as any dialog.
+  void reject() override;
+
   // The VCL modal result: a modal form closes with it (done), a non-modal one only keeps it.
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value);
@@ -115,6 +126,8 @@ private:
   TStyleSubscription FStyleIntf;
   TCustomImageList* FImageList = nullptr;
   TModalResult FModalResult = mrNone;
+  QPointer<QAbstractButton> FCancelButton;
+  bool FRejecting = false;
 
   static IKyxImageProvider* FImageProvider;
   static bool FFormsFollowIDE;

@@ -186,6 +186,7 @@ TCustomDiffForm::TCustomDiffForm(QWidget* AOwner) : TFormEx(AOwner) {
   connect(FBrowseRightBtn, &QPushButton::clicked, this, GuardedSlot([this] { Browse(FFileRightEdit); }));
   connect(FOKBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(FCancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  SetCancelButton(FCancelBtn);
 
   FormStateStore().GetFormState(this);
 }

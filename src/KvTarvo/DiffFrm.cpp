@@ -263,7 +263,9 @@ void TDifferenceForm::Guarded(const std::function<void()>& Body) {
 
 void TDifferenceForm::CreateLayout() {
   // The main window fills the form (resizeEvent keeps it so).
-  FMainWindow = new QMainWindow(this, Qt::Widget);
+  FMainWindow = new QMainWindow(this);
+  // A main window is always made a window of its own: this one is a child of the form.
+  FMainWindow->setWindowFlags(Qt::Widget);
   FMainWindow->setObjectName(QStringLiteral("MainWindow"));
 
   auto* client = new QWidget(FMainWindow);
@@ -304,6 +306,10 @@ void TDifferenceForm::CreateLayout() {
     // The current item leads only once it is part of the selection (Qt reports a new selection
     // before it moves the current item).
     auto* current = static_cast<TTreeNode*>(FTreeView->currentItem());
+    if (current && current == FPendingNode && current->isSelected()) {
+      FPendingNode = nullptr;
+      GuardedCall([this] { ShowSelected(); });
+    }
     if (!current || !current->isSelected() || FTreeView->SelectionCount() < 2) {
       UpdateActions();
       return;
@@ -854,7 +860,12 @@ TDiffPart* TDifferenceForm::NodePart(const TTreeNode* Node) const {
 }
 
 void TDifferenceForm::TreeViewChange(TTreeNode* Node) {
-  if (!Node || !Node->Selected()) return;
+  FPendingNode = nullptr;
+  if (!Node) return;
+  if (!Node->Selected()) {
+    FPendingNode = Node;
+    return;
+  }
   GuardedCall([this] { ShowSelected(); });
   UpdateActions();
 }
@@ -1049,6 +1060,7 @@ void TDifferenceForm::CopyFullNames() {
 
 void TDifferenceForm::ClearDifference(bool ResetFileNames) {
   WhileBusy(*this, [&] {
+    FPendingNode = nullptr;
     FTreeView->Items().Clear();
     FAnalyzer->Clear();
     FDifference->Clear();

@@ -181,6 +181,9 @@ private:
   double FSplitRatio = 0.5;
   bool FLinking = false;
   bool FDestroying = false;
+  // The node that became current before it was selected (a mouse click moves the current node
+  // first); it is shown once the selection reaches it.
+  TTreeNode* FPendingNode = nullptr;
   TKvDifferenceViewer* FContextViewer = nullptr;
 
   QMainWindow* FMainWindow = nullptr;

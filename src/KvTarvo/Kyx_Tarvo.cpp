@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -190,6 +192,11 @@ void TKvTarvoForm::GetCustomFormStateAsDictionary(TDictionary& Dictionary) {
 }
 
 void TKvTarvoForm::SetCustomFormStateAsDictionary(TDictionary& Dictionary) {
+  // The form is not shown yet: its main window and client are laid out now, so that the shutter
+  // has its width before the split goes in.
+  MainWindow()->setGeometry(rect());
+  for (QWidget* widget : {static_cast<QWidget*>(MainWindow()), MainWindow()->centralWidget()})
+    if (widget && widget->layout()) widget->layout()->activate();
   const int split = Dictionary.AsIntegerDef(SSplit, TreeView()->width());
   QList<int> sizes = Shutter()->sizes();
   if (sizes.size() == 2 && split > 0) {

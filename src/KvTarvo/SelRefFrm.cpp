@@ -148,6 +148,7 @@ TKvTarvoSelectEntityForm::TKvTarvoSelectEntityForm(QWidget* AOwner) : TBaseForm(
   connect(FBtnYes, &QPushButton::clicked, this, [this] { SetModalResult(mrYes); });
   connect(FBtnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(FBtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  SetCancelButton(FBtnCancel);
   connect(FTreeView, &QTreeWidget::itemExpanded, this,
           GuardedSlot([this](QTreeWidgetItem* Node) { FillNode(Node); }));
 

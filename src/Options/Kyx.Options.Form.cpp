@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 #include <QScreen>
@@ -116,6 +117,7 @@ TOptionsShellForm::TOptionsShellForm(QWidget* AOwner) : TFormEx(AOwner) {
 
   connect(FOkBtn, &QPushButton::clicked, this, GuardedSlot([this] { SetModalResult(mrOk); }));
   connect(FCancelBtn, &QPushButton::clicked, this, GuardedSlot([this] { SetModalResult(mrCancel); }));
+  SetCancelButton(FCancelBtn);
   connect(FApplyBtn, &QPushButton::clicked, this, GuardedSlot([this] { ApplyClick(); }));
   connect(FLoadDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { LoadDefaultsClick(); }));
   connect(FMakeDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { MakeDefaultClick(); }));
@@ -213,7 +215,14 @@ void TOptionsShellForm::DoShow() {
 void TOptionsShellForm::WidenTree() {
   if (!layout()) return;
   layout()->activate();
-  int delta = TreeColumnWidth(FTreeView) + 3 - FTreeView->viewport()->width();
+  const int column = TreeColumnWidth(FTreeView) + 3;
+  // Afterwards the tree panel keeps the column's width, so that a wide page cannot squeeze the
+  // captions (at most a third of the screen).
+  int needed = column + FTreeView->width() - FTreeView->viewport()->width() +
+               FTreeView->verticalScrollBar()->sizeHint().width();
+  if (QScreen* s = screen()) needed = std::min(needed, s->availableGeometry().width() / 3);
+  const auto keepColumn = qScopeGuard([&] { FTreePanel->setMinimumWidth(std::max(needed, 0)); });
+  int delta = column - FTreeView->viewport()->width();
   delta = std::min(delta, FTreeView->width());
   if (QScreen* s = screen()) delta = std::min(delta, s->availableGeometry().width() - width() - 80);
   if (delta <= 0) return;

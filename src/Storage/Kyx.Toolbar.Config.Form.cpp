@@ -168,6 +168,7 @@ TToolbarConfigForm::TToolbarConfigForm(QWidget* AOwner) : TFormEx(AOwner) {
 
   connect(FOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(FCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  SetCancelButton(FCancel);
   connect(FReset, &QPushButton::clicked, this, GuardedSlot([this] { ResetLists(); }));
   connect(FDefault, &QPushButton::clicked, this, GuardedSlot([this] { LoadDefaults(); }));
   FAvailable->OnDblClick = [this](TObject*) { AddSelected(); };

@@ -6,6 +6,7 @@
 #include "Controls/ComCtrlsEx.h"
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Controls/Txtdsfrm.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Rtl/IniFiles.h"
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Vcl/ActnList.h"
@@ -19,15 +20,18 @@
 #include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
 #include "World/Kyx.InifileHelper.h"
+#include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 #include "World/Timers.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -52,6 +56,34 @@ const QString SRecentProjects = QStringLiteral("Recent Projects");
 constexpr int MaxRecentProjects = 20;
 constexpr int ModulesDelayMS = 500;
 constexpr int HintLineLength = 60;
+
+// Refuses what cannot be opened as a dependency project: a file that is no project (binary
+// bytes, or text without the project section) or a project whose root file is gone. Checked
+// before anything of the open project is dropped.
+void CheckDependencyProjectFile(const QString& FileName) {
+  // A text file has no NUL bytes, but for one in UTF-16 (with its byte-order mark).
+  bool isProject = false;
+  {
+    QFile file(FileName);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray head = file.peek(2);
+      const bool utf16 = head == QByteArray("\xFF\xFE", 2) || head == QByteArray("\xFE\xFF", 2);
+      isProject = true;
+      while (isProject && !utf16 && !file.atEnd()) {
+        const QByteArray chunk = file.read(64 * 1024);
+        isProject = !chunk.isEmpty() && !chunk.contains('\0');
+      }
+    }
+  }
+  if (isProject) isProject = TConfigStore::CreateFile(FileName)->Store()->SectionExists(SKeyProject.toString());
+  if (!isProject) throw EKvToolsException(Format(u"\"%s\" is not a dependency project file", {FileName}));
+  TProjectContext probe;
+  LoadProjectFile(probe, FileName);
+  const QString root = probe.RootFile();
+  if (!root.isEmpty() && FindIncludeFile(root, QString()).isEmpty())
+    throw EKvToolsException(
+        Format(u"The root file \"%s\" of the dependency project \"%s\" does not exist", {root, FileName}));
+}
 
 // A file name broken into lines of about HintLineLength characters, at folder delimiters.
 QString BreakFileName(const QString& FileName) {
@@ -681,8 +713,26 @@ void TDepgrafFrame::RebuildModuleList() {
     throw;
   }
   --FModulesLock;
+  FitNameColumn();
   UpdateStatus();
   ExploreUnit(remembered);
+}
+
+void TDepgrafFrame::FitNameColumn() {
+  QWidget* view = lvModules->View();
+  if (!view || FFilteredModules.empty()) return;
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (const TDependencyModule* module : FFilteredModules)
+    widest = std::max(widest, metrics.horizontalAdvance(module->ModuleIdent()));
+  // The unit's image, the item's margins and the column's separator.
+  const int image = lvModules->SmallImages() ? lvModules->SmallImages()->Width() : 0;
+  const int wanted = widest + image + 24;
+  // Within the list's width (the path column follows, scrolled to when it is out of view).
+  const int room = std::max(0, view->width() - 8);
+  TListColumn* column = lvModules->Columns()[0];
+  const int width = std::min(wanted, room);
+  if (column->Width() < width) column->SetWidth(width);
 }
 
 void TDepgrafFrame::SortModules() {
@@ -1014,6 +1064,7 @@ void TDepgrafFrame::Reopen(const QString& FileName) {
       NewProject(true);
       return;
     }
+    CheckDependencyProjectFile(FileName);
     FAnalyzer->Reset();
     LoadProjectFile(*FAnalyzer->ProjectContext(), FileName);
     FNavigationStack->Clear();
@@ -1234,7 +1285,13 @@ void TDepgrafFrame::LoadSettings(TConfigStore* Store) {
   Store->ReadNamedHistory(SRecentProjects, *FMRUList, MaxRecentProjects);
   FSettingsLoaded = true;
   UpdateActions();
-  Reopen(FReopenName);
+  // A stored project that can no longer be opened is reported, and a new project takes its place.
+  bool opened = false;
+  GuardedCall([&] {
+    Reopen(FReopenName);
+    opened = true;
+  });
+  if (!opened) NewProject(true);
 }
 
 void TDepgrafFrame::SaveSettings(TConfigStore* Store) {

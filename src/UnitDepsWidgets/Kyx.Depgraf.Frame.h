@@ -111,6 +111,8 @@ public:
 
   // --- list and details
   void RebuildModuleList();
+  // Widens the name column to the longest shown unit name, within the list's width.
+  void FitNameColumn();
   void RebuildDetails();
   void ExploreUnit(const QString& UnitName);
   // The file that Open in IDE would open (see FocusedFileName of the focused control).

@@ -3,6 +3,8 @@
 #include "Controls/Kyx.Base.Form.h"
 
 #include "Common/RegUtils.h"
+#include "Controls/ComCtrlsEx.TreeView.h"
+#include "Controls/KindBtns.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Windows/Registry.h"
@@ -183,8 +185,79 @@ TEST_F(BaseFormTest, CtrlEnterClosesWithOk) {
                if (stayedOpen) form->reject();
              });
     EXPECT_EQ(!stayedOpen, c.Closes) << int(c.Key) << " " << int(c.Modifiers);
-    EXPECT_EQ(result, c.Closes ? mrOk : 0);
+    // What stays open is closed the way of the close box: with mrCancel.
+    EXPECT_EQ(result, c.Closes ? mrOk : mrCancel);
     EXPECT_EQ(form->ModalResult(), c.Closes ? mrOk : mrNone);
+  }
+}
+
+// Escape, pressed wherever the focus is, answers with the form's cancel button; without one the
+// form closes with mrCancel. The close box does the same.
+TEST_F(BaseFormTest, EscapeAndTheCloseBoxAnswerWithTheCancelButton) {
+  enum TButton { NoButton, KindCancel, HiddenKindCancel, SetPlain, SetRejecting, SetStaysOpen };
+  enum TFocus { InTree, InEdit };
+  const struct {
+    const char* Name;
+    TButton Button;
+    TFocus Focus;
+    bool UseCloseBox;
+    int Clicks;
+    bool Closes;
+  } cases[] = {
+      {"kind button, tree focused", KindCancel, InTree, false, 1, true},
+      {"kind button, edit focused", KindCancel, InEdit, false, 1, true},
+      {"hidden kind button", HiddenKindCancel, InEdit, false, 0, true},
+      {"button set by the form", SetPlain, InTree, false, 1, true},
+      {"button that rejects", SetRejecting, InEdit, false, 1, true},
+      {"button that keeps the form open", SetStaysOpen, InEdit, false, 1, false},
+      {"no cancel button", NoButton, InTree, false, 0, true},
+      {"close box with a kind button", KindCancel, InEdit, true, 1, true},
+      {"close box without a button", NoButton, InEdit, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TBaseForm> form(TBaseForm::Create<TBaseForm>());
+    auto* layout = new QVBoxLayout(form.get());
+    auto* tree = new TTreeViewEx(form.get());
+    tree->Items().Add(nullptr, QStringLiteral("node"));
+    auto* edit = new QLineEdit(form.get());
+    layout->addWidget(tree);
+    layout->addWidget(edit);
+    int clicks = 0;
+    if (c.Button == KindCancel || c.Button == HiddenKindCancel) {
+      auto* button = new TKindButton(form.get());
+      button->SetKind(bkCancel);
+      layout->addWidget(button);
+      QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+      if (c.Button == HiddenKindCancel) button->hide();
+    } else if (c.Button != NoButton) {
+      auto* button = new QPushButton(QStringLiteral("Cancel"), form.get());
+      layout->addWidget(button);
+      TBaseForm* f = form.get();
+      QObject::connect(button, &QPushButton::clicked, [&, f, kind = c.Button] {
+        ++clicks;
+        if (kind == SetPlain) f->SetModalResult(mrCancel);
+        if (kind == SetRejecting) f->reject();
+      });
+      form->SetCancelButton(button);
+    }
+    int result = -1;
+    bool stayedOpen = false;
+    RunModal([&] { result = form->exec(); },
+             [&](QWidget* Dialog) {
+               QWidget* focus = c.Focus == InTree ? static_cast<QWidget*>(tree) : edit;
+               focus->setFocus();
+               if (c.UseCloseBox) {
+                 Dialog->close();
+               } else {
+                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_Escape);
+               }
+               stayedOpen = Dialog->isVisible();
+               if (stayedOpen) form->done(mrNone);
+             });
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_EQ(!stayedOpen, c.Closes);
+    EXPECT_EQ(result, c.Closes ? mrCancel : mrNone);
   }
 }
 

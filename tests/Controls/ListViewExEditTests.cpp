@@ -109,10 +109,10 @@ TEST(TListViewExLabelEdit, EscapeCancelsAndKeepsTheDialogOpen) {
   EXPECT_TRUE(d.Dialog->isVisible()) << "Escape reached the editor, not the dialog";
   EXPECT_EQ(d.Dialog->result(), 0);
 
-  // Escape in the list itself is the list's key too.
+  // Without an edit the list keeps no Escape: it reaches the dialog, which closes.
   d.List->setFocus();
   QTest::keyClick(d.List->View(), Qt::Key_Escape);
-  EXPECT_TRUE(d.Dialog->isVisible());
+  EXPECT_FALSE(d.Dialog->isVisible());
 }
 
 TEST(TListViewExLabelEdit, ReturnCommitsWithoutTheDefaultButton) {
@@ -197,7 +197,7 @@ TEST(TListViewExLabelEdit, KeysAgainstFormShortcuts) {
       {"Backspace", QKeyCombination(Qt::Key_Backspace), true, false},
       {"Ctrl+Shift+C is not exactly Ctrl", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_C, true, true},
       {"F5 is no editing key", QKeyCombination(Qt::Key_F5), true, true},
-      {"Escape in the list", QKeyCombination(Qt::Key_Escape), false, false},
+      {"Escape in the list is the form's", QKeyCombination(Qt::Key_Escape), false, true},
       {"Insert in the list", QKeyCombination(Qt::Key_Insert), false, true},
       {"Delete in the list", QKeyCombination(Qt::Key_Delete), false, true},
   };
@@ -247,7 +247,7 @@ TEST(TListViewExLabelEdit, IsControlKey) {
     bool Expected;
   };
   const Case cases[] = {
-      {QKeyCombination(Qt::Key_Escape), false, true},   {QKeyCombination(Qt::Key_Escape), true, true},
+      {QKeyCombination(Qt::Key_Escape), false, false},  {QKeyCombination(Qt::Key_Escape), true, true},
       {QKeyCombination(Qt::Key_Return), false, false},  {QKeyCombination(Qt::Key_Return), true, true},
       {QKeyCombination(Qt::Key_Delete), false, false},  {QKeyCombination(Qt::Key_Delete), true, true},
       {Qt::ControlModifier | Qt::Key_V, false, false},  {Qt::ControlModifier | Qt::Key_V, true, true},

@@ -154,6 +154,8 @@ TEST_F(DepgrafProgram, StartsWithANewProjectAndTheOptionsDialog) {
         QMetaObject::invokeMethod(Dialog, "reject");
       });
   EXPECT_TRUE(optionsShown);
+  ProcessEvents();
+  EXPECT_EQ(test::VisibleTopLevelWindows(), QList<QWidget*>{Form}) << "one window once started";
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kyx Unit Dependency Analyzer"));
   EXPECT_TRUE(Frame->ProjectFileName().isEmpty());
 }
@@ -191,6 +193,10 @@ TEST_F(DepgrafProgram, CloseQuestionFollowsTheAnswer) {
     };
     const bool driven = test::RunModal([&] { Form->close(); },
                                        [&](QWidget* Dialog) {
+                                         QStringList texts;
+                                         for (const QLabel* label : Dialog->findChildren<QLabel*>()) texts << label->text();
+                                         EXPECT_TRUE(texts.contains(QStringLiteral("Dependency project changed, save changes?")))
+                                             << texts.join(u'|').toStdString();
                                          MessageDialogButton(static_cast<QDialog*>(Dialog), c.Button)->click();
                                        });
     EXPECT_TRUE(driven);

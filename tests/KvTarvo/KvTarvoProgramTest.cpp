@@ -28,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -163,6 +165,14 @@ protected:
 
 }  // namespace
 
+// The node named Text anywhere under Root, or null.
+TTreeNode* FindNode(TTreeNode* Root, const QString& Text) {
+  if (Root->Text() == Text) return Root;
+  for (int i = 0; i < Root->Count(); ++i)
+    if (TTreeNode* found = FindNode(Root->Item(i), Text)) return found;
+  return nullptr;
+}
+
 // What the viewer's start-up makes and installs, by name: present or not.
 QStringList LiveViewerUnits() {
   QStringList live;
@@ -201,6 +211,8 @@ TEST_F(KvTarvoProgramTest, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {
   EXPECT_EQ(handle->cursor().shape(), Qt::BitmapCursor);
   // The tree's pane is on the left and open: the arrow points left.
   EXPECT_EQ(handle->cursor().pixmap().toImage(), Screen().Cursors(crShutterLeft).pixmap().toImage());
+  // One window: the main window inside the form is no second top-level window.
+  EXPECT_EQ(VisibleTopLevelWindows(), QList<QWidget*>{Form()});
   Form()->close();
 
   App.reset();
@@ -473,6 +485,60 @@ TEST_F(KvTarvoProgramTest, TwoFilesOnTheCommandLineAreComparedOnceShown) {
   Form()->TreeView()->SetSelected(draw);
   EXPECT_FALSE(Form()->DiffStarts().Count() == 0);
   SaveScreenshot(Form()->MainWindow(), QStringLiteral("TDifferenceForm-command-line"));
+}
+
+TEST_F(KvTarvoProgramTest, AMouseClickOnANodeShowsItInThePanes) {
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
+  Form()->resize(900, 600);
+  ShowAndSettle();
+  ASSERT_EQ(Form()->TreeView()->topLevelItemCount(), 1);
+  TTreeNode* module = static_cast<TTreeNode*>(Form()->TreeView()->topLevelItem(0));
+  TTreeNode* draw = FindNode(module, QStringLiteral("Draw"));
+  ASSERT_NE(draw, nullptr);
+  // The whole module first, by the keyboard's way.
+  Form()->TreeView()->SetSelected(module);
+  const QString moduleText = Form()->LeftViewer()->toPlainText();
+  ASSERT_TRUE(moduleText.contains(QStringLiteral("unit "))) << moduleText.left(200).toStdString();
+  // Then a click on the method's node: both panes show the method alone.
+  Form()->TreeView()->scrollToItem(draw);
+  const QRect rect = Form()->TreeView()->visualItemRect(draw);
+  ASSERT_TRUE(rect.isValid());
+  QTest::mouseClick(Form()->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  QApplication::processEvents();
+  EXPECT_EQ(Form()->TreeView()->Selected(), draw);
+  for (TKvDifferenceViewer* pane : {Form()->LeftViewer(), Form()->RightViewer()}) {
+    const QString text = pane->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("TShape.Draw"))) << text.left(200).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("unit "))) << text.left(200).toStdString();
+  }
+  SaveScreenshot(Form(), QStringLiteral("TDifferenceForm-clicked-node"));
+}
+
+// Escape, pressed where the focus is, closes each of the viewer's dialogs with Cancel.
+TEST_F(KvTarvoProgramTest, EscapeClosesEveryDialogWithCancel) {
+  Start({DiffFixture(QStringLiteral("Base.pas")), DiffFixture(QStringLiteral("DrawEdited.pas"))});
+  Form()->resize(900, 600);
+  ShowAndSettle();
+  ASSERT_EQ(Form()->TreeView()->topLevelItemCount(), 1);
+  const char* const actions[] = {"actOpen", "actOptions", "actAbout"};
+  for (const char* name : actions) {
+    SCOPED_TRACE(name);
+    auto* action = Form()->findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(action, nullptr);
+    int result = -1;
+    bool closed = false;
+    const bool driven = RunModal([&] { action->trigger(); },
+                                 [&](QWidget* Dialog) {
+                                   QWidget* focus = QApplication::focusWidget();
+                                   QTest::keyClick(focus && focus->window() == Dialog ? focus : Dialog, Qt::Key_Escape);
+                                   closed = !Dialog->isVisible();
+                                   result = static_cast<QDialog*>(Dialog)->result();
+                                 });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Form()->TreeView()->topLevelItemCount(), 1) << "nothing changed";
+  }
 }
 
 TEST_F(KvTarvoProgramTest, FileSwitchComparesTheFilesAsText) {

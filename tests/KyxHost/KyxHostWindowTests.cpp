@@ -86,6 +86,8 @@ TEST_F(KyxHostWindowTest, UnitsOpenAsTabsAndTheChosenTabIsTheTopBuffer) {
   EXPECT_TRUE(Window->OpenFile(Second));
   EXPECT_EQ(Tabs->count(), 2);
   EXPECT_EQ(Tabs->currentIndex(), 1);
+  // One window on screen: the main window, with the units inside it.
+  EXPECT_EQ(VisibleTopLevelWindows(), QList<QWidget*>{Window->MainWindow()});
   SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-window"));
   // The host program's own menus are no leftovers.
   EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();

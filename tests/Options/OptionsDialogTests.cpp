@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QVBoxLayout>
 #include <map>
@@ -542,6 +543,27 @@ TEST_F(OptionsDialog, TreeIsWidenedToItsColumn) {
     EXPECT_LE(tree->visualRect(index).x() + tree->sizeHintForIndex(index).width(), tree->viewport()->width());
     EXPECT_GT(Dialog.width(), 640);
     kyx::test::SaveScreenshot(&Dialog, QStringLiteral("TOptionsShellForm-wide"));
+  });
+}
+
+// A wide page never squeezes the tree: at every width of the dialog each node's caption fits.
+TEST_F(OptionsDialog, AWidePageLeavesTheTreeItsColumnAtEverySize) {
+  TComposedStubClass wide("TWidePage", "A page with a rather long caption", "Wide", "General");
+  Registry.RegisterFrame(&wide);
+  Run(QStringLiteral("GeneralWide"), [&](TOptionsShellForm& Dialog) {
+    for (QLineEdit* edit : Dialog.findChildren<QLineEdit*>()) edit->setMinimumWidth(900);
+    TTreeViewEx* tree = Dialog.TreeView();
+    for (const int width : {500, 700, 1000, 1400, 800}) {
+      SCOPED_TRACE(width);
+      Dialog.resize(width, 500);
+      QApplication::processEvents();
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QModelIndex index = tree->indexFromItem(*it);
+        EXPECT_LE(tree->visualRect(index).x() + tree->sizeHintForIndex(index).width(), tree->viewport()->width())
+            << (*it)->text(0).toStdString();
+      }
+    }
+    kyx::test::SaveScreenshot(&Dialog, QStringLiteral("TOptionsShellForm-wide-page"));
   });
 }
 

@@ -458,7 +458,9 @@ TEST_F(EditWindowsAndDockingTest, GutterOptionsGovernTheLineNumberGutter) {
     Host.SetEnvironmentOption(QStringLiteral("GutterWidth"), Case.Width);
     QCoreApplication::processEvents();  // the control lays out after a change, queued
     EXPECT_EQ(Control->Gutter()->isHidden(), Case.Expected == 0);
-    if (Case.Expected > 0) EXPECT_EQ(Control->Gutter()->width(), Case.Expected);
+    if (Case.Expected > 0) {
+      EXPECT_EQ(Control->Gutter()->width(), Case.Expected);
+    }
     // The text starts right of the gutter; the caret is where the add-in computes it.
     EXPECT_EQ(Control->viewport()->geometry().left(), Case.Expected);
     EXPECT_EQ(Control->CaretPosition().x(), Case.Expected + 2);
@@ -565,7 +567,9 @@ TEST_F(EditWindowsAndDockingTest, ToggleFormActionRunsOneReplaceableHandler) {
     SCOPED_TRACE(Case.Step);
     if (Case.Replace) Action->SetOnExecute([&Replaced](QObject*) { ++Replaced; });
     if (Case.Restore) Action->SetOnExecute(Saved);
-    if (Case.Replace) EXPECT_EQ(Host.Leftovers(), QStringList({"handler OnExecute of ViewToggleFormCommand"}));
+    if (Case.Replace) {
+      EXPECT_EQ(Host.Leftovers(), QStringList({"handler OnExecute of ViewToggleFormCommand"}));
+    }
     Trigger(QStringLiteral("ViewToggleFormCommand"));
     EXPECT_EQ(Window->Page(), Case.Page);
     EXPECT_EQ(Host.Ui().ActionExecutions(QStringLiteral("ViewToggleFormCommand")), Case.Executions);

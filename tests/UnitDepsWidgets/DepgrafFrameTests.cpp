@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -93,11 +94,13 @@ public:
   explicit TSaveAnswer(TYesNoCancel Answer) {
     FId = TConfirmCancelDialogMessage::Subscribe([this, Answer](TObject*, TMessageBase& M) {
       ++Asked;
+      Question = static_cast<TConfirmCancelDialogMessage&>(M).MessageText();
       static_cast<TConfirmCancelDialogMessage&>(M).SetAnswer(Answer);
     });
   }
   ~TSaveAnswer() { TConfirmCancelDialogMessage::Unsubscribe(FId, true); }
   int Asked = 0;
+  QString Question;
 
 private:
   int FId;
@@ -128,9 +131,16 @@ protected:
 // the window wider; the whole name is in the tool tip.
 TEST_F(DepgrafFrame, ALongRootFileIsElidedOnOneLine) {
   test::TempDir dir;
-  QString root = QStringLiteral("/srv/projects");
+  // The root file exists (a project whose root file is gone is refused).
+  QString root = dir.Path();
   while (root.size() < 600) root += QStringLiteral("/a-rather-long-folder-name");
+  ASSERT_TRUE(QDir().mkpath(root));
   root += QStringLiteral("/Root.dpr");
+  {
+    QFile file(root);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("program Root;\r\nbegin\r\nend.\r\n");
+  }
   const QString project = dir.Write(QStringLiteral("long.kvdep"), "[Project]\r\nRootFile=" + root.toUtf8() + "\r\n");
   FWindow->resize(900, 500);
   FWindow->show();
@@ -142,7 +152,7 @@ TEST_F(DepgrafFrame, ALongRootFileIsElidedOnOneLine) {
   for (QLabel* label : F->findChild<QWidget*>(QStringLiteral("sbMain"))->findChildren<QLabel*>())
     if (label->toolTip() == full) panel = label;
   ASSERT_NE(panel, nullptr);
-  EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Analyzed file: /srv/"))) << panel->text().toStdString();
+  EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Analyzed file: ") + dir.Path().left(5))) << panel->text().toStdString();
   EXPECT_TRUE(panel->text().contains(QChar(0x2026))) << "elided";
   EXPECT_TRUE(panel->text().endsWith(QStringLiteral("/Root.dpr")));
   EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
@@ -184,6 +194,89 @@ TEST_F(DepgrafFrame, ProjectFilesThatAreNoRegularFilesAreRefused) {
   EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
   EXPECT_FALSE(watch.ReaderSeen());
   EXPECT_EQ(test::FolderEntries(dir.Path()), QStringList{QStringLiteral("project.kvdep")});
+}
+
+// A file that is no dependency project, or a project whose root file is gone, is refused with
+// a message naming it; the project open before stays, and a new window loads none.
+TEST_F(DepgrafFrame, FilesThatAreNoUsableProjectsAreRefused) {
+  test::TempDir dir;
+  const QString binary = dir.File(QStringLiteral("image.kvdep"));
+  const QString text = dir.File(QStringLiteral("notes.kvdep"));
+  const QString noRoot = dir.File(QStringLiteral("gone.kvdep"));
+  {
+    QFile file(binary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20));
+  }
+  {
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Shopping list\nmilk\n");
+  }
+  {
+    QFile file(noRoot);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Project]\nRootFile=Missing.dpr\n");
+  }
+  struct {
+    QString File;
+    QString Error;
+  } const cases[] = {
+      {binary, QStringLiteral("\"%1\" is not a dependency project file").arg(binary)},
+      {text, QStringLiteral("\"%1\" is not a dependency project file").arg(text)},
+      {noRoot, QStringLiteral("The root file \"%1\" of the dependency project \"%2\" does not exist")
+                   .arg(QDir(dir.Path()).filePath(QStringLiteral("Missing.dpr")), noRoot)},
+  };
+  for (const bool withProject : {true, false}) {
+    if (withProject) OpenSample();
+    const int units = F->Analyzer()->UnitCount();
+    for (const auto& c : cases) {
+      QStringList errors;
+      const TExceptionEvent previous =
+          SetApplicationExceptionHandler([&](const std::exception& E) { errors << ExceptionMessage(E); });
+      F->OnOpenDialog = [&] { return c.File; };
+      F->actOpen->trigger();
+      ProcessEvents();
+      SetApplicationExceptionHandler(previous);
+      EXPECT_EQ(errors, QStringList{c.Error}) << c.File.toStdString();
+      EXPECT_EQ(F->ProjectFileName(), withProject ? SampleProject() : QString()) << c.File.toStdString();
+      EXPECT_EQ(F->Analyzer()->UnitCount(), units) << c.File.toStdString();
+    }
+    if (withProject) {
+      F->NewProject(false);
+      ProcessEvents();
+    }
+  }
+}
+
+// Long dotted unit names are shown whole where the list has room; in a narrow window the column
+// stays within the list.
+TEST_F(DepgrafFrame, TheNameColumnFitsTheLongestUnitNameWithinTheWindow) {
+  test::TempDir dir;
+  const QString longName = QStringLiteral("Vendor.Collections.Lists.SortedDictionaries");
+  dir.Write(QStringLiteral("Main.dpr"), "program Main;\r\nuses " + longName.toUtf8() + ", Short;\r\nbegin\r\nend.\r\n");
+  dir.Write(longName + QStringLiteral(".pas"), "unit " + longName.toUtf8() + ";\r\ninterface\r\nimplementation\r\nend.\r\n");
+  dir.Write(QStringLiteral("Short.pas"), "unit Short;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  const QString project = dir.Write(QStringLiteral("long.kvdep"), "[Project]\r\nRootFile=Main.dpr\r\n");
+  for (const int windowWidth : {1200, 420}) {
+    SCOPED_TRACE(windowWidth);
+    F->lvModules->Columns()[0]->SetWidth(140);
+    FWindow->resize(windowWidth, 500);
+    FWindow->show();
+    ProcessEvents();
+    F->Reopen(project);
+    ProcessEvents();
+    ASSERT_TRUE(ShownUnits().contains(longName)) << ShownUnits().join(u',').toStdString();
+    const int nameWidth = F->lvModules->View()->fontMetrics().horizontalAdvance(longName);
+    const int column = F->lvModules->Columns()[0]->Width();
+    if (windowWidth == 1200) {
+      EXPECT_GT(column, nameWidth);
+      test::SaveScreenshot(FWindow.get(), QStringLiteral("TDepgrafFrame-long-unit-names"));
+    } else {
+      EXPECT_LT(column, F->lvModules->width()) << "within the list";
+      EXPECT_GT(column, 140) << "as wide as the list allows";
+    }
+  }
 }
 
 TEST_F(DepgrafFrame, OpeningAProjectAnalysesItAndShowsTheDefaultFilter) {
@@ -506,6 +599,7 @@ TEST_F(DepgrafFrame, CloseQuestionFollowsTheAnswer) {
     TSaveAnswer answer(c.Answer);
     EXPECT_EQ(F->CanClose(), c.Closes);
     EXPECT_EQ(answer.Asked, 1);
+    EXPECT_EQ(answer.Question, QStringLiteral("Dependency project changed, save changes?"));
     F->SetProjectFileName(QString());
   }
   F->SetProjectModified(false);

@@ -241,7 +241,9 @@ TEST_F(ResStrRealUnitsTest, TheStringAtTheCursorIsReplacedAndDeclaredOnce) {
       }
       ASSERT_EQ(rest.size(), original.size());
       for (int i = 0; i < original.size(); ++i) {
-        if (i != changed) EXPECT_EQ(rest[i], original[i]) << i;
+        if (i != changed) {
+          EXPECT_EQ(rest[i], original[i]) << i;
+        }
       }
       EXPECT_NE(rest[changed], original[changed]);
       // The identifier stands where the literal stood, declared once.

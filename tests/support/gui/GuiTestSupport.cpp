@@ -30,6 +30,13 @@ QString SaveScreenshot(const QPixmap& Picture, const QString& Name) {
   return fileName;
 }
 
+QList<QWidget*> VisibleTopLevelWindows() {
+  QList<QWidget*> shown;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) shown << widget;
+  return shown;
+}
+
 QString SaveScreenshot(QWidget* Widget, const QString& Name) {
   if (!Widget) {
     ADD_FAILURE() << "no widget for the screenshot " << Name.toStdString();

@@ -1,6 +1,7 @@
 // Support of the widget test programs: screenshots and the test routine of modal windows.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -8,6 +9,9 @@ class QPixmap;
 class QWidget;
 
 namespace kyx::test {
+
+// The windows on screen: every visible top-level widget, in the application's order.
+QList<QWidget*> VisibleTopLevelWindows();
 
 // The folder screenshots go to: KYX_SCREENSHOT_DIR when set, else build/test/screenshots
 // of the build the test program belongs to. Created when missing.

@@ -1,6 +1,7 @@
 #include "Platform/ToolsAPI/Host/HostServices.h"
 
 #include "Platform/ToolsAPI/Host/HostFileText.h"
+#include "Platform/ToolsAPI/Host/HostFormFile.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostStorage.h"
 
@@ -309,7 +310,11 @@ bool THostActionServices::OpenFile(const QString& FileName) {
   std::string Bytes;
   TFileEncoding Encoding = TFileEncoding::Utf8;
   if (!QFileInfo(FileName).isFile() || !ReadFileText(FileName, Bytes, Encoding)) return false;
-  OpenModule(Core, FileName, Bytes, QFileInfo(FileName).lastModified())->Buffer()->SetEncoding(Encoding);
+  const auto Module = OpenModule(Core, FileName, Bytes, QFileInfo(FileName).lastModified());
+  Module->Buffer()->SetEncoding(Encoding);
+  // The IDE loads the unit's form with it: here the text form file beside it, when there is one.
+  if (const QString FormFile = FormFileBeside(FileName); !FormFile.isEmpty())
+    if (auto Model = ReadFormFile(FormFile)) Module->FormEditor = std::make_shared<THostFormEditor>(Core, FormFile, std::move(*Model));
   return true;
 }
 
