@@ -132,8 +132,12 @@ TEST_F(TextWizardsRealUnitsTest, EachWizardChangesOnlyWhatItNames) {
         const QString indent = result[i].left(result[i].size() - AfterIndent(result[i]).size());
         EXPECT_FALSE(indent.contains(u'\t')) << "line " << i;
         EXPECT_EQ(AfterIndent(result[i]), AfterIndent(expectedLines[i])) << "line " << i;
-        if (expectedLines[i].startsWith(u'\t')) EXPECT_EQ(IndentColumns(result[i]), IndentColumns(expectedLines[i])) << "line " << i;
-        if (!expectedLines[i].contains(u'\t')) EXPECT_EQ(result[i], expectedLines[i]) << "line " << i;
+        if (expectedLines[i].startsWith(u'\t')) {
+          EXPECT_EQ(IndentColumns(result[i]), IndentColumns(expectedLines[i])) << "line " << i;
+        }
+        if (!expectedLines[i].contains(u'\t')) {
+          EXPECT_EQ(result[i], expectedLines[i]) << "line " << i;
+        }
       }
     }
 

@@ -97,6 +97,7 @@
 #include "World/Timers.h"
 #include "World/VersRes.h"
 #include "Wizards/KyxDocHandlers.h"
+#include "Wizards/Kyx.CodeAlignment.Wizard.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
@@ -373,6 +374,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The text wizards (reserved words, tabs, white space, code to string), run by class name;
     // the settings store saves the reserved-word options through the registered wizard.
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
+    // "Align Code": the code alignment wizard, run by class name.
+    {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
