@@ -98,6 +98,7 @@
 #include "World/Timers.h"
 #include "World/VersRes.h"
 #include "Wizards/Kyx.CodeAlignment.Wizard.h"
+#include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
@@ -105,6 +106,7 @@
 #include "Wizards/SampleWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
+#include "Wizards/UsesClauseSrv.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -377,6 +379,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
+    // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
+    {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
+    // The presets and the units question behind "Use...".
+    {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
