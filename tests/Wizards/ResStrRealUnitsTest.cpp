@@ -7,6 +7,7 @@
 #include "Editing/GoldenTextRunner.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/Scripting.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"

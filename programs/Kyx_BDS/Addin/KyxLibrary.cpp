@@ -80,6 +80,7 @@
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
@@ -96,11 +97,13 @@
 #include "World/QtClipbrd.h"
 #include "World/Timers.h"
 #include "World/VersRes.h"
+#include "Wizards/Kyx.CodeAlignment.Wizard.h"
 #include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
+#include "Wizards/SampleWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
@@ -371,6 +374,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The text wizards (reserved words, tabs, white space, code to string), run by class name;
+    // the settings store saves the reserved-word options through the registered wizard.
+    {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
+    // "Align Code": the code alignment wizard, run by class name.
+    {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
@@ -378,6 +386,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
+    // "Align Statements" in the code alignment wizard's dialog slot.
+    {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.

@@ -229,7 +229,9 @@ const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
       EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
       EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>(), EditorClassOf<TScriptedEditor<etEventInfoItem>>(),
       EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>(), EditorClassOf<TScriptedEditor<etCreationalWizardData>>(),
-      EditorClassOf<TScriptedEditor<TStringIdentTypesWrapper::StringIdentTypesEditorType>>()};
+      EditorClassOf<TScriptedEditor<TStringIdentTypesWrapper::StringIdentTypesEditorType>>(),
+      // The reserved-word options of the text wizards ("Format Reserved Words").
+      EditorClassOf<TScriptedEditor<412>>()};
   return classes;
 }
 

@@ -3,7 +3,8 @@
 // TScriptedAnswerer answers the questions of the message bus from a queue and records every
 // dialog message; a question with no script left gets its default answer and is recorded as
 // a failure. Scripted editors stand in for the dialogs of the entity editors and the dialog
-// data (editor types 20 to 27, 900 to 903), for the module string dialog (127) and for the
+// data (editor types 20 to 27, 900 to 903), for the module string dialog (127), for the
+// reserved-word options (412) and for the
 // local-variable dialog hook: each takes the next script of its kind, and with none answers
 // "accepted, unchanged", so a command run with no script writes exactly its own proposal.
 #pragma once

@@ -30,6 +30,7 @@
 #include "World/Kyx.HistoryManager.h"
 #include "World/KvPaths.h"
 #include "World/Timers.h"
+#include "Wizards/SampleWizards.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -290,6 +291,27 @@ QStringList SsPrefixed(const QString& Prefix, const QStringList& Keys) {
   QStringList result;
   for (const QString& k : Keys) result.append(Prefix + k);
   return result;
+}
+
+TEST_F(SettingsStoreTest, TheReservedWordWizardSavesItsTwoOptionsAndReadsThemBack) {
+  InitializeSampleWizards();
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(SsRoot, SsIDE));
+  TKyxSettingsStore::SaveKyxSettings(SsRoot, SsIDE);
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(SsRoot + QStringLiteral("\\ReservedWordsWizard")));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("DontAskMeAgain")), QStringLiteral("False"));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("ReservedWordStyle")), QStringLiteral("rwsLower"));
+  }
+  ResWordFmtOptions()->SetDontAskMeAgain(true);
+  ResWordFmtOptions()->SetReservedWordStyle(rwsUpper);
+  TKyxSettingsStore::SaveKyxSettings(SsRoot, SsIDE);
+  ResWordFmtOptions()->SetDontAskMeAgain(false);
+  ResWordFmtOptions()->SetReservedWordStyle(rwsLower);
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(SsRoot, SsIDE));
+  EXPECT_TRUE(ResWordFmtOptions()->DontAskMeAgain());
+  EXPECT_EQ(ResWordFmtOptions()->ReservedWordStyle(), rwsUpper);
+  FinalizeSampleWizards();
 }
 
 TEST_F(SettingsStoreTest, RowsAndStepsAreSavedAndLoadedInTheirOrder) {

@@ -1,0 +1,15 @@
+unit Fill;
+
+interface
+
+implementation
+
+procedure Run;
+begin
+		Run;
+	Run;
+		 Run; // five
+		Run;
+end;
+
+end.

@@ -1,0 +1,17 @@
+unit Fill;
+
+interface
+   
+implementation
+
+procedure Run;
+begin
+    Run;
+  Run;
+     Run; // five
+	  Run;
+end;
+
+end.
+  
+

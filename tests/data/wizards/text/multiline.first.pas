@@ -1,0 +1,10 @@
+Unit Multi;
+Const
+	Sql = '''
+	select a and b   
+	  from T	
+	''';
+	X = 1;   
+    Y = 2;
+End.
+  

@@ -1,0 +1,13 @@
+unit ToStr;
+
+interface
+
+implementation
+
+const
+  Code =
+⟦'
+  if A then
+    B := 'x';⟧
+
+end.

@@ -1,0 +1,16 @@
+unit Trim;   
+
+interface	
+   
+implementation
+
+
+procedure Run;  
+begin
+  Run; // call  
+end;
+
+end.  
+
+   
+

@@ -1,0 +1,13 @@
+unit Trim;
+
+interface
+
+implementation
+
+
+procedure Run;
+begin
+  Run; // call
+end;
+
+end.
