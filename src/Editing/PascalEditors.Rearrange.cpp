@@ -225,6 +225,24 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
   TModuleItem* module = Module();
   module->RefreshRegionInfo();
 
+  // A class body is sorted before anything is written: a refused sort leaves the unit as it
+  // was, the implementations included.
+  QStringList classBody;
+  if (classItem && RearrangeOptions.Contains(reInterface)) {
+    IndentionAsSpaces(classItem);
+    const bool reformat = RearrangeOptions.Contains(reReformatIntf);
+    const TEditingHooks::TClassBodySorter& sorter =
+        reformat ? EditingHooks().ReformattingPascalSorter : EditingHooks().PascalSorter;
+    if (!sorter) NotImplemented(reformat ? QStringLiteral("ReformattingPascalSorter") : QStringLiteral("PascalSorter"));
+    // A body that shares a line with the heading or the closing line has no lines of its own
+    // to replace.
+    if (classItem->EndLine() <= classItem->HeaderEndLine()) CannotEditItem(classItem);
+    QString text;
+    sorter(classItem, Intf, text, this);
+    // The lines as given, an empty last line included.
+    if (!text.isEmpty()) classBody = text.split(QStringLiteral("\r\n"));
+  }
+
   // Removes the items with a line and writes Lines at InsPos (which lies above all of them),
   // with a blank line on either side where the neighbour is not blank.
   const auto rewrite = [this](TList& Items, const QStringList& Lines, int InsPos) {
@@ -283,23 +301,11 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
         rewrite(items, lines, insPos);
       }
     } else if (classItem) {
-      IndentionAsSpaces(classItem);
-      const bool reformat = RearrangeOptions.Contains(reReformatIntf);
-      const TEditingHooks::TClassBodySorter& sorter =
-          reformat ? EditingHooks().ReformattingPascalSorter : EditingHooks().PascalSorter;
-      if (!sorter) NotImplemented(reformat ? QStringLiteral("ReformattingPascalSorter") : QStringLiteral("PascalSorter"));
-      QString text;
-      sorter(classItem, Intf, text, this);
-      TStringList body;
-      body.SetText(text);
-      // A body that shares a line with the heading or the closing line has no lines of its own
-      // to replace.
-      if (classItem->EndLine() <= classItem->HeaderEndLine()) CannotEditItem(classItem);
       const int first = classItem->HeaderEndLine() + 1;
       const int count = std::max(0, classItem->EndLine() - first);
       TStrings* fragment = Fragment();
       fragment->Clear();
-      fragment->AddStrings(body);
+      fragment->AddStrings(classBody);
       ReplaceFragment(nullptr, first, false, count);
     } else {
       NotImplemented(QStringLiteral("Rearrange"));

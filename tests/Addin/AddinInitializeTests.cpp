@@ -69,8 +69,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
   EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
                                   "TKyxCursorIndicatorOptionsForm", "TKyxPascalPrefsForm", "TPascalCodeSnippetsForm",
                                   "TKyxMethodPropertyOptionsForm", "TKyxIndexerShortcutsForm",
-                                  "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm",
-                                  "TKyxUsageReportForm"}));
+                                  "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

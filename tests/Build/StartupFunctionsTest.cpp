@@ -205,6 +205,8 @@ const std::vector<TUncalled>& Uncalled() {
       {"InitializeCodeSnippets", "KyxWizardSubsystemStartUp", "the wizard subsystem makes the snippet stores it serves"},
       {"FinalizeCodeSnippets", "KyxWizardSubsystemShutDown", "the wizard subsystem frees the snippet stores"},
       {"FinalizeToolbarStorage", "KyxDecorationSubsystemShutDown", "the decoration subsystem frees the tool bar layouts"},
+      {"InitializeResStrScopeForm", "InitializeStringWizardForms", "the string wizards' dialogs install the scope dialog"},
+      {"FinalizeResStrScopeForm", "FinalizeStringWizardForms", "the string wizards' dialogs take the scope dialog out"},
       // Not start-up functions: they fill a value for their caller or register through an API.
       {"InitCRCTable", nullptr, "computes the CRC table at compile time"},
       {"InitCurrentItemCaptureData", nullptr, "fills a record for its caller"},

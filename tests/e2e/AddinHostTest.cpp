@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -39,6 +40,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -722,6 +725,40 @@ TEST_F(AddinHostWindowTest, TheDesktopIsLoadedAfterTheAddinStartedAndWrittenWhen
   ASSERT_TRUE(QFile::remove(Desktop));
   EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
   EXPECT_TRUE(QFileInfo(Desktop).isFile());
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
+  ASSERT_NE(Properties, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Properties->isEnabled(); })) << "Properties stays disabled";
+  int Rows = -1;
+  QString Label;
+  const bool Shown = test::RunModal([&] { Properties->trigger(); }, [&](QWidget* Dialog) {
+    // The dialog lives in the add-in's library: it is found through Qt's own classes.
+    auto* Tree = Dialog->findChild<QTreeWidget*>();
+    ASSERT_NE(Tree, nullptr);
+    const QList<QTreeWidgetItem*> Items = Tree->findItems(QStringLiteral("Usage report"), Qt::MatchExactly);
+    ASSERT_EQ(Items.size(), 1);
+    Tree->setCurrentItem(Items.first());
+    QApplication::processEvents();
+    QWidget* Page = Dialog->findChild<QWidget*>(QStringLiteral("KyxUsageReportForm"));
+    ASSERT_NE(Page, nullptr);
+    if (auto* View = Page->findChild<QTreeView*>()) Rows = View->model()->rowCount();
+    if (auto* Reset = Page->findChild<QLabel*>(QStringLiteral("ResetLbl"))) Label = Reset->text();
+    test::SaveScreenshot(Dialog, QStringLiteral("kyx-host-usage-report"));
+    Dialog->close();
+  });
+  EXPECT_TRUE(Shown);
+  EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
+  EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
 }
 
 }  // namespace

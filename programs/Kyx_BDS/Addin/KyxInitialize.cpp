@@ -19,6 +19,7 @@
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
+#include "IDEExplorer/Options/UsageReportFrm.h"
 #include "Options/Kyx.Options.Form.h"
 #include "ToolsApi/KyxD7MsgSrv.h"
 #include "World/DebugLog.h"
@@ -58,7 +59,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},
     {"TResStrOptionsForm", nullptr, "the string conversion and string scanner option pages"},
     {"TKvStringScanOptionsForm", nullptr, "the string conversion and string scanner option pages"},
-    {"TKyxUsageReportForm", nullptr, "the usage report page"},
+    {"TKyxUsageReportForm", &TKyxUsageReportForm::Class, nullptr},
     {"TKyxDelphiRegistrationForm", &TKyxDelphiRegistrationForm::Class, nullptr},
     {"TKyxDebugOptionsFrame", &TKyxDebugOptionsFrame::Class, nullptr},
 };

@@ -98,6 +98,7 @@
 #include "World/VersRes.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
+#include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
@@ -371,6 +372,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
+    // The class member sorters behind the sort and rearrange commands.
+    {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.
     {"KyxSettingsCopiers", &InitializeKyxSettingsCopiers, &FinalizeKyxSettingsCopiers},
 };

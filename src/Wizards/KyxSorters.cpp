@@ -1,0 +1,373 @@
+#include "Wizards/KyxSorters.h"
+
+#include "Editing/ConditionalBlocks.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/ModuleEditors.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/SortingOpts.h"
+#include "Engine/SourceLanguages.h"
+#include "World/Kyx.Exceptions.h"
+
+#include <algorithm>
+
+namespace kyx {
+
+namespace {
+
+// Whether the line holds a comment (outside string literals); a compiler directive is none.
+bool HoldsComment(const QString& Line) {
+  bool inString = false;
+  for (qsizetype i = 0; i < Line.size(); ++i) {
+    const QChar c = Line[i];
+    if (c == u'\'') {
+      inString = !inString;
+      continue;
+    }
+    if (inString) continue;
+    const QChar next = i + 1 < Line.size() ? Line[i + 1] : QChar();
+    if ((c == u'/' && next == u'/') || (c == u'(' && next == u'*') || (c == u'{' && next != u'$')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- the base sorter ------------------------------------------------------------------------------
+
+TKyxCodeSorter::TKyxCodeSorter(TCodeItem* Container, TList& MembersOrder, TModuleEditor* Editor)
+    : FContainer(Container), FEditor(Editor), FMembersOrder(MembersOrder) {
+  KYX_ASSERT(Container != nullptr && Editor != nullptr, "A sorter needs a container and a module editor");
+  FCode = Editor->Code();
+  KYX_ASSERT(FCode != nullptr, "A sorter needs the editor's code lines");
+  FModule = Container->GetParentModule();
+  KYX_ASSERT(FModule != nullptr, "The container of a sort has no module");
+}
+
+TKyxCodeSorter::~TKyxCodeSorter() = default;
+
+QString TKyxCodeSorter::SortContainer(TKyxCodeSorterClass SorterClass, TCodeItem* Container, TList& MembersOrder,
+                                      TModuleEditor* Editor) {
+  KYX_ASSERT(SorterClass != nullptr, "SortContainer without a sorter class");
+  const std::unique_ptr<TKyxCodeSorter> sorter = SorterClass(Container, MembersOrder, Editor);
+  sorter->HandleContainer();
+  return sorter->FResult.ToStringList().join(QStringLiteral("\r\n"));
+}
+
+void TKyxCodeSorter::AssignContainerBlock(TCodeItem* Container) {
+  KYX_ASSERT(Container != nullptr, "No container to sort");
+  TCodeBlockInfo block;
+  block.StartLine = Container->HeaderEndLine();
+  block.StartPos = Container->HeaderEndPos();
+  block.EndLine = Container->EndLine();
+  block.EndPos = Container->EndPos();
+  if (Container->HasBlockInfo()) {
+    const TCodeBlockInfo& have = Container->BlockInfo();
+    KYX_ASSERT(have.StartLine == block.StartLine && have.StartPos == block.StartPos && have.EndLine == block.EndLine &&
+                   have.EndPos == block.EndPos,
+               "The container of a sort has other block information already");
+  }
+  Container->BlockInfo() = block;
+}
+
+const TPascalSortingOptions* TKyxCodeSorter::SortingOptions() const {
+  const TPascalSortingOptions* options = kyx::SortingOptions(FContainer->LanguageKind());
+  KYX_ASSERT(options != nullptr, "The sorting options are not initialised");
+  return options;
+}
+
+QString TKyxCodeSorter::CodeLine(int LineNr) const {
+  return LineNr >= 0 && LineNr < FCode->Count() ? FCode->Get(LineNr) : QString();
+}
+
+void TKyxCodeSorter::CopyLines(int First, int Last) {
+  for (int line = First; line <= Last; ++line) AddLine(CodeLine(line));
+  ReplaceLines(First, Last);
+  // Copied whole: a directive counts as kept when the copied lines hold its whole block.
+  if (First <= Last && FConditionals->Balanced(First, Last))
+    for (int line = std::max(First, FBodyFirst); line <= Last && line - FBodyFirst < int(FDropped.size()); ++line)
+      FDropped[line - FBodyFirst] = false;
+}
+
+void TKyxCodeSorter::ReplaceLines(int First, int Last) {
+  for (int line = std::max(First, FBodyFirst); line <= Last; ++line) {
+    const int index = line - FBodyFirst;
+    if (index >= int(FWritten.size())) break;
+    ++FWritten[index];
+  }
+  for (const TConditionalBlocks::TBlock& block : FConditionals->Blocks()) {
+    std::vector<int> lines{block.Open, block.Close};
+    lines.insert(lines.end(), block.Branches.begin(), block.Branches.end());
+    for (int line : lines)
+      if (line >= First && line <= Last && line >= FBodyFirst && line - FBodyFirst < int(FDropped.size()))
+        FDropped[line - FBodyFirst] = true;
+  }
+}
+
+void TKyxCodeSorter::DropLine(int LineNr) {
+  const int index = LineNr - FBodyFirst;
+  if (index >= 0 && index < int(FDropped.size())) FDropped[index] = true;
+}
+
+void TKyxCodeSorter::MarkKeywordLines() {
+  for (int i = 0; i < FContainer->ChildCount(); ++i) {
+    const TCodeItem* child = FContainer->Children(i);
+    if ((child->Kind() != ckVisibility && child->Kind() != ckCodeSection) || child->LineNr() < 0) continue;
+    const int index = child->LineNr() - FBodyFirst;
+    if (index < 0 || index >= int(FKeyword.size())) continue;
+    // Only a line that holds the keyword and nothing else is written anew: a keyword beside
+    // a member would travel with it, and text beside a keyword would be lost.
+    const QString keyword = child->GetDeclaration();
+    if (child->EndLine() == child->LineNr() && !keyword.isEmpty() &&
+        QString::compare(CodeLine(child->LineNr()).simplified(), keyword, Qt::CaseInsensitive) == 0)
+      FKeyword[index] = true;
+    else
+      FSharedKeyword[index] = true;
+  }
+}
+
+void TKyxCodeSorter::IrregularRegions() {
+  throw EKvToolsException(QStringLiteral("Sorting aborted: Irregular regions detected."));
+}
+
+void TKyxCodeSorter::HandleContainer() {
+  KYX_ASSERT(FContainer->HasBlockInfo(), "The container of a sort has no block information");
+  const TCodeBlockInfo& block = FContainer->BlockInfo();
+  TSourceRegion* startRegion = FModule->LineNrToRegion(block.StartLine);
+  TSourceRegion* endRegion = FModule->LineNrToRegion(block.EndLine);
+  if (!startRegion || startRegion != endRegion) IrregularRegions();
+
+  // Text of an include file is not in these lines: the body cannot be rewritten here.
+  TModuleEditor::CheckNotInIncludeFile(FContainer, false);
+  for (int i = 0; i < FContainer->ChildCount(); ++i) {
+    const TCodeItem* child = FContainer->Children(i);
+    if (const auto* include = dynamic_cast<const TIncludeFileItem*>(child))
+      throw EKvToolsException(Format(u"Cannot change %s: its text is in the include file %s",
+                                     {FContainer->Name(), ExtractFileName(include->FileName())}));
+    TModuleEditor::CheckNotInIncludeFile(child, false);
+  }
+
+  FBodyFirst = block.StartLine + 1;
+  const int count = std::max(0, block.EndLine - FBodyFirst);
+  FWritten.assign(count, 0);
+  FKeyword.assign(count, false);
+  FDropped.assign(count, false);
+  FSharedKeyword.assign(count, false);
+  MarkKeywordLines();
+  FConditionals = std::make_unique<TConditionalBlocks>(*FCode);
+
+  HandleBlock(startRegion, block.StartLine + 1, block.EndLine - 1);
+  CheckBodyCovered();
+}
+
+void TKyxCodeSorter::HandleBlock(TSourceRegion* Root, int First, int Last) {
+  std::vector<TSourceRegion*> subRegions;
+  for (int i = 0; i < Root->Count(); ++i) {
+    TSourceRegion* region = Root->Children(i);
+    if (region->StartEntity() != FContainer && region->EndEntity() != FContainer) continue;
+    if (region->StartEntity() != region->EndEntity()) IrregularRegions();
+    if (region->LineNr() < Last && region->EndLine() > First) subRegions.push_back(region);
+  }
+  const bool top = SortingOptions()->RegionPosition() == rspRegionsTop;
+  if (top) HandleSubRegions(subRegions);
+  HandleBlockMembers(First, Last, subRegions);
+  if (!top) HandleSubRegions(subRegions);
+}
+
+void TKyxCodeSorter::HandleSubRegions(const std::vector<TSourceRegion*>& SubRegions) {
+  const bool sortInRegions = SortingOptions()->SortInRegions();
+  for (TSourceRegion* region : SubRegions) {
+    if (sortInRegions)
+      HandleRegion(region);
+    else
+      CopyRegion(region);
+  }
+  if (!SubRegions.empty()) AddLine(QString());
+}
+
+bool TKyxCodeSorter::HoldsOrderedMember(int First, int Last) const {
+  for (int i = 0; i < OrderedCount(); ++i) {
+    const TCodeItem* member = OrderedMember(i);
+    if (member->LineNr() >= 0 && member->StartLine() >= First && member->EndLine() <= Last) return true;
+  }
+  return false;
+}
+
+void TKyxCodeSorter::HandleRegion(TSourceRegion* Region) {
+  if (!HoldsOrderedMember(Region->LineNr(), Region->EndLine())) {
+    CopyRegion(Region);
+    return;
+  }
+  AddLine(QString());
+  CopyLines(Region->LineNr(), Region->LineNr());
+  HandleBlock(Region, Region->LineNr() + 1, Region->EndLine() - 1);
+  CopyLines(Region->EndLine(), Region->EndLine());
+}
+
+void TKyxCodeSorter::CopyRegion(TSourceRegion* Region) {
+  AddLine(QString());
+  CopyRegionLines(Region);
+}
+
+void TKyxCodeSorter::CopyRegionLines(TSourceRegion* Region) {
+  CopyLines(Region->LineNr(), Region->EndLine());
+  // A region block keeps its keywords: the text after it goes on from the state it leaves.
+  for (int line = std::max(Region->LineNr(), FBodyFirst); line <= Region->EndLine(); ++line)
+    if (line - FBodyFirst < int(FSharedKeyword.size())) FSharedKeyword[line - FBodyFirst] = false;
+}
+
+void TKyxCodeSorter::CheckBodyCovered() const {
+  for (int index = 0; index < int(FWritten.size()); ++index) {
+    const int line = FBodyFirst + index;
+    const bool blank = CodeLine(line).trimmed().isEmpty();
+    const bool covered = FWritten[index] == 1 ? !FDropped[index] : FWritten[index] == 0 && FKeyword[index];
+    if (FWritten[index] > 1 || (!blank && !covered) || FSharedKeyword[index])
+      throw EKvToolsException(
+          Format(u"Sorting aborted: the class body holds text that belongs to no member (line %d).", {line + 1}));
+  }
+}
+
+// --- the Pascal sorter ----------------------------------------------------------------------------
+
+std::unique_ptr<TKyxCodeSorter> TKyxPascalSorter::CreateSorter(TCodeItem* Container, TList& MembersOrder,
+                                                               TModuleEditor* Editor) {
+  AssignContainerBlock(Container);
+  return std::unique_ptr<TKyxCodeSorter>(new TKyxPascalSorter(Container, MembersOrder, Editor));
+}
+
+TCodeItem* TKyxPascalSorter::MemberAtLine(int LineNr) const {
+  TCodeItem* item = Container()->ItemAtLine(LineNr);
+  while (item && item != Container() && item->Parent() != Container()) item = item->Parent();
+  return item == Container() ? nullptr : item;
+}
+
+void TKyxPascalSorter::CopyRegion(TSourceRegion* Region) {
+  AddLine(QString());
+  // The members at the start of the region keep their visibility and section in the new
+  // place: the keywords they need come before the region unless it opens with its own.
+  bool ownSection = false;
+  for (int line = Region->LineNr() + 1; line < Region->EndLine(); ++line) {
+    TCodeItem* item = MemberAtLine(line);
+    if (!item || item->Kind() == ckVariantSection) continue;
+    if (item->Kind() == ckCodeSection) {
+      ownSection = true;
+      continue;
+    }
+    if (MemberKinds.Contains(item->Kind())) {
+      StartSection(item);
+      if (!ownSection) EnterFieldSection(item);
+    }
+    break;
+  }
+  CopyRegionLines(Region);
+  for (int line = Region->EndLine() - 1; line > Region->LineNr(); --line) {
+    TCodeItem* item = MemberAtLine(line);
+    if (!item) continue;
+    if (item->Kind() == ckCodeSection) {
+      FCurSectionKind = static_cast<TCodeSectionItem*>(item)->SectionKind();
+      continue;
+    }
+    if (item->Kind() == ckVariantSection) continue;
+    if (item->Kind() == ckVisibility) {
+      FCurVisibility = item->Visibility();
+      FCurSectionKind = cskVar;
+      FCurMemberKind = ckField;
+    } else if (MemberKinds.Contains(item->Kind())) {
+      FCurVisibility = item->Visibility();
+      FCurMemberKind = item->Kind();
+      if (const auto* field = dynamic_cast<const TFieldItem*>(item))
+        FCurSectionKind = FieldKindToSectionKind(field->FieldKind());
+    }
+    break;
+  }
+}
+
+QString TKyxPascalSorter::BaseIndent() const { return QString(std::max(0, Container()->Indention()), u' '); }
+
+void TKyxPascalSorter::StartSection(TCodeItem* Member) {
+  if (Member->Visibility() == FCurVisibility && (Member->Kind() != ckField || FCurMemberKind == ckField)) return;
+  FCurVisibility = Member->Visibility();
+  if (FCurVisibility != scDefault) {
+    AddLine(BaseIndent() + Container()->Language()->VisibilityStr(FCurVisibility));
+  } else {
+    const QString text = Format(u"Unable to change to default visibility (%s.%s). Check resorted source!",
+                                {Member->ParentName(), Member->Name()});
+    if (EditingHooks().AddMessage) EditingHooks().AddMessage(Module()->FileName(), text, 1, Member->StartLine() + 1);
+    if (EditingHooks().ShowMessages) EditingHooks().ShowMessages();
+  }
+  FCurSectionKind = cskVar;
+}
+
+void TKyxPascalSorter::EnterFieldSection(TCodeItem* Member) {
+  const auto* field = dynamic_cast<const TFieldItem*>(Member);
+  if (!field) return;
+  const TCodeSectionKind section = FieldKindToSectionKind(field->FieldKind());
+  if (section == FCurSectionKind) return;
+  AddLine(BaseIndent() + CodeSectionKindStr(section));
+  FCurSectionKind = section;
+}
+
+void TKyxPascalSorter::HandleBlockMembers(int First, int Last, const std::vector<TSourceRegion*>& SubRegions) {
+  for (int i = 0; i < OrderedCount(); ++i) {
+    TCodeItem* member = OrderedMember(i);
+    if (member->LineNr() < 0 || member->StartLine() < First || member->EndLine() > Last) continue;
+    const bool inRegion = std::any_of(SubRegions.begin(), SubRegions.end(), [member](const TSourceRegion* R) {
+      return member->StartLine() >= R->LineNr() && member->EndLine() <= R->EndLine();
+    });
+    if (inRegion) continue;
+    StartSection(member);
+    FCurMemberKind = member->Kind();
+    EnterFieldSection(member);
+    CopyMember(member);
+  }
+}
+
+void TKyxPascalSorter::CopyMember(TCodeItem* Member) { CopyLines(Member->StartLine(), Member->EndLine()); }
+
+// --- the reformatting Pascal sorter ---------------------------------------------------------------
+
+std::unique_ptr<TKyxCodeSorter> TKyxReformattingPascalSorter::CreateSorter(TCodeItem* Container, TList& MembersOrder,
+                                                                           TModuleEditor* Editor) {
+  AssignContainerBlock(Container);
+  return std::unique_ptr<TKyxCodeSorter>(new TKyxReformattingPascalSorter(Container, MembersOrder, Editor));
+}
+
+void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
+  if (Member->HasProlog()) CopyLines(Member->PrologLine(), Member->LineNr() - 1);
+  // The declaration as generated stands for its lines; the model keeps its own indentation
+  // (a refused sort changes nothing).
+  const int indention = Member->Indention();
+  Member->SetIndention(std::max(0, Container()->Indention()) + Editor()->Options()->BlockIndention());
+  TStringList declaration;
+  try {
+    Editor()->WrappedDeclaration(Member, declaration);
+  } catch (...) {
+    Member->SetIndention(indention);
+    throw;
+  }
+  Member->SetIndention(indention);
+  for (int i = 0; i < declaration.Count(); ++i) AddLine(declaration.Get(i));
+  ReplaceLines(Member->LineNr(), Member->EndLine());
+  // A comment beside or inside the declaration has no place in the generated one.
+  for (int line = Member->LineNr(); line <= Member->EndLine(); ++line)
+    if (HoldsComment(CodeLine(line))) DropLine(line);
+}
+
+// --- start-up -------------------------------------------------------------------------------------
+
+void InitializeKyxSorters() {
+  EditingHooks().PascalSorter = [](TCodeItem* Container, TList& Members, QString& Text, TModuleEditor* Editor) {
+    Text = TKyxCodeSorter::SortContainer(&TKyxPascalSorter::CreateSorter, Container, Members, Editor);
+  };
+  EditingHooks().ReformattingPascalSorter = [](TCodeItem* Container, TList& Members, QString& Text,
+                                               TModuleEditor* Editor) {
+    Text = TKyxCodeSorter::SortContainer(&TKyxReformattingPascalSorter::CreateSorter, Container, Members, Editor);
+  };
+}
+
+void FinalizeKyxSorters() {
+  EditingHooks().PascalSorter = nullptr;
+  EditingHooks().ReformattingPascalSorter = nullptr;
+}
+
+}  // namespace kyx

@@ -1,0 +1,363 @@
+// The class member sorters through the module editor's sorting and rearranging: region
+// blocks, visibility and section keywords, the reformatting sorter, the default-visibility
+// warning, and the refusals that leave the unit byte for byte as it was.
+#include "Wizards/KyxSorters.h"
+
+#include "Editing/DisplCache.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/JarnexTestSupport.h"
+#include "Engine/CodeItemSort.h"
+#include "Engine/SortingOpts.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace {
+
+const QString Folder = QStringLiteral("../wizards/sorting/");
+
+bool ByName(TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
+  Intf.Sort(CodeItemNameSort);
+  Options = TRearrangeOptions{reInterface};
+  return true;
+}
+
+bool Reversed(TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
+  for (int i = 0, j = Intf.Count() - 1; i < j; ++i, --j) Intf.Exchange(i, j);
+  Options = TRearrangeOptions{reInterface};
+  return true;
+}
+
+struct TMessageLine {
+  QString FileName;
+  QString Text;
+  int Column;
+  int Line;
+};
+
+class KyxSortersTest : public JarnexMemberEditorTest {
+protected:
+  void SetUp() override {
+    JarnexMemberEditorTest::SetUp();
+    InstallHooks();
+  }
+  // The sorters and a message view that records; the golden runner resets the hooks before
+  // each case, so its commands install them again.
+  void InstallHooks() {
+    InitializeKyxSorters();
+    EditingHooks().AddMessage = [this](const QString& FileName, const QString& Text, int Column, int Line) {
+      Messages.push_back({FileName, Text, Column, Line});
+    };
+    EditingHooks().ShowMessages = [this] { ++Shown; };
+  }
+  void TearDown() override {
+    FinalizeKyxSorters();
+    JarnexMemberEditorTest::TearDown();
+  }
+
+  static TPascalSortingOptions& Sorting() { return *SortingOptions(lanPascal); }
+
+  // The rearranging of a class with compiler directives asks first: yes.
+  void ConfirmDirectives(const QString& ClassName) {
+    if (auto* item = dynamic_cast<TClassItem*>(FindItem(ClassName)); item && item->ContainsDirectives())
+      Answerer().Answer(QStringLiteral("Class ") + ClassName + QStringLiteral(" contains compiler directives."), mrOk);
+  }
+
+  // The class Name sorted by the module editor's default sort (the interface by name, the
+  // implementations left in place), with the region options given.
+  TGoldenCase DefaultSort(const QString& CaseName, const QString& ClassName, TRegionSortPosition Position,
+                          bool SortInRegions) {
+    TGoldenCase golden;
+    golden.Name = CaseName;
+    golden.Options = [Position, SortInRegions](TModuleEditorOptions&) {
+      Sorting().SetClassIntfSortMode(moName);
+      Sorting().SetClassImplSortMode(moCode);
+      Sorting().SetRegionPosition(Position);
+      Sorting().SetSortInRegions(SortInRegions);
+    };
+    golden.Command = [this, ClassName](TTextModuleLink& L) {
+      InstallHooks();
+      ConfirmDirectives(ClassName);
+      PutCursor(L, QStringLiteral("  ") + ClassName + QStringLiteral(" = "));
+      Jarnex(L).DefaultSortSelectedClass();
+    };
+    return golden;
+  }
+
+  // The class Name rearranged by the sort procedure.
+  TGoldenCase Rearranging(const QString& CaseName, const QString& ClassName, TRearrangeSortProc Sort) {
+    TGoldenCase golden;
+    golden.Name = CaseName;
+    golden.Options = [](TModuleEditorOptions&) { Sorting().SetRegionPosition(rspRegionsTop); };
+    golden.Command = [this, ClassName, Sort](TTextModuleLink& L) {
+      InstallHooks();
+      ConfirmDirectives(ClassName);
+      Jarnex(L).Rearrange(FindItem(ClassName), Sort);
+    };
+    return golden;
+  }
+
+  std::vector<TMessageLine> Messages;
+  int Shown = 0;
+};
+
+// --- regions --------------------------------------------------------------------------------------
+
+TEST_F(KyxSortersTest, RegionsStayWholeAtTheTopOrBottomAndAreSortedInsideOnlyWhenAsked) {
+  struct TCase {
+    const char* Name;
+    TRegionSortPosition Position;
+    bool SortInRegions;
+  };
+  for (const TCase& c : {TCase{"top-copied", rspRegionsTop, false}, TCase{"top-sorted", rspRegionsTop, true},
+                         TCase{"bottom-copied", rspRegionsBottom, false},
+                         TCase{"bottom-sorted", rspRegionsBottom, true}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(RunGolden(Folder + QStringLiteral("regions.pas"),
+                          DefaultSort(QString::fromLatin1(c.Name), QStringLiteral("TRegioned"), c.Position,
+                                      c.SortInRegions)));
+  }
+}
+
+// --- sections -------------------------------------------------------------------------------------
+
+TEST_F(KyxSortersTest, VisibilityAndSectionKeywordsAreWrittenWhereTheNewOrderNeedsThem) {
+  struct TCase {
+    const char* Name;
+    const char* ClassName;
+    TRearrangeSortProc Sort;
+  };
+  // fieldaftermethod: a field after a method of the same visibility repeats the keyword;
+  // classvar and const: the section keywords between fields of different kinds; afterregion:
+  // the private field that a copied region ends with leaves the private section open.
+  for (const TCase& c : {TCase{"fieldaftermethod", "TSections", Reversed}, TCase{"classvar", "TKinds", Reversed},
+                         TCase{"const", "TConstants", Reversed}, TCase{"afterregion", "TAfterRegion", ByName}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"),
+                          Rearranging(QString::fromLatin1(c.Name), QString::fromLatin1(c.ClassName), c.Sort)));
+  }
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(KyxSortersTest, MembersOutsideTheBodyAreNotWritten) {
+  // A member of another class in the order changes nothing: the result is that of the plain
+  // reversed order.
+  TGoldenCase golden = Rearranging(QStringLiteral("fieldaftermethod"), QStringLiteral("TSections"),
+                                   [this](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+                                     TCodeItem* foreign = Member(*CurrentLink(), QStringLiteral("TKinds"),
+                                                                 QStringLiteral("FOwn"));
+                                     EXPECT_NE(foreign, nullptr);
+                                     Intf.Insert(0, foreign);
+                                     return Reversed(Parent, Intf, Impl, Options);
+                                   });
+  EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
+}
+
+TEST_F(KyxSortersTest, AMemberThatNeedsTheDefaultVisibilityStaysInTheSectionAndIsReported) {
+  TGoldenCase golden = Rearranging(QStringLiteral("default"), QStringLiteral("TDefaulted"), Reversed);
+  golden.Verify = [this](TTextModuleLink&) {
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].FileName, QStringLiteral("sections.pas"));
+    EXPECT_EQ(Messages[0].Text,
+              QStringLiteral("Unable to change to default visibility (TDefaulted.FFirst). Check resorted source!"));
+    EXPECT_EQ(Messages[0].Column, 1);
+    EXPECT_EQ(Messages[0].Line, 37) << "the member's start line plus one";
+    EXPECT_EQ(Shown, 1);
+  };
+  EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
+}
+
+// --- the reformatting sorter ----------------------------------------------------------------------
+
+TEST_F(KyxSortersTest, TheReformattingSorterRegeneratesEachDeclarationAndKeepsItsProlog) {
+  TGoldenCase golden = Rearranging(QStringLiteral("reformatted"), QStringLiteral("TShapes"),
+                                   [](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+                                     ByName(Parent, Intf, Impl, Options);
+                                     Options.Include(reReformatIntf);
+                                     return true;
+                                   });
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetBlockIndention(4); };
+  EXPECT_TRUE(RunGolden(Folder + QStringLiteral("reformat.pas"), golden));
+}
+
+// --- refusals -------------------------------------------------------------------------------------
+
+TEST_F(KyxSortersTest, ARefusedSortLeavesTheUnitAsItWasAndRepeatsItsMessage) {
+  struct TCase {
+    const char* ClassName;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"TFreeComment", "Sorting aborted: the class body holds text that belongs to no member (line 10)."},
+      {"TConditional", "Sorting aborted: the class body holds text that belongs to no member (line 25)."},
+      {"TIrregular", "Sorting aborted: Irregular regions detected."},
+      {"TConditionalSection", "Sorting aborted: the class body holds text that belongs to no member (line 42)."},
+  };
+  for (const bool reformatting : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.ClassName) + (reformatting ? " reformatting" : " plain"));
+      TTextModuleLink& link = Link(Folder + QStringLiteral("refusals.pas"));
+      Sorting().SetClassIntfSortMode(moName);
+      Sorting().SetClassImplSortMode(moName);
+      const QString before = link.Buffer()->Text();
+      // Twice: a refused sort leaves the model able to refuse the same way again.
+      for (int round = 0; round < 2; ++round) {
+        ConfirmDirectives(QString::fromLatin1(c.ClassName));
+        try {
+          Jarnex(link).Rearrange(FindItem(QString::fromLatin1(c.ClassName)),
+                                 [reformatting](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& O) {
+                                   const bool sorted = KyxDefaultSortProc(Parent, Intf, Impl, O);
+                                   if (reformatting) O.Include(reReformatIntf);
+                                   return sorted;
+                                 });
+          ADD_FAILURE() << "no exception in round " << round;
+        } catch (const EKvToolsException& E) {
+          EXPECT_EQ(E.Message(), QString::fromLatin1(c.Message)) << "round " << round;
+        }
+        EXPECT_EQ(link.Buffer()->Text(), before) << "round " << round;
+      }
+    }
+}
+
+TEST_F(KyxSortersTest, ACommentBlockSeparatedByAnEmptyLineIsTheNextMembersPrologAndMovesWithIt) {
+  TTextModuleLink& link = Link(Folder + QStringLiteral("refusals.pas"));
+  Jarnex(link).Rearrange(FindItem(QStringLiteral("TSeparatedComment")), ByName);
+  EXPECT_EQ(link.Buffer()->ToStringList().mid(12, 8),
+            (QStringList{"  TSeparatedComment = class", "  public", "    { The block below was reviewed. }", "",
+                         "    procedure A;", "    procedure B;", "  end;", ""}));
+}
+
+TEST_F(KyxSortersTest, TheReformattingSorterRefusesADeclarationWithACommentItWouldDrop) {
+  const auto reformatByName = [](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+    ByName(Parent, Intf, Impl, Options);
+    Options.Include(reReformatIntf);
+    return true;
+  };
+  struct TCase {
+    const char* Name;
+    QString Declaration;
+    bool Refused;
+  };
+  const TCase cases[] = {
+      {"a line comment after it", "    procedure A; // the first", true},
+      {"a brace comment inside it", "    procedure A(X: Integer { the count });", true},
+      {"a parenthesis comment", "    procedure A; (* old *)", true},
+      {"slashes in a string", "    procedure A(const S: string = '//');", false},
+      {"a brace in a string", "    procedure A(const S: string = '{');", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTextModuleLink& link = LinkText({"unit U;", "", "interface", "", "type", "  TNoted = class", "  public",
+                                      "    procedure B;", c.Declaration, "  end;", "", "implementation", "", "end."});
+    const QString before = link.Buffer()->Text();
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TNoted")), reformatByName);
+      EXPECT_FALSE(c.Refused) << "no exception";
+      EXPECT_EQ(link.Buffer()->Strings(7).trimmed().left(11), QStringLiteral("procedure A"));
+    } catch (const EKvToolsException& E) {
+      EXPECT_TRUE(c.Refused) << E.Message().toStdString();
+      EXPECT_EQ(E.Message(),
+                QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line 9)."));
+      EXPECT_EQ(link.Buffer()->Text(), before);
+    }
+  }
+}
+
+TEST_F(KyxSortersTest, SortingTheSameContainerAgainGivesTheSameBody) {
+  TTextModuleLink& link = Link(Folder + QStringLiteral("sections.pas"));
+  TCodeItem* container = FindItem(QStringLiteral("TKinds"));
+  ASSERT_NE(container, nullptr);
+  TList order;
+  for (int i = container->ChildCount(); i-- > 0;)
+    if (container->Children(i)->Kind() == ckField) order.Add(container->Children(i));
+  TModuleEditBatch batch(*link.Editor());
+  const QString first = TKyxCodeSorter::SortContainer(&TKyxPascalSorter::CreateSorter, container, order, link.Editor());
+  EXPECT_EQ(first, QStringLiteral("  public\r\n  class var\r\n    FShared: Integer;\r\n  var\r\n    FOwn: Integer;"));
+  ASSERT_TRUE(container->HasBlockInfo());
+  EXPECT_EQ(container->BlockInfo().StartLine, container->HeaderEndLine());
+  EXPECT_EQ(container->BlockInfo().EndLine, container->EndLine());
+  // The block information from the first run is the same: accepted.
+  EXPECT_EQ(TKyxCodeSorter::SortContainer(&TKyxPascalSorter::CreateSorter, container, order, link.Editor()), first);
+  EXPECT_EQ(link.Buffer()->ToStringList(), ReadFixture(Folder + QStringLiteral("sections.pas")).Lines)
+      << "the sorter only computes the body";
+}
+
+TEST_F(KyxSortersTest, AClassWithMembersInAnIncludeFileIsRefused) {
+  // Under its full name, so that the include file beside it is read.
+  TTextModuleLink& link = LinkText(ReadFixture(Folder + QStringLiteral("included.pas")).Lines,
+                                   TestDataDir() + QStringLiteral("/wizards/sorting/included.pas"));
+  const QString before = link.Buffer()->Text();
+  ConfirmDirectives(QStringLiteral("TIncluded"));
+  try {
+    Jarnex(link).Rearrange(FindItem(QStringLiteral("TIncluded")), ByName);
+    ADD_FAILURE() << "no exception";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot change TIncluded: its text is in the include file included.inc"));
+  }
+  EXPECT_EQ(link.Buffer()->Text(), before);
+}
+
+TEST_F(KyxSortersTest, AMemberLineSharedWithAKeywordOrAnotherMemberIsRefused) {
+  struct TCase {
+    const char* Name;
+    QStringList Body;
+    int Line;
+  };
+  const TCase cases[] = {
+      {"two fields on a line", {"  public", "    FB: Integer; FA: Integer;"}, 8},
+      {"a keyword before a member", {"  public", "    FB: Integer;", "  private FA: Integer;"}, 9},
+      {"a comment after a keyword", {"  public // the interface", "    FB: Integer;", "    FA: Integer;"}, 7},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList lines{"unit U;", "", "interface", "", "type", "  TShared = class"};
+    lines << c.Body << QStringList{"  end;", "", "implementation", "", "end."};
+    TTextModuleLink& link = LinkText(lines);
+    const QString before = link.Buffer()->Text();
+    ConfirmDirectives(QStringLiteral("TShared"));
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TShared")), ByName);
+      ADD_FAILURE() << "no exception";
+    } catch (const EKvToolsException& E) {
+      EXPECT_EQ(E.Message(),
+                QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line %1).")
+                    .arg(c.Line));
+    }
+    EXPECT_EQ(link.Buffer()->Text(), before);
+  }
+}
+
+TEST_F(KyxSortersTest, ADirectiveInsideADeclarationMovesWithItAndStopsTheReformattingSorter) {
+  const QStringList lines{"unit U;", "", "interface", "", "type", "  TGuarded = class", "  public",
+                          "    procedure B;", "    procedure A{$IFDEF TRACE}(Id: Integer){$ENDIF};", "  end;", "",
+                          "implementation", "", "end."};
+  TTextModuleLink& link = LinkText(lines);
+  ConfirmDirectives(QStringLiteral("TGuarded"));
+  Jarnex(link).Rearrange(FindItem(QStringLiteral("TGuarded")), ByName);
+  EXPECT_EQ(link.Buffer()->ToStringList().mid(5, 5),
+            (QStringList{"  TGuarded = class", "  public", "    procedure A{$IFDEF TRACE}(Id: Integer){$ENDIF};",
+                         "    procedure B;", "  end;"}));
+
+  // Regenerating the declaration would drop the directives.
+  TTextModuleLink& again = LinkText(lines);
+  const QString before = again.Buffer()->Text();
+  ConfirmDirectives(QStringLiteral("TGuarded"));
+  try {
+    Jarnex(again).Rearrange(FindItem(QStringLiteral("TGuarded")),
+                            [](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+                              ByName(Parent, Intf, Impl, Options);
+                              Options.Include(reReformatIntf);
+                              return true;
+                            });
+    ADD_FAILURE() << "no exception";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(),
+              QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line 9)."));
+  }
+  EXPECT_EQ(again.Buffer()->Text(), before);
+}
+
+}  // namespace
+}  // namespace kyx::test
