@@ -10,7 +10,7 @@
 namespace kyx {
 
 void InitializeFormsDialogs() {
-  InitializeDialogMessagingHandler(MessageDlg, CondMessageDlg, PopupChoiceMenu, ExecMenuChoice);
+  InitializeDialogMessagingHandler(MessageDlg, CondMessageDlg, PopupChoiceMenu, ExecMenuChoice, ExecInputQuery);
 }
 
 void FinalizeFormsDialogs() { FinalizeDialogMessagingHandler(); }

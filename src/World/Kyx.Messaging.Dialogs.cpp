@@ -3,6 +3,7 @@
 #include "Platform/Rtl/RtlExceptions.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPoint>
 
@@ -16,11 +17,13 @@ std::unique_ptr<TDialogMessagingHandler> GDialogHandler;
 }
 
 TDialogMessagingHandler::TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
-                                                 TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice)
+                                                 TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice,
+                                                 TInputQueryFunc AInputQuery)
     : FMessageDlg(std::move(AMessageDlg)),
       FCondMessageDlg(std::move(ACondMessageDlg)),
       FChoiceMenu(std::move(AChoiceMenu)),
-      FMenuChoice(std::move(AMenuChoice)) {
+      FMenuChoice(std::move(AMenuChoice)),
+      FInputQuery(std::move(AInputQuery)) {
   TErrorDialogMessage::Subscribe(this, &TDialogMessagingHandler::ErrorMessage);
   TInfoDialogMessage::Subscribe(this, &TDialogMessagingHandler::InfoMessage);
   TConfirmDialogMessage::Subscribe(this, &TDialogMessagingHandler::ConfirmMessage);
@@ -28,9 +31,11 @@ TDialogMessagingHandler::TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TC
   TQuestionDialogMessage::Subscribe(this, &TDialogMessagingHandler::QuestionMessage);
   TOptionChoiceDialogMessage::Subscribe(this, &TDialogMessagingHandler::OptionChoiceMessage);
   TMenuChoiceMessage::Subscribe(this, &TDialogMessagingHandler::MenuChoiceMessage);
+  TInputQueryMessage::Subscribe(this, &TDialogMessagingHandler::InputQueryMessage);
 }
 
 TDialogMessagingHandler::~TDialogMessagingHandler() {
+  TInputQueryMessage::Unsubscribe(this, &TDialogMessagingHandler::InputQueryMessage, false);
   TMenuChoiceMessage::Unsubscribe(this, &TDialogMessagingHandler::MenuChoiceMessage, false);
   TOptionChoiceDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::OptionChoiceMessage, false);
   TQuestionDialogMessage::Unsubscribe(this, &TDialogMessagingHandler::QuestionMessage, false);
@@ -111,6 +116,25 @@ void TDialogMessagingHandler::MenuChoiceMessage(TObject*, TMessageBase& M) {
   request.SetAnswer(FMenuChoice(request.Items(), request.Position()));
 }
 
+void TDialogMessagingHandler::InputQueryMessage(TObject*, TMessageBase& M) {
+  if (!FInputQuery) return;
+  auto& request = static_cast<TInputQueryMessage&>(M);
+  QString text = request.Answer().Text;
+  const bool accepted = FInputQuery(request.Caption(), request.Prompt(), text);
+  request.SetAnswer({accepted, accepted ? text : request.Answer().Text});
+}
+
+bool ExecInputQuery(const QString& Caption, const QString& Prompt, QString& Text) {
+  QInputDialog dialog;
+  dialog.setObjectName(QStringLiteral("InputQuery"));
+  dialog.setWindowTitle(Caption);
+  dialog.setLabelText(Prompt);
+  dialog.setTextValue(Text);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  Text = dialog.textValue();
+  return true;
+}
+
 namespace {
 
 void AddMenuItems(QMenu& Menu, const TMenuChoiceItems& Items, TMenuChoicePath& Path,
@@ -154,10 +178,12 @@ std::optional<TMenuChoicePath> ExecMenuChoice(const TMenuChoiceItems& Items, TPo
 }
 
 void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg,
-                                      TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice) {
+                                      TChoiceMenuFunc AChoiceMenu, TMenuChoiceFunc AMenuChoice,
+                                      TInputQueryFunc AInputQuery) {
   GDialogHandler.reset();
   GDialogHandler = std::make_unique<TDialogMessagingHandler>(std::move(AMessageDlg), std::move(ACondMessageDlg),
-                                                             std::move(AChoiceMenu), std::move(AMenuChoice));
+                                                             std::move(AChoiceMenu), std::move(AMenuChoice),
+                                                             std::move(AInputQuery));
 }
 
 void FinalizeDialogMessagingHandler() { GDialogHandler.reset(); }

@@ -25,6 +25,13 @@ using TChoiceMenuFunc = std::function<bool(const TDialogChoices& Choices, int& O
 // menu was dismissed.
 using TMenuChoiceFunc = std::function<std::optional<TMenuChoicePath>(const TMenuChoiceItems& Items, TPoint Position)>;
 
+// Shows the input box with Caption and Prompt over Text; answers whether it was accepted and
+// leaves the edited text in Text then.
+using TInputQueryFunc = std::function<bool(const QString& Caption, const QString& Prompt, QString& Text)>;
+
+// The input box as a QInputDialog run modally. Needs a QApplication.
+bool ExecInputQuery(const QString& Caption, const QString& Prompt, QString& Text);
+
 // The menu of a menu choice as a QMenu (object name "MenuChoice"; submenus for items with
 // children, separators for items without a caption, hints as tool tips), run with exec() at
 // the position: the choice is made when the call returns. Needs a QApplication.
@@ -35,9 +42,10 @@ public:
   // Subscribes the answer methods: error, information, confirm, confirm-cancel, question and
   // option choice, menu choice. A question with a check-box caption goes to ACondMessageDlg, one
   // without to AMessageDlg with the question's default button; an option choice goes to
-  // AChoiceMenu, a menu choice to AMenuChoice.
+  // AChoiceMenu, a menu choice to AMenuChoice, an input query to AInputQuery.
   explicit TDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
-                                   TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {});
+                                   TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {},
+                                   TInputQueryFunc AInputQuery = {});
   TDialogMessagingHandler(const TDialogMessagingHandler&) = delete;
   TDialogMessagingHandler& operator=(const TDialogMessagingHandler&) = delete;
   // Unsubscribes them in the reverse order.
@@ -51,17 +59,20 @@ private:
   void QuestionMessage(TObject* Sender, TMessageBase& M);
   void OptionChoiceMessage(TObject* Sender, TMessageBase& M);
   void MenuChoiceMessage(TObject* Sender, TMessageBase& M);
+  void InputQueryMessage(TObject* Sender, TMessageBase& M);
 
   TMessageDlgFunc FMessageDlg;
   TCondMessageDlgFunc FCondMessageDlg;
   TChoiceMenuFunc FChoiceMenu;
   TMenuChoiceFunc FMenuChoice;
+  TInputQueryFunc FInputQuery;
 };
 
 // Start-up and shutdown of the unit: the user interface creates the one handler with its
 // dialog functions, and frees it at shutdown. Creating it again replaces the old one.
 void InitializeDialogMessagingHandler(TMessageDlgFunc AMessageDlg, TCondMessageDlgFunc ACondMessageDlg = {},
-                                      TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {});
+                                      TChoiceMenuFunc AChoiceMenu = {}, TMenuChoiceFunc AMenuChoice = {},
+                                      TInputQueryFunc AInputQuery = {});
 void FinalizeDialogMessagingHandler();
 // The handler while it exists, else nullptr.
 TDialogMessagingHandler* DialogMessagingHandler();

@@ -65,6 +65,15 @@ std::optional<TMenuChoicePath> TMenuChoiceMessage::Execute(TObject* Sender, cons
   return message.Answer();
 }
 
+bool TInputQueryMessage::Execute(TObject* Sender, const QString& ACaption, const QString& APrompt, QString& Text) {
+  TInputQueryMessage message(ACaption, APrompt);
+  message.SetAnswer({false, Text});
+  Manager().SendMessage(Sender, message);
+  if (!message.Answer().Accepted) return false;
+  Text = message.Answer().Text;
+  return true;
+}
+
 const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path) {
   return ItemAtPath(Items, Path);
 }

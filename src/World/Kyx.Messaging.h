@@ -237,6 +237,29 @@ private:
   TPoint FPosition;
 };
 
+// The answer to an input query: whether it was accepted, and the edited text.
+struct TInputQueryAnswer {
+  bool Accepted = false;
+  QString Text;
+};
+
+// A one-line text to edit in a box with a caption and a prompt. Without a listener it counts
+// as cancelled and the text stays.
+class TInputQueryMessage
+    : public TKyxMessageClass<TInputQueryMessage, TRequestDialogMessage<TInputQueryAnswer>> {
+public:
+  TInputQueryMessage(const QString& ACaption, const QString& APrompt)
+      : TKyxMessageClass(APrompt), FCaption(ACaption), FPrompt(APrompt) {}
+  const QString& Caption() const { return FCaption; }
+  const QString& Prompt() const { return FPrompt; }
+  // True when accepted; Text then holds the edited text (else it stays as it was).
+  static bool Execute(TObject* Sender, const QString& ACaption, const QString& APrompt, QString& Text);
+
+private:
+  QString FCaption;
+  QString FPrompt;
+};
+
 // The item a path leads to; nullptr when the path leads nowhere.
 const TMenuChoiceItem* MenuChoiceItemAt(const TMenuChoiceItems& Items, const TMenuChoicePath& Path);
 

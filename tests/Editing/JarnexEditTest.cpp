@@ -302,7 +302,7 @@ TEST_F(JarnexEditTest, ASetterThePropertyNoLongerUsesIsDeletedAsTheAccessMethodM
     golden.Options = [mode](TModuleEditorOptions& Options) { Options.SetAccessMethodDelMode(mode); };
     golden.Script = [script = golden.Script, answer = tc.Answer, checked = tc.Checked, question](TScriptedAnswerer& A) {
       script(A);
-      if (answer) A.Answer(TScriptedAnswer{question, mtConfirmation, *answer, checked, std::nullopt});
+      if (answer) A.Answer(TScriptedAnswer{question, mtConfirmation, *answer, checked, std::nullopt, {}, std::nullopt});
     };
     const TAccessMethodDelMode stored = tc.Stored;
     golden.Verify = [stored](TTextModuleLink& L) { EXPECT_EQ(L.Editor()->Options()->AccessMethodDelMode(), stored); };

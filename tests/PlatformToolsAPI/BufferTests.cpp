@@ -3,6 +3,8 @@
 
 #include "Platform/ToolsAPI/Host/HostPositions.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -138,6 +140,56 @@ TEST_F(BufferTest, ReaderCountHookIsSeenOnce) {
   char Out[8];
   EXPECT_EQ(Reader->GetText(0, Out, 8), 2);
   EXPECT_EQ(Reader->GetText(0, Out, 8), 6);
+}
+
+// The IDE's undo grouping, switched on: the writers of one command (until control returns to the
+// event loop) are one undo step, taken back and redone whole; the next command's writer, typing
+// and an undo each start a step of their own.
+TEST_F(BufferTest, WritersOfOneCommandAreOneUndoStepUntilTheEventLoopRuns) {
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("U.pas"), "one\r\ntwo\r\nthree\r\n");
+  const auto Write = [&](std::int32_t At, const char* Text) {
+    const auto Writer = Buffer->CreateUndoableWriter();
+    Writer->CopyTo(At);
+    Writer->Insert(Text);
+  };
+  // Off (the default): each writer is a step of its own.
+  Write(0, "[0]");
+  Write(3, "[1]");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[0]one\r\ntwo\r\nthree\r\n");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\ntwo\r\nthree\r\n");
+  Host.SetUndoGrouping(true);
+  const std::int32_t Steps = Host.Counter(QStringLiteral("undo steps"));
+  // One command: a heading changed in two places, the second before the first.
+  Write(10, "[b]");
+  Write(0, "[a]");
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[a]one\r\ntwo\r\n[b]three\r\n");
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  QCoreApplication::processEvents();
+  // The next command.
+  Write(0, "[c]");
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 2);
+  // Typed text never joins a command's step, nor a writer the typing.
+  Host.TypeText(Buffer, "x");
+  Write(0, "[d]");
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 4);
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[d]x[c][a]one\r\ntwo\r\n[b]three\r\n");
+  ASSERT_TRUE(Buffer->Undo());
+  ASSERT_TRUE(Buffer->Undo());
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[a]one\r\ntwo\r\n[b]three\r\n");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_FALSE(Buffer->Undo());
+  ASSERT_TRUE(Buffer->Redo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "[a]one\r\ntwo\r\n[b]three\r\n");
+  // A writer after an undo, in the same turn of the event loop, is a step of its own.
+  ASSERT_TRUE(Buffer->Undo());
+  Write(0, "[e]");
+  Write(3, "[f]");
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(BufferTest, TypedTextIsOneUndoStepAndMovesTheCursor) {

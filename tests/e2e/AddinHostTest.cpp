@@ -700,6 +700,102 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   Menu->hide();
 }
 
+// Unit4.pas: a routine declared in the interface and a method of a class, each with a parameter
+// and a body.
+const QByteArray E2EParamUnit =
+    "unit Unit4;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes;\r\n\r\ntype\r\n  TLister = class\r\n  public\r\n"
+    "    procedure Show(Items: TStrings);\r\n  end;\r\n\r\nfunction Count(Items: TStrings): Integer;\r\n\r\n"
+    "implementation\r\n\r\nfunction Count(Items: TStrings): Integer;\r\nvar\r\n  Title: string;\r\nbegin\r\n"
+    "  Title := 'Items';\r\n  Result := Items.Count;\r\nend;\r\n\r\nprocedure TLister.Show(Items: TStrings);\r\n"
+    "var\r\n  Index: Integer;\r\nbegin\r\n  Index := Items.Count;\r\nend;\r\n\r\nend.\r\n";
+
+// Shift+Alt+P in the editor, the cursor on an identifier in a routine's body, opens the add-in's
+// "Parameter Wizard"; its OK writes the new parameter into both headings as one undo step.
+TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUndoableEdit) {
+  struct TCase {
+    TOTAEditPos Cursor;
+    QByteArray OldHeading;
+    QByteArray NewHeading;
+  };
+  const TCase Cases[] = {
+      // On "Title" in the body of a routine declared in the interface.
+      {{4, 22}, "function Count(Items: TStrings): Integer;", "function Count(Items: TStrings; Title: string): Integer;"},
+      // On "Index" in the body of a method.
+      {{4, 30}, "procedure Show(Items: TStrings);", "procedure Show(Items: TStrings; Index: Integer);"},
+  };
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* AddParam = Host.Ui().FindAction(QStringLiteral("KyxAddParamAction"));
+  ASSERT_NE(AddParam, nullptr);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.OldHeading.toStdString());
+    Buffer->TopView()->SetCursorPos(Case.Cursor);
+    ASSERT_TRUE(PumpUntil([&] { return AddParam->isEnabled(); })) << "Add Parameter stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    QString Caption;
+    QString Shown;
+    const bool Opened = test::RunModal(
+        [&] { QTest::keyClick(Editor, Qt::Key_P, Qt::ShiftModifier | Qt::AltModifier); },
+        [&](QWidget* Dialog) {
+          Caption = Dialog->windowTitle();
+          for (const QLabel* Label : Dialog->findChildren<QLabel*>()) Shown += Label->text() + QLatin1Char('\n');
+          auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+          ASSERT_NE(OK, nullptr);
+          OK->click();
+        },
+        QStringLiteral("kyx-host-parameter-wizard"));
+    ASSERT_TRUE(Opened) << "no dialog";
+    ASSERT_EQ(Caption, QStringLiteral("Parameter Wizard")) << Shown.toStdString();
+    PumpFor(50);
+    const QByteArray Text = Bytes(Buffer);
+    EXPECT_EQ(Text.count(Case.NewHeading.mid(Case.NewHeading.indexOf(' ') + 1)), 2) << Text.toStdString();
+    EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+    // Ctrl+Z in the editor takes the whole edit back.
+    Host.Ui().FocusEditor();
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+  }
+}
+
+// Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
+// method's heading line, opens the dialog on that routine's parameters.
+TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
+  const TOTAEditPos Cursors[] = {{13, 30}, {20, 26}};  // "Items" in Show's body; "Show" in its heading
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxRenameParamAction"));
+  ASSERT_NE(Wizard, nullptr);
+  for (const TOTAEditPos& Cursor : Cursors) {
+    SCOPED_TRACE(Cursor.Line);
+    Buffer->TopView()->SetCursorPos(Cursor);
+    ASSERT_TRUE(PumpUntil([&] { return Wizard->isEnabled(); })) << "Parameter Wizard... stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QString Caption;
+    QString Name;
+    ASSERT_TRUE(test::RunModal([&] { Wizard->trigger(); },
+                               [&](QWidget* Dialog) {
+                                 Caption = Dialog->windowTitle();
+                                 if (auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("ParamDropDownEdit")))
+                                   Name = Edit->text();
+                                 qobject_cast<QDialog*>(Dialog)->reject();
+                               }));
+    EXPECT_EQ(Caption, QStringLiteral("Parameter Wizard"));
+    if (Cursor.Line == 30) EXPECT_EQ(Name, QStringLiteral("Items"));
+    EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
+  }
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.

@@ -96,12 +96,14 @@
 #include "World/QtClipbrd.h"
 #include "World/Timers.h"
 #include "World/VersRes.h"
+#include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
+#include "Wizards/UsesClauseSrv.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -369,6 +371,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
+    // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
+    {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
+    // The presets and the units question behind "Use...".
+    {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},

@@ -58,6 +58,8 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
       FInteractive(Interactive),
       FDesktopFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kyx-host/kyx-host.dst")) {
   FHost.Ui().Keyboard().SetInteractive(Interactive);
+  // One command's writes are one undo step, as in the IDE.
+  FHost.SetUndoGrouping(true);
   AskSave = [this](const QString& FileName) {
     if (!FInteractive) return TSaveAnswer::Cancel;
     const auto Answer = QMessageBox::question(

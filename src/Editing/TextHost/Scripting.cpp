@@ -29,6 +29,7 @@ TScriptedAnswerer::TScriptedAnswerer() {
   listen(typeid(TConfirmCancelDialogMessage));
   listen(typeid(TOptionChoiceDialogMessage));
   listen(typeid(TMenuChoiceMessage));
+  listen(typeid(TInputQueryMessage));
   listen(typeid(TErrorDialogMessage));
   listen(typeid(TInfoDialogMessage));
 }
@@ -54,6 +55,12 @@ void TScriptedAnswerer::Choose(std::optional<int> Option) {
 void TScriptedAnswerer::ChooseMenu(const QStringList& CaptionPath) {
   TScriptedAnswer answer;
   answer.MenuPath = CaptionPath;
+  FScript.push_back(answer);
+}
+
+void TScriptedAnswerer::Input(const std::optional<QString>& Text) {
+  TScriptedAnswer answer;
+  answer.InputText = Text;
   FScript.push_back(answer);
 }
 
@@ -132,6 +139,14 @@ void TScriptedAnswerer::Heard(TObject*, TMessageBase& M) {
         FFailures << QStringLiteral("The menu holds no item \"%1\"").arg(answer->MenuPath.join(QStringLiteral(" > ")));
         menu->SetAnswer(std::nullopt);
       }
+    }
+  } else if (auto* input = dynamic_cast<TInputQueryMessage*>(&M)) {
+    FMessages << QStringLiteral("Input: ") + input->Caption();
+    if (auto answer = NextAnswer(input->Caption())) {
+      if (answer->InputText)
+        input->SetAnswer({true, *answer->InputText});
+      else
+        input->SetAnswer({false, input->Answer().Text});
     }
   } else if (auto* error = dynamic_cast<TErrorDialogMessage*>(&M)) {
     FMessages << QStringLiteral("Error: ") + error->MessageText();

@@ -42,6 +42,8 @@ struct TScriptedAnswer {
   // For a menu choice: the captions from the top level down to the chosen item (empty: nothing
   // chosen).
   QStringList MenuPath;
+  // For an input query: the text answered, none for a cancel.
+  std::optional<QString> InputText;
 };
 
 class TScriptedAnswerer {
@@ -60,10 +62,12 @@ public:
   // Queues a menu choice by captions: {"try", "try finally Free"}; an empty path dismisses the
   // menu. A path that the menu does not hold is a failure, and nothing is chosen.
   void ChooseMenu(const QStringList& CaptionPath);
+  // Queues the answer of an input query: the accepted text, none to cancel.
+  void Input(const std::optional<QString>& Text);
 
   // Every message in the order sent, one line each: "Question: <text>", "Confirm: <text>",
   // "Choice: <captions>", "Menu: <top-level captions, "-" for a separator>", "Error: <text>",
-  // "Info: <text>".
+  // "Info: <text>", "Input: <caption>".
   const QStringList& Messages() const { return FMessages; }
   // Unscripted questions and questions that did not match their script.
   const QStringList& Failures() const { return FFailures; }

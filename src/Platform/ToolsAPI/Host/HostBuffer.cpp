@@ -117,8 +117,8 @@ void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
   ++FGeneration;
 }
 
-THostBuffer::TStep THostBuffer::MakeStep(TByteEdits Edits, std::vector<std::string> Texts) const {
-  TStep Item;
+THostBuffer::TPart THostBuffer::MakePart(TByteEdits Edits, std::vector<std::string> Texts) const {
+  TPart Item;
   for (const TByteEdit& Edit : Edits)
     Item.Removed.push_back(FBytes.substr(static_cast<std::size_t>(Edit.Start), static_cast<std::size_t>(Edit.End - Edit.Start)));
   Item.Edits = std::move(Edits);
@@ -259,8 +259,9 @@ class THostReader final : public IOTAEditReader {
 
 class THostWriter final : public IOTAEditWriter {
  public:
-  explicit THostWriter(std::shared_ptr<THostBuffer> Buffer)
-      : FBuffer(std::move(Buffer)), FGeneration(FBuffer->Generation()) {}
+  // Join: the writer is one the add-in made, whose change joins the command's undo step.
+  THostWriter(std::shared_ptr<THostBuffer> Buffer, bool Join)
+      : FBuffer(std::move(Buffer)), FGeneration(FBuffer->Generation()), FJoin(Join) {}
   ~THostWriter() override { Commit(); }
 
   void* QueryInterface(const char* Id) override {
@@ -335,11 +336,12 @@ class THostWriter final : public IOTAEditWriter {
       return;
     }
     Core->Count(QStringLiteral("writer commits"));
-    FBuffer->Replace(*Core, std::move(FEdits), std::move(FTexts));
+    FBuffer->Replace(*Core, std::move(FEdits), std::move(FTexts), FJoin);
   }
 
   std::shared_ptr<THostBuffer> FBuffer;
   std::uint64_t FGeneration;
+  bool FJoin;
   bool FStale = false;
   std::int32_t FPos = 0;
   bool FChanged = false;
@@ -361,12 +363,12 @@ std::shared_ptr<IOTAEditReader> THostBuffer::CreateReader() {
 
 std::shared_ptr<IOTAEditWriter> THostBuffer::CreateUndoableWriter() {
   if (!Enter("CreateUndoableWriter")) return nullptr;
-  return std::make_shared<THostWriter>(shared_from_this());
+  return std::make_shared<THostWriter>(shared_from_this(), /*Join=*/true);
 }
 
 bool THostBuffer::Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text) {
   if (!Writable(Core, "an edit")) return false;
-  THostWriter Writer(shared_from_this());
+  THostWriter Writer(shared_from_this(), /*Join=*/false);
   Writer.CopyTo(Start);
   Writer.DeleteTo(End);
   Writer.Insert(Text.c_str());

@@ -132,15 +132,22 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
 
   // Replaces the bytes of Edits[I] by Texts[I] (Edits in order and apart) as one undo step and
   // delivers Modified; nothing when they are the same. In place: the cost follows the edits'
-  // size, not the buffer's.
-  void Replace(THostCore& Core, TByteEdits Edits, std::vector<std::string> Texts) {
-    TStep Item = MakeStep(std::move(Edits), std::move(Texts));
+  // size, not the buffer's. A writer's change (Join) joins the undo step of the writer changes
+  // made before it in the same undo group of the core (one command: see THostCore::UndoGroup).
+  void Replace(THostCore& Core, TByteEdits Edits, std::vector<std::string> Texts, bool Join = false) {
+    Join = Join && Core.UndoGrouping;
+    TPart Item = MakePart(std::move(Edits), std::move(Texts));
     if (Item.Removed == Item.Inserted) return;
     FRedo.clear();
     ReplaceBytes(Item.Edits, Item.Inserted);
-    FUndo.push_back(std::move(Item));
+    if (Join && FJoinGroup == Core.UndoGroup && !FUndo.empty()) {
+      FUndo.back().Parts.push_back(std::move(Item));
+    } else {
+      FUndo.push_back(TStep{{std::move(Item)}});
+      Core.Count(QStringLiteral("undo steps"));
+      FJoinGroup = Join ? Core.OpenUndoGroup(FCore) : 0;
+    }
     FDate = QDateTime::currentDateTime();
-    Core.Count(QStringLiteral("undo steps"));
     DeliverModified(Core);
   }
 
@@ -159,6 +166,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
 
   // Replaces the bytes by a file's new ones: no undo step, the stacks dropped.
   void Reload(THostCore& Core, std::string NewBytes, const QDateTime& Date) {
+    FJoinGroup = 0;
     FUndo.clear();
     FRedo.clear();
     const TByteEdits Edits = DiffEdits(FBytes, NewBytes);
@@ -179,15 +187,19 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool Modified() const { return FModified; }
 
  private:
-  // One undo step: the edits from the bytes before to those after, and the bytes each edit
+  // One change: the edits from the bytes before to those after, and the bytes each edit
   // removed and inserted.
-  struct TStep {
+  struct TPart {
     TByteEdits Edits;
     std::vector<std::string> Removed;
     std::vector<std::string> Inserted;
   };
-  // The step of Edits giving way to Texts, with the bytes they remove.
-  TStep MakeStep(TByteEdits Edits, std::vector<std::string> Texts) const;
+  // One undo step: its changes in the order they were made.
+  struct TStep {
+    std::vector<TPart> Parts;
+  };
+  // The change of Edits giving way to Texts, with the bytes they remove.
+  TPart MakePart(TByteEdits Edits, std::vector<std::string> Texts) const;
 
   // The one edit between the bytes both ends of Old and New share.
   static TByteEdits DiffEdits(const std::string& Old, const std::string& New);
@@ -205,11 +217,18 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     const auto Core = Enter(Entry);
     if (!Core || From.empty()) return false;
     if (!Writable(*Core, Entry)) return false;
+    FJoinGroup = 0;
     TStep Item = std::move(From.back());
     From.pop_back();
-    const TByteEdits Edits = Backward ? InverseEdits(Item.Edits) : Item.Edits;
-    ReplaceBytes(Edits, Backward ? Item.Removed : Item.Inserted);
-    PlaceCursorAfter(*Core, Edits);
+    // Backward: the last change first, each taken back; forward: in the order made.
+    TByteEdits Last;
+    const std::size_t Count = Item.Parts.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+      const TPart& Part = Item.Parts[Backward ? Count - 1 - I : I];
+      Last = Backward ? InverseEdits(Part.Edits) : Part.Edits;
+      ReplaceBytes(Last, Backward ? Part.Removed : Part.Inserted);
+    }
+    PlaceCursorAfter(*Core, Last);
     FDate = QDateTime::currentDateTime();
     To.push_back(std::move(Item));
     Core->Count(Backward ? QStringLiteral("undos") : QStringLiteral("redos"));
@@ -232,6 +251,8 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   bool FViewless = false;
   std::vector<TStep> FUndo;
   std::vector<TStep> FRedo;
+  // The core's undo group the last undo step was opened in by a writer; 0: none open.
+  std::uint64_t FJoinGroup = 0;
   TNotifierList<IOTAEditorNotifier> FNotifiers;
   std::vector<std::shared_ptr<THostView>> FViews;
   std::weak_ptr<THostModule> FModule;

@@ -2,7 +2,31 @@
 
 #include "Platform/ToolsAPI/Host/HostModule.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace kyx::ota::host {
+
+std::uint64_t THostCore::OpenUndoGroup(const std::weak_ptr<THostCore>& Self) {
+  if (!UndoGroupOpen) {
+    UndoGroupOpen = true;
+    // Without an event loop each writer change stays a step of its own.
+    if (QCoreApplication* App = QCoreApplication::instance()) {
+      const std::uint64_t Group = UndoGroup;
+      QMetaObject::invokeMethod(
+          App,
+          [Self, Group] {
+            if (const auto Core = Self.lock(); Core && Core->UndoGroup == Group) Core->EndUndoGroup();
+          },
+          Qt::QueuedConnection);
+    } else {
+      const std::uint64_t Group = UndoGroup;
+      EndUndoGroup();
+      return Group;
+    }
+  }
+  return UndoGroup;
+}
 
 void THostCore::FileNotification(TOTAFileNotification Code, const QString& FileName) {
   Journal << QStringLiteral("IDE FileNotification %1 %2").arg(FileNotificationName(Code), QFileInfo(FileName).fileName());

@@ -88,6 +88,20 @@ struct THostCore {
   // the top buffer, the gutter's options); each edit control listens under its own address.
   std::map<const void*, std::function<void()>> ViewListeners;
 
+  // The IDE's undo grouping, when on: the writer changes made while one undo group is open (the rest of
+  // one command's run: until control returns to the event loop, or the next key dispatch)
+  // form one undo step of their buffer. 0 is never a group.
+  bool UndoGrouping = false;
+  std::uint64_t UndoGroup = 1;
+  bool UndoGroupOpen = false;
+  // Opens the current group, to be ended when control next returns to the event loop;
+  // answers the group.
+  std::uint64_t OpenUndoGroup(const std::weak_ptr<THostCore>& Self);
+  void EndUndoGroup() {
+    ++UndoGroup;
+    UndoGroupOpen = false;
+  }
+
   bool Enabled(const char* Id) const { return Disabled.count(Id) == 0; }
   void ViewChanged() const {
     for (const auto& [Listener, Call] : ViewListeners) Call();

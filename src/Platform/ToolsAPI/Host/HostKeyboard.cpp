@@ -189,6 +189,8 @@ TKeyDispatch THostKeyboard::Dispatch(TOTAShortCut Key, const QString& Text) {
   const auto Core = FCore.lock();
   if (!Core || Core->ShutDown) return TKeyDispatch::Ignored;
   Core->Count(QStringLiteral("keys"));
+  // A key starts a command of its own: its changes never join those made before it.
+  Core->EndUndoGroup();
   if (!InheritsIDEClass(QApplication::focusWidget(), QStringLiteral("TEditControl"))) {
     Core->Journal << QStringLiteral("Key %1 not in an editor").arg(KeyText(Key));
     return TKeyDispatch::NotFocused;

@@ -201,6 +201,11 @@ void TToolsAPIHost::SetReaderCountHook(std::int32_t Count, std::int32_t Times) {
 QStringList TToolsAPIHost::Journal() const { return FCore->Journal; }
 void TToolsAPIHost::ClearJournal() { FCore->Journal.clear(); }
 
+void TToolsAPIHost::SetUndoGrouping(bool On) {
+  FCore->UndoGrouping = On;
+  FCore->EndUndoGroup();
+}
+
 QStringList TToolsAPIHost::Failures() const {
   const std::lock_guard<std::mutex> Guard(FCore->FailureLock);
   return FCore->Failures;

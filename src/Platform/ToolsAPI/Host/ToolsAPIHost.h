@@ -157,6 +157,9 @@ class TToolsAPIHost {
   // Inspection.
   QStringList Journal() const;
   void ClearJournal();
+  // The IDE's undo grouping (off by default, so that each writer is one undo step): the writers
+  // used until control returns to the event loop, or the next key is dispatched, are one step.
+  void SetUndoGrouping(bool On);
   // Recorded failures (misuse by the caller), in order.
   QStringList Failures() const;
   QStringList TakeFailures();

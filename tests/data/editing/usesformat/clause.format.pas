@@ -1,0 +1,17 @@
+unit clause;
+
+interface
+
+// used units
+uses
+  Vcl.Forms, System.SysUtils,
+  Winapi.Windows {main window},
+  {$IFDEF MSWINDOWS}
+  Winapi.Messages,
+  {$ENDIF}
+  Helpers in 'lib\helpers.pas',
+  System.Classes;
+
+implementation
+
+end.

@@ -1,0 +1,11 @@
+unit comment;
+
+interface
+
+uses
+  Windows, // needed for X
+  Classes;
+
+implementation
+
+end.

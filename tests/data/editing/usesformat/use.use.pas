@@ -1,0 +1,17 @@
+unit use;
+
+interface
+
+uses
+  SysUtils;
+
+implementation
+
+uses
+  Math, Classes, Contnrs;
+
+procedure Run;
+begin
+end;
+
+end.
