@@ -22,6 +22,8 @@ public:
   ~TIDEThemingServices() override;
 
   // With the IDE's theming on, the IDE style becomes the current style; off, the system style.
+  // The application follows: rich text takes its links' colour from the style, and on a dark
+  // palette the outlines of check boxes, radio buttons and framed lists are drawn light.
   static void UpdateCurrentStyle(bool ThemingEnabled);
 
   // What was asked of the services so far.

@@ -9,12 +9,14 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 #include <QScreen>
 #include <QSplitter>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
@@ -85,6 +87,12 @@ TOptionsShellForm::TOptionsShellForm(QWidget* AOwner) : TFormEx(AOwner) {
   FPageControl->setObjectName(QStringLiteral("PageControl"));
   auto* pageLayout = new QVBoxLayout(FPageControl);
   pageLayout->setContentsMargins(KPageMargin, KPageMargin, KPageMargin, KPageMargin);
+  FGroupNote = new QLabel(FPageControl);
+  FGroupNote->setObjectName(QStringLiteral("GroupNote"));
+  FGroupNote->setWordWrap(true);
+  FGroupNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FGroupNote->hide();
+  pageLayout->addWidget(FGroupNote);
 
   FSplitter->addWidget(FTreePanel);
   FSplitter->addWidget(FPageControl);
@@ -234,6 +242,15 @@ void TOptionsShellForm::WidenTree() {
 void TOptionsShellForm::TreeChange(TTreeNode* Node) {
   if (FLockCnt > 0 || !Node) return;
   SetPageIndex(NodePage(Node));
+  // A grouping node has no page of its own: the page area names its pages instead of staying blank.
+  if (NodePage(Node) < 0) {
+    QStringList pages;
+    for (int i = 0; i < Node->Count(); ++i) pages << Node->Item(i)->Text();
+    FGroupNote->setText(pages.isEmpty() ? Node->Text()
+                                        : QStringLiteral("%1\n\nChoose one of its pages: %2.")
+                                              .arg(Node->Text(), pages.join(QStringLiteral(", "))));
+    FGroupNote->show();
+  }
 }
 
 void TOptionsShellForm::SetPageIndex(int Value) {
@@ -269,6 +286,7 @@ void TOptionsShellForm::SetCurrentOptionsForm(TOptionsFrame* Value) {
     return;
   }
   if (FCurrentOptionsForm) FCurrentOptionsForm->hide();
+  FGroupNote->hide();
   FCurrentOptionsForm = Value;
   if (Value) {
     if (Value->parentWidget() != FPageControl) Value->setParent(FPageControl);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QSplitter;
 
@@ -93,6 +94,8 @@ public:
   TTreeViewEx* TreeView() const { return FTreeView; }
   QFrame* TreePanel() const { return FTreePanel; }
   QFrame* PageControl() const { return FPageControl; }
+  // The note the page area shows for a grouping node: the group and the pages under it.
+  QLabel* GroupNote() const { return FGroupNote; }
   QSplitter* Splitter() const { return FSplitter; }
   QPushButton* OkBtn() const { return FOkBtn; }
   QPushButton* CancelBtn() const { return FCancelBtn; }
@@ -123,6 +126,7 @@ private:
   QFrame* FTreePanel = nullptr;
   QSplitter* FSplitter = nullptr;
   QFrame* FPageControl = nullptr;
+  QLabel* FGroupNote = nullptr;
   QFrame* FPnlButtons = nullptr;
   QPushButton* FOkBtn = nullptr;
   QPushButton* FCancelBtn = nullptr;

@@ -220,6 +220,33 @@ TEST_F(DepgrafProgram, WindowStateIsKeptUnderTheFormsKey) {
   EXPECT_EQ(Form->size(), QSize(777, 555));
 }
 
+// Escape, pressed where the focus is, closes each of the window's dialogs with Cancel.
+TEST_F(DepgrafProgram, EscapeClosesEveryDialogWithCancel) {
+  ShowWindow();
+  struct Case {
+    const char* Name;
+    QAction* Action;
+  };
+  for (const Case& c : {Case{"options", Frame->actOptions}, Case{"about", Form->actAbout}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(c.Action, nullptr);
+    int result = -1;
+    bool closed = false;
+    const bool driven = test::RunModal([&] { c.Action->trigger(); },
+                                       [&](QWidget* Dialog) {
+                                         QWidget* focus = QApplication::focusWidget();
+                                         QTest::keyClick(focus && focus->window() == Dialog ? focus : Dialog,
+                                                         Qt::Key_Escape);
+                                         closed = !Dialog->isVisible();
+                                         result = static_cast<QDialog*>(Dialog)->result();
+                                       });
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, mrCancel);
+  }
+  EXPECT_FALSE(Frame->ProjectModified()) << "nothing changed";
+}
+
 TEST_F(DepgrafProgram, AboutBoxShowsTheVersionRecord) {
   std::unique_ptr<TVornAboutForm> about(TBaseForm::Create<TVornAboutForm>(Form));
   EXPECT_EQ(about->windowTitle(), QStringLiteral("About Dependency Analyzer"));

@@ -42,6 +42,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -90,6 +91,26 @@ TTreeNode* FindNode(TTreeViewEx* Tree, const QString& Path) {
     node = next;
   }
   return node;
+}
+
+// The shown nodes whose caption the tree cuts: its column narrower than the node needs, or the
+// node reaching past the tree's visible width.
+QStringList CutNodes(TTreeViewEx* Tree) {
+  QStringList cut;
+  for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+    const QModelIndex index = Tree->indexFromItem(*it);
+    const QRect rect = Tree->visualRect(index);
+    if (!rect.isValid()) continue;  // under a collapsed node
+    const int needed = Tree->sizeHintForIndex(index).width();
+    if (rect.width() < needed || rect.x() + needed > Tree->viewport()->width())
+      cut << QStringLiteral("%1 (%2 of %3, at %4 in %5)")
+                 .arg((*it)->text(0))
+                 .arg(rect.width())
+                 .arg(needed)
+                 .arg(rect.x())
+                 .arg(Tree->viewport()->width());
+  }
+  return cut;
 }
 
 // Pane lines and display indexes as "index|text".
@@ -773,6 +794,7 @@ TEST_F(DifferenceFormTest, ClassButtonsChooseTheEntitiesOfEachSide) {
   EXPECT_EQ(Form->RightClassLbl()->text(), QStringLiteral("Select classes and Refresh (F5)"));
   EXPECT_FALSE(Highlighted(Form->LeftBookmarkEdit()));
   EXPECT_TRUE(Highlighted(Form->RightBookmarkEdit()));
+  EXPECT_EQ(CutNodes(Form->TreeView()), QStringList{});
   SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-class-waiting"));
   // OK alone does not compare yet.
   EXPECT_EQ(TreeDump(Form->TreeView()),
@@ -792,6 +814,14 @@ TEST_F(DifferenceFormTest, ClassButtonsChooseTheEntitiesOfEachSide) {
   EXPECT_TRUE(dump.contains(QStringLiteral("  Draw image=11 state=2 part"))) << dump.join(u'\n').toStdString();
   EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
   Select(QStringLiteral("TShape/Draw"));
+  // Collapsed and expanded again, the class shows its members' names whole.
+  TTreeNode* shape = FindNode(Form->TreeView(), QStringLiteral("TShape"));
+  ASSERT_NE(shape, nullptr);
+  shape->Collapse(true);
+  QApplication::processEvents();
+  shape->Expand(true);
+  QApplication::processEvents();
+  EXPECT_EQ(CutNodes(Form->TreeView()), QStringList{});
   SaveScreenshot(Form->MainWindow(), QStringLiteral("TDifferenceForm-class-entities"));
 
   // Back in structured mode the bars are empty and plain.

@@ -507,9 +507,17 @@ TEST_F(OptionsDialog, GroupingNodeShowsNoPageAndTheDefaultTopic) {
     EXPECT_FALSE(general->isVisible());
     EXPECT_EQ(Dialog.HelpContext(), 7);
     EXPECT_EQ(CreatedCount(), 1);
+    // The page area is not left blank: a note names the group and the pages under it.
+    ASSERT_NE(Dialog.GroupNote(), nullptr);
+    EXPECT_TRUE(Dialog.GroupNote()->isVisible());
+    EXPECT_EQ(Dialog.GroupNote()->text(),
+              QStringLiteral("Pascal\n\nChoose one of its pages: Parsing, Editing, RedivedErivivo, New Entities, "
+                             "Sorting, Code Snippets, Win32 Eventhandlers."));
     kyx::test::SaveScreenshot(&Dialog, QStringLiteral("TOptionsShellForm-pascal"));
     // A page without a help context: the default topic too.
     Dialog.TreeView()->SetSelected(FindNode(Dialog.TreeView(), QStringLiteral("Sorting")));
+    EXPECT_FALSE(Dialog.GroupNote()->isVisible());
+    EXPECT_TRUE(Dialog.CurrentOptionsForm()->isVisible());
     EXPECT_EQ(Dialog.HelpContext(), 7);
     Dialog.TreeView()->SetSelected(FindNode(Dialog.TreeView(), QStringLiteral("Display")));
     EXPECT_EQ(Dialog.HelpContext(), 400);

@@ -16,13 +16,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace kyx {
 
 namespace {
+
+// The widest the TODO template edit grows to show its text whole.
+constexpr int KMaxToDoWidth = 480;
 
 void RegisterEditingPageTypes() {
   static std::once_flag once;
@@ -214,7 +219,13 @@ void TKyxEditingOptionsForm::SetInterfaceWizardStyle(TInterfaceWizardDialogStyle
 bool TKyxEditingOptionsForm::SelectLanguageToken() const { return FSelectLanguageToken->isChecked(); }
 void TKyxEditingOptionsForm::SetSelectLanguageToken(bool Value) { FSelectLanguageToken->setChecked(Value); }
 QString TKyxEditingOptionsForm::ToDoText() const { return FToDoText->text(); }
-void TKyxEditingOptionsForm::SetToDoText(const QString& Value) { SetEditText(FToDoText, Value); }
+void TKyxEditingOptionsForm::SetToDoText(const QString& Value) {
+  SetEditText(FToDoText, Value);
+  // The template is read at a glance: its edit is wide enough for the whole text (within reason).
+  const int frame = FToDoText->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FToDoText);
+  const int needed = FToDoText->fontMetrics().horizontalAdvance(FToDoText->text()) + 2 * frame + 12;
+  FToDoText->setMinimumWidth(std::min(needed, KMaxToDoWidth));
+}
 bool TKyxEditingOptionsForm::UseTabs() const { return FUseTabs->isChecked(); }
 void TKyxEditingOptionsForm::SetUseTabs(bool Value) { FUseTabs->setChecked(Value); }
 int TKyxEditingOptionsForm::WrapIndention() const { return FWrapIndention->Value(); }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <memory>
 
 namespace kyx {
@@ -199,6 +200,12 @@ TEST_F(EditingOptionsPage, ShownInTheOptionsDialog) {
   test::TShownOptionsDialog shown(TKyxPascalEditingOptionsForm::Class(), QStringLiteral("PascalEditing"),
                                   QSize(980, 620));
   ASSERT_NE(shown.Page<TKyxPascalEditingOptionsForm>(), nullptr);
+  // The TODO template is shown whole, even while its box is off.
+  const QLineEdit* toDo = shown.Page<TKyxPascalEditingOptionsForm>()->ToDoEdit();
+  EXPECT_FALSE(toDo->text().isEmpty());
+  const int frame = toDo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, toDo);
+  EXPECT_GE(toDo->contentsRect().width() - 2 * frame - 4, toDo->fontMetrics().horizontalAdvance(toDo->text()))
+      << toDo->text().toStdString();
   test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxPascalEditingOptionsForm-noToDo"));
   shown.Page<TKyxPascalEditingOptionsForm>()->SetWrapMargin(100);
   shown.Close(mrOk);
