@@ -7,6 +7,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
 #include "World/Editable.h"
+#include "support/gui/TileImageProvider.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -46,24 +47,6 @@ inline QStringList Entries(const QComboBox* Combo) {
   for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
   return entries;
 }
-
-// The forms' image provider of a test: a named placeholder tile per image a form loads, so that
-// rows and tool buttons show their images as in the host.
-class TTileImageProvider : public IKyxImageProvider {
-public:
-  TCustomImageList* CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) override {
-    return ASource ? ASource->Clone(ASize, AOwner) : nullptr;
-  }
-  TCustomImageList* GetImageList(int ASize, QObject* AOwner) override { return new TImageList(AOwner, ASize, ASize); }
-  QString GetImageName(int) override { return {}; }
-  int LoadImage(TCustomImageList* AImageList, const QString& AImageName) override {
-    if (!AImageList || AImageName.isEmpty()) return -1;
-    Loaded << AImageName;
-    return AImageList->Add(TPlaceholderImages::Icon(AImageName));
-  }
-  int LoadImage(TCustomImageList*, int) override { return -1; }
-  QStringList Loaded;
-};
 
 // An object of another class than the one an editor edits.
 class TOtherEditable : public TEditable {};

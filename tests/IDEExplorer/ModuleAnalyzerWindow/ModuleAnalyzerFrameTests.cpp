@@ -16,6 +16,7 @@
 #include "World/Kyx.Messaging.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/TileImageProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,6 @@
 
 namespace kyx::test {
 namespace {
-
-// A named placeholder tile per image the frame loads.
-class TTileImageProvider : public IKyxImageProvider {
-public:
-  TCustomImageList* CloneImageList(int ASize, TCustomImageList* ASource, QObject* AOwner) override {
-    return ASource ? ASource->Clone(ASize, AOwner) : nullptr;
-  }
-  TCustomImageList* GetImageList(int ASize, QObject* AOwner) override { return new TImageList(AOwner, ASize, ASize); }
-  QString GetImageName(int) override { return {}; }
-  int LoadImage(TCustomImageList* AImageList, const QString& AImageName) override {
-    if (!AImageList || AImageName.isEmpty()) return -1;
-    Loaded << AImageName;
-    return AImageList->Add(TPlaceholderImages::Icon(AImageName));
-  }
-  int LoadImage(TCustomImageList*, int) override { return -1; }
-  QStringList Loaded;
-};
 
 // Collects the information messages sent through the bus while it lives.
 class TInfoCatcher {
