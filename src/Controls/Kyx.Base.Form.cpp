@@ -144,12 +144,12 @@ QAbstractButton* TBaseForm::CancelButton() const {
 void TBaseForm::SetCancelButton(QAbstractButton* Value) { FCancelButton = Value; }
 
 void TBaseForm::reject() {
-  if (!isModal() || FRejecting) {
-    if (isModal()) {
-      done(mrCancel);
-    } else {
-      QDialog::reject();
-    }
+  if (!isModal()) {
+    QDialog::reject();
+    return;
+  }
+  if (FRejecting) {
+    done(mrCancel);
     return;
   }
   // The cancel button's own handler decides; one that calls reject again closes with mrCancel.

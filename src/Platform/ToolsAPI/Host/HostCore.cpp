@@ -8,22 +8,18 @@
 namespace kyx::ota::host {
 
 std::uint64_t THostCore::OpenUndoGroup(const std::weak_ptr<THostCore>& Self) {
+  // Without an event loop to end a group none opens: each writer change stays a step of its own.
+  QCoreApplication* App = QCoreApplication::instance();
+  if (!App) return 0;
   if (!UndoGroupOpen) {
     UndoGroupOpen = true;
-    // Without an event loop each writer change stays a step of its own.
-    if (QCoreApplication* App = QCoreApplication::instance()) {
-      const std::uint64_t Group = UndoGroup;
-      QMetaObject::invokeMethod(
-          App,
-          [Self, Group] {
-            if (const auto Core = Self.lock(); Core && Core->UndoGroup == Group) Core->EndUndoGroup();
-          },
-          Qt::QueuedConnection);
-    } else {
-      const std::uint64_t Group = UndoGroup;
-      EndUndoGroup();
-      return Group;
-    }
+    const std::uint64_t Group = UndoGroup;
+    QMetaObject::invokeMethod(
+        App,
+        [Self, Group] {
+          if (const auto Core = Self.lock(); Core && Core->UndoGroup == Group) Core->EndUndoGroup();
+        },
+        Qt::QueuedConnection);
   }
   return UndoGroup;
 }

@@ -95,7 +95,7 @@ struct THostCore {
   std::uint64_t UndoGroup = 1;
   bool UndoGroupOpen = false;
   // Opens the current group, to be ended when control next returns to the event loop;
-  // answers the group.
+  // answers the group (0, none, without an event loop).
   std::uint64_t OpenUndoGroup(const std::weak_ptr<THostCore>& Self);
   void EndUndoGroup() {
     ++UndoGroup;
