@@ -435,7 +435,8 @@ void TKvExplorerForm::LocateEditResult() {
       TDetailsLockGuard Lock(this);
       FDetailsList->ClearSelection();
       FDetailsList->SetItemFocused(nullptr);
-      TListItem* FocusRow = nullptr;
+      // Rows of an owner-data list are handed out afresh: keep the index, not the row.
+      int FocusIndex = -1;
       int FocusRank = -1;
       const int Count = Result->MemberCount();
       for (int I = 0; I < Count; ++I) {
@@ -445,15 +446,14 @@ void TKvExplorerForm::LocateEditResult() {
         if (!FDetails->FindItem(Member, Index) && !(Member->Parent() && FDetails->FindItem(Member->Parent(), Index)))
           continue;
         if (Index < 0 || Index >= FDetailsList->Items().Count()) continue;
-        TListItem* Row = FDetailsList->Items().Item(Index);
-        Row->SetSelected(true);
+        FDetailsList->Items().Item(Index)->SetSelected(true);
         const int Rank = EditResultFocusRank(Member->Kind());
         if (Rank > FocusRank) {
           FocusRank = Rank;
-          FocusRow = Row;
+          FocusIndex = Index;
         }
       }
-      if (FocusRow) FocusRow->SetFocused(true);
+      if (FocusIndex >= 0) FDetailsList->Items().Item(FocusIndex)->SetFocused(true);
     }
     if (Mask.Contains(rsEditorLine)) ApplyEditResultLines(*Result);
   }

@@ -75,8 +75,9 @@ void TExplorerFormState::SetDocPaneClosed(bool Value) {
   FExplorer->DocShutter()->SetIsClosed(Value);
 }
 int TExplorerFormState::DocSplit() const {
+  // The shown pane's height; the kept one while the frame is not laid out.
   const QList<int> Sizes = FExplorer->DocShutter()->sizes();
-  return !Sizes.isEmpty() && Sizes[0] > 0 ? Sizes[0] : FExplorer->FDocSplit;
+  return FExplorer->DocShutter()->isVisible() && !Sizes.isEmpty() && Sizes[0] > 0 ? Sizes[0] : FExplorer->FDocSplit;
 }
 void TExplorerFormState::SetDocSplit(int Value) {
   if (Value <= 0) return;
@@ -126,7 +127,15 @@ void TExplorerFormState::SetShowUnhandledTypes(bool Value) {
 int TExplorerFormState::TipsHeight() const { return FExplorer->TipsHeight(); }
 void TExplorerFormState::SetTipsHeight(int Value) { FExplorer->SetTipsHeight(Value); }
 TVisibilities TExplorerFormState::VisibilityFilter() const {
-  return FExplorer->VisibilityController() ? FExplorer->VisibilityController()->Visibilities() : TVisibilities{};
+  // The checked buttons only: the controller's reading also admits the visibilities whose
+  // buttons the selected content hides, which would widen the stored filter.
+  TVisibilityFilterController* C = FExplorer->VisibilityController();
+  if (!C) return {};
+  TVisibilities Result{scAutomated};
+  for (int I = 0; I < TVisibilityFilterController::ActionCount; ++I)
+    if (C->Actions(I) && C->Actions(I)->Checked()) Result += TVisibilityFilterController::VisibilityMap[size_t(I)];
+  if (C->Language() == lanPascal) C->ExpandVisibilities(Result);
+  return Result;
 }
 void TExplorerFormState::SetVisibilityFilter(TVisibilities Value) {
   if (FExplorer->VisibilityController()) FExplorer->VisibilityController()->SetVisibilities(Value);
@@ -137,16 +146,17 @@ void TExplorerFormState::SetWarnExcludeModule(bool Value) { FExplorer->FWarnExcl
 // --- registry -------------------------------------------------------------------------------
 
 int TKvExplorerForm::TipsHeight() const {
+  // The shown tips window's height; the kept one while it is hidden.
   const QList<int> Sizes = FTipWindowSplitter->sizes();
-  return Sizes.size() == 2 && Sizes[1] > 0 ? Sizes[1] : FTipWindow->height();
+  return FTipWindow->isVisible() && Sizes.size() == 2 && Sizes[1] > 0 ? Sizes[1] : FTipsHeight;
 }
 
 void TKvExplorerForm::SetTipsHeight(int Value) {
   if (Value <= 0) return;
-  FTipWindow->resize(FTipWindow->width(), Value);
+  FTipsHeight = Value;
   const QList<int> Sizes = FTipWindowSplitter->sizes();
-  const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
-  FTipWindowSplitter->setSizes({std::max(0, Total - Value), Value});
+  if (FTipWindow->isVisible() && Sizes.size() == 2)
+    FTipWindowSplitter->setSizes({std::max(0, Sizes[0] + Sizes[1] - Value), Value});
 }
 
 void TKvExplorerForm::LoadState() {

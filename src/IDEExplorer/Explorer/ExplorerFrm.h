@@ -517,6 +517,7 @@ private:
   int FControlScrollMessages = 0;
   bool FDocPaneClosed = false;
   int FDocSplit = 55;
+  int FTipsHeight = 100;
   QString FDefaultSelectModule;
   QString FLocationHint;
   QString FLastEditPosHint;
