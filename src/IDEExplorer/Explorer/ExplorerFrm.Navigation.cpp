@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QListView>
@@ -126,9 +127,9 @@ void TKvExplorerForm::CreateEntityObserver() {
 }
 
 void TKvExplorerForm::WireNavigationEvents() {
+  // The caption's link markup has no target, so the label takes its clicks itself.
   FLocationLbl->setTextFormat(Qt::RichText);
-  FLocationLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(FLocationLbl, &QLabel::linkActivated, this, [this](const QString&) { LocationLblClick(); });
+  FLocationLbl->setTextInteractionFlags(Qt::NoTextInteraction);
   FLocationLbl->installEventFilter(this);
   FContentsTree->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ContentsTreeKeyDown(Key, Shift); };
   FDetailsList->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { DetailsListKeyDown(Key, Shift); };
@@ -149,9 +150,18 @@ void TKvExplorerForm::WireNavigationEvents() {
 }
 
 bool TKvExplorerForm::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FLocationLbl && Event->type() == QEvent::MouseButtonDblClick) {
-    LocationLblDblClick();
-    return true;
+  if (Watched == FLocationLbl && FLocationLbl->isEnabled() &&
+      (Event->type() == QEvent::MouseButtonDblClick || Event->type() == QEvent::MouseButtonRelease)) {
+    const auto* Mouse = static_cast<QMouseEvent*>(Event);
+    if (Event->type() == QEvent::MouseButtonDblClick && Mouse->button() == Qt::LeftButton) {
+      LocationLblDblClick();
+      return true;
+    }
+    if (Event->type() == QEvent::MouseButtonRelease && Mouse->button() == Qt::LeftButton &&
+        FLocationLbl->rect().contains(Mouse->position().toPoint())) {
+      LocationLblClick();
+      return true;
+    }
   }
   if (Watched == FContentsTree || Watched == FDetailsList->ReportView() || Watched == FDetailsList->ListFlowView()) {
     if (Event->type() == QEvent::KeyRelease) {
@@ -339,13 +349,21 @@ void TKvExplorerForm::CurrentEntityChange(const TCurrentEntityInfo& EntityInfo) 
   }
   switch (EntityInfo.State) {
     case cesNull:
+      FLocationLbl->unsetCursor();
+      SetLocationLinkLook(false);
       FLocationLbl->setEnabled(false);
       FLocationLbl->setToolTip(QString());
       FLocationLbl->setText(QStringLiteral("no entity at this position"));
       break;
-    case cesUndetermined: FLocationLbl->setEnabled(false); break;
+    case cesUndetermined:
+      FLocationLbl->unsetCursor();
+      SetLocationLinkLook(false);
+      FLocationLbl->setEnabled(false);
+      break;
     case cesEntity:
       FLocationLbl->setEnabled(true);
+      FLocationLbl->setCursor(Qt::PointingHandCursor);
+      SetLocationLinkLook(true);
       FLocationLbl->setToolTip(EntityInfo.ItemPath + QChar(13) + FLocationHint);
       FLocationLbl->setText(MakeSimpleLink(EntityInfo.ItemPath));
       if (KyxHistoryManagerExists())
@@ -362,11 +380,21 @@ void TKvExplorerForm::CurrentEntityChange(const TCurrentEntityInfo& EntityInfo) 
   Trace(QStringLiteral("Explorer::CurNTTChange (X)"));
 }
 
+void TKvExplorerForm::SetLocationLinkLook(bool Link) {
+  // The entity reads as a link: underlined while it can be clicked.
+  QFont F = FLocationPnl->font();
+  F.setUnderline(Link);
+  FLocationLbl->setFont(F);
+}
+
 void TKvExplorerForm::UpdateLocationPnl() {
   const TContentsDisplayOptions Options = JarnexOptions()->ContentsDisplayOptions();
   QFont F = parentWidget() ? parentWidget()->font() : font();
   F.setBold(!Options.Contains(cdDefaultFont));
   FLocationPnl->setFont(F);
+  QFont Link = F;
+  Link.setUnderline(FLocationLbl->isEnabled());
+  FLocationLbl->setFont(Link);
   FModuleLbl->setVisible(Options.Contains(cdShowModuleName));
   FLocationLbl->setVisible(Options.Contains(cdShowLocation));
   const bool Visible = Options.Contains(cdShowModuleName) || Options.Contains(cdShowLocation);

@@ -418,6 +418,7 @@ private:
   void CreateEntityObserver();
   void WireNavigationEvents();
   void SetModuleLblText(const QString& ModuleName);
+  void SetLocationLinkLook(bool Link);
   bool LocateEditorMember(TCodeItem* Item);
   void ApplyEditResultLines(TEditResult& Result);
   void WMControlScrollHandler();

@@ -476,10 +476,19 @@ TEST_F(ExplorerNavigationTest, LocationPanelVisibilityFollowsTheOptions) {
 TEST_F(ExplorerNavigationTest, LocationLabelClickLocatesAndDoubleClickEdits) {
   OpenNavigate();
   FollowTo(NavLine("procedure TFirst.Start;"));
+  ASSERT_TRUE(Frame()->LocationLbl()->isEnabled());
+  // The cursor moves on before the tracker samples it: a click follows it at once.
   MoveCursor(NavLine("Result := Count;"));
-  Frame()->LocationLblClick();
+  QTest::mouseClick(Frame()->LocationLbl(), Qt::LeftButton);
   EXPECT_EQ(SelectedContents(), QStringLiteral("TNavigator"));
   EXPECT_EQ(FocusedMember(), QStringLiteral("Distance"));
+  // Not while no entity is named.
+  TCurrentEntityInfo Info;
+  Info.ModuleName = Buffer->FileName();
+  Frame()->CurrentEntityChange(Info);
+  MoveCursor(NavLine("procedure TFirst.Start;"));
+  QTest::mouseClick(Frame()->LocationLbl(), Qt::LeftButton);
+  EXPECT_EQ(SelectedContents(), QStringLiteral("TNavigator"));
 }
 
 TEST_F(ExplorerNavigationTest, ScreenshotOfTheLocationPanel) {
