@@ -501,9 +501,8 @@ void TKvExplorerForm::SuppressEscapeKeyUp(uint16_t& Key) {
 
 void TKvExplorerForm::ContentsTreeKeyDown(uint16_t& Key, TShiftState Shift) {
   AutoClearMemberSearchBar(FContentsTree);
-  if (Key == 27 && JarnexOptions()->EscapeFocussesEditor()) {
-    if (TEditorInterface* Editor = GetEditorInterface()) Editor->FocusEditor();
-    Key = 0;
+  if (Key == 27) {
+    EscapeKeyDown(Key);
     return;
   }
   if (Key == 8 && Shift.IsEmpty()) {
@@ -514,10 +513,18 @@ void TKvExplorerForm::ContentsTreeKeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TKvExplorerForm::DetailsListKeyDown(uint16_t& Key, TShiftState Shift) {
   if (Shift.IsEmpty()) AutoClearMemberSearchBar(FDetailsList);
-  if (Key == 27 && JarnexOptions()->EscapeFocussesEditor()) {
+  if (Key == 27) EscapeKeyDown(Key);
+}
+
+void TKvExplorerForm::EscapeKeyDown(uint16_t& Key) {
+  if (JarnexOptions()->EscapeFocussesEditor()) {
     if (TEditorInterface* Editor = GetEditorInterface()) Editor->FocusEditor();
     Key = 0;
   }
+  // The view's own key press comes with the key-down here: it never sees Escape either.
+  QChar Press(Key == 27 ? 27 : 0);
+  SuppressEscapeKeyPress(Press);
+  if (Press.isNull()) Key = 0;
 }
 
 void TKvExplorerForm::AutoClearMemberSearchBar(QObject*) {}

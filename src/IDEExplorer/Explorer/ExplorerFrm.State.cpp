@@ -223,10 +223,13 @@ void TKvExplorerForm::SaveWindowState(ota::IKyxDesktopFile& Desktop, const QStri
   Trace(QStringLiteral("Explorer.SaveWindowState.Exit"));
 }
 
-int TKvExplorerForm::TakeLoadedSplit() {
-  const int Result = FLoadedSplit;
+void TKvExplorerForm::ApplyLoadedSplitState() {
+  if (FLoadedSplit == 0) return;
+  const int Split = FLoadedSplit;
   FLoadedSplit = 0;
-  return Result;
+  // The stored split wins over the first showing's third.
+  FSplitPending = false;
+  SetSplit(Split);
 }
 
 // --- per-module state -----------------------------------------------------------------------

@@ -237,8 +237,10 @@ public:
   void SaveState();
   void LoadWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section);
   void SaveWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section, bool IsProject);
-  // The split of the last LoadWindowState, once (0 when none is waiting).
-  int TakeLoadedSplit();
+  // The split of the last LoadWindowState, waiting for the next showing (0 when none).
+  int LoadedSplit() const { return FLoadedSplit; }
+  // The host shows the window: the waiting split is applied, once.
+  void ApplyLoadedSplitState();
   // The top module changes: the tree state into State (SaveModuleState), and back from the
   // new module's state with the first showing's default container (LoadModuleState).
   void SaveModuleState(TExplorerModuleState* State);
@@ -419,6 +421,7 @@ private:
   void WireNavigationEvents();
   void SetModuleLblText(const QString& ModuleName);
   void SetLocationLinkLook(bool Link);
+  void EscapeKeyDown(uint16_t& Key);
   bool LocateEditorMember(TCodeItem* Item);
   void ApplyEditResultLines(TEditResult& Result);
   void WMControlScrollHandler();

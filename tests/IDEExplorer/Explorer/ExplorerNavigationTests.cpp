@@ -11,6 +11,7 @@
 #include "Controls/ASListView.h"
 #include "Controls/ASTreeView.h"
 #include "Controls/KvShutters.h"
+#include "Controls/Kyx.AutoCompleteEdit.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/JarnexEditors.h"
@@ -541,6 +542,18 @@ TEST_F(ExplorerNavigationTest, EditResultSelectsTheChangedMembersAndFocusesTheHi
   }
 }
 
+TEST_F(ExplorerNavigationTest, EditResultTakesTheFocusFromTheSearchBar) {
+  OpenNavigate();
+  Explorer->Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Explorer->Window()));
+  QWidget* Search = Frame()->MemberSearchEdit();
+  Search->setFocus();
+  ASSERT_TRUE(Search->hasFocus());
+  EditResult()->SetContentsLine(NavLine("TNavigator = class"));
+  Frame()->LocateEditResult();
+  EXPECT_TRUE(WidgetHasFocus(Frame()->DetailsList()));
+}
+
 TEST_F(ExplorerNavigationTest, EditResultSelectsTheModuleWithBitFour) {
   OpenNavigate();
   FollowTo(NavLine("Inc(Count);"));
@@ -771,12 +784,16 @@ TEST_F(ExplorerNavigationTest, EscapeInTheViewsFocusesTheEditor) {
   for (const bool Option : {true, false}) {
     JarnexOptions()->SetEscapeFocussesEditor(Option);
     for (int View = 0; View < 2; ++View) {
+      FocusOutside();
+      ASSERT_FALSE(Frame()->GetEditorInterface()->IsEditorFocused());
       uint16_t Key = 27;
       if (View == 0)
         Frame()->ContentsTreeKeyDown(Key, {});
       else
         Frame()->DetailsListKeyDown(Key, {});
-      EXPECT_EQ(Key, Option ? 0 : 27) << View;
+      // The view never reacts to Escape; the editor gets the focus only with the option.
+      EXPECT_EQ(Key, 0) << View;
+      EXPECT_EQ(Frame()->GetEditorInterface()->IsEditorFocused(), Option) << View;
     }
     uint16_t Up = 27;
     Frame()->SuppressEscapeKeyUp(Up);
@@ -971,9 +988,12 @@ TEST_F(ExplorerStateTest, TheDesktopRoundTrip) {
   EXPECT_EQ(Frame()->Layout(), 1);
   EXPECT_EQ(JarnexOptions()->Layout(), 1);
   EXPECT_TRUE(Frame()->HSplitter()->IsClosed());
-  // The split is kept for the next showing, once.
-  EXPECT_EQ(Frame()->TakeLoadedSplit(), Split);
-  EXPECT_EQ(Frame()->TakeLoadedSplit(), 0);
+  // The split is kept for the next showing and applied then, once.
+  EXPECT_EQ(Frame()->LoadedSplit(), Split);
+  Explorer->Hide();
+  Explorer->Show();
+  EXPECT_EQ(Frame()->LoadedSplit(), 0);
+  EXPECT_EQ(Frame()->GetSplit(), Split);
 }
 
 TEST_F(ExplorerStateTest, HierarchyCollapsesAModulesClassesAgainAfterASwitch) {

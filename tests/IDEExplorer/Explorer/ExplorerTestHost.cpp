@@ -156,6 +156,7 @@ bool TExplorerTestHost::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FWindow.get() && FFrame) {
     if (Event->type() == QEvent::Show) {
       FFrame->WakeUp();
+      FFrame->ApplyLoadedSplitState();
       // Following the top module again: the frame catches up.
       TrackerChange();
     } else if (Event->type() == QEvent::Hide) {
