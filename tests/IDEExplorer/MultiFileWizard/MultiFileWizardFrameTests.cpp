@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -667,6 +668,110 @@ TEST_F(MultiFileWizardTest, TheViewStyleTogglesAndItsButtonIsHiddenOnTheToolBar)
   EXPECT_TRUE(Visible(0));
   EXPECT_FALSE(Visible(1));
   EXPECT_TRUE(Visible(2));
+}
+
+// Free Pascal and Lazarus units with their include files and conditional blocks: the scan counts
+// them, the conversion rewrites each unit in one undo step that takes it back to its text, leaves
+// no literal worth converting outside the declarations it wrote, and rewrites nothing that was
+// not converted.
+TEST_F(MultiFileWizardTest, RealUnitsAreConvertedWithoutDamage) {
+  const QString Fpc = QStringLiteral("/usr/share/fpcsrc/3.2.2");
+  const QString Lazarus = QStringLiteral("/usr/lib/lazarus/2.2.6");
+  if (!QFileInfo::exists(Fpc) || !QFileInfo::exists(Lazarus)) GTEST_SKIP() << "Free Pascal or Lazarus sources not installed";
+  const struct {
+    QString Source;
+    QString Include;
+  } Units[] = {
+      {Lazarus + QStringLiteral("/components/lazreport/source/lr_pars.pas"), Lazarus + QStringLiteral("/components/lazreport/source/lr_vers.inc")},
+      {Lazarus + QStringLiteral("/lcl/interfaces/customdrawn/customdrawn_x11proc.pas"),
+       Lazarus + QStringLiteral("/lcl/interfaces/customdrawn/customdrawndefines.inc")},
+      {Lazarus + QStringLiteral("/lcl/interfaces/customdrawn/customdrawnwslazdeviceapis.pas"), QString()},
+      {Fpc + QStringLiteral("/packages/numlib/src/numlib.pas"), QString()},
+  };
+  QStringList Listed;
+  QMap<QString, QByteArray> Originals;
+  for (const auto& Unit : Units) {
+    for (const QString& File : {Unit.Source, Unit.Include}) {
+      if (File.isEmpty()) continue;
+      QFile In(File);
+      ASSERT_TRUE(In.open(QIODevice::ReadOnly)) << File.toStdString();
+      const QByteArray Bytes = In.readAll();
+      const QString Copy = Dir.Write(QFileInfo(File).dir().dirName() + u'/' + QFileInfo(File).fileName(), Bytes);
+      Originals[Copy] = Bytes;
+      Listed << Copy;
+    }
+  }
+  MakeFrame();
+  Add(Listed);
+  ASSERT_EQ(Frame->ListView()->Items().Count(), Listed.size());
+  // The include files hold no literal, nor does the unit whose literals all name external routines.
+  Frame->ScanAndFilter();
+  const QStringList Scanned{"source/lr_pars.pas | 25 / 25  |", "customdrawn/customdrawn_x11proc.pas | 8 / 8  |",
+                            "customdrawn/customdrawnwslazdeviceapis.pas | 12 / 15  |"};
+  EXPECT_EQ(Rows(), Scanned);
+  EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Info: Removed 3 files")});
+  Frame->SetEditor(TopEditor());
+  for (int I = 0; I < 3; ++I) ScriptDialog(true);
+  const int Steps = Host.Counter(QStringLiteral("undo steps"));
+  Frame->ConvertFiles();
+  QStringList Marked;
+  for (const QString& Row : Scanned) Marked << Row + QStringLiteral(" converted");
+  EXPECT_EQ(Rows(), Marked);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 3);
+  const QRegularExpression LineBreak(QStringLiteral("\r?\n"));
+  for (auto It = Originals.cbegin(); It != Originals.cend(); ++It) {
+    const QString File = It.key();
+    SCOPED_TRACE(File.toStdString());
+    const QString Original = QString::fromUtf8(It.value());
+    const auto Buffer = BufferOf(File);
+    // Only the listed units that had literals were opened; no file on disk changed.
+    EXPECT_EQ(bool(Buffer), Original.contains(u'\'') && File.endsWith(QStringLiteral(".pas")) && !File.endsWith(QStringLiteral("numlib.pas")));
+    EXPECT_EQ(Dir.Read(QDir(Dir.Path()).relativeFilePath(File)), It.value());
+    if (!Buffer) continue;
+    const QString Converted = QString::fromStdString(Host.BufferBytes(Buffer));
+    // No literal worth converting is left.
+    TStringTokenList Left;
+    CollectResStrings(Left, Converted);
+    EXPECT_EQ(Left.Count(), 0);
+    // Without the block of declarations every line is the original one, or held a literal.
+    QStringList After = Converted.split(LineBreak);
+    const qsizetype BlockStart = After.indexOf(ResStrSectionStartMarker.toString());
+    const qsizetype BlockEnd = After.indexOf(ResStrSectionEndMarker.toString());
+    ASSERT_GE(BlockStart, 0);
+    ASSERT_GT(BlockEnd, BlockStart);
+    After.remove(BlockStart, BlockEnd - BlockStart + 2);
+    QStringList Before = Original.split(LineBreak);
+    // The editor writer takes the text without its last line end.
+    if (Before.last().isEmpty()) Before.removeLast();
+    ASSERT_EQ(After.size(), Before.size());
+    for (qsizetype I = 0; I < Before.size(); ++I) {
+      if (After[I] != Before[I]) {
+        EXPECT_TRUE(Before[I].contains(u'\'')) << Before[I].toStdString() << " -> " << After[I].toStdString();
+      }
+    }
+    // One undo takes the whole conversion back.
+    EXPECT_TRUE(Buffer->Undo());
+    EXPECT_EQ(QString::fromStdString(Host.BufferBytes(Buffer)), Original);
+    EXPECT_FALSE(Buffer->Undo());
+  }
+}
+
+TEST_F(MultiFileWizardTest, AnIncludeFileIsRefusedUnchangedAndEndsTheRun) {
+  const QByteArray IncText = "procedure Show;\r\nbegin\r\n  WriteLn('Included text');\r\nend;\r\n";
+  const QString Inc = Dir.Write(QStringLiteral("Parts.inc"), IncText);
+  const QString Alpha = Write(QStringLiteral("Alpha.pas"));
+  MakeFrame();
+  Add({Inc, Alpha});
+  Frame->ScanAndFilter();
+  EXPECT_EQ(Rows(), (QStringList{"Parts.inc | 1 / 1  |", "Alpha.pas | 2 / 3  |"}));
+  Frame->SetEditor(TopEditor());
+  ScriptDialog(true);
+  Frame->ConvertAction->Execute();
+  EXPECT_EQ(Rows(), (QStringList{"Parts.inc | 1 / 1  |", "Alpha.pas | 2 / 3  |"}));
+  EXPECT_EQ(TakeMessages(), (QStringList{QStringLiteral("Info: Removed 0 files"),
+                                         QStringLiteral("Error: Cannot place the declarations: Parts.inc has no implementation part")}));
+  EXPECT_EQ(TextOf(Inc), QString::fromUtf8(IncText));
+  EXPECT_FALSE(BufferOf(Alpha));
 }
 
 TEST_F(MultiFileWizardTest, Screenshots) {
