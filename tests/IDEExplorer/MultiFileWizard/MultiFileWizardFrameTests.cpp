@@ -13,6 +13,8 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/ResStrUtils.h"
 #include "IDEExplorer/Kyx.MultiFileWizard.Frame.h"
+#include "Options/Kyx.Options.Form.h"
+#include "Options/Kyx.Options.Frame.h"
 #include "Platform/Rtl/Classes.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
 #include "Platform/ToolsAPI/IDEServices.h"
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimer>
@@ -64,6 +67,14 @@ public:
   QStringList Files;
   QList<TUseUnitProjectFiles> Asked;
 };
+
+// Option pages in place of the real ones: the string wizard's and one registered before it.
+class TStubOptionsPage : public TOptionsFrame {
+public:
+  using TOptionsFrame::TOptionsFrame;
+};
+const TOptionsFrameClassOf<TStubOptionsPage> StubOtherPage("TStubOtherPage", "Other", "OtherOptions");
+const TOptionsFrameClassOf<TStubOptionsPage> StubResStrPage("TStubResStrPage", "Resource strings", "ResourceStringWizard");
 
 class MultiFileWizardTest : public TopModuleTrackerTestBase {
  protected:
@@ -348,6 +359,56 @@ TEST_F(MultiFileWizardTest, SavingWritesEveryRowAsUtf8AndLoadsBack) {
   EXPECT_EQ(Loaded, Files);
 }
 
+// The three file dialogs as a user works them.
+TEST_F(MultiFileWizardTest, TheFileDialogsAddLoadAndSaveTheList) {
+  const QString Alpha = Write(QStringLiteral("Alpha.pas"));
+  const QString Gamma = Write(QStringLiteral("Gamma.pas"));
+  const QString Beta = Write(QStringLiteral("Beta.pas"));
+  MakeFrame();
+  const auto Choose = [](const QString& Folder, const QString& Names) {
+    return [Folder, Names](QWidget* Dialog) {
+      auto* Files = qobject_cast<QFileDialog*>(Dialog);
+      ASSERT_NE(Files, nullptr);
+      Files->setDirectory(Folder);
+      // The names typed into the dialog's name box.
+      auto* Name = Files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(Name, nullptr);
+      Name->setText(Names);
+      QMetaObject::invokeMethod(Files, "accept");
+    };
+  };
+  EXPECT_TRUE(RunModal([&] { Frame->AddFilesAction->Execute(); },
+                       Choose(Dir.Path(), QStringLiteral("\"Alpha.pas\" \"Gamma.pas\""))));
+  EXPECT_EQ(Rows(), (QStringList{"Alpha.pas | - |", "Gamma.pas | - |"}));
+  EXPECT_TRUE(RunModal([&] { Frame->SaveAction->Execute(); }, Choose(Dir.Path(), QStringLiteral("list.txt"))));
+  ASSERT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("list.txt"))));
+  // Loading adds what is not listed yet.
+  Frame->ClearFiles();
+  Add({Beta});
+  EXPECT_TRUE(RunModal([&] { Frame->LoadListAction->Execute(); }, Choose(Dir.Path(), QStringLiteral("list.txt"))));
+  EXPECT_EQ(Rows(), (QStringList{"Beta.pas | - |", "Alpha.pas | - |", "Gamma.pas | - |"}));
+  // A cancelled dialog changes nothing.
+  EXPECT_TRUE(RunModal([&] { Frame->AddFilesAction->Execute(); }, [](QWidget* Dialog) { qobject_cast<QDialog*>(Dialog)->reject(); }));
+  EXPECT_EQ(Frame->ListView()->Items().Count(), 3);
+}
+
+TEST_F(MultiFileWizardTest, OptionsOpensTheStringWizardsPage) {
+  EnvOptionsRegistry().RegisterFrame(&StubOtherPage);
+  EnvOptionsRegistry().RegisterFrame(&StubResStrPage);
+  MakeFrame();
+  QString Shown;
+  EXPECT_TRUE(RunModal([&] { Frame->OptionsAction->Execute(); },
+                       [&](QWidget* Dialog) {
+                         auto* Options = qobject_cast<TOptionsShellForm*>(Dialog);
+                         ASSERT_NE(Options, nullptr);
+                         Shown = Options->OptionIDs(Options->PageIndex());
+                         Options->CancelBtn()->click();
+                       }));
+  EnvOptionsRegistry().UnregisterFrame(&StubResStrPage);
+  EnvOptionsRegistry().UnregisterFrame(&StubOtherPage);
+  EXPECT_EQ(Shown, QStringLiteral("ResourceStringWizard"));
+}
+
 TEST_F(MultiFileWizardTest, SelectedFilesAndFindingAFileIgnoreCase) {
   MakeFrame();
   const QStringList Files{Write(QStringLiteral("Alpha.pas")), Write(QStringLiteral("Beta.pas")), Write(QStringLiteral("Gamma.pas"))};
@@ -418,11 +479,17 @@ TEST_F(MultiFileWizardTest, AFileThatFailsToScanIsReportedAndTheNextIsScanned) {
   const QString Broken = Dir.Write(QStringLiteral("Broken.pas"),
                                    "unit Broken;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\ninitialization\r\n"
                                    "  WriteLn('Broken text);\r\nend.\r\n");
-  Add({Broken, Write(QStringLiteral("Alpha.pas"))});
+  const QString Gone = Write(QStringLiteral("Beta.pas"));
+  Add({Broken, Gone, Write(QStringLiteral("Alpha.pas"))});
+  ASSERT_TRUE(QFile::remove(Gone));
   Frame->ScanAndFilter();
-  EXPECT_EQ(Rows(), (QStringList{"Broken.pas | - |", "Alpha.pas | 2 / 3  |"}));
-  EXPECT_EQ(TakeMessages(), (QStringList{QStringLiteral("Error: Error scanning \"%1\"\r\nInvalid string constant").arg(Broken),
-                                         QStringLiteral("Info: Removed 0 files")}));
+  EXPECT_EQ(Rows(), (QStringList{"Broken.pas | - |", "Beta.pas | - |", "Alpha.pas | 2 / 3  |"}));
+  const QStringList Messages = TakeMessages();
+  ASSERT_EQ(Messages.size(), 3);
+  EXPECT_EQ(Messages[0], QStringLiteral("Error: Error scanning \"%1\"\r\nInvalid string constant").arg(Broken));
+  // A file deleted since it was listed cannot be read.
+  EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("Error: Error scanning \"%1\"\r\n").arg(Gone))) << Messages[1].toStdString();
+  EXPECT_EQ(Messages[2], QStringLiteral("Info: Removed 0 files"));
 }
 
 TEST_F(MultiFileWizardTest, TheTextOfAnOpenModifiedBufferIsScanned) {
