@@ -1007,7 +1007,9 @@ TEST_F(ExplorerStateTest, HierarchyCollapsesAModulesClassesAgainAfterASwitch) {
        "unit Other;\r\ninterface\r\ntype\r\n  TOne = class(TObject)\r\n  end;\r\nimplementation\r\nend.\r\n");
   // The other module's own node is not collapsed by the first module's state.
   TTreeNode* OtherNode = NodeOf(QStringLiteral("TObject"));
-  if (OtherNode && OtherNode->Count() > 0) EXPECT_TRUE(OtherNode->Expanded());
+  ASSERT_NE(OtherNode, nullptr) << Frame()->ContentsOutline().toStdString();
+  ASSERT_GT(OtherNode->Count(), 0);
+  EXPECT_TRUE(OtherNode->Expanded());
   Host.SwitchTo(A);
   Advance(1000);
   Node = NodeOf(QStringLiteral("TObject"));
