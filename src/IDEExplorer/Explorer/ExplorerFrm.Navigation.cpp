@@ -131,6 +131,10 @@ void TKvExplorerForm::WireNavigationEvents() {
   FLocationLbl->setTextFormat(Qt::RichText);
   FLocationLbl->setTextInteractionFlags(Qt::NoTextInteraction);
   FLocationLbl->installEventFilter(this);
+  // Long names never widen the frame: the module name is shortened to the label instead.
+  FModuleLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FLocationLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FModuleLbl->installEventFilter(this);
   FContentsTree->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ContentsTreeKeyDown(Key, Shift); };
   FDetailsList->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { DetailsListKeyDown(Key, Shift); };
   // The scroll areas of both views: the tree itself, the list's report and flow views.
@@ -150,6 +154,8 @@ void TKvExplorerForm::WireNavigationEvents() {
 }
 
 bool TKvExplorerForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FModuleLbl && Event->type() == QEvent::Resize && !FModuleLbl->toolTip().isEmpty())
+    SetModuleLblText(FModuleLbl->toolTip());
   if (Watched == FLocationLbl && FLocationLbl->isEnabled() &&
       (Event->type() == QEvent::MouseButtonDblClick || Event->type() == QEvent::MouseButtonRelease)) {
     const auto* Mouse = static_cast<QMouseEvent*>(Event);

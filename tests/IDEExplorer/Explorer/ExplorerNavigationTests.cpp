@@ -504,6 +504,15 @@ TEST_F(ExplorerNavigationTest, ScreenshotOfTheLocationPanel) {
   EXPECT_EQ(Frame()->ModuleLbl()->toolTip(), Buffer->FileName());
   EXPECT_TRUE(Frame()->LocationLbl()->text().startsWith(QStringLiteral("<a>")));
   SaveScreenshot(Explorer->Window(), QStringLiteral("TKvExplorerForm-location"));
+  // A wider window shows more of the name, and the whole of it when it fits.
+  Explorer->Window()->resize(1600, 520);
+  QApplication::processEvents();
+  EXPECT_EQ(Frame()->ModuleLbl()->text(), Buffer->FileName());
+  // A long name never keeps the window from narrowing again.
+  Explorer->Window()->resize(240, 520);
+  QApplication::processEvents();
+  EXPECT_LE(Frame()->width(), 240);
+  EXPECT_TRUE(Frame()->ModuleLbl()->text().contains(QStringLiteral("...")));
 }
 
 // --- edit results ---------------------------------------------------------------------------
