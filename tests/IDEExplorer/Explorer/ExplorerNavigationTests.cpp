@@ -909,6 +909,30 @@ TEST_F(ExplorerStateTest, SettingsSurviveTheFrame) {
   EXPECT_EQ(Frame()->TipsHeight(), 77);
 }
 
+TEST_F(ExplorerStateTest, TheVisibilityFilterIsStoredAsCheckedWhateverIsSelected) {
+  const QByteArray Text = "unit Shapes;\r\ninterface\r\ntype\r\n  TShape = class\r\n  private\r\n    FA: Integer;\r\n"
+                          "  public\r\n    B: Integer;\r\n  end;\r\n  IShape = interface\r\n    procedure Draw;\r\n  end;\r\n"
+                          "  TPoint = record\r\n    X: Integer;\r\n  end;\r\nimplementation\r\nend.\r\n";
+  Buffer = Open(QStringLiteral("Shapes.pas"), Text);
+  Frame()->ContentsTree()->SetSelected(NodeOf(QStringLiteral("TShape")));
+  Frame()->VisibilityController()->SetVisibilities(TVisibilities{scPublic});
+  // A container whose kind hides some visibility buttons: the controller then admits those.
+  bool Widened = false;
+  for (const char* Name : {"IShape", "TPoint", "Shapes"}) {
+    Frame()->ContentsTree()->SetSelected(NodeOf(QLatin1StringView(Name)));
+    if (Frame()->VisibilityController()->Visibilities().Contains(scPrivate)) {
+      Widened = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(Widened);
+  Recreate();
+  Buffer = Open(QStringLiteral("Shapes.pas"), Text);
+  Frame()->ContentsTree()->SetSelected(NodeOf(QStringLiteral("TShape")));
+  EXPECT_FALSE(Frame()->VisibilityController()->Visibilities().Contains(scPrivate));
+  EXPECT_TRUE(Frame()->VisibilityController()->Visibilities().Contains(scPublic));
+}
+
 TEST_F(ExplorerStateTest, LoadingRunsTheFilterOnce) {
   TExplorerFormState(Frame()).SetVisibilityFilter(TVisibilities{scPublic});
   Recreate();
