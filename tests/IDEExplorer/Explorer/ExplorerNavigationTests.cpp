@@ -118,8 +118,14 @@ protected:
     return F.readAll();
   }
   // The 0-based line of the first line of Text that contains Needle.
+  static QStringList LinesOf(const QByteArray& Text) {
+    QStringList Lines = QString::fromUtf8(Text).split(u'\n');
+    for (QString& L : Lines)
+      if (L.endsWith(u'\r')) L.chop(1);
+    return Lines;
+  }
   static int LineOf(const QByteArray& Text, const char* Needle) {
-    const QStringList Lines = QString::fromUtf8(Text).split(QStringLiteral("\r\n"));
+    const QStringList Lines = LinesOf(Text);
     for (int I = 0; I < Lines.size(); ++I)
       if (Lines[I].contains(QLatin1StringView(Needle))) return I;
     ADD_FAILURE() << "no line with " << Needle;
@@ -578,7 +584,7 @@ TEST_F(ExplorerNavigationTest, EditResultPutsTheEditorWhereItSays) {
   const int Indented = LineOf(Text, "Inc(Count);");
   const int Blanks = LineOf(Text, "Result := Count;") - 1;
   const int Empty = LineOf(Text, "procedure StepOnce;") - 1;
-  ASSERT_EQ(QString::fromUtf8(Text).split(QStringLiteral("\r\n"))[Blanks], QStringLiteral("    "));
+  ASSERT_EQ(LinesOf(Text)[Blanks], QStringLiteral("    "));
   const struct {
     const char* Name;
     int Line;
@@ -610,7 +616,7 @@ TEST_F(ExplorerNavigationTest, EditResultTopLineTakesTheProlog) {
   ASSERT_NE(Impl, nullptr);
   ASSERT_TRUE(Impl->HasProlog());
   ASSERT_EQ(Impl->LineNr(), Decl);
-  const int Last = Text.count("\r\n");
+  const int Last = static_cast<int>(LinesOf(Text).size()) - 1;
   EditResult()->SetEditorLines(Decl, Last - 1, 0);
   Frame()->LocateEditResult();
   EXPECT_EQ(Buffer->TopView()->TopPos().Line - 1, Decl - 1);
