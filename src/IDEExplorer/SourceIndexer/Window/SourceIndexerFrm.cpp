@@ -8,6 +8,8 @@
 #include "IDEExplorer/SourceIndexer/Window/IndexViewers.h"
 #include "IDEExplorer/SourceIndexer/Window/SourceIndexerDM.h"
 #include "IDEExplorer/SourceIndexer/Window/SourceIndexerOptsFrm.h"
+#include "Options/Kyx.Options.Form.h"
+#include "Options/Kyx.Options.Frame.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/Vcl/ActnList.h"
@@ -318,8 +320,13 @@ void TSourceIndexerFrame::BindActions() {
   bind(dm->FocusEditorAction, [this] { FocusEditor(); });
   bind(dm->FocusSearchEditAction, [this] { FocusSearchEdit(); });
   bind(dm->PropertiesAction, [] {
-    // The options dialog at the shortcuts page is opened by the add-in (the data module's
-    // owner); without it the command does nothing.
+    // The options dialog at the shortcuts page, once the add-in has registered it.
+    TOptionsRegistry& registry = EnvOptionsRegistry();
+    for (int i = 0; i < registry.Count(); ++i)
+      if (registry.Forms(i)->OptionsID() == QStringLiteral("IndexerShortcuts")) {
+        registry.Execute(QStringLiteral("IndexerShortcuts"));
+        return;
+      }
   });
   bind(dm->SingleOccurenceAction, [this] { SingleOccurrenceReport(); });
 
