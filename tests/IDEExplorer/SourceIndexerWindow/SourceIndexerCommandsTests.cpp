@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +179,7 @@ TEST_F(IndexerCommands, TheOptionsDialogShowsAndKeepsTheOptions) {
   options.SetAutoScan(false);
   options.SetScanDelay(25);
   options.SetIncludeSubDirs(false);
+  int heights[2] = {0, 0};
   for (const bool ide : {false, true}) {
     SCOPED_TRACE(ide ? "IDE" : "stand-alone");
     TSourceIndexerOptionsForm form;
@@ -185,6 +187,8 @@ TEST_F(IndexerCommands, TheOptionsDialogShowsAndKeepsTheOptions) {
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Source Indexer Scan Options"));
     EXPECT_EQ(form.IDEPanel()->isVisible(), ide);
+    EXPECT_EQ(form.ProjectFilesCombo()->isVisible(), ide);
+    heights[ide ? 1 : 0] = form.height();
     EXPECT_EQ(form.SearchPathEdit()->currentText(), QStringLiteral("/src/a;/src/b"));
     EXPECT_EQ(form.LanguageModeCombo()->currentIndex(), 1);
     EXPECT_EQ(form.ProjectFilesCombo()->currentIndex(), 2);
@@ -215,6 +219,8 @@ TEST_F(IndexerCommands, TheOptionsDialogShowsAndKeepsTheOptions) {
     EXPECT_EQ(back.IncludeSubDirs(), options.IncludeSubDirs());
     EXPECT_EQ(back.AutoScan(), options.AutoScan());
   }
+  // Without the IDE's panel the dialog is smaller.
+  EXPECT_LT(heights[0], heights[1]);
   // OK put the texts into the histories.
   EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("IndexerPath")).Strings(0), QStringLiteral("/src/a;/src/b"));
 }

@@ -57,31 +57,25 @@ TSourceIndexerOptionsForm::TSourceIndexerOptionsForm(QWidget* AOwner) : TFormEx(
   FFileTypeEdit = NewHistoryCombo(this, "FileTypeEdit");
   FFileTypeButton = NewEllipsis(this, "FileTypeButton");
 
-  FIDEPanel = new QWidget(this);
-  FIDEPanel->setObjectName(QStringLiteral("IDEPanel"));
-  FProjectFilesCombo = new QComboBox(FIDEPanel);
+  // The project files and the IDE's folder lists: shown only in the IDE.
+  FProjectFilesLabel = new QLabel(QStringLiteral("&Project files"), this);
+  FProjectFilesCombo = new QComboBox(this);
   FProjectFilesCombo->setObjectName(QStringLiteral("ProjectFilesCombo"));
   FProjectFilesCombo->addItems({QStringLiteral("Do not add files from project to scan filter"),
                                 QStringLiteral("Also scan files in current project"),
                                 QStringLiteral("Also scan files in project group")});
-  FIDEPathsGroup = new QGroupBox(QStringLiteral("IDE Paths"), FIDEPanel);
-  FIDEPathsGroup->setObjectName(QStringLiteral("IDEPathsGroup"));
-  FLibPathBox = NewBox(FIDEPathsGroup, "LibPathBox", QStringLiteral("&Library path"));
-  FProjectPathBox = NewBox(FIDEPathsGroup, "ProjectPathBox", QStringLiteral("Current &Project Path"));
-  FAllProjectPathsBox = NewBox(FIDEPathsGroup, "AllProjectPathsBox", QStringLiteral("Paths from all projects in Project &Group"));
-  FBrowsePathBox = NewBox(FIDEPathsGroup, "BrowsePathBox", QStringLiteral("Bro&wsing path"));
-  auto* groupLayout = new QGridLayout(FIDEPathsGroup);
+  FProjectFilesLabel->setBuddy(FProjectFilesCombo);
+  FIDEPanel = new QGroupBox(QStringLiteral("IDE Paths"), this);
+  FIDEPanel->setObjectName(QStringLiteral("IDEPanel"));
+  FLibPathBox = NewBox(FIDEPanel, "LibPathBox", QStringLiteral("&Library path"));
+  FProjectPathBox = NewBox(FIDEPanel, "ProjectPathBox", QStringLiteral("Current &Project Path"));
+  FAllProjectPathsBox = NewBox(FIDEPanel, "AllProjectPathsBox", QStringLiteral("Paths from all projects in Project &Group"));
+  FBrowsePathBox = NewBox(FIDEPanel, "BrowsePathBox", QStringLiteral("Bro&wsing path"));
+  auto* groupLayout = new QGridLayout(FIDEPanel);
   groupLayout->addWidget(FLibPathBox, 0, 0);
   groupLayout->addWidget(FProjectPathBox, 0, 1);
   groupLayout->addWidget(FBrowsePathBox, 1, 0);
   groupLayout->addWidget(FAllProjectPathsBox, 1, 1);
-  auto* projectLabel = new QLabel(QStringLiteral("&Project files"), FIDEPanel);
-  projectLabel->setBuddy(FProjectFilesCombo);
-  auto* ideLayout = new QGridLayout(FIDEPanel);
-  ideLayout->setContentsMargins(0, 0, 0, 0);
-  ideLayout->addWidget(projectLabel, 0, 0);
-  ideLayout->addWidget(FProjectFilesCombo, 0, 1);
-  ideLayout->addWidget(FIDEPathsGroup, 1, 0, 1, 2);
 
   FLanguageModeCombo = new QComboBox(this);
   FLanguageModeCombo->setObjectName(QStringLiteral("LanguageModeCombo"));
@@ -106,6 +100,8 @@ TSourceIndexerOptionsForm::TSourceIndexerOptionsForm(QWidget* AOwner) : TFormEx(
   addRow(QStringLiteral("&Root paths"), FSearchPathEdit, FSearchPathButton);
   addRow(QStringLiteral("&Exclude paths"), FExcludedEdit, FExcludedButton);
   grid->addWidget(FIncludeSubDirsBox, row++, 1);
+  grid->addWidget(FProjectFilesLabel, row, 0);
+  grid->addWidget(FProjectFilesCombo, row++, 1);
   grid->addWidget(FIDEPanel, row++, 0, 1, 3);
   addRow(QStringLiteral("&File types"), FFileTypeEdit, FFileTypeButton);
   addRow(QStringLiteral("&Scan mode"), FLanguageModeCombo, nullptr);
@@ -160,7 +156,11 @@ void TSourceIndexerOptionsForm::Setup(const TSourceIndexerScanOptions& Options, 
   FSearchPathHistory->LoadHistory();
   FFileTypeHistory->LoadHistory();
   FExcludedHistory->LoadHistory();
-  if (!IDEPathsEnabled) FIDEPanel->hide();
+  if (!IDEPathsEnabled) {
+    FProjectFilesLabel->hide();
+    FProjectFilesCombo->hide();
+    FIDEPanel->hide();
+  }
   SetAutoScan(Options.AutoScan());
   SetCaseSensitive(Options.CaseSensitive());
   SetExcludedPath(Options.ExcludedPath());

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -74,7 +75,8 @@ public:
   QPushButton* FileTypeButton() const { return FFileTypeButton; }
   QCheckBox* IncludeSubDirsBox() const { return FIncludeSubDirsBox; }
   QComboBox* ProjectFilesCombo() const { return FProjectFilesCombo; }
-  QWidget* IDEPanel() const { return FIDEPanel; }
+  // The group of the IDE's folder lists; hidden with the project files outside the IDE.
+  QGroupBox* IDEPanel() const { return FIDEPanel; }
   QCheckBox* LibPathBox() const { return FLibPathBox; }
   QCheckBox* ProjectPathBox() const { return FProjectPathBox; }
   QCheckBox* AllProjectPathsBox() const { return FAllProjectPathsBox; }
@@ -97,9 +99,9 @@ private:
   QPushButton* FExcludedButton;
   QPushButton* FFileTypeButton;
   QCheckBox* FIncludeSubDirsBox;
-  QWidget* FIDEPanel;
+  QLabel* FProjectFilesLabel;
   QComboBox* FProjectFilesCombo;
-  QGroupBox* FIDEPathsGroup;
+  QGroupBox* FIDEPanel;
   QCheckBox* FLibPathBox;
   QCheckBox* FProjectPathBox;
   QCheckBox* FAllProjectPathsBox;
