@@ -316,6 +316,25 @@ TEST_F(IndexerCommands, ViewSettingsAreSavedAndLoadedUnderTheKey) {
   IndexViewerLineSpace = space;
 }
 
+TEST_F(IndexerCommands, AStandAloneHostAlsoKeepsTheSizesAndTheHistories) {
+  Host->Type = siStandAlone;
+  DataModule->SetRegistryPath(Key);
+  MakeFrame();
+  Frame->WakeUp();
+  HistoryManager().GetHistory(QStringLiteral("IndexerSearchText")).Add(QStringLiteral("Remembered"));
+  Frame->resize(500, 300);
+  Frame->Hibernate();
+  EXPECT_EQ(ReadValue(Key, QStringLiteral("Width")), QStringLiteral("500"));
+  EXPECT_EQ(ReadValue(Key, QStringLiteral("Height")), QStringLiteral("300"));
+  EXPECT_NE(ReadValue(Key, QStringLiteral("SearchWidth")), QStringLiteral("<none>"));
+  Frame.reset();
+  HistoryManager().DeleteHistory(QStringLiteral("IndexerSearchText"));
+  MakeFrame();
+  Frame->WakeUp();
+  EXPECT_EQ(HistoryManager().GetHistory(QStringLiteral("IndexerSearchText")).ToStringList(),
+            QStringList({"Remembered"}));
+}
+
 TEST_F(IndexerCommands, ANullHostLoadsNoSettings) {
   Host->Type = siNullHost;
   DataModule->SetRegistryPath(Key);

@@ -6,8 +6,10 @@
 #include "Controls/Txtdsfrm.h"
 #include "IDEExplorer/SourceIndexer/Window/AutoCompleteHelper.h"
 #include "IDEExplorer/SourceIndexer/Window/IndexViewers.h"
+#include "OptionsModel/JarnexOpts.h"
 #include "Platform/Vcl/ActnList.h"
 #include "World/Kyx.Exceptions.h"
+#include "World/Kyx.HistoryManager.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QApplication>
@@ -16,13 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMutex>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace kyx::test {
 namespace {
@@ -244,6 +246,59 @@ TEST_F(IndexerFrame, AFileThatCannotBeReadShowsNoLines) {
   viewer->expand(gone);
   EXPECT_EQ(viewer->Model()->rowCount(gone), 0);
   EXPECT_FALSE(viewer->Model()->hasChildren(gone));
+}
+
+TEST_F(IndexerFrame, AnEntryChosenFromTheDropDownIsSearched) {
+  WriteShared(2);
+  MakeScanned();
+  Show();
+  TStrings& history = HistoryManager().GetHistory(QStringLiteral("IndexerSearchText"));
+  history.Clear();
+  history.Add(QStringLiteral("Own1"));
+  history.Add(QStringLiteral("Own0"));
+  Frame->SearchEdit()->setEditText(QStringLiteral("Own1"));
+  Frame->SearchEdit()->showPopup();
+  EXPECT_EQ(Frame->SearchEdit()->count(), 2);
+  EXPECT_EQ(Frame->SearchEdit()->currentText(), QStringLiteral("Own1"));
+  // The entry that was the text already searches nothing; another one is searched.
+  Q_EMIT Frame->SearchEdit()->activated(0);
+  EXPECT_EQ(Frame->CurrentViewer()->MatchCount(), 0);
+  Frame->SearchEdit()->hidePopup();
+  Frame->SearchEdit()->showPopup();
+  Q_EMIT Frame->SearchEdit()->activated(1);
+  Frame->SearchEdit()->hidePopup();
+  ASSERT_EQ(Frame->CurrentViewer()->MatchCount(), 1);
+  EXPECT_EQ(Frame->PageControl()->tabText(0), QStringLiteral("Own0"));
+  // The search put its text at the top of the history.
+  EXPECT_EQ(history.Strings(0), QStringLiteral("Own0"));
+}
+
+TEST_F(IndexerFrame, TheWordAtTheCursorAndRefreshMatches) {
+  WriteShared(1);
+  MakeScanned();
+  Host->Word = QStringLiteral("Shared");
+  Frame->SearchWordAtCursor();
+  ASSERT_EQ(Frame->CurrentViewer()->MatchCount(), 1);
+  // "Refresh matches" searches every tab again with its own text.
+  Frame->CurrentViewer()->ClearMatches();
+  DataModule->RefreshViewsAction->trigger();
+  EXPECT_EQ(Frame->CurrentViewer()->MatchCount(), 1);
+  // The end of a scan does so by itself.
+  Dir.Write("later.pas", "Shared\n");
+  Frame->RefreshIndex();
+  ASSERT_TRUE(WaitForScanEnd(Frame->Engine()));
+  EXPECT_EQ(Frame->CurrentViewer()->MatchCount(), 2);
+  Host->Word.clear();
+  Frame->SearchWordAtCursor();  // nothing at the cursor: nothing searched
+  EXPECT_EQ(Frame->CurrentViewer()->MatchCount(), 2);
+}
+
+TEST_F(IndexerFrame, TheMatchModeBoxHandsTheFocusToTheTree) {
+  MakeFrame();
+  Show();
+  Frame->MatchModeCombo()->setFocus();
+  QTest::keyClick(Frame->MatchModeCombo(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), Frame->CurrentViewer());
 }
 
 // --- tabs -----------------------------------------------------------------------------------
@@ -475,29 +530,50 @@ TEST_F(IndexerFrame, TheMatchReportGoesToAFile) {
                                 QStringLiteral("\t1      Needle")}));
 }
 
+TEST_F(IndexerFrame, TheSingleOccurrenceReportOfTheCurrentModule) {
+  Dir.Write("mine.pas", "Lonely Common Alone\n");
+  Dir.Write("other.pas", "Common\n");
+  MakeScanned();
+  const QString file = Dir.File(QStringLiteral("single.txt"));
+  Frame->TextOutDialog().Destination = tdFile;
+  Frame->TextOutDialog().FileName = file;
+  DataModule->SingleOccurenceAction->trigger();  // no current module: nothing
+  EXPECT_FALSE(QFile::exists(file));
+  Host->CurModule = Dir.File(QStringLiteral("mine.pas"));
+  DataModule->SingleOccurenceAction->trigger();
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(written.readAll()).remove(u'\r').split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  EXPECT_EQ(lines, QStringList({"Lonely  in  " + Host->CurModule, "Alone  in  " + Host->CurModule}));
+}
+
 // --- status ---------------------------------------------------------------------------------
 
-// Holds the worker before it reads a file until the test lets it go.
+// Holds the worker before it reads a file until the test lets it go. Standard mutexes, which
+// the thread checker sees (Qt's wait conditions unlock their mutex unseen).
 class TGate {
 public:
   void Wait() {
-    QMutexLocker lock(&FMutex);
+    std::unique_lock lock(FMutex);
     FReached = true;
-    while (!FOpen) FCondition.wait(&FMutex);
+    FCondition.wait(lock, [this] { return FOpen; });
   }
   void Open() {
-    QMutexLocker lock(&FMutex);
-    FOpen = true;
-    FCondition.wakeAll();
+    {
+      std::lock_guard lock(FMutex);
+      FOpen = true;
+    }
+    FCondition.notify_all();
   }
   bool Reached() {
-    QMutexLocker lock(&FMutex);
+    std::lock_guard lock(FMutex);
     return FReached;
   }
 
 private:
-  QMutex FMutex;
-  QWaitCondition FCondition;
+  std::mutex FMutex;
+  std::condition_variable FCondition;
   bool FReached = false;
   bool FOpen = false;
 };
@@ -647,6 +723,24 @@ TEST_F(IndexerFrame, DestroyingTheFrameDuringAScanReturnsPromptly) {
   Frame.reset();
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_LT(reads.load(), 200);
+}
+
+TEST_F(IndexerFrame, TheGeneralOptionsFontReachesTheTrees) {
+  MakeFrame();
+  TJarnexOptions* options = JarnexOptions();
+  const bool defaultFont = options->DefaultFont();
+  const int size = options->FontSize();
+  const int height = Frame->CurrentViewer()->NodeHeight();
+  options->SetFontSize(24);
+  options->SetDefaultFont(false);
+  EXPECT_EQ(Frame->CurrentViewer()->font().pointSize(), 24);
+  EXPECT_GT(Frame->CurrentViewer()->NodeHeight(), height);
+  Frame->NewTab();
+  EXPECT_EQ(Frame->CurrentViewer()->font().pointSize(), 24);
+  options->SetDefaultFont(true);
+  EXPECT_EQ(Frame->CurrentViewer()->NodeHeight(), height);
+  options->SetFontSize(size);
+  options->SetDefaultFont(defaultFont);
 }
 
 // --- screenshots ----------------------------------------------------------------------------

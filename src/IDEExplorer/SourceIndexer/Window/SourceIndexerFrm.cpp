@@ -10,6 +10,7 @@
 #include "IDEExplorer/SourceIndexer/Window/SourceIndexerOptsFrm.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Options/Kyx.Options.Frame.h"
+#include "OptionsModel/JarnexOpts.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "Platform/Vcl/ActnList.h"
@@ -254,10 +255,14 @@ TSourceIndexerFrame::TSourceIndexerFrame(QWidget* AOwner, TdmSourceIndexer* Data
   connect(FPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& Pos) { ShowTabsPopup(FPageControl->tabBar()->mapToGlobal(Pos)); });
 
-  FEngine->ScanOptions().SetSearchPath(FEngine->ScanOptions().SearchPath());
   FEngine->OnMessage = [this](const QString& Text) { FMessagePanel->setText(Text); };
   FEngine->OnStatusChange = [this](TScanStatus Status) { StatusChanged(Status); };
   FEngine->OnScanEnd = [this] { ScanEnded(); };
+
+  FOptionsObserver = std::make_unique<TJarnexOptionsObserver>();
+  FOptionsObserver->OnChange = [this](TJarnexOptChanges Changes) {
+    if (Changes.Contains(mcFont)) ApplyOptionsFont();
+  };
 
   BindActions();
   AddTab();
@@ -266,6 +271,7 @@ TSourceIndexerFrame::TSourceIndexerFrame(QWidget* AOwner, TdmSourceIndexer* Data
 }
 
 TSourceIndexerFrame::~TSourceIndexerFrame() {
+  FOptionsObserver.reset();
   FEngine->OnMessage = nullptr;
   FEngine->OnStatusChange = nullptr;
   FEngine->OnScanEnd = nullptr;
@@ -288,8 +294,17 @@ TSourceIndexerFrame::~TSourceIndexerFrame() {
   }
 }
 
-void TSourceIndexerFrame::InitImages() {
-  FErrorPanel->setProperty("ErrorImage", QVariant());
+void TSourceIndexerFrame::ApplyOptionsFont() {
+  TJarnexOptions* options = JarnexOptionsIfExists();
+  if (!options) return;
+  if (options->DefaultFont()) {
+    setFont(parentWidget() ? parentWidget()->font() : QFont());
+    return;
+  }
+  QFont font = this->font();
+  if (!options->FontName().isEmpty()) font.setFamily(options->FontName());
+  if (options->FontSize() > 0) font.setPointSize(options->FontSize());
+  setFont(font);
 }
 
 void TSourceIndexerFrame::BindActions() {
@@ -974,6 +989,7 @@ void TSourceIndexerFrame::SaveSettings() {
 
 void TSourceIndexerFrame::WakeUp() {
   LoadSettings();
+  ApplyOptionsFont();
   FEngine->WakeUp();
   UpdateStatus();
   update();

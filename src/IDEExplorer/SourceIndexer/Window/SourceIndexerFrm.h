@@ -27,6 +27,7 @@ namespace kyx {
 
 class TActionList;
 class TAutoCompleteHelper;
+class TJarnexOptionsObserver;
 class TComboHistory;
 class TSourceIndexerFrame;
 class TSourceIndexerViewer;
@@ -233,7 +234,6 @@ public:
   static QString StatusText(TScanStatus Status);
 
 protected:
-  void InitImages() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -258,8 +258,11 @@ private:
   void LoadSettings();
   void SaveSettings();
   void EnsureFileTypeHistory();
+  // The general options' font: the host's default, or their font name and a size above 0.
+  void ApplyOptionsFont();
 
   std::unique_ptr<TSourceIndexerEngine> FEngine;
+  std::unique_ptr<TJarnexOptionsObserver> FOptionsObserver;
   TdmSourceIndexer* FDataModule;
   TIndexerSearchCombo* FSearchEdit;
   QComboBox* FMatchModeCombo;
