@@ -2,7 +2,6 @@
 
 #include "Controls/KeyBindFrames.h"
 #include "IDEExplorer/SourceIndexer/Window/SourceIndexerDM.h"
-#include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ActnList.h"
 #include "World/FormStates.h"
 
@@ -109,9 +108,5 @@ void TKyxIndexerShortcutsForm::SetSortOnCommand(bool Value) {
   FSortOnCommand = Value;
   if (FKeyBindingsFrame) FKeyBindingsFrame->SetSortOnCommand(Value);
 }
-
-void RegisterIndexerShortcutsFrm() { EnvOptionsRegistry().RegisterFrame(TKyxIndexerShortcutsForm::Class()); }
-
-void UnregisterIndexerShortcutsFrm() { EnvOptionsRegistry().UnregisterFrame(TKyxIndexerShortcutsForm::Class()); }
 
 }  // namespace kyx

@@ -49,8 +49,4 @@ private:
   bool FSortOnCommand = false;
 };
 
-// Registration with the options dialog, at the add-in's start and end.
-void RegisterIndexerShortcutsFrm();
-void UnregisterIndexerShortcutsFrm();
-
 }  // namespace kyx
