@@ -8,6 +8,8 @@
 #include "Platform/Vcl/Graphics.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QModelIndex>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -15,6 +17,12 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QPainter;
 
 namespace kyx {
 

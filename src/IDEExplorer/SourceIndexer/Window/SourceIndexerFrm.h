@@ -12,11 +12,15 @@
 #include "Platform/Rtl/Classes.h"
 
 #include <QComboBox>
+#include <QModelIndex>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class QEvent;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
