@@ -415,5 +415,23 @@ TEST_F(IndexerShortcutsPage, WithTheDataModuleEditedKeysReachTheActions) {
   dialog->reject();
 }
 
+TEST_F(IndexerShortcutsPage, ThePropertiesCommandOpensTheOptionsAtThePage) {
+  SetDmSourceIndexer(DataModule.get());
+  MakeFrame();
+  DataModule->PropertiesAction->trigger();  // the page is not registered: nothing opens
+  EnvOptionsRegistry().RegisterFrame(TKyxIndexerShortcutsForm::Class());
+  QString page;
+  const bool driven = RunModal([&] { DataModule->PropertiesAction->trigger(); },
+                               [&](QWidget* Dialog) {
+                                 auto* shell = qobject_cast<TOptionsShellForm*>(Dialog);
+                                 ASSERT_NE(shell, nullptr);
+                                 page = shell->OptionIDs(shell->PageIndex());
+                                 shell->reject();
+                               });
+  EnvOptionsRegistry().UnregisterFrame(TKyxIndexerShortcutsForm::Class());
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(page, QStringLiteral("IndexerShortcuts"));
+}
+
 }  // namespace
 }  // namespace kyx::test

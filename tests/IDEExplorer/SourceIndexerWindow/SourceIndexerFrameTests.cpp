@@ -81,6 +81,16 @@ TEST_F(IndexerFrame, EnterSearchesAndMakesTheTabsCaption) {
   EXPECT_EQ(viewer->Matches(0)->SearchText(), QStringLiteral("TStream"));
   EXPECT_EQ(Frame->PageControl()->tabText(0), QStringLiteral("TStream"));
   EXPECT_EQ(QApplication::focusWidget(), viewer);
+  // Space searches too; Up asks the host for the editor.
+  Frame->SearchEdit()->setFocus();
+  Frame->SearchEdit()->setEditText(QStringLiteral("TStrings"));
+  QTest::keyClick(Frame->SearchEdit(), Qt::Key_Space);
+  EXPECT_EQ(Frame->PageControl()->tabText(0), QStringLiteral("TStrings"));
+  EXPECT_EQ(Frame->SearchEdit()->currentText(), QStringLiteral("TStrings"));
+  Frame->SearchEdit()->setFocus();
+  Host->Calls.clear();
+  QTest::keyClick(Frame->SearchEdit(), Qt::Key_Up);
+  EXPECT_EQ(Host->Calls, QStringList({"FocusEditor"}));
 }
 
 TEST_F(IndexerFrame, NoCompletionWhileTheIndexIsEmpty) {
