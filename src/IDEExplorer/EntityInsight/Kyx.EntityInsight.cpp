@@ -1,6 +1,7 @@
 #include "IDEExplorer/EntityInsight/Kyx.EntityInsight.h"
 
 #include "Common/Kyx.ImagesConst.h"
+#include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.Buttons.h"
 #include "Controls/Kyx.Controls.Helper.h"
 #include "Controls/Kyx.ToolbarHelper.h"
@@ -174,8 +175,7 @@ TKyxEIAttribute::~TKyxEIAttribute() {
 }
 
 void TKyxEIAttribute::CreateControls() {
-  FAction = new TAction();
-  FAction->setParent(FHost);
+  FAction = new TAction(FHost ? FHost->Actions() : nullptr);
   FAction->SetVisible(true);
   FAction->SetEnabled(false);
   FAction->OnExecute = [this](TObject* Sender) { ActionExecute(Sender); };
@@ -260,6 +260,7 @@ TListAttributeBase::~TListAttributeBase() {
 void TListAttributeBase::CreateControls() {
   TTBXItemAttribute::CreateControls();
   FActionList = std::make_unique<TActionList>(nullptr);
+  if (TToolBar* Bar = GetToolbar()) FActionList->SetImages(Bar->Images());
   TToolButton* Button = AddDropDown();
   // The whole button opens the menu.
   Button->SetStyle(tbsButton);
@@ -427,6 +428,8 @@ void TKyxNameAttribute::CreateControls() {
   Combo->setToolTip(QStringLiteral("@Rename|Rename selected entities.\\NPress Enter to commit changes."));
   Combo->lineEdit()->setPlaceholderText(QStringLiteral("name..."));
   SetControlPopupMenu(Combo, new TDefaultComboBoxPopupMenu(Combo));
+  // Themed like the type edit, which themes itself.
+  TKyxStyle::ApplyTheme(Combo);
   Combo->OnDropDown = [this] { FillNavigationList(); };
   Combo->OnCloseUp = [this] { ListClosed(); };
   QObject::connect(Combo, &QComboBox::activated, Combo, GuardedSlot([this](int Row) { NavigateToRow(Row); }));
@@ -683,6 +686,7 @@ void TKyxTypeNameAttribute::SetVoid() {
 // --- TEntityInsightHost -----------------------------------------------------------------------------
 
 TEntityInsightHost::TEntityInsightHost(QObject* AOwner) : QObject(AOwner), FAttributes(true) {
+  FActions = new TActionList(this);
   FLanguage = DefaultLanguage;
   FClassifier = FLanguage ? FLanguage->ClassifierKind(ckNone) : nullptr;
   FLanguageObserver = new TLanguageObserver(this, FLanguage);
@@ -727,6 +731,7 @@ void TEntityInsightHost::SetToolbar(TToolBar* Value) {
   if (!Value) return;
   FToolbarDestroyed = connect(Value, &QObject::destroyed, this, [this] { ToolbarDestroyed(); });
   Value->installEventFilter(this);
+  FActions->SetImages(Value->Images());
   CreateAttributes();
 }
 
@@ -744,6 +749,7 @@ void TEntityInsightHost::SetCompactMode(bool Value) {
 }
 
 void TEntityInsightHost::Initialize() {
+  if (FToolbar) FActions->SetImages(FToolbar->Images());
   int Height = 0;
   for (int i = 0; i < Count(); ++i) {
     Attributes(i)->Initialize();

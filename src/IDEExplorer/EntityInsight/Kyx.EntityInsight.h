@@ -374,6 +374,8 @@ public:
 
   // The current selection (not validated), the kinds in it and the container's rules.
   TList* Selection() { return &FSelection; }
+  // The list of the attributes' actions (the host's own), with the bar's images.
+  TActionList* Actions() const { return FActions; }
   TCodeItems EntityKinds() const { return FEntityKinds; }
   TClassifierKind* Classifier() const { return FClassifier; }
   // The kind of the container of the selection: each item's nearest module, namespace, enum or
@@ -397,6 +399,7 @@ private:
   void LanguageChanged();
 
   TObjectList FAttributes;
+  TActionList* FActions = nullptr;
   TClassifierKind* FClassifier = nullptr;
   bool FCompactMode = false;
   TCodeItems FEntityKinds;

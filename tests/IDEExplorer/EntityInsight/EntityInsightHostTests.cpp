@@ -5,6 +5,7 @@
 #include "EntityInsightTestSupport.h"
 
 #include "Common/Kyx.ImagesConst.h"
+#include "Common/Kyx.StyleSupport.h"
 #include "Controls/TypeSelFrm.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/MemberItems.h"
@@ -194,6 +195,8 @@ TEST_F(EntityInsightHostTest, AMethodsImplementationShowsTheDeclarationAndLocate
   ASSERT_TRUE(EntityAttr()->Action()->Enabled());
   EntityAttr()->Action()->trigger();
   EXPECT_EQ(Buffer->TopView()->CursorPos().Line - 1, Routine->LineNr());
+  // As in the IDE, whose theme reaches the editor window with its bar.
+  TKyxStyle::ApplyTheme(Window.get());
   SaveScreenshot(Window.get(), QStringLiteral("TEntityInsightHost-method"));
 }
 
@@ -489,6 +492,7 @@ TEST_F(EntityInsightHostTest, TheCompactBarStartsWithTheTypeEdit) {
   EXPECT_EQ(BarNames().value(0), QStringLiteral("TypeNameBtn"));
   EXPECT_EQ(Bar->Buttons(0)->x(), 0);
   Window->resize(260, 40);
+  TKyxStyle::ApplyTheme(Window.get());
   SaveScreenshot(Window.get(), QStringLiteral("TEntityInsightHost-compact"));
 }
 
