@@ -122,6 +122,20 @@ TEST_F(EditorInsightProviderTest, TheProviderIsTheTopModuleLinksAndItsEditor) {
   EXPECT_FALSE(Provider->GetEditor()->IsNull());
 }
 
+TEST_F(EditorInsightProviderTest, BeforeEditBringsTheParseInStepWithTheBuffer) {
+  const auto Buffer = OpenSettled();
+  MakeProvider(true);
+  TModuleItem* Parsed = Module();
+  Buffer->TopView()->SetCursorPos(ota::TOTAEditPos{1, 1});
+  auto Writer = Buffer->CreateUndoableWriter();
+  Writer->Insert("// typed\r\n");
+  Writer.reset();
+  ASSERT_FALSE(Link()->IsSynchronized());
+  Provider->BeforeEdit();
+  EXPECT_TRUE(Link()->IsSynchronized());
+  EXPECT_NE(Module(), Parsed);
+}
+
 TEST_F(EditorInsightProviderTest, ValidationAgainstTheCursor) {
   const auto Buffer = OpenSettled();
   MakeProvider(true);

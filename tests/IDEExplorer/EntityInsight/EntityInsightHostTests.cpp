@@ -167,6 +167,24 @@ TEST_F(EntityInsightHostTest, TheProviderTypeShowsWhereTheEntitiesComeFrom) {
   }
 }
 
+TEST_F(EntityInsightHostTest, ANewProviderClearsTheSelectionAndAClickOnTheBarPreparesAnEdit) {
+  const auto Buffer = OpenSettled();
+  Attach(Recording);
+  Select({AtLine(FixtureDoItDeclLine)});
+  ASSERT_EQ(Insight->Selection()->Count(), 1);
+  Insight->SetProvider(Recording);
+  EXPECT_EQ(Insight->Selection()->Count(), 1) << "the same provider changes nothing";
+  auto Other = std::make_shared<TRecordingProvider>();
+  Insight->SetProvider(Other);
+  EXPECT_EQ(Insight->Selection()->Count(), 0);
+  // A mouse press on the bar's free part runs the provider's BeforeEdit.
+  QTest::mouseClick(Bar, Qt::LeftButton, Qt::KeyboardModifiers(), QPoint(Bar->width() - 3, 3));
+  EXPECT_EQ(Other->BeforeEdits, 1);
+  // Nil: the null provider again.
+  Insight->SetProvider(nullptr);
+  EXPECT_EQ(Insight->Provider(), NullEntityInsightProvider());
+}
+
 TEST_F(EntityInsightHostTest, AMethodsImplementationShowsTheDeclarationAndLocatesTheImplementation) {
   const auto Buffer = OpenSettled();
   UseEditorProvider();
