@@ -213,6 +213,63 @@ TEST_F(EditorInsightProviderTest, NavigationContextInsideAClassAndAtUnitLevel) {
   }
 }
 
+TEST_F(EditorInsightProviderTest, AtUnitLevelTheModulesRoutinesAndTypesOnly) {
+  const char* const Unit =
+      "unit Globals;\r\n"                                  // 1
+      "\r\n"                                               // 2
+      "interface\r\n"                                      // 3
+      "\r\n"                                               // 4
+      "type\r\n"                                           // 5
+      "  TNotify = procedure(Sender: TObject) of object;\r\n"  // 6
+      "  TShape = record\r\n"                              // 7
+      "    X: Integer;\r\n"                                // 8
+      "  end;\r\n"                                         // 9
+      "  TCounter = class\r\n"                             // 10
+      "    procedure Step;\r\n"                            // 11
+      "  end;\r\n"                                         // 12
+      "\r\n"                                               // 13
+      "var\r\n"                                            // 14
+      "  Total: Integer;\r\n"                              // 15
+      "\r\n"                                               // 16
+      "procedure Reset;\r\n"                               // 17
+      "\r\n"                                               // 18
+      "implementation\r\n"                                 // 19
+      "\r\n"                                               // 20
+      "procedure TCounter.Step;\r\n"                       // 21
+      "begin\r\n"                                          // 22
+      "end;\r\n"                                           // 23
+      "\r\n"                                               // 24
+      "procedure Reset;\r\n"                               // 25
+      "begin\r\n"                                          // 26
+      "end;\r\n"                                           // 27
+      "\r\n"                                               // 28
+      "end.\r\n";
+  const auto Buffer = Host.OpenBuffer(Dir.File(QStringLiteral("Globals.pas")), Unit);
+  TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+  ASSERT_TRUE(Info && Info->ForceSynchronization());
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  ASSERT_TRUE(Link()->IsSynchronized());
+  MakeProvider(true);
+  MoveCursor(Buffer, 16);
+  TList List;
+  Provider->GetNavigationContext(&List);
+  QStringList Found = Names(List);
+  Found.sort();
+  // The variable and the record's field are left out.
+  EXPECT_TRUE(Found.contains(QStringLiteral("TNotify")));
+  EXPECT_TRUE(Found.contains(QStringLiteral("TShape")));
+  EXPECT_TRUE(Found.contains(QStringLiteral("TCounter")));
+  EXPECT_TRUE(Found.contains(QStringLiteral("Reset")));
+  EXPECT_FALSE(Found.contains(QStringLiteral("Total")));
+  EXPECT_FALSE(Found.contains(QStringLiteral("X")));
+  // Inside the class's method body: the class's methods.
+  MoveCursor(Buffer, 22);
+  TList InClass;
+  Provider->GetNavigationContext(&InClass);
+  EXPECT_EQ(Names(InClass), QStringList{QStringLiteral("Step")});
+}
+
 TEST_F(EditorInsightProviderTest, TheOptionsDecideTheFocusTrackingAndTheIdleHook) {
   MakeProvider(false);
   EXPECT_FALSE(Provider->TrackEditorFocus());
