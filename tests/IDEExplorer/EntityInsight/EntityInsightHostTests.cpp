@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -444,6 +445,49 @@ TEST_F(EntityInsightHostTest, ARenameThroughTheModuleEditorIsOneUndoStep) {
   ASSERT_TRUE(Buffer->Undo());
   EXPECT_EQ(Host.BufferBytes(Buffer), Before);
   EXPECT_FALSE(Buffer->Undo());
+}
+
+// The same on a Lazarus unit with a conditional block in a method body: only the name changes,
+// line by line (the lines split at LF keep their CR), and one undo takes it back byte for byte.
+TEST_F(EntityInsightHostTest, ARenameOnALazarusUnitChangesOnlyTheName) {
+  QFile File(QStringLiteral("/usr/lib/lazarus/2.2.6/lcl/customtimer.pas"));
+  if (!File.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no Lazarus sources";
+  Host.SetUndoGrouping(true);
+  // With CR LF line breaks, as the IDE's buffers hold them.
+  QByteArray Text = File.readAll();
+  Text.replace("\r\n", "\n").replace("\n", "\r\n");
+  const auto Buffer = Host.OpenBuffer(Dir.File(QStringLiteral("customtimer.pas")), Text.toStdString());
+  TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+  ASSERT_TRUE(Info && Info->ForceSynchronization());
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  ASSERT_TRUE(Link()->IsSynchronized());
+  UseEditorProvider();
+  constexpr int KillTimerLine = 44;
+  TCodeItem* Method = AtLine(KillTimerLine);
+  ASSERT_TRUE(Method);
+  ASSERT_EQ(Method->Name(), QStringLiteral("KillTimer"));
+  const std::string Before = Host.BufferBytes(Buffer);
+  MoveCursor(Buffer, KillTimerLine);
+  Select({Method});
+  NameBox()->lineEdit()->setFocus();
+  QApplication::processEvents();
+  TypeAndPress(NameBox()->lineEdit(), QStringLiteral("StopTimer"), Qt::Key_Return);
+  const QStringList Old = QString::fromStdString(Before).split(QStringLiteral("\n"));
+  const QStringList New = QString::fromStdString(Host.BufferBytes(Buffer)).split(QStringLiteral("\n"));
+  ASSERT_EQ(New.size(), Old.size());
+  int Changed = 0;
+  for (int i = 0; i < Old.size(); ++i) {
+    if (New[i] == Old[i]) continue;
+    ++Changed;
+    EXPECT_EQ(New[i], QString(Old[i]).replace(QStringLiteral("KillTimer"), QStringLiteral("StopTimer"))) << "line " << i + 1;
+  }
+  EXPECT_EQ(New[KillTimerLine - 1], QStringLiteral("    procedure StopTimer; virtual;\r"));
+  EXPECT_TRUE(New.contains(QStringLiteral("procedure TCustomTimer.StopTimer;\r")));
+  EXPECT_GE(Changed, 2);
+  RunIdle();
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
 }
 
 // --- the type edit --------------------------------------------------------------------------------
