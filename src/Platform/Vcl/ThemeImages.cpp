@@ -148,11 +148,7 @@ public:
   }
 
   QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    QPixmap result(Size);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    paint(&painter, QRect(QPoint(0, 0), Size), Mode, State);
-    return result;
+    return PaintedPixmap(*this, Size, Mode, State);
   }
 
   QIconEngine* clone() const override {
