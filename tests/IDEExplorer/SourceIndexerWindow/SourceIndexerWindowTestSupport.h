@@ -1,4 +1,4 @@
-// Shared pieces of the source indexer window tests: a host that records what the window asks
+// What the source indexer window tests share: a host that records what the window asks
 // of it, and a frame over an index of a fixture folder.
 #pragma once
 
