@@ -49,6 +49,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -331,6 +332,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
+    // The entity editors' documentation tab and the sources of files of its link dialog.
+    {"KyxDocFrames", &InitializeEntityDocFrames, &FinalizeEntityDocFrames},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
