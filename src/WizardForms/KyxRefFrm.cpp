@@ -296,6 +296,11 @@ void TKvReferenceForm::FilterChange() {
 }
 
 void TKvReferenceForm::BuildTree() {
+  // The node selected now is the one to select again.
+  if (FileNodeOf(FTreeView->currentItem())) {
+    FFileName = SelectedFileName();
+    FEntityPath = SelectedPath();
+  }
   FTreeView->clear();
   for (TSourceFileProvider* provider : FileProviders()) {
     auto* root = new QTreeWidgetItem(FTreeView, QStringList{provider->GetCaption()});
