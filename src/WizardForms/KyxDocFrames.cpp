@@ -224,6 +224,9 @@ void TKyxDocFrame::InitImages() {
       {FUndoAction, KYXIMG_UNDO}};
   for (const auto& [action, index] : images) action->SetImageIndex(index);
   if (FImages) FToolsItem->setIcon(FImages->Icon(KYXIMG_SURROUND_WITH));
+  // Without pictures the buttons show their captions in full.
+  FToolBar->SetShowCaptions(FImages == nullptr);
+  FToolBar->SetList(FImages == nullptr);
 }
 
 void TKyxDocFrame::KyxStyleChanged() {
