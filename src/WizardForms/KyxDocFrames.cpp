@@ -199,6 +199,8 @@ TKyxDocFrame::TKyxDocFrame(QWidget* AParent)
 }
 
 TKyxDocFrame::~TKyxDocFrame() {
+  // The children go after this destructor: their focus changes must not reach it.
+  disconnect(qApp, nullptr, this, nullptr);
   FIdleTimer->stop();
   if (FOwnerForm) FOwnerForm->removeEventFilter(this);
   TKvCustomSpellChecker::RemoveSpellCheckerControl(FDocMemo);
