@@ -366,6 +366,25 @@ void TLiveDocFrame::SetTrackingEntity(bool Value) {
   }
 }
 
+void TLiveDocFrame::SetTrackWhileShown(bool Value) {
+  FTrackWhileShown = Value;
+  if (Value) SetTrackingEntity(isVisible());
+}
+
+bool TLiveDocFrame::event(QEvent* Event) {
+  const bool result = TBaseFrame::event(Event);
+  if (FTrackWhileShown && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+    SetTrackingEntity(Event->type() == QEvent::Show);
+  return result;
+}
+
+TLiveDocFrame* CreateLiveDocPane(QWidget* Parent) {
+  auto* frame = TBaseFrame::Create<TLiveDocFrame>(Parent);
+  frame->InitSettings();
+  frame->SetTrackWhileShown(true);
+  return frame;
+}
+
 void TLiveDocFrame::InitImages() {
   FImages = CloneImageList(16, KyxImages, this);
   FActionList->SetImages(FImages);

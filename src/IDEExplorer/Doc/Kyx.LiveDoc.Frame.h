@@ -79,6 +79,10 @@ public:
   // switching off stops editing and live spell checking.
   bool TrackingEntity() const;
   void SetTrackingEntity(bool Value);
+  // Hosts whose pane shows only while it should follow (the explorer's documentation pane,
+  // hidden with the explorer, its pane option or its shutter) let the frame track while shown.
+  bool TrackWhileShown() const { return FTrackWhileShown; }
+  void SetTrackWhileShown(bool Value);
   // The desktop values: none.
   void LoadWindowState(TCustomIniFile* /*Desktop*/, const QString& /*Section*/) {}
   void SaveWindowState(TCustomIniFile* /*Desktop*/, const QString& /*Section*/) {}
@@ -167,6 +171,7 @@ protected:
   void InitImages() override;
   void KyxStyleChanged() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool event(QEvent* Event) override;
 
 private:
   TAction* NewAction(const char* Name, const QString& Caption);
@@ -183,6 +188,8 @@ private:
   void RunTemplate(const QString& Name, bool BelowButton);
   void SpellCheckerBeforeChange(QWidget* Control);
 
+  // First: events reach the frame while its children are made.
+  bool FTrackWhileShown = false;
   QLabel* FEntityLbl;
   TToolBar* FToolBar;
   QWidget* FOneLinerBar;
@@ -225,5 +232,9 @@ private:
   TSourceLanguageKind FLanguage = lanPascal;
   bool FSettingsInitialized = false;
 };
+
+// The explorer's documentation pane: a live documentation frame in Parent, set up and following
+// the current entity while it is shown.
+TLiveDocFrame* CreateLiveDocPane(QWidget* Parent);
 
 }  // namespace kyx

@@ -406,3 +406,30 @@ TEST_F(LiveDocFrameTest, TrackingOffStopsEditingAndWritesTheDebugLine) {
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(LiveDocFrameTest, TheExplorersPaneFollowsTheEntityOnlyWhileItShows) {
+  MoveCursor(MoveLine);
+  QWidget panel;
+  auto* layout = new QVBoxLayout(&panel);
+  TLiveDocFrame* pane = CreateLiveDocPane(&panel);
+  layout->addWidget(pane);
+  EXPECT_FALSE(pane->TrackingEntity());
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  EXPECT_TRUE(pane->TrackingEntity());
+  EXPECT_EQ(pane->DocMemo()->toPlainText(), QStringLiteral("Moves the shape."));
+  // The shutter closed: the pane hides and stops following.
+  pane->hide();
+  EXPECT_FALSE(pane->TrackingEntity());
+  MoveCursor(DrawLine);
+  EXPECT_EQ(pane->DocMemo()->toPlainText(), QString());
+  pane->show();
+  EXPECT_TRUE(pane->TrackingEntity());
+  EXPECT_EQ(pane->DocMemo()->toPlainText(), QStringLiteral("Draws the shape."));
+}
+
+}  // namespace
+}  // namespace kyx::test
