@@ -3,7 +3,6 @@
 #include "Engine/CodeItems.h"
 #include "Controls/RichEditEx.h"
 #include "WizardForms/KyxDocFrames.h"
-#include "WizardForms/KyxRefFrm.h"
 #include "Wizards/DocTools.h"
 
 #include <QVBoxLayout>
@@ -36,7 +35,6 @@ bool GInstalled = false;
 
 void InitializeEntityDocFrames() {
   if (GInstalled) return;
-  InitializeKyxRefFrm();
   GPreviousFactory =
       SetEditorDocFrameFactory([](QWidget* Parent) -> TEditorDocFrame* { return TBaseFrame::Create<TEntityDocFrame>(Parent); });
   GInstalled = true;
@@ -46,7 +44,6 @@ void FinalizeEntityDocFrames() {
   if (!GInstalled) return;
   SetEditorDocFrameFactory(std::move(GPreviousFactory));
   GPreviousFactory = {};
-  FinalizeKyxRefFrm();
   GInstalled = false;
 }
 

@@ -29,8 +29,8 @@ private:
   TKyxDocFrame* FDocFrame;
 };
 
-// Start-up: the entity editors make a TEntityDocFrame for their documentation tab; and the link
-// dialog's sources of files. Shutdown: both go again.
+// Start-up: the entity editors make a TEntityDocFrame for their documentation tab. Shutdown: the
+// factory that was there before again.
 void InitializeEntityDocFrames();
 void FinalizeEntityDocFrames();
 

@@ -71,11 +71,13 @@ protected:
     InitializeJarnexEditors();
     InitializeEntityEditors();
     InitializeEntityDocFrames();
+    InitializeKyxRefFrm();
     InitializeKyxDocHandlers();
   }
   void TearDown() override {
     FinalizeKyxDocHandlers();
     FinalizeEntityEditors();
+    FinalizeKyxRefFrm();
     FinalizeEntityDocFrames();
     PascalEditorTest::TearDown();
     FinalizeJarnexEditors();
@@ -100,7 +102,6 @@ TEST_F(EntityDocFrameTest, TheStartUpFactoryMakesTheDocumentationFrameAndShutdow
   form->SetCodeItem(nullptr);
   form.reset();
   FinalizeEntityDocFrames();
-  EXPECT_TRUE(FileProviders().empty());
   std::unique_ptr<TDocFieldForm> bare(TBaseForm::Create<TDocFieldForm>());
   bare->FormCreate();
   EXPECT_EQ(bare->DocFrame(), nullptr);
