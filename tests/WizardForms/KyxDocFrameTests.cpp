@@ -305,6 +305,56 @@ TEST_F(KyxDocFrameTest, CutCopyPasteAndUndoFollowTheFocusedMemo) {
   expect("one-liner again", {false, false, false, false});
 }
 
+TEST_F(KyxDocFrameTest, TheDocumentationOptionsGiveMemoAndEditTheirFontAndWrapping) {
+  TKyxDocumentationOptions* options = KyxDocOptions();
+  const bool defaultFont = options->DefaultFont();
+  const QString fontName = options->FontName();
+  const int fontSize = options->FontSize();
+  const bool wordWrap = options->WordWrap();
+  QWidget parent;
+  QFont parentFont(QStringLiteral("DejaVu Sans"), 9);
+  parent.setFont(parentFont);
+  QTextEdit memo(&parent);
+  QLineEdit edit(&parent);
+  struct TCase {
+    const char* Name;
+    bool DefaultFont;
+    const char* FontName;
+    int FontSize;
+    bool WordWrap;
+    const char* ExpectedFamily;
+    int ExpectedSize;
+  };
+  const TCase cases[] = {{"own font, no wrap", false, "DejaVu Serif", 14, false, "DejaVu Serif", 14},
+                         {"size only, wrap", false, "", 12, true, "DejaVu Sans", 12},
+                         {"the parent's font", true, "DejaVu Serif", 14, true, "DejaVu Sans", 9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    memo.setFont(parentFont);
+    edit.setFont(parentFont);
+    options->SetDefaultFont(c.DefaultFont);
+    options->SetFontName(QString::fromLatin1(c.FontName));
+    options->SetFontSize(c.FontSize);
+    options->SetWordWrap(c.WordWrap);
+    memo.setPlainText(QStringLiteral("selected text"));
+    memo.selectAll();
+    ApplyDocSettings(&memo);
+    ApplyDocSettings(&edit);
+    EXPECT_FALSE(memo.textCursor().hasSelection());
+    EXPECT_EQ(memo.font().family(), QString::fromLatin1(c.ExpectedFamily));
+    EXPECT_EQ(memo.font().pointSize(), c.ExpectedSize);
+    EXPECT_EQ(memo.document()->defaultFont().pointSize(), c.ExpectedSize);
+    EXPECT_EQ(edit.font().family(), QString::fromLatin1(c.ExpectedFamily));
+    EXPECT_EQ(edit.font().pointSize(), c.ExpectedSize);
+    EXPECT_EQ(memo.lineWrapMode(), c.WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), c.WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  }
+  options->SetDefaultFont(defaultFont);
+  options->SetFontName(fontName);
+  options->SetFontSize(fontSize);
+  options->SetWordWrap(wordWrap);
+}
+
 class KyxDocFrameSpellTest : public SpellCheckerTest {
 protected:
   void SetUp() override {

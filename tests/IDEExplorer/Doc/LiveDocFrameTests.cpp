@@ -14,6 +14,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/ToolsAPI/IDEServices.h"
 #include "Platform/Vcl/ActnList.h"
+#include "WizardForms/KvSpellCheckers.h"
 #include "World/AppExceptions.h"
 #include "World/DebugLog.h"
 #include "support/gui/GuiTestSupport.h"
@@ -429,6 +430,63 @@ TEST_F(LiveDocFrameTest, TheExplorersPaneFollowsTheEntityOnlyWhileItShows) {
   pane->show();
   EXPECT_TRUE(pane->TrackingEntity());
   EXPECT_EQ(pane->DocMemo()->toPlainText(), QStringLiteral("Draws the shape."));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(LiveDocFrameTest, TheOneLinerBarFollowsThePaneModeOfTheOptions) {
+  TKyxDocumentationOptions* options = KyxDocOptions();
+  const TDocPaneOneLinerMode saved = options->DocPaneOneLinerMode();
+  MoveCursor(DrawLine);
+  struct TCase {
+    TDocPaneOneLinerMode Mode;
+    bool Profile;
+    bool Visible;
+  };
+  const TCase cases[] = {{dolDisabled, true, false}, {dolEnabled, false, true}, {dolAuto, false, false}, {dolAuto, true, true}};
+  TKyxDocProfile& profile = options->Profiles(lanPascal);
+  const TOneLinerMode savedProfile = profile.OneLinerMode();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    profile.SetOneLinerMode(c.Profile ? olmBeforeDoc : olmDisabled);
+    // A change of the pane options reaches the frame through the options observer.
+    options->SetDocPaneOneLinerMode(c.Mode == dolAuto ? dolEnabled : dolAuto);
+    options->SetDocPaneOneLinerMode(c.Mode);
+    EXPECT_EQ(Frame->OneLinerBar()->isVisible(), c.Visible);
+  }
+  profile.SetOneLinerMode(savedProfile);
+  options->SetDocPaneOneLinerMode(saved);
+}
+
+TEST_F(LiveDocFrameTest, ACorrectionOfTheSpellCheckerEntersEditModeFirst) {
+  // The frame hears the checker that exists when it is set up.
+  auto checker = TKvCustomSpellChecker::Create<TKvCustomSpellChecker>();
+  Window.reset();
+  Window = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(Window.get());
+  Frame = TBaseFrame::Create<TLiveDocFrame>(Window.get());
+  layout->addWidget(Frame);
+  Frame->InitSettings();
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  Frame->SetTrackingEntity(true);
+  MoveCursor(DrawLine);
+  ASSERT_FALSE(Frame->IsEditing());
+  // "Draws" becomes "Paints".
+  checker->SpellChecker()->ReplaceWord(Frame->DocMemo(), TSpellWordRange{0, 5}, QStringLiteral("Paints"));
+  EXPECT_TRUE(Frame->IsEditing());
+  EXPECT_EQ(Frame->DocMemo()->toPlainText(), QStringLiteral("Paints the shape."));
+  EXPECT_TRUE(Frame->CommitAction()->isEnabled());
+  Frame->Commit();
+  QStringList expected = LiveDocUnit;
+  expected[DrawLine - 2] = QStringLiteral("    /// Paints the shape.");
+  EXPECT_EQ(Text(), Joined(expected));
+  Window.reset();
+  Frame = nullptr;
 }
 
 }  // namespace
