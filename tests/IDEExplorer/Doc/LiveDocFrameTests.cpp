@@ -491,3 +491,26 @@ TEST_F(LiveDocFrameTest, ACorrectionOfTheSpellCheckerEntersEditModeFirst) {
 
 }  // namespace
 }  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+TEST_F(LiveDocFrameTest, SavingWhenAnotherEntityStandsFirstOnTheEditedOnesLineFailsAndKeepsTheEdit) {
+  MoveCursor(MoveLine);
+  TypeIntoMemo(QStringLiteral(" Fast"));
+  ASSERT_TRUE(Frame->IsEditing());
+  // Draw moves onto Move's line, in front of it.
+  EditBuffer(QStringLiteral("    procedure Draw;\r\n"), QString());
+  EditBuffer(QStringLiteral("    procedure Move(DX: Integer);"), QStringLiteral("    procedure Draw; procedure Move(DX: Integer);"));
+  const QString before = Text();
+  Frame->CommitAction()->Execute();
+  ASSERT_EQ(Errors.size(), 1) << Text().toStdString();
+  EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Unable to save documentation: Could not locate original entity TShape::Move")))
+      << Errors[0].toStdString();
+  EXPECT_TRUE(Frame->IsEditing());
+  EXPECT_EQ(Frame->DocMemo()->toPlainText(), QStringLiteral("Moves the shape. Fast"));
+  EXPECT_EQ(Text(), before);
+}
+
+}  // namespace
+}  // namespace kyx::test
