@@ -169,14 +169,16 @@ TKvReferenceForm::TKvReferenceForm(QWidget* AOwner)
   FClassifierFilter->setObjectName(QStringLiteral("ClassifierFilter"));
   FClassifierFilter->SetStyle(cifsVertical);
   FClassifierFilter->SetVisibleItems(ClassifierKinds);
+  FClassifierFilter->SetEnabledItems(ClassifierKinds);
   FClassifierFilter->SetItems(ClassifierKinds - TCodeItems{ckObject, ckDispInterface});
   FMembersFilter->setObjectName(QStringLiteral("MembersFilter"));
   FMembersFilter->SetStyle(cifsVertical);
   FMembersFilter->SetVisibleItems(MemberFilterKinds);
+  FMembersFilter->SetEnabledItems(MemberFilterKinds);
   FMembersFilter->SetItems(MemberFilterKinds - TCodeItems{ckField});
   FVisFilter->setObjectName(QStringLiteral("VisFilter"));
   FVisFilter->SetStyle(sfsVertical);
-  FVisFilter->ApplyDefaultPreset(KYXIMG_VISIBILITY_DEFAULT, nullptr);
+  FVisFilter->ApplyDefaultPreset(KYXIMG_VISIBILITY_DEFAULT, KyxImages);
   for (TFilterButtonPanel* filter : std::initializer_list<TFilterButtonPanel*>{FClassifierFilter, FMembersFilter, FVisFilter})
     filter->OnFilterChange = [this](TObject*) { FilterChange(); };
 

@@ -17,6 +17,7 @@
 #include "Wizards/DocTools.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "Wizards/SurroundHandler.h"
+#include "WizardFormsTestSupport.h"
 #include "World/MessageRecorder.h"
 #include "support/ScopedEnv.h"
 #include "support/gui/GuiTestSupport.h"
@@ -40,17 +41,6 @@ QStringList MemoLines(const QTextEdit* Memo) {
   if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
   return lines;
 }
-
-// While it lives, the add-in's image list is one of placeholder tiles, one per image name.
-struct TPlaceholderKyxImages {
-  TPlaceholderKyxImages() : Previous(KyxImages), Images(nullptr, 16, 16) {
-    for (QStringView name : KYXIMG_Names) Images.Add(TPlaceholderImages::Icon(name.toString()));
-    KyxImages = &Images;
-  }
-  ~TPlaceholderKyxImages() { KyxImages = Previous; }
-  TCustomImageList* Previous;
-  TImageList Images;
-};
 
 // The frame in a dialog of its own, as the entity editors hold it.
 struct TDocHost {

@@ -81,6 +81,7 @@ protected:
 };
 
 TEST_F(KvReferenceFormTest, TheLocationOfAMemberSelectsItBelowItsClassAndUnit) {
+  TPlaceholderKyxImages images;
   auto form = NewForm();
   form->Prepare(lanPascal, ShapesFile, QStringLiteral("TFoo::Bar"));
   form->show();
@@ -116,6 +117,12 @@ TEST_F(KvReferenceFormTest, AtFirstTheFiltersHideFieldsObjectsAndDispatchInterfa
   EXPECT_TRUE(form->ClassifierFilter()->Items().Contains(ckClass));
   EXPECT_FALSE(form->MembersFilter()->Items().Contains(ckField));
   EXPECT_TRUE(form->MembersFilter()->Items().Contains(ckMethod));
+  // Every shown kind can be switched, types and routines alike.
+  for (TCodeItemKind kind : {ckEnum, ckRecord, ckDelegate, ckProcedure, ckField})
+    EXPECT_TRUE(form->ClassifierFilter()->EnabledItems().Contains(kind) || form->MembersFilter()->EnabledItems().Contains(kind))
+        << int(kind);
+  EXPECT_TRUE(form->ClassifierFilter()->Items().Contains(ckEnum));
+  EXPECT_TRUE(form->MembersFilter()->Items().Contains(ckProcedure));
   QTreeWidgetItem* file = form->SelectFile(ShapesFile);
   ASSERT_NE(file, nullptr);
   file->setExpanded(true);
