@@ -124,7 +124,9 @@ public:
   void ShowTemplateMenu(bool BelowButton);
   void CheckSpelling();
   void Unwrap();
-  // The action states (see the Part's rules in the source).
+  // The action states: save needs edit mode with a change, cancel edit mode, edit an entity to
+  // start on; copy a selection in the focused edit; the editing, spelling and template actions
+  // edit mode or an entity to start on; paste and the template menu the focused edit.
   void UpdateActions();
 
   // The one-liner bar by the documentation options' pane mode and the language's profile.
