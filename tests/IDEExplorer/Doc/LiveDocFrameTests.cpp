@@ -367,7 +367,7 @@ TEST_F(LiveDocFrameTest, ANestedRoutineShowsNothingAndCannotBeEdited) {
   EXPECT_FALSE(Frame->IsEditing());
 }
 
-TEST_F(LiveDocFrameTest, TheEntityMacrosAnswerWhileEditingAndTheDefaultTemplateUsesThem) {
+TEST_F(LiveDocFrameTest, TheEntityMacrosAnswerOnlyWhileEditing) {
   MoveCursor(MoveLine);
   QString value;
   EXPECT_FALSE(Frame->LocalResolveDocMacro(QStringLiteral("membername"), value));
