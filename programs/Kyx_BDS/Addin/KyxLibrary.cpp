@@ -49,6 +49,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
@@ -84,6 +85,7 @@
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
+#include "WizardForms/KyxRefFrm.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -336,6 +338,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
+    // The entity editors' documentation tab, and the sources of files of the documentation
+    // link dialog (the module cache's parsed source modules).
+    {"KyxDocFrames", &InitializeEntityDocFrames, &FinalizeEntityDocFrames},
+    {"KyxRefFrm", &InitializeKyxRefFrm, &FinalizeKyxRefFrm},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
