@@ -9,6 +9,7 @@
 #include "Engine/Surrounds.h"
 #include "WizardForms/WizardDialogs.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -17,7 +18,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
