@@ -71,6 +71,7 @@ TKvCodeSnippetsFrame::TKvCodeSnippetsFrame(QWidget* AParent) : TBaseFrame(AParen
   FToolBar = new QToolBar(this);
   FToolBar->setObjectName(QStringLiteral("ToolBar"));
   FToolBar->setIconSize(QSize(16, 16));
+  FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   FPopup = new QMenu(this);
   FPopup->setObjectName(QStringLiteral("Popup"));
   for (TCustomAction* action : {FAddAction, FEditAction, FRenameAction, FDuplicateAction, FDeleteAction, FMoveUpAction,
@@ -128,7 +129,14 @@ TKvCodeSnippetsFrame::TKvCodeSnippetsFrame(QWidget* AParent) : TBaseFrame(AParen
   UpdateActions();
 }
 
-TKvCodeSnippetsFrame::~TKvCodeSnippetsFrame() = default;
+TKvCodeSnippetsFrame::~TKvCodeSnippetsFrame() {
+  // The tree's items go with the tree, after this frame's part is gone: no more events.
+  disconnect(FTree, nullptr, this, nullptr);
+  FTree->OnEditing = nullptr;
+  FTree->OnEdited = nullptr;
+  FTree->OnCancelEdit = nullptr;
+  FTree->OnDblClick = nullptr;
+}
 
 void TKvCodeSnippetsFrame::InitImages() {
   TCustomImageList* images = GetImageList(16);

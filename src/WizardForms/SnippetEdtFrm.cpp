@@ -152,7 +152,13 @@ TKvSnippetEditorForm::TKvSnippetEditorForm(QWidget* AOwner) : TWizardDialog(AOwn
 }
 
 TKvSnippetEditorForm::~TKvSnippetEditorForm() {
+  // The list's rows go with the list, after this form's part is gone: no more events.
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  disconnect(FList->SelectionModel(), nullptr, this, nullptr);
+  FList->OnEditing = nullptr;
+  FList->OnEdited = nullptr;
+  FList->OnCancelEdit = nullptr;
+  FList->ReportView()->viewport()->removeEventFilter(this);
 }
 
 void TKvSnippetEditorForm::BuildControls() {
