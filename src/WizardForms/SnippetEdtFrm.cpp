@@ -142,7 +142,7 @@ TKvSnippetEditorForm::TKvSnippetEditorForm(QWidget* AOwner) : TWizardDialog(AOwn
   BuildControls();
   FActionState.SetActionList(FActionList);
   setMinimumSize(560, 420);
-  RestorePlacement(640, 480);
+  RestorePlacement(700, 480);
   FRecentSpin->setValue(SurroundRecentCount());
   ClearEditor();
   UpdateControlStates();
@@ -171,10 +171,10 @@ void TKvSnippetEditorForm::BuildControls() {
   FList->SetHideSelection(false);
   TListColumn* name = FList->Columns().Add();
   name->SetCaption(QStringLiteral("Template"));
-  name->SetWidth(200);
+  name->SetWidth(165);
   TListColumn* language = FList->Columns().Add();
   language->SetCaption(QStringLiteral("Language"));
-  language->SetWidth(110);
+  language->SetWidth(125);
 
   FActionList = new TActionList(this);
   FAddAction = NewAction(FActionList, "AddAction", QStringLiteral("&Add"), QStringLiteral("Add Snippet"),
@@ -281,8 +281,8 @@ void TKvSnippetEditorForm::BuildControls() {
   right->addLayout(optionRow);
 
   auto* main = new QHBoxLayout;
-  main->addLayout(left, 2);
-  main->addLayout(right, 3);
+  main->addLayout(left, 1);
+  main->addLayout(right, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(recentLabel);
   bottom->addWidget(FRecentSpin);
@@ -700,6 +700,12 @@ void TKvSnippetEditorForm::FocusChanged(QWidget* Now) {
 
 void TKvSnippetEditorForm::UpdateInsertStates() {
   const bool memo = FFocusedMemo != nullptr;
+  // A disabled link shows as plain, greyed text.
+  const auto showLink = [memo](QLabel* Link, const QString& Target, const QString& Caption) {
+    Link->setText(memo ? QStringLiteral("<a href=\"%1\">%2</a>").arg(Target, Caption) : Caption);
+  };
+  showLink(FMacroLink, QStringLiteral("macro"), QStringLiteral("Insert Macro &lt;! !&gt;"));
+  showLink(FCursorLink, QStringLiteral("cursor"), QStringLiteral("Insert Cursor &gt;|&lt;"));
   for (QWidget* widget : {static_cast<QWidget*>(FMacroLink), static_cast<QWidget*>(FCursorLink),
                           static_cast<QWidget*>(FMacroButton), static_cast<QWidget*>(FCursorButton)})
     widget->setEnabled(memo);
