@@ -201,6 +201,25 @@ TEST_F(SnippetEditorForm, ATemplateThatCannotBeStoredKeepsItsRowSilently) {
   EXPECT_EQ(ReadBytes(TemplateFile(sskDefault)), FBefore);
 }
 
+TEST_F(SnippetEditorForm, LeavingARowStoresItsEditedTemplate) {
+  TKvSnippetEditorForm* form = Open();
+  Select(form, QStringLiteral("top"));
+  form->PrefixMemo()->setPlainText(QStringLiteral("first\nsecond"));
+  form->LanguageCombo()->setCurrentIndex(1);
+  form->IndentCombo()->setCurrentIndex(0);
+  Select(form, QStringLiteral("blocks"));
+  auto* top = dynamic_cast<TEmbraceSnippet*>(Node(form, QStringLiteral("top")));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->Prefix(), QStringLiteral("first\r\nsecond"));
+  EXPECT_EQ(top->Language(), lanPascal);
+  EXPECT_EQ(top->Indent(), -2);
+  EXPECT_EQ(top->Postfix(), QStringLiteral("y"));
+  EXPECT_FALSE(form->Modified());
+  EXPECT_TRUE(Rows(form).contains(QStringLiteral("  top [Object Pascal]"))) << Rows(form).join(u'|').toStdString();
+  // Only the dialog's store changed: the file is as it was until OK.
+  EXPECT_EQ(ReadBytes(TemplateFile(sskDefault)), FBefore);
+}
+
 TEST_F(SnippetEditorForm, TheVerifyRules) {
   const struct {
     const char* Name;
