@@ -50,6 +50,7 @@
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
@@ -303,6 +304,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // and the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
+    // The entity insight bars' controller registry and null objects: what is still registered
+    // goes before the options its editor provider follows.
+    {"EntityInsightAPI", nullptr, &FinalizeEntityInsightAPI},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
     {"KvTips", nullptr, &FinalizeTipsStore},
