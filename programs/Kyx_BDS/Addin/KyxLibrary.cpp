@@ -82,13 +82,18 @@
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
+#include "WizardForms/CodeSnippetFrm.h"
+#include "WizardForms/CodeSnippetTypeFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/KyxRefFrm.h"
+#include "WizardForms/MultiLineSurroundFrm.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
+#include "WizardForms/SnippetEdtFrm.h"
+#include "WizardForms/TemplateFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -384,6 +389,13 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The template menu behind "Surround With Template" and the attribute command, and the
     // expression selection of "Surround with Parentheses".
     {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
+    // The template dialogs: the parameters question, the multi-line surround dialog, the
+    // template editor behind "Edit ..." and the code snippet editors (327 and 328).
+    {"TemplateFrm", &InitializeTemplateMacroForm, &FinalizeTemplateMacroForm},
+    {"MultiLineSurroundFrm", &InitializeMultiLineSurroundForm, &FinalizeMultiLineSurroundForm},
+    {"SnippetEdtFrm", &InitializeSnippetEditorForm, &FinalizeSnippetEditorForm},
+    {"CodeSnippetFrm", &InitializeCodeSnippetForm, &FinalizeCodeSnippetForm},
+    {"CodeSnippetTypeFrm", &InitializeCodeSnippetTypeForm, &FinalizeCodeSnippetTypeForm},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
