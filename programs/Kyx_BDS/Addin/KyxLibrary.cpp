@@ -49,6 +49,7 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
@@ -330,8 +331,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
     // The parameter wizard dialog as the editor of the parameter wizard data (900).
     {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
-    // The entity dialogs as the editors of their items: procedure (20), delegate (27).
+    // The entity dialogs as the editors of their items: procedure (20), class (21), delegate
+    // (27).
     {"Kyx.ProcedureEditor.Form", &InitializeProcedureEditorForm, &FinalizeProcedureEditorForm},
+    {"Kyx.ClassEditor.Form", &InitializeClassEditorForm, &FinalizeClassEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
