@@ -51,6 +51,7 @@
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
@@ -335,6 +336,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // (27).
     {"Kyx.ProcedureEditor.Form", &InitializeProcedureEditorForm, &FinalizeProcedureEditorForm},
     {"Kyx.ClassEditor.Form", &InitializeClassEditorForm, &FinalizeClassEditorForm},
+    // The local variable dialog in the module editors' hook; its shared form goes at shut-down.
+    {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
