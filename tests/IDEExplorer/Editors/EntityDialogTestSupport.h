@@ -1,12 +1,12 @@
 // What the tests of the real entity dialogs share: the editing engine over parsed fixture
-// units (the code model, the module editors, the scripted answerer), the entity editor
+// units (the code model, the class member editor, the scripted answerer), the entity editor
 // registry, the type names and histories, and the modal run of one dialog.
 #pragma once
 
 #include "Controls/KindBtns.h"
 #include "Controls/ParamSearchFrm.h"
 #include "Editing/JarnexEditors.h"
-#include "Editing/PascalEditorsTestSupport.h"
+#include "Editing/JarnexTestSupport.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/TypePresets.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
@@ -24,12 +24,11 @@
 
 namespace kyx::test {
 
-class EntityDialogTest : public PascalEditorTest {
+class EntityDialogTest : public JarnexMemberEditorTest {
 protected:
   void SetUp() override {
-    PascalEditorTest::SetUp();
+    JarnexMemberEditorTest::SetUp();
     DelphiLanguageMode.store(dlmDelphi12Win32);
-    InitializeJarnexEditors();
     InitializeEntityEditors();
     InitHungarianLooksups();
     InitializeTypePresets();
@@ -42,8 +41,7 @@ protected:
     FreeHungarianLooksups();
     FinalizeFormStateStore();
     DelphiLanguageMode.store(dlmDelphi12Win32);
-    PascalEditorTest::TearDown();
-    FinalizeJarnexEditors();
+    JarnexMemberEditorTest::TearDown();
   }
 
   static void ClearHistories() {
