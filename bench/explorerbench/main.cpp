@@ -15,7 +15,8 @@
 //
 // Then the explorer frame offscreen over the stand-in IDE: ExplorerChange on (a), (b) and (c)
 // with a restored tree state (hierarchy mode, half the nodes collapsed) and the hint producers,
-// the member rebuild of the selected class apart, and the filter re-run of a keystroke in the
+// its parts apart (tree, member list, producers, class look-ups by reference name, cache lock
+// held), the member rebuild of the selected class alone, and the filter re-run of a keystroke in the
 // member search ("a", "ab", "abc") on (a), with the line
 // "explorerbench frame5000_ms=… frame1000_ms=… keystroke_ms=…" (goals: under 50, 50 and 20 ms).
 
@@ -315,7 +316,21 @@ double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* L
   for (int I = 0; I < Frame->ContentsTree()->topLevelItemCount(); ++I)
     Collapse(static_cast<TTreeNode*>(Frame->ContentsTree()->topLevelItem(I)));
   Frame->SelectDefaultContainer();
+  // The parts of ExplorerChange apart, as means over the runs: the contents tree, the
+  // member list, the message producers, and of the module cache the class look-ups by
+  // reference name and the time its lock was held.
+  TModuleCache::TUsageCounters& Usage = ModuleCache()->UsageCounters();
+  Frame->ResetRebuildTimes();
+  Usage.Reset();
+  Usage.Enabled = true;
   const double Change = MedianMs([&] { Frame->ExplorerChange(nullptr); });
+  Usage.Enabled = false;
+  const TKvExplorerForm::TRebuildTimes Parts = Frame->RebuildTimes();
+  const auto PerRunMs = [](int64_t Ns) { return double(Ns) / 1e6 / Runs; };
+  std::printf("explorerbench %s change_tree_ms=%.3f change_details_ms=%.3f change_producers_ms=%.3f "
+              "find_class_calls=%.1f cache_lock_ms=%.3f\n",
+              Label, PerRunMs(Parts.TreeNs), PerRunMs(Parts.DetailsNs), PerRunMs(Parts.ProducersNs),
+              double(Usage.FindClassCalls) / Runs, PerRunMs(Usage.LockHeldNs));
   TCodeItem* Selected = Frame->GetSelectedContents();
   const double Details = MedianMs([&] { Frame->RebuildDetails(Selected); });
   std::printf("explorerbench %s frame_change_ms=%.3f details_ms=%.3f nodes=%d rows=%d\n", Label, Change, Details,

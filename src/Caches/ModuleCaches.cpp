@@ -640,13 +640,25 @@ void TModuleCache::ExeTerminateThread() {
   }
 }
 
+namespace {
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 void TModuleCache::Lock() {
   FCriticalSection->Enter();
-  ++FLockCnt;
+  if (++FLockCnt == 1 && FUsage.Enabled.load(std::memory_order_relaxed)) FLockedSinceNs = SteadyNowNs();
 }
 
 void TModuleCache::Unlock() {
-  --FLockCnt;
+  if (--FLockCnt == 0 && FLockedSinceNs != 0) {
+    FUsage.LockHeldNs += SteadyNowNs() - FLockedSinceNs;
+    FLockedSinceNs = 0;
+  }
   FCriticalSection->Leave();
 }
 
@@ -910,6 +922,7 @@ bool TModuleCache::IsModuleOfLanguage(const TModuleInfo* Info, TSourceLanguageKi
 // --- type queries ----------------------------------------------------------------------------
 
 TClassItem* TModuleCache::FindClassByRefTypeName(const QString& AName, TCodeItems Kinds) {
+  if (FUsage.Enabled.load(std::memory_order_relaxed)) ++FUsage.FindClassCalls;
   const TCodeItems kinds = Kinds * ClassKinds;
   if (kinds.IsEmpty()) return nullptr;
   TModuleCacheLock lock(this);

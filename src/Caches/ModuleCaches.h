@@ -450,6 +450,19 @@ public:
   TModuleInfoList& UnsafeModuleList() { return *FModules; }
   int LockCount() const { return FLockCnt; }
 
+  // What a benchmark reads of the cache's use, counted only while Enabled: the calls of
+  // FindClassByRefTypeName and the time the lock was held, outermost holds of every thread.
+  struct TUsageCounters {
+    std::atomic<bool> Enabled{false};
+    std::atomic<int64_t> FindClassCalls{0};
+    std::atomic<int64_t> LockHeldNs{0};
+    void Reset() {
+      FindClassCalls = 0;
+      LockHeldNs = 0;
+    }
+  };
+  TUsageCounters& UsageCounters() { return FUsage; }
+
   // --- entries ---
   // Appends the entry (the caller holds the lock and hands over its reference).
   TModuleInfo* AddModuleInfo(TModuleInfo* Info);
@@ -534,6 +547,8 @@ private:
   std::unique_ptr<TModuleCacheWindow> FHandle;
   std::unique_ptr<TLanguageObserver> FPascalObserver;
   int32_t FLockCnt = 0;
+  TUsageCounters FUsage;
+  int64_t FLockedSinceNs = 0;
   bool FModuleReparsed = false;
   std::unique_ptr<TModuleInfoList> FModules;
   std::vector<TModuleObserver*> FObservers;

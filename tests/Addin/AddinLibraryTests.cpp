@@ -28,6 +28,7 @@
 #include "Controls/Kyx.SearchBars.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
+#include "IDEExplorer/KyxMethodProps.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -90,6 +91,7 @@ QStringList LiveSingletons() {
   Note("identifier searcher", IdentifierSearcherStarted());
   Note("snippet stores", CodeSnippetStoresExist());
   Note("IDE version", LocalIDEVersion.has_value());
+  Note("method property options", MethodPropertyOptions() != nullptr || Win32MethodPropertyOptions() != nullptr);
   return Live;
 }
 
@@ -148,7 +150,7 @@ TEST_F(AddinLibraryTest, StartUpMakesTheSingletonsAndShutDownTakesThemBack) {
   // The module cache itself is made on first use, by the command data module.
   EXPECT_EQ(LiveSingletons(), QStringList({"timer pool", "editor factory", "Pascal language", "explorer registry",
                                            "known modules", "tool services", "usage logger", "identifier searcher",
-                                           "snippet stores", "IDE version"}));
+                                           "snippet stores", "IDE version", "method property options"}));
   // The add-in's module cache is the class the cache accessor makes; it registers its notifiers
   // with the IDE.
   EXPECT_EQ(KyxModuleCache(), nullptr);
@@ -313,6 +315,10 @@ TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {
   EXPECT_LT(Position("ModuleEditors"), Position("KyxServices"));
   EXPECT_LT(Position("KyxServices"), Position("Kyx.ProjectStorage.Impl"));
   EXPECT_LT(Position("Kyx.ProjectStorage.Impl"), Position("DelphiModLinks"));
+  // The event-property mapper registers with the IDE through the bridge, and its options go
+  // before the general options are freed.
+  EXPECT_LT(Position("KyxServices"), Position("KyxMethodProps"));
+  EXPECT_LT(Position("JarnexOpts"), Position("KyxMethodProps"));
 }
 
 TEST_F(AddinLibraryTest, AFailingUnitRollsBackTheUnitsBeforeIt) {

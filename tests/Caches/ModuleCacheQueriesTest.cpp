@@ -56,6 +56,33 @@ TEST_F(ModuleCacheQueriesTest, FindClassByRefTypeNamePrefersTheFrontOfTheListAnd
   EXPECT_EQ(Cache->FindClassByRefTypeName(QStringLiteral("TNone"), ClassKinds), nullptr);
 }
 
+TEST_F(ModuleCacheQueriesTest, UsageCountersCountOnlyWhileEnabledAndTimeOnlyTheOutermostHold) {
+  Texts->AddParsed(QStringLiteral("/src/One.pas"), QStringLiteral("class TShared"));
+  TModuleCache::TUsageCounters& usage = Cache->UsageCounters();
+  usage.Reset();
+  Cache->FindClassByRefTypeName(QStringLiteral("TShared"), ClassKinds);
+  EXPECT_EQ(usage.FindClassCalls, 0) << "off by default";
+  EXPECT_EQ(usage.LockHeldNs, 0);
+  usage.Enabled = true;
+  Cache->FindClassByRefTypeName(QStringLiteral("TShared"), ClassKinds);
+  Cache->FindClassByRefTypeName(QStringLiteral("TShared"), TCodeItems{ckField});
+  EXPECT_EQ(usage.FindClassCalls, 2) << "a call that looks at nothing still counts";
+  const int64_t afterCalls = usage.LockHeldNs;
+  EXPECT_GT(afterCalls, 0);
+  {
+    TModuleCacheLock outer(Cache.get());
+    const int64_t whileHeld = usage.LockHeldNs;
+    { TModuleCacheLock inner(Cache.get()); }
+    EXPECT_EQ(usage.LockHeldNs, whileHeld) << "an inner hold adds nothing of its own";
+  }
+  EXPECT_GT(usage.LockHeldNs, afterCalls);
+  usage.Enabled = false;
+  usage.Reset();
+  Cache->FindClassByRefTypeName(QStringLiteral("TShared"), ClassKinds);
+  EXPECT_EQ(usage.FindClassCalls, 0);
+  EXPECT_EQ(usage.LockHeldNs, 0);
+}
+
 TEST_F(ModuleCacheQueriesTest, LocateModuleContainingClassGivesTheFullOrTheBareModuleName) {
   Texts->AddParsed(QStringLiteral("/src/lib/Shapes.pas"), QStringLiteral("class TCircle"));
   struct TCase {

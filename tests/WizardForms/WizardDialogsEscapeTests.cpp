@@ -1,5 +1,7 @@
 // Escape closes each of the wizards' dialogs with Cancel, wherever the focus is.
+#include "Engine/ResStrUtils.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/KvSpellDialogs.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
@@ -28,6 +30,11 @@ EscapeCase Dialog(const char* Name) {
 }
 
 TEST(WizardDialogsEscape, EscapeClosesEachDialogWithCancel) {
+  // The string identifiers form reads the resource-string options.
+  InitializeResStrUtils();
+  struct TFinalize {
+    ~TFinalize() { FinalizeResStrUtils(); }
+  } finalize;
   const EscapeCase cases[] = {
       Dialog<TDelphiOperatorsForm>("operators"),
       {"spelling options",
@@ -37,6 +44,7 @@ TEST(WizardDialogsEscape, EscapeClosesEachDialogWithCancel) {
        }},
       Dialog<TKyxPastePrototypeForm>("paste prototype"), Dialog<TKyxRenameLocalForm>("rename local"),
       Dialog<TKvResClauseEditorForm>("resource clause"), Dialog<TKvResStrScopeForm>("resource string scope"),
+      Dialog<TKvIdentEditForm>("string identifiers"), Dialog<TKvSpellCheckDialog>("spell check"),
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -58,6 +58,7 @@
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
+#include "IDEExplorer/KyxMethodProps.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
@@ -376,6 +377,9 @@ const std::vector<TKyxLibraryUnit> Units = {
      }},
     // The design-info extractor of the parser.
     {"DelphiModLinks", &InitializeDelphiModLinks, &FinalizeDelphiModLinks},
+    // The designer's event-property mapper: its options (before the settings store loads them)
+    // and its registration with the IDE's designer API.
+    {"KyxMethodProps", &InitializeKyxMethodProps, &FinalizeKyxMethodProps},
     {"KyxIDEServices", nullptr, &ReleaseKyxIDEServices},
     {"KyxMsgSrv", nullptr, &KyxMsgSrvShutDown},
     {"Engine hooks", &PointEngineHooksAtIDE, &ResetEditingHooks},

@@ -23,6 +23,7 @@
 #include "World/DebugLog.h"
 #include "World/Timers.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 namespace kyx {
@@ -129,6 +130,10 @@ void TKvExplorerForm::FillLiveMetrics(TModuleItem* Module, TDesignerInterface* D
 
 void TKvExplorerForm::RebuildContents() {
   if (ContentsLocked() || FDestroying) return;
+  QElapsedTimer Clock;
+  Clock.start();
+  int64_t ProducersNs = 0;
+  const int64_t DetailsBefore = FRebuildTimes.DetailsNs;
   LockDetails();
   LockContents();
   FContentsTree->CancelEdit();
@@ -184,9 +189,14 @@ void TKvExplorerForm::RebuildContents() {
       Builder.RebuildTree(O->ContentsDisplayMode());
       if (Pascal) Builder.InsertModuleSections();
       Builder.ShowInternalErrors(FDisplayErrors.get());
+      QElapsedTimer Producers;
+      Producers.start();
       if (Pascal) CheckPascalInheritance(Module, FParseErrors.get());
+      ProducersNs += Producers.nsecsElapsed();
       Builder.InsertModuleErrors(FParseErrors.get());
+      Producers.restart();
       FillLiveMetrics(Module, Designer);
+      ProducersNs += Producers.nsecsElapsed();
       if (auto* Node = static_cast<TTreeNode*>(Builder.AddMessagesItem(FLiveMetrics.get(), nullptr)))
         Node->SetText(FLiveMetrics->Category());
       Builder.AddSearchResults();
@@ -207,9 +217,13 @@ void TKvExplorerForm::RebuildContents() {
   const bool Regions = HasSourceRegion(GetModule());
   FindAction(QStringLiteral("RegionFilterAction"))->SetVisible(Regions);
   FindAction(QStringLiteral("ShowContainedRegionsAction"))->SetVisible(Regions);
+  FRebuildTimes.ProducersNs += ProducersNs;
+  FRebuildTimes.TreeNs += Clock.nsecsElapsed() - ProducersNs - (FRebuildTimes.DetailsNs - DetailsBefore);
 }
 
 void TKvExplorerForm::RebuildDetails(TCodeItem* ParentItem) {
+  QElapsedTimer Clock;
+  Clock.start();
   LockDetails();
   TDesignerInterface* Designer = nullptr;
   {
@@ -242,6 +256,7 @@ void TKvExplorerForm::RebuildDetails(TCodeItem* ParentItem) {
   FBookmarkedFocus = nullptr;
   UpdateDetailsActions();
   FEntityInsightTimer->SetEnabled(true);
+  FRebuildTimes.DetailsNs += Clock.nsecsElapsed();
 }
 
 void TKvExplorerForm::SetCurContent(TCodeItemKind Kind, TKyxCustomItemKind CustomKind) {

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -130,6 +131,16 @@ public:
   bool RefreshWhenStale();
   // Contents rebuilds so far.
   int Generation() const { return FGeneration; }
+  // Where the rebuilds so far spent their time, in nanoseconds: the contents tree (builder,
+  // sections, errors, search results and the restored tree state), the message producers (the
+  // inheritance check and the code hints) and the member list.
+  struct TRebuildTimes {
+    int64_t TreeNs = 0;
+    int64_t ProducersNs = 0;
+    int64_t DetailsNs = 0;
+  };
+  const TRebuildTimes& RebuildTimes() const { return FRebuildTimes; }
+  void ResetRebuildTimes() { FRebuildTimes = {}; }
   void HookModuleLink();
   void UnhookModuleLink();
   TKyxModuleLink* GetModuleLink() const { return FModuleLink; }
@@ -384,6 +395,7 @@ private:
   int FFilterLock = 0;
   int FFilterRuns = 0;
   int FGeneration = 0;
+  TRebuildTimes FRebuildTimes;
   TCodeItemKind FCurContent = ckNone;
   TKyxCustomItemKind FCurCustomKind = xckNone;
   TKvComponentType FDesignerClassType = mctNoComponent;

@@ -212,18 +212,27 @@ TEST_F(AssemblyImportExecute, OkCopiesBackAndImports) {
   EXPECT_TRUE(QFile::exists(Options.SourceFile()));
 }
 
-TEST_F(AssemblyImportExecute, CancelRunsNothing) {
-  bool Result = true;
-  EXPECT_TRUE(RunModal([&] { Result = TAssemblyImportForm::Execute(&Options); },
-                       [&](QWidget* D) {
-                         auto* Form = qobject_cast<TAssemblyImportForm*>(D);
-                         ASSERT_NE(Form, nullptr);
-                         Form->PublicClassesBox()->setChecked(false);
-                         Form->reject();
-                       }));
-  EXPECT_FALSE(Result);
-  EXPECT_TRUE(Options.PublicClassesOnly());
-  EXPECT_TRUE(test::RecordedArguments(ImporterDir).isEmpty());
+TEST_F(AssemblyImportExecute, CancelAndEscapeRunNothing) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    bool Result = true;
+    EXPECT_TRUE(RunModal([&] { Result = TAssemblyImportForm::Execute(&Options); },
+                         [&](QWidget* D) {
+                           auto* Form = qobject_cast<TAssemblyImportForm*>(D);
+                           ASSERT_NE(Form, nullptr);
+                           Form->PublicClassesBox()->setChecked(false);
+                           if (!escape) {
+                             Form->reject();
+                             return;
+                           }
+                           QWidget* focus = QApplication::focusWidget();
+                           QTest::keyClick(focus && focus->window() == Form ? focus : Form, Qt::Key_Escape);
+                           EXPECT_FALSE(Form->isVisible());
+                         }));
+    EXPECT_FALSE(Result);
+    EXPECT_TRUE(Options.PublicClassesOnly());
+    EXPECT_TRUE(test::RecordedArguments(ImporterDir).isEmpty());
+  }
 }
 
 TEST_F(AssemblyImportExecute, ImportErrorReachesTheCallerAfterTheDialog) {

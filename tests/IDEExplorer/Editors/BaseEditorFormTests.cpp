@@ -231,6 +231,23 @@ TEST_F(BaseEditorForm, CancelWritesNothingStoresTheBoundsAndClearsTheObject) {
   EXPECT_EQ(QPoint(int(state->LeftF()), int(state->TopF())), QPoint(170, 150));
 }
 
+TEST_F(BaseEditorForm, EscapeCancelsFromTheEditAndFromThePage) {
+  for (const bool fromEdit : {true, false}) {
+    SCOPED_TRACE(fromEdit ? "focus in the name edit" : "focus on the page");
+    TTestEntity entity;
+    entity.Name = QStringLiteral("Old");
+    const bool ok = EditEntity(entity, [&](TTestEditorForm* Form) {
+      Form->Page()->NameEdit->setText(QStringLiteral("New"));
+      QWidget* target = fromEdit ? static_cast<QWidget*>(Form->Page()->NameEdit) : Form->Page();
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      EXPECT_FALSE(Form->isVisible());
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(entity.Name, "Old");
+  }
+}
+
 TEST_F(BaseEditorForm, WrongClassesAndMissingObjectsShowNothing) {
   TOtherEntity other;
   EXPECT_THROW(other.Edit(), EInvalidCast);

@@ -391,20 +391,29 @@ TEST_F(ModuleAnalyzerFrame, ModuleReportGoesToTheFileAndTheClipboard) {
   }
 }
 
-TEST_F(ModuleAnalyzerFrame, CancelledReportWritesNothing) {
+TEST_F(ModuleAnalyzerFrame, ACancelledOrEscapedReportWritesNothing) {
   MakeAnalysed();
   Clipboard().SetText(QStringLiteral("before"));
   const QString file = Dir.File(QStringLiteral("cancelled.txt"));
-  const bool driven = RunModal([&] { Frame->actReport->trigger(); },
-                               [&](QWidget* Dialog) {
-                                 auto* form = qobject_cast<TKyxModuleAnalyzerReportForm*>(Dialog);
-                                 ASSERT_NE(form, nullptr);
-                                 form->SetFileName(file);
-                                 form->CancelButton()->click();
-                               });
-  EXPECT_TRUE(driven);
-  EXPECT_FALSE(QFile::exists(file));
-  EXPECT_EQ(Clipboard().GetText(), QStringLiteral("before"));
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    const bool driven = RunModal([&] { Frame->actReport->trigger(); },
+                                 [&](QWidget* Dialog) {
+                                   auto* form = qobject_cast<TKyxModuleAnalyzerReportForm*>(Dialog);
+                                   ASSERT_NE(form, nullptr);
+                                   form->SetFileName(file);
+                                   if (!escape) {
+                                     form->CancelButton()->click();
+                                     return;
+                                   }
+                                   QWidget* focus = QApplication::focusWidget();
+                                   QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);
+                                   EXPECT_FALSE(form->isVisible());
+                                 });
+    EXPECT_TRUE(driven);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Clipboard().GetText(), QStringLiteral("before"));
+  }
 }
 
 TEST_F(ModuleAnalyzerFrame, ListReportsWriteOneCaptionPerLineToAFile) {

@@ -1,8 +1,10 @@
 // Escape closes each of the add-in's small dialogs with its cancelling answer (Cancel, or No
 // for a question), wherever the focus is.
 #include "Controls/HintDirFrm.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Options/KvTypePresetsFrm.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
+#include "IDEExplorer/Search/SearchTypeFrm.h"
 #include "Platform/Vcl/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ TEST(AddinDialogsEscape, EscapeClosesEachDialogWithItsCancellingAnswer) {
       Dialog<TKyxPascalIRScopeForm>("rename scope", mrNo),
       Dialog<TKvTypePresetsForm>("predefined types"),
       Dialog<TKvHintDirsForm>("hint directives"),
+      Dialog<TKvParamWizardForm>("parameter wizard"),
+      Dialog<TSearchTypeForm>("search type"),
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.Name);
