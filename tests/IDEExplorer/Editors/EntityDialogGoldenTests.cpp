@@ -14,6 +14,9 @@
 #include "Controls/Kyx.SimpleDropDownEdit.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -96,6 +99,92 @@ TEST_F(EntityDialogGolden, AddAFunctionDelegateWithStdcall) {
                               frame->SetCallConvention(ccStdCall);
                               frame->SetDelegateKind(ckFunctionPointer);
                             })));
+}
+
+// The real editors in place of the scripted ones of their numbers while it lives.
+class TRealEditors {
+public:
+  explicit TRealEditors(std::initializer_list<TKvEditorClass> Editors) {
+    for (TKvEditorClass editor : Editors) {
+      int index = 0;
+      TKvEditorClass scripted = EditorFactory->GetEditor(editor->EditorType(), index);
+      if (scripted) EditorFactory->UnregisterEditor(scripted);
+      EditorFactory->RegisterEditor(editor);
+      FSwapped.emplace_back(editor, scripted);
+    }
+  }
+  ~TRealEditors() {
+    for (const auto& [real, scripted] : FSwapped) {
+      EditorFactory->UnregisterEditor(real);
+      if (scripted) EditorFactory->RegisterEditor(scripted);
+    }
+  }
+  TRealEditors(const TRealEditors&) = delete;
+  TRealEditors& operator=(const TRealEditors&) = delete;
+
+private:
+  std::vector<std::pair<TKvEditorClass, TKvEditorClass>> FSwapped;
+};
+
+// Whether Result is Original with whole lines inserted and nothing else changed; Inserted gets
+// the inserted lines.
+bool IsPureInsertion(const QStringList& Original, const QStringList& Result, QStringList& Inserted) {
+  qsizetype i = 0;
+  for (const QString& line : Result) {
+    if (i < Original.size() && line == Original[i])
+      ++i;
+    else
+      Inserted << line;
+  }
+  return i == Original.size();
+}
+
+// Add Class and Add Procedure through the real dialogs on units of the Free Pascal and
+// Lazarus sources, with their conditional blocks and include directives: accepted as they
+// open, each only inserts its declaration and body.
+TEST_F(EntityDialogGolden, OnRealUnitsTheDialogsOnlyInsert) {
+  const QString units[] = {QStringLiteral("/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/avl_tree.pp"),
+                           QStringLiteral("/usr/lib/lazarus/2.2.6/lcl/lclintf.pas")};
+  for (const QString& path : units) {
+    SCOPED_TRACE(path.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "not installed: " << path.toStdString();
+    const QStringList original = QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n');
+    struct TStep {
+      const char* Name;
+      std::function<void()> Run;
+      const char* Expected;
+    };
+    const TStep steps[] = {
+        {"class",
+         [&] {
+           EXPECT_TRUE(RunDialog<TClassEditorForm>([&] { AddClass(*CurrentLink()); }, [](TClassEditorForm* F) { PressOk(F); }));
+         },
+         " = class("},
+        {"procedure",
+         [&] {
+           EXPECT_TRUE(RunDialog<TProcedureEditorForm>([&] { AddProc(*CurrentLink()); },
+                                                       [](TProcedureEditorForm* F) { PressOk(F); }));
+         },
+         "default body inserted"},
+    };
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(step.Name);
+      TTextModuleLink& link = LinkText(original, QFileInfo(path).fileName());
+      link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+      int typeLine = int(original.indexOf(QRegularExpression(QStringLiteral("^type\\b"), QRegularExpression::CaseInsensitiveOption)));
+      if (typeLine < 0) typeLine = int(original.indexOf(QRegularExpression(QStringLiteral("^interface"), QRegularExpression::CaseInsensitiveOption)));
+      link.EditorInterface()->SetCursor(typeLine + 1, 0);
+      {
+        const TRealEditors real({EditorClassOf<TClassEditor>(), EditorClassOf<TProcedureEditor>()});
+        step.Run();
+      }
+      QStringList inserted;
+      const QStringList result = link.Buffer()->ToStringList();
+      EXPECT_TRUE(IsPureInsertion(original, result, inserted)) << inserted.join(u'\n').toStdString();
+      EXPECT_FALSE(inserted.filter(QString::fromLatin1(step.Expected)).isEmpty()) << inserted.join(u'\n').toStdString();
+    }
+  }
 }
 
 }  // namespace
