@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace kyx::test {
 namespace {
@@ -237,6 +238,17 @@ TEST_F(LocalVarEditorTest, OkRecordsTheNameAndTypeAndTheHookIsSetByTheStartUp) {
   EXPECT_EQ(LocalVarLookUp(lanPascal).Values(QStringLiteral("Total")), QStringLiteral("Int64"));
   FinalizeLocalVarEditorForm();
   EXPECT_FALSE(bool(EditLocalVarDataHook));
+}
+
+TEST_F(LocalVarEditorTest, EscapeCancelsAndLeavesTheRecord) {
+  TLocalVarData data = NewData(QStringLiteral("N"), QStringLiteral("Integer"), lemAddVar);
+  EXPECT_FALSE(Edit(data, [](TKvLocalVarEditorForm* Form) {
+    Form->NameEdit()->setEditText(QStringLiteral("Other"));
+    QTest::keyClick(Form->NameEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+  }));
+  EXPECT_EQ(data.Name, QStringLiteral("N"));
 }
 
 TEST_F(LocalVarEditorTest, Screenshot) {
