@@ -85,6 +85,8 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
       {27, QStringLiteral("TDelegateEditor")},
       {33, QStringLiteral("TEventEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
+      {327, QStringLiteral("TCodeSnippetEditor")},
+      {328, QStringLiteral("TCodeSnippetTypeEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
