@@ -49,8 +49,13 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
+#include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -340,6 +345,14 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
     // The parameter wizard dialog as the editor of the parameter wizard data (900).
     {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
+    // The entity dialogs as the editors of their items: procedure (20), class (21), delegate
+    // (27), event (33).
+    {"Kyx.ProcedureEditor.Form", &InitializeProcedureEditorForm, &FinalizeProcedureEditorForm},
+    {"Kyx.ClassEditor.Form", &InitializeClassEditorForm, &FinalizeClassEditorForm},
+    // The local variable dialog in the module editors' hook; its shared form goes at shut-down.
+    {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
+    {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
+    {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
