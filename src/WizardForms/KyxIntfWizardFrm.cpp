@@ -60,7 +60,8 @@ TKyxInterfaceWizardForm::TKyxInterfaceWizardForm(QWidget* AOwner) : TWizardDialo
   FOptionsToggle->setArrowType(Qt::DownArrow);
   connect(FOptionsToggle, &QToolButton::clicked, this, [this] { SetOptionsCollapsed(!FOptionsCollapsed); });
 
-  FOptionsGroup = new QGroupBox(QStringLiteral("Options"), this);
+  // The toggle above names the group.
+  FOptionsGroup = new QGroupBox(this);
   FOptionsGroup->setObjectName(QStringLiteral("OptionsGroup"));
   FVisibilityCombo = new QComboBox(FOptionsGroup);
   FVisibilityCombo->setObjectName(QStringLiteral("VisibilityCombo"));

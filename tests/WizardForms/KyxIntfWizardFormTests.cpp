@@ -110,15 +110,15 @@ TEST_F(KyxIntfWizardForm, TheRowsShowEveryMemberButTheSkippedOnesWithTheirImage)
           const char* Action;
           const char* Image;
         } rows[] = {
-            {"Draw(TObject; Double)", "Draw(Integer)", "Correct signature", "Incorrect Mapping"},
+            {"Draw(TObject, Double)", "Draw(Integer)", "Correct signature", "Incorrect Mapping"},
             {"Area()", "Area()", "Leave unchanged", "Correct Mapping"},
             {"GetName()", "not mapped", "Implement implicitly mapped", "Unmapped (Add Mapping)"},
         };
         for (int i = 0; i < 3; ++i) {
           const TListItem* row = list->Items()[i];
           EXPECT_EQ(row->Caption(), QString::fromLatin1(rows[i].Member)) << i;
-          EXPECT_EQ(row->SubItems().Get(0), QString::fromLatin1(rows[i].Implementer)) << i;
-          EXPECT_EQ(row->SubItems().Get(1), QString::fromLatin1(rows[i].Action)) << i;
+          EXPECT_EQ(row->SubItems().Strings(0), QString::fromLatin1(rows[i].Implementer)) << i;
+          EXPECT_EQ(row->SubItems().Strings(1), QString::fromLatin1(rows[i].Action)) << i;
           ASSERT_GE(row->ImageIndex(), 0) << i;
           EXPECT_EQ(Images.Loaded.value(row->ImageIndex()), QString::fromLatin1(rows[i].Image)) << i;
         }
