@@ -90,6 +90,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
+      {904, QStringLiteral("TInterfaceWizardOptionsEditor")},
   };
   EXPECT_EQ(RegisteredEditors(), expected);
   EXPECT_TRUE(EditorFormRegistryStarted());

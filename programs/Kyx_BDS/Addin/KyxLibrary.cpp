@@ -92,6 +92,7 @@
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
+#include "WizardForms/KyxIntfWizardFrm.h"
 #include "WizardForms/KyxRefFrm.h"
 #include "WizardForms/MultiLineSurroundFrm.h"
 #include "WizardForms/PastePrototypeFrm.h"
@@ -114,6 +115,7 @@
 #include "Wizards/Kyx.CodeAlignment.Wizard.h"
 #include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
+#include "Wizards/KyxIntfWizard.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
@@ -343,6 +345,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The interface wizard behind the member paste, and its dialog as the editor of its
+    // options (904).
+    {"KyxIntfWizard", &InitializeKyxIntfWizard, &FinalizeKyxIntfWizard},
+    {"KyxIntfWizardFrm", &InitializeKyxIntfWizardFrm, &FinalizeKyxIntfWizardFrm},
     // The parameter wizard dialog as the editor of the parameter wizard data (900).
     {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
     // The entity dialogs as the editors of their items: procedure (20), class (21), delegate
