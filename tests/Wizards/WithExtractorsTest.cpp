@@ -53,7 +53,7 @@ protected:
   int DialogRuns = 0;
 };
 
-TGoldenCase Case(const char* Name) {
+TGoldenCase WithCase(const char* Name) {
   TGoldenCase golden;
   golden.Name = QString::fromUtf8(Name);
   golden.Command = [](TTextModuleLink& L) { L.Editor()->RunWizard(WithStatementConverterWizardName); };
@@ -68,7 +68,7 @@ TEST_F(WithExtractorsTest, ABlockLosesWithBeginAndEndAndIsUnindented) {
     EXPECT_EQ(W.VarType(), QStringLiteral("TFoo")) << "the parameter's type";
     EXPECT_EQ(W.VarInitializer(), QStringLiteral("Value := Foo;"));
   });
-  TGoldenCase golden = Case("proposed");
+  TGoldenCase golden = WithCase("proposed");
   golden.Verify = [](TTextModuleLink&) { EXPECT_EQ(Clipboard().GetText(), QStringLiteral("Foo.")); };
   EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/block.pas"), golden));
   EXPECT_EQ(DialogRuns, 1);
@@ -82,7 +82,7 @@ TEST_F(WithExtractorsTest, CreateVariableRenamedDeclaresAndInitialisesIt) {
     W.SetDefaultVarInitializer();
     W.SetClipboardText(QStringLiteral("Obj."));
   });
-  TGoldenCase golden = Case("obj");
+  TGoldenCase golden = WithCase("obj");
   golden.Verify = [](TTextModuleLink&) { EXPECT_EQ(Clipboard().GetText(), QStringLiteral("Obj.")); };
   EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/block.pas"), golden));
 }
@@ -101,7 +101,7 @@ TEST_F(WithExtractorsTest, OneLineStatementsStayOnTheirLine) {
     Dialog([](TWithStatementConverterWizard& W) {
       EXPECT_EQ(W.ConversionOptions(), TOptions{wcoRemoveWith}) << "no unindent proposed";
     });
-    TGoldenCase golden = Case("proposed");
+    TGoldenCase golden = WithCase("proposed");
     golden.Verify = [&c](TTextModuleLink&) { EXPECT_EQ(Clipboard().GetText(), QString::fromUtf8(c.Clipboard)); };
     EXPECT_TRUE(RunGolden(QString::fromUtf8(c.Fixture), golden));
   }
@@ -109,14 +109,14 @@ TEST_F(WithExtractorsTest, OneLineStatementsStayOnTheirLine) {
 
 TEST_F(WithExtractorsTest, SurroundAndMarkersSitOneBlockIndentOut) {
   Dialog([](TWithStatementConverterWizard& W) { W.SetConversionOptions(TOptions::Range(wcoRemoveWith, wcoSurroundWithBlock)); });
-  EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/surround.pas"), Case("all")));
+  EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/surround.pas"), WithCase("all")));
 }
 
 TEST_F(WithExtractorsTest, InnerIfElseAndRepeatComeOutWholeInsideTheNewBlock) {
   for (const char* fixture : {"innerelse", "innerelseblock", "repeat"}) {
     SCOPED_TRACE(fixture);
     Dialog([](TWithStatementConverterWizard& W) { W.SetConversionOptions(W.ConversionOptions() + wcoSurroundWithBlock); });
-    EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/%1.pas").arg(QString::fromUtf8(fixture)), Case("surround")));
+    EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/with/%1.pas").arg(QString::fromUtf8(fixture)), WithCase("surround")));
   }
 }
 
