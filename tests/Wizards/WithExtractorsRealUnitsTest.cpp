@@ -27,6 +27,8 @@ const char* const WithRealUnits[] = {
     "/usr/lib/lazarus/2.2.6/lcl/printers.pas",
     "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/contnrs.pp",
     "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/inifiles.pp",
+    // An include file: routines without a unit around them, many {$ifdef} blocks.
+    "/usr/share/fpcsrc/3.2.2/rtl/objpas/classes/classes.inc",
 };
 
 struct TWithToken {
