@@ -345,8 +345,8 @@ QString TKyxWithConverterForm::SuggestTypeName(const QString& Name) {
 }
 
 void TKyxWithConverterForm::CheckClose() {
-  if (FBoxes[wcoAddLocalVar]->isChecked() && !IsIdent(FNameEdit->text()))
-    throw EKvToolsException(QStringLiteral("The variable name is not a valid identifier"));
+  if (!FWizard || !FBoxes[wcoAddLocalVar]->isChecked()) return;
+  if (const QString problem = FWizard->VarNameProblem(FNameEdit->text()); !problem.isEmpty()) throw EKvToolsException(problem);
 }
 
 void TKyxWithConverterForm::done(int Result) {

@@ -65,7 +65,7 @@ public:
   void done(int Result) override;
 
 protected:
-  // With "Create Variable", the name must be an identifier.
+  // With "Create Variable", the name must be an identifier not declared in the routine.
   void CheckClose() override;
 
 private:

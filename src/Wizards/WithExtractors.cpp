@@ -2,9 +2,12 @@
 
 #include "Editing/EditorInterfaces.h"
 #include "Editing/ModuleEditors.h"
+#include "Engine/IdentValidators.h"
 #include "Engine/ProcItems.h"
+#include "Engine/SourceLanguages.h"
 #include "Engine/Tokenizers.h"
 #include "Parser/PascalParamDetectors.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
@@ -94,6 +97,21 @@ void TWithStatementConverterWizard::SetConversionOptions(TWithConversionOptions 
   FConversionOptions = Value * FAvailableOptions;
 }
 
+bool TWithStatementConverterWizard::IsLocalName(const QString& Name) const {
+  for (const QString& local : FLocalNames)
+    if (SameText(local, Name.trimmed())) return true;
+  return false;
+}
+
+QString TWithStatementConverterWizard::VarNameProblem(const QString& Name) const {
+  const QString name = Name.trimmed();
+  TSourceLanguage* language = TSourceLanguage::Instance(lanPascal);
+  if (!language || !language->IdentValidator() || !language->IdentValidator()->IsValidSimpleIdent(name))
+    return QStringLiteral("The variable name is not a valid identifier");
+  if (IsLocalName(name)) return Format(u"%s is declared in the routine already", {name});
+  return QString();
+}
+
 void TWithStatementConverterWizard::SetDefaultVarInitializer() {
   FVarInitializer = FVarName + QStringLiteral(" := ") + FWithIdent + u';';
 }
@@ -112,6 +130,12 @@ void TWithStatementConverterWizard::Run() {
   TProcItem* procImpl = nullptr;
   if (!GetImplementationAtCursor(line, column, procImpl)) throw EAbort();
   SetConversionOptions(FConversionOptions);
+  if (FConversionOptions.Contains(wcoAddLocalVar)) {
+    if (const QString problem = VarNameProblem(FVarName); !problem.isEmpty()) {
+      TInfoDialogMessage::Execute(this, problem);
+      return;
+    }
+  }
   BuildConvertedCode();
   TLinetrack withLine = CreateLineTrack(FWithPosition.Y);
   TStrings* fragment = Fragment();
@@ -138,6 +162,7 @@ void TWithStatementConverterWizard::ExtractWithStatement() {
   FStack->Clear();
   FLineTracks.clear();
   FWithIdent.clear();
+  FLocalNames.clear();
   int line = -1;
   int column = 0;
   TProcItem* procImpl = nullptr;
@@ -333,6 +358,7 @@ void TWithStatementConverterWizard::PostProcess(TProcItem* ProcImpl) {
     Editor()->GetContainerAndItem(container, item);
     std::unique_ptr<TCustomPascalParamDetector> detector = PascalEditor()->CreateParamDetectorInstance(container, ProcImpl);
     detector->BuildLocals(ProcImpl);
+    for (int i = 0; i < detector->Locals().Count(); ++i) FLocalNames.append(detector->Locals().Params(i)->Name());
     const QString typeName = detector->GetExpressionType(FWithIdent).trimmed();
     if (!typeName.isEmpty() && !detector->IsDefaultTypeName(typeName)) FVarType = typeName;
   } catch (const Exception&) {

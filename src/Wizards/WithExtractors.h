@@ -19,6 +19,7 @@
 #include "Platform/Rtl/Sets.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,11 @@ public:
   void SetConversionOptions(TWithConversionOptions Value);
   // The initializer "<name> := <with expression>;".
   void SetDefaultVarInitializer();
+
+  // Whether Name is a parameter or local of the routine (or of the routines around it).
+  bool IsLocalName(const QString& Name) const;
+  // Why Name cannot be the new variable (no identifier, or declared already); empty when it can.
+  QString VarNameProblem(const QString& Name) const;
 
   // The class-wide dialog slot. Its default accepts the proposed options and variable.
   static TWithConverterFormProc& ExecuteFormProc();
@@ -142,6 +148,8 @@ private:
   TPoint FWithPosition;
   // The token before "with" makes it a sub-statement ("then", "else", "do", a case label).
   bool FSubStatement = false;
+  // The parameters and locals the routine has already.
+  QStringList FLocalNames;
 };
 
 // Unit start-up: registers the wizard with the wizard registry; the shutdown unregisters it

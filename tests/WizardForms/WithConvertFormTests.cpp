@@ -114,12 +114,18 @@ TEST_F(WithConvertForm, RenamesFollowTheClipboardAndThePreview) {
 
 TEST_F(WithConvertForm, TheStoredSettingsApplyAtTheNextOpening) {
   const QStringList original = ReadFixture(QStringLiteral("../wizards/with/block.pas")).Lines;
+  TCapturedErrors errors;
   Convert(QStringLiteral("block.pas"), [](TKyxWithConverterForm& F) {
     F.OptionBox(wcoRemoveBlock)->setChecked(false);
     F.OptionBox(wcoAddLocalVar)->setChecked(true);
+    // The parameter's name would be declared twice.
+    F.NameEdit()->setText(QStringLiteral("Foo"));
+    F.OKBtn()->click();
+    EXPECT_TRUE(F.isVisible());
     F.NameEdit()->setText(QStringLiteral("Obj"));
     F.OKBtn()->click();
   });
+  EXPECT_EQ(errors.Take(), QStringList{QStringLiteral("Foo is declared in the routine already")});
   // Remove begin end is not offered here: its stored value stays.
   Convert(QStringLiteral("oneline.pas"), [](TKyxWithConverterForm& F) {
     EXPECT_FALSE(F.OptionBox(wcoRemoveBlock)->isEnabled());

@@ -154,6 +154,25 @@ TEST_F(WithExtractorsTest, RefusalsReportTheMessageAndChangeNothing) {
   }
 }
 
+TEST_F(WithExtractorsTest, AVariableNamedLikeALocalOrNoIdentifierIsRefused) {
+  for (const char* name : {"foo", "1x", ""}) {
+    SCOPED_TRACE(name);
+    Dialog([name](TWithStatementConverterWizard& W) {
+      W.SetConversionOptions(W.ConversionOptions() + wcoAddLocalVar);
+      W.SetVarName(QString::fromUtf8(name));
+    });
+    const TFixture fixture = ReadFixture(QStringLiteral("../wizards/with/block.pas"));
+    TTextModuleLink& link = Link(QStringLiteral("../wizards/with/block.pas"));
+    const int before = static_cast<int>(Answerer().Messages().size());
+    RunConverter(link);
+    EXPECT_TRUE(SameLines(fixture.Lines, *link.Buffer()));
+    EXPECT_FALSE(Clipboard().HasText());
+    ASSERT_EQ(Answerer().Messages().size(), before + 1);
+    EXPECT_EQ(Answerer().Messages().last(), *name == 'f' ? QStringLiteral("Info: foo is declared in the routine already")
+                                                         : QStringLiteral("Info: The variable name is not a valid identifier"));
+  }
+}
+
 TEST_F(WithExtractorsTest, CancelChangesNothing) {
   Dialog({}, false);
   const TFixture fixture = ReadFixture(QStringLiteral("../wizards/with/block.pas"));
