@@ -266,6 +266,28 @@ TEST_F(WithExtractorsTest, BuildConvertedCodeOverOptionSets) {
   EXPECT_TRUE(SameLines(fixture.Lines, *link.Buffer())) << "previews change nothing";
 }
 
+// "end" with its semicolon, on a line that keeps a comment; the statements keep their indent
+// without the unindent.
+TEST_F(WithExtractorsTest, BuildConvertedCodeTakesTheEndWithItsSemicolon) {
+  const TFixture semi = ParseFixture(
+      QStringList{"unit U;", "implementation", "procedure P;", "begin", "  ⎀with Foo do", "  begin", "    A;", "  end; // done", "end;", "end."}
+          .join(u'\n'));
+  TTextModuleLink& semiLink = LinkText(semi.Lines);
+  ApplyMarks(semi, *semiLink.EditorInterface());
+  TReader s(semiLink);
+  ASSERT_TRUE(s.Wizard.Valid());
+  EXPECT_TRUE(s.Wizard.HasEndSemiColon());
+  s.Wizard.SetConversionOptions({wcoRemoveBlock});
+  s.Wizard.BuildConvertedCode();
+  EXPECT_EQ(s.Wizard.ConvertedCode()->ToStringList(), (QStringList{"  with Foo do", "    A;", "   // done"}));
+  EXPECT_EQ(s.Wizard.TrackedFirstLine(), 1);
+  EXPECT_EQ(s.Wizard.TrackedLastLine(), 1);
+  s.Wizard.SetConversionOptions({wcoRemoveWith, wcoRemoveBlock, wcoSurroundWithBlock});
+  s.Wizard.BuildConvertedCode();
+  EXPECT_EQ(s.Wizard.ConvertedCode()->ToStringList(), (QStringList{"begin", "    A;", "   // done", "end;"}))
+      << "a comment after the statement may share its last line";
+}
+
 TEST_F(WithExtractorsTest, SetConversionOptionsKeepsTheAvailableOnes) {
   const TFixture fixture = ParseFixture(
       QStringList{"unit U;", "implementation", "procedure P;", "begin", "  if C then ⎀with A do begin B; end else D;", "end;", "end."}
