@@ -84,7 +84,7 @@ const QByteArray E2EStringsUnit =
 
 // Unit3.pas after the module string wizard: the first literal a resourcestring, the second
 // excluded, the third a constant. The whole text goes back through the editor writer, which
-// takes it without its last line end.
+// keeps the unit's last line end.
 const QByteArray E2EStringsConverted =
     "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n"
     "// START resource string wizard section\r\nconst\r\n  SThirdMessage = 'third message';\r\n"
@@ -92,7 +92,7 @@ const QByteArray E2EStringsConverted =
     "// START resource string wizard section\r\nresourcestring\r\n  SFirstMessage = 'first message';\r\n"
     "// END resource string wizard section\r\n\r\n"
     "procedure Run;\r\nbegin\r\n  Log(SFirstMessage);\r\n  Log('second message');\r\n  Log(SThirdMessage);\r\n"
-    "end;\r\n\r\nend.";
+    "end;\r\n\r\nend.\r\n";
 
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
