@@ -168,10 +168,13 @@ bool TKyxCustomFindIdentForm::EditKeyDown(int Key, Qt::KeyboardModifiers Shift) 
   const bool last = Key == Qt::Key_End && mods == Qt::ControlModifier;
   if (!last && Key != Qt::Key_Up && Key != Qt::Key_Down && Key != Qt::Key_F4) return false;
   if (!FListBox->isVisible() || !FListBox->isEnabled()) return false;
+  // Taken before the list gets the focus (which may make a row current).
+  const int current = FListBox->selectedItems().isEmpty() ? -1 : FListBox->currentRow();
+  FUpdatingList = true;
   FListBox->setFocus(Qt::OtherFocusReason);
+  FUpdatingList = false;
   const int count = FListBox->count();
   if (count == 0) return true;
-  const int current = FListBox->currentRow();
   int row = current;
   if (current < 0)
     row = last ? count - 1 : 0;
