@@ -27,6 +27,8 @@ QString IdentifierSearchHintText(TIdentifierSearcher& Searcher);
 
 class TKyxPopupHintWindow : public TKvSuperHintWindow {
   Q_OBJECT
+  // The text shown last, for the add-in's callers that see the window only as a widget.
+  Q_PROPERTY(QString HintText READ HintText)
 public:
   TKyxPopupHintWindow();
   ~TKyxPopupHintWindow() override;

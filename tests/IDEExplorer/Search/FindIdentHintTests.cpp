@@ -4,7 +4,10 @@
 #include "IdentSearchFeedbackTestSupport.h"
 
 #include "Controls/DefocusTrackers.h"
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/Search/FindIdentFrm.h"
+#include "IDEExplorer/Search/FindMatchFrm.h"
 #include "World/Timers.h"
 
 #include "support/gui/GuiTestSupport.h"
@@ -145,6 +148,24 @@ TEST_F(FindIdentHintTest, TheOneWindowIsMadeOnFirstUseAndFreedOnRequest) {
   FreeKyxHintWindow();
   EXPECT_FALSE(KyxHintWindowExists());
   EXPECT_EQ(DefocusTrackedWindow(), nullptr) << "a freed window leaves no tracking behind";
+}
+
+TEST_F(FindIdentHintTest, TheAnalysisSubsystemShowsBothWindowsAndItsShutDownFreesThem) {
+  LoadFooLines(3);
+  auto searcher = SearcherAt(1);
+  KyxAnalysisSubsystemStartUp();
+  AddinSubsystems().Analysis()->ShowFindMatchStatus(*searcher);
+  ASSERT_TRUE(IdentFindMatchFormExists());
+  EXPECT_TRUE(IdentFindMatchForm().isVisible());
+  AddinSubsystems().Analysis()->ShowFindIdentifierStatus(*searcher);
+  ASSERT_TRUE(KyxHintWindowExists());
+  EXPECT_TRUE(KyxHintWindow().isVisible());
+  EXPECT_EQ(DefocusTrackedWindow(), &KyxHintWindow()) << "the hint took the tracking over";
+  KyxAnalysisSubsystemShutDown();
+  EXPECT_FALSE(IdentFindMatchFormExists());
+  EXPECT_FALSE(KyxHintWindowExists());
+  EXPECT_EQ(DefocusTrackedWindow(), nullptr);
+  FinalizeFormStateStore();
 }
 
 }  // namespace
