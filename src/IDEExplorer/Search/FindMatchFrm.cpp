@@ -111,7 +111,7 @@ TIdentFindMatchForm::TIdentFindMatchForm(QWidget* AOwner)
   FHeaderLbl->setObjectName(QStringLiteral("HeaderLbl"));
   FOptionsBtn = new QToolButton(FHeaderPnl);
   FOptionsBtn->setObjectName(QStringLiteral("OptionsBtn"));
-  FOptionsBtn->setText(QStringLiteral("..."));
+  FOptionsBtn->setArrowType(Qt::DownArrow);
   FOptionsBtn->setToolTip(QStringLiteral("Options..."));
   FOptionsBtn->setAutoRaise(true);
   FOptionsBtn->setFocusPolicy(Qt::NoFocus);
@@ -209,6 +209,11 @@ void TIdentFindMatchForm::InitImages() {
   if (!images) return;
   FListView->SetSmallImages(images);
   FImgSelected = LoadImage(images, QStringLiteral("Expand Right"));
+}
+
+void TIdentFindMatchForm::KyxStyleChanged() {
+  TFormEx::KyxStyleChanged();
+  ApplyColors();
 }
 
 void TIdentFindMatchForm::ApplyColors() {

@@ -105,6 +105,7 @@ protected:
   void changeEvent(QEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
   void InitImages() override;
+  void KyxStyleChanged() override;
 
 private:
   void UpdateContextList(TIdentifierSearcher& Searcher);

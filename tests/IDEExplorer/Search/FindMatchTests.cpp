@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTreeView>
 
 namespace kyx::test {
@@ -97,6 +100,12 @@ TEST_F(FindMatchTest, TheRowsAreTheMatchesAroundTheCurrentOneWithinTheEnds) {
     EXPECT_EQ(Numbers(), c.Rows);
     EXPECT_EQ(MarkedRow(), QString::number(c.Current + 1));
     EXPECT_TRUE(Form().ListView()->isVisible());
+    // Every row shows: the list is as high as its rows.
+    QTreeView* view = Form().ListView()->ReportView();
+    const QRect last = view->visualRect(view->model()->index(int(c.Rows.size()) - 1, 0));
+    EXPECT_LE(last.bottom(), view->viewport()->height());
+    EXPECT_GE(view->viewport()->height() - last.bottom(), 0);
+    EXPECT_LE(view->viewport()->height() - last.bottom(), 8);
   }
 }
 
@@ -373,10 +382,76 @@ TEST_F(FindMatchTest, EscapeTheTimerAndADefocusCloseTheWindowAndEndItsTracking) 
   StopDefocusTracking(QStringLiteral("Other"));
 }
 
+TEST_F(FindMatchTest, ACommandFromTheOptionsButtonClosesTheWindow) {
+  LoadFooLines(3);
+  auto searcher = SearcherAt(1);
+  Show(*searcher);
+  const bool caseSensitive = IdentifierSearchOptions().CaseSensitive();
+  bool trackedWhileMenuOpen = true;
+  QTimer::singleShot(0, &Form(), [&] {
+    trackedWhileMenuOpen = DefocusTrackedWindow() != nullptr;
+    EXPECT_TRUE(Form().Popup()->isVisible());
+    Form().CaseSensitiveItem()->trigger();
+    Form().Popup()->close();
+  });
+  Form().OptionsBtnClick();
+  EXPECT_FALSE(trackedWhileMenuOpen) << "the menu stops the tracking first";
+  EXPECT_EQ(IdentifierSearchOptions().CaseSensitive(), !caseSensitive);
+  EXPECT_FALSE(Form().isVisible());
+  // A menu closed without a command leaves the window open.
+  Show(*searcher);
+  QTimer::singleShot(0, &Form(), [&] { Form().Popup()->close(); });
+  Form().OptionsBtnClick();
+  EXPECT_TRUE(Form().isVisible());
+}
+
+TEST_F(FindMatchTest, TheHeaderDragsTheWindow) {
+  LoadFooLines(3);
+  IdentifierSearchOptions().SetAutoPositionWindow(false);
+  auto searcher = SearcherAt(1);
+  Show(*searcher);
+  Form().move(200, 150);
+  const QPoint start = Form().pos();
+  QWidget* header = Form().HeaderPnl();
+  const QPoint grip(6, 6);
+  const QPoint global = header->mapToGlobal(grip);
+  QMouseEvent press(QEvent::MouseButtonPress, grip, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &press);
+  QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 20), global + QPoint(30, 20), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(header, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, grip + QPoint(30, 20), global + QPoint(30, 20), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &release);
+  EXPECT_EQ(Form().pos(), start + QPoint(30, 20));
+}
+
+TEST_F(FindMatchTest, AnActivatedWindowStartsItsTimerWhenTheUserLeavesIt) {
+  LoadFooLines(3);
+  auto searcher = SearcherAt(1);
+  Show(*searcher);
+  QApplication::setActiveWindow(&Form());
+  QApplication::processEvents();
+  if (!Form().isActiveWindow()) GTEST_SKIP() << "the platform does not activate windows";
+  EXPECT_FALSE(Form().HideTimer()->Enabled());
+  // Without the tracking (the options menu stops it) leaving the window does not close it at
+  // once: the timer does, AutoHideTime ms later.
+  StopDefocusTracking(QStringLiteral("TIdentFindMatchForm"));
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  QApplication::processEvents();
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_TRUE(Form().HideTimer()->Enabled());
+  Form().HideTimer()->OnTimer(Form().HideTimer());
+  EXPECT_FALSE(Form().isVisible());
+}
+
 TEST_F(FindMatchTest, Screenshots) {
   LoadFooLines(10);
   auto searcher = SearcherAt(4);
   Show(*searcher);
+  QTest::qWait(20);
   SaveScreenshot(&Form(), QStringLiteral("TIdentFindMatchForm-context"));
   EXPECT_EQ(Form().ListView()->Items().Count(), 5);
   Form().SetContextCollapsed(true);
