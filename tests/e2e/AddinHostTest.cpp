@@ -877,6 +877,54 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
   }
 }
 
+// Copy Entity on an interface's method, then Paste Entity in a class: the interface wizard shows
+// its map, and OK corrects the class's method and makes the class implement the interface, as
+// one undoable edit.
+TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceWizard) {
+  const QByteArray Unit =
+      "unit Shapes;\r\n\r\ninterface\r\n\r\ntype\r\n  IShape = interface\r\n    procedure Draw(Canvas: TObject);\r\n"
+      "  end;\r\n\r\n  TCircle = class(TInterfacedObject)\r\n  public\r\n    procedure Draw(C: Integer);\r\n  end;\r\n\r\n"
+      "implementation\r\n\r\nprocedure TCircle.Draw(C: Integer);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Shapes.pas"), Unit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Copy = Host.Ui().FindAction(QStringLiteral("KyxCopyEntityAction"));
+  QAction* Paste = Host.Ui().FindAction(QStringLiteral("KyxPasteEntityAction"));
+  ASSERT_TRUE(Copy && Paste);
+  // On "Draw" of the interface; the editor commands work on the edit view that has the focus.
+  Buffer->TopView()->SetCursorPos({16, 7});
+  ASSERT_TRUE(PumpUntil([&] { return Copy->isEnabled(); })) << "Copy Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Copy->trigger();
+  PumpFor(50);
+  // In the class.
+  Buffer->TopView()->SetCursorPos({5, 11});
+  ASSERT_TRUE(PumpUntil([&] { return Paste->isEnabled(); })) << "Paste Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Paste->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       Caption = Dialog->windowTitle();
+                                       auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                       ASSERT_NE(OK, nullptr);
+                                       OK->click();
+                                     },
+                                     QStringLiteral("kyx-host-interface-wizard"));
+  ASSERT_TRUE(Opened) << "no dialog: " << Bytes(Buffer).toStdString();
+  EXPECT_EQ(Caption, QStringLiteral("Kyx :: Interface Wizard"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("  TCircle = class(TInterfacedObject, IShape)")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TCircle.Draw(Canvas: TObject);")) << Text.toStdString();
+  EXPECT_EQ(Text.count("Draw("), 3) << "corrected in place, nothing pasted twice: " << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+}
+
 // Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
 // method's heading line, opens the dialog on that routine's parameters.
 TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
