@@ -78,6 +78,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   KyxLibraryStartUp(ideBDS23);
   // Each dialog of the entity editors and the wizards adds its row here when it registers.
   const std::map<int, QString> expected = {
+      {23, QStringLiteral("TMethodEditor")},
       {25, QStringLiteral("TResClauseEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},

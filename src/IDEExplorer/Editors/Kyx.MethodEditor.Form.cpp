@@ -39,17 +39,20 @@ TMethodInfoItem* TMethodEditorForm::Method() const { return dynamic_cast<TMethod
 TMethodEditorFrame* TMethodEditorForm::MethodFrame() { return static_cast<TMethodEditorFrame*>(EditorFrame()); }
 
 TBaseEditorFrame* TMethodEditorForm::CreateEditorFrame(QWidget* Parent) {
-  return TBaseFrame::Create<TMethodEditorFrame>(Parent);
+  auto* frame = TBaseFrame::Create<TMethodEditorFrame>(Parent);
+  frame->ParamWizard()->OnShowWizardChange = [this](TObject*) { AdjustFormSize(); };
+  return frame;
 }
 
 void TMethodEditorForm::PresetsBtnClick() { MethodFrame()->ExecutePreset(FPresetsBtn); }
 
 void TMethodEditorForm::AdjustFormSize() {
-  if (TBaseEditorFrame* frame = ExistingEditorFrame()) {
-    QWidget* parameters = static_cast<TMethodEditorFrame*>(frame)->PnlParameters();
-    if (QLayout* layout = parameters->layout()) layout->activate();
-    parameters->updateGeometry();
+  if (auto* frame = static_cast<TMethodEditorFrame*>(ExistingEditorFrame())) {
+    // The parameters panel takes the height its group asks for (with or without the
+    // wizard), and the page grows to hold it.
+    frame->PnlParameters()->setMinimumHeight(frame->ParamWizard()->sizeHint().height());
     if (QLayout* layout = frame->layout()) layout->activate();
+    frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
   }
   TBaseEditorForm::AdjustFormSize();
 }

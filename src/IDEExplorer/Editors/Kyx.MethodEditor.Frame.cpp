@@ -147,7 +147,7 @@ void TMethodEditorFrame::BuildControls() {
   signature->setRowStretch(5, 1);
   FVisibilitySelector = new QGroupBox(QStringLiteral("&Visibility"), FPnlTop);
   FVisibilitySelector->setObjectName(QStringLiteral("VisibilitySelector"));
-  FVisibilitySelector->setMinimumWidth(230);
+  FVisibilitySelector->setMinimumWidth(260);
   top->addWidget(FSignatureGroup, 1);
   top->addWidget(FVisibilitySelector);
   page->addWidget(FPnlTop);
