@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTimer>
@@ -923,6 +924,67 @@ TEST_F(AddinHostWindowTest, TheDesktopIsLoadedAfterTheAddinStartedAndWrittenWhen
   EXPECT_TRUE(QFileInfo(Desktop).isFile());
 }
 
+// Unit5.pas: a class in the interface and a method body that uses an undeclared N.
+const QByteArray E2EEntityUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes;\r\n\r\ntype\r\n  TLister = class\r\n  public\r\n"
+    "    procedure Show(Items: TStrings);\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TLister.Show(Items: TStrings);\r\n"
+    "begin\r\n  N := Items.Count;\r\nend;\r\n\r\nend.\r\n";
+
+// Ctrl+Alt+D opens "Edit Delegate" and Ctrl+L "Add local variable", the add-in's real dialogs;
+// each OK changes the buffer as one undoable edit.
+TEST_F(AddinHostWindowTest, CtrlAltDAndCtrlLOpenTheRealDialogsAndOKIsOneUndoableEdit) {
+  struct TCase {
+    const char* Name;
+    TOTAEditPos Cursor;
+    Qt::KeyboardModifiers Modifiers;
+    Qt::Key Key;
+    const char* Action;
+    const char* Caption;
+    const char* Written;
+  };
+  const TCase Cases[] = {
+      {"local var", {3, 18}, Qt::ControlModifier, Qt::Key_L, "KyxAddLocalVarAction", "Add local variable", "  N: Integer;"},
+      {"delegate", {3, 9}, Qt::ControlModifier | Qt::AltModifier, Qt::Key_D, "KyxAddDelegateAction", "Edit Delegate",
+       "= procedure(Sender: TObject) of object;"},
+  };
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EEntityUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Buffer->TopView()->SetCursorPos(Case.Cursor);
+    QAction* Command = Host.Ui().FindAction(QString::fromLatin1(Case.Action));
+    ASSERT_NE(Command, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Command->isEnabled(); })) << "the command stays disabled";
+    PumpFor(300);
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    QString Caption;
+    const bool Opened = test::RunModal([&] { QTest::keyClick(Editor, Case.Key, Case.Modifiers); },
+                                       [&](QWidget* Dialog) {
+                                         Caption = Dialog->windowTitle();
+                                         auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                         ASSERT_NE(OK, nullptr);
+                                         OK->click();
+                                       });
+    ASSERT_TRUE(Opened) << "no dialog: " << KyxMessages().join(u'|').toStdString();
+    EXPECT_EQ(Caption, QString::fromLatin1(Case.Caption));
+    PumpFor(50);
+    const QByteArray Text = Bytes(Buffer);
+    EXPECT_TRUE(Text.contains(Case.Written)) << Text.toStdString();
+    EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+    Host.Ui().FocusEditor();
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(Buffer), E2EEntityUnit) << Bytes(Buffer).toStdString();
+  }
+}
+
+
 }  // namespace
 }  // namespace kyx::test
 
@@ -955,6 +1017,55 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Shown);
   EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
+}
+
+// Unit5.pas: a routine whose body holds a with statement over a block.
+const QByteArray E2EWithUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\ntype\r\n  TPoint2 = class\r\n    X, Y: Integer;\r\n"
+    "  end;\r\n\r\nprocedure Move(P: TPoint2);\r\nbegin\r\n  with P do\r\n  begin\r\n    X := 1;\r\n    Y := 2;\r\n"
+    "  end;\r\nend;\r\n\r\nend.\r\n";
+
+// Shift+Alt+W in the editor on a with statement opens "Convert with statement"; its OK removes
+// the with clause and the block as one undo step, and Ctrl+Z takes it back.
+TEST_F(AddinHostWindowTest, ShiftAltWOnAWithStatementConvertsItAsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EWithUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxWithConverterAction"));
+  ASSERT_NE(Convert, nullptr);
+  EXPECT_EQ(Convert->text(), QStringLiteral("Convert with statement"));
+  Buffer->TopView()->SetCursorPos({3, 14});
+  ASSERT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert with statement stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  QString Preview;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_W, Qt::ShiftModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        if (auto* Text = Dialog->findChild<QTextEdit*>(QStringLiteral("Preview"))) Preview = Text->toPlainText();
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-with-converter"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Convert with statement"));
+  EXPECT_TRUE(Preview.contains(QStringLiteral("begin\n  X := 1;\n  Y := 2;\nend;"))) << Preview.toStdString();
+  PumpFor(50);
+  QByteArray Expected = E2EWithUnit;
+  Expected.replace("  with P do\r\n  begin\r\n    X := 1;\r\n    Y := 2;\r\n  end;\r\n", "  X := 1;\r\n  Y := 2;\r\n");
+  EXPECT_EQ(Bytes(Buffer), Expected);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Buffer), E2EWithUnit);
 }
 
 }  // namespace
