@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -190,6 +192,96 @@ TEST_F(MethodDialogGolden, ExtractMethodTreatsTheOldCodeAsTheComboSays) {
     EXPECT_TRUE(RunGolden(ExtractFixture, golden));
   }
   EXPECT_EQ(Shown, 4);
+}
+
+// --- real units --------------------------------------------------------------------------------
+
+// The lines of After that are not part of Before, which must be kept in order in After; a line
+// of Before missing from After is reported as "-<line>".
+QStringList InsertedLines(const QStringList& Before, const QStringList& After) {
+  QStringList inserted;
+  int b = 0;
+  for (const QString& line : After) {
+    if (b < Before.size() && line == Before[b])
+      ++b;
+    else
+      inserted << line;
+  }
+  for (; b < Before.size(); ++b) inserted << QStringLiteral("-") + Before[b];
+  return inserted;
+}
+
+// The real dialog in place of the scripted editor of its number while it lives.
+class TRealMethodDialog {
+public:
+  TRealMethodDialog() {
+    int index = 0;
+    FScripted = EditorFactory->GetEditor(etMethodItem, index);
+    if (FScripted) EditorFactory->UnregisterEditor(FScripted);
+    EditorFactory->RegisterEditor(EditorClassOf<TMethodEditor>());
+  }
+  ~TRealMethodDialog() {
+    EditorFactory->UnregisterEditor(EditorClassOf<TMethodEditor>());
+    if (FScripted) EditorFactory->RegisterEditor(FScripted);
+  }
+  TRealMethodDialog(const TRealMethodDialog&) = delete;
+  TRealMethodDialog& operator=(const TRealMethodDialog&) = delete;
+
+private:
+  TKvEditorClass FScripted = nullptr;
+};
+
+QStringList RealUnitLines(const QString& FileName) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromLatin1(file.readAll());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QStringList lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// Add Method through the dialog into classes of a Free Pascal and a Lazarus unit ({$mode},
+// {$ifdef} blocks, method bodies in include files): the unit only gains the new method's lines.
+TEST_F(MethodDialogGolden, RealUnitsOnlyGainTheNewMethod) {
+  struct TCase {
+    const char* File;
+    const char* ClassHeading;
+    const char* Class;
+  };
+  const TCase cases[] = {
+      {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/custapp.pp", "TCustomApplication = Class(TComponent)",
+       "TCustomApplication"},
+      {"/usr/lib/lazarus/2.2.6/lcl/extctrls.pp", "TShape = class(TGraphicControl)", "TShape"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QStringList original = RealUnitLines(QString::fromLatin1(c.File));
+    if (original.isEmpty()) GTEST_SKIP() << "no " << c.File;
+    TTextModuleLink& link = LinkText(original, QFileInfo(QString::fromLatin1(c.File)).fileName());
+    const int heading = int(original.indexOf(QRegularExpression(QStringLiteral("^\\s*") +
+                                                                 QRegularExpression::escape(QString::fromLatin1(c.ClassHeading)))));
+    ASSERT_GE(heading, 0);
+    link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+    link.EditorInterface()->SetCursor(heading + 1, 4);
+    const TRealMethodDialog real;
+    QString caption;
+    ASSERT_TRUE(RunModal([&] { link.Editor()->AddMemberAtCurLine(ckMethod); },
+                         [&](QWidget* Dialog) {
+                           auto* form = dynamic_cast<TMethodEditorForm*>(Dialog);
+                           ASSERT_NE(form, nullptr);
+                           caption = form->windowTitle();
+                           form->MethodFrame()->NameEdit()->setText(QStringLiteral("KyxProbe"));
+                           form->OKBtn()->click();
+                         }));
+    EXPECT_EQ(caption, QStringLiteral("Add %1 method").arg(QString::fromLatin1(c.Class)));
+    const QStringList inserted = InsertedLines(original, link.Buffer()->ToStringList());
+    EXPECT_TRUE(inserted.contains(QStringLiteral("    procedure KyxProbe;"))) << inserted.join(u'|').toStdString();
+    EXPECT_TRUE(inserted.contains(QStringLiteral("procedure %1.KyxProbe;").arg(QString::fromLatin1(c.Class))))
+        << inserted.join(u'|').toStdString();
+    for (const QString& line : inserted) EXPECT_FALSE(line.startsWith(u'-')) << "lost: " << line.toStdString();
+    EXPECT_LE(inserted.size(), 8) << inserted.join(u'|').toStdString();
+  }
 }
 
 }  // namespace methodgolden

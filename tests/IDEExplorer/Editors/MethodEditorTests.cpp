@@ -12,6 +12,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/DelphiOperators.h"
 #include "Engine/SourceLanguages.h"
+#include "IDEExplorer/Editors/DlgPresetStores.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Frame.h"
 #include "IDEExplorer/Editors/Kyx.Parameter.Frame.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -567,6 +569,29 @@ TEST_F(MethodEditorTest, PresetsReadAndSetTheDialog) {
   bind.SetText(QStringLiteral("binding=virtual"));
   target.ApplyPresets(bind);
   EXPECT_TRUE(page->BindStatic()->isChecked());
+}
+
+TEST_F(MethodEditorTest, ABadPresetsFileIsReportedAndLeftAlone) {
+  const QString fileName = TDialogPresetStore::PresetsFileName();
+  TDialogPresetStore::CreateDefaultPresets();
+  const QByteArray bad = "<!DOCTYPE kv-dialog-presets>\r\n<templates/>\r\n";
+  {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bad);
+  }
+  auto method = NewMethod();
+  Load(method.get());
+  // The button's guard hands the refusal to the application's handler: an error box, no menu.
+  Form->PresetsBtn()->click();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(Answerer().Messages().contains(QStringLiteral("Error: \"%1\" is not a valid presets file").arg(fileName)))
+      << Answerer().Messages().join(u'|').toStdString();
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), bad);
+  file.close();
+  QFile::remove(fileName);
 }
 
 TEST_F(MethodEditorTest, TheParameterWizardStateIsRemembered) {
