@@ -6,6 +6,7 @@
 #include "Editing/TextHost/Scripting.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "World/Dictionaries.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
 #include "XML/KvXMLDOM.h"
 #include "XML/XMLFilers.h"
@@ -15,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -283,6 +286,16 @@ TEST_F(DialogPresetsTest, AFileThatIsNoPresetsFileIsRefusedAndLeftAsItIs) {
   WriteFile("<!DOCTYPE kv-dialog-presets>\r\n<presets><preset-target></presets>\r\n");
   EXPECT_THROW(TDialogPresetHandler::Execute(Target), EKvXMLException);
   EXPECT_TRUE(Target->Applied.isEmpty());
+}
+
+TEST_F(DialogPresetsTest, AFileThatCannotBeMadeOrReadEndsTheRunWithoutMenu) {
+  // A folder in the file's place: neither the default copy nor the read can use it.
+  ASSERT_TRUE(QDir().mkpath(FileName()));
+  EXPECT_THROW(TDialogPresetHandler::Execute(Target), Exception);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(QFileInfo(FileName()).isDir());
+  EXPECT_TRUE(Target->Applied.isEmpty());
+  QDir().rmdir(FileName());
 }
 
 TEST_F(DialogPresetsTest, TheLanguageNames) {
