@@ -170,6 +170,74 @@ TEST_F(MethodEditorTest, ALoadedConstructorOrDestructorKeepsItsOwnValues) {
   }
 }
 
+TEST_F(MethodEditorTest, LoadedMethodsKeepTheirOwnValuesWhateverTheHandlersDo) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMethodInfoItem&)> Setup;
+    std::function<void(TMethodEditorFrame*)> Check;
+  };
+  const TCase cases[] = {
+      {"message handler",
+       [](TMethodInfoItem& M) {
+         M.SetBindingKind(bkMessage);
+         M.SetDataName(QStringLiteral("WM_SIZE"));
+         M.SetParameters(QStringLiteral("var Msg: TWMSize"));
+         M.SetVisibility(scPrivate);
+       },
+       [](TMethodEditorFrame* P) {
+         EXPECT_TRUE(P->BindMessage()->isChecked());
+         EXPECT_EQ(P->MsgIdentifier()->text(), QStringLiteral("WM_SIZE"));
+         EXPECT_EQ(P->Parameters(), QStringLiteral("var Msg: TWMSize"));
+         EXPECT_EQ(P->Visibility(), scPrivate);
+         EXPECT_TRUE(P->ProcedureRadio()->isChecked());
+       }},
+      {"function",
+       [](TMethodInfoItem& M) {
+         M.SetMethodKind(mkFunction);
+         M.SetDataName(QStringLiteral("TStrings"));
+         M.SetParameters(QStringLiteral("const S: string"));
+       },
+       [](TMethodEditorFrame* P) {
+         EXPECT_TRUE(P->FunctionRadio()->isChecked());
+         EXPECT_EQ(P->DataName(), QStringLiteral("TStrings"));
+         EXPECT_EQ(P->Parameters(), QStringLiteral("const S: string"));
+       }},
+      {"abstract virtual",
+       [](TMethodInfoItem& M) {
+         M.SetBindingKind(bkVirtual);
+         M.SetIsAbstract(true);
+         M.SetVisibility(scProtected);
+       },
+       [](TMethodEditorFrame* P) {
+         EXPECT_TRUE(P->BindVirtual()->isChecked());
+         EXPECT_TRUE(P->IsAbstract());
+         EXPECT_EQ(P->Visibility(), scProtected);
+         EXPECT_FALSE(P->ImplementationCombo()->isEnabled()) << "no body";
+       }},
+  };
+  // Each one after a run that showed something else: a message handler, then a function.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto before = NewMethod(QStringLiteral("WMPaint"));
+    TMethodEditorFrame* page = Load(before.get());
+    page->BindMessage()->click();
+    auto method = NewMethod(QStringLiteral("Loaded"), memEditMethod);
+    c.Setup(*method);
+    page = Load(method.get());
+    c.Check(page);
+    Accept(page);
+    TMethodInfoItem expected(memEditMethod, mimSorted);
+    expected.SetParentRef(Foo);
+    expected.SetVisibility(scPublic);
+    c.Setup(expected);
+    EXPECT_EQ(method->DataName(), expected.DataName());
+    EXPECT_EQ(method->Parameters(), expected.Parameters());
+    EXPECT_EQ(method->Visibility(), expected.Visibility());
+    EXPECT_EQ(method->BindingKind(), expected.BindingKind());
+    EXPECT_EQ(method->IsAbstract(), expected.IsAbstract());
+  }
+}
+
 TEST_F(MethodEditorTest, AClassConstructorKeepsItsVisibilityWhateverTheRunBefore) {
   // A run that leaves "Class Method" unchecked.
   auto plain = NewMethod(QStringLiteral("Plain"));
