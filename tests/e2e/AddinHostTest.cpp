@@ -959,6 +959,63 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
   }
 }
 
+// Ctrl+Alt+M in a class opens the add-in's "Edit Method" dialog for a new method; the name typed
+// and OK write declaration and body as one undoable edit, which Ctrl+Alt+Z takes back.
+TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* AddMethod = Host.Ui().FindAction(QStringLiteral("KyxAddMethodAction"));
+  ASSERT_NE(AddMethod, nullptr);
+  Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+  ASSERT_TRUE(PumpUntil([&] { return AddMethod->isEnabled(); })) << "Add Method stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->selectAll();
+        QTest::keyClicks(Name, QStringLiteral("Refresh"));
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-add-method"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Add TLister method"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("    procedure Refresh;\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TLister.Refresh;\r\n")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(50);
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+
+  // Ctrl+E on the method opens the same dialog to edit it; Cancel leaves the unit alone.
+  Buffer->TopView()->SetCursorPos({16, 11});  // on "Show"
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Caption.clear();
+  EXPECT_TRUE(test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier); },
+                             [&](QWidget* Dialog) {
+                               Caption = Dialog->windowTitle();
+                               qobject_cast<QDialog*>(Dialog)->reject();
+                             }));
+  EXPECT_EQ(Caption, QStringLiteral("Edit TLister method"));
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.
