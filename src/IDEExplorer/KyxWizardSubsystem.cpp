@@ -2,6 +2,7 @@
 
 #include "Engine/CodeSnippets.h"
 #include "WizardForms/SpellCheckDM.h"
+#include "WizardForms/UseUnitsFrm.h"
 
 namespace kyx {
 
@@ -14,6 +15,8 @@ void TKyxWizardSubsystem::CreateSpellChecker() {
 }
 
 void TKyxWizardSubsystem::FreeSpellChecker() { FSpellChecker.reset(); }
+
+bool TKyxWizardSubsystem::OpenUnitDialog() { return UseUnitOpenFileHook(); }
 
 void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
   CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();
