@@ -5,24 +5,27 @@
 #pragma once
 
 #include "Controls/FormEx.h"
+#include "Platform/Vcl/Graphics.h"
 #include "Wizards/UseUnitsModel.h"
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 class QAction;
-class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QEvent;
+class QFont;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QResizeEvent;
 class QTabWidget;
 class QToolButton;
 

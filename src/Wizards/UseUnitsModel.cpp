@@ -200,7 +200,7 @@ TUseUnitsFilter TUseUnitsModel::Filter(const QString& Text, int LastKey) const {
     for (int i = 0; i < Count(); ++i) result.Matches[i] = i;
     return result;
   }
-  result.Matches.reserve(256);
+  result.Matches.reserve(FUnits.size());
   int prefix = -1;
   for (int i = 0; i < Count(); ++i) {
     const QString& key = FUnits[i].Key;
