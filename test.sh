@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
 # and runs every test with CTest; then builds the threaded tests (module cache, editing, source
-# indexer) with ThreadSanitizer into build/tsan/ and runs the cache tests, the history's
-# re-location test and the source indexer's tests.
+# indexer and its window) with ThreadSanitizer into build/tsan/ and runs the cache tests, the
+# history's re-location test, the source indexer's tests and its window's tests with a scan.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The time of each phase, printed at the end (also when a phase fails).
@@ -26,7 +26,8 @@ phase ctest
 # tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
-cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer
+cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer \
+      kyx_tests_ideexplorer_sourceindexerwindow
 phase tsan-build
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" ../build/tsan/bin/kyx_tests_caches)
 # History entries re-located while the cache's worker re-parses the same module.
@@ -35,4 +36,7 @@ phase tsan-build
 # The source indexer's scan worker.
 (cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer)
+# The indexer's window while a scan runs: its status, its commands, and its destruction.
+(cd tests && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+   ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexerwindow --gtest_filter='*DuringAScan*:*ForEveryStatus*:*StartsAScan*')
 phase tsan-run

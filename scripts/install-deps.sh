@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          pkgconf libhunspell-dev hunspell-en-us "$@")
+          pkgconf libhunspell-dev hunspell-en-us breeze-icon-theme libqt6svg6 "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -290,6 +290,288 @@ const std::array<QStringView, KYXIMG_NamesCount> KYXIMG_Names = {
     u"Include File",  // 278
 };
 
+const std::array<TThemeImage, KYXIMG_NamesCount> KYXIMG_ThemeImages = {{
+    {u"view-list-tree"},  // 0 Show Explorer
+    {u"go-jump"},  // 1 Navigate
+    {u"code-class", KTintClass, ibAdd},  // 2 Add Class
+    {u"code-class", KTintInterface, ibAdd},  // 3 Add Interface
+    {u"structure", KTintRecord, ibAdd},  // 4 Add Record
+    {u"code-class", KTintClass, ibAdd, ibInherited},  // 5 Add Descendant
+    {u"list-add"},  // 6 Add Entity
+    {u"code-variable", KTintField, ibAdd},  // 7 Add Field
+    {u"code-function", KTintMethod, ibAdd},  // 8 Add Method
+    {u"document-properties", KTintProperty, ibAdd},  // 9 Add Property
+    {u"document-properties", KTintProperty, ibAdd, ibOperator},  // 10 Add Indexer
+    {u"tag-events", KTintEvent, ibAdd},  // 11 Add Event
+    {u"code-function", KTintMethod, ibAdd, ibOperator},  // 12 Add Operator
+    {u"go-jump", KTintType, ibAdd},  // 13 Add Resolution Clause
+    {u"link", KTintDelegate, ibAdd},  // 14 Add Delegate
+    {u"link", KTintDelegate, ibAdd, ibInherited},  // 15 Add Delegate from Method
+    {u"code-function", KTintMethod, ibAdd},  // 16 Add Procedure
+    {u"code-function", KTintMethod, ibAdd, ibLocal},  // 17 Add Local Procedure
+    {u"code-variable", KTintField, ibAdd, ibLocal},  // 18 Add Local Variable
+    {u"code-variable", KTintField, ibAdd, ibHint},  // 19 Add Explaining Variable
+    {u"code-context", 0, ibAdd},  // 20 Add Parameter
+    {u"document-edit"},  // 21 Edit
+    {u"edit-delete"},  // 22 Delete
+    {u"configure"},  // 23 Options
+    {u"text-field"},  // 24 Rename
+    {u"text-field", 0, ibLocal},  // 25 Rename Local
+    {u"view-refresh"},  // 26 Refresh Document
+    {u"tools"},  // 27 Tools
+    {u"edit-paste"},  // 28 Clipboard
+    {u"edit-cut"},  // 29 Cut
+    {u"edit-copy"},  // 30 Copy
+    {u"edit-paste"},  // 31 Paste
+    {u"edit-paste", 0, ibFunction},  // 32 Paste Prototype
+    {u"document-equal"},  // 33 Sync Implem-Declaration
+    {u"code-function", KTintMethod, ibInherited},  // 34 Extract Method
+    {u"document-properties", KTintProperty, ibInherited},  // 35 Extract Property
+    {u"text-field", 0, ibFunction},  // 36 Rename Parameter
+    {u"edit-link"},  // 37 Use Unit
+    {u"document-open"},  // 38 Open File
+    {u"format-text-code"},  // 39 String Wizard
+    {u"format-text-code", 0, ibOk},  // 40 Module String Wizard
+    {u"document-multiple"},  // 41 Multi File String Wizard
+    {u"view-process-tree"},  // 42 Unit Dependencies
+    {u"view-statistics"},  // 43 Linked Module Analyzer
+    {u"document-swap"},  // 44 Convert Entity
+    {u"document-swap", 0, ibConstant},  // 45 Convert to Const
+    {u"code-variable", KTintField, ibInherited},  // 46 Convert to Field
+    {u"code-function", KTintMethod, ibInherited},  // 47 Convert to Method
+    {u"document-properties", KTintProperty, ibInherited},  // 48 Convert to Property
+    {u"document-new-from-template"},  // 49 Apply Class Template
+    {u"go-up"},  // 50 Previous Entity
+    {u"go-down"},  // 51 Next Entity
+    {u"transform-move-vertical"},  // 52 Up-Down
+    {u"arrow-up"},  // 53 Move Up
+    {u"arrow-down"},  // 54 Move Down
+    {u"go-previous-use"},  // 55 Previous Ident
+    {u"go-next-use"},  // 56 Next Ident
+    {u"mark-location"},  // 57 Custom Ident
+    {u"edit-find"},  // 58 Search Bar
+    {u"view-catalog"},  // 59 Source Indexer
+    {u"text-x-pascal"},  // 60 Source Indexer File
+    {u"tag-events", KTintEvent},  // 61 Event Handler View
+    {u"view-history"},  // 62 History
+    {u"bookmark-new"},  // 63 Add to History
+    {u"go-previous"},  // 64 History Back
+    {u"emblem-favorite"},  // 65 Favorite
+    {u"edit-undo"},  // 66 Undo
+    {u"go-jump-declaration"},  // 67 Last Edit Position
+    {u"code-context"},  // 68 Surround with
+    {u"code-block"},  // 69 Surround with Try-Finally
+    {u"code-block", 0, ibAdd},  // 70 Block Surround
+    {u"view-sort-ascending"},  // 71 Sort Class
+    {u"view-sort"},  // 72 Sort Rearrange
+    {u"sort-name"},  // 73 Sort Text
+    {u"tools-wizard"},  // 74 Creational Wizard
+    {u"tools-wizard", 0, ibHint},  // 75 Attribute Wizard
+    {u"edit-comment"},  // 76 Comment Entity
+    {u"format-text-blockquote"},  // 77 Comment Line(s)
+    {u"edit-duplicate"},  // 78 Duplicate Lines
+    {u"document-swap"},  // 79 Reverse Assignment
+    {u"code-context", 0, ibOk},  // 80 Parenthesis Wizard
+    {u"view-split-left-right"},  // 81 Layout 1
+    {u"view-split-top-bottom"},  // 82 Layout 2
+    {u"format-list-ordered"},  // 83 Ordering
+    {u"input-keyboard"},  // 84 Accelerator Wizard
+    {u"text-wrap"},  // 85 Unwrap Lines
+    {u"edit-find"},  // 86 IDE Find
+    {u"edit-find-replace"},  // 87 IDE Find in files
+    {u"edit-select-text"},  // 88 Sync Edit
+    {u"format-text-code", 0, ibConstant},  // 89 GUID
+    {u"object-group"},  // 90 Component
+    {u"document-import"},  // 91 Import Assembly
+    {u"dialog-ok-apply"},  // 92 Commit
+    {u"dialog-cancel"},  // 93 Cancel
+    {u"tools-check-spelling"},  // 94 Spell Check
+    {u"help-hint"},  // 95 Tips
+    {u"note"},  // 96 Edit Note
+    {u"document-print"},  // 97 Printer
+    {u"insert-text"},  // 98 Insert Snippet
+    {u"document-edit", 0, ibLink},  // 99 Editor Provider
+    {u"code-function", KTintMethod, ibOverload},  // 100 Overload
+    {u"code-context", 0, ibHint},  // 101 Parameter Wizard
+    {u"network-disconnect"},  // 102 Unlinked
+    {u"code-variable", KTintField, ibOk},  // 103 Normalize Variables
+    {u"code-variable", KTintField, ibOk, ibStatic},  // 104 Normalize Variables in Module
+    {u"code-block", 0, ibHint},  // 105 Multiline Surround Wizard
+    {u"edit-clear"},  // 106 Clear
+    {u"format-list-unordered", 0, ibOk},  // 107 Normalize Uses Clause
+    {u"format-justify-left"},  // 108 Align Code
+    {u"code-class", KTintClass, ibLink},  // 109 Show Related Classes
+    {u"draw-text"},  // 110 Text Tools
+    {u"document-swap", 0, ibFunction},  // 111 Convert With statement
+    {u"edit-find", 0, ibConstant},  // 112 Locate Type
+    {u"games-hint"},  // 113 Suggest
+    {u"edit-none"},  // 114 No Entity
+    {u"folder"},  // 115 Unit-Folder
+    {u"configure-shortcuts"},  // 116 Shortcut
+    {u"dialog-error"},  // 117 Errors
+    {u"dialog-warning"},  // 118 Warnings
+    {u"dialog-information"},  // 119 Hints
+    {u"view-form", KTintClass},  // 120 Form Class
+    {u"code-class", KTintClass},  // 121 Class
+    {u"code-class", KTintInterface},  // 122 Interface
+    {u"structure", KTintRecord},  // 123 Record
+    {u"object-group", KTintClass},  // 124 Object
+    {u"code-class", KTintInterface, ibDynamic},  // 125 DispInterface
+    {u"code-class", KTintClass, ibHelper},  // 126 Class Helper
+    {u"structure", KTintRecord, ibHelper},  // 127 Record Helper
+    {u"", 0, ibDefaultVisibility},  // 128 Visibility Default
+    {u"", 0, ibStrictPrivate},  // 129 Visibility Strict Private
+    {u"", 0, ibPrivate},  // 130 Visibility Private
+    {u"", 0, ibStrictProtected},  // 131 Visibility Strict Protected
+    {u"", 0, ibProtected},  // 132 Visibility Protected
+    {u"", 0, ibPublic},  // 133 Visibility Public
+    {u"", 0, ibPublished},  // 134 Visibility Published
+    {u"", 0, ibAutomated},  // 135 Visibility Automated
+    {u"code-variable", KTintField},  // 136 Member Field
+    {u"code-function", KTintMethod},  // 137 Member Method
+    {u"code-function", KTintFunction},  // 138 Member Function
+    {u"document-properties", KTintProperty},  // 139 Member Property
+    {u"tag-events", KTintEvent},  // 140 Member Event
+    {u"go-jump", KTintType},  // 141 Member Resolution Clause
+    {u"code-function"},  // 142 Procedure
+    {u"code-function", 0, ibFunction},  // 143 Function
+    {u"code-function", 0, ibLocal},  // 144 Nested Procedure
+    {u"", 0, ibStatic},  // 145 Binding Static
+    {u"", 0, ibVirtual},  // 146 Binding Virtual
+    {u"", 0, ibAbstract},  // 147 Binding Abstract
+    {u"", 0, ibOverride},  // 148 Binding Override
+    {u"", 0, ibDynamic},  // 149 Binding Dynamic
+    {u"", 0, ibMessage},  // 150 Binding Message
+    {u"", 0, ibDynamic, ibAbstract},  // 151 Binding Dynamic Abstract
+    {u"", 0, ibOperator},  // 152 Binding Operator
+    {u"", 0, ibReadOnly},  // 153 Property Read only
+    {u"", 0, ibWriteOnly},  // 154 Property Write only
+    {u"", 0, ibReadWrite},  // 155 Property Read-Write
+    {u"", 0, ibNoAccess},  // 156 Property no access
+    {u"-", 0, ibReadOnly, ibOverride},  // 157 Property override Read only
+    {u"-", 0, ibWriteOnly, ibOverride},  // 158 Property override Write only
+    {u"-", 0, ibReadWrite, ibOverride},  // 159 Property override Read-Write
+    {u"-", 0, ibNoAccess, ibOverride},  // 160 Property override no access
+    {u"view-filter"},  // 161 Filter All Members
+    {u"object-group", 0, ibHint},  // 162 Filter TComponent
+    {u"view-form"},  // 163 Filter TControl
+    {u"tag-events", KTintEvent, ibLink},  // 164 Filter Event Handler
+    {u"code-block"},  // 165 Filter Region
+    {u"link", KTintDelegate},  // 166 Delegate
+    {u"code-typedef", KTintType},  // 167 Custom Type
+    {u"arrow-down"},  // 168 Drop Down
+    {u"code-block", KTintRecord},  // 169 Variant Section
+    {u"code-variable", KTintField, ibStatic},  // 170 Member Static Field
+    {u"code-variable", KTintField, ibConstant},  // 171 Member Constant
+    {u"code-function", KTintMethod, ibDestructor},  // 172 Member Destructor
+    {u"code-function", KTintMethod, ibConstructor, ibStatic},  // 173 Member Static Constructor
+    {u"code-function", KTintMethod, ibConstructor},  // 174 Member Constructor
+    {u"package"},  // 175 Package
+    {u"format-list-unordered"},  // 176 Uses
+    {u"format-list-ordered", KTintType},  // 177 Enumeration
+    {u"tag-events", KTintEvent, ibOk},  // 178 Wired Event Handler
+    {u"-", 0, ibFavorite},  // 179 Favorites (overlay)
+    {u"code-class", KTintInterface, ibLink},  // 180 Interface Reference
+    {u"edit-find"},  // 181 Search Results
+    {u"link", KTintDelegate, ibFunction},  // 182 Function Pointer
+    {u"arrow-up"},  // 183 Close Up
+    {u"", 0, ibSealed},  // 184 Bind Sealed
+    {u"", 0, ibNew},  // 185 Modifier New
+    {u"", 0, ibUnsafe},  // 186 Modifier Unsafe
+    {u"code-class", KTintClass, ibLink},  // 187 Class Reference
+    {u"tools-report-bug"},  // 188 Bug View
+    {u"format-connect-node"},  // 189 UML composition
+    {u"format-add-node"},  // 190 UML aggregate
+    {u"edit-node"},  // 191 UML owned
+    {u"edit-reset"},  // 192 Assign Default Value
+    {u"list-add"},  // 193 Add
+    {u"edit-duplicate"},  // 194 Duplicate
+    {u"go-down"},  // 195 Expand Down
+    {u"go-next"},  // 196 Expand Right
+    {u"go-up"},  // 197 Expand Up
+    {u"go-previous"},  // 198 Expand Left
+    {u"edit-select-all"},  // 199 Select All
+    {u"insert-horizontal-rule"},  // 200 Separator
+    {u"folder"},  // 201 Snippet Folder
+    {u"insert-text", 0, ibHint},  // 202 Custom Snippet
+    {u"insert-text", 0, ibOverride},  // 203 Snippet Override
+    {u"insert-text"},  // 204 Predefined Snippet
+    {u"insert-text", 0, ibAdd},  // 205 Add Snippet
+    {u"text-field"},  // 206 Rename Snippet
+    {u"edit-duplicate"},  // 207 Duplicate Snippet
+    {u"edit-delete"},  // 208 Delete Snippet
+    {u"document-edit"},  // 209 Edit Snippet
+    {u"checkmark"},  // 210 Selected
+    {u"edit-clear-all"},  // 211 Clear (Delete All)
+    {u"edit-reset", 0, ibOk},  // 212 Assign Default Values To All
+    {u"", 0, ibNoAccess},  // 213 Not Available
+    {u"", 0, ibOk},  // 214 Available
+    {u"format-text-code", 0, ibReadOnly},  // 215 Make Resourcestring
+    {u"format-text-code", 0, ibConstant},  // 216 Make Constant
+    {u"edit-comment", 0, ibNoAccess},  // 217 Add Do Not Localize Comment
+    {u"mark-location", 0, ibHint},  // 218 Mark Line Custom
+    {u"text-field"},  // 219 Rename Identifier
+    {u"list-remove"},  // 220 Exclude Identifier
+    {u"go-down-skip"},  // 221 Scroll Editor Window Down
+    {u"go-up-skip"},  // 222 Scroll Editor Window Up
+    {u"text-x-pascal"},  // 223 Source File
+    {u"help-hint"},  // 224 Hint
+    {u"view-list-text", 0, ibHint},  // 225 Edit List
+    {u"", 0, ibOk},  // 226 Correct Mapping
+    {u"", 0, ibAdd},  // 227 Unmapped (Add Mapping)
+    {u"", 0, ibError},  // 228 Incorrect Mapping
+    {u"", 0, ibWarning},  // 229 Not Found
+    {u"format-text-code"},  // 230 Code
+    {u"package-x-generic"},  // 231 Resource
+    {u"package-x-generic", 0, ibHint},  // 232 Custom Resource
+    {u"project-open"},  // 233 Open Project
+    {u"media-playback-start"},  // 234 Analyze
+    {u"document-export"},  // 235 Report
+    {u"view-list-details"},  // 236 Modules
+    {u"folder-open"},  // 237 Search Path
+    {u"document-open"},  // 238 Open Module
+    {u"document-open-recent"},  // 239 Load List
+    {u"document-new", 0, ibAdd},  // 240 Add Files
+    {u"document-edit", 0, ibLink},  // 241 Open In Ide
+    {u"view-filter"},  // 242 Filter
+    {u"format-text-code", 0, ibOk},  // 243 Convert String
+    {u"project-open", 0, ibAdd},  // 244 Insert Project Files
+    {u"document-save"},  // 245 Save List To File
+    {u"view-sort-ascending"},  // 246 Sort
+    {u"edit-clear-list"},  // 247 Remove Converted
+    {u"view-list-details"},  // 248 Details View
+    {u"document-new"},  // 249 New
+    {u"document-open"},  // 250 Open
+    {u"document-save"},  // 251 Save
+    {u"document-save-as"},  // 252 Save As
+    {u"process-stop"},  // 253 Abort-Stop Scanning
+    {u"text-x-pascal", 0, ibOk},  // 254 Unit Found
+    {u"text-x-pascal", 0, ibError},  // 255 Unit with Errors
+    {u"text-x-pascal", 0, ibWarning},  // 256 Unit Not Found
+    {u"view-refresh", 0, ibWarning},  // 257 Cyclic Dependent Unit
+    {u"document-preview"},  // 258 Open-View Unit
+    {u"view-refresh", 0, ibHint},  // 259 Cycles Report
+    {u"document-export-table"},  // 260 Lattix LDM Export
+    {u"go-previous"},  // 261 Navigate Backwards
+    {u"go-next"},  // 262 Navigate Forward
+    {u"view-list-tree", 0, ibHint},  // 263 Tree View Options
+    {u"view-list-text"},  // 264 List View
+    {u"", 0, ibPublic},  // 265 Public Used
+    {u"", 0, ibPrivate},  // 266 Private Used
+    {u"edit-find"},  // 267 Search
+    {u"go-jump-definition"},  // 268 Locate In Editor
+    {u"view-refresh"},  // 269 Refresh
+    {u"view-refresh", 0, ibOk},  // 270 Refresh Views
+    {u"go-up-skip"},  // 271 Collapse All
+    {u"go-down-skip"},  // 272 Expand All
+    {u"edit-find", 0, ibFunction},  // 273 Search Word At Cursor
+    {u"tab-new"},  // 274 New Tab
+    {u"tab-close"},  // 275 Close Tab
+    {u"tab-close-other"},  // 276 Close Other Tabs
+    {u"dialog-error"},  // 277 Show Errors
+    {u"document-import", 0, ibLink},  // 278 Include File
+}};
+
 TCustomImageList* KyxImages = nullptr;
 TCustomImageList* KyxModelImages = nullptr;
 TCustomImageList* KyxIDEActionImages = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Common/KvEngineDefs.h"
+#include "Platform/Vcl/ThemeImages.h"
 
 #include <QStringView>
 #include <array>
@@ -301,6 +302,8 @@ inline constexpr int LastKYXIMG = KYXIMG_INCLUDE_FILE;
 // up by these names in image collections.
 inline constexpr int KYXIMG_NamesCount = LastKYXIMG + 1;
 extern const std::array<QStringView, KYXIMG_NamesCount> KYXIMG_Names;
+// The picture of each image by index: a theme icon chosen by meaning, its tint and badges.
+extern const std::array<TThemeImage, KYXIMG_NamesCount> KYXIMG_ThemeImages;
 
 // The shared image lists, set by the images data module while it lives (nullptr before):
 // KyxImages, KyxModelImages and KyxIDEActionImages name the same list of the add-in's

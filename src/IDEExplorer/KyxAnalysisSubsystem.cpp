@@ -2,11 +2,32 @@
 
 #include "Controls/Kyx.SearchBars.h"
 #include "IDEExplorer/Search/SearchTypeFrm.h"
+#include "IDEExplorer/SourceIndexer/Window/SourceIndexerDM.h"
 #include "World/PropInfo.h"
 
 #include <memory>
 
 namespace kyx {
+
+TKyxAnalysisSubsystem::TKyxAnalysisSubsystem() = default;
+
+TKyxAnalysisSubsystem::~TKyxAnalysisSubsystem() { FreeSourceIndexer(); }
+
+void TKyxAnalysisSubsystem::CreateSourceIndexer() {
+  if (FSourceIndexer) return;
+  FSourceIndexer = std::make_unique<TdmSourceIndexer>();
+  SetDmSourceIndexer(FSourceIndexer.get());
+}
+
+void TKyxAnalysisSubsystem::LoadSourceIndexerSettings(const QString& RegPath) {
+  if (FSourceIndexer) FSourceIndexer->LoadSettings(RegPath);
+}
+
+void TKyxAnalysisSubsystem::FreeSourceIndexer() {
+  if (!FSourceIndexer) return;
+  if (dmSourceIndexer() == FSourceIndexer.get()) SetDmSourceIndexer(nullptr);
+  FSourceIndexer.reset();
+}
 
 bool TKyxAnalysisSubsystem::LocateTypeDialog(TSourceLanguageKind Language) {
   return TSearchTypeForm::Execute(Language);

@@ -1,6 +1,7 @@
 #include "IDEExplorer/KyxWizardSubsystem.h"
 
 #include "Engine/CodeSnippets.h"
+#include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "WizardForms/SpellCheckDM.h"
 #include "WizardForms/UseUnitsFrm.h"
 
@@ -32,6 +33,8 @@ void TKyxWizardSubsystem::DefineSnippetType(TSourceLanguageKind Language, const 
   type->SetMacros(Macros);
   for (const auto& snippet : Snippets) type->AddPredefinedSnippet(snippet.first, snippet.second);
 }
+
+QWidget* TKyxWizardSubsystem::CreateDocumentationFrame(QWidget* Parent) { return CreateLiveDocPane(Parent); }
 
 void KyxWizardSubsystemStartUp() {
   InitializeCodeSnippets();

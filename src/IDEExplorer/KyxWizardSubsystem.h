@@ -27,6 +27,8 @@ public:
   void SaveSnippets(TSourceLanguageKind Language) override;
   void DefineSnippetType(TSourceLanguageKind Language, const QString& TypeName, const QStringList& Macros,
                          const QList<QPair<QString, QString>>& Snippets) override;
+  // The live documentation frame, following the current entity while the pane shows.
+  QWidget* CreateDocumentationFrame(QWidget* Parent) override;
 
 private:
   std::unique_ptr<TKyxSpellChecker> FSpellChecker;

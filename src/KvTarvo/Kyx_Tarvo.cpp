@@ -7,6 +7,7 @@
 #include "Controls/FormsDialogs.h"
 #include "Controls/KvHelpSystems.h"
 #include "Controls/KvShutters.h"
+#include "Controls/KvSuperHints.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/SourceLanguages.h"
 #include "KvTarvo/DiffOptsFrmEx.h"
@@ -17,8 +18,8 @@
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "Platform/Windows/Registry.h"
-#include "Controls/KvSuperHints.h"
 #include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
 #include "World/Dictionaries.h"
@@ -304,6 +305,7 @@ TKvTarvoApplication::TKvTarvoApplication(const QStringList& Arguments) {
   FUnits.StartUp();
   // A window that cannot be made leaves nothing started behind.
   try {
+    TThemeImages::Install();
     FImages = std::make_unique<TImagesDM>();
     FMainForm = std::make_unique<TKvTarvoForm>(Arguments);
   } catch (...) {

@@ -1,9 +1,10 @@
 // The images of the difference viewer: one named collection that every image list of the
-// viewer's windows takes its images from, by index and by name. Until drawn artwork exists the
-// images are placeholder tiles, one per name, drawn at any size.
+// viewer's windows takes its images from, by index and by name. The pictures come from the
+// icon theme where it has them, else they are placeholder tiles, one per name, drawn at any size.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
+#include "Platform/Vcl/ThemeImages.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,10 @@ inline constexpr std::array<QStringView, 46> TarvoImageNames{
     u"Object Back", u"Zoom Selection", u"Book Open - Info", u"Home", u"Email", u"Filter",
     u"Information", u"Copy Text", u"Selection", u"Equals Red", u"Equals Green", u"Not Equals Red",
     u"Plus Blue", u"Minus Blue", u"Warning", u"Kyx", u"Expand Right", u"Hint", u"Expand Down"};
+
+// The picture of each image of the collection: a theme icon chosen by meaning, its tint and
+// badges; "Kyx", the product's mark, keeps its tile.
+extern const std::array<TThemeImage, TarvoImageNames.size()> TarvoThemeImages;
 
 class TImagesDM : public QObject {
   Q_OBJECT

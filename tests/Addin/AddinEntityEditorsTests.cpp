@@ -80,6 +80,8 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   const std::map<int, QString> expected = {
       {25, QStringLiteral("TResClauseEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
+      {327, QStringLiteral("TCodeSnippetEditor")},
+      {328, QStringLiteral("TCodeSnippetTypeEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},

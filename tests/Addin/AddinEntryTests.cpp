@@ -85,6 +85,9 @@ TEST_F(AddinEntryTest, TheEntryStartsTheAddInAndRegistersOneWizard) {
       << Host.Wizards().front().toStdString();
   EXPECT_EQ(KvOTAExpertIndex, 0);
   EXPECT_NE(EditorToolsDataModule(), nullptr);
+  // One event-property mapper with the designer API.
+  EXPECT_EQ(Host.Counter(QStringLiteral("property mapper registrations")), 1);
+  EXPECT_EQ(Host.Leftovers().filter(QStringLiteral("property mapper")), QStringList{QStringLiteral("property mapper 0")});
   // The wizard subsystem made the add-in's spell checker, the current instance.
   EXPECT_NE(KyxSpellChecker, nullptr);
   EXPECT_EQ(TKvCustomSpellChecker::Instance(), KyxSpellChecker);
@@ -116,6 +119,15 @@ TEST_F(AddinEntryTest, TheTerminateCallbackLeavesNothingInTheHostAndRunsOnce) {
   // The shut-down saved the settings.
   EXPECT_TRUE(SettingsKeyExists(QStringLiteral("KeyBindingsEx\\BDS 23")));
   EXPECT_TRUE(SettingsKeyExists(QStringLiteral("Options")));
+  {
+    // The event-property mapper's options, one value per published property.
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKeyReadOnly(QStringLiteral("\\") + JarnexBaseRegistryKey(JarnexVersion) +
+                                    QStringLiteral("\\Pascal\\Win32MethodProperty\\BDS 23")));
+    for (const char* Name : {"ReplaceEnabled", "ConcatStr", "OnCreateAsCtor", "RedivedErivivo", "InterfaceSorted",
+                             "ImplementationSorted", "AddToDoItem", "ExcludedClasses"})
+      EXPECT_TRUE(Reg.ValueExists(QString::fromLatin1(Name))) << Name;
+  }
   // A second call removes nothing (the host would record a removal of no wizard) and writes
   // nothing.
   const QStringList Registry = RegistryDump();

@@ -28,6 +28,7 @@
 #include "Controls/Kyx.SearchBars.h"
 #include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
+#include "IDEExplorer/KyxMethodProps.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
@@ -42,6 +43,8 @@
 #include "Platform/Windows/ShellApi.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/KyxMsgSrv.h"
+#include "WizardForms/TemplateFrm.h"
+#include "Wizards/SurroundHandler.h"
 #include "ToolsApi/KyxServices.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
@@ -92,6 +95,7 @@ QStringList LiveSingletons() {
   Note("identifier searcher", IdentifierSearcherStarted());
   Note("snippet stores", CodeSnippetStoresExist());
   Note("IDE version", LocalIDEVersion.has_value());
+  Note("method property options", MethodPropertyOptions() != nullptr || Win32MethodPropertyOptions() != nullptr);
   return Live;
 }
 
@@ -150,7 +154,7 @@ TEST_F(AddinLibraryTest, StartUpMakesTheSingletonsAndShutDownTakesThemBack) {
   // The module cache itself is made on first use, by the command data module.
   EXPECT_EQ(LiveSingletons(), QStringList({"timer pool", "editor factory", "Pascal language", "explorer registry",
                                            "known modules", "tool services", "usage logger", "identifier searcher",
-                                           "snippet stores", "IDE version"}));
+                                           "snippet stores", "IDE version", "method property options"}));
   // The add-in's module cache is the class the cache accessor makes; it registers its notifiers
   // with the IDE.
   EXPECT_EQ(KyxModuleCache(), nullptr);
@@ -197,6 +201,23 @@ TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks)
   EXPECT_FALSE(FormExShortCutFilterInstalled());
   EXPECT_EQ(EditorFactory, nullptr);
   EXPECT_EQ(DefocusTrackedWindow(), nullptr);
+}
+
+TEST_F(AddinLibraryTest, StartUpInstallsTheTemplateAndSnippetDialogs) {
+  KyxLibraryStartUp(ideBDS23);
+  int Index = -1;
+  ASSERT_NE(EditorFactory->GetEditor(etCodeSnippet, Index), nullptr);
+  EXPECT_EQ(EditorFactory->GetEditor(etCodeSnippet, Index)->ClassName(), QStringLiteral("TCodeSnippetEditor"));
+  ASSERT_NE(EditorFactory->GetEditor(etCodeSnippetType, Index), nullptr);
+  EXPECT_EQ(EditorFactory->GetEditor(etCodeSnippetType, Index)->ClassName(), QStringLiteral("TCodeSnippetTypeEditor"));
+  using TAsk = bool (*)(TStrings&);
+  ASSERT_NE(TemplateParametersProc.target<TAsk>(), nullptr);
+  EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &TKvTemplateMacroForm::AskMacros);
+  EXPECT_TRUE(bool(ExecuteSnippetEditorProc));
+  KyxLibraryShutDown();
+  EXPECT_FALSE(bool(ExecuteSnippetEditorProc));
+  ASSERT_NE(TemplateParametersProc.target<TAsk>(), nullptr);
+  EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &AcceptTemplateParameters);
 }
 
 TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
@@ -330,6 +351,10 @@ TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {
   EXPECT_LT(Position("ModuleEditors"), Position("KyxServices"));
   EXPECT_LT(Position("KyxServices"), Position("Kyx.ProjectStorage.Impl"));
   EXPECT_LT(Position("Kyx.ProjectStorage.Impl"), Position("DelphiModLinks"));
+  // The event-property mapper registers with the IDE through the bridge, and its options go
+  // before the general options are freed.
+  EXPECT_LT(Position("KyxServices"), Position("KyxMethodProps"));
+  EXPECT_LT(Position("JarnexOpts"), Position("KyxMethodProps"));
 }
 
 TEST_F(AddinLibraryTest, AFailingUnitRollsBackTheUnitsBeforeIt) {

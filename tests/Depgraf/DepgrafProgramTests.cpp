@@ -16,6 +16,7 @@
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "Platform/Windows/Registry.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 #include "World/Kyx.Exceptions.h"
@@ -26,6 +27,7 @@
 #include "World/VersRes.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/ThemeImagesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,38 @@ QStringList LiveDepgrafUnits() {
   note("images", DepgrafImagesDM != nullptr && TBaseForm::ImageProvider() == DepgrafImagesDM &&
                      TBaseFrame::ImageProvider() == DepgrafImagesDM);
   return live;
+}
+
+TEST(DepgrafImages, ThemeIconsWhereTheThemeIsAndTilesWhereItIsNot) {
+  test::TIconThemeGuard guard;
+  TThemeImages::Install();
+  ASSERT_TRUE(TThemeImages::Available()) << "the icon theme is installed by the install step";
+  {
+    TDepgrafImagesDM images;
+    QObject owner;
+    TCustomImageList* list = images.GetImageList(16, &owner);
+    QList<QIcon> icons;
+    QStringList names;
+    for (int i = 0; i < list->Count(); ++i) {
+      icons << list->Icon(i);
+      names << list->GetName(i);
+      EXPECT_FALSE(test::ShowsTile(icons.last(), names.last())) << names.last().toStdString();
+    }
+    EXPECT_FALSE(test::SaveScreenshot(test::ContactSheet(icons, names), QStringLiteral("TDepgrafImagesDM-sheet")).isEmpty());
+    // The unit states of the tree stand apart.
+    const QStringList states{"Unit Found", "Unit with Errors", "Unit Not Found", "Cyclic Dependent Unit",
+                             "Public Used", "Private Used"};
+    for (int i = 0; i < states.size(); ++i)
+      for (int j = i + 1; j < states.size(); ++j)
+        EXPECT_NE(test::Picture16(icons[list->IndexOfName(states[i])]), test::Picture16(icons[list->IndexOfName(states[j])]))
+            << states[i].toStdString() << " and " << states[j].toStdString();
+  }
+  QIcon::setThemeSearchPaths({});
+  TDepgrafImagesDM images;
+  QObject owner;
+  TCustomImageList* list = images.GetImageList(16, &owner);
+  for (int i = 0; i < list->Count(); ++i)
+    EXPECT_TRUE(test::ShowsTile(list->Icon(i), list->GetName(i))) << list->GetName(i).toStdString();
 }
 
 TEST(DepgrafStartup, StartUpRegistersItsUnitsAndShutDownTakesThemBack) {

@@ -6,10 +6,12 @@
 #include "KvTarvo/Tarvo.Images.DM.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/VersRes.h"
 #include "support/ShellOpenRecorder.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/ThemeImagesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,34 @@ TEST(ImagesDM, CodeItemImageIndex) {
                {ckRecordHelper, 9},  {ckField, 10},       {ckMethod, 11},      {ckResClause, 14},
                {ckMethodImpl, 11},   {ckVar, 17},         {ckEnum, 17},        {ckVariantSection, 17}};
   for (const auto& c : cases) EXPECT_EQ(CodeItemImageIndex(c.Kind), c.Image) << int(c.Kind);
+}
+
+TEST(ImagesDM, ThemeIconsWhereTheThemeIsAndTilesWhereItIsNot) {
+  TIconThemeGuard guard;
+  TThemeImages::Install();
+  ASSERT_TRUE(TThemeImages::Available()) << "the icon theme is installed by the install step";
+  {
+    TImagesDM images;
+    TVirtualImageList* collection = images.MainImageCollection();
+    for (int i = 0; i < collection->Count(); ++i) {
+      SCOPED_TRACE(collection->GetName(i).toStdString());
+      // The product's mark keeps its tile: no theme icon stands for it.
+      EXPECT_EQ(ShowsTile(collection->Icon(i), collection->GetName(i)), i == tiKyx);
+    }
+    for (const int image : {tiClass, tiInterface, tiRecord, tiMemberField, tiMemberMethod, tiMemberProperty,
+                            tiMemberEvent, tiEqualsRed, tiEqualsGreen, tiNotEqualsRed})
+      for (const int other : {tiClass, tiInterface, tiRecord, tiMemberField, tiMemberMethod, tiMemberProperty,
+                              tiMemberEvent, tiEqualsRed, tiEqualsGreen, tiNotEqualsRed})
+        if (image < other) {
+          EXPECT_NE(Picture16(collection->Icon(image)), Picture16(collection->Icon(other)))
+              << collection->GetName(image).toStdString() << " and " << collection->GetName(other).toStdString();
+        }
+  }
+  QIcon::setThemeSearchPaths({});
+  TImagesDM images;
+  TVirtualImageList* collection = images.MainImageCollection();
+  for (int i = 0; i < collection->Count(); ++i)
+    EXPECT_TRUE(ShowsTile(collection->Icon(i), collection->GetName(i))) << collection->GetName(i).toStdString();
 }
 
 TEST(ImagesDM, Sheet) {

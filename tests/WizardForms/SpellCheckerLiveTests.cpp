@@ -3,6 +3,7 @@
 // change all, cancel, one end message) and the options dialog.
 #include "SpellCheckerTestSupport.h"
 
+#include "Controls/KindBtns.h"
 #include "World/MessageRecorder.h"
 #include "support/gui/GuiTestSupport.h"
 

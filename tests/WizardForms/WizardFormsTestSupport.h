@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/Kyx.ImageProvider.h"
+#include "Common/Kyx.ImagesConst.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ImgList.h"
 #include "World/AppExceptions.h"
@@ -47,6 +48,22 @@ inline QStringList Entries(const QComboBox* Combo) {
   for (int i = 0; i < Combo->count(); ++i) entries << Combo->itemText(i);
   return entries;
 }
+
+// While it lives, the add-in's image list is one of placeholder tiles, one per image name.
+struct TPlaceholderKyxImages {
+  TPlaceholderKyxImages() : Previous(KyxImages), Images(nullptr, 16, 16) {
+    for (QStringView name : KYXIMG_Names) Images.Add(TPlaceholderImages::Icon(name.toString()));
+    KyxImages = &Images;
+    KyxModelImages = &Images;
+  }
+  ~TPlaceholderKyxImages() {
+    KyxImages = Previous;
+    KyxModelImages = PreviousModel;
+  }
+  TCustomImageList* Previous;
+  TCustomImageList* PreviousModel = KyxModelImages;
+  TImageList Images;
+};
 
 // An object of another class than the one an editor edits.
 class TOtherEditable : public TEditable {};

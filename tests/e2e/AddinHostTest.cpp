@@ -9,6 +9,7 @@
 
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
@@ -299,6 +300,46 @@ TEST_F(AddinHostTest, TheAddinStartsDuplicatesALineAsOneUndoStepAndUnloadsClean)
 
   // 10. The module is gone; events after it touch nothing of it.
   EXPECT_FALSE(ModuleMapped(File));
+  PumpFor(500);
+}
+
+// A form unit for the designer's event editor.
+const QByteArray E2EFormText =
+    "unit Form1;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes, Forms, StdCtrls;\r\n\r\ntype\r\n"
+    "  TForm1 = class(TForm)\r\n    Button1: TButton;\r\n    procedure FormShow(Sender: TObject);\r\n  end;\r\n\r\n"
+    "implementation\r\n\r\nprocedure TForm1.FormShow(Sender: TObject);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+
+TEST_F(AddinHostTest, ADoubleClickedEventGetsItsHandlerFromTheAddinWhichUnloadsClean) {
+  LoadAddin(23);
+  EXPECT_EQ(Host.Counter(QStringLiteral("property mapper registrations")), 1);
+  const QString File = Dir.Write(QStringLiteral("src/Form1.pas"), E2EFormText);
+  ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(Buffer);
+  THostFormModel Model;
+  Model.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()};
+  Model.Components = {{QStringLiteral("Button1"), QStringLiteral("TButton"), true, QStringLiteral("Form1")}};
+  Model.MethodProperties[QStringLiteral("Button1")] = {{QStringLiteral("OnClick"), mvNone, QString()}};
+  Model.Methods = {QStringLiteral("FormShow")};
+  const auto Form = Host.Ui().AttachForm(Buffer, Model);
+  ASSERT_TRUE(Form);
+  PumpFor(100);
+  {
+    THostObjectInspector Inspector(Form);
+    EXPECT_EQ(Inspector.ShowProperties(QStringLiteral("Button1")), QStringList{QStringLiteral("OnClick: TKyxMethodProperty")});
+    ASSERT_TRUE(Inspector.DoubleClickEvent(QStringLiteral("Button1"), QStringLiteral("OnClick")))
+        << Inspector.Log().join(QLatin1Char('\n')).toStdString();
+  }
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("    procedure Button1Click(Sender: TObject);\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TForm1.Button1Click(Sender: TObject);\r\nbegin\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Form->DesignerLog().contains(QStringLiteral("CreateMethod Button1Click: bound to the unit's method")))
+      << Form->DesignerLog().join(QLatin1Char('\n')).toStdString();
+
+  const QString Library = Module.FileName();
+  EndAddin();
+  EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\Pascal\\Win32MethodProperty\\BDS 23")));
+  EXPECT_FALSE(ModuleMapped(Library));
   PumpFor(500);
 }
 

@@ -4,6 +4,7 @@
 #include "Controls/Kyx.Base.Frame.h"
 #include "Platform/Vcl/ImageCollection.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 
 #include <QIcon>
 #include <QList>
@@ -11,6 +12,34 @@
 namespace kyx {
 
 TDepgrafImagesDM* DepgrafImagesDM = nullptr;
+
+const std::array<TThemeImage, DepgrafImageNames.size()> DepgrafThemeImages = {{
+    {u"document-new"},  // New
+    {u"document-open"},  // Open
+    {u"document-save"},  // Save
+    {u"document-save-as"},  // Save As
+    {u"configure"},  // Options
+    {u"media-playback-start"},  // Analyze
+    {u"process-stop"},  // Abort-Stop Scanning
+    {u"text-x-pascal", 0, ibOk},  // Unit Found
+    {u"text-x-pascal", 0, ibError},  // Unit with Errors
+    {u"text-x-pascal", 0, ibWarning},  // Unit Not Found
+    {u"view-refresh", 0, ibWarning},  // Cyclic Dependent Unit
+    {u"document-preview"},  // Open-View Unit
+    {u"document-export"},  // Report
+    {u"view-refresh", 0, ibHint},  // Cycles Report
+    {u"document-export-table"},  // Lattix LDM Export
+    {u"go-previous"},  // Navigate Backwards
+    {u"go-next"},  // Navigate Forward
+    {u"view-list-tree", 0, ibHint},  // Tree View Options
+    {u"view-list-text"},  // List View
+    {u"view-list-details"},  // Details View
+    {u"", 0, ibPublic},  // Public Used
+    {u"", 0, ibPrivate},  // Private Used
+    {u"dialog-error"},  // Errors
+    {u"application-exit"},  // Exit Door
+    {u"dialog-information"},  // Information
+}};
 
 namespace {
 // The resolutions of the drawn pictures.
@@ -23,8 +52,10 @@ const QList<int>& DepgrafImageSizes() {
 TDepgrafImagesDM::TDepgrafImagesDM(QObject* AOwner) : QObject(AOwner), FMainImageCollection(new TImageCollection(this)) {
   setObjectName(QStringLiteral("DepgrafImagesDM"));
   FMainImageCollection->setObjectName(QStringLiteral("MainImageCollection"));
-  for (QStringView Name : DepgrafImageNames)
-    FMainImageCollection->AddDrawn(Name.toString(), TPlaceholderImages::Icon(Name.toString()), DepgrafImageSizes());
+  for (size_t i = 0; i < DepgrafImageNames.size(); ++i) {
+    const QString Name = DepgrafImageNames[i].toString();
+    FMainImageCollection->AddDrawn(Name, TThemeImages::Icon(Name, DepgrafThemeImages[i]), DepgrafImageSizes());
+  }
   TBaseForm::SetImageProvider(this);
   TBaseFrame::SetImageProvider(this);
   DepgrafImagesDM = this;
@@ -39,10 +70,10 @@ TDepgrafImagesDM::~TDepgrafImagesDM() {
 TVirtualImageList* NewDepgrafImageList(int ASize, QObject* AOwner) {
   auto* List = new TVirtualImageList(AOwner, ASize, ASize);
   const TImageCollection* Collection = DepgrafImagesDM ? DepgrafImagesDM->MainImageCollection() : nullptr;
-  for (QStringView Name : DepgrafImageNames) {
-    const QString Text = Name.toString();
+  for (size_t i = 0; i < DepgrafImageNames.size(); ++i) {
+    const QString Text = DepgrafImageNames[i].toString();
     const int Source = Collection ? Collection->IndexOf(Text) : -1;
-    List->AddNamed(Text, Source >= 0 ? Collection->Icon(Source) : TPlaceholderImages::Icon(Text));
+    List->AddNamed(Text, Source >= 0 ? Collection->Icon(Source) : TThemeImages::Icon(Text, DepgrafThemeImages[i]));
   }
   return List;
 }

@@ -1,9 +1,10 @@
 // The images of the Depgraf program: one named collection of the pictures its windows show, and
-// the image provider of its forms and frames while the module lives. Until drawn artwork exists
-// the pictures are placeholder tiles, one per name, drawn at any size.
+// the image provider of its forms and frames while the module lives. The pictures come from the
+// icon theme where it has them, else they are placeholder tiles, one per name, drawn at any size.
 #pragma once
 
 #include "Common/Kyx.ImageProvider.h"
+#include "Platform/Vcl/ThemeImages.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,9 @@ inline constexpr std::array<QStringView, 25> DepgrafImageNames{
     u"Unit with Errors", u"Unit Not Found", u"Cyclic Dependent Unit", u"Open-View Unit", u"Report",
     u"Cycles Report", u"Lattix LDM Export", u"Navigate Backwards", u"Navigate Forward", u"Tree View Options",
     u"List View", u"Details View", u"Public Used", u"Private Used", u"Errors", u"Exit Door", u"Information"};
+
+// The picture of each image of the collection: a theme icon chosen by meaning, its tint and badges.
+extern const std::array<TThemeImage, DepgrafImageNames.size()> DepgrafThemeImages;
 
 class TDepgrafImagesDM : public QObject, public IKyxImageProvider {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "Depgraf.Options.Form.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
 #include "World/QtClipbrd.h"
@@ -48,6 +49,7 @@ TDepgrafApplication::TDepgrafApplication() {
   FUnits.StartUp();
   // A window that cannot be made leaves nothing started behind.
   try {
+    TThemeImages::Install();
     FImages = std::make_unique<TDepgrafImagesDM>();
     FMainForm = std::make_unique<TDepgrafForm>();
   } catch (...) {

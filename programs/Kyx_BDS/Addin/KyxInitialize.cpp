@@ -20,6 +20,7 @@
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
 #include "IDEExplorer/Options/UsageReportFrm.h"
+#include "IDEExplorer/SourceIndexer/Window/IndexerShortcutsFrm.h"
 #include "Options/Kyx.Options.Form.h"
 #include "ToolsApi/KyxD7MsgSrv.h"
 #include "World/DebugLog.h"
@@ -53,7 +54,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TPascalCodeSnippetsForm", nullptr, "the code snippets page"},
     {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
-    {"TKyxIndexerShortcutsForm", nullptr, "the source indexer's options, shortcuts and commands"},
+    {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
     {"TKyxExplorerShortcutsForm", nullptr, "the explorer's operations table and shortcuts page"},
     {"TKyxHistoryOptionsForm", &TKyxHistoryOptionsForm::Class, nullptr},
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},

@@ -49,10 +49,13 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
+#include "IDEExplorer/KyxMethodProps.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
@@ -79,12 +82,18 @@
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
+#include "WizardForms/CodeSnippetFrm.h"
+#include "WizardForms/CodeSnippetTypeFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
+#include "WizardForms/KyxRefFrm.h"
+#include "WizardForms/MultiLineSurroundFrm.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
+#include "WizardForms/SnippetEdtFrm.h"
+#include "WizardForms/TemplateFrm.h"
 #include "WizardForms/UseUnitsFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
@@ -298,6 +307,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // and the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
+    // The entity insight bars' controller registry and null objects: what is still registered
+    // goes before the options its editor provider follows.
+    {"EntityInsightAPI", nullptr, &FinalizeEntityInsightAPI},
     {"Kyx.Options.Form", nullptr, &FinalizeEnvOptionsRegistry},
     {"KvSuperHints", nullptr, &FinalizeSuperHints},
     {"KvTips", nullptr, &FinalizeTipsStore},
@@ -332,6 +344,10 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
+    // The entity editors' documentation tab, and the sources of files of the documentation
+    // link dialog (the module cache's parsed source modules).
+    {"KyxDocFrames", &InitializeEntityDocFrames, &FinalizeEntityDocFrames},
+    {"KyxRefFrm", &InitializeKyxRefFrm, &FinalizeKyxRefFrm},
     // The bridge to the IDE, for the IDE version the library was built for.
     {"Kyx.ToolsApiHelper", [] { ToolsApiHelperStartUp(GIDEVersion); }, &ToolsApiHelperShutDown},
     {"OTAUtils", [] { OTAUtilsStartUp(GIDEVersion); }, &OTAUtilsShutDown},
@@ -364,6 +380,9 @@ const std::vector<TKyxLibraryUnit> Units = {
      }},
     // The design-info extractor of the parser.
     {"DelphiModLinks", &InitializeDelphiModLinks, &FinalizeDelphiModLinks},
+    // The designer's event-property mapper: its options (before the settings store loads them)
+    // and its registration with the IDE's designer API.
+    {"KyxMethodProps", &InitializeKyxMethodProps, &FinalizeKyxMethodProps},
     {"KyxIDEServices", nullptr, &ReleaseKyxIDEServices},
     {"KyxMsgSrv", nullptr, &KyxMsgSrvShutDown},
     {"Engine hooks", &PointEngineHooksAtIDE, &ResetEditingHooks},
@@ -371,6 +390,13 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The template menu behind "Surround With Template" and the attribute command, and the
     // expression selection of "Surround with Parentheses".
     {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
+    // The template dialogs: the parameters question, the multi-line surround dialog, the
+    // template editor behind "Edit ..." and the code snippet editors (327 and 328).
+    {"TemplateFrm", &InitializeTemplateMacroForm, &FinalizeTemplateMacroForm},
+    {"MultiLineSurroundFrm", &InitializeMultiLineSurroundForm, &FinalizeMultiLineSurroundForm},
+    {"SnippetEdtFrm", &InitializeSnippetEditorForm, &FinalizeSnippetEditorForm},
+    {"CodeSnippetFrm", &InitializeCodeSnippetForm, &FinalizeCodeSnippetForm},
+    {"CodeSnippetTypeFrm", &InitializeCodeSnippetTypeForm, &FinalizeCodeSnippetTypeForm},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.

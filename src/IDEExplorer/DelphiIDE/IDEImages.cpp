@@ -5,6 +5,7 @@
 #include "Controls/Kyx.Base.Frame.h"
 #include "Platform/Vcl/ImageCollection.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,8 +40,10 @@ TJarnexImagesDM::TJarnexImagesDM(QObject* AOwner)
       TemplateImageCollection(new TImageCollection(this)),
       TemplateImages(new TVirtualImageList(this, KKyxImageSize, KKyxImageSize)),
       IDEImages(new TVirtualImageList(this, KKyxImageSize, KKyxImageSize)) {
-  for (QStringView Name : KYXIMG_Names)
-    KyxImageCollection->AddDrawn(Name.toString(), TPlaceholderImages::Icon(Name.toString()), KyxImageSizes());
+  for (size_t i = 0; i < KYXIMG_Names.size(); ++i) {
+    const QString Name = KYXIMG_Names[i].toString();
+    KyxImageCollection->AddDrawn(Name, TThemeImages::Icon(Name, KYXIMG_ThemeImages[i]), KyxImageSizes());
+  }
   // KyxImages: the first 188 images, then "Include File" (the collection's last) and
   // "Bug View".
   for (int i = 0; i < KKyxImagesCount - 2; ++i) AddCollectionImage(KyxImages, KyxImageCollection, i);
@@ -48,7 +51,8 @@ TJarnexImagesDM::TJarnexImagesDM(QObject* AOwner)
   AddCollectionImage(KyxImages, KyxImageCollection, KYXIMG_BUG_VIEW);
   KyxImages->Overlay(KYXIMG_FAVORITES_OVERLAY, 1);
   TemplateImageCollection->AddDrawn(KDefaultTemplateImage.toString(),
-                                    TPlaceholderImages::Icon(KDefaultTemplateImage.toString()), KyxImageSizes());
+                                    TThemeImages::Icon(KDefaultTemplateImage.toString(), {u"document-new-from-template"}),
+                                    KyxImageSizes());
   TemplateImageCollection->OnChange = [this] { SyncTemplateImages(); };
   SyncTemplateImages();
   for (int i = 0; i < KIDEImagesCount; ++i) AddCollectionImage(IDEImages, KyxImageCollection, i);

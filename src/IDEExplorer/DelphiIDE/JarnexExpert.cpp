@@ -6,6 +6,7 @@
 #include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "World/DebugLog.h"
 #include "World/VersRes.h"
 
@@ -50,6 +51,7 @@ void TJarnexExpert::Init() {
   ExpertStep(1);
   InitExpert();
   ExpertStep(2);
+  TThemeImages::Install();
   FImagesDM = std::make_unique<TJarnexImagesDM>();
   ExpertStep(3);
   Subsystems.Wizards()->CreateSpellChecker();

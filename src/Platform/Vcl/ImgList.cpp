@@ -205,6 +205,14 @@ TCustomImageList* TVirtualImageList::NewInstance(QObject* AOwner) const { return
 
 // --- placeholder images -----------------------------------------------------------------
 
+QPixmap PaintedPixmap(QIconEngine& Engine, const QSize& Size, QIcon::Mode Mode, QIcon::State State) {
+  QPixmap result(Size);
+  result.fill(Qt::transparent);
+  QPainter painter(&result);
+  Engine.paint(&painter, QRect(QPoint(0, 0), Size), Mode, State);
+  return result;
+}
+
 namespace {
 
 // A hash of the name that is the same in every run (qHash is seeded per process).
@@ -254,11 +262,7 @@ public:
     Painter->restore();
   }
   QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    QPixmap result(Size);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    paint(&painter, QRect(QPoint(0, 0), Size), Mode, State);
-    return result;
+    return PaintedPixmap(*this, Size, Mode, State);
   }
   QIconEngine* clone() const override { return new TPlaceholderEngine(FName); }
   QString key() const override { return QStringLiteral("KyxPlaceholder"); }

@@ -15,6 +15,7 @@
 #include <array>
 #include <vector>
 
+class QIconEngine;
 class QPainter;
 class QPixmap;
 
@@ -133,6 +134,10 @@ private:
   QStringList FNames;
   QString FPendingName;  // the name AddNamed hands to ImageAdded
 };
+
+// A transparent pixmap of Size with Engine painted over all of it: the pixmap of the icon
+// engines that draw themselves.
+QPixmap PaintedPixmap(QIconEngine& Engine, const QSize& Size, QIcon::Mode Mode, QIcon::State State);
 
 // A tile per name, drawn at any size: a rounded square whose colour comes from the name and
 // that shows the initials of its words ("Add Class": "AC"; a single word: its first two

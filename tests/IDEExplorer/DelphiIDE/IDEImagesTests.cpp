@@ -9,14 +9,18 @@
 #include "IDEExplorer/DelphiIDE/Kyx.Images.DM.h"
 #include "Platform/Vcl/ImageCollection.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/ThemeImagesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -153,6 +157,76 @@ TEST(IDEImagesTest, FormsAndFramesUseIt) {
   EXPECT_EQ(frame->LoadImage(&list, KYXIMG_ADD_FIELD), 1);
 }
 
+bool IsTile(const TImageCollection& Collection, int Index) {
+  return ShowsTile(Collection.Icon(Index), Collection.Name(Index));
+}
+
+TEST(IDEImagesTest, ThemeIconsForTheCodeItemKindsVisibilitiesAndCommandsEachApartFromItsNeighbours) {
+  TIconThemeGuard guard;
+  TThemeImages::Install();
+  ASSERT_TRUE(TThemeImages::Available()) << "the icon theme is installed by the install step";
+  TJarnexImagesDM images;
+  const TImageCollection& collection = *images.KyxImageCollection;
+  QList<QIcon> icons;
+  QStringList names;
+  for (int i = 0; i < collection.Count(); ++i) {
+    icons << collection.Icon(i);
+    names << collection.Name(i);
+  }
+
+  const QList<QList<int>> neighbours = {
+      // the code item kinds
+      {KYXIMG_FORM_CLASS, KYXIMG_CLASS, KYXIMG_INTERFACE, KYXIMG_RECORD, KYXIMG_OBJECT, KYXIMG_DISPINTERFACE,
+       KYXIMG_CLASS_HELPER, KYXIMG_RECORD_HELPER},
+      {KYXIMG_MEMBER_FIELD, KYXIMG_MEMBER_METHOD, KYXIMG_MEMBER_FUNCTION, KYXIMG_MEMBER_PROPERTY, KYXIMG_MEMBER_EVENT,
+       KYXIMG_MEMBER_RESOLUTION_CLAUSE, KYXIMG_PROCEDURE, KYXIMG_FUNCTION, KYXIMG_NESTED_PROCEDURE},
+      {KYXIMG_DELEGATE, KYXIMG_CUSTOM_TYPE, KYXIMG_VARIANT_SECTION, KYXIMG_MEMBER_STATIC_FIELD, KYXIMG_MEMBER_CONSTANT,
+       KYXIMG_MEMBER_DESTRUCTOR, KYXIMG_MEMBER_STATIC_CONSTRUCTOR, KYXIMG_MEMBER_CONSTRUCTOR, KYXIMG_PACKAGE,
+       KYXIMG_USES, KYXIMG_ENUMERATION},
+      // the visibilities and bindings
+      {KYXIMG_VISIBILITY_DEFAULT, KYXIMG_VISIBILITY_STRICT_PRIVATE, KYXIMG_VISIBILITY_PRIVATE,
+       KYXIMG_VISIBILITY_STRICT_PROTECTED, KYXIMG_VISIBILITY_PROTECTED, KYXIMG_VISIBILITY_PUBLIC,
+       KYXIMG_VISIBILITY_PUBLISHED, KYXIMG_VISIBILITY_AUTOMATED},
+      {KYXIMG_BINDING_STATIC, KYXIMG_BINDING_VIRTUAL, KYXIMG_BINDING_ABSTRACT, KYXIMG_BINDING_OVERRIDE,
+       KYXIMG_BINDING_DYNAMIC, KYXIMG_BINDING_MESSAGE, KYXIMG_BINDING_DYNAMIC_ABSTRACT, KYXIMG_BINDING_OPERATOR},
+      {KYXIMG_PROPERTY_READ_ONLY, KYXIMG_PROPERTY_WRITE_ONLY, KYXIMG_PROPERTY_READ_WRITE, KYXIMG_PROPERTY_NO_ACCESS,
+       KYXIMG_PROPERTY_OVERRIDE_READ_ONLY, KYXIMG_PROPERTY_OVERRIDE_WRITE_ONLY, KYXIMG_PROPERTY_OVERRIDE_READ_WRITE,
+       KYXIMG_PROPERTY_OVERRIDE_NO_ACCESS},
+      // standard commands
+      {KYXIMG_NEW, KYXIMG_OPEN, KYXIMG_SAVE, KYXIMG_SAVE_AS, KYXIMG_CUT, KYXIMG_COPY, KYXIMG_PASTE, KYXIMG_DELETE,
+       KYXIMG_EDIT, KYXIMG_RENAME, KYXIMG_OPTIONS, KYXIMG_REFRESH, KYXIMG_FILTER, KYXIMG_UNDO, KYXIMG_NAVIGATE_BACKWARDS,
+       KYXIMG_NAVIGATE_FORWARD, KYXIMG_SEARCH},
+  };
+  for (const QList<int>& group : neighbours) {
+    for (int i = 0; i < group.size(); ++i) {
+      SCOPED_TRACE(names[group[i]].toStdString());
+      EXPECT_FALSE(IsTile(collection, group[i])) << "a theme picture";
+      for (int j = i + 1; j < group.size(); ++j)
+        EXPECT_NE(Picture16(icons[group[i]]), Picture16(icons[group[j]])) << "the same as " << names[group[j]].toStdString();
+    }
+  }
+  // No image of the space is left a tile.
+  int tiles = 0;
+  for (int i = 0; i < collection.Count(); ++i)
+    if (TThemeImages::FallsBackToTile(KYXIMG_ThemeImages[size_t(i)])) ++tiles;
+  EXPECT_EQ(tiles, 0) << "every image has a theme icon or a mark of its own";
+}
+
+TEST(IDEImagesTest, WithoutTheIconThemeEveryImageIsItsTile) {
+  TIconThemeGuard guard;
+  QIcon::setThemeSearchPaths({});
+  ASSERT_FALSE(TThemeImages::Available());
+  TJarnexImagesDM images;
+  const TImageCollection& collection = *images.KyxImageCollection;
+  for (int i = 0; i < collection.Count(); ++i) {
+    SCOPED_TRACE(collection.Name(i).toStdString());
+    const QImage picture = Picture16(collection.Icon(i));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(IsTile(collection, i));
+  }
+  EXPECT_TRUE(IsTile(*images.TemplateImageCollection, 0));
+}
+
 // A picture file of Size pixels in Folder.
 QString WriteTemplatePicture(const QDir& Folder, const QString& FileName, int Size) {
   QImage Image(Size, Size, QImage::Format_ARGB32);
@@ -210,25 +284,13 @@ TEST(IDEImagesTest, TheApplicationIconInEightSizes) {
 
 TEST(IDEImagesTest, SheetOfAllImages) {
   TJarnexImagesDM images;
-  constexpr int columns = 16;
-  constexpr int cell = 60;
-  constexpr int icon = 32;
-  const int count = images.KyxImageCollection->Count();
-  const int rows = (count + columns - 1) / columns;
-  QPixmap sheet(columns * cell, rows * cell);
-  sheet.fill(Qt::white);
-  {
-    QPainter painter(&sheet);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < count; ++i) {
-      const QRect box((i % columns) * cell, (i / columns) * cell, cell, cell);
-      painter.drawPixmap(box.left() + (cell - icon) / 2, box.top() + 4,
-                         images.KyxImageCollection->Icon(i).pixmap(icon, icon));
-      painter.drawText(QRect(box.left(), box.top() + icon + 6, cell, cell - icon - 6), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::number(i));
-    }
+  QList<QIcon> icons;
+  QStringList names;
+  for (int i = 0; i < images.KyxImageCollection->Count(); ++i) {
+    icons << images.KyxImageCollection->Icon(i);
+    names << images.KyxImageCollection->Name(i);
   }
-  EXPECT_FALSE(SaveScreenshot(sheet, QStringLiteral("KYXIMG_Names-sheet")).isEmpty());
+  EXPECT_FALSE(SaveScreenshot(ContactSheet(icons, names), QStringLiteral("KYXIMG_Names-sheet")).isEmpty());
   TdmImages app;
   int stripWidth = 2;
   for (int Size : TdmImages::IconSizes()) stripWidth += Size + 4;

@@ -6,11 +6,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace kyx::test {
 
@@ -19,6 +24,34 @@ QString ScreenshotDir() {
   if (dir.isEmpty()) dir = QStringLiteral(KYX_SCREENSHOT_DEFAULT_DIR);
   QDir().mkpath(dir);
   return dir;
+}
+
+QPixmap ContactSheet(const QList<QIcon>& Images, const QList<QString>& Names, int Columns) {
+  constexpr int CellWidth = 150;
+  constexpr int CellHeight = 58;
+  const int rows = (int(Images.size()) + Columns - 1) / Columns;
+  QPixmap sheet(Columns * CellWidth, std::max(1, rows) * CellHeight);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(10);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  for (int i = 0; i < Images.size(); ++i) {
+    const int x = (i % Columns) * CellWidth;
+    const int y = (i / Columns) * CellHeight;
+    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    painter.drawRect(x, y, CellWidth - 1, CellHeight - 1);
+    Images[i].paint(&painter, QRect(x + 6, y + 6, 16, 16));
+    Images[i].paint(&painter, QRect(x + 30, y + 4, 32, 32));
+    Images[i].paint(&painter, QRect(x + 70, y + 6, 16, 16), Qt::AlignCenter, QIcon::Disabled);
+    painter.setPen(Qt::black);
+    const QString name = i < Names.size() ? Names[i] : QString();
+    painter.drawText(QRect(x + 4, y + 38, CellWidth - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(QString::number(i) + QStringLiteral(" ") + name, Qt::ElideRight, CellWidth - 8));
+  }
+  painter.end();
+  return sheet;
 }
 
 QString SaveScreenshot(const QPixmap& Picture, const QString& Name) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QIcon;
 class QPixmap;
 class QWidget;
 
@@ -24,6 +25,10 @@ QString ScreenshotDir();
 QString SaveScreenshot(QWidget* Widget, const QString& Name);
 // The same for a picture the test drew itself.
 QString SaveScreenshot(const QPixmap& Picture, const QString& Name);
+
+// A contact sheet of an image space: every image in a grid, at 16 and at 32 pixels, under
+// its number and name, on white.
+QPixmap ContactSheet(const QList<QIcon>& Images, const QList<QString>& Names, int Columns = 8);
 
 // Runs Show, which opens a modal window and returns when it is closed (exec(), a message
 // box function), and drives that window: once it is the active modal widget, it is grabbed

@@ -2,6 +2,7 @@
 // the open modules, the registered notifiers), and the list of registered notifiers.
 #pragma once
 
+#include "Platform/ToolsAPI/FormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostPositions.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 
@@ -83,6 +84,8 @@ struct THostCore {
   std::int32_t ConversionFailures = 0;
   std::int32_t FormNameQueries = 0;
   std::shared_ptr<THostUi> Ui;  // the user interface (HostUi.h)
+  // The designer API's property mappers by index (null once unregistered).
+  std::vector<std::shared_ptr<IKyxPropertyMapper>> PropertyMappers;
 
   // Called whenever what an edit window shows may have changed (text, cursor, block, top line,
   // the top buffer, the gutter's options); each edit control listens under its own address.

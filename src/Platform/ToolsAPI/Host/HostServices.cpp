@@ -37,6 +37,31 @@ QVariant THostServices::GetOptionValue(const QString& Name) {
   return {};
 }
 
+void* THostPropertyEditorServices::QueryInterface(const char* Id) {
+  return SameInterfaceId(Id, IKyxPropertyEditorServices::IID) ? static_cast<IKyxPropertyEditorServices*>(this)
+                                                              : FRoot.QueryInterface(Id);
+}
+
+std::int32_t THostPropertyEditorServices::RegisterPropertyMapper(const std::shared_ptr<IKyxPropertyMapper>& Mapper) {
+  const auto Core = FRoot.Enter("RegisterPropertyMapper");
+  if (!Core) return -1;
+  if (!Mapper) {
+    Core->Fail(QStringLiteral("RegisterPropertyMapper without a mapper"));
+    return -1;
+  }
+  Core->PropertyMappers.push_back(Mapper);
+  Core->Count(QStringLiteral("property mapper registrations"));
+  return static_cast<std::int32_t>(Core->PropertyMappers.size() - 1);
+}
+
+void THostPropertyEditorServices::UnregisterPropertyMapper(std::int32_t Index) {
+  const auto Core = FRoot.Enter("UnregisterPropertyMapper");
+  if (!Core || !Core->InRange("UnregisterPropertyMapper", Index, Core->PropertyMappers.size())) return;
+  auto& Mapper = Core->PropertyMappers[static_cast<std::size_t>(Index)];
+  if (!Mapper) Core->Fail(QStringLiteral("UnregisterPropertyMapper(%1) twice").arg(Index));
+  Mapper.reset();
+}
+
 void* THostWizardServices::QueryInterface(const char* Id) {
   return SameInterfaceId(Id, IOTAWizardServices::IID) ? static_cast<IOTAWizardServices*>(this) : FRoot.QueryInterface(Id);
 }

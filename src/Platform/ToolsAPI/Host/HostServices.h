@@ -139,6 +139,17 @@ class THostProjectFileStorage final : public IOTAProjectFileStorage {
 };
 
 // The services root: answers each service that is switched on.
+class THostPropertyEditorServices final : public IKyxPropertyEditorServices {
+ public:
+  explicit THostPropertyEditorServices(TServicesRoot& Root) : FRoot(Root) {}
+  void* QueryInterface(const char* Id) override;
+  std::int32_t RegisterPropertyMapper(const std::shared_ptr<IKyxPropertyMapper>& Mapper) override;
+  void UnregisterPropertyMapper(std::int32_t Index) override;
+
+ private:
+  TServicesRoot& FRoot;
+};
+
 class TServicesRoot final : public IInterface, public std::enable_shared_from_this<TServicesRoot> {
  public:
   explicit TServicesRoot(const std::shared_ptr<THostCore>& Core) : FCore(Core) {}
@@ -155,6 +166,8 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
     if (SameInterfaceId(Id, IOTAActionServices::IID)) return static_cast<IOTAActionServices*>(&FActionServices);
     if (SameInterfaceId(Id, IOTAWizardServices::IID)) return static_cast<IOTAWizardServices*>(&FWizardServices);
     if (SameInterfaceId(Id, IOTAProjectFileStorage::IID)) return static_cast<IOTAProjectFileStorage*>(&FProjectFileStorage);
+    if (SameInterfaceId(Id, IKyxPropertyEditorServices::IID))
+      return static_cast<IKyxPropertyEditorServices*>(&FPropertyEditorServices);
     if (void* Found = FNTAServices.QueryUiService(Id)) return Found;
     return nullptr;
   }
@@ -180,6 +193,7 @@ class TServicesRoot final : public IInterface, public std::enable_shared_from_th
   THostWizardServices FWizardServices{*this};
   THostProjectFileStorage FProjectFileStorage{*this};
   THostNTAServices FNTAServices{*this};
+  THostPropertyEditorServices FPropertyEditorServices{*this};
 
  public:
   THostProjectGroup FProjectGroup{*this};

@@ -226,6 +226,8 @@ QStringList TToolsAPIHost::Leftovers() const {
                        FCore->Wizards.Leftovers(QStringLiteral("wizard"), QStringLiteral("the services"));
   for (const auto& Module : FCore->Modules) Result << Module->Leftovers();
   Result << FCore->Ui->Leftovers();
+  for (std::size_t I = 0; I < FCore->PropertyMappers.size(); ++I)
+    if (FCore->PropertyMappers[I]) Result << QStringLiteral("property mapper %1").arg(I);
   return Result;
 }
 
@@ -238,6 +240,7 @@ void TToolsAPIHost::ShutDown() {
   FCore->Ui->ShutDown();
   FCore->IDENotifiers.Release(*FCore);
   FCore->Wizards.Release(*FCore);
+  FCore->PropertyMappers.clear();
   for (const auto& Module : FCore->Modules) Module->ReleaseNotifiers(*FCore);
 }
 

@@ -1,0 +1,897 @@
+#include "IDEExplorer/EntityInsight/Kyx.EntityInsight.h"
+
+#include "Common/Kyx.ImagesConst.h"
+#include "Common/Kyx.StyleSupport.h"
+#include "Controls/ComCtrlsEx.Buttons.h"
+#include "Controls/Kyx.Controls.Helper.h"
+#include "Controls/Kyx.ToolbarHelper.h"
+#include "Controls/SizingPanels.h"
+#include "Controls/StdPopups.h"
+#include "Controls/TypeSelFrm.h"
+#include "Editing/EditorInterfaces.h"
+#include "Editing/ModuleEditors.h"
+#include "Engine/ClassItems.h"
+#include "Engine/CodeItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "Engine/SourceLanguages.h"
+#include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/EntityInsight/EditorInsightProviders.h"
+#include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "World/AppExceptions.h"
+#include "World/DataTyp.h"
+#include "World/DebugLog.h"
+#include "World/Editable.h"
+#include "World/KvStrUtils.h"
+#include "World/Kyx.Exceptions.h"
+#include "World/TextStrm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <algorithm>
+#include <typeinfo>
+#include <vector>
+
+namespace kyx {
+
+namespace {
+
+// Kinds whose single entity may be renamed in the name box.
+constexpr TCodeItems RenameKinds = TCodeItems{ckDelegate, ckFunctionPointer, ckMethodReference, ckUnhandledType,
+                                              ckProcedure, ckField, ckMethod, ckProperty, ckEvent} +
+                                   ClassKinds;
+// Kinds whose (return) type the type edit changes.
+constexpr TCodeItems TypeNameKinds{ckDelegate, ckFunctionPointer, ckMethodReference, ckProcedure,
+                                   ckField,    ckMethod,          ckProperty,        ckEvent};
+
+// "only" Allowed: the kind set is not empty and holds no other kind.
+bool OnlyKinds(TCodeItems Kinds, TCodeItems Allowed) { return !Kinds.IsEmpty() && (Kinds - Allowed).IsEmpty(); }
+
+TCodeItem* SelectionItem(TList* Selection, int Index) { return static_cast<TCodeItem*>(Selection->Get(Index)); }
+int SelectionCount(TList* Selection) { return Selection ? Selection->Count() : 0; }
+
+// The root of the tree Item belongs to.
+const TCodeItem* TreeRoot(const TCodeItem* Item) {
+  while (Item && Item->Parent()) Item = Item->Parent();
+  return Item;
+}
+
+// The (return) type of a member or a delegate; empty for other items.
+QString DataTypeName(const TCodeItem* Item) {
+  if (const auto* Member = dynamic_cast<const TMemberItem*>(Item)) return Member->DataName();
+  if (const auto* Delegate = dynamic_cast<const TDelegateItem*>(Item)) return Delegate->DataName();
+  return QString();
+}
+
+// Whether a bar item shows: a tool button by its own Visible, another control unless hidden.
+bool ControlShown(const QWidget* Control) {
+  if (const auto* Button = qobject_cast<const TToolButton*>(Control)) return Button->Visible();
+  return !Control->isHidden();
+}
+
+// A resizable panel of the bar holding one control that fills it, with the given margins.
+TSizingPanel* NewEditPanel(QObject* Owner, const QString& Name, const QString& Text, int Width, int MaxWidth) {
+  auto* Panel = new TSizingPanel(qobject_cast<QWidget*>(Owner));
+  Panel->setObjectName(Name);
+  Panel->setAccessibleName(Text);
+  Panel->setToolTip(QStringLiteral("@Resize|Drag handle to resize"));
+  Panel->setMaximumWidth(MaxWidth);
+  Panel->SetWidth(Width);
+  return Panel;
+}
+
+void PlaceInPanel(TSizingPanel* Panel, QWidget* Control, int RightMargin, int BottomMargin) {
+  auto* Layout = new QHBoxLayout(Panel);
+  Layout->setContentsMargins(0, 0, RightMargin, BottomMargin);
+  Layout->setSpacing(0);
+  Layout->addWidget(Control);
+  Panel->Loaded();
+}
+
+// The name box's combo: tells when its list opens and closes.
+class TNameComboBox final : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnDropDown;
+  std::function<void()> OnCloseUp;
+  // Filters the list's keys before the list's own handling (Enter there selects a row).
+  QObject* ListKeyFilter = nullptr;
+  bool ListOpen() const { return view() && view()->isVisible(); }
+  void showPopup() override {
+    if (OnDropDown) GuardedCall(OnDropDown);
+    QComboBox::showPopup();
+    // The filter installed last runs first: ahead of the one the combo box puts on its list.
+    if (ListKeyFilter && view()) {
+      view()->removeEventFilter(ListKeyFilter);
+      view()->installEventFilter(ListKeyFilter);
+    }
+  }
+  void hidePopup() override {
+    const bool WasOpen = ListOpen();
+    QComboBox::hidePopup();
+    if (WasOpen && OnCloseUp) GuardedCall(OnCloseUp);
+  }
+};
+
+bool IsEnterKey(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter; }
+
+bool IsNavigationKey(int Key) {
+  switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An event filter that hands the events to a function (the attributes' key and focus handling).
+class TForwardingFilter : public QObject {
+public:
+  explicit TForwardingFilter(std::function<bool(QObject*, QEvent*)> Handler) : FHandler(std::move(Handler)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    bool Result = false;
+    GuardedCall([&] { Result = FHandler(Watched, Event); });
+    return Result;
+  }
+
+private:
+  std::function<bool(QObject*, QEvent*)> FHandler;
+};
+
+}  // namespace
+
+class TKyxNameAttribute::TNameKeyFilter : public TForwardingFilter {
+  using TForwardingFilter::TForwardingFilter;
+};
+
+class TKyxTypeNameAttribute::TTypeKeyFilter : public TForwardingFilter {
+  using TForwardingFilter::TForwardingFilter;
+};
+
+// --- TKyxEIAttribute ------------------------------------------------------------------------------
+
+TKyxEIAttribute::TKyxEIAttribute(TEntityInsightHost* AHost) : FHost(AHost) {}
+
+TKyxEIAttribute::~TKyxEIAttribute() {
+  delete FMenu.data();
+  delete FControl.data();
+  delete FAction.data();
+}
+
+void TKyxEIAttribute::CreateControls() {
+  FAction = new TAction(FHost ? FHost->Actions() : nullptr);
+  FAction->SetVisible(true);
+  FAction->SetEnabled(false);
+  FAction->OnExecute = [this](TObject* Sender) { ActionExecute(Sender); };
+  FAction->OnUpdate = [this](TObject* Sender) { ActionUpdate(Sender); };
+}
+
+void TKyxEIAttribute::ActionExecute(TObject*) {}
+void TKyxEIAttribute::ActionUpdate(TObject*) {}
+int TKyxEIAttribute::GetMinHeight() { return 0; }
+void TKyxEIAttribute::LanguageChange() {}
+void TKyxEIAttribute::Cleared() {}
+void TKyxEIAttribute::InactiveState() {}
+void TKyxEIAttribute::Initialize() {}
+void TKyxEIAttribute::ProviderChanged() {}
+void TKyxEIAttribute::SetSelection(TList*, TCodeItems, TClassifierKind*) {}
+void TKyxEIAttribute::UndeterminedState() {}
+
+QString TKyxEIAttribute::TBItemName() const {
+  QString Name = PlainClassName(typeid(*this));
+  if (Name.startsWith(QStringLiteral("TKyx"), Qt::CaseInsensitive)) Name.remove(0, 4);
+  if (Name.endsWith(QStringLiteral("Attribute"), Qt::CaseInsensitive)) Name.chop(9);
+  return Name;
+}
+
+IEntityInsightEditor* TKyxEIAttribute::GetEditor() const {
+  return FHost ? FHost->Provider()->GetEditor() : NullEntityInsightEditor();
+}
+
+TSourceLanguage* TKyxEIAttribute::GetLanguage() const { return FHost ? FHost->Language() : DefaultLanguage; }
+
+TEntityInsightProviderPtr TKyxEIAttribute::GetProvider() const {
+  return FHost ? FHost->Provider() : NullEntityInsightProvider();
+}
+
+TToolBar* TKyxEIAttribute::GetToolbar() const { return FHost ? FHost->Toolbar() : nullptr; }
+
+TList* TKyxEIAttribute::ValidateSelection() const {
+  if (!FHost) throw EAbort();
+  return FHost->ValidateSelection();
+}
+
+QObject* TKyxEIAttribute::ControlOwner() const { return FHost ? FHost->parent() : nullptr; }
+
+TToolButton* TKyxEIAttribute::AddButton() {
+  TToolButton* Button = TToolBarHelper::AddButton(GetToolbar(), ControlOwner());
+  Button->SetAction(FAction);
+  FControl = Button;
+  return Button;
+}
+
+TToolButton* TKyxEIAttribute::AddDropDown() {
+  TToolButton* Button = TToolBarHelper::AddDropDown(GetToolbar(), ControlOwner());
+  Button->SetAction(FAction);
+  FControl = Button;
+  FMenu = Button->DropdownMenu();
+  return Button;
+}
+
+void TKyxEIAttribute::AddControl(QWidget* AControl) {
+  TToolBarHelper::AddControl(GetToolbar(), AControl);
+  FControl = AControl;
+}
+
+void TKyxEIAttribute::SetAllEqual(bool Value) {
+  if (FAllEqual == Value) return;
+  FAllEqual = Value;
+  if (TToolBar* Bar = GetToolbar()) Bar->update();
+}
+
+void TTBXItemAttribute::InactiveState() {
+  if (Action()) Action()->SetEnabled(false);
+}
+
+// --- TListAttributeBase ---------------------------------------------------------------------------
+
+TListAttributeBase::~TListAttributeBase() {
+  if (FActionList)
+    while (FActionList->ActionCount() > 0) delete FActionList->Actions(FActionList->ActionCount() - 1);
+  FActionList.reset();
+}
+
+void TListAttributeBase::CreateControls() {
+  TTBXItemAttribute::CreateControls();
+  FActionList = std::make_unique<TActionList>(nullptr);
+  if (TToolBar* Bar = GetToolbar()) FActionList->SetImages(Bar->Images());
+  TToolButton* Button = AddDropDown();
+  // The whole button opens the menu.
+  Button->SetStyle(tbsButton);
+  Button->setPopupMode(QToolButton::InstantPopup);
+  FToolButton = Button;
+  CreateActions();
+  QMenu* Menu = Button->DropdownMenu();
+  if (!Menu) return;
+  QString Category;
+  for (int i = 0; i < FActionList->ActionCount(); ++i) {
+    TCustomAction* Value = FActionList->Actions(i);
+    if (Value->Category() != Category) {
+      Menu->addSeparator()->setText(QStringLiteral("-"));
+      Category = Value->Category();
+    }
+    Menu->addAction(Value);
+  }
+  QObject::connect(Menu, &QMenu::aboutToShow, Menu, GuardedSlot([this] { UpdateActions(); }));
+}
+
+void TListAttributeBase::UpdateActions() {
+  if (!FActionList) return;
+  for (int i = 0; i < FActionList->ActionCount(); ++i) AttributeActionUpdate(FActionList->Actions(i));
+}
+
+void TListAttributeBase::UpdateAction(TCustomAction*) {}
+void TListAttributeBase::ExecuteAction(TCustomAction*) {}
+
+void TListAttributeBase::BindAction(TCustomAction* Action) {
+  Action->OnExecute = [this](TObject* Sender) { AttributeActionExecute(Sender); };
+  Action->OnUpdate = [this](TObject* Sender) { AttributeActionUpdate(Sender); };
+}
+
+// --- provider type --------------------------------------------------------------------------------
+
+void TKyxProviderTypeAttribute::CreateControls() {
+  TKyxEIAttribute::CreateControls();
+  Action()->SetCaption(QStringLiteral("Selection source"));
+  AddButton()->setObjectName(QStringLiteral("ProviderType"));
+}
+
+void TKyxProviderTypeAttribute::Initialize() { SetSelection(nullptr, TCodeItems(), nullptr); }
+
+void TKyxProviderTypeAttribute::ProviderChanged() { SetSelection(nullptr, TCodeItems(), nullptr); }
+
+void TKyxProviderTypeAttribute::SetSelection(TList*, TCodeItems, TClassifierKind*) {
+  int Image = 102;
+  QString Source = QStringLiteral("none");
+  switch (GetProvider()->GetInsightProviderType()) {
+    case iptNull:
+      break;
+    case iptEditor:
+      Image = 99;
+      Source = QStringLiteral("entity at editor cursor position");
+      break;
+    case iptExplorerMembers:
+      Image = 0;
+      Source = QStringLiteral("(multiple) selection in Explorer Members view.");
+      break;
+  }
+  Action()->SetImageIndex(Image);
+  Action()->SetHint(Format(u"@Selection source|Vadudo Zadiruv is linked to %s.", {Source}));
+  Action()->SetEnabled(true);
+}
+
+// --- entity type ----------------------------------------------------------------------------------
+
+void TKyxEntityTypeAttribute::CreateControls() {
+  TKyxEIAttribute::CreateControls();
+  Action()->SetCaption(QStringLiteral("Entity declaration"));
+  AddButton()->setObjectName(QStringLiteral("EntityType"));
+}
+
+void TKyxEntityTypeAttribute::Initialize() {
+  TList None;
+  SetSelection(&None, TCodeItems(), PascalLanguage ? PascalLanguage->ClassifierKind(ckNone) : nullptr);
+}
+
+QString TKyxEntityTypeAttribute::FormatDeclaration(TCodeItem* Entity) {
+  QString Text = Entity->GetDeclaration();
+  if (TCodeItem* Class = Entity->ContainingClass())
+    Text = Format(u"%s\r\nin %s", {Text, Class->ClassNamePath()});
+  TModuleEditorOptions* Options = TModuleEditorOptions::Instance(Entity->LanguageKind());
+  TStringList Lines;
+  {
+    TStringsText Target(&Lines, false);
+    TWrapFilter Wrap(&Target, Options->BlockIndention(), Options->WrapMargin(), false);
+    QString Normalised = Text;
+    Normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString& Line : Normalised.split(u'\n')) Wrap.WriteLine(Line);
+  }
+  QStringList Result;
+  const int Count = Lines.Count();
+  for (int i = 0; i < Count; ++i) {
+    if (Count > MaxHintLines && i == MaxHintLines - 1) {
+      Result << Format(u"... [truncated %d lines]", {Count - (MaxHintLines - 1)});
+      break;
+    }
+    Result << Lines.Strings(i);
+  }
+  return FormatLineBreaks(TrimRight(Result.join(QStringLiteral("\r\n"))));
+}
+
+void TKyxEntityTypeAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  TCodeItemKind Shown = ckNone;
+  if (!Kinds.IsEmpty()) {
+    Shown = ckCustom;
+    for (int k = ckModule; k <= ckMethodImpl; ++k)
+      if (Kinds.Contains(TCodeItemKind(k))) {
+        Shown = Kinds.Size() == 1 ? TCodeItemKind(k) : ckCustom;
+        break;
+      }
+  }
+  Action()->SetImageIndex(CodeItemModelImageIndex(Shown));
+  const int Count = SelectionCount(Selection);
+  QString Text;
+  if (Count == 0)
+    Text = QStringLiteral("Entity declaration indicator - no entity selected");
+  else if (Count > 1)
+    Text = QStringLiteral("Entity declaration indicator - multiple entities selected");
+  else
+    Text = FormatDeclaration(SelectionItem(Selection, 0));
+  FTopLine = -1;
+  FFocusLine = -1;
+  FColumn = 0;
+  if (Count > 0) {
+    TCodeItem* Entity = SelectionItem(Selection, 0);
+    TCodeItem* Target = Entity;
+    if (dynamic_cast<TProcItem*>(Entity) && Entity->LinkedImplementation()) Target = Entity->LinkedImplementation();
+    FTopLine = Target->StartLine();
+    FFocusLine = Target->LineNr();
+    FColumn = Target->ItemStartPos() - 1;
+    Text = Format(u"%s\r\rClick to locate %s", {Text, Entity->Name()});
+  }
+  Action()->SetHint(QStringLiteral("@Entity declaration|") + Text);
+  Action()->SetEnabled(FFocusLine >= 0);
+}
+
+void TKyxEntityTypeAttribute::ActionExecute(TObject*) {
+  TKyxModuleLink* Link = GetProvider()->GetModuleLink();
+  TEditorInterface* Editor = Link ? Link->EditorInterface() : nullptr;
+  if (Editor && FFocusLine >= 0) Editor->SetScrollPos(FTopLine, FFocusLine, FColumn);
+}
+
+// --- name -----------------------------------------------------------------------------------------
+
+TKyxNameAttribute::~TKyxNameAttribute() {
+  if (auto* Combo = static_cast<TNameComboBox*>(FEdit.data())) Combo->ListKeyFilter = nullptr;
+  if (FEdit) {
+    FEdit->removeEventFilter(FKeyFilter.get());
+    if (FEdit->lineEdit()) FEdit->lineEdit()->removeEventFilter(FKeyFilter.get());
+    if (FEdit->view()) FEdit->view()->removeEventFilter(FKeyFilter.get());
+  }
+}
+
+void TKyxNameAttribute::CreateControls() {
+  TKyxEIAttribute::CreateControls();
+  TSizingPanel* Panel = NewEditPanel(ControlOwner(), QStringLiteral("NameBtn"), QStringLiteral("Rename Entity"), 301, 601);
+  auto* Combo = new TNameComboBox(Panel);
+  Combo->setObjectName(QStringLiteral("NameEdit"));
+  Combo->setEditable(true);
+  Combo->setInsertPolicy(QComboBox::NoInsert);
+  Combo->setCompleter(nullptr);
+  Combo->setMaxVisibleItems(32);
+  Combo->setToolTip(QStringLiteral("@Rename|Rename selected entities.\\NPress Enter to commit changes."));
+  Combo->lineEdit()->setPlaceholderText(QStringLiteral("name..."));
+  SetControlPopupMenu(Combo, new TDefaultComboBoxPopupMenu(Combo));
+  // Themed like the type edit, which themes itself.
+  TKyxStyle::ApplyTheme(Combo);
+  Combo->OnDropDown = [this] { FillNavigationList(); };
+  Combo->OnCloseUp = [this] { ListClosed(); };
+  QObject::connect(Combo, &QComboBox::activated, Combo, GuardedSlot([this](int Row) { NavigateToRow(Row); }));
+  FEdit = Combo;
+  PlaceInPanel(Panel, Combo, 5, 0);
+  if (TToolBar* Bar = GetToolbar()) Panel->setFixedHeight(std::max(Panel->height(), Bar->ButtonHeight()));
+  FKeyFilter = std::make_unique<TNameKeyFilter>([this](QObject* W, QEvent* E) { return FilterEvent(W, E); });
+  Combo->installEventFilter(FKeyFilter.get());
+  Combo->lineEdit()->installEventFilter(FKeyFilter.get());
+  Combo->ListKeyFilter = FKeyFilter.get();
+  AddControl(Panel);
+}
+
+QComboBox* TKyxNameAttribute::Edit() const { return FEdit; }
+
+int TKyxNameAttribute::GetMinHeight() { return FEdit ? FEdit->sizeHint().height() : 0; }
+
+bool TKyxNameAttribute::FilterEvent(QObject*, QEvent* Event) {
+  auto* Combo = static_cast<TNameComboBox*>(FEdit.data());
+  if (!Combo) return false;
+  switch (Event->type()) {
+    case QEvent::FocusIn:
+      if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason) EditEnter();
+      return false;
+    case QEvent::FocusOut:
+      if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && !Combo->ListOpen()) EditExit();
+      return false;
+    case QEvent::ShortcutOverride: {
+      // The list's own handling selects the row on Enter already here: the key press that
+      // follows decides instead.
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (!Combo->ListOpen() || !(IsEnterKey(Key) || Key == Qt::Key_Escape)) return false;
+      Event->accept();
+      return true;
+    }
+    case QEvent::KeyPress: {
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      const bool ListOpen = Combo->ListOpen();
+      if (IsEnterKey(Key)) {
+        if (ListOpen)
+          Combo->hidePopup();
+        else
+          CommitNameChange();
+        return true;
+      }
+      if (Key == Qt::Key_Escape) {
+        if (ListOpen)
+          Combo->hidePopup();
+        else
+          Combo->setEditText(FEnabled ? FName : QString());
+        return true;
+      }
+      if (IsNavigationKey(Key)) return false;
+      return ListOpen || !FEnabled;
+    }
+    default:
+      return false;
+  }
+}
+
+void TKyxNameAttribute::EditEnter() {
+  if (!FEnabled) {
+    FEdit->setEditText(QString());
+    return;
+  }
+  FEdit->setEditText(FName);
+  if (Host()) Host()->BeforeEdit();
+}
+
+void TKyxNameAttribute::EditExit() {
+  if (FEdit) FEdit->setEditText(FEnabled ? FFullName : QString());
+}
+
+void TKyxNameAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  FEnabled = SelectionCount(Selection) == 1 && OnlyKinds(Kinds, RenameKinds);
+  if (FEnabled) {
+    TCodeItem* Entity = SelectionItem(Selection, 0);
+    FName = Entity->Name();
+    FFullName = Entity->ClassNamePath();
+  } else {
+    FName.clear();
+    FFullName.clear();
+  }
+  if (!FEdit) return;
+  const bool Focused = FEdit->hasFocus() || (FEdit->lineEdit() && FEdit->lineEdit()->hasFocus());
+  FEdit->setEditText(Focused ? FName : FFullName);
+}
+
+void TKyxNameAttribute::InactiveState() {
+  FEnabled = false;
+  FName.clear();
+  FFullName.clear();
+  if (!FEdit) return;
+  FEdit->hidePopup();
+  FEdit->setEditText(QString());
+}
+
+void TKyxNameAttribute::UndeterminedState() {
+  if (FEdit) FEdit->setEditText(QString());
+}
+
+void TKyxNameAttribute::CommitNameChange() {
+  if (!FEnabled || !FEdit) return;
+  const QString NewName = FEdit->currentText();
+  OutputDebugStrFmt(u"NameAttribute.CommitNameChange: %s -> %s", {FName, NewName}, 0);
+  IEntityInsightEditor* Editor = GetEditor();
+  TList* Selection = ValidateSelection();
+  if (Selection->Count() == 0) return;
+  if (Selection->Count() > 1) throw EKvToolsException(QStringLiteral("Cannot change name for multiple items at once"));
+  Editor->RenameItem(SelectionItem(Selection, 0), FName, NewName);
+}
+
+void TKyxNameAttribute::FillNavigationList() {
+  if (!FEdit) return;
+  const QString Text = FEdit->currentText();
+  TList Context;
+  GetProvider()->GetNavigationContext(&Context);
+  std::vector<TCodeItem*> Rows;
+  for (int i = 0; i < Context.Count(); ++i) {
+    TCodeItem* Item = SelectionItem(&Context, i);
+    if (dynamic_cast<TProcItem*>(Item) && Item->LinkedImplementation()) Item = Item->LinkedImplementation();
+    if (Item->LineNr() < 0) continue;
+    if (std::find(Rows.begin(), Rows.end(), Item) != Rows.end()) continue;
+    Rows.push_back(Item);
+  }
+  std::stable_sort(Rows.begin(), Rows.end(), [](const TCodeItem* A, const TCodeItem* B) { return A->LineNr() < B->LineNr(); });
+  {
+    const QSignalBlocker Blocker(FEdit.data());
+    FEdit->clear();
+    for (const TCodeItem* Row : Rows) FEdit->addItem(Row->Name(), Row->StartLine());
+    FEdit->setCurrentIndex(-1);
+    FEdit->setEditText(FEnabled ? Text : QString());
+  }
+  AutoSizeDropDown(FEdit);
+}
+
+void TKyxNameAttribute::NavigateToRow(int Row) {
+  if (!FEdit || Row < 0 || Row >= FEdit->count()) return;
+  const int Line = FEdit->itemData(Row).toInt();
+  TKyxModuleLink* Link = GetProvider()->GetModuleLink();
+  if (TEditorInterface* Editor = Link ? Link->EditorInterface() : nullptr)
+    Editor->SetScrollPos(std::max(0, Line - 2), Line, 0);
+}
+
+void TKyxNameAttribute::ListClosed() {
+  if (FEdit && !FEnabled && FName.isEmpty()) FEdit->setEditText(QString());
+}
+
+// --- type name ------------------------------------------------------------------------------------
+
+void TKyxTypeNameAttribute::CreateControls() {
+  TKyxEIAttribute::CreateControls();
+  Action()->SetCaption(QStringLiteral("Type name"));
+  const bool Compact = Host() && Host()->CompactMode();
+  TSizingPanel* Panel =
+      NewEditPanel(ControlOwner(), QStringLiteral("TypeNameBtn"), QStringLiteral("Type name"), Compact ? 121 : 201, 401);
+  auto* Edit = new TTypeNameEdit(Panel);
+  Edit->setObjectName(QStringLiteral("TypeNameEdit"));
+  Edit->setToolTip(
+      QStringLiteral("@(Return) Type|Change (return) type for selected entities.\\NPress Enter to commit changes."));
+  Edit->setPlaceholderText(QStringLiteral("(return) type..."));
+  SetControlPopupMenu(Edit, new TDefaultEditPopupMenu(Edit));
+  Edit->SetWizardImageIndex(106);
+  Edit->SetWizardVisible(true);
+  Edit->WizardBtn().SetHint(QStringLiteral("@void|Set type name void"));
+  Edit->OnWizardClick = [this](TObject*) { SetVoid(); };
+  Edit->OnCommitText = [this](TObject*) { CommitTypeName(); };
+  FTypeSelector = Edit;
+  PlaceInPanel(Panel, Edit, 5, 1);
+  FKeyFilter = std::make_unique<TTypeKeyFilter>([this](QObject* W, QEvent* E) { return FilterEvent(W, E); });
+  Edit->installEventFilter(FKeyFilter.get());
+  AddControl(Panel);
+}
+
+bool TKyxTypeNameAttribute::FilterEvent(QObject*, QEvent* Event) {
+  if (!FTypeSelector) return false;
+  switch (Event->type()) {
+    case QEvent::FocusIn:
+      if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && Host()) Host()->BeforeEdit();
+      return false;
+    case QEvent::KeyPress: {
+      // While dropped down the edit takes its own keys (Enter commits the chosen row).
+      if (FTypeSelector->DroppedDown()) return false;
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (IsEnterKey(Key)) {
+        CommitTypeName();
+        return true;
+      }
+      if (Key == Qt::Key_Escape) {
+        FTypeSelector->SetTypeName(FTypeName);
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+TTypeNameEdit* TKyxTypeNameAttribute::TypeSelector() const { return FTypeSelector; }
+
+int TKyxTypeNameAttribute::GetMinHeight() { return FTypeSelector ? FTypeSelector->sizeHint().height() : 0; }
+
+void TKyxTypeNameAttribute::LanguageChange() {
+  if (FTypeSelector && GetLanguage()) FTypeSelector->SetLanguage(GetLanguage()->LanguageKind());
+}
+
+void TKyxTypeNameAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  const bool Enabled = OnlyKinds(Kinds, TypeNameKinds) && SelectionCount(Selection) > 0;
+  FTypeName.clear();
+  if (Enabled) {
+    FTypeName = DataTypeName(SelectionItem(Selection, 0));
+    bool Equal = true;
+    for (int i = 1; i < Selection->Count() && Equal; ++i) Equal = DataTypeName(SelectionItem(Selection, i)) == FTypeName;
+    SetAllEqual(Equal);
+    if (FTypeName.isEmpty()) FTypeName = QStringLiteral("void");
+  }
+  Action()->SetEnabled(Enabled);
+  if (!FTypeSelector) return;
+  FTypeSelector->setEnabled(Enabled);
+  FTypeSelector->SetTypeName(FTypeName);
+  FTypeSelector->deselect();
+  FTypeSelector->BeforeShowing();
+}
+
+void TKyxTypeNameAttribute::InactiveState() {
+  FTypeName.clear();
+  Action()->SetEnabled(false);
+  if (!FTypeSelector) return;
+  FTypeSelector->SetTypeName(QString());
+  FTypeSelector->CloseUp();
+  FTypeSelector->setEnabled(false);
+}
+
+void TKyxTypeNameAttribute::UndeterminedState() {
+  if (FTypeSelector) FTypeSelector->deselect();
+}
+
+void TKyxTypeNameAttribute::CommitTypeName() {
+  if (!FTypeSelector || !FTypeSelector->isEnabled()) return;
+  IEntityInsightEditor* Editor = GetEditor();
+  FTypeSelector->AddTypeToHistory();
+  TList* Selection = ValidateSelection();
+  Editor->ChangeTypeName(Selection, FTypeSelector->TypeName());
+}
+
+void TKyxTypeNameAttribute::SetVoid() {
+  if (!FTypeSelector) return;
+  const TSourceLanguageKind Kind = GetLanguage() ? GetLanguage()->LanguageKind() : lanPascal;
+  FTypeSelector->SetTypeName(DataTypeStrL(Kind, dtVoid));
+  CommitTypeName();
+}
+
+// --- TEntityInsightHost -----------------------------------------------------------------------------
+
+TEntityInsightHost::TEntityInsightHost(QObject* AOwner) : QObject(AOwner), FAttributes(true) {
+  FActions = new TActionList(this);
+  FLanguage = DefaultLanguage;
+  FClassifier = FLanguage ? FLanguage->ClassifierKind(ckNone) : nullptr;
+  FLanguageObserver = new TLanguageObserver(this, FLanguage);
+  FLanguageObserver->OnChange = [this](TObject*) { LanguageChanged(); };
+}
+
+TEntityInsightHost::~TEntityInsightHost() {
+  SetToolbar(nullptr);
+  FreeAttributes();
+}
+
+template <class A>
+A* TEntityInsightHost::AddAttribute() {
+  auto* Attribute = new A(this);
+  FAttributes.Add(Attribute);
+  Attribute->CreateControls();
+  return Attribute;
+}
+
+void TEntityInsightHost::CreateAttributes() {
+  // Left to right on the bar; the modifier attributes take their places between these.
+  if (!FCompactMode) {
+    AddAttribute<TKyxProviderTypeAttribute>();
+    AddAttribute<TKyxEntityTypeAttribute>();
+    AddAttribute<TKyxNameAttribute>();
+  }
+  // visibility
+  AddAttribute<TKyxTypeNameAttribute>();
+  // parameters, binding, method type, overload, calling convention, field kind, add code
+  // snippet, hint directives
+}
+
+void TEntityInsightHost::FreeAttributes() { FAttributes.Clear(); }
+
+void TEntityInsightHost::SetToolbar(TToolBar* Value) {
+  if (FToolbar) {
+    FToolbar->removeEventFilter(this);
+    QObject::disconnect(FToolbarDestroyed);
+    FreeAttributes();
+  }
+  FToolbar = Value;
+  if (!Value) return;
+  FToolbarDestroyed = connect(Value, &QObject::destroyed, this, [this] { ToolbarDestroyed(); });
+  Value->installEventFilter(this);
+  FActions->SetImages(Value->Images());
+  CreateAttributes();
+}
+
+void TEntityInsightHost::ToolbarDestroyed() {
+  OutputDebugStr(QStringLiteral("EntityInisghtHost: Toolbar deleted"), 0);
+  FToolbar = nullptr;
+  FreeAttributes();
+}
+
+void TEntityInsightHost::SetCompactMode(bool Value) {
+  if (Value == FCompactMode) return;
+  FreeAttributes();
+  FCompactMode = Value;
+  if (FToolbar) CreateAttributes();
+}
+
+void TEntityInsightHost::Initialize() {
+  if (FToolbar) FActions->SetImages(FToolbar->Images());
+  int Height = 0;
+  for (int i = 0; i < Count(); ++i) {
+    Attributes(i)->Initialize();
+    Height = std::max(Height, Attributes(i)->GetMinHeight());
+  }
+  if (FToolbar && Height > 0) FToolbar->SetButtonHeight(Height);
+}
+
+TEntityInsightProviderPtr TEntityInsightHost::Provider() {
+  if (!FProvider) FProvider = NullEntityInsightProvider();
+  return FProvider;
+}
+
+void TEntityInsightHost::SetProvider(const TEntityInsightProviderPtr& Value) {
+  if (Value == FProvider) return;
+  FProvider = Value;
+  FSelection.Clear();
+  FSelectionTree.reset();
+  for (int i = 0; i < Count(); ++i) Attributes(i)->ProviderChanged();
+}
+
+void TEntityInsightHost::SelectEntities(TList* List) {
+  FSelection.Clear();
+  FSelectionTree.reset();
+  for (int i = 0; i < SelectionCount(List); ++i) {
+    TCodeItem* Item = SelectionItem(List, i);
+    if (!Item) continue;
+    if (dynamic_cast<TProcItem*>(Item) && Item->LinkedDeclaration()) Item = Item->LinkedDeclaration();
+    FSelection.Add(Item);
+  }
+  // The tree of the items, when it is the provider's current one: held with the selection.
+  if (FSelection.Count() > 0) {
+    if (TKyxModuleLink* Link = Provider()->GetModuleLink()) {
+      std::shared_ptr<TModuleItem> Current = Link->GetModulePtr();
+      if (Current && TreeRoot(SelectionItem(&FSelection, 0)) == Current.get()) FSelectionTree = std::move(Current);
+    }
+  }
+  LoadSelection();
+}
+
+TCodeItemKind TEntityInsightHost::ContainerKind(TList* Selection) {
+  TCodeItemKind Result = ckNone;
+  for (int i = 0; i < SelectionCount(Selection); ++i) {
+    TCodeItemKind Kind = ckCustom;
+    int Steps = 0;
+    for (TCodeItem* P = SelectionItem(Selection, i)->ParentRef(); P && Steps < 1000; P = P->ParentRef(), ++Steps)
+      if (ContainerKinds.Contains(P->Kind())) {
+        Kind = P->Kind();
+        break;
+      }
+    if (i == 0)
+      Result = Kind;
+    else if (Kind != Result)
+      return ckCustom;
+  }
+  return Result;
+}
+
+void TEntityInsightHost::LoadSelection() {
+  const TCodeItems OldKinds = FEntityKinds;
+  FEntityKinds = TCodeItems();
+  for (int i = 0; i < FSelection.Count(); ++i) FEntityKinds.Include(SelectionItem(&FSelection, i)->Kind());
+  const TCodeItemKind Container = ContainerKind(&FSelection);
+  const bool KindsChanged = !(OldKinds == FEntityKinds);
+  if (KindsChanged && FToolbar) CancelMode();
+  if (FSelection.Count() > 0) {
+    TSourceLanguage* Language = SelectionItem(&FSelection, 0)->Language();
+    if (Language && Language != FLanguage) {
+      FLanguage = Language;
+      FLanguageObserver->SetLanguage(Language);
+      LanguageChanged();
+    }
+  }
+  FClassifier = FLanguage ? FLanguage->ClassifierKind(Container) : nullptr;
+  for (int i = 0; i < Count(); ++i) Attributes(i)->SetSelection(&FSelection, FEntityKinds, FClassifier);
+  if (KindsChanged) LayoutControls();
+}
+
+void TEntityInsightHost::LayoutControls() {
+  if (!FToolbar) return;
+  int Left = 0;
+  for (int i = 0; i < Count(); ++i) {
+    QWidget* Control = Attributes(i)->Control();
+    if (!Control || !ControlShown(Control)) continue;
+    FToolbar->InsertControl(Control, Left);
+    Left = FToolbar->ItemRight(FToolbar->IndexOf(Control));
+  }
+}
+
+void TEntityInsightHost::CancelMode() {
+  if (QWidget* Popup = QApplication::activePopupWidget()) {
+    for (QWidget* W = Popup; W; W = W->parentWidget())
+      if (W == FToolbar.data()) {
+        Popup->close();
+        break;
+      }
+    for (int i = 0; i < Count(); ++i)
+      if (auto* Button = qobject_cast<TToolButton*>(Attributes(i)->Control()); Button && Button->DropdownMenu() == Popup)
+        Popup->close();
+  }
+  for (QComboBox* Combo : FToolbar->findChildren<QComboBox*>()) Combo->hidePopup();
+  for (TTypeNameEdit* Edit : FToolbar->findChildren<TTypeNameEdit*>())
+    if (Edit->DroppedDown()) Edit->CloseUp();
+}
+
+void TEntityInsightHost::InactiveState() {
+  for (int i = 0; i < Count(); ++i) Attributes(i)->InactiveState();
+}
+
+void TEntityInsightHost::UndeterminedState() {
+  for (int i = 0; i < Count(); ++i) Attributes(i)->UndeterminedState();
+}
+
+void TEntityInsightHost::BeforeEdit() { Provider()->BeforeEdit(); }
+
+TList* TEntityInsightHost::ValidateSelection() {
+  if (FSelection.Count() > 0) {
+    // The items must still be those of the module's current tree: a re-parse swapped in since
+    // the selection came makes it out of step, whatever the provider would say.
+    TKyxModuleLink* Link = Provider()->GetModuleLink();
+    if (Link && (!FSelectionTree || Link->GetModulePtr() != FSelectionTree)) InvalidEntityInsightSelection();
+  }
+  Provider()->ValidateSelection(&FSelection);
+  return &FSelection;
+}
+
+void TEntityInsightHost::LanguageChanged() {
+  for (int i = 0; i < Count(); ++i) Attributes(i)->LanguageChange();
+}
+
+bool TEntityInsightHost::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FToolbar.data() && Event->type() == QEvent::MouseButtonPress)
+    GuardedCall([this] { ToolBarMouseDown(); });
+  return QObject::eventFilter(Watched, Event);
+}
+
+void TEntityInsightHost::ToolBarMouseDown() {
+  if (!FToolbar) return;
+  QWidget* Active = QApplication::focusWidget();
+  if (!Active || (Active != FToolbar.data() && !FToolbar->isAncestorOf(Active)))
+    if (FToolbar->focusPolicy() != Qt::NoFocus && FToolbar->isEnabled() && FToolbar->isVisible()) FToolbar->setFocus();
+  BeforeEdit();
+}
+
+}  // namespace kyx

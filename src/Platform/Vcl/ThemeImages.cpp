@@ -1,0 +1,307 @@
+#include "Platform/Vcl/ThemeImages.h"
+
+#include "Platform/Vcl/ImgList.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QRectF>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace kyx {
+
+namespace {
+
+enum class TBadgeShape : uint8_t { Square, Diamond, Circle, Ring, Triangle, Star, Label, Plus, Minus, Cross, Check, Slash, Arrow };
+
+struct TBadgeLook {
+  TBadgeShape Shape;
+  QRgb Color;
+  const char* Text;  // the label of a Label badge; a dot inside for the strict visibilities ("."), else ""
+};
+
+constexpr QRgb KRed = 0xffd23c3c;
+constexpr QRgb KAmber = 0xffe08a00;
+constexpr QRgb KGreen = 0xff2e9d4a;
+constexpr QRgb KBlue = 0xff2a6fbb;
+constexpr QRgb KViolet = 0xff8e44ad;
+constexpr QRgb KTeal = 0xff16a085;
+constexpr QRgb KBrown = 0xffa0522d;
+constexpr QRgb KGrey = 0xff7f8c8d;
+constexpr QRgb KSlate = 0xff34495e;
+constexpr QRgb KGold = 0xfff1c40f;
+
+TBadgeLook Look(TImageBadge Badge) {
+  switch (Badge) {
+    case ibStrictPrivate: return {TBadgeShape::Square, KRed, "."};
+    case ibPrivate: return {TBadgeShape::Square, KRed, ""};
+    case ibStrictProtected: return {TBadgeShape::Diamond, KAmber, "."};
+    case ibProtected: return {TBadgeShape::Diamond, KAmber, ""};
+    case ibPublic: return {TBadgeShape::Circle, KGreen, ""};
+    case ibPublished: return {TBadgeShape::Circle, KBlue, ""};
+    case ibAutomated: return {TBadgeShape::Circle, KViolet, ""};
+    case ibDefaultVisibility: return {TBadgeShape::Ring, KGrey, ""};
+    case ibVirtual: return {TBadgeShape::Label, KBlue, "v"};
+    case ibAbstract: return {TBadgeShape::Label, KViolet, "a"};
+    case ibOverride: return {TBadgeShape::Label, KGreen, "o"};
+    case ibDynamic: return {TBadgeShape::Label, KTeal, "d"};
+    case ibMessage: return {TBadgeShape::Label, KBrown, "m"};
+    case ibStatic: return {TBadgeShape::Label, KGrey, "s"};
+    case ibSealed: return {TBadgeShape::Label, KRed, "x"};
+    case ibOperator: return {TBadgeShape::Label, KSlate, "*"};
+    case ibOverload: return {TBadgeShape::Label, KTeal, "&"};
+    case ibNew: return {TBadgeShape::Label, KBlue, "n"};
+    case ibUnsafe: return {TBadgeShape::Label, KAmber, "!"};
+    case ibInherited: return {TBadgeShape::Arrow, KBlue, ""};
+    case ibAdd: return {TBadgeShape::Plus, KGreen, ""};
+    case ibRemove: return {TBadgeShape::Minus, KRed, ""};
+    case ibError: return {TBadgeShape::Cross, KRed, ""};
+    case ibWarning: return {TBadgeShape::Triangle, KAmber, "!"};
+    case ibHint: return {TBadgeShape::Label, KBlue, "i"};
+    case ibFavorite: return {TBadgeShape::Star, KGold, ""};
+    case ibLink: return {TBadgeShape::Arrow, KSlate, ""};
+    case ibLocal: return {TBadgeShape::Label, KTeal, "l"};
+    case ibConstant: return {TBadgeShape::Label, KSlate, "c"};
+    case ibConstructor: return {TBadgeShape::Label, KGreen, "C"};
+    case ibDestructor: return {TBadgeShape::Label, KRed, "D"};
+    case ibReadOnly: return {TBadgeShape::Label, KBlue, "R"};
+    case ibWriteOnly: return {TBadgeShape::Label, KAmber, "W"};
+    case ibReadWrite: return {TBadgeShape::Label, KGreen, "RW"};
+    case ibNoAccess: return {TBadgeShape::Slash, KGrey, ""};
+    case ibOk: return {TBadgeShape::Check, KGreen, ""};
+    case ibHelper: return {TBadgeShape::Label, KBrown, "h"};
+    case ibFunction: return {TBadgeShape::Label, KViolet, "f"};
+    case ibNone: break;
+  }
+  return {TBadgeShape::Circle, 0, ""};
+}
+
+QColor Greyed(QRgb Color) {
+  const int grey = 128 + qGray(Color) / 2;
+  return QColor(grey, grey, grey);
+}
+
+QPolygonF StarPolygon(const QRectF& Box) {
+  QPolygonF star;
+  const QPointF c = Box.center();
+  const qreal outer = Box.width() / 2.0;
+  const qreal inner = outer * 0.45;
+  for (int i = 0; i < 10; ++i) {
+    const qreal angle = -M_PI / 2 + i * M_PI / 5;
+    const qreal r = i % 2 == 0 ? outer : inner;
+    star << QPointF(c.x() + r * std::cos(angle), c.y() + r * std::sin(angle));
+  }
+  return star;
+}
+
+// The square of the badge in its corner of Tile.
+QRectF CornerBox(const QRectF& Tile, TBadgeCorner Corner) {
+  const qreal side = std::max<qreal>(6.0, std::round(Tile.width() * 0.5));
+  const qreal left = Corner == TBadgeCorner::BottomLeft ? Tile.left() : Tile.right() - side;
+  const qreal top = Corner == TBadgeCorner::TopRight ? Tile.top() : Tile.bottom() - side;
+  return QRectF(left, top, side, side);
+}
+
+bool IsOverlay(QStringView Icon) { return Icon == u"-"; }
+
+class TThemeImageEngine final : public QIconEngine {
+public:
+  TThemeImageEngine(QString Name, QIcon Base, const TThemeImage& Image)
+      : FName(std::move(Name)), FBase(std::move(Base)), FTint(Image.Tint), FBadges{Image.Badge, Image.Badge2},
+        FOverlay(IsOverlay(Image.Icon)) {}
+
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+    const qreal side = std::min(Rect.width(), Rect.height());
+    const QRectF tile(Rect.x() + (Rect.width() - side) / 2.0, Rect.y() + (Rect.height() - side) / 2.0, side, side);
+    const bool enabled = Mode != QIcon::Disabled;
+    Painter->save();
+    Painter->setRenderHint(QPainter::Antialiasing);
+    Painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!FBase.isNull()) {
+      const qreal ratio = Painter->device() ? Painter->device()->devicePixelRatioF() : 1.0;
+      const int pixels = std::max(1, int(std::round(side * ratio)));
+      QPixmap picture = FBase.pixmap(QSize(pixels, pixels), enabled ? QIcon::Normal : QIcon::Disabled, State);
+      if (FTint != 0 && enabled) {
+        QPainter tint(&picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(picture.rect(), QColor::fromRgba(FTint));
+      }
+      Painter->drawPixmap(tile, picture, QRectF(picture.rect()));
+    }
+    const bool large = FBase.isNull() && !FOverlay;
+    for (const TImageBadge badge : FBadges) {
+      if (badge == ibNone) continue;
+      TThemeImages::PaintBadge(*Painter, large ? tile.adjusted(side / 8, side / 8, -side / 8, -side / 8)
+                                               : CornerBox(tile, BadgeCorner(badge)),
+                               badge, enabled);
+    }
+    Painter->restore();
+  }
+
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return PaintedPixmap(*this, Size, Mode, State);
+  }
+
+  QIconEngine* clone() const override {
+    return new TThemeImageEngine(FName, FBase, TThemeImage{FOverlay ? QStringView(u"-") : QStringView(), FTint,
+                                                            FBadges[0], FBadges[1]});
+  }
+  QString key() const override { return QStringLiteral("KyxThemeImage"); }
+  QString iconName() override { return FName; }
+
+private:
+  QString FName;
+  QIcon FBase;
+  QRgb FTint;
+  TImageBadge FBadges[2];
+  bool FOverlay;
+};
+
+}  // namespace
+
+TBadgeCorner BadgeCorner(TImageBadge Badge) {
+  if (Badge >= ibStrictPrivate && Badge <= ibDefaultVisibility) return TBadgeCorner::BottomRight;
+  if (Badge >= ibVirtual && Badge <= ibInherited) return TBadgeCorner::TopRight;
+  return TBadgeCorner::BottomLeft;
+}
+
+QString TThemeImages::ThemeName() { return QStringLiteral("breeze"); }
+
+void TThemeImages::Install() {
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& folder : {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
+    if (!paths.contains(folder) && QFileInfo(folder).isDir()) paths.append(folder);
+  QIcon::setThemeSearchPaths(paths);
+  QIcon::setThemeName(ThemeName());
+}
+
+bool TThemeImages::Available() {
+  if (QIcon::themeName() != ThemeName()) return false;
+  for (const QString& folder : QIcon::themeSearchPaths())
+    if (QFileInfo::exists(QDir(folder).filePath(ThemeName() + QStringLiteral("/index.theme")))) return true;
+  return false;
+}
+
+bool TThemeImages::FallsBackToTile(const TThemeImage& Image) {
+  if (!Available()) return true;
+  if (Image.Icon.isEmpty() || IsOverlay(Image.Icon)) return Image.Badge == ibNone && Image.Badge2 == ibNone;
+  return !QIcon::hasThemeIcon(Image.Icon.toString());
+}
+
+QIcon TThemeImages::Icon(const QString& TileName, const TThemeImage& Image) {
+  if (FallsBackToTile(Image)) return TPlaceholderImages::Icon(TileName);
+  QIcon base;
+  if (!Image.Icon.isEmpty() && !IsOverlay(Image.Icon)) base = QIcon::fromTheme(Image.Icon.toString());
+  return QIcon(new TThemeImageEngine(TileName, base, Image));
+}
+
+void TThemeImages::PaintBadge(QPainter& Painter, const QRectF& Box, TImageBadge Badge, bool Enabled) {
+  if (Badge == ibNone) return;
+  const TBadgeLook look = Look(Badge);
+  const QColor fill = Enabled ? QColor::fromRgba(look.Color) : Greyed(look.Color);
+  const qreal side = Box.width();
+  const qreal pen = std::max<qreal>(1.0, side / 8.0);
+  const QRectF inner = Box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing);
+  // A thin white rim keeps a badge apart from the icon under it.
+  const QPen rim(QColor(255, 255, 255, 230), pen);
+  Painter.setPen(rim);
+  Painter.setBrush(fill);
+  const auto whiteDot = [&] {
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(Qt::white);
+    const qreal r = side / 6.0;
+    Painter.drawEllipse(Box.center(), r, r);
+  };
+  const auto whiteLines = [&](std::initializer_list<QLineF> Lines) {
+    Painter.setPen(QPen(Qt::white, std::max<qreal>(1.2, side / 6.0), Qt::SolidLine, Qt::RoundCap));
+    for (const QLineF& line : Lines) Painter.drawLine(line);
+  };
+  const qreal m = side * 0.28;  // the margin of the white marks inside a circle
+  switch (look.Shape) {
+    case TBadgeShape::Square:
+      Painter.drawRoundedRect(inner, side / 6.0, side / 6.0);
+      if (*look.Text == '.') whiteDot();
+      break;
+    case TBadgeShape::Diamond: {
+      const QPointF c = Box.center();
+      const qreal r = inner.width() / 2.0 + pen / 4;
+      Painter.drawPolygon(QPolygonF{{c.x(), c.y() - r}, {c.x() + r, c.y()}, {c.x(), c.y() + r}, {c.x() - r, c.y()}});
+      if (*look.Text == '.') whiteDot();
+      break;
+    }
+    case TBadgeShape::Circle: Painter.drawEllipse(inner); break;
+    case TBadgeShape::Ring:
+      Painter.setBrush(Qt::white);
+      Painter.setPen(QPen(fill, std::max<qreal>(1.2, side / 5.0)));
+      Painter.drawEllipse(inner.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+      break;
+    case TBadgeShape::Triangle: {
+      Painter.drawPolygon(QPolygonF{{inner.center().x(), inner.top()}, inner.bottomRight(), inner.bottomLeft()});
+      whiteLines({QLineF(Box.center().x(), Box.top() + side * 0.38, Box.center().x(), Box.top() + side * 0.62)});
+      break;
+    }
+    case TBadgeShape::Star:
+      Painter.setPen(QPen(QColor(0xb7, 0x95, 0x0b), std::max<qreal>(0.8, side / 12.0)));
+      Painter.drawPolygon(StarPolygon(Box));
+      break;
+    case TBadgeShape::Plus:
+      Painter.drawEllipse(inner);
+      whiteLines({QLineF(Box.left() + m, Box.center().y(), Box.right() - m, Box.center().y()),
+                  QLineF(Box.center().x(), Box.top() + m, Box.center().x(), Box.bottom() - m)});
+      break;
+    case TBadgeShape::Minus:
+      Painter.drawEllipse(inner);
+      whiteLines({QLineF(Box.left() + m, Box.center().y(), Box.right() - m, Box.center().y())});
+      break;
+    case TBadgeShape::Cross:
+      Painter.drawEllipse(inner);
+      whiteLines({QLineF(Box.left() + m, Box.top() + m, Box.right() - m, Box.bottom() - m),
+                  QLineF(Box.right() - m, Box.top() + m, Box.left() + m, Box.bottom() - m)});
+      break;
+    case TBadgeShape::Check:
+      Painter.drawEllipse(inner);
+      whiteLines({QLineF(Box.left() + m, Box.center().y(), Box.center().x() - side * 0.05, Box.bottom() - m),
+                  QLineF(Box.center().x() - side * 0.05, Box.bottom() - m, Box.right() - m, Box.top() + m)});
+      break;
+    case TBadgeShape::Slash:
+      Painter.setBrush(Qt::white);
+      Painter.setPen(QPen(fill, std::max<qreal>(1.2, side / 6.0)));
+      Painter.drawEllipse(inner.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+      Painter.drawLine(QLineF(Box.left() + m, Box.bottom() - m, Box.right() - m, Box.top() + m));
+      break;
+    case TBadgeShape::Arrow: {
+      Painter.drawRoundedRect(inner, side / 6.0, side / 6.0);
+      const qreal a = side * 0.3;
+      whiteLines({QLineF(Box.left() + a, Box.bottom() - a, Box.right() - a, Box.top() + a),
+                  QLineF(Box.right() - a, Box.top() + a, Box.center().x(), Box.top() + a),
+                  QLineF(Box.right() - a, Box.top() + a, Box.right() - a, Box.center().y())});
+      break;
+    }
+    case TBadgeShape::Label: {
+      Painter.drawRoundedRect(inner, side / 5.0, side / 5.0);
+      const QString text = QString::fromLatin1(look.Text);
+      QFont font(QStringLiteral("DejaVu Sans Condensed"));
+      font.setBold(true);
+      font.setPixelSize(std::max(5, int(side * (text.size() > 1 ? 0.58 : 0.82) + 0.5)));
+      font.setStyleStrategy(QFont::PreferAntialias);
+      Painter.setFont(font);
+      Painter.setPen(Qt::white);
+      Painter.drawText(Box, Qt::AlignCenter, text);
+      break;
+    }
+  }
+  Painter.restore();
+}
+
+}  // namespace kyx

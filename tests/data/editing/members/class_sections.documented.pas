@@ -1,0 +1,59 @@
+unit class_sections;
+
+interface
+
+type
+  TFoo = class
+  private
+    FA: Integer;
+    FC: Integer;
+  public
+    procedure Alpha;
+    procedure Gamma;
+  end;
+
+  TPub = class
+  public
+    procedure Run;
+  end;
+
+  TEmpty = class
+  private
+    //1 Counts.
+    /// The count of things.
+    FField: Integer;
+  end;
+
+  IRunner = interface
+    procedure Stop;
+  end;
+
+  TBase = class
+  public
+    function Foo(A: Integer): Integer; virtual;
+  end;
+
+  TDerived = class(TBase)
+  end;
+
+implementation
+
+procedure TFoo.Alpha;
+begin
+  Total := FA + 1;
+end;
+
+procedure TFoo.Gamma;
+begin
+end;
+
+procedure TPub.Run;
+begin
+end;
+
+function TBase.Foo(A: Integer): Integer;
+begin
+  Result := A;
+end;
+
+end.

@@ -1,0 +1,9 @@
+unit Active;
+
+interface
+
+implementation
+
+initialization
+  WriteLn('Active unit text');
+end.
