@@ -721,6 +721,7 @@ TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
                  },
                  QStringLiteral("kyx-host-open-unit"));
   EXPECT_EQ(Caption, QStringLiteral("Open Unit"));
+}
 
 // Unit5.pas: Total three times, on lines 8, 11 and 12.
 const QByteArray E2EIdentUnit =
