@@ -2,13 +2,13 @@
 
 #include "Common/Kyx.TemplateImages.h"
 #include "Platform/Rtl/SysUtils.h"
-#include "Platform/Rtl/Types.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "Platform/Vcl/ImgList.h"
 #include "WizardForms/CreateTemplateFrm.h"
 #include "Wizards/CTemplateReg.h"
 #include "World/FileUtil.h"
 #include "World/KvPaths.h"
+#include "World/AppExceptions.h"
 #include "World/Kyx.Messaging.h"
 
 #include <QAction>
@@ -41,21 +41,17 @@ const QString& CaptionFormat(TClassTemplateMode Mode) {
   return SApplyTemplate;
 }
 
-void AddItemActions(QMenu& Menu, const std::vector<TClassTemplateItem>& Items) {
+void AddItemActions(QMenu& Menu, const std::vector<TClassTemplateItem>& Items, TTemplateMenuActions* Actions) {
   const TTemplateImages& images = TemplateImages();
   for (const TClassTemplateItem& item : Items) {
     QAction* action = Menu.addAction(images.Icon(item.ImageIndex()), item.Caption());
     action->setToolTip(item.Caption());
     action->setStatusTip(item.Caption());
-    QObject::connect(action, &QAction::triggered, action, [item] { item.Click(); });
+    if (Actions)
+      (*Actions)[action] = &item;
+    else
+      QObject::connect(action, &QAction::triggered, action, GuardedSlot([item] { item.Click(); }));
   }
-}
-
-TMenuChoiceItem ChoiceItem(const TClassTemplateItem& Item) {
-  TMenuChoiceItem choice;
-  choice.Caption = Item.Caption();
-  choice.Hint = Item.Caption();
-  return choice;
 }
 
 }  // namespace
@@ -123,10 +119,11 @@ TClassTemplateMenu TTemplatePopupBuilder::BuildModel(const TTemplateFileEvent& O
   return menu;
 }
 
-void TTemplatePopupBuilder::FillMenu(QMenu& Menu, const TClassTemplateMenu& Model) {
+void TTemplatePopupBuilder::FillMenu(QMenu& Menu, const TClassTemplateMenu& Model, TTemplateMenuActions* Actions) {
   Menu.clear();
-  for (const TClassTemplatePage& page : Model.Pages) AddItemActions(*Menu.addMenu(page.Caption), page.Items);
-  AddItemActions(Menu, Model.Items);
+  Menu.setToolTipsVisible(true);
+  for (const TClassTemplatePage& page : Model.Pages) AddItemActions(*Menu.addMenu(page.Caption), page.Items, Actions);
+  AddItemActions(Menu, Model.Items, Actions);
 }
 
 QMenu* TTemplatePopupBuilder::Build(const TTemplateFileEvent& OnApply) {
@@ -190,28 +187,17 @@ void TClassTemplateRepository::BuildClassTemplateMenu(QMenu* Root, TClassTemplat
 
 void TClassTemplateRepository::ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
                                                       const TTemplateFileEvent& OnApply) {
-  const TClassTemplateMenu model = TTemplatePopupBuilder(nullptr, ctmApply, Language).BuildModel(OnApply);
-  TMenuChoiceItems items;
-  for (const TClassTemplatePage& page : model.Pages) {
-    TMenuChoiceItem sub;
-    sub.Caption = page.Caption;
-    for (const TClassTemplateItem& item : page.Items) sub.Children.push_back(ChoiceItem(item));
-    items.push_back(std::move(sub));
-  }
-  for (const TClassTemplateItem& item : model.Items) items.push_back(ChoiceItem(item));
-  if (items.empty()) return;
-  const std::optional<TMenuChoicePath> path = TMenuChoiceMessage::Execute(this, items, TPoint{ScreenPos.x(), ScreenPos.y()});
-  if (!path || path->empty()) return;
-  const size_t first = size_t((*path)[0]);
-  if (first < model.Pages.size()) {
-    if (path->size() < 2) return;
-    const auto& pageItems = model.Pages[first].Items;
-    const size_t second = size_t((*path)[1]);
-    if (second < pageItems.size()) pageItems[second].Click();
-    return;
-  }
-  const size_t index = first - model.Pages.size();
-  if (index < model.Items.size()) model.Items[index].Click();
+  TTemplatePopupBuilder builder(nullptr, ctmApply, Language);
+  const TClassTemplateMenu model = builder.BuildModel(OnApply);
+  if (model.IsEmpty()) return;
+  QMenu* popup = builder.Popup();
+  popup->setObjectName(QStringLiteral("ClassTemplatePopup"));
+  TTemplateMenuActions actions;
+  TTemplatePopupBuilder::FillMenu(*popup, model, &actions);
+  // The chosen template is applied here, after the menu closed, so that its errors reach the
+  // command that showed the menu.
+  const auto chosen = actions.find(popup->exec(ScreenPos));
+  if (chosen != actions.end()) chosen->second->Click();
 }
 
 void TClassTemplateRepository::RegisterClassTemplate(TSourceLanguageKind Language) {

@@ -9,9 +9,11 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QIcon;
 class QMenu;
 
@@ -65,6 +67,9 @@ struct TClassTemplateMenu {
   bool IsEmpty() const { return Pages.empty() && Items.empty(); }
 };
 
+// The template item of each action of a menu.
+using TTemplateMenuActions = std::map<const QAction*, const TClassTemplateItem*>;
+
 // Builds the template menu of a language from the registry, anew on every request.
 class TTemplatePopupBuilder : public TObject {
 public:
@@ -88,8 +93,9 @@ public:
   // The own pop-up (nullptr with a root).
   QMenu* Popup() const { return FPopup.get(); }
 
-  // Fills Menu with the model (after clearing it).
-  static void FillMenu(QMenu& Menu, const TClassTemplateMenu& Model);
+  // Fills Menu with the model (after clearing it). With Actions, choosing an action does nothing
+  // by itself: Actions tells the item of each action instead.
+  static void FillMenu(QMenu& Menu, const TClassTemplateMenu& Model, TTemplateMenuActions* Actions = nullptr);
 
 private:
   TSourceLanguageKind FLanguage;
@@ -116,7 +122,7 @@ public:
 TTemplateImages& TemplateImages();
 
 // The templates as the explorer and the editor see them; it answers the registry's questions
-// on the message bus while it lives.
+// on the message bus while it lives (information and confirmation boxes).
 class TClassTemplateRepository : public TObject {
 public:
   TClassTemplateRepository();
@@ -125,8 +131,9 @@ public:
   // Fills Root (required) with the templates of the language in the mode.
   void BuildClassTemplateMenu(QMenu* Root, TClassTemplateMode Mode, TSourceLanguageKind Language,
                               const TTemplateFileEvent& OnApply = {});
-  // The apply menu of the language offered at the screen position through the message bus;
-  // the chosen template is applied (with OnApply when given) before this returns.
+  // The apply menu of the language as a pop-up at the screen position (nothing when no
+  // template fits); the chosen template is applied (with OnApply when given) once the menu
+  // closed, before this returns.
   void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
                               const TTemplateFileEvent& OnApply = {});
   // The registration dialog with the language and the known pages (in the shared templates

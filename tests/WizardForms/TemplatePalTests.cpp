@@ -26,6 +26,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -183,17 +186,83 @@ TEST_F(TemplatePalTest, ChoosingAnItemActsByItsMode) {
             QStringList{"Apply Observer template"});
 }
 
-TEST_F(TemplatePalTest, ThePopupIsOfferedOnTheMessageBus) {
+// Runs Show, which opens a pop-up menu, and once it shows records its captions (a page as
+// "Page: item, item") and chooses the item Path leads to with the keys (an empty path: Escape).
+// True when a menu showed.
+bool DrivePopup(const std::function<void()>& Show, const QStringList& Path, QStringList& Captions) {
+  bool driven = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (clock.elapsed() > 5000) poll.stop();
+      return;
+    }
+    poll.stop();
+    driven = true;
+    for (QAction* action : menu->actions()) {
+      QStringList items;
+      if (QMenu* sub = action->menu())
+        for (QAction* item : sub->actions()) items << item->text();
+      Captions << (items.isEmpty() ? action->text() : action->text() + ": " + items.join(", "));
+    }
+    QMenu* level = menu;
+    for (const QString& caption : Path) {
+      QAction* found = nullptr;
+      for (QAction* action : level->actions())
+        if (action->text() == caption) found = action;
+      if (!found) break;
+      level->setActiveAction(found);
+      if (QMenu* sub = found->menu()) {
+        QTest::keyClick(level, Qt::Key_Right);
+        level = sub;
+      } else {
+        QTest::keyClick(level, Qt::Key_Return);
+      }
+    }
+    if (Path.isEmpty()) QTest::keyClick(menu, Qt::Key_Escape);
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+  });
+  poll.start();
+  Show();
+  poll.stop();
+  return driven;
+}
+
+TEST_F(TemplatePalTest, ThePopupAppliesTheChosenTemplateAfterItClosed) {
   WriteRaw(QStringLiteral("Singleton"), QStringLiteral("/t/Singleton.pas,Wizards"));
   WriteRaw(QStringLiteral("Plain"), QStringLiteral("/t/Plain.pas"));
-  Answerer().ChooseMenu({"Wizards", "Apply Singleton template"});
   QStringList applied;
-  ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20), [&](const QString& F) { applied << F; });
+  QStringList captions;
+  ASSERT_TRUE(DrivePopup([&] {
+    ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20), [&](const QString& F) {
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is closed";
+      applied << F;
+    });
+  }, {"Wizards", "Apply Singleton template"}, captions));
   EXPECT_EQ(applied, QStringList{"/t/Singleton.pas"});
-  Answerer().ChooseMenu({});
+  EXPECT_EQ(captions, (QStringList{"Wizards: Apply Singleton template", "Templates: Apply Plain template"}));
+
+  // Dismissed: nothing applied.
+  captions.clear();
+  ASSERT_TRUE(DrivePopup([&] { ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20)); }, {},
+                         captions));
+  EXPECT_TRUE(Calls.isEmpty());
+
+  // An error of the chosen template reaches the caller.
+  EXPECT_THROW(DrivePopup([&] {
+    ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20), [](const QString&) {
+      throw EKyxException(QStringLiteral("cannot apply"));
+    });
+  }, {"Templates", "Apply Plain template"}, captions), EKyxException);
+
+  // No template fits: no menu.
+  ClearTemplates();
+  WriteRaw(QStringLiteral("Text"), QStringLiteral("/t/Foo.txt"));
   ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20));
-  EXPECT_TRUE(Calls.isEmpty()) << "dismissed: nothing applied";
-  EXPECT_EQ(Answerer().Messages(), (QStringList{"Menu: Wizards|Templates", "Menu: Wizards|Templates"}));
 }
 
 TEST_F(TemplatePalTest, TheRepositoryAsksTheRegistrysQuestionsOnTheBus) {

@@ -7,6 +7,7 @@
 #include "Editing/JarnexTestSupport.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/ClassItems.h"
 #include "Engine/MacroExp.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 namespace kyx {
@@ -374,6 +377,73 @@ TEST_F(ClassTemplatesTest, ACancelledSampleLeavesTheUnitUnchanged) {
   EXPECT_EQ(link.Buffer()->Text(), before);
   EXPECT_THROW(link.Editor()->ApplyCodeTemplate(foo, FDir.File(QStringLiteral("Missing.pas")), nullptr), Exception);
   EXPECT_EQ(link.Buffer()->Text(), before);
+}
+
+
+// Whether Small is Big with lines inserted only: every line of Small in order, none changed.
+bool OnlyInserted(const QStringList& Small, const QStringList& Big) {
+  qsizetype at = 0;
+  for (const QString& line : Small) {
+    while (at < Big.size() && Big[at] != line) ++at;
+    if (at == Big.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// Free Pascal and Lazarus units whose classes hold conditional blocks and include directives:
+// the sample is applied to every class with a body. Applied, the unit keeps every line it had
+// and gains the counter's members; refused, it stays byte for byte as it was.
+TEST_F(ClassTemplatesTest, TheSampleOnRealUnitsOnlyAddsMembersOrChangesNothing) {
+  const char* const units[] = {
+      "/usr/lib/lazarus/2.2.6/components/lazutils/lazclasses.pas",
+      "/usr/lib/lazarus/2.2.6/lcl/lclclasses.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/streamex.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/fptimer.pp",
+  };
+  InitializeTemplateImport();
+  Answers[QStringLiteral("Counter")] = QStringLiteral("KyxProbe");
+  int found = 0;
+  int applied = 0;
+  for (const char* path : units) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    ++found;
+    SCOPED_TRACE(path);
+    QStringList text;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n")))
+      text << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    const QString name = QFileInfo(file.fileName()).absoluteFilePath();
+    QStringList classNames;
+    {
+      TTextModuleLink& link = LinkText(text, name);
+      TModuleItem* module = link.Module().get();
+      for (int i = 0; i < module->ChildCount(); ++i)
+        if (module->Children(i)->Kind() == ckClass) classNames << module->Children(i)->Name();
+    }
+    for (const QString& className : classNames) {
+      SCOPED_TRACE(className.toStdString());
+      TTextModuleLink& link = LinkText(text, name);
+      auto* item = dynamic_cast<TClassItem*>(FindItem(className));
+      if (!item || item->Stub()) continue;
+      const QString before = link.Buffer()->Text();
+      try {
+        link.Editor()->ApplyCodeTemplate(item, SampleTemplate(), nullptr);
+      } catch (const EKvToolsException& E) {
+        EXPECT_EQ(link.Buffer()->Text(), before) << E.Message().toStdString();
+        continue;
+      }
+      ++applied;
+      const QStringList after = link.Buffer()->ToStringList();
+      EXPECT_TRUE(OnlyInserted(text, after)) << link.Buffer()->Text().toStdString();
+      EXPECT_TRUE(after.contains(QStringLiteral("procedure %1.IncrementKyxProbe;").arg(className)));
+      const QString joined = after.join(u'\n');
+      EXPECT_TRUE(joined.contains(QStringLiteral("FKyxProbe: Integer;")));
+      EXPECT_FALSE(joined.contains(QStringLiteral("<!")));
+    }
+  }
+  if (found == 0) GTEST_SKIP() << "no Free Pascal or Lazarus sources installed";
+  EXPECT_GT(applied, 0);
 }
 
 }  // namespace
