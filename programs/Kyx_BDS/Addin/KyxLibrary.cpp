@@ -101,6 +101,7 @@
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -126,6 +127,7 @@
 #include "Wizards/TemplateImport.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
+#include "Wizards/WithExtractors.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -444,6 +446,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
+    // "Convert with statement": the with-statement converter, run by class name.
+    {"WithExtractors", &InitializeWithExtractors, &FinalizeWithExtractors},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
@@ -453,6 +457,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // "Align Statements" in the code alignment wizard's dialog slot.
     {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
+    // "Convert with statement" in the with-statement converter's dialog slot.
+    {"WithConvertFrm", &InitializeWithConvertFrm, &FinalizeWithConvertFrm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.
