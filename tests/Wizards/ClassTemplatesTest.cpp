@@ -292,7 +292,9 @@ TEST_F(ClassTemplatesTest, TemplateImportErrorsLeaveTheCodeAlone) {
   EXPECT_EQ(code.ToStringList(), QStringList{"kept"});
 
   Cancel = false;
-  EXPECT_THROW(PrepareTemplateImport(FDir.File(QStringLiteral("Missing.pas")), code, QStringLiteral("TFoo")), Exception);
+  const QString missing = FDir.File(QStringLiteral("Missing.pas"));
+  EXPECT_TRUE(MessageOf<Exception>([&] { PrepareTemplateImport(missing, code, QStringLiteral("TFoo")); }).contains(missing))
+      << "the message names the file";
   EXPECT_EQ(code.ToStringList(), QStringList{"kept"});
 
   const QString withArgs = FDir.Write(QStringLiteral("Args.pas"), "<!ClassName(1)!>\n");
