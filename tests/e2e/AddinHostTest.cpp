@@ -877,6 +877,54 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
   }
 }
 
+// Copy Entity on an interface's method, then Paste Entity in a class: the interface wizard shows
+// its map, and OK corrects the class's method and makes the class implement the interface, as
+// one undoable edit.
+TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceWizard) {
+  const QByteArray Unit =
+      "unit Shapes;\r\n\r\ninterface\r\n\r\ntype\r\n  IShape = interface\r\n    procedure Draw(Canvas: TObject);\r\n"
+      "  end;\r\n\r\n  TCircle = class(TInterfacedObject)\r\n  public\r\n    procedure Draw(C: Integer);\r\n  end;\r\n\r\n"
+      "implementation\r\n\r\nprocedure TCircle.Draw(C: Integer);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Shapes.pas"), Unit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Copy = Host.Ui().FindAction(QStringLiteral("KyxCopyEntityAction"));
+  QAction* Paste = Host.Ui().FindAction(QStringLiteral("KyxPasteEntityAction"));
+  ASSERT_TRUE(Copy && Paste);
+  // On "Draw" of the interface; the editor commands work on the edit view that has the focus.
+  Buffer->TopView()->SetCursorPos({16, 7});
+  ASSERT_TRUE(PumpUntil([&] { return Copy->isEnabled(); })) << "Copy Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Copy->trigger();
+  PumpFor(50);
+  // In the class.
+  Buffer->TopView()->SetCursorPos({5, 11});
+  ASSERT_TRUE(PumpUntil([&] { return Paste->isEnabled(); })) << "Paste Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Paste->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       Caption = Dialog->windowTitle();
+                                       auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                       ASSERT_NE(OK, nullptr);
+                                       OK->click();
+                                     },
+                                     QStringLiteral("kyx-host-interface-wizard"));
+  ASSERT_TRUE(Opened) << "no dialog: " << Bytes(Buffer).toStdString();
+  EXPECT_EQ(Caption, QStringLiteral("Kyx :: Interface Wizard"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("  TCircle = class(TInterfacedObject, IShape)")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TCircle.Draw(Canvas: TObject);")) << Text.toStdString();
+  EXPECT_EQ(Text.count("Draw("), 3) << "corrected in place, nothing pasted twice: " << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+}
+
 // Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
 // method's heading line, opens the dialog on that routine's parameters.
 TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
@@ -909,6 +957,63 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
     }
     EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
   }
+}
+
+// Ctrl+Alt+M in a class opens the add-in's "Edit Method" dialog for a new method; the name typed
+// and OK write declaration and body as one undoable edit, which Ctrl+Alt+Z takes back.
+TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* AddMethod = Host.Ui().FindAction(QStringLiteral("KyxAddMethodAction"));
+  ASSERT_NE(AddMethod, nullptr);
+  Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+  ASSERT_TRUE(PumpUntil([&] { return AddMethod->isEnabled(); })) << "Add Method stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->selectAll();
+        QTest::keyClicks(Name, QStringLiteral("Refresh"));
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-add-method"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Add TLister method"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("    procedure Refresh;\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TLister.Refresh;\r\n")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(50);
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+
+  // Ctrl+E on the method opens the same dialog to edit it; Cancel leaves the unit alone.
+  Buffer->TopView()->SetCursorPos({16, 11});  // on "Show"
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Caption.clear();
+  EXPECT_TRUE(test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier); },
+                             [&](QWidget* Dialog) {
+                               Caption = Dialog->windowTitle();
+                               qobject_cast<QDialog*>(Dialog)->reject();
+                             }));
+  EXPECT_EQ(Caption, QStringLiteral("Edit TLister method"));
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
 }
 
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),

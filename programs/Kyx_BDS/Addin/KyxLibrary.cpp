@@ -54,6 +54,7 @@
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
@@ -364,6 +365,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
+    // The method dialog as the editor of the method working copy (23).
+    {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
