@@ -4,6 +4,7 @@
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "WizardForms/SpellCheckDM.h"
 #include "WizardForms/TemplatePal.h"
+#include "WizardForms/UseUnitsFrm.h"
 
 namespace kyx {
 
@@ -16,6 +17,8 @@ void TKyxWizardSubsystem::CreateSpellChecker() {
 }
 
 void TKyxWizardSubsystem::FreeSpellChecker() { FSpellChecker.reset(); }
+
+bool TKyxWizardSubsystem::OpenUnitDialog() { return UseUnitOpenFileHook(); }
 
 void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
   CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();

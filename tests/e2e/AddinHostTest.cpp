@@ -673,6 +673,56 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  QAction* Use = Host.Ui().FindAction(QStringLiteral("KyxUseUnitAction"));
+  QAction* Open = Host.Ui().FindAction(QStringLiteral("KyxOpenUnitAction"));
+  ASSERT_NE(Use, nullptr);
+  ASSERT_NE(Open, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Use->isEnabled() && Open->isEnabled(); })) << "Use... or Open Unit... stays disabled";
+  Host.Ui().FocusEditor();
+  // Above the implementation part: the interface clause is preset, also before the unit was
+  // parsed in the background.
+  Buffer->TopView()->SetCursorPos({1, 5});
+  PumpFor(100);
+  QString Caption;
+  bool Interface = false;
+  test::RunModal([&] { Use->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Interf = Dialog->findChild<QRadioButton*>(QStringLiteral("InterfaceRadio"));
+                   auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("UnitsEdit"));
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(Interf, nullptr);
+                   ASSERT_NE(Edit, nullptr);
+                   ASSERT_NE(OK, nullptr);
+                   Interface = Interf->isChecked();
+                   Edit->setText(QStringLiteral("Contnrs"));
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-use-units"));
+  EXPECT_EQ(Caption, QStringLiteral("Use units"));
+  EXPECT_TRUE(Interface);
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  const qsizetype Uses = Text.indexOf(QStringLiteral("Contnrs"));
+  EXPECT_GT(Uses, Text.indexOf(QStringLiteral("interface"))) << Text.toStdString();
+  EXPECT_LT(Uses, Text.indexOf(QStringLiteral("TCounter = class"))) << Text.toStdString();
+
+  test::RunModal([&] { Open->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Cancel = Dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+                   ASSERT_NE(Cancel, nullptr);
+                   Cancel->click();
+                 },
+                 QStringLiteral("kyx-host-open-unit"));
+  EXPECT_EQ(Caption, QStringLiteral("Open Unit"));
+}
+
 // Unit5.pas: Total three times, on lines 8, 11 and 12.
 const QByteArray E2EIdentUnit =
     "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nvar\r\n  Total: Integer;\r\n\r\n"

@@ -102,6 +102,7 @@
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/UseUnitsFrm.h"
 #include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
@@ -455,6 +456,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
     {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
+    // The "Use units" dialog asked through the server's hook (taken out before the server goes).
+    {"UseUnitsFrm", &InitializeUseUnitsForm, &FinalizeUseUnitsForm},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
