@@ -259,10 +259,14 @@ TEST_F(TemplatePalTest, ThePopupAppliesTheChosenTemplateAfterItClosed) {
     });
   }, {"Templates", "Apply Plain template"}, captions), EKyxException);
 
-  // No template fits: no menu.
+  // No template fits: no menu (one that showed would be dismissed).
   ClearTemplates();
   WriteRaw(QStringLiteral("Text"), QStringLiteral("/t/Foo.txt"));
-  ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(DrivePopup([&] { ClassTemplateRepository()->ShowClassTemplatePopup(lanPascal, QPoint(10, 20)); }, {},
+                          captions));
+  EXPECT_LT(clock.elapsed(), 1000) << "it returned at once";
 }
 
 TEST_F(TemplatePalTest, TheRepositoryAsksTheRegistrysQuestionsOnTheBus) {
