@@ -3,6 +3,7 @@
 #include "Engine/CodeSnippets.h"
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "WizardForms/SpellCheckDM.h"
+#include "WizardForms/TemplatePal.h"
 #include "WizardForms/UseUnitsFrm.h"
 
 namespace kyx {
@@ -35,6 +36,12 @@ void TKyxWizardSubsystem::DefineSnippetType(TSourceLanguageKind Language, const 
 }
 
 QWidget* TKyxWizardSubsystem::CreateDocumentationFrame(QWidget* Parent) { return CreateLiveDocPane(Parent); }
+
+void TKyxWizardSubsystem::ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
+                                                 const TApplyClassTemplateEvent& Apply) {
+  if (TClassTemplateRepository* repository = ClassTemplateRepository())
+    repository->ShowClassTemplatePopup(Language, ScreenPos, Apply);
+}
 
 void KyxWizardSubsystemStartUp() {
   InitializeCodeSnippets();

@@ -1,7 +1,7 @@
 // The add-in's wizard subsystem: the code snippet stores behind the snippet operations of the
 // commands and the settings store (defining the built-in snippet types, loading and saving the
-// user's snippet files), the add-in's spell checker and the "Open Unit" dialog. The operations of
-// the class templates still give the null subsystem's answers.
+// user's snippet files), the add-in's spell checker, the "Open Unit" dialog and the class-template
+// pop-up of the repository.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -29,6 +29,10 @@ public:
                          const QList<QPair<QString, QString>>& Snippets) override;
   // The live documentation frame, following the current entity while the pane shows.
   QWidget* CreateDocumentationFrame(QWidget* Parent) override;
+  // The class-template repository's apply menu at the point (nothing without the repository);
+  // the chosen template goes to Apply.
+  void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
+                              const TApplyClassTemplateEvent& Apply) override;
 
 private:
   std::unique_ptr<TKyxSpellChecker> FSpellChecker;

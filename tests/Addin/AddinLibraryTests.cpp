@@ -44,6 +44,8 @@
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/KyxMsgSrv.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/TemplatePal.h"
+#include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
 #include "ToolsApi/KyxServices.h"
 #include "ToolsApi/OTAUtils.h"
@@ -218,6 +220,22 @@ TEST_F(AddinLibraryTest, StartUpInstallsTheTemplateAndSnippetDialogs) {
   EXPECT_FALSE(bool(ExecuteSnippetEditorProc));
   ASSERT_NE(TemplateParametersProc.target<TAsk>(), nullptr);
   EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &AcceptTemplateParameters);
+}
+
+TEST_F(AddinLibraryTest, StartUpInstallsTheClassTemplateImportRepositoryAndDropDownMenu) {
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(bool(EditingHooks().PrepareTemplateImport));
+  EXPECT_TRUE(bool(EditingHooks().PrepareTemplateImportEx));
+  ASSERT_NE(ClassTemplateRepository(), nullptr);
+  EXPECT_TRUE(bool(CodeTemplateRegistry().OnInteract())) << "the repository answers the registry's questions";
+  const TClassTemplateMenuBuilder Builder = SetClassTemplateMenuBuilder({});
+  EXPECT_TRUE(bool(Builder)) << "the toolbar's drop-down is filled by the repository";
+  SetClassTemplateMenuBuilder(Builder);
+  KyxLibraryShutDown();
+  EXPECT_FALSE(bool(EditingHooks().PrepareTemplateImport));
+  EXPECT_FALSE(bool(EditingHooks().PrepareTemplateImportEx));
+  EXPECT_EQ(ClassTemplateRepository(), nullptr);
+  EXPECT_FALSE(bool(SetClassTemplateMenuBuilder({})));
 }
 
 TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {

@@ -96,6 +96,7 @@
 #include "WizardForms/KyxIntfWizardFrm.h"
 #include "WizardForms/KyxRefFrm.h"
 #include "WizardForms/MultiLineSurroundFrm.h"
+#include "WizardForms/TemplatePal.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
@@ -123,7 +124,9 @@
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SampleWizards.h"
+#include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TemplateImport.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
 #include "Wizards/WithExtractors.h"
@@ -422,6 +425,23 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"CodeSnippetFrm", &InitializeCodeSnippetForm, &FinalizeCodeSnippetForm},
     {"CodeSnippetTypeFrm", &InitializeCodeSnippetTypeForm, &FinalizeCodeSnippetTypeForm},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
+    // Class templates: the registry object (made on first use), the template import behind the
+    // module editor's "Apply Class Template", and the repository that answers the registry's
+    // questions and fills the editor toolbar's template drop-down.
+    {"CTemplateReg", nullptr, &FinalizeCodeTemplateRegistry},
+    {"TemplateImport", &InitializeTemplateImport, &FinalizeTemplateImport},
+    {"TemplatePal",
+     [] {
+       InitializeTemplatePal();
+       SetClassTemplateMenuBuilder([](QMenu* Root, TSourceLanguageKind Language, const TApplyTemplateEvent& OnApply) {
+         if (TClassTemplateRepository* repository = ClassTemplateRepository())
+           repository->BuildClassTemplateMenu(Root, ctmApply, Language, OnApply);
+       });
+     },
+     [] {
+       SetClassTemplateMenuBuilder({});
+       FinalizeTemplatePal();
+     }},
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
