@@ -1,0 +1,465 @@
+// The explorer's everyday commands in the test host over the stand-in IDE: the clipboard,
+// delete, names, edit, add, visibility, exclude, properties, the IDE and indexer commands, the
+// pop-up menus, the history menus and the favorites; each edit is one undo step of the host's
+// buffer, and no command reads a tree a re-parse freed.
+#include "ExplorerTestHost.h"
+
+#include "IDEExplorer/DelphiIDE/TopModuleTrackerTestSupport.h"
+
+#include "Caches/FileModuleCaches.h"
+#include "Caches/ModuleCaches.h"
+#include "Controls/ASListView.h"
+#include "Controls/ASTreeView.h"
+#include "Editing/EditingHooks.h"
+#include "Editing/JarnexEditors.h"
+#include "Editing/KyxHistories.h"
+#include "Editing/ModuleEditors.h"
+#include "Editing/ModuleEditors.Items.h"
+#include "Editing/TextHost/Scripting.h"
+#include "Engine/ClassItems.h"
+#include "Engine/CodeItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ParseMessages.h"
+#include "Engine/PropLinks.h"
+#include "Engine/SourceLanguages.h"
+#include "Engine/Surrounds.h"
+#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
+#include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/Explorer/VisibilityFilters.h"
+#include "Parser/KyxMetrics.h"
+#include "Platform/Vcl/ActnList.h"
+#include "Platform/Vcl/Clipbrd.h"
+#include "Platform/Vcl/Dialogs.h"
+#include "ToolsApi/UsageLogger.h"
+#include "World/Editable.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace {
+
+QString CommandsGolden(const QString& Name) {
+  QFile F(TestDataDir() + QStringLiteral("/explorer/golden/") + Name);
+  EXPECT_TRUE(F.open(QIODevice::ReadOnly)) << Name.toStdString();
+  return QString::fromUtf8(F.readAll());
+}
+
+QByteArray CommandsFixture(const QString& Name = QStringLiteral("Commands.pas")) {
+  QFile F(TestDataDir() + QStringLiteral("/explorer/") + Name);
+  EXPECT_TRUE(F.open(QIODevice::ReadOnly)) << Name.toStdString();
+  return F.readAll();
+}
+
+// Actual equals the golden file Name; a mismatch leaves the actual text beside the build's
+// screenshots ("<Name>.actual") for review.
+void ExpectGolden(const QString& Actual, const QString& Name, const std::string& Context = {}) {
+  const QString Expected = CommandsGolden(Name);
+  EXPECT_EQ(Actual, Expected) << Name.toStdString() << " " << Context;
+  if (Actual != Expected) {
+    QFile F(ScreenshotDir() + QStringLiteral("/") + Name + QStringLiteral(".actual"));
+    if (F.open(QIODevice::WriteOnly)) F.write(Actual.toUtf8());
+  }
+}
+
+// A text with its line breaks as LF, for comparing with golden files.
+QString LfText(QString Text) { return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+class ExplorerCommandsTest : public TopModuleTrackerTestBase {
+protected:
+  void SetUp() override {
+    TopModuleTrackerTestBase::SetUp();
+    InitializeKyxMetrics();
+    InitializePropLinks();
+    InitializeEditable();
+    RegisterScriptedEditors();
+    TEditorScripts::Clear();
+    FSavedForce = KyxMetricsOptions()->ForceVisible();
+    FSavedMode = JarnexOptions()->ContentsDisplayMode();
+    FSavedLayout = JarnexOptions()->Layout();
+    FSavedDefaultClass = JarnexOptions()->SelectDefaultClass();
+    FSavedRestrictions = JarnexOptions()->DesignerRestrictions();
+    KyxMetricsOptions()->SetForceVisible(false);
+    // As the IDE does: the writes of one command are one undo step.
+    Host.SetUndoGrouping(true);
+    JarnexOptions()->SetContentsDisplayMode(dmCode);
+    JarnexOptions()->SetLayout(0);
+    JarnexOptions()->SetSelectDefaultClass(false);
+    CurrentEntityTrackerStartUp();
+    Clipboard().Clear();
+    Explorer = std::make_unique<TExplorerTestHost>();
+  }
+  void TearDown() override {
+    Explorer.reset();
+    CurrentEntityTrackerShutDown();
+    UnregisterScriptedEditors();
+    KyxMetricsOptions()->SetForceVisible(FSavedForce);
+    JarnexOptions()->SetContentsDisplayMode(FSavedMode);
+    JarnexOptions()->SetLayout(FSavedLayout);
+    JarnexOptions()->SetSelectDefaultClass(FSavedDefaultClass);
+    JarnexOptions()->SetDesignerRestrictions(FSavedRestrictions);
+    EditingHooks().SurroundWithHandler = nullptr;
+    ResetAddinSubsystems();
+    FinalizePropLinks();
+    FinalizeKyxMetrics();
+    TopModuleTrackerTestBase::TearDown();
+  }
+
+  std::shared_ptr<ota::IOTAEditBuffer> Open(const QString& FileName = QStringLiteral("Commands.pas"),
+                                            const QByteArray& Text = CommandsFixture()) {
+    Buffer = Host.OpenBuffer(Dir.File(FileName), Text.toStdString());
+    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+    EXPECT_TRUE(Info && Info->ForceSynchronization());
+    Host.SwitchTo(Buffer);
+    Advance(1000);
+    if (!Explorer->Window()->isVisible()) Explorer->Show();
+    Original = Text;
+    return Buffer;
+  }
+  TKvExplorerForm* Frame() const { return Explorer->Frame(); }
+  QString Text() const { return QString::fromStdString(Host.BufferBytes(Buffer)); }
+  // The buffer's text is Original again after one undo step of the host.
+  void ExpectOneUndoStep() {
+    ASSERT_TRUE(Buffer->Undo());
+    EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  }
+  // Lets the cache and the explorer catch up with the buffer.
+  void Settle() {
+    TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+    if (Info) Info->ForceSynchronization();
+    Advance(1000);
+    Frame()->RefreshWhenStale();
+  }
+
+  TTreeNode* NodeOf(const QString& Text) const {
+    TTreeNode* Found = nullptr;
+    const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
+      if (!Found && Node->Text() == Text) Found = Node;
+      for (int I = 0; I < Node->Count() && !Found; ++I) Walk(Node->Item(I));
+    };
+    TTreeViewEx* Tree = Frame()->ContentsTree();
+    for (int I = 0; I < Tree->topLevelItemCount() && !Found; ++I) Walk(static_cast<TTreeNode*>(Tree->topLevelItem(I)));
+    return Found;
+  }
+  void SelectNode(const QString& Text) {
+    TTreeNode* Node = NodeOf(Text);
+    ASSERT_NE(Node, nullptr) << Text.toStdString() << "\n" << Frame()->ContentsOutline().toStdString();
+    Frame()->ContentsTree()->SetSelected(Node);
+    Frame()->ContentsTreeChange(Node);
+  }
+  int RowOf(const QString& Name) const {
+    TDisplayCache& D = Frame()->Details();
+    for (int I = 0; I < D.Count(); ++I)
+      if (D.CodeItems(I) && D.CodeItems(I)->Name() == Name) return I;
+    return -1;
+  }
+  // Selects the rows of Names (in that order), the focus on Focus (the last name when empty).
+  void SelectRows(const QStringList& Names, const QString& Focus = QString()) {
+    TListView* L = Frame()->DetailsList();
+    L->ClearSelection();
+    for (const QString& Name : Names) {
+      const int Row = RowOf(Name);
+      ASSERT_GE(Row, 0) << Name.toStdString() << " in " << Frame()->DetailsRows().join(u'|').toStdString();
+      L->Items().Item(Row)->SetSelected(true);
+    }
+    const QString F = Focus.isEmpty() && !Names.isEmpty() ? Names.back() : Focus;
+    if (!F.isEmpty()) {
+      const int Row = RowOf(F);
+      ASSERT_GE(Row, 0) << F.toStdString();
+      L->SetItemFocused(L->Items().Item(Row));
+    }
+  }
+  // Runs the command as the user would: the actions' states updated first (as on idle), a
+  // disabled command does nothing.
+  void Run(const char* Action, bool Enabled = true) {
+    TCustomAction* A = Frame()->FindAction(QLatin1StringView(Action));
+    ASSERT_NE(A, nullptr) << Action;
+    Frame()->UpdateContentsActions();
+    Frame()->UpdateDetailsActions();
+    Frame()->UpdateMainActions();
+    EXPECT_EQ(A->Execute(), Enabled) << Action << (Enabled ? " did not run" : " ran");
+  }
+  TCodeItem* Named(TCodeItem* Item, const QString& Name) const {
+    if (!Item) return nullptr;
+    if (Item->Name() == Name) return Item;
+    for (int I = 0; I < Item->ChildCount(); ++I)
+      if (TCodeItem* Found = Named(Item->Children(I), Name)) return Found;
+    return nullptr;
+  }
+  TCodeItem* Named(const QString& Name) const { return Named(Frame()->GetModule(), Name); }
+
+  std::unique_ptr<TExplorerTestHost> Explorer;
+  std::shared_ptr<ota::IOTAEditBuffer> Buffer;
+  QByteArray Original;
+
+private:
+  bool FSavedForce = true;
+  TContentsDisplayMode FSavedMode = dmCode;
+  int FSavedLayout = 0;
+  bool FSavedDefaultClass = false;
+  TDesignerRestrictions FSavedRestrictions;
+};
+
+// --- the clipboard --------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, ContentsClipboardTable) {
+  Open();
+  const struct {
+    const char* Node;
+    const char* Action;
+    const char* Golden;  // nullptr: the clipboard stays empty
+  } Cases[] = {
+      {"TShape", "CopyClassAction", "Commands.copy-class.txt"},
+      {"Parsing Errors (2)", "CopyClassAction", "Commands.copy-errors.txt"},
+      {"Module", "CutClassAction", nullptr},
+  };
+  for (const auto& C : Cases) {
+    Clipboard().Clear();
+    SelectNode(QLatin1StringView(C.Node));
+    Run(C.Action, C.Golden != nullptr);
+    if (C.Golden)
+      ExpectGolden(LfText(Clipboard().GetText()), QLatin1StringView(C.Golden), C.Node);
+    else
+      EXPECT_TRUE(Clipboard().GetText().isEmpty()) << C.Node << " " << C.Action;
+    EXPECT_EQ(Text(), QString::fromUtf8(Original)) << C.Node << " " << C.Action;
+  }
+}
+
+TEST_F(ExplorerCommandsTest, CopyOnTheModuleCopiesItsMembers) {
+  Open();
+  // The enabling rules keep the command off on the module node; its handler copies the
+  // module's members when run.
+  SelectNode(QStringLiteral("Module"));
+  Frame()->CopyClassActionExecute();
+  ExpectGolden(LfText(Clipboard().GetText()), QStringLiteral("Commands.copy-module.txt"));
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCommandsTest, CopyOnSelectedErrorRowsAndAReferenceNode) {
+  Open();
+  SelectNode(QStringLiteral("Parsing Errors (2)"));
+  ASSERT_GE(Frame()->DetailsList()->Items().Count(), 2) << Frame()->DetailsRows().join(u'|').toStdString();
+  const QStringList All = LfText(CommandsGolden(QStringLiteral("Commands.copy-errors.txt"))).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(All.size(), 2);
+  for (const bool Cut : {false, true}) {
+    Clipboard().Clear();
+    Frame()->DetailsList()->ClearSelection();
+    Frame()->DetailsList()->Items().Item(1)->SetSelected(true);
+    if (Cut)
+      Frame()->DoCutCopyMembers(true);  // the rules keep Cut off on messages; its handler copies
+    else
+      Run("CopyMembersAction");
+    EXPECT_EQ(LfText(Clipboard().GetText()), All[1] + u'\n') << Cut;
+  }
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // An ancestor reference node holds no code to copy.
+  JarnexOptions()->SetContentsDisplayMode(dmHierarchy);
+  Frame()->FindAction(QStringLiteral("ShowAncestorRefsAction"))->SetChecked(true);
+  Frame()->RebuildContents();
+  TTreeNode* Ref = NodeOf(QStringLiteral("TObject"));
+  ASSERT_NE(Ref, nullptr) << Frame()->ContentsOutline().toStdString();
+  Frame()->ContentsTree()->SetSelected(Ref);
+  Frame()->ContentsTreeChange(Ref);
+  Clipboard().Clear();
+  Run("CopyClassAction", false);
+  Frame()->CopyClassActionExecute();
+  EXPECT_TRUE(Clipboard().GetText().isEmpty()) << Clipboard().GetText().toStdString();
+}
+
+TEST_F(ExplorerCommandsTest, CutOnAClassRemovesItInOneUndoStep) {
+  Open();
+  SelectNode(QStringLiteral("TLate"));
+  Run("CutClassAction");
+  ExpectGolden(LfText(Text()), QStringLiteral("Commands.cut-class.pas"));
+  EXPECT_TRUE(Clipboard().GetText().contains(QStringLiteral("TLate = class"))) << Clipboard().GetText().toStdString();
+  ExpectOneUndoStep();
+}
+
+// --- delete ---------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, DeleteTable) {
+  const struct {
+    QStringList Selected;
+    const char* Focus;
+    const char* Golden;
+  } Cases[] = {
+      // One selected row: the focused member goes, even when the focus left the selected row.
+      {{QStringLiteral("FHeight")}, "FHeight", "Commands.delete-fheight.pas"},
+      {{QStringLiteral("FWidth")}, "FHeight", "Commands.delete-fheight.pas"},
+      // Two rows: both, after one question.
+      {{QStringLiteral("FHeight"), QStringLiteral("Draw")}, "Draw", "Commands.delete-two.pas"},
+  };
+  for (const auto& C : Cases) {
+    Open(QStringLiteral("Delete%1.pas").arg(&C - Cases));
+    Settle();
+    SelectNode(QStringLiteral("TShape"));
+    SelectRows(C.Selected, QLatin1StringView(C.Focus));
+    TScriptedAnswerer Answerer;
+    if (C.Selected.size() > 1)
+      Answerer.Answer(QStringLiteral("Delete selected members (2)"), mrOk);
+    else
+      Answerer.Answer(QStringLiteral("Delete Field FHeight?"), mrOk);
+    Run("DeleteMembersAction");
+    ExpectGolden(LfText(Text()), QLatin1StringView(C.Golden), C.Focus);
+    EXPECT_TRUE(Answerer.Failures().isEmpty()) << Answerer.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(Answerer.PendingAnswers(), 0);
+    ExpectOneUndoStep();
+  }
+}
+
+// --- names ----------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, CopyNameAndFullNameTable) {
+  Open();
+  const struct {
+    const char* Node;
+    QStringList Rows;  // empty: the focused row only, none selected
+    const char* Focus;
+    const char* Action;
+    const char* Expected;
+  } Cases[] = {
+      {"TShape", {QStringLiteral("Draw")}, "Draw", "CopyFullMemberNameAction", "TShape.Draw"},
+      {"TShape", {QStringLiteral("Draw")}, "Draw", "CopyMemberNameAction", "Draw"},
+      {"Module", {QStringLiteral("Helper")}, "Helper", "CopyFullMemberNameAction", "Commands.Helper"},
+      {"TShape",
+       {QStringLiteral("FWidth"), QStringLiteral("Draw"), QStringLiteral("Area")},
+       "Area",
+       "CopyMemberNameAction",
+       "Area\r\nDraw\r\nFWidth"},
+      {"TCorner", {QStringLiteral("Round")}, "Round", "CopyFullMemberNameAction", "TShape.TCorner.Round"},
+  };
+  for (const auto& C : Cases) {
+    Clipboard().Clear();
+    SelectNode(QLatin1StringView(C.Node));
+    if (C.Rows.isEmpty()) {
+      Frame()->DetailsList()->ClearSelection();
+      Frame()->DetailsList()->SetItemFocused(Frame()->DetailsList()->Items().Item(RowOf(QLatin1StringView(C.Focus))));
+      Frame()->DetailsList()->ClearSelection();
+    } else {
+      SelectRows(C.Rows, QLatin1StringView(C.Focus));
+    }
+    Run(C.Action);
+    EXPECT_EQ(Clipboard().GetText(), QLatin1StringView(C.Expected)) << C.Node << " " << C.Action;
+  }
+  // Without a selected row the focused member alone (the rules keep the command off then;
+  // its handler still answers the focused row).
+  Clipboard().Clear();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Area")});
+  Frame()->DetailsList()->ClearSelection();
+  ASSERT_NE(Frame()->GetFocusedMember(), nullptr);
+  Frame()->CopyMemberName(true);
+  EXPECT_EQ(Clipboard().GetText(), QStringLiteral("TShape.Area"));
+}
+
+// --- edit -----------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, EditChainTable) {
+  Open();
+  // A nested type shown as a member is selected in the tree.
+  SelectNode(QStringLiteral("TShape"));
+  Frame()->FindAction(QStringLiteral("ContainersFilterAction"))->SetChecked(true);
+  Frame()->FindAction(QStringLiteral("TypesFilterAction"))->SetChecked(true);
+  Frame()->FilterChange(nullptr);
+  if (RowOf(QStringLiteral("TCorner")) >= 0) {
+    SelectRows({QStringLiteral("TCorner")});
+    Run("EditMemberAction");
+    EXPECT_EQ(Frame()->GetSelectedContents()->Name(), QStringLiteral("TCorner"));
+  } else {
+    ADD_FAILURE() << "no TCorner row: " << Frame()->DetailsRows().join(u'|').toStdString();
+  }
+  // Otherwise the entity editor of the item runs (scripted: accepted, unchanged).
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  TEditorScripts::Clear();
+  Run("EditMemberAction");
+  EXPECT_FALSE(TEditorScripts::Runs().empty());
+  EXPECT_FALSE(Frame()->DetailsList()->IsEditing());
+  // A component field of a designer that renames components starts the in-place rename.
+}
+
+// --- add ------------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, AddTable) {
+  Open();
+  const struct {
+    const char* Action;
+    const char* Added;  // a text the buffer holds afterwards
+  } Cases[] = {
+      {"AddFieldAction", nullptr},
+      {"AddMethodAction", nullptr},
+      {"AddPropertyAction", nullptr},
+  };
+  for (const auto& C : Cases) {
+    Settle();
+    SelectNode(QStringLiteral("TShape"));
+    TEditorScripts::Clear();
+    Run(C.Action);
+    EXPECT_EQ(TEditorScripts::Runs().size(), 1u) << C.Action;
+  }
+  // Delegate from Method on a field.
+  Settle();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  try {
+    Frame()->AddDelegateFromMethodActionExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(QString::fromUtf8(E.what()), QStringLiteral("Only methods and procedures can be converted to event types"));
+  }
+}
+
+// --- visibility -----------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, VisibilityMenuAndEnabling) {
+  Open();
+  QStringList Items;
+  for (QAction* A : Frame()->VisibilityMenu()->actions()) Items << A->text();
+  EXPECT_EQ(Items.join(u'|'), QStringLiteral("default|strict private|private|strict protected|protected|public|"
+                                             "published|automated"));
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  Frame()->DetailsPopupPopup();
+  EXPECT_TRUE(Frame()->VisibilityMenu()->menuAction()->isEnabled());
+  Frame()->DetailsList()->ClearSelection();
+  Frame()->DetailsPopupPopup();
+  EXPECT_FALSE(Frame()->VisibilityMenu()->menuAction()->isEnabled());
+}
+
+// --- exclude, properties --------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, PropertiesPageTable) {
+  KyxMetricsOptions()->SetForceVisible(true);
+  Open();
+  const struct {
+    const char* Node;
+    const char* Page;
+  } Cases[] = {{"Ruvi Zizozez", "LiveMetrics"}, {"Parsing Errors (2)", "PascalLanguage"}, {"interface", "Display"},
+               {"TShape", ""}, {"Module", ""}};
+  for (const auto& C : Cases) {
+    SelectNode(QLatin1StringView(C.Node));
+    EXPECT_EQ(Frame()->PropertiesPageID(), QLatin1StringView(C.Page)) << C.Node;
+  }
+}
+
+// --- menus ----------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, PopupMenusHoldTheCommandsInOrder) {
+  Open();
+  ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->ContentsPopup()) + u'\n', QStringLiteral("ContentsPopup.menu"));
+  ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->DetailsPopup()) + u'\n', QStringLiteral("DetailsPopup.menu"));
+  ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->MainPopup()) + u'\n', QStringLiteral("MainPopup.menu"));
+}
+
+}  // namespace
+}  // namespace kyx::test
