@@ -25,7 +25,9 @@
 #include "Engine/Surrounds.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
+#include "IDEExplorer/DelphiIDE/KyxIDEServices.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
 #include "Parser/KyxMetrics.h"
 #include "Platform/Vcl/ActnList.h"
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -459,6 +462,285 @@ TEST_F(ExplorerCommandsTest, PopupMenusHoldTheCommandsInOrder) {
   ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->ContentsPopup()) + u'\n', QStringLiteral("ContentsPopup.menu"));
   ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->DetailsPopup()) + u'\n', QStringLiteral("DetailsPopup.menu"));
   ExpectGolden(TKvExplorerForm::MenuOutline(Frame()->MainPopup()) + u'\n', QStringLiteral("MainPopup.menu"));
+}
+
+
+// --- insert attributes across a re-parse ----------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, InsertAttributesFindsItsMembersInTheReparsedTree) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth"), QStringLiteral("Draw")});
+  QStringList Macros;
+  EditingHooks().SurroundWithHandler = [&](TSurroundTemplateContext& Context, TSurroundTemplateData& Data) {
+    for (int I = 0; I < Context.Macros()->Count(); ++I) Macros << Context.Macros()->Strings(I);
+    Data.Prefix = QStringLiteral("[Weak]");
+    return true;
+  };
+  // The buffer changes before the command: its members' lines moved, the tree the list shows
+  // is the old one.
+  ota::TOTAEditPos Pos;
+  Pos.Line = 3;
+  Pos.Col = 1;
+  Buffer->TopView()->SetCursorPos(Pos);
+  Host.TypeText(Buffer, "// moved\r\n");
+  const QString Changed = Text();
+  Run("AttributeWizardAction");
+  EXPECT_FALSE(Frame()->IsStale());
+  EXPECT_TRUE(Macros.contains(QStringLiteral("classname=TShape"))) << Macros.join(u'|').toStdString();
+  ExpectGolden(LfText(Text()), QStringLiteral("Commands.attributes.pas"));
+  // One undo step takes the attributes away and leaves the typed line.
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Text(), Changed);
+}
+
+TEST_F(ExplorerCommandsTest, InsertAttributesEndsSilentlyWhenItsMembersAreGone) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FHeight")});
+  bool Asked = false;
+  EditingHooks().SurroundWithHandler = [&](TSurroundTemplateContext&, TSurroundTemplateData& Data) {
+    Asked = true;
+    Data.Prefix = QStringLiteral("[Weak]");
+    return true;
+  };
+  // The member is renamed in the editor before the command: no member of the new tree is it.
+  ota::TOTAEditPos Pos;
+  Pos.Line = 21;
+  Pos.Col = 5;
+  Buffer->TopView()->SetCursorPos(Pos);
+  Host.TypeText(Buffer, "X");
+  const QString Changed = Text();
+  ASSERT_TRUE(Changed.contains(QStringLiteral("    XFHeight: Integer;"))) << Changed.toStdString();
+  Run("AttributeWizardAction");
+  EXPECT_FALSE(Asked);
+  EXPECT_EQ(Text(), Changed);
+  EXPECT_FALSE(Frame()->IsStale());
+}
+
+// --- history --------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, HistoryMenus) {
+  Open();
+  KyxHistoryManager().Clear();
+  Frame()->HistoryPopupPopup();
+  QStringList Items;
+  for (QAction* A : Frame()->HistoryPopup()->actions()) Items << (A->isSeparator() ? QStringLiteral("-") : A->text());
+  EXPECT_EQ(Items, QStringList{QStringLiteral("no history available yet")});
+  Frame()->HistoryPopup()->actions().front()->trigger();
+  // Add to History without a focused member adds nothing.
+  SelectNode(QStringLiteral("TShape"));
+  Frame()->DetailsList()->ClearSelection();
+  Frame()->DetailsList()->SetItemFocused(nullptr);
+  ASSERT_EQ(Frame()->GetFocusedMember(), nullptr);
+  Frame()->AddToHistory(Frame()->GetFocusedMember());
+  EXPECT_EQ(KyxHistoryManager().Count(), 0);
+  // Two members of TShape, one of TCorner, and the class TLate.
+  for (const auto& [Node, Row] : {std::pair{"TShape", "Draw"}, std::pair{"TShape", "Area"}, std::pair{"TCorner", "Round"}}) {
+    SelectNode(QLatin1StringView(Node));
+    SelectRows({QLatin1StringView(Row)});
+    Run("AddToHistoryAction");
+  }
+  SelectNode(QStringLiteral("TLate"));
+  Run("AddClassToHistoryAction");
+  EXPECT_EQ(KyxHistoryManager().Count(), 4);
+  // The class menu of TShape lists only its entries and its clear item.
+  SelectNode(QStringLiteral("TShape"));
+  Frame()->ClassHistoryPopupPopup();
+  Items.clear();
+  for (QAction* A : Frame()->ClassHistoryPopup()->actions()) Items << (A->isSeparator() ? QStringLiteral("-") : A->text());
+  EXPECT_TRUE(Items.join(u'|').contains(QStringLiteral("Draw"))) << Items.join(u'|').toStdString();
+  EXPECT_TRUE(Items.join(u'|').contains(QStringLiteral("Area"))) << Items.join(u'|').toStdString();
+  EXPECT_FALSE(Items.join(u'|').contains(QStringLiteral("Round"))) << Items.join(u'|').toStdString();
+  EXPECT_FALSE(Items.join(u'|').contains(QStringLiteral("TLate"))) << Items.join(u'|').toStdString();
+  QAction* ClearClass = nullptr;
+  for (QAction* A : Frame()->ClassHistoryPopup()->actions())
+    if (A->text() == QStringLiteral("Clear class history")) ClearClass = A;
+  ASSERT_NE(ClearClass, nullptr) << Items.join(u'|').toStdString();
+  ClearClass->trigger();
+  EXPECT_EQ(KyxHistoryManager().Count(), 2);
+  // The global menu shows what is left.
+  Frame()->HistoryPopupPopup();
+  Items.clear();
+  for (QAction* A : Frame()->HistoryPopup()->actions()) Items << A->text();
+  EXPECT_TRUE(Items.join(u'|').contains(QStringLiteral("Round"))) << Items.join(u'|').toStdString();
+  EXPECT_FALSE(Items.join(u'|').contains(QStringLiteral("Draw"))) << Items.join(u'|').toStdString();
+}
+
+// --- favorites ------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, ToggleFavoriteFlipsEachMarkAndRefiltersAfterTheCommand) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  Run("ToggleFavoriteAction");
+  QApplication::processEvents();
+  ASSERT_TRUE(Named(QStringLiteral("FWidth"))->IsFavorite());
+  SelectRows({QStringLiteral("FWidth"), QStringLiteral("Draw")});
+  bool Queued = false;
+  QTimer::singleShot(0, Frame(), [&] { Queued = true; });
+  const int Runs = Frame()->FilterRuns();
+  Run("ToggleFavoriteAction");
+  // Work queued before the command is still waiting, and so is the re-filter.
+  EXPECT_FALSE(Queued);
+  EXPECT_EQ(Frame()->FilterRuns(), Runs);
+  EXPECT_FALSE(Named(QStringLiteral("FWidth"))->IsFavorite());
+  EXPECT_TRUE(Named(QStringLiteral("Draw"))->IsFavorite());
+  QApplication::processEvents();
+  EXPECT_TRUE(Queued);
+  EXPECT_EQ(Frame()->FilterRuns(), Runs + 1);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCommandsTest, ClearingFavoritesEmptiesTheStoreFirst) {
+  // Another module's favorite stays when only the current module's are cleared.
+  Open(QStringLiteral("Other.pas"));
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Area")});
+  Run("ToggleFavoriteAction");
+  const QString OtherFile = Buffer->FileName();
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Draw")});
+  Run("ToggleFavoriteAction");
+  const auto Entry = [](const QString& FileName) -> TModuleFavorites* {
+    for (int I = 0; I < KyxFavoritesStore().Count(); ++I)
+      if (KyxFavoritesStore().ModuleFavorites(I)->FileName().compare(FileName, Qt::CaseInsensitive) == 0)
+        return KyxFavoritesStore().ModuleFavorites(I);
+    return nullptr;
+  };
+  ASSERT_NE(Entry(OtherFile), nullptr);
+  ASSERT_NE(Entry(Buffer->FileName()), nullptr);
+  ASSERT_GT(Entry(Buffer->FileName())->Count(), 0);
+  Run("EraseModuleFavoritesAction");
+  EXPECT_FALSE(Named(QStringLiteral("Draw"))->IsFavorite());
+  EXPECT_TRUE(Entry(Buffer->FileName()) == nullptr || Entry(Buffer->FileName())->Count() == 0);
+  ASSERT_NE(Entry(OtherFile), nullptr);
+  EXPECT_EQ(Entry(OtherFile)->Count(), 1);
+  // A following change of marks captures no cleared favorite back.
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Area")});
+  Run("ToggleFavoriteAction");
+  QApplication::processEvents();
+  EXPECT_FALSE(Named(QStringLiteral("Draw"))->IsFavorite());
+  EXPECT_TRUE(Named(QStringLiteral("Area"))->IsFavorite());
+  Run("EraseAllFavoritesAction");
+  EXPECT_FALSE(Named(QStringLiteral("Area"))->IsFavorite());
+  EXPECT_TRUE(Entry(OtherFile) == nullptr || Entry(OtherFile)->Count() == 0);
+}
+
+// --- exclude module -------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, ExcludeModuleAsksUnlessToldNotTo) {
+  Open();
+  const QString ModuleID = TopModuleTracker()->ModuleLink()->GetModuleID();
+  QString Question;
+  // Cancel: nothing excluded.
+  EXPECT_TRUE(RunModal([&] { Frame()->ExcludeModuleActionExecute(); },
+                       [&](QWidget* D) {
+                         for (QLabel* L : D->findChildren<QLabel*>())
+                           if (L->text().contains(QStringLiteral("Exclude module"))) Question = L->text();
+                         MessageDialogButton(qobject_cast<QDialog*>(D), mbCancel)->click();
+                       }));
+  EXPECT_EQ(Question, QStringLiteral("Exclude module \"%1\" from exploring?\nTypically used to improve navigation for "
+                                     "(very) large modules.\nDefine excluded modules on the Properties|Excluded tab.\n"
+                                     "Use the full path or just the module name identifier to exclude a module.")
+                          .arg(ModuleID));
+  EXPECT_FALSE(FileModuleCache()->IsExcludedModule(ModuleID));
+  EXPECT_TRUE(Frame()->WarnExcludeModule());
+  // OK with "Don't ask me again": excluded, and the next run asks nothing.
+  EXPECT_TRUE(RunModal([&] { Frame()->ExcludeModuleActionExecute(); },
+                       [&](QWidget* D) {
+                         D->findChild<QCheckBox*>()->setChecked(true);
+                         MessageDialogButton(qobject_cast<QDialog*>(D), mbOK)->click();
+                       },
+                       QStringLiteral("TKvExplorerForm-ExcludeModule")));
+  EXPECT_TRUE(FileModuleCache()->IsExcludedModule(ModuleID));
+  EXPECT_FALSE(Frame()->WarnExcludeModule());
+  Frame()->ExcludeModuleActionExecute();
+  EXPECT_TRUE(VisibleTopLevelWindows().size() <= 1);
+}
+
+// --- IDE commands and the indexer -----------------------------------------------------------
+
+class TRecordingIDEServices : public TKyxIDEServices {
+public:
+  static QStringList& Calls() {
+    static QStringList C;
+    return C;
+  }
+  TIDEEditorServices GetAvailableServices() override { return {iesFind, iesRename}; }
+  void Find(TCodeItem* Entity, TEditorInterface*) override { Calls() << QStringLiteral("Find ") + Name(Entity); }
+  void Rename(TCodeItem* Entity, TEditorInterface*) override { Calls() << QStringLiteral("Rename ") + Name(Entity); }
+
+private:
+  static QString Name(TCodeItem* Item) { return Item ? Item->Name() : QStringLiteral("-"); }
+};
+
+TEST_F(ExplorerCommandsTest, IDECommandsFollowTheServicesBitsAndTheFocus) {
+  Explorer.reset();
+  ReleaseKyxIDEServices();
+  DefineKyxIDEServicesClass([]() -> std::unique_ptr<TKyxIDEServices> { return std::make_unique<TRecordingIDEServices>(); });
+  Explorer = std::make_unique<TExplorerTestHost>();
+  TRecordingIDEServices::Calls().clear();
+  Open();
+  for (const auto& [Name, Visible] : {std::pair{"IDEFindAction", true}, std::pair{"IDEFindInFilesAction", false},
+                                      std::pair{"IDEFindReferencesAction", false},
+                                      std::pair{"IDEFindLocalRefsAction", false}, std::pair{"IDERenameAction", true}})
+    EXPECT_EQ(Frame()->FindAction(QLatin1StringView(Name))->Visible(), Visible) << Name;
+  EXPECT_TRUE(Frame()->FindSubMenu(QStringLiteral("ContentsIDEItem"))->menuAction()->isVisible());
+  // The null indexer hides both indexer sub-menus and commands.
+  EXPECT_FALSE(Frame()->FindSubMenu(QStringLiteral("ContentsIndexerItem"))->menuAction()->isVisible());
+  EXPECT_FALSE(Frame()->FindSubMenu(QStringLiteral("DetailsIndexerItem"))->menuAction()->isVisible());
+  EXPECT_FALSE(Frame()->FindAction(QStringLiteral("IndexerSearchAction"))->Visible());
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Draw")});
+  Frame()->ContentsTree()->setFocus();
+  QApplication::processEvents();
+  Run("IDEFindAction");
+  Frame()->DetailsList()->setFocus();
+  QApplication::processEvents();
+  Run("IDERenameAction");
+  EXPECT_EQ(TRecordingIDEServices::Calls(), (QStringList{QStringLiteral("Find TShape"), QStringLiteral("Rename Draw")}));
+  Explorer.reset();
+  ReleaseKyxIDEServices();
+}
+
+// --- screenshots of the menus ---------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, MenusOpenOverTheWindow) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Draw")});
+  Run("AddToHistoryAction");
+  QWidget* Window = Explorer->Window();
+  Window->resize(520, 760);
+  QApplication::processEvents();
+  const struct {
+    QMenu* Menu;
+    QWidget* Over;
+    const char* Name;
+  } Menus[] = {{Frame()->DetailsPopup(), Frame()->DetailsList(), "TKvExplorerForm-DetailsPopup"},
+               {Frame()->ContentsPopup(), Frame()->ContentsTree(), "TKvExplorerForm-ContentsPopup"},
+               {Frame()->HistoryPopup(), Frame()->ContentsTree(), "TKvExplorerForm-HistoryPopup"}};
+  for (const auto& M : Menus) {
+    Frame()->UpdateContentsActions();
+    Frame()->UpdateDetailsActions();
+    M.Menu->popup(M.Over->mapToGlobal(QPoint(20, 10)));
+    QApplication::processEvents();
+    QPixmap Picture(std::max(Window->width(), M.Menu->width() + 40), std::max(Window->height(), M.Menu->height() + 60));
+    Picture.fill(Qt::white);
+    {
+      QPainter Painter(&Picture);
+      Painter.drawPixmap(0, 0, Window->grab());
+      QPoint At = Window->mapFromGlobal(M.Menu->pos());
+      At.setX(std::clamp(At.x(), 0, Picture.width() - M.Menu->width()));
+      At.setY(std::clamp(At.y(), 0, Picture.height() - M.Menu->height()));
+      Painter.drawPixmap(At, M.Menu->grab());
+    }
+    EXPECT_FALSE(SaveScreenshot(Picture, QLatin1StringView(M.Name)).isEmpty());
+    M.Menu->hide();
+  }
 }
 
 }  // namespace
