@@ -31,6 +31,7 @@
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
 #include "Parser/KyxMetrics.h"
 #include "Platform/Vcl/ActnList.h"
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "ToolsApi/UsageLogger.h"
@@ -388,10 +389,68 @@ TEST_F(ExplorerCommandsTest, EditChainTable) {
   Run("EditMemberAction");
   EXPECT_FALSE(TEditorScripts::Runs().empty());
   EXPECT_FALSE(Frame()->DetailsList()->IsEditing());
-  // A component field of a designer that renames components starts the in-place rename.
+}
+
+TEST_F(ExplorerCommandsTest, EditOnAComponentFieldStartsTheRename) {
+  ota::host::THostFormModel Form;
+  Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QStringLiteral("Application")};
+  Form.Components = {{QStringLiteral("Button1"), QStringLiteral("TButton"), true, QStringLiteral("Form1")}};
+  const QByteArray Unit = "unit FormUnit;\r\ninterface\r\nuses Forms, StdCtrls;\r\ntype\r\n  TForm1 = class(TForm)\r\n"
+                          "    Button1: TButton;\r\n    FCount: Integer;\r\n  end;\r\nimplementation\r\nend.\r\n";
+  Buffer = Host.OpenBuffer(Dir.File(QStringLiteral("FormUnit.pas")), Unit.toStdString());
+  Host.Ui().AttachForm(Buffer, Form);
+  ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  Explorer->Show();
+  Original = Unit;
+  SelectNode(QStringLiteral("TForm1"));
+  ASSERT_TRUE(Frame()->GetDsgnInterface() &&
+              Frame()->GetDsgnInterface()->Capabilities().Contains(dsgnRenameComponent));
+  const struct {
+    const char* Row;
+    bool Rename;
+  } Cases[] = {{"Button1", true}, {"FCount", false}};
+  for (const auto& C : Cases) {
+    SelectRows({QLatin1StringView(C.Row)});
+    TEditorScripts::Clear();
+    Run("EditMemberAction");
+    EXPECT_EQ(Frame()->DetailsList()->IsEditing(), C.Rename) << C.Row;
+    EXPECT_EQ(TEditorScripts::Runs().empty(), C.Rename) << C.Row;
+    if (QWidget* Editor = QApplication::focusWidget(); Editor && Frame()->DetailsList()->IsEditing())
+      QTest::keyClick(Editor, Qt::Key_Escape);
+  }
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 // --- add ------------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, AddClassKindsTable) {
+  const struct {
+    const char* Action;
+    const char* Node;
+    const char* Added;  // the declaration line the buffer holds afterwards
+  } Cases[] = {
+      {"AddClassAction", "Module", "= class(TObject)"},
+      {"AddInterfaceAction", "Module", "= interface(IInterface)"},
+      {"AddRecordAction", "Module", "= record"},
+      {"AddDescendantAction", "TShape", "= class(TShape)"},
+  };
+  for (const auto& C : Cases) {
+    Open(QStringLiteral("Add%1.pas").arg(&C - Cases));
+    SelectNode(QLatin1StringView(C.Node));
+    TEditorScripts::Clear();
+    Run(C.Action);
+    const QString Added = Text();
+    EXPECT_NE(Added, QString::fromUtf8(Original)) << C.Action;
+    QStringList New;
+    const QStringList Before = QString::fromUtf8(Original).split(QStringLiteral("\r\n"));
+    for (const QString& Line : Added.split(QStringLiteral("\r\n")))
+      if (!Before.contains(Line)) New << Line.trimmed();
+    EXPECT_TRUE(New.join(u'|').contains(QLatin1StringView(C.Added))) << C.Action << ": " << New.join(u'|').toStdString();
+    ExpectOneUndoStep();
+  }
+}
 
 TEST_F(ExplorerCommandsTest, AddTable) {
   Open();
@@ -437,6 +496,30 @@ TEST_F(ExplorerCommandsTest, VisibilityMenuAndEnabling) {
   Frame()->DetailsList()->ClearSelection();
   Frame()->DetailsPopupPopup();
   EXPECT_FALSE(Frame()->VisibilityMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(ExplorerCommandsTest, ChangeVisibilityIsCountedAndMovesTheMember) {
+  UsageLoggerStartUp();
+  UsageLogger()->DefineOperation(QStringLiteral("Members View"), QStringLiteral("Change Visibility"), QString());
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FHeight")});
+  QAction* Public = nullptr;
+  for (QAction* A : Frame()->VisibilityMenu()->actions())
+    if (A->text() == QStringLiteral("public")) Public = A;
+  ASSERT_NE(Public, nullptr);
+  Frame()->DetailsPopupPopup();
+  ASSERT_TRUE(Public->isEnabled());
+  Public->trigger();
+  const int Op = UsageLogger()->FindOperation(QStringLiteral("Change Visibility"));
+  ASSERT_GE(Op, 0);
+  EXPECT_EQ(UsageLogger()->Entries(Op)->Total(), 1);
+  EXPECT_NE(Text(), QString::fromUtf8(Original));
+  const QString Source = Text();
+  EXPECT_GT(Source.indexOf(QStringLiteral("FHeight: Integer;")), Source.indexOf(QStringLiteral("  public")))
+      << Source.toStdString();
+  ExpectOneUndoStep();
+  UsageLoggerShutDown();
 }
 
 // --- exclude, properties --------------------------------------------------------------------
