@@ -3,6 +3,7 @@
 #include "Engine/CodeSnippets.h"
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "WizardForms/SpellCheckDM.h"
+#include "WizardForms/UseUnitsFrm.h"
 
 namespace kyx {
 
@@ -15,6 +16,8 @@ void TKyxWizardSubsystem::CreateSpellChecker() {
 }
 
 void TKyxWizardSubsystem::FreeSpellChecker() { FSpellChecker.reset(); }
+
+bool TKyxWizardSubsystem::OpenUnitDialog() { return UseUnitOpenFileHook(); }
 
 void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
   CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();

@@ -55,6 +55,8 @@
 #include "World/ConfigStore.h"
 #include "World/Timers.h"
 #include "Wizards/TryFinallyWizards.h"
+#include "Wizards/UsesClauseSrv.h"
+#include "WizardForms/UseUnitsFrm.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
@@ -234,6 +236,21 @@ TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
   KyxLibraryShutDown();
   EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, UseAsksThroughTheUnitsDialogAndOpenUnitShowsItsOpenMode) {
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(bool(UsesClauseServer().AddUsesDialogHook())) << "Use... asks through the dialog";
+  bool openMode = false;
+  EXPECT_TRUE(RunModal([] { AddinSubsystems().Wizards()->OpenUnitDialog(); },
+                       [&](QWidget* Dialog) {
+                         auto* form = qobject_cast<TKyxUseUnitsForm*>(Dialog);
+                         ASSERT_NE(form, nullptr);
+                         openMode = form->OpenUnitMode();
+                         form->CancelBtn()->click();
+                       }));
+  EXPECT_TRUE(openMode);
+  KyxLibraryShutDown();
 }
 
 TEST_F(AddinLibraryTest, SearchBarOptionsLoadAndSaveWithTheSettingsAndTheMemberSearchEditIsInstalled) {

@@ -54,6 +54,7 @@
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
@@ -100,6 +101,8 @@
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/UseUnitsFrm.h"
+#include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -123,6 +126,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
+#include "Wizards/WithExtractors.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -359,6 +363,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
+    // The method dialog as the editor of the method working copy (23).
+    {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
@@ -424,15 +430,21 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
+    // "Convert with statement": the with-statement converter, run by class name.
+    {"WithExtractors", &InitializeWithExtractors, &FinalizeWithExtractors},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
     {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
+    // The "Use units" dialog asked through the server's hook (taken out before the server goes).
+    {"UseUnitsFrm", &InitializeUseUnitsForm, &FinalizeUseUnitsForm},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // "Align Statements" in the code alignment wizard's dialog slot.
     {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
+    // "Convert with statement" in the with-statement converter's dialog slot.
+    {"WithConvertFrm", &InitializeWithConvertFrm, &FinalizeWithConvertFrm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.
