@@ -41,7 +41,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -824,6 +827,124 @@ TEST_F(ExplorerCommandsTest, MenusOpenOverTheWindow) {
     EXPECT_FALSE(SaveScreenshot(Picture, QLatin1StringView(M.Name)).isEmpty());
     M.Menu->hide();
   }
+}
+
+// --- real units -----------------------------------------------------------------------------
+
+// Delete on each member of a class of an installed unit with include files and conditional
+// code: either exactly that member goes (every other member stays, one undo step restores the
+// text) or the command refuses and the text stays; Copy on each class leaves the text alone.
+TEST_F(ExplorerCommandsTest, DeleteAndCopyOnInstalledUnitsChangeExactlyOrRefuse) {
+  const struct {
+    const char* File;
+    const char* Class;
+  } Units[] = {{"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/eventlog.pp", "TEventLog"},
+               {"/usr/share/fpcsrc/3.2.2/packages/fcl-process/src/process.pp", "TProcessnamemacro"}};
+  int Tried = 0;
+  int Deleted = 0;
+  int Refused = 0;
+  // A property goes alone, without its access members.
+  TModuleEditorOptions* Options = TModuleEditorOptions::Instance(lanPascal);
+  const bool SavedAccess = Options->DeleteAccessMembers();
+  Options->SetDeleteAccessMembers(false);
+  for (const auto& U : Units) {
+    QFile F(QLatin1StringView(U.File));
+    if (!F.open(QIODevice::ReadOnly)) continue;
+    const QByteArray Source = F.readAll();
+    // A copy of the unit's folder (its include files beside it and in the platform folders).
+    const QFileInfo Info(QLatin1StringView(U.File));
+    const QString Folder = Info.dir().dirName();
+    QDirIterator It(Info.absolutePath(), {QStringLiteral("*.inc"), QStringLiteral("*.pp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+      const QString Path = It.next();
+      QFile Part(Path);
+      if (Part.open(QIODevice::ReadOnly))
+        Dir.Write(Folder + u'/' + Info.dir().relativeFilePath(Path), Part.readAll());
+    }
+    // The module cache takes Pascal units by their ".pas" name.
+    Buffer = Host.OpenBuffer(Dir.File(Folder + u'/' + Info.completeBaseName() + QStringLiteral(".pas")),
+                             Source.toStdString());
+    TModuleInfo* ModuleInfo = Cache()->ReferToModuleInfo(Buffer->FileName());
+    ASSERT_TRUE(ModuleInfo && ModuleInfo->ForceSynchronization()) << U.File;
+    Host.SwitchTo(Buffer);
+    Advance(1000);
+    if (!Explorer->Window()->isVisible()) Explorer->Show();
+    Original = QByteArray::fromStdString(Host.BufferBytes(Buffer));
+    // The declaration with the members (not a forward one).
+    const auto TheClass = [&]() -> TCodeItem* {
+      TCodeItem* Best = nullptr;
+      const std::function<void(TCodeItem*)> Walk = [&](TCodeItem* Item) {
+        if (Item->Name() == QLatin1StringView(U.Class) && ClassKinds.Contains(Item->Kind()) &&
+            (!Best || Item->ChildCount() > Best->ChildCount()))
+          Best = Item;
+        for (int I = 0; I < Item->ChildCount(); ++I) Walk(Item->Children(I));
+      };
+      Walk(Frame()->GetModule());
+      return Best;
+    };
+    const auto Members = [&] {
+      QStringList Names;
+      if (TCodeItem* C = TheClass())
+        for (int I = 0; I < C->ChildCount(); ++I)
+          if (MemberKinds.Contains(C->Children(I)->Kind())) Names << C->Children(I)->Name();
+      Names.sort();
+      return Names;
+    };
+    const QStringList Before = Members();
+    ASSERT_FALSE(Before.isEmpty()) << U.File;
+    for (int M = 0; M < std::min<int>(Before.size(), 12); ++M) {
+      const QString Name = Before[M];
+      TCodeItem* C = TheClass();
+      ASSERT_NE(C, nullptr);
+      ASSERT_TRUE(Frame()->SelectContainer(C)) << U.Class;
+      const int Row = RowOf(Name);
+      if (Row < 0) continue;
+      SelectRows({Name});
+      ++Tried;
+      TScriptedAnswerer Answerer;
+      for (int A = 0; A < 4; ++A) Answerer.Answer(QString(), mrOk);
+      try {
+        Frame()->DeleteMembersActionExecute();
+      } catch (const std::exception&) {
+        // A refusal: the text must be untouched.
+      }
+      if (Text() == QString::fromUtf8(Original)) {
+        ++Refused;
+        continue;
+      }
+      ++Deleted;
+      Settle();
+      QStringList Expected = Before;
+      Expected.removeOne(Name);
+      EXPECT_EQ(Members(), Expected) << U.File << " deleting " << Name.toStdString();
+      ASSERT_TRUE(Buffer->Undo()) << Name.toStdString();
+      ASSERT_EQ(Text(), QString::fromUtf8(Original)) << U.File << " undoing " << Name.toStdString();
+      Settle();
+    }
+    TTreeViewEx* Tree = Frame()->ContentsTree();
+    for (int I = 0; I < Tree->topLevelItemCount(); ++I) {
+      auto* Node = static_cast<TTreeNode*>(Tree->topLevelItem(I));
+      Tree->SetSelected(Node);
+      Frame()->ContentsTreeChange(Node);
+      Clipboard().Clear();
+      try {
+        Frame()->CopyClassActionExecute();
+      } catch (const std::exception&) {
+      }
+      EXPECT_EQ(Text(), QString::fromUtf8(Original)) << U.File << " copying " << Node->Text().toStdString();
+    }
+    Host.CloseBuffer(Buffer);
+    Advance(1000);
+  }
+  Options->SetDeleteAccessMembers(SavedAccess);
+  if (Tried == 0) GTEST_SKIP() << "the Free Pascal sources are not installed";
+  // Both outcomes occur on these units: members in the unit's own text go, members whose
+  // text is in an include file are refused.
+  EXPECT_GT(Deleted, 0);
+  EXPECT_GT(Refused, 0);
+  RecordProperty("deleted", Deleted);
+  RecordProperty("refused", Refused);
 }
 
 }  // namespace
