@@ -770,6 +770,7 @@ void TKvExplorerForm::PrepareClassTemplateSubMenus() {
   W->FillClassTemplateMenu(FUnregisterTemplateMenu, ctmUnregister, Language);
   W->FillClassTemplateMenu(FOpenTemplateMenu, ctmOpen, Language);
   QPointer<TKvExplorerForm> Self(this);
+  FTemplateHooksSet = true;
   W->SetClassTemplateHooks(
       [Self](const QString& FileName) {
         if (Self) Self->ApplyTemplateHook(FileName);

@@ -584,7 +584,8 @@ void TKvExplorerForm::Destroy() {
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
-  AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
+  if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
+  FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
   try {
     SaveState();

@@ -568,6 +568,8 @@ private:
   std::vector<QMenu*> FIDEMenus;
   std::vector<QMenu*> FIndexerMenus;
   TModuleEditor* FWiredEditor = nullptr;
+  // The class template repository's hooks point to this frame (cleared when it goes).
+  bool FTemplateHooksSet = false;
   // Actions.
   std::map<TExplorerActionList, TActionList*> FActionLists;
   QHash<QString, TCustomAction*> FActions;
