@@ -1,7 +1,9 @@
 // Drop-down lists of code snippets: a combo box bound to a snippet type of a store lists
 // "«none»", the type's snippet names and "«edit snippets...»", follows every change of the
 // type's snippets while keeping its choice, and opens the type's dialog when the last item is
-// chosen. A destroyed combo box is forgotten by its store.
+// chosen (showing the first item meanwhile and the snippet chosen before once the dialog has
+// closed, or the first item when that snippet is gone). A destroyed combo box is forgotten by
+// its store.
 #pragma once
 
 #include <QString>

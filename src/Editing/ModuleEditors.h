@@ -1065,6 +1065,8 @@ private:
 inline constexpr uint16_t etParameterWizard = 900;
 inline constexpr uint16_t etRenameScopeData = 901;
 inline constexpr uint16_t etPastePrototypeSettings = 903;
+// The interface wizard's options dialog.
+inline constexpr uint16_t etInterfaceWizardOptions = 904;
 
 enum TParamWizardOperation : uint8_t { pwoInvoke, pwoAddParam, pwoRenameParam };
 

@@ -240,8 +240,9 @@ void TPascalMemberPaster::LocateBaseClass() {
 void TPascalMemberPaster::RunInterfaceWizard() {
   if (!FPrototypeOptions->IsNull() || !FBaseClass->IsInterface() || !FTargetClass->SupportsInterfaces()) return;
   FIsInterfaceWizard = true;
-  FPrototypeOptions = TPascalInterfacePasteSettings::Instance();
   EditingHooks().InterfaceWizard(*Editor(), FTargetClass, FBaseClass);
+  // Read after the wizard: its dialog may have chosen another visibility for new members.
+  FPrototypeOptions = TPascalInterfacePasteSettings::Instance();
 }
 
 void TPascalMemberPaster::PrepareMemberImport() {

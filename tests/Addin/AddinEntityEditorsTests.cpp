@@ -8,6 +8,7 @@
 #include "Common/Kyx.DelphiVersions.h"
 #include "Controls/KindBtns.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "Wizards/ResStrWizards.h"
 #include "World/Editable.h"
@@ -78,14 +79,27 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   KyxLibraryStartUp(ideBDS23);
   // Each dialog of the entity editors and the wizards adds its row here when it registers.
   const std::map<int, QString> expected = {
+      {20, QStringLiteral("TProcedureEditor")},
+      {21, QStringLiteral("TClassEditor")},
+      {23, QStringLiteral("TMethodEditor")},
       {25, QStringLiteral("TResClauseEditor")},
+      {27, QStringLiteral("TDelegateEditor")},
+      {33, QStringLiteral("TEventEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
+      {327, QStringLiteral("TCodeSnippetEditor")},
+      {328, QStringLiteral("TCodeSnippetTypeEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
+      {904, QStringLiteral("TInterfaceWizardOptionsEditor")},
   };
   EXPECT_EQ(RegisteredEditors(), expected);
   EXPECT_TRUE(EditorFormRegistryStarted());
+  // The local variable dialog is no editor of the factory: it sits in the module editors' hook.
+  using THookProc = bool (*)(TLocalVarData&);
+  const THookProc* hook = EditLocalVarDataHook.target<THookProc>();
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(*hook, &_EditLocalVarData);
   // The single-string wizards ask in the scope dialog, not in the accepting default.
   using TAcceptProc = bool (*)(TResStrScopeData&);
   EXPECT_EQ(ResStrScopeDialogProc.target<TAcceptProc>(), nullptr);
@@ -122,6 +136,7 @@ TEST_F(AddinEntityEditors, ADialogIsCachedOnceAndTheShutDownLeavesNothing) {
   EXPECT_TRUE(shown.isNull()) << "the shut-down frees the cached form";
   EXPECT_FALSE(EditorFormRegistryStarted());
   EXPECT_EQ(EditorFactory, nullptr) << "no editor left registered";
+  EXPECT_FALSE(bool(EditLocalVarDataHook)) << "the hook is emptied";
   using TAcceptProc = bool (*)(TResStrScopeData&);
   const TAcceptProc* scopeProc = ResStrScopeDialogProc.target<TAcceptProc>();
   ASSERT_NE(scopeProc, nullptr) << "the scope slot is back to its default";

@@ -43,6 +43,8 @@
 #include "Platform/Windows/ShellApi.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/KyxMsgSrv.h"
+#include "WizardForms/TemplateFrm.h"
+#include "Wizards/SurroundHandler.h"
 #include "ToolsApi/KyxServices.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
@@ -197,6 +199,23 @@ TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks)
   EXPECT_FALSE(FormExShortCutFilterInstalled());
   EXPECT_EQ(EditorFactory, nullptr);
   EXPECT_EQ(DefocusTrackedWindow(), nullptr);
+}
+
+TEST_F(AddinLibraryTest, StartUpInstallsTheTemplateAndSnippetDialogs) {
+  KyxLibraryStartUp(ideBDS23);
+  int Index = -1;
+  ASSERT_NE(EditorFactory->GetEditor(etCodeSnippet, Index), nullptr);
+  EXPECT_EQ(EditorFactory->GetEditor(etCodeSnippet, Index)->ClassName(), QStringLiteral("TCodeSnippetEditor"));
+  ASSERT_NE(EditorFactory->GetEditor(etCodeSnippetType, Index), nullptr);
+  EXPECT_EQ(EditorFactory->GetEditor(etCodeSnippetType, Index)->ClassName(), QStringLiteral("TCodeSnippetTypeEditor"));
+  using TAsk = bool (*)(TStrings&);
+  ASSERT_NE(TemplateParametersProc.target<TAsk>(), nullptr);
+  EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &TKvTemplateMacroForm::AskMacros);
+  EXPECT_TRUE(bool(ExecuteSnippetEditorProc));
+  KyxLibraryShutDown();
+  EXPECT_FALSE(bool(ExecuteSnippetEditorProc));
+  ASSERT_NE(TemplateParametersProc.target<TAsk>(), nullptr);
+  EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &AcceptTemplateParameters);
 }
 
 TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -31,9 +32,13 @@ public:
   static uint16_t EditorType() { return etCodeSnippetType; }
   bool Execute() override {
     if (auto* type = dynamic_cast<TCodeSnippetType*>(FPart)) Opened << type->Name();
+    if (Watched) IndexWhileOpen = Watched->currentIndex();
     return true;
   }
   static inline QStringList Opened;
+  // The combo box whose index is recorded while the dialog is open.
+  static inline QPointer<QComboBox> Watched;
+  static inline int IndexWhileOpen = -1;
 
 private:
   TEditable* FPart;
@@ -154,9 +159,12 @@ TEST_F(CodeSnippetCombosTest, TheLastItemChoosesTheFirstAgainAndOpensTheTypesDia
   EXPECT_EQ(GetComboSnippetName(combo), QStringLiteral("Read Code"));
   EXPECT_TRUE(TRecordingTypeEditor::Opened.isEmpty()) << "a snippet item opens nothing";
 
+  TRecordingTypeEditor::Watched = combo;
   ChooseByMouse(*combo, combo->count() - 1);
+  TRecordingTypeEditor::Watched = nullptr;
   EXPECT_EQ(TRecordingTypeEditor::Opened, QStringList{Getter});
-  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(TRecordingTypeEditor::IndexWhileOpen, 0) << "the first item while the dialog is open";
+  EXPECT_EQ(GetComboSnippetName(combo), QStringLiteral("Read Code")) << "the choice before comes back";
 }
 
 TEST_F(CodeSnippetCombosTest, ADestroyedListIsUnboundAndLaterChangesPassItBy) {

@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTimer>
@@ -83,7 +84,7 @@ const QByteArray E2EStringsUnit =
 
 // Unit3.pas after the module string wizard: the first literal a resourcestring, the second
 // excluded, the third a constant. The whole text goes back through the editor writer, which
-// takes it without its last line end.
+// keeps the unit's last line end.
 const QByteArray E2EStringsConverted =
     "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\n"
     "// START resource string wizard section\r\nconst\r\n  SThirdMessage = 'third message';\r\n"
@@ -91,7 +92,7 @@ const QByteArray E2EStringsConverted =
     "// START resource string wizard section\r\nresourcestring\r\n  SFirstMessage = 'first message';\r\n"
     "// END resource string wizard section\r\n\r\n"
     "procedure Run;\r\nbegin\r\n  Log(SFirstMessage);\r\n  Log('second message');\r\n  Log(SThirdMessage);\r\n"
-    "end;\r\n\r\nend.";
+    "end;\r\n\r\nend.\r\n";
 
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
@@ -672,6 +673,77 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+// Unit5.pas: Total three times, on lines 8, 11 and 12.
+const QByteArray E2EIdentUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nvar\r\n  Total: Integer;\r\n\r\n"
+    "initialization\r\n  Total := 1;\r\n  Inc(Total);\r\nend.\r\n";
+
+// The visible top-level widget of that object name; nullptr when none.
+QWidget* VisibleTopLevel(const QString& Name) {
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible() && Top->objectName() == Name) return Top;
+  return nullptr;
+}
+
+TEST_F(AddinHostWindowTest, FindNextOccurenceShowsTheOccurrenceInTheContextWindowOrTheHint) {
+  struct TCase {
+    const char* Style;
+    const char* Window;
+  };
+  for (const TCase& Case : {TCase{"sfsContext", "IdentFindMatchForm"}, TCase{"sfsHint", "KyxHintWindow"}}) {
+    SCOPED_TRACE(Case.Style);
+    {
+      TRegistry Registry;
+      ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\IdentifierSearch"), true));
+      Registry.WriteString(QStringLiteral("FeedbackStyle"), QLatin1String(Case.Style));
+    }
+    ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+    PumpUntil([&] { return !KyxMessages().isEmpty(); });
+    ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EIdentUnit)));
+    const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    QAction* FindNext = Host.Ui().FindAction(QStringLiteral("KyxFindIdentNextAction"));
+    ASSERT_NE(FindNext, nullptr);
+    // On the declaration of Total (line 8, column 3).
+    Buffer->TopView()->SetCursorPos(TOTAEditPos{3, 8});
+    ASSERT_TRUE(PumpUntil([&] { return FindNext->isEnabled(); })) << "Find next occurence stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const QString Texts[] = {QStringLiteral("2 of 3"), QStringLiteral("3 of 3")};
+    for (const QString& Text : Texts) {
+      QTest::keyClick(Editor, Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
+      QWidget* Shown = nullptr;
+      ASSERT_TRUE(PumpUntil([&] { return (Shown = VisibleTopLevel(QLatin1String(Case.Window))) != nullptr; }))
+          << "no " << Case.Window;
+      if (QLatin1String(Case.Style) == QLatin1String("sfsContext")) {
+        auto* Occurences = Shown->findChild<QLabel*>(QStringLiteral("OccurencesLbl"));
+        ASSERT_NE(Occurences, nullptr);
+        EXPECT_EQ(Occurences->text(), Text);
+        EXPECT_FALSE(Shown->isActiveWindow()) << "the window does not take the focus";
+        EXPECT_EQ(QApplication::focusWidget(), Editor);
+      } else {
+        EXPECT_EQ(Shown->property("HintText").toString(),
+                  QStringLiteral("@Find identifier|Search: Total\nOccurence %1").arg(Text));
+      }
+      if (&Text == &Texts[1]) {
+        // The feedback window is a window of its own: drawn over the main window where it floats.
+        QWidget* Main = Window->MainWindow();
+        QPixmap Picture = Main->grab();
+        QPainter Painter(&Picture);
+        Painter.drawPixmap(Main->mapFromGlobal(Shown->pos()), Shown->grab());
+        Painter.end();
+        test::SaveScreenshot(Picture, QStringLiteral("kyx-host-find-identifier-%1").arg(QLatin1String(Case.Style)));
+      }
+    }
+    if (QLatin1String(Case.Style) == QLatin1String("sfsContext")) {
+      // The add-in's shut-down frees the window; the next load starts afresh.
+      EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+      EXPECT_EQ(VisibleTopLevel(QLatin1String(Case.Window)), nullptr);
+    }
+  }
+}
+
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -805,6 +877,54 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
   }
 }
 
+// Copy Entity on an interface's method, then Paste Entity in a class: the interface wizard shows
+// its map, and OK corrects the class's method and makes the class implement the interface, as
+// one undoable edit.
+TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceWizard) {
+  const QByteArray Unit =
+      "unit Shapes;\r\n\r\ninterface\r\n\r\ntype\r\n  IShape = interface\r\n    procedure Draw(Canvas: TObject);\r\n"
+      "  end;\r\n\r\n  TCircle = class(TInterfacedObject)\r\n  public\r\n    procedure Draw(C: Integer);\r\n  end;\r\n\r\n"
+      "implementation\r\n\r\nprocedure TCircle.Draw(C: Integer);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Shapes.pas"), Unit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Copy = Host.Ui().FindAction(QStringLiteral("KyxCopyEntityAction"));
+  QAction* Paste = Host.Ui().FindAction(QStringLiteral("KyxPasteEntityAction"));
+  ASSERT_TRUE(Copy && Paste);
+  // On "Draw" of the interface; the editor commands work on the edit view that has the focus.
+  Buffer->TopView()->SetCursorPos({16, 7});
+  ASSERT_TRUE(PumpUntil([&] { return Copy->isEnabled(); })) << "Copy Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Copy->trigger();
+  PumpFor(50);
+  // In the class.
+  Buffer->TopView()->SetCursorPos({5, 11});
+  ASSERT_TRUE(PumpUntil([&] { return Paste->isEnabled(); })) << "Paste Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Paste->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       Caption = Dialog->windowTitle();
+                                       auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                       ASSERT_NE(OK, nullptr);
+                                       OK->click();
+                                     },
+                                     QStringLiteral("kyx-host-interface-wizard"));
+  ASSERT_TRUE(Opened) << "no dialog: " << Bytes(Buffer).toStdString();
+  EXPECT_EQ(Caption, QStringLiteral("Kyx :: Interface Wizard"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("  TCircle = class(TInterfacedObject, IShape)")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TCircle.Draw(Canvas: TObject);")) << Text.toStdString();
+  EXPECT_EQ(Text.count("Draw("), 3) << "corrected in place, nothing pasted twice: " << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+}
+
 // Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
 // method's heading line, opens the dialog on that routine's parameters.
 TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
@@ -839,6 +959,63 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
   }
 }
 
+// Ctrl+Alt+M in a class opens the add-in's "Edit Method" dialog for a new method; the name typed
+// and OK write declaration and body as one undoable edit, which Ctrl+Alt+Z takes back.
+TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* AddMethod = Host.Ui().FindAction(QStringLiteral("KyxAddMethodAction"));
+  ASSERT_NE(AddMethod, nullptr);
+  Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+  ASSERT_TRUE(PumpUntil([&] { return AddMethod->isEnabled(); })) << "Add Method stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->selectAll();
+        QTest::keyClicks(Name, QStringLiteral("Refresh"));
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-add-method"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Add TLister method"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("    procedure Refresh;\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TLister.Refresh;\r\n")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(50);
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+
+  // Ctrl+E on the method opens the same dialog to edit it; Cancel leaves the unit alone.
+  Buffer->TopView()->SetCursorPos({16, 11});  // on "Show"
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Caption.clear();
+  EXPECT_TRUE(test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier); },
+                             [&](QWidget* Dialog) {
+                               Caption = Dialog->windowTitle();
+                               qobject_cast<QDialog*>(Dialog)->reject();
+                             }));
+  EXPECT_EQ(Caption, QStringLiteral("Edit TLister method"));
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.
@@ -865,6 +1042,67 @@ TEST_F(AddinHostWindowTest, TheDesktopIsLoadedAfterTheAddinStartedAndWrittenWhen
   EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
   EXPECT_TRUE(QFileInfo(Desktop).isFile());
 }
+
+// Unit5.pas: a class in the interface and a method body that uses an undeclared N.
+const QByteArray E2EEntityUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes;\r\n\r\ntype\r\n  TLister = class\r\n  public\r\n"
+    "    procedure Show(Items: TStrings);\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TLister.Show(Items: TStrings);\r\n"
+    "begin\r\n  N := Items.Count;\r\nend;\r\n\r\nend.\r\n";
+
+// Ctrl+Alt+D opens "Edit Delegate" and Ctrl+L "Add local variable", the add-in's real dialogs;
+// each OK changes the buffer as one undoable edit.
+TEST_F(AddinHostWindowTest, CtrlAltDAndCtrlLOpenTheRealDialogsAndOKIsOneUndoableEdit) {
+  struct TCase {
+    const char* Name;
+    TOTAEditPos Cursor;
+    Qt::KeyboardModifiers Modifiers;
+    Qt::Key Key;
+    const char* Action;
+    const char* Caption;
+    const char* Written;
+  };
+  const TCase Cases[] = {
+      {"local var", {3, 18}, Qt::ControlModifier, Qt::Key_L, "KyxAddLocalVarAction", "Add local variable", "  N: Integer;"},
+      {"delegate", {3, 9}, Qt::ControlModifier | Qt::AltModifier, Qt::Key_D, "KyxAddDelegateAction", "Edit Delegate",
+       "= procedure(Sender: TObject) of object;"},
+  };
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EEntityUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Buffer->TopView()->SetCursorPos(Case.Cursor);
+    QAction* Command = Host.Ui().FindAction(QString::fromLatin1(Case.Action));
+    ASSERT_NE(Command, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Command->isEnabled(); })) << "the command stays disabled";
+    PumpFor(300);
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    QString Caption;
+    const bool Opened = test::RunModal([&] { QTest::keyClick(Editor, Case.Key, Case.Modifiers); },
+                                       [&](QWidget* Dialog) {
+                                         Caption = Dialog->windowTitle();
+                                         auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                         ASSERT_NE(OK, nullptr);
+                                         OK->click();
+                                       });
+    ASSERT_TRUE(Opened) << "no dialog: " << KyxMessages().join(u'|').toStdString();
+    EXPECT_EQ(Caption, QString::fromLatin1(Case.Caption));
+    PumpFor(50);
+    const QByteArray Text = Bytes(Buffer);
+    EXPECT_TRUE(Text.contains(Case.Written)) << Text.toStdString();
+    EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+    Host.Ui().FocusEditor();
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(Buffer), E2EEntityUnit) << Bytes(Buffer).toStdString();
+  }
+}
+
 
 }  // namespace
 }  // namespace kyx::test
@@ -898,6 +1136,55 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Shown);
   EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
+}
+
+// Unit5.pas: a routine whose body holds a with statement over a block.
+const QByteArray E2EWithUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\ntype\r\n  TPoint2 = class\r\n    X, Y: Integer;\r\n"
+    "  end;\r\n\r\nprocedure Move(P: TPoint2);\r\nbegin\r\n  with P do\r\n  begin\r\n    X := 1;\r\n    Y := 2;\r\n"
+    "  end;\r\nend;\r\n\r\nend.\r\n";
+
+// Shift+Alt+W in the editor on a with statement opens "Convert with statement"; its OK removes
+// the with clause and the block as one undo step, and Ctrl+Z takes it back.
+TEST_F(AddinHostWindowTest, ShiftAltWOnAWithStatementConvertsItAsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EWithUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxWithConverterAction"));
+  ASSERT_NE(Convert, nullptr);
+  EXPECT_EQ(Convert->text(), QStringLiteral("Convert with statement"));
+  Buffer->TopView()->SetCursorPos({3, 14});
+  ASSERT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert with statement stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  QString Preview;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_W, Qt::ShiftModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        if (auto* Text = Dialog->findChild<QTextEdit*>(QStringLiteral("Preview"))) Preview = Text->toPlainText();
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-with-converter"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Convert with statement"));
+  EXPECT_TRUE(Preview.contains(QStringLiteral("begin\n  X := 1;\n  Y := 2;\nend;"))) << Preview.toStdString();
+  PumpFor(50);
+  QByteArray Expected = E2EWithUnit;
+  Expected.replace("  with P do\r\n  begin\r\n    X := 1;\r\n    Y := 2;\r\n  end;\r\n", "  X := 1;\r\n  Y := 2;\r\n");
+  EXPECT_EQ(Bytes(Buffer), Expected);
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Buffer), E2EWithUnit);
 }
 
 }  // namespace

@@ -49,8 +49,14 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
+#include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
+#include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -82,13 +88,20 @@
 #include "ToolsApi/OTANotifiers.h"
 #include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
+#include "WizardForms/CodeSnippetFrm.h"
+#include "WizardForms/CodeSnippetTypeFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
+#include "WizardForms/KyxIntfWizardFrm.h"
 #include "WizardForms/KyxRefFrm.h"
+#include "WizardForms/MultiLineSurroundFrm.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
+#include "WizardForms/SnippetEdtFrm.h"
+#include "WizardForms/TemplateFrm.h"
+#include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
 #include "World/DebugLog.h"
@@ -104,6 +117,7 @@
 #include "Wizards/Kyx.CodeAlignment.Wizard.h"
 #include "Wizards/Kyx.UsesClauseFormatter.h"
 #include "Wizards/KyxDocHandlers.h"
+#include "Wizards/KyxIntfWizard.h"
 #include "Wizards/KyxParenthesesWizards.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
@@ -111,6 +125,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
+#include "Wizards/WithExtractors.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -333,8 +348,22 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"PastePrototypeFrm", &InitializePastePrototypeForm, &FinalizePastePrototypeForm},
     {"DelphiOperatorsFrm", &InitializeDelphiOperatorsForm, &FinalizeDelphiOperatorsForm},
     {"ResClauseEdt", &InitializeResClauseEditor, &FinalizeResClauseEditor},
+    // The interface wizard behind the member paste, and its dialog as the editor of its
+    // options (904).
+    {"KyxIntfWizard", &InitializeKyxIntfWizard, &FinalizeKyxIntfWizard},
+    {"KyxIntfWizardFrm", &InitializeKyxIntfWizardFrm, &FinalizeKyxIntfWizardFrm},
     // The parameter wizard dialog as the editor of the parameter wizard data (900).
     {"Kyx.ParamWizard.Form", &InitializeParamWizardForm, &FinalizeParamWizardForm},
+    // The entity dialogs as the editors of their items: procedure (20), class (21), delegate
+    // (27), event (33).
+    {"Kyx.ProcedureEditor.Form", &InitializeProcedureEditorForm, &FinalizeProcedureEditorForm},
+    {"Kyx.ClassEditor.Form", &InitializeClassEditorForm, &FinalizeClassEditorForm},
+    // The local variable dialog in the module editors' hook; its shared form goes at shut-down.
+    {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
+    {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
+    {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
+    // The method dialog as the editor of the method working copy (23).
+    {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
@@ -384,6 +413,13 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The template menu behind "Surround With Template" and the attribute command, and the
     // expression selection of "Surround with Parentheses".
     {"SurroundHandler", &InitializeSurroundHandler, &FinalizeSurroundHandler},
+    // The template dialogs: the parameters question, the multi-line surround dialog, the
+    // template editor behind "Edit ..." and the code snippet editors (327 and 328).
+    {"TemplateFrm", &InitializeTemplateMacroForm, &FinalizeTemplateMacroForm},
+    {"MultiLineSurroundFrm", &InitializeMultiLineSurroundForm, &FinalizeMultiLineSurroundForm},
+    {"SnippetEdtFrm", &InitializeSnippetEditorForm, &FinalizeSnippetEditorForm},
+    {"CodeSnippetFrm", &InitializeCodeSnippetForm, &FinalizeCodeSnippetForm},
+    {"CodeSnippetTypeFrm", &InitializeCodeSnippetTypeForm, &FinalizeCodeSnippetTypeForm},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
@@ -393,6 +429,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
+    // "Convert with statement": the with-statement converter, run by class name.
+    {"WithExtractors", &InitializeWithExtractors, &FinalizeWithExtractors},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
@@ -402,6 +440,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},
     // "Align Statements" in the code alignment wizard's dialog slot.
     {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
+    // "Convert with statement" in the with-statement converter's dialog slot.
+    {"WithConvertFrm", &InitializeWithConvertFrm, &FinalizeWithConvertFrm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.

@@ -228,6 +228,7 @@ const std::vector<TKvEditorClass>& ScriptedEditorClasses() {
       EditorClassOf<TScriptedEditor<etModuleItem>>(),      EditorClassOf<TScriptedEditor<etDelegateItem>>(),
       EditorClassOf<TScriptedEditor<etParameterWizard>>(), EditorClassOf<TScriptedEditor<etRenameScopeData>>(),
       EditorClassOf<TScriptedEditor<etPastePrototypeSettings>>(), EditorClassOf<TScriptedEditor<etEventInfoItem>>(),
+      EditorClassOf<TScriptedEditor<etInterfaceWizardOptions>>(),
       EditorClassOf<TScriptedEditor<etIndexerTemplateInfo>>(), EditorClassOf<TScriptedEditor<etCreationalWizardData>>(),
       EditorClassOf<TScriptedEditor<TStringIdentTypesWrapper::StringIdentTypesEditorType>>(),
       // The reserved-word options of the text wizards ("Format Reserved Words").

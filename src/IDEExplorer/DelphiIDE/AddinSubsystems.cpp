@@ -2,6 +2,7 @@
 
 #include "Common/Kyx.DelphiVersions.h"
 #include "Common/RegUtils.h"
+#include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 
 namespace kyx {
@@ -9,6 +10,17 @@ namespace kyx {
 TRearrangeSortProc TNullExplorerSubsystem::RearrangeSortProc() {
   Record(QStringLiteral("RearrangeSortProc"));
   return [](TCodeItem*, TList&, TList&, TRearrangeOptions&) { return false; };
+}
+
+TNullWizardSubsystem::TNullWizardSubsystem() = default;
+TNullWizardSubsystem::~TNullWizardSubsystem() = default;
+
+TActionList* TNullWizardSubsystem::DocumentationActions() {
+  if (!FDocumentationActions) {
+    FDocumentationActions = std::make_unique<TActionList>(nullptr);
+    FDocumentationActions->setObjectName(QStringLiteral("DocActions"));
+  }
+  return FDocumentationActions.get();
 }
 
 QString TNullDecorationSubsystem::SourceIndexerRegistryPath() {

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace kyx {
 
+class TActionList;
 class TCodeItem;
 class TIdentifierSearcher;
 class TModuleItem;
@@ -81,6 +82,8 @@ public:
   // The explorer's documentation frame, client-aligned in Parent (which owns it); nullptr
   // leaves the pane empty and without actions.
   virtual QWidget* CreateDocumentationFrame(QWidget* Parent) = 0;
+  // The documentation frame's action list, whose shortcuts the explorer loads with its own.
+  virtual TActionList* DocumentationActions() = 0;
 };
 
 class TAnalysisSubsystem : public TObject {
@@ -160,6 +163,13 @@ public:
     Record(QStringLiteral("CreateDocumentationFrame"));
     return nullptr;
   }
+  // An empty list of its own.
+  TActionList* DocumentationActions() override;
+  TNullWizardSubsystem();
+  ~TNullWizardSubsystem() override;
+
+private:
+  std::unique_ptr<TActionList> FDocumentationActions;
 };
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {

@@ -274,13 +274,14 @@ void TIDEEditSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) 
   const auto Editor = StartWrite(true, &View);
   const int Count = Fragment.Count();
   for (int I = 0; I < Count; ++I) CheckLineText(Fragment.Get(I));
+  const QString LineBreak = BufferLineBreak(Editor);
   std::int32_t Pos = View->CharPosToPos({0, InsPos + 1});
   int Appended = 0;
   while (Pos == -1 && InsPos > 0) {
     {
       const auto Writer = Editor->CreateUndoableWriter();
       Writer->CopyTo(EndOfBuffer);
-      Writer->Insert("\r\n");
+      Writer->Insert(LineBreak.toLatin1().constData());
     }
     ++Appended;
     OutputDebugStrFmt(u"InsertFragment: Pos > EOF Appended CRLF (%d)", {Appended}, OTANotifierTrace);
@@ -292,7 +293,7 @@ void TIDEEditSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) 
   {
     const auto Writer = Editor->CreateUndoableWriter();
     Writer->CopyTo(Pos);
-    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment)).constData());
+    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment, LineBreak)).constData());
     Writer->CopyTo(EndOfBuffer);
   }
   InsertMirrorLines(InsPos, Fragment);
@@ -304,10 +305,26 @@ void TIDEEditSynchronizer::InsertMirrorLines(int InsPos, const TStrings& Fragmen
   for (int I = Fragment.Count() - 1; I >= 0; --I) FEditBuffer->Insert(InsPos, Fragment.Get(I));
 }
 
-QString TIDEEditSynchronizer::FragmentText(const TStrings& Fragment) {
+QString TIDEEditSynchronizer::FragmentText(const TStrings& Fragment, const QString& LineBreak) {
   QString Text;
-  for (int I = 0; I < Fragment.Count(); ++I) Text += Fragment.Get(I) + QStringLiteral("\r\n");
+  for (int I = 0; I < Fragment.Count(); ++I) Text += Fragment.Get(I) + LineBreak;
   return Text;
+}
+
+QString TIDEEditSynchronizer::BufferLineBreak(const std::shared_ptr<IOTAEditBuffer>& Editor) {
+  const auto Reader = Editor ? Editor->CreateReader() : nullptr;
+  if (!Reader) return QStringLiteral("\r\n");
+  constexpr std::int32_t Chunk = 16384;
+  char Bytes[Chunk];
+  char Before = 0;
+  for (std::int32_t Pos = 0;; Pos += Chunk) {
+    const std::int32_t Read = Reader->GetText(Pos, Bytes, Chunk);
+    for (std::int32_t I = 0; I < Read; ++I) {
+      if (Bytes[I] == '\n') return (I > 0 ? Bytes[I - 1] : Before) == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    if (Read < Chunk) return QStringLiteral("\r\n");
+    Before = Bytes[Chunk - 1];
+  }
 }
 
 void TIDEEditSynchronizer::ReplaceLines(int StartPos, int Count, const TStrings& Fragment) {
@@ -332,11 +349,12 @@ void TIDEEditSynchronizer::ReplaceLines(int StartPos, int Count, const TStrings&
   std::int32_t End = View->CharPosToPos({0, StartPos + Count + 1});
   // A range through the last line of a buffer without a final break ends at the buffer's end.
   if (End < 0) End = EndOfBuffer;
+  const QString LineBreak = BufferLineBreak(Editor);
   {
     const auto Writer = Editor->CreateUndoableWriter();
     Writer->CopyTo(Start);
     Writer->DeleteTo(End);
-    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment)).constData());
+    Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FragmentText(Fragment, LineBreak)).constData());
     Writer->CopyTo(EndOfBuffer);
   }
   DeleteMirrorLines(StartPos, Count);
@@ -372,7 +390,21 @@ void TIDEEditSynchronizer::InsertText(int Line, int Column, const QString& Text)
 
 void TIDEEditSynchronizer::ReplaceCode(const QString& Text) {
   const auto Editor = StartWrite(false);
-  TToolsAPIUtils::StringToEditor(Editor, Text);
+  // The text takes the buffer's line break, and ends with one exactly when the buffer did:
+  // replacing the whole text neither adds a final line break nor drops the file's own.
+  const QString LineBreak = BufferLineBreak(Editor);
+  const bool EndsWithBreak = TToolsAPIUtils::EditorBufAsString(Editor).endsWith(u'\n');
+  QString Written = Text;
+  if (LineBreak == QStringLiteral("\n")) Written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (Written.endsWith(LineBreak)) Written.chop(LineBreak.size());
+  if (EndsWithBreak && !Written.isEmpty()) Written += LineBreak;
+  {
+    const auto Writer = Editor->CreateUndoableWriter();
+    if (Writer) {
+      Writer->DeleteTo(EndOfBuffer);
+      Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(Written).constData());
+    }
+  }
   FEditBuffer->SetText(Text);
 }
 

@@ -247,8 +247,11 @@ private:
   // The mirror's side of DeleteLines and InsertFragment.
   void DeleteMirrorLines(int StartPos, int Count);
   void InsertMirrorLines(int InsPos, const TStrings& Fragment);
-  // The buffer text of Fragment's lines, each ending with CR LF.
-  static QString FragmentText(const TStrings& Fragment);
+  // The buffer text of Fragment's lines, each ending with LineBreak.
+  static QString FragmentText(const TStrings& Fragment, const QString& LineBreak);
+  // The line break the buffer's text uses: that of its first line, CR LF when it has none.
+  // The lines written take it, so that a file with LF breaks keeps them.
+  static QString BufferLineBreak(const std::shared_ptr<ota::IOTAEditBuffer>& Editor);
 
   std::unique_ptr<TStringList> FEditBuffer;
   int FEditCount = 0;

@@ -15,12 +15,11 @@ namespace kyx {
 
 // 20 procedure, 21 class, 22 field, 23 method, 24 property, 25 resource clause, 26 module (no
 // editor), 27 delegate: Engine/CodeItems.h. 33 event, 35 indexer: Editing/EventInfos.h.
-// 900 parameter wizard, 901 rename scope, 903 paste as prototype: Editing/ModuleEditors.h. 902
-// creational wizard data: Editing/KyxCreationalWizards.h.
+// 900 parameter wizard, 901 rename scope, 903 paste as prototype, 904 interface wizard options:
+// Editing/ModuleEditors.h. 902 creational wizard data: Editing/KyxCreationalWizards.h.
 inline constexpr uint16_t etStringIdentTypes = TStringIdentTypesWrapper::StringIdentTypesEditorType;
 inline constexpr uint16_t etCodeSnippet = 327;
 inline constexpr uint16_t etCodeSnippetType = 328;
 inline constexpr uint16_t etResWordFmtOptions = 412;
-inline constexpr uint16_t etInterfaceWizardOptions = 904;
 
 }  // namespace kyx

@@ -11,6 +11,8 @@
 #include "Editing/EditorInterfaces.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/ClassItems.h"
+#include "Engine/Classifiers.h"
+#include "Engine/CodeSnippets.h"
 #include "Engine/CodeItems.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
@@ -683,6 +685,501 @@ void TKyxTypeNameAttribute::SetVoid() {
   CommitTypeName();
 }
 
+// --- modifier attributes ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr TCodeItems VisibilityKinds{ckProcedure, ckField, ckMethod, ckProperty, ckEvent, ckResClause};
+constexpr TCodeItems ParamsKinds{ckDelegate, ckProcedure, ckMethod};
+constexpr TCodeItems RoutineKinds{ckProcedure, ckMethod};
+constexpr TCodeItems HintDirectiveKinds{ckProcedure, ckField, ckMethod};
+constexpr TFieldKinds ChangeableFieldKinds{fkInstance, fkStatic, fkStaticThread};
+constexpr TFieldKinds ConstantFieldKinds{fkConst, fkResourceString};
+
+bool IsPascal(const TSourceLanguage* Language) { return Language && Language->LanguageKind() == lanPascal; }
+
+// Whether every other selected entity has the value of the first for Value.
+template <typename F>
+bool AllLikeFirst(TList* Selection, F Value) {
+  const int Count = SelectionCount(Selection);
+  if (Count == 0) return true;
+  const auto First = Value(SelectionItem(Selection, 0));
+  for (int i = 1; i < Count; ++i)
+    if (!(Value(SelectionItem(Selection, i)) == First)) return false;
+  return true;
+}
+
+const TProcItem* AsProc(const TCodeItem* Item) { return dynamic_cast<const TProcItem*>(Item); }
+const TFieldItem* AsField(const TCodeItem* Item) { return dynamic_cast<const TFieldItem*>(Item); }
+
+QString ParameterText(const TCodeItem* Item) {
+  if (const TProcItem* Proc = AsProc(Item)) return Proc->Parameters();
+  if (const auto* Delegate = dynamic_cast<const TDelegateItem*>(Item)) return Delegate->Parameters();
+  return QString();
+}
+
+bool IsOverloaded(const TCodeItem* Item) {
+  const TProcItem* Proc = AsProc(Item);
+  return Proc && Proc->IsOverload();
+}
+
+TCallConvention CallConventionOf(const TCodeItem* Item) {
+  const TProcItem* Proc = AsProc(Item);
+  return Proc ? Proc->CallConvention() : ccDefault;
+}
+
+TFieldKind FieldKindOf(const TCodeItem* Item) {
+  const TFieldItem* Field = AsField(Item);
+  return Field ? Field->FieldKind() : fkInstance;
+}
+
+// The list attributes' common set-up: caption, hint, first image and the button's name.
+void SetUpAction(TKyxEIAttribute& Attribute, const QString& Name, const QString& Caption, const QString& Hint,
+                 int Image) {
+  Attribute.Action()->SetCaption(Caption);
+  Attribute.Action()->SetHint(Hint);
+  Attribute.Action()->SetImageIndex(Image);
+  if (QWidget* Control = Attribute.Control()) Control->setObjectName(Name);
+}
+
+void SetShownEnabled(TKyxEIAttribute& Attribute, bool Shown, bool Enabled) {
+  Attribute.Action()->SetVisible(Shown);
+  Attribute.Action()->SetEnabled(Shown && Enabled);
+}
+
+}  // namespace
+
+// --- visibility ---
+
+void TKyxVisibilityAttribute::CreateControls() {
+  TListAttribute<TVisibility>::CreateControls();
+  SetUpAction(*this, QStringLiteral("Visibility"), QStringLiteral("Change visibility"),
+              QStringLiteral("@Change visiblity|Change visibility for selected entities"), KYXIMG_BINDING_STATIC);
+}
+
+void TKyxVisibilityAttribute::CreateActions() {
+  for (int V = scDefault; V <= scAutomated; ++V) AddValueAction(TVisibility(V));
+}
+
+void TKyxVisibilityAttribute::LanguageChange() {
+  if (TSourceLanguage* Language = GetLanguage()) FSupportedValues *= Language->SupportedVisibilities();
+}
+
+void TKyxVisibilityAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) {
+  const bool Enabled = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, VisibilityKinds) && Classifier &&
+                       Classifier->SupportsVisibility();
+  SetShownEnabled(*this, true, Enabled);
+  if (!Enabled) {
+    FCurrentValue = scDefault;
+    FSupportedValues = TVisibilities();
+    SetAllEqual(true);
+    Action()->SetImageIndex(KYXIMG_VISIBILITY_DEFAULT);
+    return;
+  }
+  FCurrentValue = SelectionItem(Selection, 0)->Visibility();
+  Action()->SetImageIndex(KYXIMG_VISIBILITY_DEFAULT + FCurrentValue);
+  SetAllEqual(AllLikeFirst(Selection, [](const TCodeItem* I) { return I->Visibility(); }));
+  FSupportedValues = Classifier->SupportedVisibilities();
+  LanguageChange();
+}
+
+void TKyxVisibilityAttribute::ExecuteValue(const TVisibility& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  TList* Selection = ValidateSelection();
+  Editor->ChangeVisibility(Selection, Value);
+}
+
+QString TKyxVisibilityAttribute::GetItemCaption(const TVisibility& Value) {
+  TSourceLanguage* Language = GetLanguage();
+  return Language ? Language->VisibilityStr(Value) : VisibilityStr(Value);
+}
+
+int TKyxVisibilityAttribute::GetItemImageIndex(const TVisibility& Value) { return KYXIMG_VISIBILITY_DEFAULT + Value; }
+
+// --- parameters ---
+
+void TKyxParamsAttribute::CreateControls() {
+  TTBXItemAttribute::CreateControls();
+  AddButton();
+  SetUpAction(*this, QStringLiteral("ParamWizard"), QStringLiteral("Change parameters"),
+              QStringLiteral("@Change parameters|Change parameters for selected methods"), KYXIMG_PARAMETER_WIZARD);
+}
+
+void TKyxParamsAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, ParamsKinds);
+  SetShownEnabled(*this, Shown, true);
+  FParameters.clear();
+  if (!Shown) return;
+  FParameters = ParameterText(SelectionItem(Selection, 0));
+  SetAllEqual(AllLikeFirst(Selection, ParameterText));
+}
+
+void TKyxParamsAttribute::ActionExecute(TObject*) {
+  IEntityInsightEditor* Editor = GetEditor();
+  const TSourceLanguageKind Language = GetLanguage() ? GetLanguage()->LanguageKind() : lanPascal;
+  TParamWizardData Data(FParameters, Language);
+  Data.Operation = pwoInvoke;
+  if (!Data.Edit()) return;
+  TList* Selection = ValidateSelection();
+  Editor->ChangeParameters(Selection, &Data);
+}
+
+// --- binding ---
+
+const TMethodDirectives TKyxBindingAttribute::BindingDirectiveMask{pdVirtual, pdDynamic, pdAbstract, pdMessage,
+                                                                   pdOverride};
+
+TPascalBinding TKyxBindingAttribute::MethodBinding(const TCodeItem* Method) {
+  const auto* M = dynamic_cast<const TMethodItem*>(Method);
+  if (!M) return pbNonVirtual;
+  TPascalBinding Result = pbNonVirtual;
+  switch (M->BindingKind()) {
+    case bkStatic: Result = pbNonVirtual; break;
+    case bkVirtual:
+    case bkAbstract: Result = pbVirtual; break;
+    case bkOverride: Result = pbOverride; break;
+    case bkDynamic: Result = pbDynamic; break;
+    case bkMessage: Result = pbMessage; break;
+  }
+  if (M->IsAbstract()) {
+    if (Result == pbVirtual) return pbVirtualAbstract;
+    if (Result == pbDynamic) return pbDynamicAbstract;
+    if (Result == pbOverride) return pbOverrideAbstract;
+  }
+  return Result;
+}
+
+TMethodDirectives TKyxBindingAttribute::BindingDirectives(TPascalBinding Value) {
+  switch (Value) {
+    case pbNonVirtual: return {};
+    case pbVirtual: return {pdVirtual};
+    case pbDynamic: return {pdDynamic};
+    case pbOverride: return {pdOverride};
+    case pbVirtualAbstract: return {pdVirtual, pdAbstract};
+    case pbDynamicAbstract: return {pdDynamic, pdAbstract};
+    case pbOverrideAbstract: return {pdOverride, pdAbstract};
+    case pbMessage: break;
+  }
+  AssertFailed(QStringLiteral("Method binding cannot be changed to message"), __FILE__, __LINE__);
+}
+
+QString TKyxBindingAttribute::BindingCaption(TPascalBinding Value) {
+  static const char* const Captions[] = {"Non Virtual",      "Virtual",           "Dynamic", "Override",
+                                         "Virtual Abstract", "Dynamic Abstract", "Override Abstract", "Message"};
+  return Value <= pbMessage ? QString::fromLatin1(Captions[Value]) : QString();
+}
+
+int TKyxBindingAttribute::BindingImageIndex(TPascalBinding Value) {
+  switch (Value) {
+    case pbVirtualAbstract:
+    case pbDynamicAbstract:
+    case pbOverrideAbstract: return KYXIMG_BINDING_ABSTRACT;
+    case pbNonVirtual: return KYXIMG_BINDING_STATIC + bkStatic;
+    case pbVirtual: return KYXIMG_BINDING_STATIC + bkVirtual;
+    case pbOverride: return KYXIMG_BINDING_STATIC + bkOverride;
+    case pbDynamic: return KYXIMG_BINDING_STATIC + bkDynamic;
+    case pbMessage: return KYXIMG_BINDING_STATIC + bkMessage;
+  }
+  return KYXIMG_BINDING_STATIC;
+}
+
+void TKyxBindingAttribute::CreateControls() {
+  TListAttribute<TPascalBinding>::CreateControls();
+  SetUpAction(*this, QStringLiteral("Binding"), QStringLiteral("Change method binding"),
+              QStringLiteral("@Change method binding|Change binding for selected methods"), KYXIMG_BINDING_STATIC);
+}
+
+void TKyxBindingAttribute::CreateActions() {
+  for (int B = pbNonVirtual; B <= pbMessage; ++B) AddValueAction(TPascalBinding(B));
+}
+
+void TKyxBindingAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, {ckMethod}) && IsPascal(GetLanguage());
+  FCurrentValue = pbNonVirtual;
+  FSupportedValues = TPascalBindings{pbNonVirtual};
+  if (Shown) {
+    FCurrentValue = MethodBinding(SelectionItem(Selection, 0));
+    SetAllEqual(AllLikeFirst(Selection, MethodBinding));
+    bool AllOperators = true;
+    for (int i = 0; i < Selection->Count() && AllOperators; ++i) {
+      const TProcItem* Proc = AsProc(SelectionItem(Selection, i));
+      AllOperators = Proc && Proc->MethodKind() == mkOperator;
+    }
+    const TBindingKinds Bindings = !AllOperators && Classifier ? Classifier->SupportedMethodBindings() : TBindingKinds();
+    if (Bindings.Contains(bkVirtual)) FSupportedValues.Include(pbVirtual);
+    if (Bindings.Contains(bkOverride)) FSupportedValues.Include(pbOverride);
+    if (Bindings.Contains(bkDynamic)) FSupportedValues.Include(pbDynamic);
+    if (Bindings.Contains(bkAbstract)) {
+      FSupportedValues.Include(pbVirtualAbstract);
+      if (Bindings.Contains(bkDynamic)) FSupportedValues.Include(pbDynamicAbstract);
+      if (Bindings.Contains(bkOverride)) FSupportedValues.Include(pbOverrideAbstract);
+    }
+  }
+  Action()->SetImageIndex(BindingImageIndex(FCurrentValue));
+  SetShownEnabled(*this, Shown, !(FSupportedValues == TPascalBindings{pbNonVirtual}));
+}
+
+void TKyxBindingAttribute::ExecuteValue(const TPascalBinding& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  const TMethodDirectives Directives = BindingDirectives(Value);
+  TList* Selection = ValidateSelection();
+  Editor->ChangeMethodDirectives(Selection, Directives, BindingDirectiveMask);
+}
+
+// --- method type ---
+
+const TMethodDirectives TKyxMethodTypeAttribute::MethodTypeDirectiveMask{pdStatic, pdClassMethod};
+
+TPascalMethodType TKyxMethodTypeAttribute::MethodType(const TCodeItem* Method) {
+  const TProcItem* Proc = AsProc(Method);
+  if (!Proc || !Proc->Directive(pdClassMethod)) return pmtInstance;
+  return Proc->Directive(pdStatic) ? pmtStaticClassMethod : pmtClassMethod;
+}
+
+void TKyxMethodTypeAttribute::CreateControls() {
+  TListAttribute<TPascalMethodType>::CreateControls();
+  SetUpAction(*this, QStringLiteral("MethodType"), QStringLiteral("Change method type"),
+              QStringLiteral("@Change method type|Change method type for selected methods"), KYXIMG_MEMBER_METHOD);
+}
+
+void TKyxMethodTypeAttribute::CreateActions() {
+  for (int T = pmtInstance; T <= pmtStaticClassMethod; ++T) AddValueAction(TPascalMethodType(T));
+}
+
+QString TKyxMethodTypeAttribute::GetItemCaption(const TPascalMethodType& Value) {
+  switch (Value) {
+    case pmtInstance: return QStringLiteral("Instance method");
+    case pmtClassMethod: return QStringLiteral("Class method");
+    case pmtStaticClassMethod: return QStringLiteral("Static Class method");
+  }
+  return QString();
+}
+
+int TKyxMethodTypeAttribute::GetItemImageIndex(const TPascalMethodType& Value) {
+  return Value == pmtInstance ? KYXIMG_MEMBER_METHOD : KYXIMG_MEMBER_STATIC_FIELD;
+}
+
+void TKyxMethodTypeAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, {ckMethod}) && IsPascal(GetLanguage());
+  const auto* Pascal = dynamic_cast<const TPascalClassifierKind*>(Classifier);
+  const bool Enabled = Shown && Pascal && Pascal->AllowsClassMethods();
+  FSupportedValues = TPascalMethodTypes{pmtInstance};
+  if (Enabled) {
+    FSupportedValues.Include(pmtClassMethod);
+    if (Pascal->AllowsStaticClassMethods()) FSupportedValues.Include(pmtStaticClassMethod);
+  }
+  FCurrentValue = Shown ? MethodType(SelectionItem(Selection, 0)) : pmtInstance;
+  if (Shown) SetAllEqual(AllLikeFirst(Selection, MethodType));
+  Action()->SetImageIndex(GetItemImageIndex(FCurrentValue));
+  SetShownEnabled(*this, Shown, Enabled);
+}
+
+void TKyxMethodTypeAttribute::ExecuteValue(const TPascalMethodType& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  TMethodDirectives Directives;
+  switch (Value) {
+    case pmtInstance: break;
+    case pmtClassMethod: Directives = {pdClassMethod}; break;
+    case pmtStaticClassMethod: Directives = {pdClassMethod, pdStatic}; break;
+    default: AssertFailed(QStringLiteral("Unknown method type"), __FILE__, __LINE__);
+  }
+  TList* Selection = ValidateSelection();
+  Editor->ChangeMethodDirectives(Selection, Directives, MethodTypeDirectiveMask);
+}
+
+// --- overload ---
+
+void TKyxOverloadAttribute::CreateControls() {
+  TKyxToggleAttribute::CreateControls();
+  AddButton();
+  SetUpAction(*this, QStringLiteral("Overload"), QStringLiteral("Toggle overload"),
+              QStringLiteral("@Toggle overload|Toggle overload directive for selected methods"), KYXIMG_OVERLOAD);
+}
+
+void TKyxOverloadAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, RoutineKinds) && IsPascal(GetLanguage());
+  FIsOverload = Shown && IsOverloaded(SelectionItem(Selection, 0));
+  if (Shown) SetAllEqual(AllLikeFirst(Selection, IsOverloaded));
+  Action()->SetChecked(FIsOverload);
+  SetShownEnabled(*this, Shown, true);
+}
+
+void TKyxOverloadAttribute::ActionExecute(TObject*) {
+  IEntityInsightEditor* Editor = GetEditor();
+  // Agreeing entities toggle; differing ones all become like the first.
+  const bool Overload = AllEqual() ? !FIsOverload : FIsOverload;
+  TList* Selection = ValidateSelection();
+  Editor->ChangeMethodDirectives(Selection, Overload ? TMethodDirectives{pdOverload} : TMethodDirectives(),
+                                 TMethodDirectives{pdOverload});
+}
+
+// --- calling convention ---
+
+void TKyxCallConventionAttribute::CreateControls() {
+  TListAttribute<TCallConvention>::CreateControls();
+  SetUpAction(*this, QStringLiteral("CallConvention"), QStringLiteral("Change calling convention"),
+              QStringLiteral("@Change calling convention|Change calling convention for selected methods"),
+              KYXIMG_WIRED_EVENT_HANDLER);
+}
+
+void TKyxCallConventionAttribute::CreateActions() {
+  for (int C = ccDefault; C <= ccVarArgs; ++C) AddValueAction(TCallConvention(C));
+}
+
+QString TKyxCallConventionAttribute::GetItemCaption(const TCallConvention& Value) { return CallConventionStr(Value); }
+
+void TKyxCallConventionAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, RoutineKinds) && IsPascal(GetLanguage());
+  FCurrentValue = Shown ? CallConventionOf(SelectionItem(Selection, 0)) : ccDefault;
+  if (Shown) SetAllEqual(AllLikeFirst(Selection, CallConventionOf));
+  SetShownEnabled(*this, Shown, true);
+}
+
+void TKyxCallConventionAttribute::ExecuteValue(const TCallConvention& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  TList* Selection = ValidateSelection();
+  Editor->ChangeCallConvention(Selection, Value);
+}
+
+// --- field kind ---
+
+int TKyxFieldKindAttribute::FieldKindImageIndex(TFieldKind Kind) {
+  switch (Kind) {
+    case fkInstance: return KYXIMG_MEMBER_FIELD;
+    case fkStatic:
+    case fkStaticThread: return KYXIMG_MEMBER_STATIC_FIELD;
+    case fkConst:
+    case fkResourceString: return KYXIMG_MEMBER_CONSTANT;
+  }
+  AssertFailed(QStringLiteral("No image for the field kind"), __FILE__, __LINE__);
+}
+
+void TKyxFieldKindAttribute::CreateControls() {
+  TListAttribute<TFieldKind>::CreateControls();
+  SetUpAction(*this, QStringLiteral("FieldKind"), QStringLiteral("Change field type"),
+              QStringLiteral("@Change field type|Change field type for selected fields"), KYXIMG_MEMBER_FIELD);
+}
+
+void TKyxFieldKindAttribute::CreateActions() {
+  AddValueAction(fkInstance);
+  AddValueAction(fkStatic);
+}
+
+QString TKyxFieldKindAttribute::GetItemCaption(const TFieldKind& Value) { return FieldKindStr(Value); }
+
+void TKyxFieldKindAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) {
+  bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, {ckField});
+  FCurrentValue = fkInstance;
+  FSupportedValues = TFieldKinds{fkInstance};
+  if (Shown) {
+    FCurrentValue = FieldKindOf(SelectionItem(Selection, 0));
+    TFieldKinds Present;
+    for (int i = 0; i < Selection->Count(); ++i) Present.Include(FieldKindOf(SelectionItem(Selection, i)));
+    const bool Acceptable = !(Present * ChangeableFieldKinds).IsEmpty() && (Present * ConstantFieldKinds).IsEmpty();
+    if (Acceptable) {
+      SetAllEqual(Present.Size() == 1);
+      Action()->SetImageIndex(FieldKindImageIndex(FCurrentValue));
+    }
+    const TFieldKinds Supported = Classifier ? Classifier->SupportedFieldKinds() * ChangeableFieldKinds : TFieldKinds();
+    if (!Supported.IsEmpty()) FSupportedValues = Supported;
+    Shown = Acceptable && !(FSupportedValues - fkInstance).IsEmpty();
+  }
+  SetShownEnabled(*this, Shown, true);
+}
+
+void TKyxFieldKindAttribute::ExecuteValue(const TFieldKind& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  KYX_ASSERT(Value == fkInstance || Value == fkStatic, "Field kind cannot be chosen");
+  TList* Selection = ValidateSelection();
+  Editor->ChangeFieldKind(Selection, Value);
+}
+
+// --- add code snippet ---
+
+void TKyxAddCodeSnippetAttribute::CreateControls() {
+  TListAttribute<QString>::CreateControls();
+  SetUpAction(*this, QStringLiteral("AddCodeSnippet"), QStringLiteral("Add code snippet"),
+              QStringLiteral("@Add code snippet|Add implementation code snippet to selected methods"), 98);
+}
+
+void TKyxAddCodeSnippetAttribute::CreateActions() {
+  const TSourceLanguageKind Language = GetLanguage() ? GetLanguage()->LanguageKind() : lanPascal;
+  if (CodeSnippetStoresExist())
+    if (TCodeSnippetType* Type =
+            CodeSnippetStores().SnippetStore(Language).SnippetTypeByName(MethodImplementationSnippetType()))
+      for (int i = 0; i < Type->Count(); ++i) {
+        const QString Name = Type->Snippets(i)->Name();
+        if (!SameText(Name, QStringLiteral("Default method body"))) AddValueAction(Name);
+      }
+  FEditAction = new TAction(ActionList());
+  FEditAction->SetCaption(QStringLiteral("Edit implementation snippets..."));
+  FEditAction->SetCategory(QStringLiteral("Configure"));
+  BindAction(FEditAction);
+}
+
+void TKyxAddCodeSnippetAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, {ckMethod});
+  bool Enabled = false;
+  if (Shown && Classifier && Classifier->HasImplementation())
+    for (int i = 0; i < Selection->Count() && !Enabled; ++i)
+      if (const auto* Method = dynamic_cast<const TMethodItem*>(SelectionItem(Selection, i)))
+        Enabled = Method->HasImplementation();
+  SetShownEnabled(*this, Shown, Enabled);
+}
+
+void TKyxAddCodeSnippetAttribute::ExecuteAction(TCustomAction* Action) {
+  if (Action != FEditAction) return;
+  const TSourceLanguageKind Language = GetLanguage() ? GetLanguage()->LanguageKind() : lanPascal;
+  TCodeSnippetType* Type = CodeSnippetStoresExist() ? CodeSnippetStores().SnippetStore(Language).SnippetTypeByName(
+                                                          MethodImplementationSnippetType())
+                                                    : nullptr;
+  if (!Type)
+    throw EKvToolsException(
+        Format(u"Code snippet type %s not found", {MethodImplementationSnippetType()}));
+  Type->Edit();
+}
+
+void TKyxAddCodeSnippetAttribute::ExecuteValue(const QString& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  TList* Selection = ValidateSelection();
+  Editor->AddImplementationSnippet(Selection, Value);
+}
+
+// --- hint directives ---
+
+void TKyxHintDirectivesAttribute::CreateControls() {
+  FSupportedValues = PascalLanguage ? PascalLanguage->SupportedHintDirectives() : AllHintDirectives;
+  TListAttribute<THintDirective>::CreateControls();
+  SetUpAction(*this, QStringLiteral("HintDirective"), QStringLiteral("Change hint directives"),
+              QStringLiteral("@Change hint directives|Change compiler hint directives for selected members"),
+              KYXIMG_WARNINGS);
+}
+
+void TKyxHintDirectivesAttribute::CreateActions() {
+  for (int D = hdDeprecated; D <= hdAlign; ++D) AddValueAction(THintDirective(D));
+}
+
+QString TKyxHintDirectivesAttribute::GetItemCaption(const THintDirective& Value) { return HintDirectiveToString(Value); }
+
+void TKyxHintDirectivesAttribute::SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind*) {
+  const bool Shown = SelectionCount(Selection) > 0 && OnlyKinds(Kinds, HintDirectiveKinds) && IsPascal(GetLanguage());
+  FCurrentValues = Shown ? SelectionItem(Selection, 0)->HintDirectives() : THintDirectives();
+  if (Shown) SetAllEqual(AllLikeFirst(Selection, [](const TCodeItem* I) { return I->HintDirectives(); }));
+  SetShownEnabled(*this, Shown, true);
+}
+
+void TKyxHintDirectivesAttribute::ExecuteValue(const THintDirective& Value) {
+  IEntityInsightEditor* Editor = GetEditor();
+  TList* Selection = ValidateSelection();
+  THintDirectives Values = FCurrentValues;
+  if (Values.Contains(Value))
+    Values.Exclude(Value);
+  else
+    Values.Include(Value);
+  FCurrentValues = Values;
+  Editor->ChangeHintDirectives(Selection, Values);
+}
+
 // --- TEntityInsightHost -----------------------------------------------------------------------------
 
 TEntityInsightHost::TEntityInsightHost(QObject* AOwner) : QObject(AOwner), FAttributes(true) {
@@ -707,16 +1204,22 @@ A* TEntityInsightHost::AddAttribute() {
 }
 
 void TEntityInsightHost::CreateAttributes() {
-  // Left to right on the bar; the modifier attributes take their places between these.
+  // Left to right on the bar.
   if (!FCompactMode) {
     AddAttribute<TKyxProviderTypeAttribute>();
     AddAttribute<TKyxEntityTypeAttribute>();
     AddAttribute<TKyxNameAttribute>();
   }
-  // visibility
+  AddAttribute<TKyxVisibilityAttribute>();
   AddAttribute<TKyxTypeNameAttribute>();
-  // parameters, binding, method type, overload, calling convention, field kind, add code
-  // snippet, hint directives
+  AddAttribute<TKyxParamsAttribute>();
+  AddAttribute<TKyxBindingAttribute>();
+  AddAttribute<TKyxMethodTypeAttribute>();
+  AddAttribute<TKyxOverloadAttribute>();
+  AddAttribute<TKyxCallConventionAttribute>();
+  AddAttribute<TKyxFieldKindAttribute>();
+  AddAttribute<TKyxAddCodeSnippetAttribute>();
+  AddAttribute<TKyxHintDirectivesAttribute>();
 }
 
 void TEntityInsightHost::FreeAttributes() { FAttributes.Clear(); }

@@ -321,6 +321,226 @@ private:
   std::unique_ptr<QObject> FKeyFilter;
 };
 
+// --- the modifier attributes ----------------------------------------------------------------------
+//
+// Each changes one modifier of the selected entities through the provider's editor; a choice
+// takes the editor, validates the selection and calls the editor with the validated list.
+
+// A Pascal method's binding as the bar offers it.
+enum TPascalBinding : uint8_t {
+  pbNonVirtual,
+  pbVirtual,
+  pbDynamic,
+  pbOverride,
+  pbVirtualAbstract,
+  pbDynamicAbstract,
+  pbOverrideAbstract,
+  pbMessage,
+};
+using TPascalBindings = TSet<TPascalBinding, 8>;
+
+// An instance method, a class method or a static class method.
+enum TPascalMethodType : uint8_t { pmtInstance, pmtClassMethod, pmtStaticClassMethod };
+using TPascalMethodTypes = TSet<TPascalMethodType, 8>;
+
+// The visibility menu: one entry per visibility the container and the language support.
+class TKyxVisibilityAttribute : public TListAttribute<TVisibility> {
+public:
+  using TListAttribute<TVisibility>::TListAttribute;
+  void CreateControls() override;
+  void LanguageChange() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  TVisibility CurrentValue() const { return FCurrentValue; }
+  TVisibilities SupportedValues() const { return FSupportedValues; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const TVisibility& Value) override;
+  QString GetItemCaption(const TVisibility& Value) override;
+  bool GetItemChecked(const TVisibility& Value) override { return Value == FCurrentValue; }
+  int GetItemImageIndex(const TVisibility& Value) override;
+  bool GetItemVisible(const TVisibility& Value) override { return FSupportedValues.Contains(Value); }
+
+private:
+  TVisibilities FSupportedValues;
+  TVisibility FCurrentValue = scDefault;
+};
+
+// The parameter wizard for the selected routines.
+class TKyxParamsAttribute : public TTBXItemAttribute {
+public:
+  using TTBXItemAttribute::TTBXItemAttribute;
+  void CreateControls() override;
+  // Runs the parameter wizard on the first entity's parameters; when it is confirmed, the
+  // selection gets the new list.
+  void ActionExecute(TObject* Sender) override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  const QString& Parameters() const { return FParameters; }
+
+private:
+  QString FParameters;
+};
+
+// The binding menu of Pascal methods.
+class TKyxBindingAttribute : public TListAttribute<TPascalBinding> {
+public:
+  using TListAttribute<TPascalBinding>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  // A method's binding: its binding kind, abstract methods as the abstract variants.
+  static TPascalBinding MethodBinding(const TCodeItem* Method);
+  // The directives that give the binding (within BindingDirectiveMask); the message binding
+  // is an internal error.
+  static TMethodDirectives BindingDirectives(TPascalBinding Value);
+  static const TMethodDirectives BindingDirectiveMask;
+  static QString BindingCaption(TPascalBinding Value);
+  static int BindingImageIndex(TPascalBinding Value);
+
+  TPascalBinding CurrentValue() const { return FCurrentValue; }
+  TPascalBindings SupportedValues() const { return FSupportedValues; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const TPascalBinding& Value) override;
+  QString GetItemCaption(const TPascalBinding& Value) override { return BindingCaption(Value); }
+  bool GetItemChecked(const TPascalBinding& Value) override { return Value == FCurrentValue; }
+  int GetItemImageIndex(const TPascalBinding& Value) override { return BindingImageIndex(Value); }
+  bool GetItemVisible(const TPascalBinding& Value) override { return FSupportedValues.Contains(Value); }
+
+private:
+  TPascalBinding FCurrentValue = pbNonVirtual;
+  TPascalBindings FSupportedValues;
+};
+
+// Instance, class or static class method.
+class TKyxMethodTypeAttribute : public TListAttribute<TPascalMethodType> {
+public:
+  using TListAttribute<TPascalMethodType>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  static TPascalMethodType MethodType(const TCodeItem* Method);
+  static const TMethodDirectives MethodTypeDirectiveMask;
+
+  TPascalMethodType CurrentValue() const { return FCurrentValue; }
+  TPascalMethodTypes SupportedValues() const { return FSupportedValues; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const TPascalMethodType& Value) override;
+  QString GetItemCaption(const TPascalMethodType& Value) override;
+  bool GetItemChecked(const TPascalMethodType& Value) override { return Value == FCurrentValue; }
+  int GetItemImageIndex(const TPascalMethodType& Value) override;
+  bool GetItemVisible(const TPascalMethodType& Value) override { return FSupportedValues.Contains(Value); }
+
+private:
+  TPascalMethodType FCurrentValue = pmtInstance;
+  TPascalMethodTypes FSupportedValues;
+};
+
+// Toggles the overload directive; a mixed selection becomes like its first routine.
+class TKyxOverloadAttribute : public TKyxToggleAttribute {
+public:
+  using TKyxToggleAttribute::TKyxToggleAttribute;
+  void CreateControls() override;
+  void ActionExecute(TObject* Sender) override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  bool IsOverload() const { return FIsOverload; }
+
+private:
+  bool FIsOverload = false;
+};
+
+// The calling convention menu.
+class TKyxCallConventionAttribute : public TListAttribute<TCallConvention> {
+public:
+  using TListAttribute<TCallConvention>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  TCallConvention CurrentValue() const { return FCurrentValue; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const TCallConvention& Value) override;
+  QString GetItemCaption(const TCallConvention& Value) override;
+  bool GetItemChecked(const TCallConvention& Value) override { return Value == FCurrentValue; }
+
+private:
+  TCallConvention FCurrentValue = ccDefault;
+};
+
+// Instance or static field.
+class TKyxFieldKindAttribute : public TListAttribute<TFieldKind> {
+public:
+  using TListAttribute<TFieldKind>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  // The image of a field kind; a kind without one is an internal error.
+  static int FieldKindImageIndex(TFieldKind Kind);
+
+  TFieldKind CurrentValue() const { return FCurrentValue; }
+  TFieldKinds SupportedValues() const { return FSupportedValues; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const TFieldKind& Value) override;
+  QString GetItemCaption(const TFieldKind& Value) override;
+  bool GetItemChecked(const TFieldKind& Value) override { return Value == FCurrentValue; }
+  bool GetItemVisible(const TFieldKind& Value) override { return FSupportedValues.Contains(Value); }
+
+private:
+  TFieldKind FCurrentValue = fkInstance;
+  TFieldKinds FSupportedValues;
+};
+
+// Adds a "method-implementation" snippet to the implementations of the selected methods. The
+// menu holds the snippets there were when the attribute was made.
+class TKyxAddCodeSnippetAttribute : public TListAttribute<QString> {
+public:
+  using TListAttribute<QString>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+protected:
+  void CreateActions() override;
+  // "Edit implementation snippets...": the snippet type's dialog.
+  void ExecuteAction(TCustomAction* Action) override;
+  void ExecuteValue(const QString& Value) override;
+  QString GetItemCaption(const QString& Value) override { return Value; }
+
+private:
+  TAction* FEditAction = nullptr;
+};
+
+// Toggles one hint directive; every selected entity gets the first one's directives with that
+// one toggled.
+class TKyxHintDirectivesAttribute : public TListAttribute<THintDirective> {
+public:
+  using TListAttribute<THintDirective>::TListAttribute;
+  void CreateControls() override;
+  void SetSelection(TList* Selection, TCodeItems Kinds, TClassifierKind* Classifier) override;
+
+  THintDirectives CurrentValues() const { return FCurrentValues; }
+  THintDirectives SupportedValues() const { return FSupportedValues; }
+
+protected:
+  void CreateActions() override;
+  void ExecuteValue(const THintDirective& Value) override;
+  QString GetItemCaption(const THintDirective& Value) override;
+  bool GetItemChecked(const THintDirective& Value) override { return FCurrentValues.Contains(Value); }
+  bool GetItemVisible(const THintDirective& Value) override { return FSupportedValues.Contains(Value); }
+
+private:
+  THintDirectives FCurrentValues;
+  THintDirectives FSupportedValues;
+};
+
 // --- the host -------------------------------------------------------------------------------------
 
 class TEntityInsightHost : public QObject, public TObject {

@@ -84,6 +84,8 @@ void TKvExplorerForm::FilterChange(TObject*) {
   BookmarkMembers();
   RebuildDetails(GetSelectedContents());
   ++FFilterRuns;
+  // The member at the editor cursor again, without widening a filter.
+  if (!IsSearchResults()) LocateEditorPos(true, nullptr, false);
 }
 
 void TKvExplorerForm::UpdateMemberTypeFilter() {

@@ -408,11 +408,6 @@ void TKvExplorerForm::LocateItemFocused(bool FindImpl, bool FocusEditor, bool Ad
 void TKvExplorerForm::LocateImplActionExecute() { LocateItemFocused(true, true, false); }
 void TKvExplorerForm::LocateDeclActionExecute() { LocateItemFocused(false, true, false); }
 
-int TKvExplorerForm::FindDocStartPos(TCodeItem* Item) const {
-  if (!Item) return 0;
-  return std::max(0, Item->StartLine());
-}
-
 TTreeNode* TKvExplorerForm::FindNodeOfItem(const TCodeItem* Item) const {
   TTreeNode* Result = nullptr;
   const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
@@ -436,25 +431,6 @@ bool TKvExplorerForm::SelectContainer(TCodeItem* Item) {
   return true;
 }
 
-bool TKvExplorerForm::SelectContainerOnName(const QString& Name) {
-  TTreeNode* Found = nullptr;
-  const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
-    if (Found) return;
-    auto* Item = static_cast<TCodeItem*>(Node->Data());
-    if (Item && IsContainerKind(Item->Kind()) && Item->Name().compare(Name, Qt::CaseInsensitive) == 0) {
-      Found = Node;
-      return;
-    }
-    for (int I = 0; I < Node->Count(); ++I) Walk(Node->Item(I));
-  };
-  for (int I = 0; I < FContentsTree->topLevelItemCount() && !Found; ++I)
-    Walk(static_cast<TTreeNode*>(FContentsTree->topLevelItem(I)));
-  if (!Found) return false;
-  FContentsTree->SetSelected(Found);
-  MakeNodeVisible(Found);
-  return true;
-}
-
 void TKvExplorerForm::MakeNodeVisible(TTreeNode* Node) {
   if (Node) Node->MakeVisible();
 }
@@ -462,15 +438,6 @@ void TKvExplorerForm::MakeNodeVisible(TTreeNode* Node) {
 TCodeItem* TKvExplorerForm::GetSelectedContainer() const {
   TCodeItem* Item = GetSelectedContents();
   return Item && IsContainerKind(Item->Kind()) ? Item : nullptr;
-}
-
-bool TKvExplorerForm::SelectDefaultContainer() {
-  TModuleItem* Module = GetModule();
-  for (int I = 0; I < Module->ChildCount(); ++I) {
-    TCodeItem* Child = Module->Children(I);
-    if (IsClassKindKind(Child->Kind()) && SelectContainer(Child)) return true;
-  }
-  return SelectContainer(Module);
 }
 
 void TKvExplorerForm::LocateSelectedContents() {

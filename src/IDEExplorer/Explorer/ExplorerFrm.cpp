@@ -13,6 +13,7 @@
 #include "Engine/SourceLanguages.h"
 #include "Controls/ActionStates.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
@@ -502,6 +503,7 @@ void TKvExplorerForm::InitSettings() {
   SetCurContent(ckNone, xckNone);
   FContentsTree->SetShowDragImages(false);
   WireEvents();
+  WireNavigationEvents();
   UpdateImageLists();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 5"));
   LockFilter();
@@ -546,8 +548,9 @@ void TKvExplorerForm::InitSettings() {
   SetCurContent(ckError, xckNone);
   SetCurContent(ckNone, xckNone);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 10"));
-  // Loading the stored state, the sorting, current-entity and search-bar observers and the
-  // tips come with their own parts.
+  LoadState();
+  CreateEntityObserver();
+  // The sorting and search-bar observers and the tips come with their own parts.
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
   FInitialized = true;
@@ -576,9 +579,15 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 7"));
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
-  // No current-entity observer nor template hooks yet.
+  FEntityObserver.reset();
+  // No template hooks yet.
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
-  // Saving the stored state comes with its own part.
+  try {
+    SaveState();
+  } catch (const std::exception& E) {
+    // A registry that cannot be written loses the settings, not the shut-down.
+    Trace(QStringLiteral("Explorer.SaveState failed: ") + QString::fromUtf8(E.what()));
+  }
   if (FOptionsObserver) FOptionsObserver->SetEnabled(false);
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 10"));
   FDetailsList->Items().SetCount(0);
@@ -643,7 +652,10 @@ void TKvExplorerForm::JarnexOptionsChanged(TJarnexOptChanges Changes) {
     Effect("image columns");
     UpdateDetailsImageLists();
   }
-  if (Changes.Contains(mcContDispOpts)) Effect("location panel");
+  if (Changes.Contains(mcContDispOpts)) {
+    Effect("location panel");
+    UpdateLocationPnl();
+  }
   if (Changes.Contains(mcDesignerRestrictions)) {
     Effect("filter (designer)");
     FilterChange(this);
@@ -819,10 +831,12 @@ void TKvExplorerForm::AfterChangeScale() {
 
 void TKvExplorerForm::Hibernate() {
   FHibernating = true;
+  SetAllowLocationSync(false);
 }
 
 void TKvExplorerForm::WakeUp() {
   FHibernating = false;
+  SetAllowLocationSync(true);
   LockFilter();
   UpdateMemberTypeFilter();
   // Released without a second filter run.

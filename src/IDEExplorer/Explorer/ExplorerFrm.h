@@ -11,7 +11,9 @@
 // The implementation is split: ExplorerFrm.cpp (structure, start-up and shut-down, layout,
 // options), ExplorerFrm.Rebuild.cpp (the rebuild chain, selection, locating), ExplorerFrm.Details.cpp
 // (the member list: rows, drawing, tips, type-ahead, sort order, selection), ExplorerFrm.Filters.cpp
-// (filters) and ExplorerFrm.Actions.cpp (enabling, language, module access).
+// (filters), ExplorerFrm.Actions.cpp (enabling, language, module access), ExplorerFrm.Navigation.cpp
+// (editor and explorer in step: cursor following, the location panel, edit results) and
+// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state).
 #pragma once
 
 #include "Controls/Kyx.Base.Frame.h"
@@ -37,6 +39,8 @@
 
 class QLabel;
 class QMenu;
+class QEvent;
+class QFontMetrics;
 class QSplitter;
 class QAction;
 
@@ -52,7 +56,14 @@ class TAutoScrollListView;
 class TAutoScrollTreeView;
 class TCustomAction;
 class TCustomImageList;
+class TCurrentEntityObserver;
+class TExplorerModuleState;
+struct TCurrentEntityInfo;
+namespace ota {
+class IKyxDesktopFile;
+}
 class TEditorInterface;
+class TEditResult;
 class TExplorerTreeState;
 class TIntervalTimer;
 class TKvShutter;
@@ -90,10 +101,24 @@ int FindRowByPrefix(const QStringList& Names, const QString& Text, int Start, bo
 // Whether the focus is on W or inside it.
 bool WidgetHasFocus(const QWidget* W);
 
+// The link markup of the location label: "<a>" + Value + "</a>".
+QString MakeSimpleLink(const QString& Value);
+// FileName shortened to fit Width pixels in Metrics: folders are elided from the middle of the
+// path ("..."), the file name always stays whole. The name itself when it fits.
+QString ElideModuleName(const QString& FileName, const QFontMetrics& Metrics, int Width);
+// The column an edit result's column -1 puts the cursor at on Line: after its leading white
+// space (characters up to code 32); the line's length on a line of blanks only; -1 for an
+// empty line (the cursor is not moved).
+int ColumnAfterIndent(const QString& Line);
+// The focus rank of a changed member in an edit result: its kind's ordinal, an event ranking
+// like a property and a resolution clause as 24.
+int EditResultFocusRank(TCodeItemKind Kind);
+
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
 class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+  friend class TExplorerFormState;
   Q_OBJECT
 public:
   // A frame over the top-module tracker's link: build it with Create<TKvExplorerForm>(Parent),
@@ -162,19 +187,80 @@ public:
   void LocateImplActionExecute();
   void LocateDeclActionExecute();
   bool SelectContainer(TCodeItem* Item);
-  bool SelectContainerOnName(const QString& Name);
+  // The first node, in tree order, whose item's reference type name is RefTypeName (the
+  // language's name comparison) and whose kind is in Kinds.
+  bool SelectContainerOnName(const QString& RefTypeName, TCodeItems Kinds);
   void MakeNodeVisible(TTreeNode* Node);
   TCodeItem* GetSelectedContainer() const;
-  // The first class of the module's tree, else the module node; whether one was selected.
+  // The container a newly shown module starts on: the designer's form class, else the first
+  // class, interface, record, class kind or container; false while the link changes modules
+  // or the tree is empty.
   bool SelectDefaultContainer();
   void LocateSelectedContents();
-  // The line where the item's documentation starts (its own line without documentation).
+  // The top line to scroll to for Item: where its documentation starts with ScrollToDoc, else
+  // its own line.
   int FindDocStartPos(TCodeItem* Item) const;
   void RestoreMembersBookmark();
   void SetTreeviewTopItem(const QString& Text);
   // The member bookmark kept across a member rebuild.
   void BookmarkMembers();
   bool HasMembersBookmark() const { return !FBookmarkedMembers.empty() || FBookmarkedFocus; }
+
+  // --- editor sync (ExplorerFrm.Navigation.cpp) ---------------------------------------------
+  // The item at (LineNr, Column) when Item is nil (else Item), a linked implementation taken
+  // as its declaration, and its container (nullptr when it has none).
+  void GetContainerAndItemPath(int LineNr, int Column, TCodeItem*& Item, TCodeItem*& Container) const;
+  // Selects the container and the member at the editor cursor (CurrentItem when given).
+  // Unless SyncOnly a member filtered out is let through the filters first.
+  void LocateEditorPos(bool SyncOnly, TCodeItem* CurrentItem, bool ForceFocus);
+  void LocateEditorPosForceFocus();
+  void LocateEditorPosActionExecute();
+  // Shows what the module editor's last batch changed (its edit result), once.
+  void LocateEditResult();
+  // The current-entity observer's report: location panel, navigation log, following.
+  void CurrentEntityChange(const TCurrentEntityInfo& EntityInfo);
+  void UpdateLocationPnl();
+  void LocationLblClick();
+  void LocationLblDblClick();
+  // Switches the cursor following (the current-entity observer) on or off.
+  void SetAllowLocationSync(bool Value);
+  bool AllowLocationSync() const;
+  void SelectModuleActionExecute();
+  bool IsActiveControlChild() const;
+  // True unless the mouse is grabbed by a window inside the frame.
+  bool CheckAutoSyncMouseCapture() const;
+  // A view scrolled: it takes the focus; at the end of the scroll (code 8) message 1030 is queued.
+  void ControlScrollHandler(QWidget* Sender, int ScrollCode);
+  // Escape in either view (the key-press and key-up parts): swallowed.
+  void SuppressEscapeKeyPress(QChar& Key);
+  void SuppressEscapeKeyUp(uint16_t& Key);
+  void ContentsTreeKeyDown(uint16_t& Key, TShiftState Shift);
+  void DetailsListKeyDown(uint16_t& Key, TShiftState Shift);
+  // The queued end-of-scroll messages (1030) handled so far.
+  int ControlScrollMessages() const { return FControlScrollMessages; }
+  bool BlockSyncOnActivate() const { return FBlockSyncOnActivate; }
+  TCurrentEntityObserver* EntityObserver() const { return FEntityObserver.get(); }
+
+  // --- stored state (ExplorerFrm.State.cpp) -------------------------------------------------
+  // The view settings and the four lists' shortcuts from the registry (under the filter lock,
+  // so the filter runs once); SaveState writes the settings.
+  void LoadState();
+  void SaveState();
+  void LoadWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section);
+  void SaveWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section, bool IsProject);
+  // The split of the last LoadWindowState, waiting for the next showing (0 when none).
+  int LoadedSplit() const { return FLoadedSplit; }
+  // The host shows the window: the waiting split is applied, once.
+  void ApplyLoadedSplitState();
+  // The top module changes: the tree state into State (SaveModuleState), and back from the
+  // new module's state with the first showing's default container (LoadModuleState).
+  void SaveModuleState(TExplorerModuleState* State);
+  void LoadModuleState(TExplorerModuleState* State, const QString& ModuleName);
+  const QString& DefaultSelectModule() const { return FDefaultSelectModule; }
+  bool WarnExcludeModule() const { return FWarnExcludeModule; }
+  bool ShowAutomatedFilter() const { return FShowAutomatedFilter; }
+  int TipsHeight() const;
+  void SetTipsHeight(int Value);
 
   // --- member list --------------------------------------------------------------------------
   TDisplayCache& Details() { return *FDetails; }
@@ -315,6 +401,7 @@ protected:
   void KyxStyleChanged() override;
   void AfterChangeScale() override;
   void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   // Structure (ExplorerFrm.cpp).
@@ -340,6 +427,18 @@ private:
   void SortOrderItemClicked(QAction* Item);
   // Filters.
   void FilterActionExecute(TCustomAction* Action);
+  // Navigation (ExplorerFrm.Navigation.cpp).
+  void CreateEntityObserver();
+  void WireNavigationEvents();
+  void SetModuleLblText(const QString& ModuleName);
+  void SetLocationLinkLook(bool Link);
+  void EscapeKeyDown(uint16_t& Key);
+  bool LocateEditorMember(TCodeItem* Item);
+  void ApplyEditResultLines(TEditResult& Result);
+  void WMControlScrollHandler();
+  // Hooks of the search bar and of the go-to commands; they do nothing until those come.
+  void AutoClearMemberSearchBar(QObject* Source);
+  void GotoAncestorFromTree();
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
@@ -429,6 +528,12 @@ private:
   int FBookmarkRowCount = -1;
   QString FMetricsNode;
   int FLoadedSplit = 0;
+  std::unique_ptr<TCurrentEntityObserver> FEntityObserver;
+  bool FAllowLocationSync = true;
+  int FControlScrollMessages = 0;
+  bool FDocPaneClosed = false;
+  int FDocSplit = 55;
+  int FTipsHeight = 100;
   QString FDefaultSelectModule;
   QString FLocationHint;
   QString FLastEditPosHint;

@@ -2,9 +2,16 @@
 // selected node, and the horizontal scroll position (TTreeviewState), kept by node key; and the
 // explorer's own kind (TExplorerTreeState), whose keys tell nodes of the same text apart by
 // their image and which reselects the live-metrics category node.
+//
+// Also the explorer's stored state: its view settings as one settings object whose published
+// properties are the registry values under "\Explorer" (TExplorerFormState), and the per-module
+// record the module cache keeps with each entry (TExplorerModuleState).
 #pragma once
 
+#include "Common/KvEngineDefs.h"
+#include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Sets.h"
+#include "Platform/Rtl/TypInfo.h"
 #include "Platform/Vcl/ComCtrls.TreeView.h"
 
 #include <QObject>
@@ -17,6 +24,7 @@
 
 namespace kyx {
 
+class TKvExplorerForm;
 class TTreeNode;
 class TTreeView;
 
@@ -103,6 +111,86 @@ public:
 
 private:
   QString FMetricsNode;
+};
+
+// The explorer's view settings for one load or save: every published property reads and
+// writes the frame directly. Stored under the product key + "\\Explorer", one string value per
+// property, in the text forms of the published-property persistence.
+class TExplorerFormState : public TObject, public IPublished {
+public:
+  explicit TExplorerFormState(TKvExplorerForm* AExplorer) : FExplorer(AExplorer) {}
+  const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
+  static const TPublishedClass& PublishedTable();
+
+  bool DocPaneClosed() const;
+  void SetDocPaneClosed(bool Value);
+  int DocSplit() const;
+  void SetDocSplit(int Value);
+  bool HideAccessors() const;
+  void SetHideAccessors(bool Value);
+  bool HideComponents() const;
+  void SetHideComponents(bool Value);
+  bool HideControls() const;
+  void SetHideControls(bool Value);
+  bool HideEventHandlers() const;
+  void SetHideEventHandlers(bool Value);
+  bool HideRegions() const;
+  void SetHideRegions(bool Value);
+  TCodeItems MemberFilter() const;
+  void SetMemberFilter(TCodeItems Value);
+  bool ShowAncestors() const;
+  void SetShowAncestors(bool Value);
+  bool ShowAutomatedFilter() const;
+  void SetShowAutomatedFilter(bool Value);
+  bool ShowContainedRegions() const;
+  void SetShowContainedRegions(bool Value);
+  bool ShowContainers() const;
+  void SetShowContainers(bool Value);
+  bool ShowInterfaceSupport() const;
+  void SetShowInterfaceSupport(bool Value);
+  bool ShowLocalProcs() const;
+  void SetShowLocalProcs(bool Value);
+  bool ShowTypes() const;
+  void SetShowTypes(bool Value);
+  bool ShowUnhandledTypes() const;
+  void SetShowUnhandledTypes(bool Value);
+  // Always written as 0; reading it changes nothing.
+  int Splitter() const { return 0; }
+  void SetSplitter(int) {}
+  int TipsHeight() const;
+  void SetTipsHeight(int Value);
+  TVisibilities VisibilityFilter() const;
+  void SetVisibilityFilter(TVisibilities Value);
+  bool WarnExcludeModule() const;
+  void SetWarnExcludeModule(bool Value);
+
+private:
+  TKvExplorerForm* FExplorer;
+};
+
+// The view state of one module's contents tree while the module is cached: the keys of its
+// collapsed nodes, and whether the module has not been shown yet. Plain data; the module
+// cache entry owns it as its data object.
+class TExplorerModuleState : public TObject {
+public:
+  TExplorerModuleState() = default;
+
+  // Takes the collapsed keys of Source.
+  void Assign(const TTreeviewState& Source) { FCollapsed = Source.Collapsed(); }
+  // Gives Target the collapsed keys.
+  void AssignTo(TTreeviewState& Target) const { Target.SetCollapsed(FCollapsed); }
+
+  const QStringList& Collapsed() const { return FCollapsed; }
+  void SetCollapsed(const QStringList& Value) { FCollapsed = Value; }
+  bool InitialShowing() const { return FInitialShowing; }
+  void SetInitialShowing(bool Value) { FInitialShowing = Value; }
+  const QString& ModuleID() const { return FModuleID; }
+  void SetModuleID(const QString& Value) { FModuleID = Value; }
+
+private:
+  QStringList FCollapsed;
+  bool FInitialShowing = true;
+  QString FModuleID;
 };
 
 }  // namespace kyx

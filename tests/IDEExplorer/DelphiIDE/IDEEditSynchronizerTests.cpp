@@ -108,6 +108,8 @@ TEST_F(IDEEditSynchronizerTest, EachWriteLandsInTheBufferAsUndoableStepsWithTheM
       {"insert non-ASCII", "A\r\nB", [](TIDEEditSynchronizer& S) { S.InsertFragment(1, Fragment({"\xc3\xa4\xc3\xb6"})); },
        "A\r\n\xc3\xa4\xc3\xb6\r\nB", 1},
       {"replace all", "A\r\nB", [](TIDEEditSynchronizer& S) { S.ReplaceCode(QStringLiteral("P\r\nQ\r\n")); }, "P\r\nQ", 1},
+      {"replace all keeps the final break", "A\r\nB\r\n",
+       [](TIDEEditSynchronizer& S) { S.ReplaceCode(QStringLiteral("P\r\nQ\r\n")); }, "P\r\nQ\r\n", 1},
       {"replace two middle lines by three", "A\r\nB\r\nC\r\nD",
        [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 2, Fragment({"X", "Y", "Z"})); }, "A\r\nX\r\nY\r\nZ\r\nD", 1},
       {"replace through a last line without break", "A\r\nB\r\nC",
@@ -122,6 +124,20 @@ TEST_F(IDEEditSynchronizerTest, EachWriteLandsInTheBufferAsUndoableStepsWithTheM
        [](TIDEEditSynchronizer& S) { S.ReplaceLines(3, 1, Fragment({"X"})); }, "A\r\nB\r\n\r\nX\r\n", 3},
       {"replace one line", "A\r\nB\r\nC", [](TIDEEditSynchronizer& S) { S.ReplaceLine(1, QStringLiteral("X")); },
        "A\r\nX\r\nC", 1},
+      // A buffer with LF breaks keeps them: the lines written take the break of the first line.
+      {"insert inside LF", "A\nB\nC", [](TIDEEditSynchronizer& S) { S.InsertFragment(2, Fragment({"X", "Y"})); },
+       "A\nB\nX\nY\nC", 1},
+      {"insert past the end of LF", "A\nB", [](TIDEEditSynchronizer& S) { S.InsertFragment(3, Fragment({"X"})); },
+       "A\nB\n\nX\n", 3},
+      {"replace in LF", "A\nB\nC\nD", [](TIDEEditSynchronizer& S) { S.ReplaceLines(1, 2, Fragment({"X", "Y", "Z"})); },
+       "A\nX\nY\nZ\nD", 1},
+      {"replace one line of LF", "A\nB\nC", [](TIDEEditSynchronizer& S) { S.ReplaceLine(1, QStringLiteral("X")); },
+       "A\nX\nC", 1},
+      {"replace all of LF", "A\nB", [](TIDEEditSynchronizer& S) { S.ReplaceCode(QStringLiteral("P\r\nQ\r\n")); }, "P\nQ", 1},
+      {"replace all of LF keeps the final break", "A\nB\n",
+       [](TIDEEditSynchronizer& S) { S.ReplaceCode(QStringLiteral("P\r\nQ\r\n")); }, "P\nQ\n", 1},
+      {"a first break decides", "A\r\nB\nC", [](TIDEEditSynchronizer& S) { S.InsertFragment(1, Fragment({"X"})); },
+       "A\r\nX\r\nB\nC", 1},
   };
   for (const TWriteCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -11,6 +11,7 @@
 #include "Platform/Vcl/ActnList.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>

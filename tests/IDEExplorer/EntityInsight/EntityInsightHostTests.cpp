@@ -1,5 +1,5 @@
 // The entity insight bar on the fixture unit in the stand-in IDE, offscreen: the attributes and
-// their order, the selection with routines replaced by their declarations, the container kind,
+// their order (the modifier attributes have tests of their own), the selection with routines replaced by their declarations, the container kind,
 // the layout on kind changes, the declaration hint, the name box (keys, commit, navigation),
 // the type edit, compact mode, and a re-parse between the selection and a commit.
 #include "EntityInsightTestSupport.h"
@@ -127,21 +127,28 @@ class EntityInsightHostTest : public EntityInsightTestBase {
 
 TEST_F(EntityInsightHostTest, TheAttributesInTheirOrderAndTheCompactBar) {
   Attach(Recording);
+  const QStringList Modifiers{QStringLiteral("ParamWizard"),    QStringLiteral("Binding"),
+                              QStringLiteral("MethodType"),     QStringLiteral("Overload"),
+                              QStringLiteral("CallConvention"), QStringLiteral("FieldKind"),
+                              QStringLiteral("AddCodeSnippet"), QStringLiteral("HintDirective")};
   EXPECT_EQ(BarNames(), (QStringList{QStringLiteral("ProviderType"), QStringLiteral("EntityType"),
-                                     QStringLiteral("NameBtn"), QStringLiteral("TypeNameBtn")}));
+                                     QStringLiteral("NameBtn"), QStringLiteral("Visibility"),
+                                     QStringLiteral("TypeNameBtn")} +
+                         Modifiers));
   QStringList Items;
   for (int i = 0; i < Insight->Count(); ++i) Items << Insight->Attributes(i)->TBItemName();
-  EXPECT_EQ(Items, (QStringList{QStringLiteral("ProviderType"), QStringLiteral("EntityType"), QStringLiteral("Name"),
-                                QStringLiteral("TypeName")}));
+  EXPECT_EQ(Items.mid(0, 5), (QStringList{QStringLiteral("ProviderType"), QStringLiteral("EntityType"),
+                                          QStringLiteral("Name"), QStringLiteral("Visibility"),
+                                          QStringLiteral("TypeName")}));
   // The bar is as high as the tallest attribute needs.
   EXPECT_EQ(Bar->ButtonHeight(), std::max(NameAttr()->GetMinHeight(), TypeAttr()->GetMinHeight()));
   // Compact: provider type, entity type and name are left out, the type box is narrower.
   Insight->SetCompactMode(true);
-  EXPECT_EQ(BarNames(), QStringList{QStringLiteral("TypeNameBtn")});
-  EXPECT_EQ(Bar->Buttons(0)->width(), 121);
+  EXPECT_EQ(BarNames(), (QStringList{QStringLiteral("Visibility"), QStringLiteral("TypeNameBtn")} + Modifiers));
+  EXPECT_EQ(Bar->Buttons(1)->width(), 121);
   Insight->SetCompactMode(false);
-  EXPECT_EQ(Insight->Count(), 4);
-  EXPECT_EQ(Bar->Buttons(3)->width(), 201);
+  EXPECT_EQ(Insight->Count(), 13);
+  EXPECT_EQ(Bar->Buttons(4)->width(), 201);
 }
 
 TEST_F(EntityInsightHostTest, TheProviderTypeShowsWhereTheEntitiesComeFrom) {
@@ -543,7 +550,7 @@ TEST_F(EntityInsightHostTest, TheTypeEditShowsAndChangesTheType) {
 
 // --- compact mode, the bar going, the re-parse ----------------------------------------------------
 
-TEST_F(EntityInsightHostTest, TheCompactBarStartsWithTheTypeEdit) {
+TEST_F(EntityInsightHostTest, TheCompactBarStartsWithTheVisibilityAndTheTypeEdit) {
   const auto Buffer = OpenSettled();
   EditorProvider = TEditorInsightProvider::Create();
   Attach(EditorProvider, true);
@@ -551,16 +558,16 @@ TEST_F(EntityInsightHostTest, TheCompactBarStartsWithTheTypeEdit) {
   EXPECT_EQ(Insight->FindAttribute<TKyxEntityTypeAttribute>(), nullptr);
   EXPECT_EQ(Insight->FindAttribute<TKyxProviderTypeAttribute>(), nullptr);
   Select({AtLine(FixtureCountFieldLine)});
-  EXPECT_EQ(BarNames().value(0), QStringLiteral("TypeNameBtn"));
+  EXPECT_EQ(BarNames().mid(0, 2), (QStringList{QStringLiteral("Visibility"), QStringLiteral("TypeNameBtn")}));
   EXPECT_EQ(Bar->Buttons(0)->x(), 0);
-  Window->resize(260, 40);
+  Window->resize(420, 40);
   TKyxStyle::ApplyTheme(Window.get());
   SaveScreenshot(Window.get(), QStringLiteral("TEntityInsightHost-compact"));
 }
 
 TEST_F(EntityInsightHostTest, TheBarGoingFreesTheAttributes) {
   Attach(Recording);
-  ASSERT_EQ(Insight->Count(), 4);
+  ASSERT_EQ(Insight->Count(), 13);
   delete Bar;
   Bar = nullptr;
   EXPECT_EQ(Insight->Count(), 0);

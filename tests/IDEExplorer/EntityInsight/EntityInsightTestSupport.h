@@ -5,6 +5,7 @@
 
 #include "IDEExplorer/DelphiIDE/TopModuleTrackerTestSupport.h"
 
+#include "Common/KvEngineDefs.h"
 #include "Editing/ModuleEditors.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
+#include <map>
 #include <vector>
 
 namespace kyx::test {
@@ -60,22 +62,56 @@ public:
   int SetCount = 0;
 };
 
-// Records the bar's changes.
+// The names of method directives, in ordinal order ("#<n>" for those the bar never changes).
+inline QString DirectivesText(const TMethodDirectives& Directives) {
+  static const std::map<TMethodDirective, const char*> Names{
+      {pdOverload, "overload"}, {pdVirtual, "virtual"},  {pdDynamic, "dynamic"}, {pdAbstract, "abstract"},
+      {pdMessage, "message"},   {pdOverride, "override"}, {pdStatic, "static"},   {pdClassMethod, "class"}};
+  QStringList Result;
+  Directives.ForEach([&](TMethodDirective D) {
+    const auto It = Names.find(D);
+    Result << (It != Names.end() ? QString::fromLatin1(It->second) : QStringLiteral("#%1").arg(int(D)));
+  });
+  return QLatin1Char('{') + Result.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+inline QString HintDirectivesText(THintDirectives Directives) {
+  QStringList Result;
+  Directives.ForEach([&](THintDirective D) { Result << HintDirectiveToString(D); });
+  return QLatin1Char('{') + Result.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// Records the bar's changes: the operation, the number of selected items and the arguments.
 class TRecordingInsightEditor final : public TNullModuleEditor, public IEntityInsightEditor {
 public:
   bool IsNull() const override { return false; }
-  void AddImplementationSnippet(TList*, const QString&) override { Calls << QStringLiteral("AddImplementationSnippet"); }
-  void ChangeCallConvention(TList*, TCallConvention) override { Calls << QStringLiteral("ChangeCallConvention"); }
-  void ChangeFieldKind(TList*, TFieldKind) override { Calls << QStringLiteral("ChangeFieldKind"); }
-  void ChangeHintDirectives(TList*, THintDirectives) override { Calls << QStringLiteral("ChangeHintDirectives"); }
-  void ChangeMethodDirectives(TList*, const TMethodDirectives&, const TMethodDirectives&) override {
-    Calls << QStringLiteral("ChangeMethodDirectives");
+  void AddImplementationSnippet(TList* Selection, const QString& SnippetName) override {
+    Calls << QStringLiteral("AddImplementationSnippet(%1, %2)").arg(Count(Selection)).arg(SnippetName);
   }
-  void ChangeParameters(TList*, TParamWizardData*) override { Calls << QStringLiteral("ChangeParameters"); }
+  void ChangeCallConvention(TList* Selection, TCallConvention CallConvention) override {
+    Calls << QStringLiteral("ChangeCallConvention(%1, %2)").arg(Count(Selection)).arg(CallConventionStr(CallConvention));
+  }
+  void ChangeFieldKind(TList* Selection, TFieldKind FieldKind) override {
+    Calls << QStringLiteral("ChangeFieldKind(%1, %2)").arg(Count(Selection)).arg(FieldKindStr(FieldKind));
+  }
+  void ChangeHintDirectives(TList* Selection, THintDirectives HintDirectives) override {
+    Calls << QStringLiteral("ChangeHintDirectives(%1, %2)").arg(Count(Selection)).arg(HintDirectivesText(HintDirectives));
+  }
+  void ChangeMethodDirectives(TList* Selection, const TMethodDirectives& Directives,
+                              const TMethodDirectives& Mask) override {
+    Calls << QStringLiteral("ChangeMethodDirectives(%1, %2, %3)")
+                 .arg(Count(Selection))
+                 .arg(DirectivesText(Directives), DirectivesText(Mask));
+  }
+  void ChangeParameters(TList* Selection, TParamWizardData* Data) override {
+    Calls << QStringLiteral("ChangeParameters(%1, %2)").arg(Count(Selection)).arg(Data ? Data->Params : QStringLiteral("nil"));
+  }
   void ChangeTypeName(TList* Selection, const QString& TypeName) override {
-    Calls << QStringLiteral("ChangeTypeName(%1, %2)").arg(Selection ? Selection->Count() : -1).arg(TypeName);
+    Calls << QStringLiteral("ChangeTypeName(%1, %2)").arg(Count(Selection)).arg(TypeName);
   }
-  void ChangeVisibility(TList*, TVisibility) override { Calls << QStringLiteral("ChangeVisibility"); }
+  void ChangeVisibility(TList* Selection, TVisibility Visibility) override {
+    Calls << QStringLiteral("ChangeVisibility(%1, %2)").arg(Count(Selection)).arg(VisibilityStr(Visibility));
+  }
   void RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) override {
     Renamed = Item;
     Calls << QStringLiteral("RenameItem(%1, %2)").arg(OldName, NewName);
@@ -83,6 +119,9 @@ public:
 
   QStringList Calls;
   TCodeItem* Renamed = nullptr;
+
+private:
+  static int Count(TList* Selection) { return Selection ? Selection->Count() : -1; }
 };
 
 // A provider with a recording editor; its validation accepts everything unless told otherwise,

@@ -331,8 +331,13 @@ TEST_F(ExplorerFrameTest, SetClassMemFilterRunsOnce) {
 
 TEST_F(ExplorerFrameTest, DefaultContainerOnlyForATreeThatWasEmpty) {
   OpenExplorer();
+  // The rebuild of the module switch chose nothing: the first showing does that.
+  EXPECT_EQ(Frame()->ContentsTree()->Selected(), nullptr);
+  Frame()->ContentsTree()->Items().Clear();
+  Frame()->RebuildContents();
   ASSERT_NE(Frame()->ContentsTree()->Selected(), nullptr);
-  EXPECT_EQ(Frame()->GetSelectedContents()->Name(), QStringLiteral("IShape"));
+  // The designer's form class, before the module's other types.
+  EXPECT_EQ(Frame()->GetSelectedContents()->Name(), QStringLiteral("TMainForm"));
   Frame()->ContentsTree()->SetSelected(nullptr);
   Frame()->RebuildContents();
   EXPECT_EQ(Frame()->ContentsTree()->Selected(), nullptr);

@@ -1,7 +1,10 @@
 // Test support of the explorer frame: the frame in a top-level window over the stand-in IDE,
 // made and linked the way the explorer's manager does it: the options reaction for every change,
 // following the top module (ExplorerChange on the tracker's changes, once at the end of an edit
-// batch), WakeUp when shown and Hibernate when hidden.
+// batch, then the edit result located), WakeUp when shown and Hibernate when hidden; the tree
+// state kept per module in the module cache entries (saved when the top module is about to
+// change, loaded after it changed); and the frame's layout in the host's desktop, through a
+// dockable form of the host ("KyxExplorerTestWindow") whose window states are the frame's.
 #pragma once
 
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
@@ -12,16 +15,23 @@
 #include <memory>
 
 namespace kyx {
+class TExplorerModuleState;
 class TJarnexImagesDM;
+class TModuleInfo;
 class TTopModuleObserver;
+namespace ota {
+class INTACustomDockableForm;
+}
 }  // namespace kyx
 
 namespace kyx::test {
 
 class TExplorerTestHost : public QObject {
 public:
-  // The images, the window and the frame, started; the tracker must exist.
-  TExplorerTestHost();
+  // The images, the window and the frame, started; the tracker must exist. With
+  // FreshSettings the explorer's stored settings are removed first, so that the frame starts
+  // on its defaults and not on what an earlier frame of the run saved.
+  explicit TExplorerTestHost(bool FreshSettings = true);
   ~TExplorerTestHost() override;
 
   TKvExplorerForm* Frame() const { return FFrame; }
@@ -35,11 +45,19 @@ public:
   void BeginUpdate() { ++FUpdating; }
   void EndUpdate();
 
+  // The explorer module state of Info, made when Info carries none or another data object.
+  static TExplorerModuleState* EnsureModuleState(TModuleInfo* Info);
+  // The host's dockable form for the frame's window state; registered with the host's
+  // services on the first call.
+  void RegisterDesktopForm();
+
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void TrackerChange();
+  void ModuleChanging();
+  void ModuleChanged();
 
   std::unique_ptr<TJarnexImagesDM> FImages;
   std::unique_ptr<QWidget> FWindow;
@@ -48,6 +66,7 @@ private:
   int FUpdating = 0;
   bool FPending = false;
   int FChanges = 0;
+  std::shared_ptr<ota::INTACustomDockableForm> FDesktopForm;
 };
 
 }  // namespace kyx::test

@@ -807,9 +807,8 @@ TEST_F(MultiFileWizardTest, RealUnitsAreConvertedWithoutDamage) {
     ASSERT_GE(BlockStart, 0);
     ASSERT_GT(BlockEnd, BlockStart);
     After.remove(BlockStart, BlockEnd - BlockStart + 2);
-    QStringList Before = Original.split(LineBreak);
-    // The editor writer takes the text without its last line end.
-    if (Before.last().isEmpty()) Before.removeLast();
+    // The unit keeps its line breaks, the last one included.
+    const QStringList Before = Original.split(LineBreak);
     ASSERT_EQ(After.size(), Before.size());
     for (qsizetype I = 0; I < Before.size(); ++I) {
       if (After[I] != Before[I]) {

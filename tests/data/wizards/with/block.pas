@@ -1,0 +1,44 @@
+unit Block;
+
+interface
+
+type
+  TFoo = class
+    A, B: Integer;
+    procedure Show;
+  end;
+
+implementation
+
+procedure TFoo.Show;
+begin
+end;
+
+procedure Test(Foo: TFoo);
+begin
+  Foo.A := 0;
+  ⎀with Foo do
+  begin
+    A := 1;
+    if A > 0 then
+    begin
+      B := 2;
+    end;
+    case A of
+      1: B := 3;
+    else
+      B := 4;
+    end;
+    try
+      Show;
+    finally
+      B := 5;
+    end;
+    asm
+      nop
+    end;
+  end;
+  Foo.B := 6;
+end;
+
+end.

@@ -1,0 +1,13 @@
+unit IfElse;
+
+interface
+
+implementation
+
+procedure Test(P: TObject; C: Boolean);
+begin
+  if C then ⎀ Show else Hide;
+  Done;
+end;
+
+end.
