@@ -231,8 +231,6 @@ void TCustomDockableFormPersistent::InternalShow(bool DoCreate) {
     if (auto* TabHost = qobject_cast<IKyxTabDockHost*>(GetTabDockHost(FForm))) TabHost->ShowDockClient(FForm);
   } else if (DoCreate) {
     CreateDockableForm();
-    // Showing means visible: a dock form the IDE made hidden comes up.
-    if (auto* Dock = qobject_cast<IKyxDockForm*>(FForm.data())) Dock->ShowForm();
   }
 }
 

@@ -102,8 +102,9 @@ TEST_F(ToolDocksScreenshotTest, EachWindowShownByItsCommandWithAFixtureProjectOp
       Frame->SearchIdentifer(QStringLiteral("TForm1"));
       Pump(5);
     }
-    if (Identifier == u"KyxModuleAnalyzerView")
+    if (Identifier == u"KyxModuleAnalyzerView") {
       EXPECT_EQ(TKyxModuleAnalyzerIDE::Window()->Frame()->Engine().ProjectState(), psAnalyzed);
+    }
     SaveScreenshot(Tabs, QStringLiteral("kyx-host-") + Identifier);
   }
   Leave();
