@@ -90,33 +90,44 @@ namespace {
 // Each module editor alive with the serial number it got when made; a weak reference compares
 // both, so an editor made later at the same address is not taken for the freed one.
 struct TLiveModuleEditors {
+  ~TLiveModuleEditors();
   std::mutex Lock;
   std::unordered_map<const TModuleEditor*, std::uint64_t> Serials;
   std::uint64_t LastSerial = 0;
 };
 
-TLiveModuleEditors& LiveModuleEditors() {
-  static TLiveModuleEditors* Editors = new TLiveModuleEditors;  // never freed: editors die late
-  return *Editors;
+// Set once the table is gone (the library is unloaded or the program ends): an editor freed
+// later, by another static's destructor, finds no table and no reference finds it.
+bool GLiveModuleEditorsGone = false;
+
+TLiveModuleEditors::~TLiveModuleEditors() { GLiveModuleEditorsGone = true; }
+
+// Null once the table is gone.
+TLiveModuleEditors* LiveModuleEditors() {
+  static TLiveModuleEditors Editors;
+  return GLiveModuleEditorsGone ? nullptr : &Editors;
 }
 
 }  // namespace
 
 TModuleEditorRef::TModuleEditorRef(TModuleEditor* Editor) : FEditor(Editor) {
-  if (Editor == nullptr) return;
-  TLiveModuleEditors& Live = LiveModuleEditors();
-  const std::lock_guard<std::mutex> Guard(Live.Lock);
-  const auto At = Live.Serials.find(Editor);
-  if (At != Live.Serials.end()) FSerial = At->second;
+  TLiveModuleEditors* Live = Editor != nullptr ? LiveModuleEditors() : nullptr;
+  if (Live == nullptr) {
+    FEditor = nullptr;
+    return;
+  }
+  const std::lock_guard<std::mutex> Guard(Live->Lock);
+  const auto At = Live->Serials.find(Editor);
+  if (At != Live->Serials.end()) FSerial = At->second;
   else FEditor = nullptr;
 }
 
 TModuleEditor* TModuleEditorRef::Get() const {
-  if (FEditor == nullptr) return nullptr;
-  TLiveModuleEditors& Live = LiveModuleEditors();
-  const std::lock_guard<std::mutex> Guard(Live.Lock);
-  const auto At = Live.Serials.find(FEditor);
-  return At != Live.Serials.end() && At->second == FSerial ? FEditor : nullptr;
+  TLiveModuleEditors* Live = FEditor != nullptr ? LiveModuleEditors() : nullptr;
+  if (Live == nullptr) return nullptr;
+  const std::lock_guard<std::mutex> Guard(Live->Lock);
+  const auto At = Live->Serials.find(FEditor);
+  return At != Live->Serials.end() && At->second == FSerial ? FEditor : nullptr;
 }
 
 TModuleEditor::TModuleEditor(TModuleItem* AModule, TEditSynchronizer* ASynchronizer)
@@ -125,16 +136,16 @@ TModuleEditor::TModuleEditor(TModuleItem* AModule, TEditSynchronizer* ASynchroni
       FModule(AModule),
       FSynchronizer(ASynchronizer) {
   FEditResult->OnGetModule = [this] { return GetModule(); };
-  TLiveModuleEditors& Live = LiveModuleEditors();
-  const std::lock_guard<std::mutex> Guard(Live.Lock);
-  Live.Serials[this] = ++Live.LastSerial;
+  if (TLiveModuleEditors* Live = LiveModuleEditors()) {
+    const std::lock_guard<std::mutex> Guard(Live->Lock);
+    Live->Serials[this] = ++Live->LastSerial;
+  }
 }
 
 TModuleEditor::~TModuleEditor() {
-  {
-    TLiveModuleEditors& Live = LiveModuleEditors();
-    const std::lock_guard<std::mutex> Guard(Live.Lock);
-    Live.Serials.erase(this);
+  if (TLiveModuleEditors* Live = LiveModuleEditors()) {
+    const std::lock_guard<std::mutex> Guard(Live->Lock);
+    Live->Serials.erase(this);
   }
   if (!FLineTracks.empty())
     OutputDebugStrFmt(u"TModuleEditor destroyed with %d line track(s) still registered",
