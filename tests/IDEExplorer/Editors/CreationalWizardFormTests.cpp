@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -393,6 +396,79 @@ TEST_F(CreationalWizardFormTest, CreationalWizardThroughTheRealDialogKeepsTheLis
     L.Editor()->InvokeCreationalWizardAtCurLine();
   };
   EXPECT_TRUE(RunGolden(QStringLiteral("creational/pair.pas"), golden));
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// Whether Result is Original with whole lines inserted and nothing else changed; Inserted gets
+// the inserted lines.
+bool OnlyInserted(const QStringList& Original, const QStringList& Result, QStringList& Inserted) {
+  qsizetype i = 0;
+  for (const QString& line : Result) {
+    if (i < Original.size() && line == Original[i])
+      ++i;
+    else
+      Inserted << line;
+  }
+  return i == Original.size();
+}
+
+// Creational Wizard... and Add Indexer through the real dialogs on units of the Free Pascal and
+// Lazarus sources (conditional fields and statements, an include directive, existing
+// constructors and destructors): each only inserts its lines.
+TEST_F(CreationalWizardFormTest, OnRealUnitsTheDialogsOnlyInsert) {
+  struct TUnit {
+    const char* Path;
+    const char* Field;   // the cursor's line and the row given Composition
+    const char* Member;  // its name
+    const char* Member2; // a second member on that line, or nullptr
+  };
+  const TUnit units[] = {
+      {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/avl_tree.pp", "FFirstFree: TAVLTreeNode;", "FFirstFree", nullptr},
+      {"/usr/lib/lazarus/2.2.6/lcl/postscriptunicode.pas", "FOutLst, FBaseFonts", "FOutLst", "FUsedFonts"},
+  };
+  for (const TUnit& unit : units) {
+    const QString path = QString::fromLatin1(unit.Path);
+    SCOPED_TRACE(unit.Path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "not installed: " << unit.Path;
+    const QStringList original = QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n');
+    TTextModuleLink& link = LinkText(original, QFileInfo(path).fileName());
+    link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+    PutCursor(link, QString::fromLatin1(unit.Field));
+    int index = 0;
+    TKvEditorClass scripted = EditorFactory->GetEditor(etCreationalWizardData, index);
+    EditorFactory->UnregisterEditor(scripted);
+    EditorFactory->RegisterEditor(EditorClassOf<TCreationalWizardEditor>());
+    EXPECT_TRUE(RunDialog<TKyxCreationalWizardForm>([&] { link.Editor()->InvokeCreationalWizardAtCurLine(); },
+                                                    [&](TKyxCreationalWizardForm* Form) {
+                                                      EXPECT_EQ(Form->MemberList()->Selected()->Caption(),
+                                                                QString::fromLatin1(unit.Member));
+                                                      QStringList rows{QString::fromLatin1(unit.Member)};
+                                                      if (unit.Member2) rows << QString::fromLatin1(unit.Member2);
+                                                      Select(Form, rows);
+                                                      Form->Composition();
+                                                      PressWizardOk(Form);
+                                                    }));
+    EditorFactory->UnregisterEditor(EditorClassOf<TCreationalWizardEditor>());
+    EditorFactory->RegisterEditor(scripted);
+    QStringList inserted;
+    const QStringList result = link.Buffer()->ToStringList();
+    EXPECT_TRUE(OnlyInserted(original, result, inserted)) << inserted.join(u'\n').toStdString();
+    const QString member = QString::fromLatin1(unit.Member);
+    EXPECT_EQ(inserted.filter(member + QStringLiteral(" := ")).size(), 1) << inserted.join(u'\n').toStdString();
+    EXPECT_EQ(inserted.filter(QStringLiteral("FreeAndNil(") + member + u')').size(), 1);
+    if (unit.Member2) {
+      EXPECT_EQ(inserted.filter(QString::fromLatin1(unit.Member2) + QStringLiteral(" := ")).size(), 1);
+    }
+    // No new constructor or destructor: the class's own ones take the code.
+    EXPECT_TRUE(inserted.filter(QRegularExpression(QStringLiteral("^\\s*(constructor|destructor)\\b"))).isEmpty())
+        << inserted.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace

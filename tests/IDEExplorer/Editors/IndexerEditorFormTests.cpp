@@ -22,7 +22,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace kyx::test {
 namespace {
@@ -395,6 +397,67 @@ TEST_F(IndexerEditorTest, CancelInTheRealDialogWritesNothing) {
   EditorFactory->UnregisterEditor(EditorClassOf<TIndexerEditor>());
   EditorFactory->RegisterEditor(scripted);
   EXPECT_EQ(CurrentLink()->Buffer()->ToStringList(), before);
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+bool OnlyInsertedLines(const QStringList& Original, const QStringList& Result, QStringList& Inserted) {
+  qsizetype i = 0;
+  for (const QString& line : Result) {
+    if (i < Original.size() && line == Original[i])
+      ++i;
+    else
+      Inserted << line;
+  }
+  return i == Original.size();
+}
+
+// Add Indexer through the real dialog on units of the Free Pascal and Lazarus sources (a
+// conditional field, an include directive): the property, its getter and setter are inserted
+// and nothing else changes.
+TEST_F(IndexerEditorTest, OnRealUnitsTheDialogOnlyInserts) {
+  WriteTemplate(QStringLiteral("strings.pas"),
+                "//Kv#:description=Strings\n//Kv#:getter=begin\\N  Result := IntToStr(Index);\\Nend;\n"
+                "//Kv#:setter=begin\\Nend;\nunit strings;\n");
+  const std::pair<const char*, const char*> units[] = {
+      {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/avl_tree.pp", "procedure DisposeFirstFreeNode;"},
+      {"/usr/lib/lazarus/2.2.6/lcl/postscriptunicode.pas", "procedure ResetLastFont;"}};
+  for (const auto& [unitPath, cursor] : units) {
+    const QString path = QString::fromLatin1(unitPath);
+    SCOPED_TRACE(unitPath);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "not installed: " << unitPath;
+    const QStringList original = QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n');
+    TTextModuleLink& link = LinkText(original, QFileInfo(path).fileName());
+    link.Editor()->Options()->SetAutoCompleteUsedUnits(false);
+    PutCursor(link, QString::fromLatin1(cursor));
+    int index = 0;
+    TKvEditorClass scripted = EditorFactory->GetEditor(etIndexerTemplateInfo, index);
+    EditorFactory->UnregisterEditor(scripted);
+    EditorFactory->RegisterEditor(EditorClassOf<TIndexerEditor>());
+    EXPECT_TRUE(RunDialog<TIndexerEditorForm>([&] { Jarnex(link).AddIndexerAtCurLine(); },
+                                              [](TIndexerEditorForm* Form) {
+                                                Choose(Form->Frame(), QStringLiteral("Strings"));
+                                                Form->Frame()->TypeSelector()->SetTypeName(QStringLiteral("string"));
+                                                PressOk(Form);
+                                              }));
+    EditorFactory->UnregisterEditor(EditorClassOf<TIndexerEditor>());
+    EditorFactory->RegisterEditor(scripted);
+    QStringList inserted;
+    const QStringList result = link.Buffer()->ToStringList();
+    EXPECT_TRUE(OnlyInsertedLines(original, result, inserted)) << inserted.join(u'\n').toStdString();
+    EXPECT_EQ(inserted.filter(QStringLiteral("property Items[Index: Integer]: string read GetItems write SetItems; default;"))
+                  .size(),
+              1)
+        << inserted.join(u'\n').toStdString();
+    EXPECT_EQ(inserted.filter(QStringLiteral("  Result := IntToStr(Index);")).size(), 1);
+    EXPECT_EQ(inserted.filter(QRegularExpression(QStringLiteral("^procedure T\\w+\\.SetItems\\(Index: Integer; const Value: string\\);$"))).size(), 1)
+        << inserted.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace
