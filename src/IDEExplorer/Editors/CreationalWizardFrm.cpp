@@ -311,19 +311,31 @@ void TKyxCreationalWizardForm::LoadWizardData() {
   FDestructorIndex = FSelDestructor->currentIndex();
   FWizardData->AddMembers(TCodeItems{ckField, ckProperty});
   TListItem* first = nullptr;
-  for (int i = 0; i < FWizardData->Count(); ++i) {
-    TCreationalWizardMember* member = FWizardData->Members(i);
-    if (member->Kind() != ckField && member->Kind() != ckProperty) continue;
-    TListItem* row = FMembers->Items().Add();
-    row->SetCaption(member->Name());
-    row->SetData(member);
-    for (int s = 0; s < 4; ++s) row->SubItems().Add(QString());
-    row->SetStateIndex(FImgExcluded);
-    if (member->Member() && FWizardData->IsSelected(member->Member())) {
-      row->SetSelected(true);
-      if (!first) {
-        first = row;
-        row->SetFocused(true);
+  const int count = FWizardData->Count();
+  for (int i = 0; i < count; ++i) {
+    TCreationalWizardMember* entry = FWizardData->Members(i);
+    if (entry->Kind() != ckField && entry->Kind() != ckProperty) continue;
+    // A declaration of several fields ("FA, FB: TList") is one member: each name gets a row of
+    // its own, so that every statement names one field.
+    QStringList names;
+    for (const QString& name : entry->Name().split(u',', Qt::SkipEmptyParts))
+      if (!name.trimmed().isEmpty()) names << name.trimmed();
+    if (names.isEmpty()) names << entry->Name();
+    for (int n = 0; n < names.size(); ++n) {
+      TCreationalWizardMember* member = entry;
+      if (n > 0) member = FWizardData->AddMember(entry->Member());
+      if (names.size() > 1) member->SetName(names[n]);
+      TListItem* row = FMembers->Items().Add();
+      row->SetCaption(member->Name());
+      row->SetData(member);
+      for (int s = 0; s < 4; ++s) row->SubItems().Add(QString());
+      row->SetStateIndex(FImgExcluded);
+      if (member->Member() && FWizardData->IsSelected(member->Member()) && (n == 0 || !first)) {
+        row->SetSelected(true);
+        if (!first) {
+          first = row;
+          row->SetFocused(true);
+        }
       }
     }
   }

@@ -7,7 +7,8 @@
 // Rows: caption the member's name, data its TCreationalWizardMember, four sub-items:
 // construction code, destruction code, parameter name (empty: no parameter) and the
 // parameter's modifier word; the last two are not shown as columns. A row with any of the
-// first three is marked ("Selected").
+// first three is marked ("Selected"). A declaration of several fields gets a row, and a wizard
+// member, for each of its names.
 //
 // The commands' shortcuts work only while the member list has the focus, so Ctrl+C, Ctrl+V
 // and Del keep their meaning in the edits.

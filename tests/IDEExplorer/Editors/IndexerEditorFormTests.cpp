@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace kyx::test {
 namespace {
@@ -421,11 +422,19 @@ bool OnlyInsertedLines(const QStringList& Original, const QStringList& Result, Q
 // and nothing else changes.
 TEST_F(IndexerEditorTest, OnRealUnitsTheDialogOnlyInserts) {
   WriteTemplate(QStringLiteral("strings.pas"),
-                "//Kv#:description=Strings\n//Kv#:getter=begin\\N  Result := IntToStr(Index);\\Nend;\n"
+                "//Kv#:description=Strings\n//Kv#:getter=begin\\N  Result := FNames[Index];\\Nend;\n"
                 "//Kv#:setter=begin\\Nend;\nunit strings;\n");
   const std::pair<const char*, const char*> units[] = {
       {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/avl_tree.pp", "procedure DisposeFirstFreeNode;"},
       {"/usr/lib/lazarus/2.2.6/lcl/postscriptunicode.pas", "procedure ResetLastFont;"}};
+  // The template's unit brings the field its getter reads.
+  const auto savedImport = EditingHooks().PrepareTemplateImportEx;
+  const auto restoreImport = qScopeGuard([savedImport] { EditingHooks().PrepareTemplateImportEx = savedImport; });
+  EditingHooks().PrepareTemplateImportEx = [](const QString&, const TStrings&, TStrings& Lines) {
+    for (const char* line : {"unit strings;", "interface", "type", "  TTemplate = class", "  private",
+                             "    FNames: TStrings;", "  end;", "implementation", "end."})
+      Lines.Add(QString::fromLatin1(line));
+  };
   for (const auto& [unitPath, cursor] : units) {
     const QString path = QString::fromLatin1(unitPath);
     SCOPED_TRACE(unitPath);
@@ -454,7 +463,8 @@ TEST_F(IndexerEditorTest, OnRealUnitsTheDialogOnlyInserts) {
                   .size(),
               1)
         << inserted.join(u'\n').toStdString();
-    EXPECT_EQ(inserted.filter(QStringLiteral("  Result := IntToStr(Index);")).size(), 1);
+    EXPECT_EQ(inserted.filter(QStringLiteral("  Result := FNames[Index];")).size(), 1);
+    EXPECT_EQ(inserted.filter(QStringLiteral("    FNames: TStrings;")).size(), 1) << inserted.join(u'\n').toStdString();
     EXPECT_EQ(inserted.filter(QRegularExpression(QStringLiteral("^procedure T\\w+\\.SetItems\\(Index: Integer; const Value: string\\);$"))).size(), 1)
         << inserted.join(u'\n').toStdString();
   }
