@@ -236,6 +236,12 @@ TEST_F(CreationalWizardFormTest, RemoveAndMoveThenOk) {
     EXPECT_FALSE(Form->MoveUpAction()->isEnabled());
     Form->MoveDown();
     EXPECT_EQ(Names(Form), (QStringList{"FB", "P"}));
+    // A drop moves the current row onto the target's place, down or up.
+    Select(Form, {"FB"});
+    Form->MoveCurrentTo(1);
+    EXPECT_EQ(Names(Form), (QStringList{"P", "FB"}));
+    Form->MoveCurrentTo(0);
+    EXPECT_EQ(Names(Form), (QStringList{"FB", "P"}));
     Select(Form, {"FB"});
     Form->Owned();
     PressWizardOk(Form);
