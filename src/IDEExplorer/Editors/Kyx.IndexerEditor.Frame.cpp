@@ -254,8 +254,13 @@ void TIndexerEditorFrame::LoadSettings() {
     FArrayHistory->SetHistoryKey(QString::fromLatin1(SIndexerArrayHistory));
   }
   FArrayHistory->LoadHistory();
-  if (TCreationalWizardData* wizard = FIndexer->WizardData())
+  FConstructorsSupported = false;
+  FDestructorsSupported = false;
+  if (TCreationalWizardData* wizard = FIndexer->WizardData()) {
     InitCreationalWizardCombos(*wizard, FConstructorCombo, FDestructorCombo, false);
+    FConstructorsSupported = FConstructorCombo->isEnabled();
+    FDestructorsSupported = FDestructorCombo->isEnabled();
+  }
   const TSourceLanguageKind language =
       FBaseClassRef->Language() ? FBaseClassRef->Language()->LanguageKind() : lanPascal;
   SetLanguage(language);
@@ -290,9 +295,9 @@ void TIndexerEditorFrame::ImplementationComboChange() {
   FReadVisibilityCombo->setEnabled(getter && pascal);
   FWriteBindingCombo->setEnabled(setter && pascal);
   FWriteVisibilityCombo->setEnabled(setter && pascal);
-  // The combos keep their class's own enabling while there is a class to ask.
-  FConstructorCombo->setEnabled(chosen && chosen->HasCtorCode() && FConstructorCombo->count() > 0);
-  FDestructorCombo->setEnabled(chosen && chosen->HasDtorCode() && FDestructorCombo->count() > 0);
+  // Only where the class kind has constructors or destructors at all.
+  FConstructorCombo->setEnabled(chosen && chosen->HasCtorCode() && FConstructorsSupported);
+  FDestructorCombo->setEnabled(chosen && chosen->HasDtorCode() && FDestructorsSupported);
   PreferRealEntry(FConstructorCombo);
   PreferRealEntry(FDestructorCombo);
 }

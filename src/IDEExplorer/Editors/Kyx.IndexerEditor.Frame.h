@@ -101,6 +101,9 @@ private:
   TIndexerTemplateInfo* FIndexer = nullptr;
   TClassItem* FBaseClassRef = nullptr;
   bool FLanguageSet = false;
+  // Whether the class kind has constructors and destructors (the target combos' own enabling).
+  bool FConstructorsSupported = false;
+  bool FDestructorsSupported = false;
   TSourceLanguageKind FLanguage = lanPascal;
   std::unique_ptr<TIndexerStore> FIndexerStore;
   TComboHistory* FArrayHistory = nullptr;
