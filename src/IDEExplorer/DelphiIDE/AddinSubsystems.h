@@ -50,7 +50,8 @@ using TApplyClassTemplateEvent = std::function<void(const QString& TemplateFileN
 
 // The sub-menus the class template repository fills: apply a template, open its file, or
 // unregister it.
-enum TClassTemplateMenuMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
+// Scoped: the repository has its own template modes of the same names.
+enum class TClassTemplateMenuMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
 
 // What the create-template dialog answers: the file the members go to, and whether (and
 // under which name and palette page) it is registered as a code template.
