@@ -51,8 +51,7 @@ void TKyxWizardSubsystem::FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuM
     TNullWizardSubsystem::FillClassTemplateMenu(Menu, Mode, Language);
     return;
   }
-  static constexpr TClassTemplateMode modes[] = {ctmApply, ctmOpen, ctmUnregister};
-  repository->BuildClassTemplateMenu(Menu, modes[static_cast<int>(Mode)], Language);
+  repository->BuildClassTemplateMenu(Menu, Mode, Language);
 }
 
 bool TKyxWizardSubsystem::RegisterClassTemplate(TSourceLanguageKind Language) {
