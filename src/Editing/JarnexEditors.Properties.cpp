@@ -579,6 +579,10 @@ bool TJarnexEditor::AddResClause(TClassItem* C) {
   }
   clause.SetName(name);
   if (!clause.Edit()) return false;
+  // Without an implementing method the clause would be written as "... = ;" and its missing
+  // method offered under an empty name.
+  if (clause.ImplMethod().trimmed().isEmpty())
+    throw EKvToolsException(QStringLiteral("The resolution clause names no implementing method"));
   // A missing implementing method would be written with a body.
   if (int index = -1; !C->FindChild(clause.ImplMethod(), TCodeItems{ckMethod}, index)) RequireImplementationSection();
 
