@@ -48,11 +48,13 @@
 #include "IDEExplorer/DelphiIDE/KyxModuleCaches.h"
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
+#include "IDEExplorer/Editors/CreationalWizardFrames.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
@@ -362,6 +364,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
+    // The creational wizard page of the entity dialogs, and the field dialog (22).
+    {"CreationalWizardFrames", &InitializeCreationalWizardFrames, &FinalizeCreationalWizardFrames},
+    {"Kyx.FieldEditor.Form", &InitializeFieldEditorForm, &FinalizeFieldEditorForm},
     // The method dialog as the editor of the method working copy (23).
     {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
