@@ -59,6 +59,7 @@
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -364,9 +365,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
-    // The creational wizard page of the entity dialogs, and the field dialog (22).
+    // The creational wizard page of the entity dialogs, the field dialog (22) and the property
+    // dialog (24).
     {"CreationalWizardFrames", &InitializeCreationalWizardFrames, &FinalizeCreationalWizardFrames},
     {"Kyx.FieldEditor.Form", &InitializeFieldEditorForm, &FinalizeFieldEditorForm},
+    {"Kyx.PropertyEditor.Form", &InitializePropertyEditorForm, &FinalizePropertyEditorForm},
     // The method dialog as the editor of the method working copy (23).
     {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they

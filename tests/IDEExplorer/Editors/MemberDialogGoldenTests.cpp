@@ -6,6 +6,11 @@
 #include "IDEExplorer/Editors/CreationalWizardFrames.h"
 #include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.FieldEditor.Frame.h"
+#include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.PropertyEditor.Frame.h"
+#include "Editing/EditingTestSupport.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/CodeSnippets.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -16,6 +21,7 @@ namespace {
 
 const QString Sections = QStringLiteral("members/class_sections.pas");
 const QString Creational = QStringLiteral("members/creational.pas");
+const QString PropSections = QStringLiteral("properties/class_sections.pas");
 
 class MemberDialogGolden : public EntityDialogTest {
 protected:
@@ -32,16 +38,17 @@ protected:
   // A case of Name whose command runs Add Member of Kind on the line below the one holding At;
   // Drive works the dialog TForm of the editor TEditor before OK is pressed.
   template <typename TForm, typename TEditor>
-  TGoldenCase RealCase(const QString& Name, const QString& At, TCodeItemKind Kind, std::function<void(TForm*)> Drive = {}) {
+  TGoldenCase RealCase(const QString& Name, const QString& At, TCodeItemKind Kind, std::function<void(TForm*)> Drive = {},
+                       int LineDelta = 1) {
     TGoldenCase golden;
     golden.Name = Name;
     golden.RealEditor = EditorClassOf<TEditor>();
-    golden.Command = [At, Kind](TTextModuleLink& L) {
+    golden.Command = [At, Kind, LineDelta](TTextModuleLink& L) {
       PutCursor(L, At);
       int line = 0;
       int column = 0;
       L.EditorInterface()->GetCursorPos(line, column);
-      L.EditorInterface()->SetCursor(line + 1, 2);
+      if (LineDelta) L.EditorInterface()->SetCursor(line + LineDelta, 2);
       L.Editor()->AddMemberAtCurLine(Kind);
     };
     golden.RunCommand = [this, Drive](const std::function<void()>& Run) {
@@ -82,6 +89,54 @@ TEST_F(MemberDialogGolden, AddAComposedField) {
                                           ASSERT_NE(wizard, nullptr);
                                           wizard->CompositionItem()->trigger();
                                         })));
+}
+
+// The scripted runs' preferences and snippets: field read access, method write access, no
+// state field, and the two access snippets.
+class PropertyDialogGolden : public MemberDialogGolden {
+protected:
+  void SetUp() override {
+    MemberDialogGolden::SetUp();
+    ResetSnippetStores();
+  }
+  void TearDown() override {
+    MemberDialogGolden::TearDown();
+    ResetSnippetStores();
+  }
+  static void Prepare(TRWAccess Read, TRWAccess Write, bool StateField) {
+    TPreferences* preferences = Preferences(lanPascal);
+    preferences->SetDefaultReadAccess(Read);
+    preferences->SetDefaultWriteAccess(Write);
+    preferences->SetPropStateField(StateField);
+    AddPascalSnippet(PropertyGetterSnippetType(), QStringLiteral("Read Code"), QStringLiteral("Result := <!FieldName!>;"));
+    AddPascalSnippet(PropertySetterSnippetType(), QStringLiteral("Write Code"),
+                     QStringLiteral("<!FieldName!> := <!WriteParam!>;"));
+  }
+  static void Access(TPropertyEditorFrame* Frame, TRWAccessEx Read, TRWAccessEx Write) {
+    Frame->NameEdit()->setText(QStringLiteral("Count"));
+    Frame->ReadRadio(Read)->click();
+    Frame->WriteRadio(Write)->click();
+  }
+};
+
+TEST_F(PropertyDialogGolden, AddPropertyCountReadFieldWriteMethod) {
+  TGoldenCase golden = RealCase<TPropertyEditorForm, TPropertyEditor>(
+      QStringLiteral("count"), QStringLiteral("procedure Gamma;"), ckProperty,
+      [](TPropertyEditorForm* Form) { Access(Form->Frame(), rwField, rwMethod); }, 0);
+  golden.Script = [](TScriptedAnswerer&) { Prepare(rwField, rwMethod, false); };
+  EXPECT_TRUE(RunGolden(PropSections, golden));
+}
+
+TEST_F(PropertyDialogGolden, AddPropertyToAnInterface) {
+  TGoldenCase golden = RealCase<TPropertyEditorForm, TPropertyEditor>(
+      QStringLiteral("interface"), QStringLiteral("procedure Stop;"), ckProperty,
+      [](TPropertyEditorForm* Form) {
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Edit IRunner property"));
+        Access(Form->Frame(), rwMethod, rwMethod);
+      },
+      0);
+  golden.Script = [](TScriptedAnswerer&) { Prepare(rwField, rwField, true); };
+  EXPECT_TRUE(RunGolden(PropSections, golden));
 }
 
 }  // namespace
