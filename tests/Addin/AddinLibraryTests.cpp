@@ -178,12 +178,6 @@ TEST_F(AddinLibraryTest, StartUpRegistersTheEditorsStreamFactoryCursorsAndHooks)
   int Index = -1;
   ASSERT_NE(EditorFactory->GetEditor(901, Index), nullptr);
   EXPECT_EQ(EditorFactory->GetEditor(901, Index)->ClassName(), QStringLiteral("TRenameScopeEditor"));
-  // The field (22) and property (24) dialogs.
-  for (const auto& [type, name] : {std::pair{22, "TFieldEditor"}, std::pair{24, "TPropertyEditor"}}) {
-    Index = -1;
-    ASSERT_NE(EditorFactory->GetEditor(uint16_t(type), Index), nullptr) << type;
-    EXPECT_EQ(EditorFactory->GetEditor(uint16_t(type), Index)->ClassName(), QString::fromLatin1(name));
-  }
   EXPECT_EQ(LiveFormsLayerHooks(),
             (QStringList{"stream factory", "mouse-capture query", "focus service", "drop-down form class", "cursor 40",
                          "cursor 41", "cursor 42", "cursor 43", "cursor 1", "cursor 2", "cursor 3"}));

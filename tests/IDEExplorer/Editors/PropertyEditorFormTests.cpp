@@ -236,6 +236,26 @@ TEST_F(PropertyEditorTest, TheDefaultSpecifierFollowsTheType) {
   Unload();
 }
 
+TEST_F(PropertyEditorTest, TheCustomSpecifierListsAreRebuiltAsTheyDropDown) {
+  auto prop = NewProperty(QStringLiteral("Ready2"), QStringLiteral("Boolean"), Widget, rwCustom, rwCustom);
+  TPropertyEditorFrame* frame = Load(*prop);
+  EXPECT_TRUE(frame->ReadSpecEdit()->isEnabled());
+  frame->ReadSpecEdit()->showPopup();
+  frame->ReadSpecEdit()->hidePopup();
+  QStringList items;
+  for (int i = 0; i < frame->ReadSpecEdit()->count(); ++i) items << frame->ReadSpecEdit()->itemText(i);
+  EXPECT_EQ(items, (QStringList{QStringLiteral("FActive"), QStringLiteral("IsReady")}));
+  EXPECT_EQ(frame->ReadSpec(), QStringLiteral("GetReady2")) << "the text stays";
+  // Another type: the list follows when it drops down again.
+  frame->TypeSelector()->SetTypeName(QStringLiteral("Integer"));
+  frame->ReadSpecEdit()->showPopup();
+  frame->ReadSpecEdit()->hidePopup();
+  items.clear();
+  for (int i = 0; i < frame->ReadSpecEdit()->count(); ++i) items << frame->ReadSpecEdit()->itemText(i);
+  EXPECT_EQ(items, (QStringList{QStringLiteral("FSize"), QStringLiteral("GetCount")}));
+  Unload();
+}
+
 TEST_F(PropertyEditorTest, AVirtualPrivateAccessorBecomesProtected) {
   auto prop = NewProperty(QStringLiteral("Total"), QStringLiteral("Integer"), Widget, rwMethod, rwMethod);
   TPropertyEditorFrame* frame = Load(*prop);
