@@ -673,6 +673,56 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  QAction* Use = Host.Ui().FindAction(QStringLiteral("KyxUseUnitAction"));
+  QAction* Open = Host.Ui().FindAction(QStringLiteral("KyxOpenUnitAction"));
+  ASSERT_NE(Use, nullptr);
+  ASSERT_NE(Open, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Use->isEnabled() && Open->isEnabled(); })) << "Use... or Open Unit... stays disabled";
+  Host.Ui().FocusEditor();
+  // Above the implementation part: the interface clause is preset, also before the unit was
+  // parsed in the background.
+  Buffer->TopView()->SetCursorPos({1, 5});
+  PumpFor(100);
+  QString Caption;
+  bool Interface = false;
+  test::RunModal([&] { Use->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Interf = Dialog->findChild<QRadioButton*>(QStringLiteral("InterfaceRadio"));
+                   auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("UnitsEdit"));
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(Interf, nullptr);
+                   ASSERT_NE(Edit, nullptr);
+                   ASSERT_NE(OK, nullptr);
+                   Interface = Interf->isChecked();
+                   Edit->setText(QStringLiteral("Contnrs"));
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-use-units"));
+  EXPECT_EQ(Caption, QStringLiteral("Use units"));
+  EXPECT_TRUE(Interface);
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  const qsizetype Uses = Text.indexOf(QStringLiteral("Contnrs"));
+  EXPECT_GT(Uses, Text.indexOf(QStringLiteral("interface"))) << Text.toStdString();
+  EXPECT_LT(Uses, Text.indexOf(QStringLiteral("TCounter = class"))) << Text.toStdString();
+
+  test::RunModal([&] { Open->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Cancel = Dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+                   ASSERT_NE(Cancel, nullptr);
+                   Cancel->click();
+                 },
+                 QStringLiteral("kyx-host-open-unit"));
+  EXPECT_EQ(Caption, QStringLiteral("Open Unit"));
+}
+
 // Unit5.pas: Total three times, on lines 8, 11 and 12.
 const QByteArray E2EIdentUnit =
     "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nvar\r\n  Total: Integer;\r\n\r\n"
@@ -1194,6 +1244,98 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Shown);
   EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
+}
+
+// "Apply Class Template" in a class of the top unit: the registered templates show as a menu,
+// the sample template's declared counter name is asked in "Code Template Parameters", and its
+// members go into the class as one undo step of the host, which one host undo takes back.
+TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndoStep) {
+  const QString Sample = QFileInfo(QStringLiteral("../samples/addin/templates/Counter.pas")).absoluteFilePath();
+  ASSERT_TRUE(QFile::exists(Sample)) << Sample.toStdString();
+  {
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Templates"), true));
+    Registry.WriteString(QStringLiteral("Counter"), u'"' + Sample + QStringLiteral("\",Samples"));
+  }
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // Line 8, in the class: "    function GetCount: Integer;".
+  Buffer->TopView()->SetCursorPos({6, 8});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Apply = Host.Ui().FindAction(QStringLiteral("KyxApplyClassTemplateAction"));
+  ASSERT_NE(Apply, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Apply->isEnabled(); })) << "Apply Class Template stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const QByteArray Before = Bytes(Buffer);
+  const int Steps = Host.Counter(QStringLiteral("undo steps"));
+
+  // First the menu, then the parameters dialog; anything still open after five seconds is closed.
+  QStringList MenuItems;
+  QString DialogTitle;
+  bool MenuSeen = false;
+  bool DialogSeen = false;
+  QElapsedTimer Clock;
+  Clock.start();
+  QTimer Poll;
+  Poll.setInterval(10);
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (Clock.elapsed() > 5000) {
+      Poll.stop();
+      if (QWidget* Open = QApplication::activePopupWidget()) Open->close();
+      if (QWidget* Open = QApplication::activeModalWidget()) Open->close();
+      return;
+    }
+    if (!MenuSeen) {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!Menu) return;
+      MenuSeen = true;
+      QAction* Counter = nullptr;
+      for (QAction* Item : Menu->actions()) {
+        MenuItems << Item->text();
+        if (Item->text() == QStringLiteral("Apply Counter template")) Counter = Item;
+      }
+      SaveScreenshot(Menu, QStringLiteral("kyx-host-class-template-menu"));
+      if (!Counter) {
+        Menu->close();
+        return;
+      }
+      Menu->setActiveAction(Counter);
+      QTest::keyClick(Menu, Qt::Key_Return);
+      return;
+    }
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || DialogSeen) return;
+    DialogSeen = true;
+    Poll.stop();
+    DialogTitle = Modal->windowTitle();
+    SaveScreenshot(Modal, QStringLiteral("kyx-host-class-template-parameters"));
+    auto* OK = Modal->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+    if (OK)
+      OK->click();
+    else
+      Modal->close();
+  });
+  Poll.start();
+  Apply->trigger();
+  Poll.stop();
+
+  EXPECT_EQ(MenuItems, QStringList{QStringLiteral("Apply Counter template")});
+  EXPECT_TRUE(DialogSeen);
+  EXPECT_EQ(DialogTitle, QStringLiteral("Code Template Parameters"));
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  for (const char* Expected : {"    FCounter: Integer;\r\n", "    procedure IncrementCounter;\r\n",
+                               "    property Counter: Integer read FCounter;\r\n",
+                               "procedure TCounter.IncrementCounter;\r\nbegin\r\n  Inc(FCounter);\r\nend;\r\n",
+                               "procedure TCounter.ResetCounter;\r\nbegin\r\n  FCounter := 0;\r\nend;\r\n"})
+    EXPECT_TRUE(Text.contains(QLatin1String(Expected))) << Expected << "\n" << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("<!"))) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  EXPECT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), Before);
 }
 
 // Unit5.pas: a routine whose body holds a with statement over a block.

@@ -5,6 +5,7 @@
 #include "Controls/ASListView.h"
 #include "Controls/ASTreeView.h"
 #include "Controls/ControlsEx.h"
+#include "Editing/JarnexEditors.h"
 #include "Editing/KyxHistories.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
@@ -75,9 +76,14 @@ void TKvExplorerForm::HookModuleLink() {
   KYX_ASSERT(TopModuleTracker(), "No top module tracker");
   FModuleLink = TopModuleTracker()->ModuleLink();
   KYX_ASSERT(FModuleLink, "No module link");
+  WireModuleEditor(FModuleLink->PascalEditor());
 }
 
-void TKvExplorerForm::UnhookModuleLink() { FModuleLink = nullptr; }
+void TKvExplorerForm::UnhookModuleLink() {
+  if (FModuleLink) UnwireModuleEditor(FModuleLink->PascalEditor());
+  if (FWiredEditor) UnwireModuleEditor(FWiredEditor);
+  FModuleLink = nullptr;
+}
 
 TModuleItem* TKvExplorerForm::GetModule() const { return FPin ? FPin.get() : NullModule(); }
 
@@ -426,7 +432,9 @@ TTreeNode* TKvExplorerForm::FindNodeOfItem(const TCodeItem* Item) const {
 bool TKvExplorerForm::SelectContainer(TCodeItem* Item) {
   TTreeNode* Node = Item ? FindNodeOfItem(Item) : nullptr;
   if (!Node) return false;
-  FContentsTree->SetSelected(Node);
+  // Selecting the selected node again changes nothing (the cursor following does it at
+  // every move inside one class).
+  if (FContentsTree->Selected() != Node) FContentsTree->SetSelected(Node);
   MakeNodeVisible(Node);
   return true;
 }
