@@ -231,6 +231,7 @@ void TCreationalWizardFrame::SetWizardData(TCreationalWizardData* Value) {
   ConstructorComboChange();
   DestructorComboChange();
   LoadParamSpecifiers(FParamSpecCombo, LanguageKind());
+  if (!ConstructorParam()) SetParamSpecifier(FParamSpecCombo, psValue);
 }
 
 void TCreationalWizardFrame::SetConstructorCodeText(const QString& Value) { FConstructorCodeEdit->setText(Value); }
