@@ -1067,6 +1067,64 @@ TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoab
   EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
 }
 
+// Ctrl+Alt+P and Ctrl+Alt+F in a class open the add-in's property and field dialogs; the name and
+// type typed and OK write the member as one undoable edit.
+TEST_F(AddinHostWindowTest, CtrlAltPAndCtrlAltFInAClassOpenTheirDialogsAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  struct TCase {
+    Qt::Key Key;
+    const char* Action;
+    const char* Caption;
+    const char* Name;
+    QByteArray Written;
+  };
+  const TCase Cases[] = {
+      {Qt::Key_P, "KyxAddPropertyAction", "Edit TLister property", "Total", "    property Total: Integer"},
+      {Qt::Key_F, "KyxAddFieldAction", "Edit TLister field", "FTotal", "    FTotal: Integer;\r\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Action);
+    QAction* Add = Host.Ui().FindAction(QString::fromLatin1(Case.Action));
+    ASSERT_NE(Add, nullptr);
+    Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+    ASSERT_TRUE(PumpUntil([&] { return Add->isEnabled(); })) << "the command stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    QString Caption;
+    const bool Opened = test::RunModal(
+        [&] { QTest::keyClick(Editor, Case.Key, Qt::ControlModifier | Qt::AltModifier); },
+        [&](QWidget* Dialog) {
+          Caption = Dialog->windowTitle();
+          auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+          auto* Type = Dialog->findChild<QLineEdit*>(QStringLiteral("FTypeSelector"));
+          ASSERT_NE(Name, nullptr);
+          ASSERT_NE(Type, nullptr);
+          Name->setText(QString::fromLatin1(Case.Name));
+          Type->setText(QStringLiteral("Integer"));
+          auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+          ASSERT_NE(OK, nullptr);
+          OK->click();
+        });
+    ASSERT_TRUE(Opened) << "no dialog";
+    EXPECT_EQ(Caption, QString::fromLatin1(Case.Caption));
+    PumpFor(50);
+    const QByteArray Text = Bytes(Buffer);
+    EXPECT_TRUE(Text.contains(Case.Written)) << Text.toStdString();
+    EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+    Host.Ui().FocusEditor();
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    PumpFor(50);
+    EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+  }
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.

@@ -49,16 +49,19 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/CreationalWizardFrm.h"
+#include "IDEExplorer/Editors/CreationalWizardFrames.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.IndexerEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -372,6 +375,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     // editor of the creational wizard data (902).
     {"Kyx.IndexerEditor.Form", &InitializeIndexerEditorForm, &FinalizeIndexerEditorForm},
     {"CreationalWizardFrm", &InitializeCreationalWizardForm, &FinalizeCreationalWizardForm},
+    // The creational wizard page of the entity dialogs, the field dialog (22) and the property
+    // dialog (24).
+    {"CreationalWizardFrames", &InitializeCreationalWizardFrames, &FinalizeCreationalWizardFrames},
+    {"Kyx.FieldEditor.Form", &InitializeFieldEditorForm, &FinalizeFieldEditorForm},
+    {"Kyx.PropertyEditor.Form", &InitializePropertyEditorForm, &FinalizePropertyEditorForm},
     // The method dialog as the editor of the method working copy (23).
     {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
