@@ -283,8 +283,8 @@ void TFormAcceleratorWizard::Run() {
   TDesignerInterface* designer = Editor() ? Editor()->Designer() : nullptr;
   const TDesignerComponent* root = designer && designer->IsResourceModule() ? designer->GetRootComponent() : nullptr;
   if (!root) throw EKvToolsException(SNoFormEditorActive);
-  if (!root->IsControl) return;
   const QString rootName = root->Name;
+  if (!designer->IsWindowedControl(rootName)) return;
   if (const TAcceleratorDialogProc& proc = AcceleratorDialogProc()) proc(*designer, rootName);
 }
 
