@@ -18,7 +18,9 @@
 // its parts apart (tree, member list, producers, class look-ups by reference name, cache lock
 // held), the member rebuild of the selected class alone, and the filter re-run of a keystroke in the
 // member search ("a", "ab", "abc") on (a), with the line
-// "explorerbench frame5000_ms=… frame1000_ms=… keystroke_ms=…" (goals: under 50, 50 and 20 ms).
+// "explorerbench frame5000_ms=… frame1000_ms=… keystroke_ms=… locate_ms=…" (goals: under 50, 50,
+// 20 and 1 ms), locate_ms being the cursor following (LocateEditorPos, SyncOnly) at 100 cursor
+// positions over the members of (a), per call.
 
 #include "Editing/DisplCache.h"
 #include "Editing/Kyx.Explorer.Filter.h"
@@ -292,7 +294,7 @@ void Advance(uint32_t Ms) {
 // The frame over the stand-in IDE on Text: ExplorerChange with half the nodes collapsed in
 // hierarchy mode, the member rebuild apart, and (with Keystrokes) the search filter re-runs.
 double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* Label, const QString& Name,
-               const QString& Text, double* KeystrokeMs) {
+               const QString& Text, double* KeystrokeMs, double* LocateMs = nullptr) {
   const auto Buffer = Host.OpenBuffer(Dir.filePath(Name), Text.toStdString());
   TModuleInfo* Info = KyxModuleCache()->ReferToModuleInfo(Buffer->FileName());
   if (!Info || !Info->ForceSynchronization()) return -1;
@@ -335,7 +337,15 @@ double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* L
   const double Details = MedianMs([&] { Frame->RebuildDetails(Selected); });
   std::printf("explorerbench %s frame_change_ms=%.3f details_ms=%.3f nodes=%d rows=%d\n", Label, Change, Details,
               Frame->ContentsTree()->Items().Count(), Frame->Details().Count());
+  const auto View = Buffer->TopView();
+  const QStringList Lines = Text.split(u'\n');
+  // The lines of (a)'s class members; the filter runs with the cursor in them, as a user who
+  // types in the member search looks at the class's members.
+  const int First = int(Lines.indexOf(QStringLiteral("  TBig = class"))) + 2;
+  const int Last = int(Lines.indexOf(QStringLiteral("  end;"), First));
   if (KeystrokeMs) {
+    View->SetCursorPos({5, First});
+    Frame->LocateEditorPos(true, nullptr, false);
     double Worst = 0;
     for (const char* Typed : {"a", "ab", "abc"}) {
       Frame->MemberSearchEdit()->setText(QString::fromLatin1(Typed));
@@ -344,6 +354,24 @@ double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* L
       std::printf("explorerbench %s keystroke_%s_ms=%.3f rows=%d\n", Label, Typed, Ms, Frame->Details().Count());
     }
     *KeystrokeMs = Worst;
+  }
+  if (LocateMs) {
+    // The cursor following: LocateEditorPos (SyncOnly) at 100 cursor positions spread over
+    // the class's members, the mean of a call.
+    Frame->MemberSearchEdit()->setText(QString());
+    Frame->FilterChange(nullptr);
+    double Total = 0;
+    int Calls = 0;
+    for (int Run = 0; Run < Runs; ++Run)
+      for (int I = 0; I < 100; ++I) {
+        View->SetCursorPos({5, First + I * std::max(1, Last - First) / 100});
+        const auto Start = std::chrono::steady_clock::now();
+        Frame->LocateEditorPos(true, nullptr, false);
+        Total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+        ++Calls;
+      }
+    *LocateMs = Total / Calls;
+    std::printf("explorerbench %s locate_ms=%.3f calls=%d\n", Label, *LocateMs, Calls);
   }
   Frame->Destroy();
   Window.hide();
@@ -377,14 +405,17 @@ int RunFrame() {
     TJarnexImagesDM Images;
     QTemporaryDir Dir;
     double Keystroke = 0;
-    const double Frame5000 = FrameMs(Host, Dir, "a", QStringLiteral("BigClass.pas"), BigClassUnit(), &Keystroke);
+    double Locate = 0;
+    const double Frame5000 =
+        FrameMs(Host, Dir, "a", QStringLiteral("BigClass.pas"), BigClassUnit(), &Keystroke, &Locate);
     const double Frame1000 = FrameMs(Host, Dir, "b", QStringLiteral("Hierarchy1000.pas"), HierarchyUnit(), nullptr);
     for (const char* Unit : {"lcl/comctrls.pp", "lcl/controls.pp"}) {
       const QString File = FindLazarusUnit(QString::fromLatin1(Unit));
       if (File.isEmpty()) continue;
       FrameMs(Host, Dir, Unit, QFileInfo(File).completeBaseName() + QStringLiteral(".pas"), LoadStringFromFile(File), nullptr);
     }
-    std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f\n", Frame5000, Frame1000, Keystroke);
+    std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f locate_ms=%.3f\n", Frame5000,
+                Frame1000, Keystroke, Locate);
     if (Frame5000 < 0 || Frame1000 < 0) Result = 1;
   }
   TopModuleTrackerShutDown();
@@ -462,6 +493,11 @@ int main(int argc, char** argv) {
     if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--runs") && i + 1 < argc)
       Runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The explorer frame loads and saves its settings: a registry file of the run's own keeps the
+  // user's untouched.
+  QTemporaryDir Settings;
+  if (qEnvironmentVariableIsEmpty("KYX_REGISTRY_FILE"))
+    qputenv("KYX_REGISTRY_FILE", Settings.filePath(QStringLiteral("registry.kvreg")).toLocal8Bit());
   QApplication App(argc, argv);
   try {
     kyx::InitializeParser();

@@ -165,11 +165,22 @@ void TKvSuperHintWindow::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
 }
 
+void TKvSuperHintWindow::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  update();
+}
+
 void TKvSuperHintWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const TCustomStyleServices* style = TKyxStyle::GetCurrentStyle();
   QColor textColor;
-  if (TKyxStyle::IsStyled()) {
+  if (FColor != clNone) {
+    painter.fillRect(rect(), ColorToQColor(FColor, style));
+    painter.setPen(ColorToQColor(TKyxStyle::MapSystemColor(clWindowFrame), style));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    textColor = ColorToQColor(TKyxStyle::MapSystemColor(clInfoText), style);
+  } else if (TKyxStyle::IsStyled()) {
     TColor start = clInfoBk;
     TColor end = clInfoBk;
     TColor text = clInfoText;

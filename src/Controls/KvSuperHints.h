@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Rtl/ClassRefs.h"
+#include "Platform/Vcl/Graphics.h"
 #include "Platform/Vcl/Menus.h"
 
 #include <QObject>
@@ -50,6 +51,10 @@ public:
   void SetHideTimeout(int Value) { FHideTimeout = Value; }
   // The timer that hides the shown window.
   const QTimer& HideTimer() const { return FHideTimer; }
+  // The background: clNone (the default) draws the desktop's (or the style's) hint body, any
+  // other colour fills the window with it.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
 
   // Splits AHint (the hint text without its "@") into header and details: the full hint of
   // AData (a control or a menu action), its line breaks restored, gives the header before the
@@ -74,6 +79,7 @@ private:
   QFont DetailsFont() const;
   QFont HeaderFont() const;
 
+  TColor FColor = clNone;
   QString FDetails;
   QString FHeader;
   int FHideTimeout = -1;

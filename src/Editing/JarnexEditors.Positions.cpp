@@ -115,14 +115,21 @@ int TJarnexEditor::SortedWalk(TClassItem* C, TCodeItem* Last, const std::functio
                               const std::function<int(TCodeItem*)>& CompareNew,
                               const std::function<int(TCodeItem*)>& After) {
   if (!Options()->InsertMembersSorted()) return After(Last);
+  // Before the group's first member, unless that member shares its line with what stands
+  // before it (a section or visibility keyword, the class heading): a line put before it
+  // would leave the section; it goes after that member instead.
+  const auto before = [&](TCodeItem* First, TCodeItem* Previous) {
+    const int previousEnd = Previous ? Previous->EndLine() : C->HeaderEndLine();
+    return previousEnd >= First->StartLine() ? After(First) : First->StartLine();
+  };
   TCodeItem* candidate = Last;
   for (int i = IndexOfChild(C, Last); i >= 0; --i) {
     TCodeItem* child = C->Children(i);
-    if (!InGroup(child)) return candidate->StartLine();
+    if (!InGroup(child)) return before(candidate, child);
     candidate = child;
     if (CompareNew(child) >= 0) return After(child);
   }
-  return candidate->StartLine();
+  return before(candidate, nullptr);
 }
 
 // --- fields -------------------------------------------------------------------------------------

@@ -336,6 +336,8 @@ void TPascalModuleEditor::NormalizeUsesClauses(TList* List, bool AlternateMode) 
 // --- the use-unit command ------------------------------------------------------------------------------
 
 void TPascalModuleEditor::UseModule(TCodeItem*) {
+  // The section the cursor presets is read from the module as the editor holds it now.
+  if (Synchronizer()) Synchronizer()->ForceSynchronization();
   int line = -1;
   int column = 0;
   if (!EditorInterface() || !EditorInterface()->GetCursorPos(line, column)) return;

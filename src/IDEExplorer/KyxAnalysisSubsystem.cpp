@@ -1,6 +1,9 @@
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 
 #include "Controls/Kyx.SearchBars.h"
+#include "IDEExplorer/Search/CustomFindIdentFrm.h"
+#include "IDEExplorer/Search/FindIdentFrm.h"
+#include "IDEExplorer/Search/FindMatchFrm.h"
 #include "IDEExplorer/Search/SearchTypeFrm.h"
 #include "IDEExplorer/SourceIndexer/Window/SourceIndexerDM.h"
 #include "World/PropInfo.h"
@@ -41,8 +44,22 @@ void TKyxAnalysisSubsystem::SaveSearchBarOptions(TRegistry& R) {
   if (TSearchBarOptions* options = SearchBarOptions()) SaveInstanceToRegistry(options, R);
 }
 
+bool TKyxAnalysisSubsystem::FindIdentifierDialog(const QStringList& History, QString& Ident, bool& Forward) {
+  return TKyxCustomFindIdentForm::Execute(History, Ident, Forward);
+}
+
+void TKyxAnalysisSubsystem::ShowFindMatchStatus(TIdentifierSearcher& Searcher) { kyx::ShowFindMatchStatus(Searcher); }
+
+void TKyxAnalysisSubsystem::ShowFindIdentifierStatus(TIdentifierSearcher& Searcher) {
+  kyx::ShowFindIdentifierStatus(Searcher);
+}
+
 void KyxAnalysisSubsystemStartUp() { AddinSubsystems().SetAnalysis(std::make_unique<TKyxAnalysisSubsystem>()); }
 
-void KyxAnalysisSubsystemShutDown() { AddinSubsystems().SetAnalysis(nullptr); }
+void KyxAnalysisSubsystemShutDown() {
+  FreeIdentFindMatchForm();
+  FreeKyxHintWindow();
+  AddinSubsystems().SetAnalysis(nullptr);
+}
 
 }  // namespace kyx

@@ -1,6 +1,6 @@
 // The add-in's subsystem of analysis tools: the source indexer's data module, the locate-type
-// dialog and the options of the search bars behind the settings store. Its other operations
-// still give the null subsystem's answers.
+// dialog, the options of the search bars behind the settings store, and the identifier search's
+// dialog and feedback windows. Its other operations still give the null subsystem's answers.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -28,13 +28,18 @@ public:
   // options do not exist).
   void LoadSearchBarOptions(TRegistry& R) override;
   void SaveSearchBarOptions(TRegistry& R) override;
+  // "Find Identifier" with the history; False when cancelled.
+  bool FindIdentifierDialog(const QStringList& History, QString& Ident, bool& Forward) override;
+  // The searcher's state in the context window / the hint window.
+  void ShowFindMatchStatus(TIdentifierSearcher& Searcher) override;
+  void ShowFindIdentifierStatus(TIdentifierSearcher& Searcher) override;
 
 private:
   std::unique_ptr<TdmSourceIndexer> FSourceIndexer;
 };
 
-// The add-in's start-up: the analysis subsystem takes the null's place. The shut-down puts the
-// null back.
+// The add-in's start-up: the analysis subsystem takes the null's place. The shut-down frees the
+// identifier search's feedback windows and puts the null back.
 void KyxAnalysisSubsystemStartUp();
 void KyxAnalysisSubsystemShutDown();
 

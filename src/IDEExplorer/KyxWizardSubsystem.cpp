@@ -3,6 +3,8 @@
 #include "Engine/CodeSnippets.h"
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "WizardForms/SpellCheckDM.h"
+#include "WizardForms/TemplatePal.h"
+#include "WizardForms/UseUnitsFrm.h"
 
 namespace kyx {
 
@@ -15,6 +17,8 @@ void TKyxWizardSubsystem::CreateSpellChecker() {
 }
 
 void TKyxWizardSubsystem::FreeSpellChecker() { FSpellChecker.reset(); }
+
+bool TKyxWizardSubsystem::OpenUnitDialog() { return UseUnitOpenFileHook(); }
 
 void TKyxWizardSubsystem::LoadSnippets(TSourceLanguageKind Language) {
   CodeSnippetStores().SnippetStore(Language).LoadCustomSnippets();
@@ -32,6 +36,12 @@ void TKyxWizardSubsystem::DefineSnippetType(TSourceLanguageKind Language, const 
 }
 
 QWidget* TKyxWizardSubsystem::CreateDocumentationFrame(QWidget* Parent) { return CreateLiveDocPane(Parent); }
+
+void TKyxWizardSubsystem::ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
+                                                 const TApplyClassTemplateEvent& Apply) {
+  if (TClassTemplateRepository* repository = ClassTemplateRepository())
+    repository->ShowClassTemplatePopup(Language, ScreenPos, Apply);
+}
 
 void KyxWizardSubsystemStartUp() {
   InitializeCodeSnippets();

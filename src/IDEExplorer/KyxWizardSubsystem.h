@@ -1,7 +1,7 @@
 // The add-in's wizard subsystem: the code snippet stores behind the snippet operations of the
 // commands and the settings store (defining the built-in snippet types, loading and saving the
-// user's snippet files), and the add-in's spell checker. The operations of the class templates
-// and the units dialog still give the null subsystem's answers.
+// user's snippet files), the add-in's spell checker, the "Open Unit" dialog and the class-template
+// pop-up of the repository.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -20,6 +20,8 @@ public:
   // The add-in's spell checker (KyxSpellChecker), made once; freed here or with the subsystem.
   void CreateSpellChecker() override;
   void FreeSpellChecker() override;
+  // The use-unit dialog in its open-unit mode; True when files were opened.
+  bool OpenUnitDialog() override;
   // The language's store of CodeSnippetStores().
   void LoadSnippets(TSourceLanguageKind Language) override;
   void SaveSnippets(TSourceLanguageKind Language) override;
@@ -27,6 +29,10 @@ public:
                          const QList<QPair<QString, QString>>& Snippets) override;
   // The live documentation frame, following the current entity while the pane shows.
   QWidget* CreateDocumentationFrame(QWidget* Parent) override;
+  // The class-template repository's apply menu at the point (nothing without the repository);
+  // the chosen template goes to Apply.
+  void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
+                              const TApplyClassTemplateEvent& Apply) override;
 
 private:
   std::unique_ptr<TKyxSpellChecker> FSpellChecker;

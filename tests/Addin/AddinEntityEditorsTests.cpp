@@ -81,6 +81,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   const std::map<int, QString> expected = {
       {20, QStringLiteral("TProcedureEditor")},
       {21, QStringLiteral("TClassEditor")},
+      {23, QStringLiteral("TMethodEditor")},
       {25, QStringLiteral("TResClauseEditor")},
       {27, QStringLiteral("TDelegateEditor")},
       {33, QStringLiteral("TEventEditor")},

@@ -44,6 +44,8 @@
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/KyxMsgSrv.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/TemplatePal.h"
+#include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
 #include "ToolsApi/KyxServices.h"
 #include "ToolsApi/OTAUtils.h"
@@ -55,6 +57,8 @@
 #include "World/ConfigStore.h"
 #include "World/Timers.h"
 #include "Wizards/TryFinallyWizards.h"
+#include "Wizards/UsesClauseSrv.h"
+#include "WizardForms/UseUnitsFrm.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
@@ -218,6 +222,22 @@ TEST_F(AddinLibraryTest, StartUpInstallsTheTemplateAndSnippetDialogs) {
   EXPECT_EQ(*TemplateParametersProc.target<TAsk>(), &AcceptTemplateParameters);
 }
 
+TEST_F(AddinLibraryTest, StartUpInstallsTheClassTemplateImportRepositoryAndDropDownMenu) {
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(bool(EditingHooks().PrepareTemplateImport));
+  EXPECT_TRUE(bool(EditingHooks().PrepareTemplateImportEx));
+  ASSERT_NE(ClassTemplateRepository(), nullptr);
+  EXPECT_TRUE(bool(CodeTemplateRegistry().OnInteract())) << "the repository answers the registry's questions";
+  const TClassTemplateMenuBuilder Builder = SetClassTemplateMenuBuilder({});
+  EXPECT_TRUE(bool(Builder)) << "the toolbar's drop-down is filled by the repository";
+  SetClassTemplateMenuBuilder(Builder);
+  KyxLibraryShutDown();
+  EXPECT_FALSE(bool(EditingHooks().PrepareTemplateImport));
+  EXPECT_FALSE(bool(EditingHooks().PrepareTemplateImportEx));
+  EXPECT_EQ(ClassTemplateRepository(), nullptr);
+  EXPECT_FALSE(bool(SetClassTemplateMenuBuilder({})));
+}
+
 TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   KyxLibraryStartUp(ideBDS23);
   EXPECT_NE(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
@@ -234,6 +254,21 @@ TEST_F(AddinLibraryTest, StartUpDefinesTheBuiltInSnippetTypesInThePascalStore) {
   EXPECT_EQ(Store.GetSnippetCode("property-getter", "Read Code"), "Result := <!FieldName!>;");
   KyxLibraryShutDown();
   EXPECT_EQ(dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards()), nullptr);
+}
+
+TEST_F(AddinLibraryTest, UseAsksThroughTheUnitsDialogAndOpenUnitShowsItsOpenMode) {
+  KyxLibraryStartUp(ideBDS23);
+  EXPECT_TRUE(bool(UsesClauseServer().AddUsesDialogHook())) << "Use... asks through the dialog";
+  bool openMode = false;
+  EXPECT_TRUE(RunModal([] { AddinSubsystems().Wizards()->OpenUnitDialog(); },
+                       [&](QWidget* Dialog) {
+                         auto* form = qobject_cast<TKyxUseUnitsForm*>(Dialog);
+                         ASSERT_NE(form, nullptr);
+                         openMode = form->OpenUnitMode();
+                         form->CancelBtn()->click();
+                       }));
+  EXPECT_TRUE(openMode);
+  KyxLibraryShutDown();
 }
 
 TEST_F(AddinLibraryTest, SearchBarOptionsLoadAndSaveWithTheSettingsAndTheMemberSearchEditIsInstalled) {

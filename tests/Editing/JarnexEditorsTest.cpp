@@ -249,6 +249,23 @@ TEST_F(JarnexEditorTest, AddClassVariableWritesItsSectionKeyword) {
                                                [](TFieldItem& F) { F.SetFieldKind(fkStatic); })));
 }
 
+// A field whose sorted place is before the first of its group, which shares its line with the
+// section or visibility keyword, goes after that field: before it, it would leave the section.
+TEST_F(JarnexEditorTest, AFieldSortedBeforeOneOnTheKeywordsLineStaysInTheSection) {
+  const QString Fixture = QStringLiteral("members/classvar_line.pas");
+  EXPECT_TRUE(RunGolden(Fixture, AddFieldCase(QStringLiteral("classvar"), QStringLiteral("TShared = class"),
+                                              [](TFieldItem& F) {
+                                                F.SetName(QStringLiteral("FAlpha"));
+                                                F.SetFieldKind(fkStatic);
+                                                F.SetVisibility(scPrivate);
+                                              })));
+  EXPECT_TRUE(RunGolden(Fixture, AddFieldCase(QStringLiteral("inline"), QStringLiteral("TInline = class"),
+                                              [](TFieldItem& F) {
+                                                F.SetName(QStringLiteral("FAge"));
+                                                F.SetVisibility(scPrivate);
+                                              })));
+}
+
 TEST_F(JarnexEditorTest, AddFieldToADeprecatedClassInShortFormGivesItABodyFirst) {
   Link(QStringLiteral("members/positions.pas"));
   Cursor(*CurrentLink(), QStringLiteral("TOld = class"));

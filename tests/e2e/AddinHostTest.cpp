@@ -674,6 +674,127 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  QAction* Use = Host.Ui().FindAction(QStringLiteral("KyxUseUnitAction"));
+  QAction* Open = Host.Ui().FindAction(QStringLiteral("KyxOpenUnitAction"));
+  ASSERT_NE(Use, nullptr);
+  ASSERT_NE(Open, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Use->isEnabled() && Open->isEnabled(); })) << "Use... or Open Unit... stays disabled";
+  Host.Ui().FocusEditor();
+  // Above the implementation part: the interface clause is preset, also before the unit was
+  // parsed in the background.
+  Buffer->TopView()->SetCursorPos({1, 5});
+  PumpFor(100);
+  QString Caption;
+  bool Interface = false;
+  test::RunModal([&] { Use->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Interf = Dialog->findChild<QRadioButton*>(QStringLiteral("InterfaceRadio"));
+                   auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("UnitsEdit"));
+                   auto* OK = Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                   ASSERT_NE(Interf, nullptr);
+                   ASSERT_NE(Edit, nullptr);
+                   ASSERT_NE(OK, nullptr);
+                   Interface = Interf->isChecked();
+                   Edit->setText(QStringLiteral("Contnrs"));
+                   OK->click();
+                 },
+                 QStringLiteral("kyx-host-use-units"));
+  EXPECT_EQ(Caption, QStringLiteral("Use units"));
+  EXPECT_TRUE(Interface);
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  const qsizetype Uses = Text.indexOf(QStringLiteral("Contnrs"));
+  EXPECT_GT(Uses, Text.indexOf(QStringLiteral("interface"))) << Text.toStdString();
+  EXPECT_LT(Uses, Text.indexOf(QStringLiteral("TCounter = class"))) << Text.toStdString();
+
+  test::RunModal([&] { Open->trigger(); },
+                 [&](QWidget* Dialog) {
+                   Caption = Dialog->windowTitle();
+                   auto* Cancel = Dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+                   ASSERT_NE(Cancel, nullptr);
+                   Cancel->click();
+                 },
+                 QStringLiteral("kyx-host-open-unit"));
+  EXPECT_EQ(Caption, QStringLiteral("Open Unit"));
+}
+
+// Unit5.pas: Total three times, on lines 8, 11 and 12.
+const QByteArray E2EIdentUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nvar\r\n  Total: Integer;\r\n\r\n"
+    "initialization\r\n  Total := 1;\r\n  Inc(Total);\r\nend.\r\n";
+
+// The visible top-level widget of that object name; nullptr when none.
+QWidget* VisibleTopLevel(const QString& Name) {
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible() && Top->objectName() == Name) return Top;
+  return nullptr;
+}
+
+TEST_F(AddinHostWindowTest, FindNextOccurenceShowsTheOccurrenceInTheContextWindowOrTheHint) {
+  struct TCase {
+    const char* Style;
+    const char* Window;
+  };
+  for (const TCase& Case : {TCase{"sfsContext", "IdentFindMatchForm"}, TCase{"sfsHint", "KyxHintWindow"}}) {
+    SCOPED_TRACE(Case.Style);
+    {
+      TRegistry Registry;
+      ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\IdentifierSearch"), true));
+      Registry.WriteString(QStringLiteral("FeedbackStyle"), QLatin1String(Case.Style));
+    }
+    ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+    PumpUntil([&] { return !KyxMessages().isEmpty(); });
+    ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EIdentUnit)));
+    const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    QAction* FindNext = Host.Ui().FindAction(QStringLiteral("KyxFindIdentNextAction"));
+    ASSERT_NE(FindNext, nullptr);
+    // On the declaration of Total (line 8, column 3).
+    Buffer->TopView()->SetCursorPos(TOTAEditPos{3, 8});
+    ASSERT_TRUE(PumpUntil([&] { return FindNext->isEnabled(); })) << "Find next occurence stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const QString Texts[] = {QStringLiteral("2 of 3"), QStringLiteral("3 of 3")};
+    for (const QString& Text : Texts) {
+      QTest::keyClick(Editor, Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
+      QWidget* Shown = nullptr;
+      ASSERT_TRUE(PumpUntil([&] { return (Shown = VisibleTopLevel(QLatin1String(Case.Window))) != nullptr; }))
+          << "no " << Case.Window;
+      if (QLatin1String(Case.Style) == QLatin1String("sfsContext")) {
+        auto* Occurences = Shown->findChild<QLabel*>(QStringLiteral("OccurencesLbl"));
+        ASSERT_NE(Occurences, nullptr);
+        EXPECT_EQ(Occurences->text(), Text);
+        EXPECT_FALSE(Shown->isActiveWindow()) << "the window does not take the focus";
+        EXPECT_EQ(QApplication::focusWidget(), Editor);
+      } else {
+        EXPECT_EQ(Shown->property("HintText").toString(),
+                  QStringLiteral("@Find identifier|Search: Total\nOccurence %1").arg(Text));
+      }
+      if (&Text == &Texts[1]) {
+        // The feedback window is a window of its own: drawn over the main window where it floats.
+        QWidget* Main = Window->MainWindow();
+        QPixmap Picture = Main->grab();
+        QPainter Painter(&Picture);
+        Painter.drawPixmap(Main->mapFromGlobal(Shown->pos()), Shown->grab());
+        Painter.end();
+        test::SaveScreenshot(Picture, QStringLiteral("kyx-host-find-identifier-%1").arg(QLatin1String(Case.Style)));
+      }
+    }
+    if (QLatin1String(Case.Style) == QLatin1String("sfsContext")) {
+      // The add-in's shut-down frees the window; the next load starts afresh.
+      EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+      EXPECT_EQ(VisibleTopLevel(QLatin1String(Case.Window)), nullptr);
+    }
+  }
+}
+
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -807,6 +928,54 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
   }
 }
 
+// Copy Entity on an interface's method, then Paste Entity in a class: the interface wizard shows
+// its map, and OK corrects the class's method and makes the class implement the interface, as
+// one undoable edit.
+TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceWizard) {
+  const QByteArray Unit =
+      "unit Shapes;\r\n\r\ninterface\r\n\r\ntype\r\n  IShape = interface\r\n    procedure Draw(Canvas: TObject);\r\n"
+      "  end;\r\n\r\n  TCircle = class(TInterfacedObject)\r\n  public\r\n    procedure Draw(C: Integer);\r\n  end;\r\n\r\n"
+      "implementation\r\n\r\nprocedure TCircle.Draw(C: Integer);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Shapes.pas"), Unit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Copy = Host.Ui().FindAction(QStringLiteral("KyxCopyEntityAction"));
+  QAction* Paste = Host.Ui().FindAction(QStringLiteral("KyxPasteEntityAction"));
+  ASSERT_TRUE(Copy && Paste);
+  // On "Draw" of the interface; the editor commands work on the edit view that has the focus.
+  Buffer->TopView()->SetCursorPos({16, 7});
+  ASSERT_TRUE(PumpUntil([&] { return Copy->isEnabled(); })) << "Copy Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Copy->trigger();
+  PumpFor(50);
+  // In the class.
+  Buffer->TopView()->SetCursorPos({5, 11});
+  ASSERT_TRUE(PumpUntil([&] { return Paste->isEnabled(); })) << "Paste Entity stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Paste->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       Caption = Dialog->windowTitle();
+                                       auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                       ASSERT_NE(OK, nullptr);
+                                       OK->click();
+                                     },
+                                     QStringLiteral("kyx-host-interface-wizard"));
+  ASSERT_TRUE(Opened) << "no dialog: " << Bytes(Buffer).toStdString();
+  EXPECT_EQ(Caption, QStringLiteral("Kyx :: Interface Wizard"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("  TCircle = class(TInterfacedObject, IShape)")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TCircle.Draw(Canvas: TObject);")) << Text.toStdString();
+  EXPECT_EQ(Text.count("Draw("), 3) << "corrected in place, nothing pasted twice: " << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+}
+
 // Parameter Wizard... on the kyx menu, the cursor on a parameter in a method's body or on the
 // method's heading line, opens the dialog on that routine's parameters.
 TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
@@ -839,6 +1008,63 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
     }
     EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
   }
+}
+
+// Ctrl+Alt+M in a class opens the add-in's "Edit Method" dialog for a new method; the name typed
+// and OK write declaration and body as one undoable edit, which Ctrl+Alt+Z takes back.
+TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* AddMethod = Host.Ui().FindAction(QStringLiteral("KyxAddMethodAction"));
+  ASSERT_NE(AddMethod, nullptr);
+  Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+  ASSERT_TRUE(PumpUntil([&] { return AddMethod->isEnabled(); })) << "Add Method stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString Caption;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->selectAll();
+        QTest::keyClicks(Name, QStringLiteral("Refresh"));
+        auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(OK, nullptr);
+        OK->click();
+      },
+      QStringLiteral("kyx-host-add-method"));
+  ASSERT_TRUE(Opened) << "no dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Add TLister method"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_TRUE(Text.contains("    procedure Refresh;\r\n")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("procedure TLister.Refresh;\r\n")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(50);
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+
+  // Ctrl+E on the method opens the same dialog to edit it; Cancel leaves the unit alone.
+  Buffer->TopView()->SetCursorPos({16, 11});  // on "Show"
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  Caption.clear();
+  EXPECT_TRUE(test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier); },
+                             [&](QWidget* Dialog) {
+                               Caption = Dialog->windowTitle();
+                               qobject_cast<QDialog*>(Dialog)->reject();
+                             }));
+  EXPECT_EQ(Caption, QStringLiteral("Edit TLister method"));
+  EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
 }
 
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
@@ -961,6 +1187,98 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Shown);
   EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
+}
+
+// "Apply Class Template" in a class of the top unit: the registered templates show as a menu,
+// the sample template's declared counter name is asked in "Code Template Parameters", and its
+// members go into the class as one undo step of the host, which one host undo takes back.
+TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndoStep) {
+  const QString Sample = QFileInfo(QStringLiteral("../samples/addin/templates/Counter.pas")).absoluteFilePath();
+  ASSERT_TRUE(QFile::exists(Sample)) << Sample.toStdString();
+  {
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Templates"), true));
+    Registry.WriteString(QStringLiteral("Counter"), u'"' + Sample + QStringLiteral("\",Samples"));
+  }
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
+  ASSERT_TRUE(Window->OpenFile(File));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // Line 8, in the class: "    function GetCount: Integer;".
+  Buffer->TopView()->SetCursorPos({6, 8});
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Apply = Host.Ui().FindAction(QStringLiteral("KyxApplyClassTemplateAction"));
+  ASSERT_NE(Apply, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Apply->isEnabled(); })) << "Apply Class Template stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const QByteArray Before = Bytes(Buffer);
+  const int Steps = Host.Counter(QStringLiteral("undo steps"));
+
+  // First the menu, then the parameters dialog; anything still open after five seconds is closed.
+  QStringList MenuItems;
+  QString DialogTitle;
+  bool MenuSeen = false;
+  bool DialogSeen = false;
+  QElapsedTimer Clock;
+  Clock.start();
+  QTimer Poll;
+  Poll.setInterval(10);
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (Clock.elapsed() > 5000) {
+      Poll.stop();
+      if (QWidget* Open = QApplication::activePopupWidget()) Open->close();
+      if (QWidget* Open = QApplication::activeModalWidget()) Open->close();
+      return;
+    }
+    if (!MenuSeen) {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!Menu) return;
+      MenuSeen = true;
+      QAction* Counter = nullptr;
+      for (QAction* Item : Menu->actions()) {
+        MenuItems << Item->text();
+        if (Item->text() == QStringLiteral("Apply Counter template")) Counter = Item;
+      }
+      SaveScreenshot(Menu, QStringLiteral("kyx-host-class-template-menu"));
+      if (!Counter) {
+        Menu->close();
+        return;
+      }
+      Menu->setActiveAction(Counter);
+      QTest::keyClick(Menu, Qt::Key_Return);
+      return;
+    }
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || DialogSeen) return;
+    DialogSeen = true;
+    Poll.stop();
+    DialogTitle = Modal->windowTitle();
+    SaveScreenshot(Modal, QStringLiteral("kyx-host-class-template-parameters"));
+    auto* OK = Modal->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+    if (OK)
+      OK->click();
+    else
+      Modal->close();
+  });
+  Poll.start();
+  Apply->trigger();
+  Poll.stop();
+
+  EXPECT_EQ(MenuItems, QStringList{QStringLiteral("Apply Counter template")});
+  EXPECT_TRUE(DialogSeen);
+  EXPECT_EQ(DialogTitle, QStringLiteral("Code Template Parameters"));
+  const QString Text = QString::fromUtf8(Bytes(Buffer));
+  for (const char* Expected : {"    FCounter: Integer;\r\n", "    procedure IncrementCounter;\r\n",
+                               "    property Counter: Integer read FCounter;\r\n",
+                               "procedure TCounter.IncrementCounter;\r\nbegin\r\n  Inc(FCounter);\r\nend;\r\n",
+                               "procedure TCounter.ResetCounter;\r\nbegin\r\n  FCounter := 0;\r\nend;\r\n"})
+    EXPECT_TRUE(Text.contains(QLatin1String(Expected))) << Expected << "\n" << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("<!"))) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  EXPECT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), Before);
 }
 
 // Unit5.pas: a routine whose body holds a with statement over a block.

@@ -54,6 +54,7 @@
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
@@ -96,12 +97,14 @@
 #include "WizardForms/KyxIntfWizardFrm.h"
 #include "WizardForms/KyxRefFrm.h"
 #include "WizardForms/MultiLineSurroundFrm.h"
+#include "WizardForms/TemplatePal.h"
 #include "WizardForms/PastePrototypeFrm.h"
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
 #include "WizardForms/ShCutWizFrm.h"
+#include "WizardForms/UseUnitsFrm.h"
 #include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
 #include "World/DataTyp.h"
@@ -124,7 +127,9 @@
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SampleWizards.h"
 #include "Wizards/ShortcutWizards.h"
+#include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
+#include "Wizards/TemplateImport.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/UsesClauseSrv.h"
 #include "Wizards/WithExtractors.h"
@@ -364,6 +369,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.LocalVarEditor.Form", &InitializeLocalVarEditorForm, &FinalizeLocalVarEditorForm},
     {"Kyx.DelegateEditor.Form", &InitializeDelegateEditorForm, &FinalizeDelegateEditorForm},
     {"Kyx.EventEditor.Form", &InitializeEventEditorForm, &FinalizeEventEditorForm},
+    // The method dialog as the editor of the method working copy (23).
+    {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
     // read and before the forms layer goes.
     {"Entity editors", &InitializeEntityEditors, &FinalizeEntityEditors},
@@ -421,6 +428,23 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"CodeSnippetFrm", &InitializeCodeSnippetForm, &FinalizeCodeSnippetForm},
     {"CodeSnippetTypeFrm", &InitializeCodeSnippetTypeForm, &FinalizeCodeSnippetTypeForm},
     {"KyxParenthesesWizards", &InitializeKyxParenthesesWizards, &FinalizeKyxParenthesesWizards},
+    // Class templates: the registry object (made on first use), the template import behind the
+    // module editor's "Apply Class Template", and the repository that answers the registry's
+    // questions and fills the editor toolbar's template drop-down.
+    {"CTemplateReg", nullptr, &FinalizeCodeTemplateRegistry},
+    {"TemplateImport", &InitializeTemplateImport, &FinalizeTemplateImport},
+    {"TemplatePal",
+     [] {
+       InitializeTemplatePal();
+       SetClassTemplateMenuBuilder([](QMenu* Root, TSourceLanguageKind Language, const TApplyTemplateEvent& OnApply) {
+         if (TClassTemplateRepository* repository = ClassTemplateRepository())
+           repository->BuildClassTemplateMenu(Root, ctmApply, Language, OnApply);
+       });
+     },
+     [] {
+       SetClassTemplateMenuBuilder({});
+       FinalizeTemplatePal();
+     }},
     // The resource-string and constant wizards, run by class name; the settings store saves the
     // string wizards' settings through the registered module wizard.
     {"ResStrWizards", &InitializeResStrWizards, &FinalizeResStrWizards},
@@ -438,6 +462,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
     {"UsesClauseSrv", &InitializeUsesClauseServer, &FinalizeUsesClauseServer},
+    // The "Use units" dialog asked through the server's hook (taken out before the server goes).
+    {"UseUnitsFrm", &InitializeUseUnitsForm, &FinalizeUseUnitsForm},
     // The string wizards' dialogs: the module string editor (127) and the target-scope dialog in
     // the wizards' scope slot.
     {"Kyx.StringWizard.Form", &InitializeStringWizardForms, &FinalizeStringWizardForms},

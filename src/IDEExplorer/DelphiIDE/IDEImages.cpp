@@ -65,6 +65,7 @@ TJarnexImagesDM::TJarnexImagesDM(QObject* AOwner)
   TBaseForm::SetImageProvider(this);
   TBaseFrame::SetImageProvider(this);
   JarnexImagesDM = this;
+  SetTemplateImageSource(this);
 }
 
 TJarnexImagesDM::~TJarnexImagesDM() {
@@ -75,6 +76,7 @@ TJarnexImagesDM::~TJarnexImagesDM() {
   ClearIfOurs(KyxIDEActionImages, KyxImages);
   ClearIfOurs(IDEImageList, IDEImages);
   ClearIfOurs(TemplateImageList, TemplateImages);
+  if (TemplateImageSource() == this) SetTemplateImageSource(nullptr);
   if (JarnexImagesDM == this) JarnexImagesDM = nullptr;
 }
 
@@ -112,6 +114,12 @@ void TJarnexImagesDM::LoadTemplateImage(const QString& Name, const QString& File
 }
 
 int TJarnexImagesDM::TemplateImageIndex(const QString& Name) const { return TemplateImages->IndexOfName(Name); }
+
+TCustomImageList* TJarnexImagesDM::GetTemplateImages() { return TemplateImages; }
+
+int TJarnexImagesDM::DefaultTemplateImageIndex() const {
+  return TemplateImages->IndexOfName(KDefaultTemplateImage.toString());
+}
 
 void TJarnexImagesDM::SyncTemplateImages() {
   for (int i = 0; i < TemplateImageCollection->Count(); ++i)

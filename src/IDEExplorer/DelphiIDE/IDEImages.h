@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Common/Kyx.ImageProvider.h"
+#include "Common/Kyx.TemplateImages.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +27,7 @@ inline constexpr int KIDEImagesCount = 113;
 // The one picture of the template images.
 inline constexpr QStringView KDefaultTemplateImage = u"DEFAULT_TEMPLATE_IMAGE";
 
-class TJarnexImagesDM : public QObject, public IKyxImageProvider {
+class TJarnexImagesDM : public QObject, public IKyxImageProvider, public IKyxTemplateImageSource {
   Q_OBJECT
 public:
   // Fills the collections and lists, sets the globals, makes image 179 of KyxImages
@@ -54,12 +55,15 @@ public:
   int LoadImage(TCustomImageList* AImageList, const QString& AImageName) override;
   int LoadImage(TCustomImageList* AImageList, int AKyxImageIndex) override;
 
-  // Adds the picture in FileName under Name to the template images, then every file of its
-  // folder whose name matches "<base name>*<extension>" (the file itself too) as a further
-  // resolution of Name.
-  void LoadTemplateImage(const QString& Name, const QString& FileName);
-  // The index of Name in TemplateImages; -1 when none.
-  int TemplateImageIndex(const QString& Name) const;
+  // IKyxTemplateImageSource, installed while the module lives: GetTemplateImages answers
+  // TemplateImages; LoadTemplateImage adds the picture in FileName under Name to the template
+  // images, then every file of its folder whose name matches "<base name>*<extension>" (the
+  // file itself too) as a further resolution of Name; TemplateImageIndex is the index of Name
+  // in TemplateImages (-1 when none); the default is DEFAULT_TEMPLATE_IMAGE's index.
+  TCustomImageList* GetTemplateImages() override;
+  void LoadTemplateImage(const QString& Name, const QString& FileName) override;
+  int TemplateImageIndex(const QString& Name) const override;
+  int DefaultTemplateImageIndex() const override;
 
 private:
   // Adds the template collection's images that TemplateImages lacks.

@@ -426,7 +426,9 @@ TTreeNode* TKvExplorerForm::FindNodeOfItem(const TCodeItem* Item) const {
 bool TKvExplorerForm::SelectContainer(TCodeItem* Item) {
   TTreeNode* Node = Item ? FindNodeOfItem(Item) : nullptr;
   if (!Node) return false;
-  FContentsTree->SetSelected(Node);
+  // Selecting the selected node again changes nothing (the cursor following does it at
+  // every move inside one class).
+  if (FContentsTree->Selected() != Node) FContentsTree->SetSelected(Node);
   MakeNodeVisible(Node);
   return true;
 }

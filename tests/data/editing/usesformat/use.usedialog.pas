@@ -1,0 +1,17 @@
+unit use;
+
+interface
+
+uses
+  SysUtils, Classes, Contnrs;
+
+implementation
+
+uses
+  Math;
+
+procedure Run;
+begin
+end;
+
+end.
