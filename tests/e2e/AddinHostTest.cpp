@@ -1353,12 +1353,21 @@ QStringList ListRows(QWidget* Dialog, const QString& Name) {
 TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
-  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/ShortcutsForm.pas")));
+  // The sample's unit and form, as a user opens them.
+  const auto Sample = [](const char* Name) {
+    QFile File(QStringLiteral("../samples/addin/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  };
+  Dir.Write(QStringLiteral("src/ShortcutsForm.dfm"), Sample("ShortcutsForm.dfm"));
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/ShortcutsForm.pas"), Sample("ShortcutsForm.pas"))));
   ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
   QAction* Accelerators = Host.Ui().FindAction(QStringLiteral("KyxAcceleratorWizardAction"));
   ASSERT_NE(Accelerators, nullptr);
   EXPECT_EQ(Accelerators->text(), QStringLiteral("Accelerator Key wizard..."));
   ASSERT_TRUE(PumpUntil([&] { return Accelerators->isEnabled(); }));
+  // The commands work on the top unit while its editor has the focus.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
   QStringList Rows;
   QString Free;
   int Roots = 0;
@@ -1371,7 +1380,11 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
         Dialog->close();
       },
       QStringLiteral("kyx-host-accelerator-wizard")))
-      << "no accelerator window";
+      << "no accelerator window" << [&] {
+           QStringList All;
+           for (const TToolMessage& Message : Host.Messages()) All << Message.Group + ": " + Message.Text;
+           return (All + Host.Failures()).join(u'\n').toStdString();
+         }();
   EXPECT_EQ(Rows.size(), 8) << Rows.join(u'\n').toStdString();
   EXPECT_TRUE(Rows.contains(QStringLiteral("O|&Options|OptionsButton|TButton"))) << Rows.join(u'\n').toStdString();
   EXPECT_EQ(Free, QStringLiteral("BCFHIJKLMPQRSTUVWXYZ013456789"));
