@@ -6,6 +6,7 @@
 #include "Platform/ToolsAPI/KeyboardServices.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/Themes.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "World/AppExceptions.h"
@@ -344,8 +345,12 @@ void TToolsAPIUtils::ChangedTheme() { UpdateCurrentStyle(); }
 
 void TToolsAPIUtils::UpdateCurrentStyle() {
   const auto Theming = GetThemingServices();
-  // The add-in draws with its own instance of the IDE's style.
-  if (Theming && Theming->IDEThemingEnabled()) TKyxStyle::SetCurrentStyle(IDEStyleServices());
+  // The add-in draws with its own instance of the IDE's style, and the application's outlines
+  // show on its dark palette.
+  if (Theming && Theming->IDEThemingEnabled()) {
+    TKyxStyle::SetCurrentStyle(IDEStyleServices());
+    FollowIDEStyleInApplication(true);
+  }
 }
 
 void TToolsAPIUtils::ApplyTheme(QObject* Component) const {

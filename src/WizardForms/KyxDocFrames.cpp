@@ -344,12 +344,13 @@ void TKyxDocFrame::FocusOneLiner() {
   if (FOneLinerBar->isVisible() && FOneLinerEdit->isEnabled()) FOneLinerEdit->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TKyxDocFrame::RunTemplate(const QString& Name, bool BelowButton) {
-  auto view = std::make_unique<TRichEditEditorInterface>(FDocMemo);
+void RunDocTemplate(TRichEditEx* Memo, TSourceLanguageKind Language, TDocMacroResolver& Resolver, const QString& Name,
+                    QWidget* Below) {
+  auto view = std::make_unique<TRichEditEditorInterface>(Memo);
   TStrings* lines = view->GetLines();
-  TDocToolsEditor editor(lines, std::move(view), Language(), FMacroResolver->ResolveMacroEvent());
-  if (BelowButton && FToolsBtn) {
-    const QPoint below = FToolsBtn->mapToGlobal(QPoint(0, FToolsBtn->height()));
+  TDocToolsEditor editor(lines, std::move(view), Language, Resolver.ResolveMacroEvent());
+  if (Below && Below->isVisible()) {
+    const QPoint below = Below->mapToGlobal(QPoint(0, Below->height()));
     editor.SetToolsPopupPosition(TPoint{below.x(), below.y()});
     editor.SetUseToolsPopupPosition(true);
   }
@@ -358,17 +359,25 @@ void TKyxDocFrame::RunTemplate(const QString& Name, bool BelowButton) {
   } catch (const EAbort&) {
     // A cancelled template (or link choice) leaves the memo as it was.
   }
-  FDocMemo->setFocus(Qt::OtherFocusReason);
+  Memo->setFocus(Qt::OtherFocusReason);
+}
+
+bool IsVoidDocRoutine(TCodeItemKind Kind, const QString& TypeName, TSourceLanguageKind Language) {
+  return (Kind == ckProcedure || Kind == ckMethod || Kind == ckMethodImpl) &&
+         SameText(TypeName.trimmed(), DataTypeStrL(Language, dtVoid));
+}
+
+void TKyxDocFrame::RunTemplate(const QString& Name, bool BelowButton) {
+  RunDocTemplate(FDocMemo, Language(), *FMacroResolver, Name, BelowButton ? FToolsBtn : nullptr);
 }
 
 void TKyxDocFrame::ApplyDefaultTemplate() {
-  bool voidMethod = false;
-  if (FCodeItemKind == ckProcedure || FCodeItemKind == ckMethod || FCodeItemKind == ckMethodImpl) {
-    QString typeName;
+  QString typeName;
+  if (FCodeItemKind == ckProcedure || FCodeItemKind == ckMethod || FCodeItemKind == ckMethodImpl)
     FMacroResolver->ResolveMacro(QStringLiteral("typename"), typeName);
-    voidMethod = SameText(typeName.trimmed(), DataTypeStrL(Language(), dtVoid));
-  }
-  RunTemplate(TDocToolsEditor::DefaultTemplateName(FCodeItemKind, Language(), voidMethod), false);
+  RunTemplate(TDocToolsEditor::DefaultTemplateName(FCodeItemKind, Language(),
+                                                   IsVoidDocRoutine(FCodeItemKind, typeName, Language())),
+              false);
 }
 
 void TKyxDocFrame::ApplyParameterList() { RunTemplate(QStringLiteral("system.Parameter_List"), false); }

@@ -44,6 +44,15 @@ class TToolButton;
 void ApplyDocSettings(QTextEdit* Memo);
 void ApplyDocSettings(QLineEdit* Edit);
 
+// Runs the documentation template Name (the template menu when empty) on Memo with Resolver's
+// macros; the menu opens below Below when that is given and shown. A cancelled template or
+// link choice leaves the memo as it was; the memo gets the focus.
+void RunDocTemplate(TRichEditEx* Memo, TSourceLanguageKind Language, TDocMacroResolver& Resolver, const QString& Name,
+                    QWidget* Below);
+// Whether a routine of Kind with the type TypeName returns nothing (the default template's
+// ".void" variant).
+bool IsVoidDocRoutine(TCodeItemKind Kind, const QString& TypeName, TSourceLanguageKind Language);
+
 class TKyxDocFrame : public TBaseFrame {
   Q_OBJECT
 public:

@@ -7,14 +7,17 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/Themes.h"
 #include "ToolsApi/OTAUtilsTestSupport.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +100,22 @@ TEST_F(OTAUtilsIDETest, InitRegistersThemingTakesTheStyleAndSubscribes_ShutDownL
   EXPECT_TRUE(ThemingLeftovers(Host.Leftovers()).isEmpty());
   EXPECT_EQ(Listeners(typeid(TApplyThemeMessage)), ApplyBefore);
   EXPECT_EQ(Listeners(typeid(TRegisterFormMessage)), RegisterBefore);
+}
+
+// With the IDE's theming the application's style draws an unchecked box's outline light on the
+// IDE's dark palette: the base style's own outline is darker than the window there.
+TEST_F(OTAUtilsIDETest, WithTheIDEsThemingAnUncheckedBoxShowsOnTheDarkPalette) {
+  Utils();
+  QCheckBox Box(QStringLiteral("Option"));
+  Box.setPalette(IDEStyleServices()->Palette());
+  Box.resize(Box.sizeHint());
+  const QImage Image = Box.grab().toImage();
+  const int Window = qGray(Box.palette().color(QPalette::Window).rgb());
+  int Light = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < std::min(Image.width(), Image.height()); ++X)
+      if (qGray(Image.pixel(X, Y)) > Window + 40) ++Light;
+  EXPECT_GT(Light, 8) << "the indicator's outline";
 }
 
 TEST_F(OTAUtilsIDETest, ThemingRegistrationEndsWithoutTheAddInsRootReference) {

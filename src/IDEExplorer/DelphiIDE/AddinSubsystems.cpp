@@ -5,6 +5,8 @@
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
 
+#include <QMenu>
+
 namespace kyx {
 
 TRearrangeSortProc TNullExplorerSubsystem::RearrangeSortProc() {
@@ -21,6 +23,18 @@ TActionList* TNullWizardSubsystem::DocumentationActions() {
     FDocumentationActions->setObjectName(QStringLiteral("DocActions"));
   }
   return FDocumentationActions.get();
+}
+
+void TNullWizardSubsystem::FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind) {
+  static const char* const Modes[] = {"apply", "open", "unregister"};
+  Record(QStringLiteral("FillClassTemplateMenu ") + QLatin1StringView(Modes[Mode]));
+  if (Menu) Menu->clear();
+}
+
+void TNullWizardSubsystem::SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) {
+  Record(Apply || Open ? QStringLiteral("SetClassTemplateHooks") : QStringLiteral("ClearClassTemplateHooks"));
+  FApplyHook = std::move(Apply);
+  FOpenHook = std::move(Open);
 }
 
 QString TNullDecorationSubsystem::SourceIndexerRegistryPath() {

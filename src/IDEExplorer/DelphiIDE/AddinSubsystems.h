@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QWidget;
 
 namespace kyx {
@@ -47,6 +48,19 @@ using TNavigateToRelatedClassEvent =
 // The class-template pop-up calls back with the file of the template the user chose.
 using TApplyClassTemplateEvent = std::function<void(const QString& TemplateFileName)>;
 
+// The sub-menus the class template repository fills: apply a template, open its file, or
+// unregister it.
+enum TClassTemplateMenuMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
+
+// What the create-template dialog answers: the file the members go to, and whether (and
+// under which name and palette page) it is registered as a code template.
+struct TClassTemplateDialogData {
+  QString FileName;
+  QString TemplateName;
+  QString PalettePage;
+  bool Install = false;
+};
+
 class TExplorerSubsystem : public TObject {
 public:
   // Shows the explorer and locates the editor position in it (the focus goes to the explorer).
@@ -72,6 +86,19 @@ public:
                                       const TApplyClassTemplateEvent& Apply) = 0;
   // The units dialog in open mode; False when cancelled.
   virtual bool OpenUnitDialog() = 0;
+  // The class template repository: fills Menu with the templates of the language in Mode
+  // (the menu is emptied first).
+  virtual void FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind Language) = 0;
+  // Asks for a template file and registers it for the language; False when cancelled.
+  virtual bool RegisterClassTemplate(TSourceLanguageKind Language) = 0;
+  // The create-template dialog for the language; False when cancelled.
+  virtual bool CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) = 0;
+  // Registers FileName as a code template under that name and palette page.
+  virtual void RegisterCodeTemplate(const QString& FileName, const QString& TemplateName,
+                                    const QString& PalettePage) = 0;
+  // The hooks the repository's apply and open items call with the chosen template file; empty
+  // functions clear them.
+  virtual void SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) = 0;
   // The custom code snippets of the language's snippet store, from and to their file.
   virtual void LoadSnippets(TSourceLanguageKind Language) = 0;
   virtual void SaveSnippets(TSourceLanguageKind Language) = 0;
@@ -153,6 +180,21 @@ public:
     Record(QStringLiteral("OpenUnitDialog"));
     return false;
   }
+  // No repository: the menus stay empty, the dialogs are cancelled.
+  void FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind Language) override;
+  bool RegisterClassTemplate(TSourceLanguageKind) override {
+    Record(QStringLiteral("RegisterClassTemplate"));
+    return false;
+  }
+  bool CreateClassTemplateDialog(TSourceLanguageKind, TClassTemplateDialogData&) override {
+    Record(QStringLiteral("CreateClassTemplateDialog"));
+    return false;
+  }
+  void RegisterCodeTemplate(const QString& FileName, const QString&, const QString&) override {
+    Record(QStringLiteral("RegisterCodeTemplate ") + FileName);
+  }
+  void SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) override;
+  bool HasClassTemplateHooks() const { return bool(FApplyHook) || bool(FOpenHook); }
   void LoadSnippets(TSourceLanguageKind) override { Record(QStringLiteral("LoadSnippets")); }
   void SaveSnippets(TSourceLanguageKind) override { Record(QStringLiteral("SaveSnippets")); }
   void DefineSnippetType(TSourceLanguageKind, const QString&, const QStringList&,
@@ -170,6 +212,8 @@ public:
 
 private:
   std::unique_ptr<TActionList> FDocumentationActions;
+  TApplyClassTemplateEvent FApplyHook;
+  TApplyClassTemplateEvent FOpenHook;
 };
 
 class TNullAnalysisSubsystem : public TAnalysisSubsystem, public TSubsystemCallLog {

@@ -135,6 +135,9 @@ private:
   QPointer<QMenu> FRoot;
 };
 
+// The explorer's history menus use the same builder under this name.
+using TVCLHistoryBuilder = TMenuHistoryBuilder;
+
 class TKyxHistoryManagerHelper {
 public:
   TKyxHistoryManagerHelper() = delete;

@@ -742,29 +742,15 @@ bool TLiveDocFrame::LocalResolveDocMacro(const QString& Macro, QString& Value) c
 void TLiveDocFrame::RunTemplate(const QString& Name, bool BelowButton) {
   AssureEditing();
   if (!IsEditing() || !FMacroResolver) return;
-  auto view = std::make_unique<TRichEditEditorInterface>(FDocMemo);
-  TStrings* lines = view->GetLines();
-  TDocToolsEditor editor(lines, std::move(view), FLanguage, FMacroResolver->ResolveMacroEvent());
-  if (BelowButton && FToolsBtn && FToolsBtn->isVisible()) {
-    const QPoint below = FToolsBtn->mapToGlobal(QPoint(0, FToolsBtn->height()));
-    editor.SetToolsPopupPosition(TPoint{below.x(), below.y()});
-    editor.SetUseToolsPopupPosition(true);
-  }
-  try {
-    editor.SurroundWith(nullptr, Name);
-  } catch (const EAbort&) {
-    // A cancelled template (or link choice) leaves the memo as it was.
-  }
-  FDocMemo->setFocus(Qt::OtherFocusReason);
+  RunDocTemplate(FDocMemo, FLanguage, *FMacroResolver, Name, BelowButton ? FToolsBtn : nullptr);
 }
 
 void TLiveDocFrame::ApplyDefaultTemplate() {
   AssureEditing();
   if (!FBookmark) return;
   const TCodeItemKind kind = FBookmark->Kind();
-  const bool voidMethod = (kind == ckProcedure || kind == ckMethod || kind == ckMethodImpl) &&
-                          SameText(FBookmark->TypeName().trimmed(), DataTypeStrL(FLanguage, dtVoid));
-  RunTemplate(TDocToolsEditor::DefaultTemplateName(kind, FLanguage, voidMethod), false);
+  RunTemplate(TDocToolsEditor::DefaultTemplateName(kind, FLanguage, IsVoidDocRoutine(kind, FBookmark->TypeName(), FLanguage)),
+              false);
 }
 
 void TLiveDocFrame::ApplyParameterList() { RunTemplate(QStringLiteral("system.Parameter_List"), false); }

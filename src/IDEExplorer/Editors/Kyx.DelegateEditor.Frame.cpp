@@ -290,21 +290,7 @@ QString TDelegateEditorFrame::GetCustomFormState() const {
 }
 
 void TDelegateEditorFrame::SetCustomFormState(const QString& Value) {
-  bool shown = true;
-  for (const QString& line : Value.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-    const int eq = line.indexOf(u'=');
-    if (eq < 0 || line.left(eq).trimmed() != QLatin1String(SParametersState)) continue;
-    try {
-      shown = StrToBool(line.mid(eq + 1).trimmed());
-    } catch (const std::exception&) {
-      shown = true;
-    }
-  }
-  try {
-    FParamWizard->SetShowWizard(shown);
-  } catch (const std::exception&) {
-    // A list the wizard cannot load keeps the wizard collapsed; the state stays as it is.
-  }
+  FParamWizard->ApplyShowWizardState(Value, QString::fromLatin1(SParametersState));
 }
 
 QString TDelegateEditorFrame::EventName() const { return FEventNameEdit->text(); }

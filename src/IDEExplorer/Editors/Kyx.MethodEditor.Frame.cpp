@@ -567,18 +567,7 @@ QString TMethodEditorFrame::CustomFormState() const {
 }
 
 void TMethodEditorFrame::SetCustomFormState(const QString& Value) {
-  TDictionary state;
-  state.SetText(Value);
-  bool showWizard = true;
-  const QString text = state.Values(SStateParamWizard);
-  if (!text.trimmed().isEmpty()) {
-    try {
-      showWizard = StrToBool(text);
-    } catch (const EConvertError&) {
-      showWizard = true;
-    }
-  }
-  FParamWizard->SetShowWizard(showWizard);
+  FParamWizard->ApplyShowWizardState(Value, SStateParamWizard);
 }
 
 // --- the handlers -----------------------------------------------------------------------------

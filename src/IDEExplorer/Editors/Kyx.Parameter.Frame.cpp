@@ -8,13 +8,16 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/Menus.h"
 #include "World/AppExceptions.h"
+#include "World/KvStrUtils.h"
 #include "World/Kyx.Messaging.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace kyx {
 
@@ -190,6 +193,24 @@ void TParameterFrame::BeforeShowing() {
 void TParameterFrame::SaveState() {
   if (!Parameters().trimmed().isEmpty()) ParametersHistory()->CommitText();
   FWizardFrame->SaveState();
+}
+
+void TParameterFrame::ApplyShowWizardState(const QString& State, const QString& Key) {
+  bool shown = true;
+  for (const QString& line : State.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0 || line.left(eq).trimmed() != Key) continue;
+    try {
+      shown = StrToBool(line.mid(eq + 1).trimmed());
+    } catch (const std::exception&) {
+      shown = true;
+    }
+  }
+  try {
+    SetShowWizard(shown);
+  } catch (const std::exception&) {
+    // A list the wizard cannot load keeps it collapsed; the state stays as it is.
+  }
 }
 
 }  // namespace kyx

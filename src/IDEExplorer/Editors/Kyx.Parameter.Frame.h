@@ -42,6 +42,10 @@ public:
   // Showing loads the edit's text into the wizard first when it differs; a text that does not
   // load raises and the wizard stays hidden.
   void SetShowWizard(bool Value);
+  // Shows or hides the wizard by the Boolean value of Key in State, the "name=value" lines of
+  // a dialog's custom form state: a missing or unreadable value shows it, and a list the wizard
+  // cannot load keeps it collapsed.
+  void ApplyShowWizardState(const QString& State, const QString& Key);
   // The history "Parameters" of the edit (60 lists), made on first use.
   TComboHistory* ParametersHistory();
 

@@ -387,21 +387,7 @@ QString TProcedureEditorFrame::GetCustomFormState() const {
 }
 
 void TProcedureEditorFrame::SetCustomFormState(const QString& Value) {
-  bool shown = true;
-  for (const QString& line : Value.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-    const int eq = line.indexOf(u'=');
-    if (eq < 0 || line.left(eq).trimmed() != QLatin1String(SParamWizardState)) continue;
-    try {
-      shown = StrToBool(line.mid(eq + 1).trimmed());
-    } catch (const std::exception&) {
-      shown = true;
-    }
-  }
-  try {
-    FParamWizard->SetShowWizard(shown);
-  } catch (const std::exception&) {
-    // A list the wizard cannot load keeps it collapsed.
-  }
+  FParamWizard->ApplyShowWizardState(Value, QString::fromLatin1(SParamWizardState));
 }
 
 QString TProcedureEditorFrame::ProcName() const { return FNameEdit->text(); }

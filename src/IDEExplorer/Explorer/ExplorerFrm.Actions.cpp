@@ -115,6 +115,8 @@ void TKvExplorerForm::LanguageChange(TObject*) {
   if (FDetails && FLanguage) FDetails->SetLanguage(FLanguage->LanguageKind());
   // 2: the visibility filter follows the language.
   if (FVisibilityController && FLanguage) FVisibilityController->SetLanguage(FLanguage->LanguageKind());
+  // 3: the visibility menu offers the language's visibilities.
+  RebuildVisibilityMenu();
   // 4: the views are rebuilt in the new language.
   if (FTreeState) RebuildContents();
 }

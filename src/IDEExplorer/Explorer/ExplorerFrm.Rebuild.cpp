@@ -5,6 +5,7 @@
 #include "Controls/ASListView.h"
 #include "Controls/ASTreeView.h"
 #include "Controls/ControlsEx.h"
+#include "Editing/JarnexEditors.h"
 #include "Editing/KyxHistories.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
@@ -75,9 +76,14 @@ void TKvExplorerForm::HookModuleLink() {
   KYX_ASSERT(TopModuleTracker(), "No top module tracker");
   FModuleLink = TopModuleTracker()->ModuleLink();
   KYX_ASSERT(FModuleLink, "No module link");
+  WireModuleEditor(FModuleLink->PascalEditor());
 }
 
-void TKvExplorerForm::UnhookModuleLink() { FModuleLink = nullptr; }
+void TKvExplorerForm::UnhookModuleLink() {
+  if (FModuleLink) UnwireModuleEditor(FModuleLink->PascalEditor());
+  if (FWiredEditor) UnwireModuleEditor(FWiredEditor);
+  FModuleLink = nullptr;
+}
 
 TModuleItem* TKvExplorerForm::GetModule() const { return FPin ? FPin.get() : NullModule(); }
 

@@ -84,6 +84,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   FDetails = std::make_unique<TDisplayCache>();
   CreateControls();
   CreateActions();
+  CreateCommandHandlers();
   CreateMenus();
   CreateToolbars();
   CreateTimers();
@@ -315,6 +316,7 @@ void TKvExplorerForm::CreateMenus() {
   connect(FMembersOrderByPopup, &QMenu::aboutToShow, this, [this] { DetailsSortingItemClick(); });
   FDetailsList->setContextMenuPolicy(Qt::CustomContextMenu);
   FContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  CreatePopupMenus();
 }
 
 TToolButton* TKvExplorerForm::AddActionButton(TToolBar* Bar, const char* ActionName, bool Hidden) {
@@ -549,6 +551,8 @@ void TKvExplorerForm::InitSettings() {
   SetCurContent(ckNone, xckNone);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 10"));
   LoadState();
+  InitializeIDEServicesActions();
+  InitializeSourceIndexerActions();
   CreateEntityObserver();
   // The sorting and search-bar observers and the tips come with their own parts.
   FPopupTimer->SetEnabled(true);
@@ -580,7 +584,8 @@ void TKvExplorerForm::Destroy() {
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
-  // No template hooks yet.
+  if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
+  FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
   try {
     SaveState();

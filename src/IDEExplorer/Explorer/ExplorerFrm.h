@@ -318,7 +318,12 @@ public:
   // --- enabling -----------------------------------------------------------------------------
   void UpdateContentsActions();
   void UpdateDetailsActions();
-  void UpdateMainActions() {}
+  // Goto module, Locate Editor Position, Close Module and the visible IDE commands are enabled
+  // while the member list shows a module's content or search results.
+  void UpdateMainActions();
+  // Refresh is enabled only while the explorer is not synchronized.
+  void SetSynchronized(bool Value);
+  bool Synchronized() const { return FSynchronized; }
   TContentsRuleInput ContentsRuleInput() const;
   TDetailsRuleInput DetailsRuleInput() const;
   void SetInplaceEditing(bool Value);
@@ -337,6 +342,78 @@ public:
   TEditorInterface* GetEditorInterface() const;
   TDesignerInterface* GetDsgnInterface() const;
   TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- commands (ExplorerFrm.Commands.cpp) --------------------------------------------------
+  // The members selected in single-parent mode and their parent: the selected contents item,
+  // or on search results the first member's parent ("No (valid) members selected for this
+  // operation" with ExceptOnError and no member).
+  void GetImplicitParentAndMembers(TCodeItem*& Parent, std::vector<TCodeItem*>& Members, bool ExceptOnError) const;
+  void EditMemberActionExecute();
+  void EditClassActionExecute();
+  void RenameMemberActionExecute();
+  void RenameClassActionExecute();
+  void DeleteMembersActionExecute();
+  void DeleteClassActionExecute();
+  void DoCutCopyMembers(bool DoCut);
+  void CopyClassActionExecute();
+  void CutClassActionExecute();
+  void PasteMembersActionExecute();
+  void PasteClassActionExecute();
+  void PastePrototypeActionExecute();
+  // The (full) names of the selected members, one a line, or of the focused member.
+  void CopyMemberName(bool FullName);
+  // The messages of the selected messages item as "[type]: text" lines (only the selected rows
+  // with SelectedOnly).
+  void CopyErrorsToClipboard(bool SelectedOnly);
+  void AddMemberToSelectedClass(TCodeItemKind Kind);
+  void AddClassOfKind(TClassKind Kind, bool WithDefaultAncestor);
+  void AddDescendantActionExecute();
+  void AddDelegateFromMethodActionExecute();
+  void RebuildVisibilityMenu();
+  void ChangeVisibility(QAction* Sender);
+  void DetailsPopupPopup();
+  void PrepareClassTemplateSubMenus();
+  void ApplyTemplateHook(const QString& FileName);
+  void OpenTemplateHook(const QString& FileName);
+  void CreateClassTemplateActionExecute();
+  // The attribute wizard on the items (nothing for none), inside one synchronizer edit.
+  void RunAttributeWizard(const std::vector<TCodeItem*>& List);
+  void AttributeWizardActionExecute();
+  void SelectCodeActionExecute();
+  void SelectClassCodeActionExecute();
+  void ExploreContainerActionExecute();
+  void RefreshActionExecute();
+  void UndoLastActionExecute();
+  void ExcludeModuleActionExecute();
+  // The options page Properties opens for the selected node (empty: the dialog's default).
+  QString PropertiesPageID() const;
+  void PropertiesActionExecute();
+  TCodeItem* IDEActionContext() const;
+  QString IndexerSearchText() const;
+  void InitializeIDEServicesActions();
+  void InitializeSourceIndexerActions();
+  // History and favorites.
+  void HistoryPopupPopup();
+  void ClassHistoryPopupPopup();
+  void AddToHistory(TCodeItem* Item);
+  void ToggleFavoriteActionExecute();
+  void EraseFavorites(bool AllModules);
+  void WireModuleEditor(TModuleEditor* Editor);
+  void UnwireModuleEditor(TModuleEditor* Editor);
+  void EditorFavoritesChanging();
+  void EditorFavoritesChange();
+  void ResetCurrentFavorites();
+  QString CurrentModuleFileName() const;
+  // The rows of Menu as text, one line per item, sub-menus indented ("-" for a separator).
+  static QString MenuOutline(const QMenu* Menu);
+  QMenu* ContentsPopup() const { return FContentsPopup; }
+  QMenu* MainPopup() const { return FMainPopup; }
+  QMenu* HistoryPopup() const { return FHistoryPopup; }
+  QMenu* ClassHistoryPopup() const { return FClassHistoryPopup; }
+  QMenu* VisibilityMenu() const { return FVisibilityMenu; }
+  // Sub-menus of the pop-ups by their object name ("ContentsIDEItem", "DetailsIndexerItem",
+  // "ApplyClassTemplateItem", ...); nullptr when none.
+  QMenu* FindSubMenu(const QString& Name) const;
 
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
@@ -436,6 +513,14 @@ private:
   bool LocateEditorMember(TCodeItem* Item);
   void ApplyEditResultLines(TEditResult& Result);
   void WMControlScrollHandler();
+  // Commands (ExplorerFrm.Commands.cpp).
+  void CreateCommandHandlers();
+  void CreatePopupMenus();
+  void OpenIncludeFile(TCodeItem* Item);
+  void SelectItemLines(TCodeItem* Item);
+  // Starts the in-place rename of the focused row, or of the selected node.
+  void StartMemberRename();
+  void StartContainerRename();
   // Hooks of the search bar and of the go-to commands; they do nothing until those come.
   void AutoClearMemberSearchBar(QObject* Source);
   void GotoAncestorFromTree();
@@ -475,6 +560,16 @@ private:
   QMenu* FMemberVisibilityFilterMenu = nullptr;
   QMenu* FCustomizeTypeFilterMenu = nullptr;
   QMenu* FCustomizeVisibilityFilterMenu = nullptr;
+  QMenu* FVisibilityMenu = nullptr;
+  QMenu* FApplyTemplateMenu = nullptr;
+  QMenu* FOpenTemplateMenu = nullptr;
+  QMenu* FUnregisterTemplateMenu = nullptr;
+  QMenu* FConvertToMenu = nullptr;
+  std::vector<QMenu*> FIDEMenus;
+  std::vector<QMenu*> FIndexerMenus;
+  TModuleEditor* FWiredEditor = nullptr;
+  // The class template repository's hooks point to this frame (cleared when it goes).
+  bool FTemplateHooksSet = false;
   // Actions.
   std::map<TExplorerActionList, TActionList*> FActionLists;
   QHash<QString, TCustomAction*> FActions;

@@ -114,4 +114,10 @@ const TCustomStyleServices* IDEStyleServices();
 const TCustomStyleServices* CurrentStyleServices();
 const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* Style);
 
+// The application follows the IDE style: with ThemingEnabled rich text takes its links' colour
+// from the IDE style (the system's again when off), and the application's style draws the
+// outlines of check boxes, radio buttons and framed lists light on a dark palette (installed
+// once; it changes nothing on a light palette). Without a QApplication: nothing.
+void FollowIDEStyleInApplication(bool ThemingEnabled);
+
 }  // namespace kyx
