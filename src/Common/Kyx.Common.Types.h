@@ -13,6 +13,10 @@
 namespace kyx {
 
 // Which projects' files the use-unit dialog lists.
+// What choosing a class template in a menu does: apply the template, open its file, or
+// unregister it.
+enum TClassTemplateMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
+
 enum TUseUnitProjectFiles : uint8_t { uupfNone, uupfActiveProject, uupfProjectGroup };
 enum TUseUnitSearchPath : uint8_t { uuspProjectPath, uuspLibraryPath, uuspBrowsingPath };
 using TUseUnitSearchPaths = TSet<TUseUnitSearchPath, 8>;

@@ -503,13 +503,12 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   links->SetHasStateField(false);
   links->SetReadVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
   links->SetWriteVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
-  // No template is chosen until the dialog picks one.
+  // No template is chosen until the dialog copies one into the item.
   TIndexerImplementation* implementation = indexer.Template();
   implementation->SetUnassigned(true);
 
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&indexer);
   if (!indexer.Edit()) return;
-  EditingHooks().ChooseIndexerTemplate(indexer);
   indexer.SetVisibility(classifier->CheckVisibility(indexer.Visibility()));
   // Getter and setter have bodies.
   RequireImplementationSection();

@@ -3,6 +3,7 @@
 
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
+#include "Editing/ModuleEditorRef.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/ModuleItems.h"
@@ -11,6 +12,9 @@
 #include "World/KvStrUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <exception>
 
 namespace kyx {
@@ -79,15 +83,70 @@ void TLinetrack::Release() noexcept {
 
 // --- construction --------------------------------------------------------------------------------
 
+// --- the live module editors ----------------------------------------------------------------
+
+namespace {
+
+// Each module editor alive with the serial number it got when made; a weak reference compares
+// both, so an editor made later at the same address is not taken for the freed one.
+struct TLiveModuleEditors {
+  ~TLiveModuleEditors();
+  std::mutex Lock;
+  std::unordered_map<const TModuleEditor*, std::uint64_t> Serials;
+  std::uint64_t LastSerial = 0;
+};
+
+// Set once the table is gone (the library is unloaded or the program ends): an editor freed
+// later, by another static's destructor, finds no table and no reference finds it.
+bool GLiveModuleEditorsGone = false;
+
+TLiveModuleEditors::~TLiveModuleEditors() { GLiveModuleEditorsGone = true; }
+
+// Null once the table is gone.
+TLiveModuleEditors* LiveModuleEditors() {
+  static TLiveModuleEditors Editors;
+  return GLiveModuleEditorsGone ? nullptr : &Editors;
+}
+
+}  // namespace
+
+TModuleEditorRef::TModuleEditorRef(TModuleEditor* Editor) : FEditor(Editor) {
+  TLiveModuleEditors* Live = Editor != nullptr ? LiveModuleEditors() : nullptr;
+  if (Live == nullptr) {
+    FEditor = nullptr;
+    return;
+  }
+  const std::lock_guard<std::mutex> Guard(Live->Lock);
+  const auto At = Live->Serials.find(Editor);
+  if (At != Live->Serials.end()) FSerial = At->second;
+  else FEditor = nullptr;
+}
+
+TModuleEditor* TModuleEditorRef::Get() const {
+  TLiveModuleEditors* Live = FEditor != nullptr ? LiveModuleEditors() : nullptr;
+  if (Live == nullptr) return nullptr;
+  const std::lock_guard<std::mutex> Guard(Live->Lock);
+  const auto At = Live->Serials.find(FEditor);
+  return At != Live->Serials.end() && At->second == FSerial ? FEditor : nullptr;
+}
+
 TModuleEditor::TModuleEditor(TModuleItem* AModule, TEditSynchronizer* ASynchronizer)
     : FEditResult(std::make_unique<TEditResult>(AModule)),
       FFragment(std::make_unique<TStringList>()),
       FModule(AModule),
       FSynchronizer(ASynchronizer) {
   FEditResult->OnGetModule = [this] { return GetModule(); };
+  if (TLiveModuleEditors* Live = LiveModuleEditors()) {
+    const std::lock_guard<std::mutex> Guard(Live->Lock);
+    Live->Serials[this] = ++Live->LastSerial;
+  }
 }
 
 TModuleEditor::~TModuleEditor() {
+  if (TLiveModuleEditors* Live = LiveModuleEditors()) {
+    const std::lock_guard<std::mutex> Guard(Live->Lock);
+    Live->Serials.erase(this);
+  }
   if (!FLineTracks.empty())
     OutputDebugStrFmt(u"TModuleEditor destroyed with %d line track(s) still registered",
                       {static_cast<int>(FLineTracks.size())}, 0);

@@ -73,6 +73,8 @@ public:
   TTextOutDialog& TextOutDialog() { return FTextOutDialog; }
   // The pop-up actions in menu order (the separator last).
   const std::vector<TAction*>& PopupActions() const { return FPopupActions; }
+  // The list that holds the pop-up actions (and nothing else), for a host's menu.
+  TActionList* PopupActionList() const { return FActions; }
   TAction* ReportAction() const { return FReportAction; }
   TAction* LocateHandlerAction() const { return FLocateHandlerAction; }
   TAction* SelectComponentAction() const { return FSelectComponentAction; }

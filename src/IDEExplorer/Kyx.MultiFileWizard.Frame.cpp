@@ -197,7 +197,7 @@ TMultiFileWizardFrame::TMultiFileWizardFrame(QWidget* AParent)
 
 TMultiFileWizardFrame::~TMultiFileWizardFrame() {
   FListView->OnDblClicked = nullptr;
-  FEditor = nullptr;
+  FEditor.Reset();
 }
 
 TAction* TMultiFileWizardFrame::NewAction(const char* Name, const QString& Caption, const QString& Hint) {
@@ -324,7 +324,8 @@ bool TMultiFileWizardFrame::FindFileName(const QString& FileName, int& Index) co
 }
 
 bool TMultiFileWizardFrame::OpenFileInIDE(const QString& FileName) {
-  TEditorInterface* View = FEditor ? FEditor->EditorInterface() : nullptr;
+  TModuleEditor* Editor = FEditor.Get();
+  TEditorInterface* View = Editor ? Editor->EditorInterface() : nullptr;
   if (View == nullptr) throw EKvToolsException(SNoEditor);
   const bool Opened = View->OpenModule(FileName);
   QApplication::processEvents();
@@ -413,7 +414,7 @@ void TMultiFileWizardFrame::ConvertFiles() {
       const bool Opened = OpenFileInIDE(FileName);
       // The window was closed while the file opened: nothing of the frame is left to touch.
       if (!Self) return;
-      TModuleEditor* Editor = FEditor;
+      TModuleEditor* Editor = FEditor.Get();
       if (Editor == nullptr) throw EKvToolsException(SNoEditor);
       // The wizard works on the editor's module: unless that is now this file, another unit
       // would be rewritten.

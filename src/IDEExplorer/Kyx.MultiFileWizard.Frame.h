@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Controls/Kyx.Base.Frame.h"
+#include "Editing/ModuleEditorRef.h"
 
 #include <QString>
 #include <memory>
@@ -38,9 +39,10 @@ public:
   explicit TMultiFileWizardFrame(QWidget* AParent = nullptr);
   ~TMultiFileWizardFrame() override;
 
-  // The editor that opens files and runs the wizard; not owned, set by the host.
-  TModuleEditor* Editor() const { return FEditor; }
-  void SetEditor(TModuleEditor* Value) { FEditor = Value; }
+  // The editor that opens files and runs the wizard; not owned, set by the host. Held weakly:
+  // null once that editor is gone (its unit was closed).
+  TModuleEditor* Editor() const { return FEditor.Get(); }
+  void SetEditor(TModuleEditor* Value) { FEditor = TModuleEditorRef(Value); }
 
   // Remembers the frame's caption as the base of the file count caption and shows the count.
   void InitSettings();
@@ -141,7 +143,7 @@ private:
   QFileDialog* FSrcOpenDialog;
   QFileDialog* FSaveDialog;
 
-  TModuleEditor* FEditor = nullptr;
+  TModuleEditorRef FEditor;
   QString FOrgCaption;
   int FIMG_CONVERTED = -1;
   bool FConverting = false;

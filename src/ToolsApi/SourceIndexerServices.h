@@ -45,6 +45,10 @@ public:
   // Line and Column are zero-based.
   virtual void ShowFilePos(const QString& FileName, int Line, int Column) = 0;
   virtual QString WordAtCursor() = 0;
+  // Called on the main thread when a scan starts, before its worker runs: a host that keeps
+  // texts the worker must not read itself (editor buffers) takes a copy of them now, and the
+  // worker's GetFileCode answers from that copy for the whole scan.
+  virtual void BeginScan() = 0;
 };
 
 // The host services of a program without IDE: files come from disk, everything else is empty
@@ -69,6 +73,7 @@ public:
   void ShowFile(const QString&) override {}
   void ShowFilePos(const QString&, int, int) override {}
   QString WordAtCursor() override { return {}; }
+  void BeginScan() override {}
 };
 
 // A buffer for the bytes that TNullIndexerServices::GetFileCode reads on this thread, lent to

@@ -148,6 +148,10 @@ public:
   IDependencyAnalyzerServices* Services();
   void SetServices(std::shared_ptr<IDependencyAnalyzerServices> Value) { FServices = std::move(Value); }
   const QString& FrameCaption() const { return FFrameCaption; }
+  // The two action lists as a host builds its tool bar and pop-up menu from them: the main
+  // commands for the tool bar, the tree commands for the pop-up.
+  TActionList* ToolbarActions() const { return alMain; }
+  TActionList* PopupActions() const { return alTree; }
   const TDetailsImageMap& ImgMap() const { return FImgMap; }
   bool ProjectModified() const { return FProjectModified; }
   void SetProjectModified(bool Value);

@@ -3,6 +3,7 @@
 // the templates' images.
 #pragma once
 
+#include "Common/Kyx.Common.Types.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/DataTyp.h"
 
@@ -21,8 +22,6 @@ namespace kyx {
 
 class TCustomImageList;
 
-// What choosing a template item does.
-enum TClassTemplateMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
 
 using TTemplateFileEvent = std::function<void(const QString& FileName)>;
 

@@ -5,6 +5,7 @@
 // every call by name, in order, so that a test sees which operations a command reached.
 #pragma once
 
+#include "Common/Kyx.Common.Types.h"
 #include "Editing/DisplCache.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/DataTyp.h"
@@ -50,7 +51,7 @@ using TApplyClassTemplateEvent = std::function<void(const QString& TemplateFileN
 
 // The sub-menus the class template repository fills: apply a template, open its file, or
 // unregister it.
-enum TClassTemplateMenuMode : uint8_t { ctmApply, ctmOpen, ctmUnregister };
+using TClassTemplateMenuMode = TClassTemplateMode;
 
 // What the create-template dialog answers: the file the members go to, and whether (and
 // under which name and palette page) it is registered as a code template.

@@ -460,6 +460,8 @@ void TSourceIndexerEngine::StartScan(bool ByTimer) {
     if (ideDirList.isEmpty() && dirList.isEmpty() && projectFiles.isEmpty())
       throw EKvToolsException(QStringLiteral("Empty index scan filter - No files defined"));
 
+    // The host's texts for the worker are taken here, on the main thread.
+    services->BeginScan();
     SetScanStatus(ssScanning);
     FIndex = std::make_unique<TSourceIndex>(options.CaseSensitive());
     FScanErrors.clear();

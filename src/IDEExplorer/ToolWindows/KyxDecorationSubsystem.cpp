@@ -1,5 +1,11 @@
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 
+#include "IDEExplorer/ToolWindows/Kyx.Depgraf.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.EventInfo.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.LiveDoc.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.ModuleAnalyzer.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.MultiFileWizard.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.SourceIndexer.IDE.h"
 #include "Storage/Kyx.Toolbar.Storage.h"
 
 #include <memory>
@@ -56,6 +62,10 @@ void TKyxDecorationSubsystem::ShowDockableForm(const QString& Registrar) {
   Row->ShowDockableForm();
 }
 
+QString TKyxDecorationSubsystem::SourceIndexerRegistryPath() { return TKyxSourceIndexerIDE::GetRegistryPath(); }
+
+void TKyxDecorationSubsystem::ShowEventHandlerWindow() { ShowDockableForm(QStringLiteral("TKyxEventInfoIDE")); }
+
 void TKyxDecorationSubsystem::UnregisterAllDockableForms() {
   while (!FRegistered.isEmpty()) UnregisterDockableForm(FRegistered.last());
 }
@@ -69,9 +79,16 @@ void TKyxDecorationSubsystem::SaveToolbars(const QString& RegPath) {
 }
 
 const std::vector<TDockableFormRegistrar>& KyxToolWindowRegistrars() {
-  // One row per window, in the order of KyxToolWindows, as each window's registrar comes:
-  //   DockableFormRegistrar<TKyxExplorer>(u"TKyxExplorer"),
-  static const std::vector<TDockableFormRegistrar> Rows = {};
+  // One row per window, in the order of KyxToolWindows, as each window's registrar comes (the
+  // explorer's row comes with its window).
+  static const std::vector<TDockableFormRegistrar> Rows = {
+      DockableFormRegistrar<TKyxSourceIndexerIDE>(u"TKyxSourceIndexerIDE"),
+      DockableFormRegistrar<TKyxEventInfoIDE>(u"TKyxEventInfoIDE"),
+      DockableFormRegistrar<TKyxLiveDocIDE>(u"TKyxLiveDocIDE"),
+      DockableFormRegistrar<TKyxUnitDeps>(u"TKyxUnitDeps"),
+      DockableFormRegistrar<TKyxModuleAnalyzerIDE>(u"TKyxModuleAnalyzerIDE"),
+      DockableFormRegistrar<TKyxMultiFileWizardIDE>(u"TKyxMultiFileWizardIDE"),
+  };
   return Rows;
 }
 
@@ -80,6 +97,7 @@ void SetTestDockableFormRegistrars(std::vector<TDockableFormRegistrar> Rows) { T
 void ClearTestDockableFormRegistrars() { TestRegistrars().reset(); }
 
 void KyxDecorationSubsystemStartUp() {
+  KyxModuleAnalyzerIDEStartUp();
   AddinSubsystems().SetDecorations(
       std::make_unique<TKyxDecorationSubsystem>(TestRegistrars() ? *TestRegistrars() : KyxToolWindowRegistrars()));
 }
@@ -90,6 +108,8 @@ void KyxDecorationSubsystemShutDown() {
   if (auto* Installed = dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations()))
     Installed->UnregisterAllDockableForms();
   AddinSubsystems().SetDecorations(nullptr);
+  KyxModuleAnalyzerIDEShutDown();
+  TKyxMultiFileWizardDockableForm::FinalizeMessageManager();
   FinalizeToolbarStorage();
 }
 

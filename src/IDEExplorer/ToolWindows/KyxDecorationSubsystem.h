@@ -1,7 +1,7 @@
 // The add-in's subsystem of editor decorations and tool windows: the registrars of the
-// dockable tool windows and the tool bar layouts behind the settings store. Its other
-// operations (editor configuration, edit window check, member search, the source indexer's
-// key, the event handler window) still give the null subsystem's answers.
+// dockable tool windows, the source indexer's key, the event handler window and the tool bar
+// layouts behind the settings store. Its other operations (editor configuration, edit window
+// check, member search) still give the null subsystem's answers.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -24,6 +24,10 @@ public:
   void RegisterDockableForm(const QString& Registrar) override;
   void UnregisterDockableForm(const QString& Registrar) override;
   void ShowDockableForm(const QString& Registrar) override;
+  // The source indexer window's key (TKyxSourceIndexerIDE::GetRegistryPath).
+  QString SourceIndexerRegistryPath() override;
+  // Shows the event handler window through its registrar's row.
+  void ShowEventHandlerWindow() override;
 
   // The tool bar layouts of ToolbarStorage() from and to the registry key RegPath.
   void LoadToolbars(const QString& RegPath) override;
@@ -49,9 +53,10 @@ const std::vector<TDockableFormRegistrar>& KyxToolWindowRegistrars();
 void SetTestDockableFormRegistrars(std::vector<TDockableFormRegistrar> Rows);
 void ClearTestDockableFormRegistrars();
 
-// The add-in's start-up: the decoration subsystem takes the null's place. The shut-down
-// unregisters the tool windows still registered, puts the null back and frees the tool bar
-// layout store.
+// The add-in's start-up: the decoration subsystem takes the null's place and the module
+// analyzer frames get the IDE's context. The shut-down unregisters the tool windows still
+// registered, puts the null and the default context back and frees the tool bar layout store
+// and the multi file wizard's message manager.
 void KyxDecorationSubsystemStartUp();
 void KyxDecorationSubsystemShutDown();
 

@@ -9,11 +9,13 @@
 // decoration subsystem reaches a registrar through its row, a TDockableFormRegistrar.
 #pragma once
 
+#include "Platform/ToolsAPI/NTAServices.h"
 #include "ToolsApi/Kyx.ToolsApiHelper.h"
 #include "ToolsApi/OTAUtils.h"
 
 #include <QString>
 #include <QStringView>
+#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -76,8 +78,12 @@ public:
   }
 
   // Shows the window, making its dock form when there is none; nothing while not registered.
+  // A dock form the IDE made hidden comes up: showing means visible.
   void Show() {
-    if (FWindow != nullptr) FWindow->Show();
+    if (FWindow == nullptr) return;
+    FWindow->Show();
+    if (auto* Dock = qobject_cast<ota::IKyxDockForm*>(FWindow->Form()); Dock != nullptr && !FWindow->Form()->isVisible())
+      Dock->ShowForm();
   }
 
   // Takes the registration back (the IDE destroys the window's dock form with its frame) and

@@ -173,7 +173,9 @@ TEST_F(ToolWindowFrameworkTest, EveryRegistrarRowAnswersTheIdentifierAndCaptionO
   const struct {
     const char* Name;
     std::vector<TDockableFormRegistrar> Rows;
-  } Sets[] = {{"the add-in's registrars", KyxToolWindowRegistrars()}, {"the stub registrars", StubRegistrars()}};
+  // The add-in's own windows need the running add-in (trackers, data modules): their rows are
+  // checked the same way with the add-in started (ToolDocksAddinTest).
+  } Sets[] = {{"the stub registrars", StubRegistrars()}};
   for (const auto& Set : Sets) {
     SCOPED_TRACE(Set.Name);
     TKyxDecorationSubsystem Subsystem(Set.Rows);
