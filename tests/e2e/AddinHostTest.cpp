@@ -1453,5 +1453,88 @@ TEST_F(AddinHostWindowTest, ShiftAltWOnAWithStatementConvertsItAsOneUndoableEdit
   EXPECT_EQ(Bytes(Buffer), E2EWithUnit);
 }
 
+// The texts of a dialog's list view (the report view of the child named Name): one line per row,
+// its columns joined by "|".
+QStringList ListRows(QWidget* Dialog, const QString& Name) {
+  QStringList Rows;
+  QWidget* List = Dialog->findChild<QWidget*>(Name);
+  QTreeView* View = List ? List->findChild<QTreeView*>() : nullptr;
+  if (!View || !View->model()) return Rows;
+  const QAbstractItemModel* Model = View->model();
+  for (int Row = 0; Row < Model->rowCount(); ++Row) {
+    QStringList Columns;
+    for (int Column = 0; Column < Model->columnCount(); ++Column)
+      Columns << Model->data(Model->index(Row, Column)).toString();
+    Rows << Columns.join(u'|');
+  }
+  return Rows;
+}
+
+// The sample form unit: the Kyx menu's accelerator key wizard lists the keys of the form read
+// from its .dfm, and the action list shortcut wizard shows its action list; Cancel changes
+// nothing in the form.
+TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  // The sample's unit and form, as a user opens them.
+  const auto Sample = [](const char* Name) {
+    QFile File(QStringLiteral("../samples/addin/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  };
+  Dir.Write(QStringLiteral("src/ShortcutsForm.dfm"), Sample("ShortcutsForm.dfm"));
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/ShortcutsForm.pas"), Sample("ShortcutsForm.pas"))));
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Accelerators = Host.Ui().FindAction(QStringLiteral("KyxAcceleratorWizardAction"));
+  ASSERT_NE(Accelerators, nullptr);
+  EXPECT_EQ(Accelerators->text(), QStringLiteral("Accelerator Key wizard..."));
+  ASSERT_TRUE(PumpUntil([&] { return Accelerators->isEnabled(); }));
+  // The commands work on the top unit while its editor has the focus.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QStringList Rows;
+  QString Free;
+  int Roots = 0;
+  ASSERT_TRUE(test::RunModal(
+      [&] { Accelerators->trigger(); },
+      [&](QWidget* Dialog) {
+        Rows = ListRows(Dialog, QStringLiteral("ListView"));
+        if (auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("FreeEdit"))) Free = Edit->text();
+        if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("RootCombo"))) Roots = Combo->count();
+        Dialog->close();
+      },
+      QStringLiteral("kyx-host-accelerator-wizard")))
+      << "no accelerator window" << [&] {
+           QStringList All;
+           for (const TToolMessage& Message : Host.Messages()) All << Message.Group + ": " + Message.Text;
+           return (All + Host.Failures()).join(u'\n').toStdString();
+         }();
+  EXPECT_EQ(Rows.size(), 8) << Rows.join(u'\n').toStdString();
+  EXPECT_TRUE(Rows.contains(QStringLiteral("O|&Options|OptionsButton|TButton"))) << Rows.join(u'\n').toStdString();
+  EXPECT_EQ(Free, QStringLiteral("BCFHIJKLMPQRSTUVWXYZ013456789"));
+  EXPECT_EQ(Roots, 3);
+
+  QAction* Shortcuts = Host.Ui().FindAction(QStringLiteral("KyxShortcutWizardAction"));
+  ASSERT_NE(Shortcuts, nullptr);
+  QString Caption;
+  QStringList Lists;
+  QStringList Actions;
+  ASSERT_TRUE(test::RunModal(
+      [&] { Shortcuts->trigger(); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("ListCombo")))
+          for (int I = 0; I < Combo->count(); ++I) Lists << Combo->itemText(I);
+        Actions = ListRows(Dialog, QStringLiteral("KeyBindingsFrame"));
+        auto* Cancel = Dialog->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"));
+        ASSERT_NE(Cancel, nullptr);
+        Cancel->click();
+      },
+      QStringLiteral("kyx-host-action-shortcut-wizard")))
+      << "no action shortcut dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Kyx ActionList Shortcut wizard"));
+  EXPECT_EQ(Lists, QStringList{QStringLiteral("ShortcutsDemoForm.MainActions")});
+  EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
+}
+
 }  // namespace
 }  // namespace kyx::test

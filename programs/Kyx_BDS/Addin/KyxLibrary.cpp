@@ -96,6 +96,7 @@
 #include "WizardForms/CodeSnippetFrm.h"
 #include "WizardForms/CodeSnippetTypeFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/ActionShortcutWizardFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/KyxIntfWizardFrm.h"
@@ -107,6 +108,7 @@
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/ShCutWizFrm.h"
 #include "WizardForms/UseUnitsFrm.h"
 #include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
@@ -129,6 +131,7 @@
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SampleWizards.h"
+#include "Wizards/ShortcutWizards.h"
 #include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TemplateImport.h"
@@ -466,6 +469,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // "Convert with statement": the with-statement converter, run by class name.
     {"WithExtractors", &InitializeWithExtractors, &FinalizeWithExtractors},
+    // The accelerator key and action list shortcut wizards, run by class name; the settings
+    // store saves the parent filter through the registered accelerator wizard.
+    {"ShortcutWizards", &InitializeShortcutWizards, &FinalizeShortcutWizards},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
@@ -479,6 +485,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
     // "Convert with statement" in the with-statement converter's dialog slot.
     {"WithConvertFrm", &InitializeWithConvertFrm, &FinalizeWithConvertFrm},
+    // The accelerator key window and the action shortcut dialog in their wizards' slots.
+    {"ShCutWizFrm", &InitializeShCutWizFrm, &FinalizeShCutWizFrm},
+    {"ActionShortcutWizardFrm", &InitializeActionShortcutWizardFrm, &FinalizeActionShortcutWizardFrm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.
