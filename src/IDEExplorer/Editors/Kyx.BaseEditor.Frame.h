@@ -87,4 +87,7 @@ inline constexpr char SDuplicateDefaultName[] = "Duplicate default name. Usually
 // plain without hint otherwise.
 void DetectDefaultName(const TCodeItem* Parent, const TCodeItem* Item, QLabel* ALabel);
 
+// The refusal of the property and indexer dialogs for a property without a type.
+inline constexpr char SVoidPropertiesNotAllowed[] = "Void properties are not allowed";
+
 }  // namespace kyx

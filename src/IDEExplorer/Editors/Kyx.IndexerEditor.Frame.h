@@ -134,7 +134,6 @@ inline constexpr char16_t SNoIndexersFound[] = u"\u00abno indexer implementation
 inline constexpr char SIndexerRequiresParameters[] = "Indexer requires array parameters.";
 inline constexpr char SNoIndexerSelected[] = "No indexer implementation selected.";
 inline constexpr char SIndexerWithoutAccessors[] = "Indexer property without accessors is not supported.";
-inline constexpr char SVoidPropertiesNotAllowed[] = "Void properties are not allowed";
 inline constexpr char SIndexerArrayHistory[] = "PropArray";
 
 }  // namespace kyx

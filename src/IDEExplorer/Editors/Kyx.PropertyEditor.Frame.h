@@ -293,7 +293,6 @@ QString PropertyAccessName(TRWAccessEx Access);
 
 inline constexpr char SPropNoReadWrite[] = "Property without read or write specifier is not allowed";
 inline constexpr char SMulticastNoAddRemove[] = "Multicast Event without add or remove specifier is not allowed";
-inline constexpr char SVoidPropertiesNotAllowed[] = "Void properties are not allowed";
 inline constexpr char SUndefinedDefaultSpec[] = "undefined default specifier";
 inline constexpr char SInvalidWriteParam[] = "%s is not a valid write method parameter";
 inline constexpr char SInvalidIndexSpec[] = "%s is not a valid index specifier";
