@@ -21,7 +21,6 @@ class TModuleEditor;
 class TKyxRenameLocalData;
 class TStrings;
 class TEditorInterface;
-class TIndexerTemplateInfo;
 class TIntList;
 class IKyxDocParser;
 class TSurroundTemplateContext;
@@ -65,12 +64,6 @@ struct TEditingHooks {
   // the language's store of CodeSnippetStores().
   std::function<QString(TSourceLanguageKind Language, const QString& SnippetType, const QString& SnippetName)>
       GetSnippetCode;
-
-  // The indexer template the user picks in the indexer dialog (run after the dialog closed
-  // with OK): copies the chosen template into the item's template and its constructor and
-  // destructor code into the item's creational-wizard data. Default: none chosen, the item's
-  // template stays unassigned.
-  std::function<void(TIndexerTemplateInfo& Item)> ChooseIndexerTemplate = [](TIndexerTemplateInfo&) {};
 
   // --- text commands and surround templates ---
   // Runs the multi-line surround dialog on Data (prefix, postfix and flags); False when it was

@@ -503,13 +503,12 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   links->SetHasStateField(false);
   links->SetReadVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
   links->SetWriteVisibility(classifier->CheckVisibility(preferences->AccessVisibility()));
-  // No template is chosen until the dialog picks one.
+  // No template is chosen until the dialog copies one into the item.
   TIndexerImplementation* implementation = indexer.Template();
   implementation->SetUnassigned(true);
 
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&indexer);
   if (!indexer.Edit()) return;
-  EditingHooks().ChooseIndexerTemplate(indexer);
   indexer.SetVisibility(classifier->CheckVisibility(indexer.Visibility()));
   // Getter and setter have bodies.
   RequireImplementationSection();
@@ -580,6 +579,10 @@ bool TJarnexEditor::AddResClause(TClassItem* C) {
   }
   clause.SetName(name);
   if (!clause.Edit()) return false;
+  // Without an implementing method the clause would be written as "... = ;" and its missing
+  // method offered under an empty name.
+  if (clause.ImplMethod().trimmed().isEmpty())
+    throw EKvToolsException(QStringLiteral("The resolution clause names no implementing method"));
   // A missing implementing method would be written with a body.
   if (int index = -1; !C->FindChild(clause.ImplMethod(), TCodeItems{ckMethod}, index)) RequireImplementationSection();
 

@@ -5,6 +5,7 @@
 #include "WizardForms/SpellCheckDM.h"
 #include "WizardForms/TemplatePal.h"
 #include "WizardForms/UseUnitsFrm.h"
+#include "Wizards/CTemplateReg.h"
 
 namespace kyx {
 
@@ -41,6 +42,36 @@ void TKyxWizardSubsystem::ShowClassTemplatePopup(TSourceLanguageKind Language, c
                                                  const TApplyClassTemplateEvent& Apply) {
   if (TClassTemplateRepository* repository = ClassTemplateRepository())
     repository->ShowClassTemplatePopup(Language, ScreenPos, Apply);
+}
+
+void TKyxWizardSubsystem::FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode,
+                                                TSourceLanguageKind Language) {
+  TClassTemplateRepository* repository = ClassTemplateRepository();
+  if (!repository || !Menu) {
+    TNullWizardSubsystem::FillClassTemplateMenu(Menu, Mode, Language);
+    return;
+  }
+  repository->BuildClassTemplateMenu(Menu, Mode, Language);
+}
+
+bool TKyxWizardSubsystem::RegisterClassTemplate(TSourceLanguageKind Language) {
+  TClassTemplateRepository* repository = ClassTemplateRepository();
+  if (!repository) return TNullWizardSubsystem::RegisterClassTemplate(Language);
+  repository->RegisterClassTemplate(Language);
+  return true;
+}
+
+void TKyxWizardSubsystem::RegisterCodeTemplate(const QString& FileName, const QString& TemplateName,
+                                               const QString& PalettePage) {
+  CodeTemplateRegistry().RegisterCodeTemplate(FileName, TemplateName, PalettePage);
+}
+
+void TKyxWizardSubsystem::SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) {
+  if (TClassTemplateRepository* repository = ClassTemplateRepository()) {
+    repository->OnApplyTemplate = Apply;
+    repository->OnOpenTemplate = Open;
+  }
+  TNullWizardSubsystem::SetClassTemplateHooks(std::move(Apply), std::move(Open));
 }
 
 void KyxWizardSubsystemStartUp() {

@@ -33,6 +33,12 @@ public:
   // the chosen template goes to Apply.
   void ShowClassTemplatePopup(TSourceLanguageKind Language, const QPoint& ScreenPos,
                               const TApplyClassTemplateEvent& Apply) override;
+  // The repository's template menus, registration and hooks (the null's answers without the
+  // repository).
+  void FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind Language) override;
+  bool RegisterClassTemplate(TSourceLanguageKind Language) override;
+  void RegisterCodeTemplate(const QString& FileName, const QString& TemplateName, const QString& PalettePage) override;
+  void SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) override;
 
 private:
   std::unique_ptr<TKyxSpellChecker> FSpellChecker;

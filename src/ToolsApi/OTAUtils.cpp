@@ -389,7 +389,10 @@ TToolsAPIUtils& ToolsAPIUtils() {
 
 void OTAUtilsStartUp(TDelphiIDEVersion IDEVersion) { SetLocalDelphiIDEVersion(IDEVersion); }
 
-void OTAUtilsShutDown() { GToolsAPIUtils.reset(); }
+void OTAUtilsShutDown() {
+  GToolsAPIUtils.reset();
+  StopFollowingIDEStyle();
+}
 
 // --- services and projects ---
 

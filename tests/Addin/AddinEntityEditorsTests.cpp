@@ -85,11 +85,13 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
       {25, QStringLiteral("TResClauseEditor")},
       {27, QStringLiteral("TDelegateEditor")},
       {33, QStringLiteral("TEventEditor")},
+      {35, QStringLiteral("TIndexerEditor")},
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
       {327, QStringLiteral("TCodeSnippetEditor")},
       {328, QStringLiteral("TCodeSnippetTypeEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
+      {902, QStringLiteral("TCreationalWizardEditor")},
       {903, QStringLiteral("TPastePrototypeEditor")},
       {904, QStringLiteral("TInterfaceWizardOptionsEditor")},
   };

@@ -574,7 +574,10 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
   // No module cache here to complete the uses clause from.
   golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
   golden.Script = [&](TScriptedAnswerer&) {
-    EditingHooks().ChooseIndexerTemplate = [](TIndexerTemplateInfo& Item) {
+    // The dialog's choice: the template copied into the item, its constructor code into the
+    // item's one wizard member.
+    TEditorScripts::Add(etIndexerTemplateInfo, [](TEditable& Part) {
+      auto& Item = dynamic_cast<TIndexerTemplateInfo&>(Part);
       TIndexerImplementation* chosen = Item.Template();
       chosen->SetUnassigned(false);
       chosen->SetDescription(QStringLiteral("List of integers"));
@@ -584,7 +587,8 @@ TEST_F(JarnexPropertiesTest, AddIndexerFromATemplate) {
       TCreationalWizardData* wizard = Item.WizardData();
       wizard->Members(0)->SetConstructorCode(chosen->CtorCode());
       wizard->SetTargetConstructor(wizard->DefaultConstructor());
-    };
+      return true;
+    });
     // The template's members: the list the getter and the constructor use.
     EditingHooks().PrepareTemplateImportEx = [&](const QString& FileName, const TStrings& Context, TStrings& Lines) {
       importedFile = FileName;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,11 @@ TEST_F(OTAUtilsIDETest, WithTheIDEsThemingAnUncheckedBoxShowsOnTheDarkPalette) {
     for (int X = 0; X < std::min(Image.width(), Image.height()); ++X)
       if (qGray(Image.pixel(X, Y)) > Window + 40) ++Light;
   EXPECT_GT(Light, 8) << "the indicator's outline";
+  // The style is made by this code: the shut-down gives the application one of Qt's own again,
+  // so that nothing of an unloaded add-in stays in the host.
+  EXPECT_NE(qobject_cast<QProxyStyle*>(QApplication::style()), nullptr);
+  OTAUtilsShutDown();
+  EXPECT_EQ(qobject_cast<QProxyStyle*>(QApplication::style()), nullptr);
 }
 
 TEST_F(OTAUtilsIDETest, ThemingRegistrationEndsWithoutTheAddInsRootReference) {

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1159,6 +1160,71 @@ TEST_F(AddinHostWindowTest, CtrlAltDAndCtrlLOpenTheRealDialogsAndOKIsOneUndoable
 
 namespace kyx::test {
 namespace {
+
+// Ctrl+Alt+I in a class opens the indexer dialog, whose template hint names the templates
+// folder; with a template put there, OK writes the property, its getter and the template's
+// constructor code as one undoable edit.
+TEST_F(AddinHostWindowTest, CtrlAltIOpensTheIndexerDialogAndOKWithATemplateIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EEntityUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  Buffer->TopView()->SetCursorPos({11, 9});
+  QAction* Command = Host.Ui().FindAction(QStringLiteral("KyxAddIndexerAction"));
+  ASSERT_NE(Command, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Command->isEnabled(); })) << "the command stays disabled";
+  PumpFor(300);
+  const auto PressCtrlAltI = [&](const std::function<void(QWidget*)>& Drive) {
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    return test::RunModal([&] { QTest::keyClick(Editor, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier); }, Drive);
+  };
+  // The first opening: no template yet; the hint names the folder.
+  QString Folder;
+  ASSERT_TRUE(PressCtrlAltI([&](QWidget* Dialog) {
+    EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Add TLister indexer property"));
+    auto* Templates = Dialog->findChild<QComboBox*>(QStringLiteral("ImplementationCombo"));
+    ASSERT_NE(Templates, nullptr);
+    EXPECT_EQ(Templates->count(), 1);
+    Folder = Templates->toolTip().section(QLatin1Char('\n'), 1);
+    Dialog->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
+  })) << "no dialog: " << KyxMessages().join(u'|').toStdString();
+  EXPECT_EQ(Bytes(Buffer), E2EEntityUnit) << "Cancel wrote nothing";
+  ASSERT_FALSE(Folder.isEmpty());
+  QDir().mkpath(Folder);
+  QFile Template(Folder + QStringLiteral("/StringList.pas"));
+  ASSERT_TRUE(Template.open(QIODevice::WriteOnly));
+  // The template's unit brings the field its code uses.
+  Template.write("//Kv#:description=String list\n//Kv#:getter=begin\\N  Result := FItems[Index];\\Nend;\n"
+                 "//Kv#:ctor=FItems := TStringList.Create;\nunit StringList;\n\ninterface\n\ntype\n"
+                 "  TTemplate = class\n  private\n    FItems: TStrings;\n  end;\n\nimplementation\n\nend.\n");
+  Template.close();
+
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  ASSERT_TRUE(PressCtrlAltI([&](QWidget* Dialog) {
+    auto* Templates = Dialog->findChild<QComboBox*>(QStringLiteral("ImplementationCombo"));
+    ASSERT_NE(Templates, nullptr);
+    ASSERT_EQ(Templates->count(), 2);
+    Templates->setCurrentIndex(1);
+    Q_EMIT Templates->activated(1);
+    auto* Type = Dialog->findChild<QLineEdit*>(QStringLiteral("FTypeSelector"));
+    ASSERT_NE(Type, nullptr);
+    Type->setText(QStringLiteral("string"));
+    Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"))->click();
+  }));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  for (const char* Written : {"    FItems: TStrings;", "property Items[Index: Integer]: string read GetItems; default;",
+                              "function TLister.GetItems(Index: Integer): string;", "  Result := FItems[Index];",
+                              "constructor TLister.Create;", "  FItems := TStringList.Create;"})
+    EXPECT_TRUE(Text.contains(Written)) << Written << "\n" << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  Host.Ui().FocusEditor();
+  QTest::keyClick(Host.Ui().EditWindow()->EditControl(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Buffer), E2EEntityUnit) << Bytes(Buffer).toStdString();
+}
 
 TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();

@@ -27,7 +27,7 @@ TActionList* TNullWizardSubsystem::DocumentationActions() {
 
 void TNullWizardSubsystem::FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind) {
   static const char* const Modes[] = {"apply", "open", "unregister"};
-  Record(QStringLiteral("FillClassTemplateMenu ") + QLatin1StringView(Modes[Mode]));
+  Record(QStringLiteral("FillClassTemplateMenu ") + QLatin1StringView(Modes[static_cast<int>(Mode)]));
   if (Menu) Menu->clear();
 }
 

@@ -760,9 +760,9 @@ void TKvExplorerForm::DetailsPopupPopup() {
 void TKvExplorerForm::PrepareClassTemplateSubMenus() {
   TWizardSubsystem* W = AddinSubsystems().Wizards();
   const TSourceLanguageKind Language = FLanguage ? FLanguage->LanguageKind() : lanUndefined;
-  W->FillClassTemplateMenu(FApplyTemplateMenu, ctmApply, Language);
-  W->FillClassTemplateMenu(FUnregisterTemplateMenu, ctmUnregister, Language);
-  W->FillClassTemplateMenu(FOpenTemplateMenu, ctmOpen, Language);
+  W->FillClassTemplateMenu(FApplyTemplateMenu, TClassTemplateMenuMode::ctmApply, Language);
+  W->FillClassTemplateMenu(FUnregisterTemplateMenu, TClassTemplateMenuMode::ctmUnregister, Language);
+  W->FillClassTemplateMenu(FOpenTemplateMenu, TClassTemplateMenuMode::ctmOpen, Language);
   QPointer<TKvExplorerForm> Self(this);
   FTemplateHooksSet = true;
   W->SetClassTemplateHooks(

@@ -380,16 +380,31 @@ TSystemLinks& SystemLinks() {
 
 }  // namespace
 
+namespace {
+
+struct TInstalledStyle {
+  QPointer<QStyle> Style;
+  QString BaseName;  // the name of the style it was made over
+};
+TInstalledStyle& InstalledStyle() {
+  static TInstalledStyle installed;
+  return installed;
+}
+
+}  // namespace
+
 // Rich text takes the colour of its links from the application's palette when it is parsed:
 // the application gets the style's link colour (the system's again when the style is off).
-// The outline style is installed once and stays, as it changes nothing on a light palette.
+// The outline style is installed once and stays until StopFollowingIDEStyle, as it changes
+// nothing on a light palette.
 void FollowIDEStyleInApplication(bool ThemingEnabled) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  static QPointer<QStyle> installed;
-  if (ThemingEnabled && (!installed || QApplication::style() != installed)) {
-    auto* style = new TDarkOutlineStyle(QStyleFactory::create(QApplication::style()->name()));
+  TInstalledStyle& installed = InstalledStyle();
+  if (ThemingEnabled && (!installed.Style || QApplication::style() != installed.Style)) {
+    const QString base = QApplication::style()->name();
+    auto* style = new TDarkOutlineStyle(QStyleFactory::create(base));
     QApplication::setStyle(style);
-    installed = style;
+    installed = {style, base};
   }
   QPalette palette = QApplication::palette();
   TSystemLinks& system = SystemLinks();
@@ -402,6 +417,16 @@ void FollowIDEStyleInApplication(bool ThemingEnabled) {
   palette.setColor(QPalette::Link, link);
   palette.setColor(QPalette::LinkVisited, visited);
   QApplication::setPalette(palette);
+}
+
+void StopFollowingIDEStyle() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  TInstalledStyle& installed = InstalledStyle();
+  // A style made here must not outlive this code (an add-in's library is unloaded): the
+  // application gets a style of Qt's own again.
+  if (installed.Style && QApplication::style() == installed.Style)
+    QApplication::setStyle(QStyleFactory::create(installed.BaseName));
+  installed = {};
 }
 
 

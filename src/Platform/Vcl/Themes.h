@@ -119,5 +119,9 @@ const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* 
 // outlines of check boxes, radio buttons and framed lists light on a dark palette (installed
 // once; it changes nothing on a light palette). Without a QApplication: nothing.
 void FollowIDEStyleInApplication(bool ThemingEnabled);
+// Gives the application a style of Qt's own again when it still has the one
+// FollowIDEStyleInApplication installed (a library that installed it calls this before it is
+// unloaded).
+void StopFollowingIDEStyle();
 
 }  // namespace kyx

@@ -18,6 +18,9 @@
 #include "Editing/TextHost/Scripting.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
+#include "Engine/CodeSnippets.h"
+#include "Engine/MemberItems.h"
+#include "Engine/DelphiOperators.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "Engine/PropLinks.h"
@@ -89,6 +92,7 @@ protected:
     InitializeKyxMetrics();
     InitializePropLinks();
     InitializeEditable();
+    InitializeCodeSnippets();
     RegisterScriptedEditors();
     TEditorScripts::Clear();
     FSavedForce = KyxMetricsOptions()->ForceVisible();
@@ -117,6 +121,7 @@ protected:
     JarnexOptions()->SetDesignerRestrictions(FSavedRestrictions);
     EditingHooks().SurroundWithHandler = nullptr;
     ResetAddinSubsystems();
+    FinalizeCodeSnippets();
     FinalizePropLinks();
     FinalizeKyxMetrics();
     TopModuleTrackerTestBase::TearDown();
@@ -426,6 +431,55 @@ TEST_F(ExplorerCommandsTest, EditOnAComponentFieldStartsTheRename) {
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
+// On a designed form's unit: an event handler starts the rename when the restrictions allow
+// editing handlers only by name (drEditMethod), else its editor runs; Edit on the designed
+// class itself renames it in the tree (EditInvokesRename).
+TEST_F(ExplorerCommandsTest, EditOnAnEventHandlerAndTheFormClassStartsTheRename) {
+  ota::host::THostFormModel Form;
+  Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QStringLiteral("Application")};
+  Form.Components = {{QStringLiteral("Button1"), QStringLiteral("TButton"), true, QStringLiteral("Form1")}};
+  Form.Methods = {QStringLiteral("Button1Click")};
+  const QByteArray Unit = "unit FormUnit;\r\ninterface\r\nuses Forms, StdCtrls;\r\ntype\r\n  TForm1 = class(TForm)\r\n"
+                          "    Button1: TButton;\r\n    procedure Button1Click(Sender: TObject);\r\n  end;\r\n"
+                          "implementation\r\nprocedure TForm1.Button1Click(Sender: TObject);\r\nbegin\r\nend;\r\nend.\r\n";
+  Buffer = Host.OpenBuffer(Dir.File(QStringLiteral("FormUnit.pas")), Unit.toStdString());
+  Host.Ui().AttachForm(Buffer, Form);
+  ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  Explorer->Show();
+  Original = Unit;
+  SelectNode(QStringLiteral("TForm1"));
+  ASSERT_TRUE(Frame()->GetDsgnInterface() &&
+              Frame()->GetDsgnInterface()->Capabilities().Contains(dsgnRenameEventHandler));
+  for (const bool EditByName : {true, false}) {
+    TDesignerRestrictions Restrictions = JarnexOptions()->DesignerRestrictions();
+    if (EditByName)
+      Restrictions.Include(drEditMethod);
+    else
+      Restrictions.Exclude(drEditMethod);
+    JarnexOptions()->SetDesignerRestrictions(Restrictions);
+    SelectNode(QStringLiteral("TForm1"));
+    SelectRows({QStringLiteral("Button1Click")});
+    TEditorScripts::Clear();
+    Run("EditMemberAction");
+    EXPECT_EQ(Frame()->DetailsList()->IsEditing(), EditByName);
+    EXPECT_EQ(TEditorScripts::Runs().empty(), EditByName);
+    if (QWidget* Editor = QApplication::focusWidget(); Editor && Frame()->DetailsList()->IsEditing())
+      QTest::keyClick(Editor, Qt::Key_Escape);
+  }
+  SelectNode(QStringLiteral("TForm1"));
+  TEditorScripts::Clear();
+  // The enabling rules keep Edit off on a designed class; its handler renames it.
+  Run("EditClassAction", false);
+  Frame()->EditClassActionExecute();
+  EXPECT_TRUE(Frame()->ContentsTree()->IsEditing());
+  EXPECT_TRUE(TEditorScripts::Runs().empty());
+  if (QWidget* Editor = QApplication::focusWidget(); Editor && Frame()->ContentsTree()->IsEditing())
+    QTest::keyClick(Editor, Qt::Key_Escape);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
 // --- add ------------------------------------------------------------------------------------
 
 TEST_F(ExplorerCommandsTest, AddClassKindsTable) {
@@ -482,6 +536,178 @@ TEST_F(ExplorerCommandsTest, AddTable) {
   } catch (const EKvToolsException& E) {
     EXPECT_EQ(QString::fromUtf8(E.what()), QStringLiteral("Only methods and procedures can be converted to event types"));
   }
+}
+
+// The members' add commands that write their editor's proposal (the scripted dialogs accept it
+// unchanged): exactly that text goes in, one undo step takes it out; a command the language
+// does not offer stays off and leaves the text alone.
+TEST_F(ExplorerCommandsTest, AddMemberCommandsTable) {
+  const auto SavedOperators = EditingHooks().DelphiOperatorsForm;
+  EditingHooks().DelphiOperatorsForm = [](TClassItem*, TIntList& Operators) {
+    const auto& Table = DelphiOperatorDefinitions();
+    for (size_t I = 0; I < Table.size(); ++I)
+      if (Table[I].Name == QLatin1StringView("Add")) Operators.Add(static_cast<int>(I));
+    return Operators.Count() > 0;
+  };
+  const QByteArray WithRecord = CommandsFixture().replace(
+      "procedure Helper;\r\nfunction",
+      "  TPoint = record\r\n    X, Y: Integer;\r\n  end;\r\n\r\nprocedure Helper;\r\nfunction");
+  const struct {
+    const char* Action;
+    const char* Node;
+    const char* Row;     // the focused member, or nullptr
+    const char* Golden;  // nullptr: the command is off and the text stays
+    bool Record;         // over the fixture with a record added
+  } Cases[] = {
+      {"AddEventAction", "TShape", nullptr, "Commands.add-event.pas", false},
+      {"AddProcAction", "Module", nullptr, "Commands.add-proc.pas", false},
+      {"AddLocalProcAction", "Module", "Twice", "Commands.add-localproc.pas", false},
+      {"AddIndexerAction", "TShape", nullptr, "Commands.add-indexer.pas", false},
+      {"AddOperatorsAction", "TPoint", nullptr, "Commands.add-operators.pas", true},
+  };
+  for (const auto& C : Cases) {
+    Open(QStringLiteral("AddMember%1.pas").arg(&C - Cases), C.Record ? WithRecord : CommandsFixture());
+    SelectNode(QLatin1StringView(C.Node));
+    if (C.Row) SelectRows({QLatin1StringView(C.Row)});
+    TEditorScripts::Clear();
+    TScriptedAnswerer Answerer;
+    Run(C.Action, C.Golden != nullptr);
+    EXPECT_TRUE(Answerer.Failures().isEmpty()) << C.Action << ": " << Answerer.Failures().join(u'\n').toStdString();
+    if (!C.Golden) {
+      EXPECT_EQ(Text(), QString::fromUtf8(Original)) << C.Action;
+      continue;
+    }
+    ExpectGolden(LfText(Text()), QLatin1StringView(C.Golden), C.Action);
+    ExpectOneUndoStep();
+  }
+  EditingHooks().DelphiOperatorsForm = SavedOperators;
+}
+
+// Add Res. clause: the clause the dialog completes goes in with its implementing method (asked
+// for); a clause left without an implementing method is refused and the text stays.
+TEST_F(ExplorerCommandsTest, AddResClauseWritesTheCompletedClauseOrRefuses) {
+  const QByteArray WithInterface = CommandsFixture().replace("TShape = class(TObject)", "TShape = class(TInterfacedObject, IUnknown)");
+  for (const bool Completed : {true, false}) {
+    Open(QStringLiteral("AddResClause%1.pas").arg(int(Completed)), WithInterface);
+    SelectNode(QStringLiteral("TShape"));
+    TEditorScripts::Clear();
+    if (Completed)
+      TEditorScripts::Add(etResClauseItem, [](TEditable& Part) {
+        auto& Clause = dynamic_cast<TResClauseItem&>(Part);
+        Clause.SetName(QStringLiteral("IUnknown._AddRef"));
+        Clause.SetImplMethod(QStringLiteral("DoAddRef"));
+        return true;
+      });
+    TScriptedAnswerer Answerer;
+    if (Completed) Answerer.Answer(QStringLiteral("Implementing method \"DoAddRef\" not found."), mrYes);
+    if (Completed) {
+      Run("AddResClauseAction");
+      EXPECT_TRUE(Answerer.Failures().isEmpty()) << Answerer.Failures().join(u'\n').toStdString();
+      ExpectGolden(LfText(Text()), QStringLiteral("Commands.add-resclause.pas"));
+      ExpectOneUndoStep();
+      continue;
+    }
+    // The action reports the refusal; nothing is written.
+    Run("AddResClauseAction");
+    EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  }
+}
+
+// --- paste ----------------------------------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, PasteAndPastePrototypeTable) {
+  const struct {
+    const char* Action;
+    const char* Golden;
+  } Cases[] = {{"PasteMembersAction", "Commands.paste-members.pas"},
+               {"PastePrototypeAction", "Commands.paste-prototype.pas"}};
+  for (const auto& C : Cases) {
+    Open(QStringLiteral("Paste%1.pas").arg(&C - Cases));
+    SelectNode(QStringLiteral("TShape"));
+    SelectRows({QStringLiteral("Draw"), QStringLiteral("Area")});
+    Run("CopyMembersAction");
+    ASSERT_EQ(Text(), QString::fromUtf8(Original));
+    SelectNode(QStringLiteral("TLate"));
+    TEditorScripts::Clear();
+    // The prototype settings: bodies cleared.
+    TEditorScripts::Add(etPastePrototypeSettings, [](TEditable& Part) {
+      dynamic_cast<TPastePrototypeSettings&>(Part).SetOptions({ppoClearBody});
+      return true;
+    });
+    TScriptedAnswerer Answerer;
+    Run(C.Action);
+    EXPECT_TRUE(Answerer.Failures().isEmpty()) << C.Action << ": " << Answerer.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(TEditorScripts::Pending(), C.Action == std::string("PastePrototypeAction") ? 0 : 1) << C.Action;
+    ExpectGolden(LfText(Text()), QLatin1StringView(C.Golden), C.Action);
+    ExpectOneUndoStep();
+  }
+}
+
+// --- select code, refresh, undo last ----------------------------------------------------------
+
+TEST_F(ExplorerCommandsTest, SelectCodeAndSelectDeclarationCode) {
+  Open();
+  const auto Block = [&] { return Buffer->TopView()->Block(); };
+  // A method: its implementation's lines.
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Area")});
+  Run("SelectCodeAction");
+  // Lines 58 to 61: the block ends at the start of the next line.
+  EXPECT_EQ(Block()->StartingRow(), 58);
+  EXPECT_EQ(Block()->EndingRow(), 62);
+  EXPECT_TRUE(Block()->Text().startsWith(QStringLiteral("function TShape.Area: Integer;"))) << Block()->Text().toStdString();
+  // A class: its declaration.
+  SelectNode(QStringLiteral("TLate"));
+  Run("SelectClassCodeAction");
+  EXPECT_EQ(Block()->StartingRow(), 15);
+  EXPECT_EQ(Block()->EndingRow(), 17);
+  EXPECT_TRUE(Block()->Text().contains(QStringLiteral("TLate = class"))) << Block()->Text().toStdString();
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCommandsTest, RefreshShowsTheTypedMember) {
+  Open();
+  ota::TOTAEditPos Pos;
+  Pos.Line = 16;
+  Pos.Col = 1;
+  Buffer->TopView()->SetCursorPos(Pos);
+  Host.TypeText(Buffer, "    FDepth: Integer;\r\n");
+  Run("RefreshAction", Frame()->FindAction(QStringLiteral("RefreshAction"))->Enabled());
+  Frame()->RefreshActionExecute();
+  Advance(1000);
+  Frame()->RefreshWhenStale();
+  SelectNode(QStringLiteral("TLate"));
+  EXPECT_GE(RowOf(QStringLiteral("FDepth")), 0) << Frame()->DetailsRows().join(u'|').toStdString();
+}
+
+// Refresh is offered only while the module is not synchronized (the host tells the frame of
+// the module's state changes); an options change offers it again, whatever the state.
+TEST_F(ExplorerCommandsTest, RefreshFollowsTheModuleState) {
+  Open();
+  TCustomAction* Refresh = Frame()->FindAction(QStringLiteral("RefreshAction"));
+  ota::TOTAEditPos Pos;
+  Pos.Line = 16;
+  Pos.Col = 1;
+  Buffer->TopView()->SetCursorPos(Pos);
+  Host.TypeText(Buffer, "    FDepth: Integer;\r\n");
+  TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
+  ASSERT_NE(Info->State(), msSynchronized);
+  QApplication::processEvents();
+  EXPECT_TRUE(Refresh->Enabled());
+  Frame()->SetSynchronized(true);
+  EXPECT_FALSE(Refresh->Enabled());
+  JarnexOptions()->SetLayout(1);
+  EXPECT_TRUE(Refresh->Enabled());
+}
+
+TEST_F(ExplorerCommandsTest, UndoLastTakesTheLastCommandBack) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  Run("AddFieldAction");
+  ASSERT_NE(Text(), QString::fromUtf8(Original));
+  Settle();
+  Run("UndoLastAction");
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 // --- visibility -----------------------------------------------------------------------------

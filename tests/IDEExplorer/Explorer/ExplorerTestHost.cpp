@@ -79,6 +79,11 @@ TExplorerTestHost::TExplorerTestHost(bool FreshSettings) {
   FObserver->OnModuleChanging = [this](TObject*) { ModuleChanging(); };
   FObserver->OnModuleChanged = [this](TObject*) { ModuleChanged(); };
   FObserver->OnCancelEdit = [this](TObject*) { EndUpdate(); };
+  // As the explorer's manager does: the frame hears whether its module is synchronized.
+  FObserver->OnModuleStateChange = [this](TObject*, TModuleInfoState) {
+    if (FFrame && TopModuleTracker() && TopModuleTracker()->ModuleLink())
+      FFrame->SetSynchronized(TopModuleTracker()->ModuleLink()->IsSynchronized());
+  };
   FWindow->installEventFilter(this);
   FFrame->SetBlockSplitterChecks(false);
 }
@@ -134,6 +139,7 @@ void TExplorerTestHost::ModuleChanged() {
     FFrame->LoadModuleState(EnsureModuleState(Info), Link->GetModuleID());
   else
     FFrame->LoadModuleState(nullptr, QString());
+  FFrame->SetSynchronized(Link && Link->IsSynchronized());
 }
 
 void TExplorerTestHost::RegisterDesktopForm() {
