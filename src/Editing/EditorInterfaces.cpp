@@ -167,6 +167,16 @@ bool TDesignerInterface::IsDesignerActive() { return false; }
 bool TDesignerInterface::IsVCLComponentBased() { return false; }
 void TDesignerInterface::SelectComponent(const QString&, const QString&) {}
 void TDesignerInterface::SelectRoot(const QString&) {}
+QStringList TDesignerInterface::GetOwnedComponents(const QString&) { return {}; }
+QString TDesignerInterface::GetComponentClassName(const QString&) { return QString(); }
+QString TDesignerInterface::GetComponentText(const QString&) { return QString(); }
+bool TDesignerInterface::IsWindowedControl(const QString&) { return false; }
+QStringList TDesignerInterface::GetChildControls(const QString&) { return {}; }
+bool TDesignerInterface::IsActionList(const QString&) { return false; }
+QList<TDesignerAction> TDesignerInterface::GetActionListActions(const QString&) { return {}; }
+bool TDesignerInterface::GetControlAction(const QString&, TDesignerAction&) { return false; }
+bool TDesignerInterface::SetComponentText(const QString&, const QString&) { return false; }
+bool TDesignerInterface::SetActionShortCut(const QString&, uint16_t) { return false; }
 
 void TDesignerInterface::ShowNonVisualComponents(bool) {
   throw EKvToolsException(QStringLiteral("Hiding components unsupported in this designer"));

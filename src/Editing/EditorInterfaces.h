@@ -14,7 +14,9 @@
 #include "World/Containr.h"
 #include "World/DataTyp.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace kyx {
@@ -153,6 +155,19 @@ struct TDesignerComponent {
   bool IsControl = false;
 };
 
+// An action of an action list on the designed form: its component name, caption, shortcut (a
+// TShortCut value), category, the name of the action list holding it ("" for none) and
+// whether it is a custom action (one with a caption and a shortcut).
+struct TDesignerAction {
+  QString Name;
+  QString Caption;
+  uint16_t ShortCut = 0;
+  QString Category;
+  QString ActionList;
+  bool IsCustomAction = true;
+  friend bool operator==(const TDesignerAction&, const TDesignerAction&) = default;
+};
+
 // One wiring: component Comp's event property Event is handled by method Handler.
 struct TEventHandlerInfo {
   QString Comp;
@@ -224,6 +239,27 @@ public:
   virtual void SelectRoot(const QString& Name);
   // Base: raises EKvToolsException "Hiding components unsupported in this designer".
   virtual void ShowNonVisualComponents(bool IsVisible);
+
+  // --- the designed components, by component name (the root by its own name) ---
+  // The components Owner owns, in creation order (the root's for the root's name). Base: none.
+  virtual QStringList GetOwnedComponents(const QString& Owner);
+  // The class name of a component; empty for an unknown one. Base: empty.
+  virtual QString GetComponentClassName(const QString& Name);
+  // A control's text (its caption); empty for none. Base: empty.
+  virtual QString GetComponentText(const QString& Name);
+  // True for a windowed control (one that can hold controls). Base: False.
+  virtual bool IsWindowedControl(const QString& Name);
+  // The controls whose parent is Name, in order. Base: none.
+  virtual QStringList GetChildControls(const QString& Name);
+  // True for an action list. Base: False.
+  virtual bool IsActionList(const QString& Name);
+  // The actions of an action list, in list order. Base: none.
+  virtual QList<TDesignerAction> GetActionListActions(const QString& ActionList);
+  // The action assigned to a control; False when it has none (the base answer).
+  virtual bool GetControlAction(const QString& Control, TDesignerAction& Action);
+  // Writes a control's text and an action's shortcut; True when done. Base: False.
+  virtual bool SetComponentText(const QString& Name, const QString& Text);
+  virtual bool SetActionShortCut(const QString& Action, uint16_t ShortCut);
 
   // The first selected component; nullptr when none is selected.
   TDesignerComponent* GetSelectedComponent();

@@ -81,7 +81,9 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
   const std::map<int, QString> expected = {
       {20, QStringLiteral("TProcedureEditor")},
       {21, QStringLiteral("TClassEditor")},
+      {22, QStringLiteral("TFieldEditor")},
       {23, QStringLiteral("TMethodEditor")},
+      {24, QStringLiteral("TPropertyEditor")},
       {25, QStringLiteral("TResClauseEditor")},
       {27, QStringLiteral("TDelegateEditor")},
       {33, QStringLiteral("TEventEditor")},

@@ -131,5 +131,91 @@ TEST_F(FormFileOpenTest, NoFormOrABinaryFormGivesNoFormEditor) {
   EXPECT_FALSE(ReadFormFile(Dir.filePath(QStringLiteral("Missing.dfm"))).has_value());
 }
 
+// The form tree of a model as lines: "Name parent P text T" for controls with a parent or
+// text, "Name list L shortcut S category C" for actions, "Name action A" for controls with one.
+QStringList DescribeTree(const THostFormModel& Model) {
+  QStringList Lines;
+  for (const auto& [Name, F] : Model.Facts) {
+    if (!F.ActionList.isEmpty())
+      Lines << QStringLiteral("%1 list %2 shortcut %3 category %4 caption %5%6")
+                   .arg(Name, F.ActionList)
+                   .arg(F.ShortCut)
+                   .arg(F.Category, F.Text, F.IsCustomAction ? QString() : QStringLiteral(" basic"));
+    else if (!F.Parent.isEmpty() || !F.Text.isEmpty())
+      Lines << QStringLiteral("%1 parent %2 text %3%4%5")
+                   .arg(Name, F.Parent, F.Text, F.IsWindowed ? QStringLiteral(" windowed") : QString(),
+                        F.IsActionList ? QStringLiteral(" actionlist") : QString());
+    if (!F.Action.isEmpty()) Lines << QStringLiteral("%1 action %2").arg(Name, F.Action);
+  }
+  return Lines;
+}
+
+TEST(FormFileTest, TheSampleFormGivesItsTreeCaptionsActionsAndShortcuts) {
+  const auto Model = ReadFormFile(QStringLiteral("../samples/addin/ShortcutsForm.dfm"));
+  ASSERT_TRUE(Model.has_value());
+  EXPECT_EQ(Model->Root.Name, QStringLiteral("ShortcutsDemoForm"));
+  EXPECT_EQ(DescribeTree(*Model),
+            QStringList({"AdvancedSheet parent Pages text &Advanced windowed",
+                         "CloseButton parent ShortcutsDemoForm text Close",
+                         "EmptySheet parent Pages text &Empty",
+                         "GeneralSheet parent Pages text &General windowed",
+                         "LevelLabel parent AdvancedSheet text Level &2",
+                         "MainActions parent ShortcutsDemoForm text  actionlist",
+                         "NameEdit parent GeneralSheet text ",
+                         "NameLabel parent GeneralSheet text &Name",
+                         "OpenButton parent ShortcutsDemoForm text &Open",
+                         "OptionsButton parent ShortcutsDemoForm text &Options",
+                         "Pages parent ShortcutsDemoForm text  windowed",
+                         "SaveButton parent ShortcutsDemoForm text ",
+                         "SaveButton action actSave",
+                         "ShortcutsDemoForm parent  text Shortcuts &demo windowed",
+                         "actHelp list MainActions shortcut 112 category Help caption &Help",
+                         "actOpen list MainActions shortcut 16463 category File caption &Open...",
+                         "actSave list MainActions shortcut 16467 category File caption &Save"}));
+}
+
+TEST(FormFileTest, TreeValuesAndLinesNotUnderstood) {
+  const auto Model = ParseFormText(
+      "object F: TF\n"
+      "  Caption = 'It''s ' +\n    'a ' + #$26'b'#39\n"
+      "  this line means nothing\n"
+      "  object P: TPanel\n    Caption = broken'\n    object B: TButton\n      Action = DM.actQuit\n    end\n  end\n"
+      "  object L: TCustomActionList\n    object a1: TBasicAction\n      ShortCut = 70000\n    end\n"
+      "    object a2: TFileOpen\n      ShortCut = 8\n      Caption = '&Open'\n    end\n  end\n"
+      "end\n");
+  ASSERT_TRUE(Model.has_value());
+  EXPECT_EQ(DescribeTree(*Model),
+            QStringList({"B parent P text ", "B action actQuit", "F parent  text It's a &b' windowed",
+                         "L parent F text  actionlist", "P parent F text  windowed",
+                         "a1 list L shortcut 0 category  caption  basic",
+                         "a2 list L shortcut 8 category  caption &Open"}));
+}
+
+TEST_F(FormFileOpenTest, TheFormTreeIsWrittenAndJournalled) {
+  const QString Unit = Write(QStringLiteral("Shortcuts.pas"), "unit Shortcuts;\ninterface\nimplementation\nend.\n");
+  Write(QStringLiteral("Shortcuts.dfm"),
+        "object F: TF\n  object B: TButton\n    Caption = '&Go'\n  end\n"
+        "  object L: TActionList\n    object a: TAction\n      ShortCut = 16467\n    end\n  end\nend\n");
+  const auto Designer = OpenAndGetDesigner(Unit);
+  ASSERT_TRUE(Designer);
+  EXPECT_TRUE(Designer->ComponentFacts(QStringLiteral("F")).IsWindowed);
+  EXPECT_EQ(Designer->ComponentFacts(QStringLiteral("b")).Text, QStringLiteral("&Go"));
+  EXPECT_TRUE(Designer->SetComponentText(QStringLiteral("B"), QStringLiteral("G&o")));
+  EXPECT_TRUE(Designer->SetActionShortCut(QStringLiteral("a"), 16463));
+  // Unknown components and components that are no actions are refused.
+  EXPECT_FALSE(Designer->SetComponentText(QStringLiteral("Nope"), QStringLiteral("x")));
+  EXPECT_FALSE(Designer->SetActionShortCut(QStringLiteral("B"), 1));
+  EXPECT_EQ(Designer->ComponentFacts(QStringLiteral("B")).Text, QStringLiteral("G&o"));
+  EXPECT_EQ(Designer->ComponentFacts(QStringLiteral("a")).ShortCut, 16463);
+  // A rename keeps the tree.
+  EXPECT_TRUE(Designer->RenameComponent(QStringLiteral("L"), QStringLiteral("Actions")));
+  EXPECT_EQ(Designer->ComponentFacts(QStringLiteral("a")).ActionList, QStringLiteral("Actions"));
+  EXPECT_TRUE(Designer->ComponentFacts(QStringLiteral("Actions")).IsActionList);
+  auto* Host = dynamic_cast<THostFormEditor*>(Designer.get());
+  ASSERT_NE(Host, nullptr);
+  EXPECT_EQ(Host->DesignerLog(), QStringList({"SetComponentText B G&o", "SetActionShortCut a 16463"}));
+  EXPECT_EQ(Host->ModifiedCount(), 3);
+}
+
 }  // namespace
 }  // namespace kyx::test

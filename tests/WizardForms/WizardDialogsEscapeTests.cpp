@@ -1,5 +1,6 @@
 // Escape closes each of the wizards' dialogs with Cancel, wherever the focus is.
 #include "Engine/ResStrUtils.h"
+#include "WizardForms/ActionShortcutWizardFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/KvSpellDialogs.h"
@@ -7,6 +8,7 @@
 #include "WizardForms/RenameLocalFrm.h"
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/ResStrScopeFrm.h"
+#include "WizardForms/ShCutWizFrm.h"
 #include "Platform/Vcl/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ TEST(WizardDialogsEscape, EscapeClosesEachDialogWithCancel) {
       Dialog<TKyxPastePrototypeForm>("paste prototype"), Dialog<TKyxRenameLocalForm>("rename local"),
       Dialog<TKvResClauseEditorForm>("resource clause"), Dialog<TKvResStrScopeForm>("resource string scope"),
       Dialog<TKvIdentEditForm>("string identifiers"), Dialog<TKvSpellCheckDialog>("spell check"),
+      Dialog<TShortCutWizardForm>("accelerator keys"), Dialog<TActionShortcutWizardForm>("action shortcuts"),
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1067,6 +1067,64 @@ TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoab
   EXPECT_EQ(Bytes(Buffer), E2EParamUnit);
 }
 
+// Ctrl+Alt+P and Ctrl+Alt+F in a class open the add-in's property and field dialogs; the name and
+// type typed and OK write the member as one undoable edit.
+TEST_F(AddinHostWindowTest, CtrlAltPAndCtrlAltFInAClassOpenTheirDialogsAndOKIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  struct TCase {
+    Qt::Key Key;
+    const char* Action;
+    const char* Caption;
+    const char* Name;
+    QByteArray Written;
+  };
+  const TCase Cases[] = {
+      {Qt::Key_P, "KyxAddPropertyAction", "Edit TLister property", "Total", "    property Total: Integer"},
+      {Qt::Key_F, "KyxAddFieldAction", "Edit TLister field", "FTotal", "    FTotal: Integer;\r\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Action);
+    QAction* Add = Host.Ui().FindAction(QString::fromLatin1(Case.Action));
+    ASSERT_NE(Add, nullptr);
+    Buffer->TopView()->SetCursorPos({5, 11});  // on the line declaring Show in TLister
+    ASSERT_TRUE(PumpUntil([&] { return Add->isEnabled(); })) << "the command stays disabled";
+    Host.Ui().FocusEditor();
+    PumpFor(100);
+    QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    QString Caption;
+    const bool Opened = test::RunModal(
+        [&] { QTest::keyClick(Editor, Case.Key, Qt::ControlModifier | Qt::AltModifier); },
+        [&](QWidget* Dialog) {
+          Caption = Dialog->windowTitle();
+          auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+          auto* Type = Dialog->findChild<QLineEdit*>(QStringLiteral("FTypeSelector"));
+          ASSERT_NE(Name, nullptr);
+          ASSERT_NE(Type, nullptr);
+          Name->setText(QString::fromLatin1(Case.Name));
+          Type->setText(QStringLiteral("Integer"));
+          auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+          ASSERT_NE(OK, nullptr);
+          OK->click();
+        });
+    ASSERT_TRUE(Opened) << "no dialog";
+    EXPECT_EQ(Caption, QString::fromLatin1(Case.Caption));
+    PumpFor(50);
+    const QByteArray Text = Bytes(Buffer);
+    EXPECT_TRUE(Text.contains(Case.Written)) << Text.toStdString();
+    EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+    Host.Ui().FocusEditor();
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    PumpFor(50);
+    EXPECT_EQ(Bytes(Buffer), E2EParamUnit) << Bytes(Buffer).toStdString();
+  }
+}
+
 // kyx-host's desktop: loaded once the add-in has started (its tool windows are registered then),
 // written again when the add-in is unloaded (at quit too). The tool window is the test's own,
 // standing in for one of the add-in's.
@@ -1393,6 +1451,89 @@ TEST_F(AddinHostWindowTest, ShiftAltWOnAWithStatementConvertsItAsOneUndoableEdit
   Host.Ui().FocusEditor();
   QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Buffer), E2EWithUnit);
+}
+
+// The texts of a dialog's list view (the report view of the child named Name): one line per row,
+// its columns joined by "|".
+QStringList ListRows(QWidget* Dialog, const QString& Name) {
+  QStringList Rows;
+  QWidget* List = Dialog->findChild<QWidget*>(Name);
+  QTreeView* View = List ? List->findChild<QTreeView*>() : nullptr;
+  if (!View || !View->model()) return Rows;
+  const QAbstractItemModel* Model = View->model();
+  for (int Row = 0; Row < Model->rowCount(); ++Row) {
+    QStringList Columns;
+    for (int Column = 0; Column < Model->columnCount(); ++Column)
+      Columns << Model->data(Model->index(Row, Column)).toString();
+    Rows << Columns.join(u'|');
+  }
+  return Rows;
+}
+
+// The sample form unit: the Kyx menu's accelerator key wizard lists the keys of the form read
+// from its .dfm, and the action list shortcut wizard shows its action list; Cancel changes
+// nothing in the form.
+TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  // The sample's unit and form, as a user opens them.
+  const auto Sample = [](const char* Name) {
+    QFile File(QStringLiteral("../samples/addin/") + QLatin1String(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  };
+  Dir.Write(QStringLiteral("src/ShortcutsForm.dfm"), Sample("ShortcutsForm.dfm"));
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/ShortcutsForm.pas"), Sample("ShortcutsForm.pas"))));
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Accelerators = Host.Ui().FindAction(QStringLiteral("KyxAcceleratorWizardAction"));
+  ASSERT_NE(Accelerators, nullptr);
+  EXPECT_EQ(Accelerators->text(), QStringLiteral("Accelerator Key wizard..."));
+  ASSERT_TRUE(PumpUntil([&] { return Accelerators->isEnabled(); }));
+  // The commands work on the top unit while its editor has the focus.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QStringList Rows;
+  QString Free;
+  int Roots = 0;
+  ASSERT_TRUE(test::RunModal(
+      [&] { Accelerators->trigger(); },
+      [&](QWidget* Dialog) {
+        Rows = ListRows(Dialog, QStringLiteral("ListView"));
+        if (auto* Edit = Dialog->findChild<QLineEdit*>(QStringLiteral("FreeEdit"))) Free = Edit->text();
+        if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("RootCombo"))) Roots = Combo->count();
+        Dialog->close();
+      },
+      QStringLiteral("kyx-host-accelerator-wizard")))
+      << "no accelerator window" << [&] {
+           QStringList All;
+           for (const TToolMessage& Message : Host.Messages()) All << Message.Group + ": " + Message.Text;
+           return (All + Host.Failures()).join(u'\n').toStdString();
+         }();
+  EXPECT_EQ(Rows.size(), 8) << Rows.join(u'\n').toStdString();
+  EXPECT_TRUE(Rows.contains(QStringLiteral("O|&Options|OptionsButton|TButton"))) << Rows.join(u'\n').toStdString();
+  EXPECT_EQ(Free, QStringLiteral("BCFHIJKLMPQRSTUVWXYZ013456789"));
+  EXPECT_EQ(Roots, 3);
+
+  QAction* Shortcuts = Host.Ui().FindAction(QStringLiteral("KyxShortcutWizardAction"));
+  ASSERT_NE(Shortcuts, nullptr);
+  QString Caption;
+  QStringList Lists;
+  QStringList Actions;
+  ASSERT_TRUE(test::RunModal(
+      [&] { Shortcuts->trigger(); },
+      [&](QWidget* Dialog) {
+        Caption = Dialog->windowTitle();
+        if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("ListCombo")))
+          for (int I = 0; I < Combo->count(); ++I) Lists << Combo->itemText(I);
+        Actions = ListRows(Dialog, QStringLiteral("KeyBindingsFrame"));
+        auto* Cancel = Dialog->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"));
+        ASSERT_NE(Cancel, nullptr);
+        Cancel->click();
+      },
+      QStringLiteral("kyx-host-action-shortcut-wizard")))
+      << "no action shortcut dialog";
+  EXPECT_EQ(Caption, QStringLiteral("Kyx ActionList Shortcut wizard"));
+  EXPECT_EQ(Lists, QStringList{QStringLiteral("ShortcutsDemoForm.MainActions")});
+  EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
 }
 
 }  // namespace

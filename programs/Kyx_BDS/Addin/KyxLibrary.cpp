@@ -49,16 +49,19 @@
 #include "IDEExplorer/DelphiIDE/KyxSettingsCopiers.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
 #include "IDEExplorer/Editors/CreationalWizardFrm.h"
+#include "IDEExplorer/Editors/CreationalWizardFrames.h"
 #include "IDEExplorer/Editors/Kyx.BaseEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.IndexerEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.LocalVarEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
@@ -93,6 +96,7 @@
 #include "WizardForms/CodeSnippetFrm.h"
 #include "WizardForms/CodeSnippetTypeFrm.h"
 #include "WizardForms/DelphiOperatorsFrm.h"
+#include "WizardForms/ActionShortcutWizardFrm.h"
 #include "WizardForms/Kyx.CodeAlignment.Form.h"
 #include "WizardForms/Kyx.StringWizard.Form.h"
 #include "WizardForms/KyxIntfWizardFrm.h"
@@ -104,6 +108,7 @@
 #include "WizardForms/ResClauseEdt.h"
 #include "WizardForms/SnippetEdtFrm.h"
 #include "WizardForms/TemplateFrm.h"
+#include "WizardForms/ShCutWizFrm.h"
 #include "WizardForms/UseUnitsFrm.h"
 #include "WizardForms/WithConvertFrm.h"
 #include "World/AppExceptions.h"
@@ -126,6 +131,7 @@
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/SampleWizards.h"
+#include "Wizards/ShortcutWizards.h"
 #include "Wizards/CTemplateReg.h"
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TemplateImport.h"
@@ -372,6 +378,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     // editor of the creational wizard data (902).
     {"Kyx.IndexerEditor.Form", &InitializeIndexerEditorForm, &FinalizeIndexerEditorForm},
     {"CreationalWizardFrm", &InitializeCreationalWizardForm, &FinalizeCreationalWizardForm},
+    // The creational wizard page of the entity dialogs, the field dialog (22) and the property
+    // dialog (24).
+    {"CreationalWizardFrames", &InitializeCreationalWizardFrames, &FinalizeCreationalWizardFrames},
+    {"Kyx.FieldEditor.Form", &InitializeFieldEditorForm, &FinalizeFieldEditorForm},
+    {"Kyx.PropertyEditor.Form", &InitializePropertyEditorForm, &FinalizePropertyEditorForm},
     // The method dialog as the editor of the method working copy (23).
     {"Kyx.MethodEditor.Form", &InitializeMethodEditor, &FinalizeMethodEditor},
     // The cached forms of the entity editors, freed with their registry before the stores they
@@ -458,6 +469,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // "Convert with statement": the with-statement converter, run by class name.
     {"WithExtractors", &InitializeWithExtractors, &FinalizeWithExtractors},
+    // The accelerator key and action list shortcut wizards, run by class name; the settings
+    // store saves the parent filter through the registered accelerator wizard.
+    {"ShortcutWizards", &InitializeShortcutWizards, &FinalizeShortcutWizards},
     // The formatter behind "Format Uses Clause" and "Format Uses - Alternate".
     {"UsesClauseFormatter", &InitializeUsesClauseFormatter, &FinalizeUsesClauseFormatter},
     // The presets and the units question behind "Use...".
@@ -471,6 +485,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.CodeAlignment.Form", &InitializeCodeAlignmentForm, &FinalizeCodeAlignmentForm},
     // "Convert with statement" in the with-statement converter's dialog slot.
     {"WithConvertFrm", &InitializeWithConvertFrm, &FinalizeWithConvertFrm},
+    // The accelerator key window and the action shortcut dialog in their wizards' slots.
+    {"ShCutWizFrm", &InitializeShCutWizFrm, &FinalizeShCutWizFrm},
+    {"ActionShortcutWizardFrm", &InitializeActionShortcutWizardFrm, &FinalizeActionShortcutWizardFrm},
     // The class member sorters behind the sort and rearrange commands.
     {"KyxSorters", &InitializeKyxSorters, &FinalizeKyxSorters},
     // Last: the first-run copy of the shared data and the default class templates.

@@ -129,4 +129,127 @@ void TFakeDesignerInterface::SelectRoot(const QString& Name) {
   FSelection.clear();
 }
 
+// --- the form tree -------------------------------------------------------------------------
+
+TFakeDesignerInterface::TFacts* TFakeDesignerInterface::Facts(const QString& AName) {
+  for (auto& [name, facts] : FFacts)
+    if (SameText(name, AName)) return &facts;
+  FFacts.emplace_back(AName, TFacts{});
+  return &FFacts.back().second;
+}
+
+const TFakeDesignerInterface::TFacts* TFakeDesignerInterface::FindFacts(const QString& AName) const {
+  for (const auto& [name, facts] : FFacts)
+    if (SameText(name, AName)) return &facts;
+  return nullptr;
+}
+
+bool TFakeDesignerInterface::IsRootName(const QString& AName) const {
+  return !FRoot.ClassName.isEmpty() && SameText(AName, FRoot.Name);
+}
+
+TDesignerComponent* TFakeDesignerInterface::AddControl(const QString& AName, const QString& AClassName,
+                                                       const QString& Parent, const QString& Text, bool Windowed) {
+  TDesignerComponent* component = AddComponent(AName, AClassName, true);
+  TFacts* facts = Facts(AName);
+  facts->Parent = Parent;
+  facts->Text = Text;
+  facts->Windowed = Windowed;
+  return component;
+}
+
+void TFakeDesignerInterface::SetOwner(const QString& AName, const QString& Owner) { Facts(AName)->Owner = Owner; }
+
+TDesignerComponent* TFakeDesignerInterface::AddActionList(const QString& AName, const QString& AClassName) {
+  TDesignerComponent* component = AddComponent(AName, AClassName, false);
+  Facts(AName)->IsActionList = true;
+  return component;
+}
+
+void TFakeDesignerInterface::AddAction(const QString& List, const QString& AName, const QString& Caption,
+                                       uint16_t ShortCut, const QString& Category, bool IsCustomAction) {
+  AddComponent(AName, IsCustomAction ? QStringLiteral("TAction") : QStringLiteral("TBasicAction"), false);
+  TFacts* facts = Facts(AName);
+  facts->IsAction = true;
+  facts->Action = TDesignerAction{AName, Caption, ShortCut, Category, List, IsCustomAction};
+}
+
+void TFakeDesignerInterface::SetControlAction(const QString& Control, const QString& Action) {
+  Facts(Control)->ActionName = Action;
+}
+
+QStringList TFakeDesignerInterface::GetOwnedComponents(const QString& Owner) {
+  QStringList result;
+  if (FRoot.ClassName.isEmpty()) return result;
+  for (const auto& component : FComponents) {
+    const TFacts* facts = FindFacts(component->Name);
+    const QString owner = facts && !facts->Owner.isEmpty() ? facts->Owner : FRoot.Name;
+    if (SameText(owner, Owner)) result << component->Name;
+  }
+  return result;
+}
+
+QString TFakeDesignerInterface::GetComponentClassName(const QString& Name) {
+  if (IsRootName(Name)) return FRoot.ClassName;
+  const TDesignerComponent* component = FindComponent(Name);
+  return component ? component->ClassName : QString();
+}
+
+QString TFakeDesignerInterface::GetComponentText(const QString& Name) {
+  const TFacts* facts = FindFacts(Name);
+  return facts ? facts->Text : QString();
+}
+
+bool TFakeDesignerInterface::IsWindowedControl(const QString& Name) {
+  if (IsRootName(Name)) return FRoot.IsControl;
+  const TFacts* facts = FindFacts(Name);
+  return facts && facts->Windowed;
+}
+
+QStringList TFakeDesignerInterface::GetChildControls(const QString& Name) {
+  QStringList result;
+  for (const auto& component : FComponents) {
+    const TFacts* facts = FindFacts(component->Name);
+    if (component->IsControl && facts && !facts->Parent.isEmpty() && SameText(facts->Parent, Name))
+      result << component->Name;
+  }
+  return result;
+}
+
+bool TFakeDesignerInterface::IsActionList(const QString& Name) {
+  const TFacts* facts = FindFacts(Name);
+  return facts && facts->IsActionList;
+}
+
+QList<TDesignerAction> TFakeDesignerInterface::GetActionListActions(const QString& ActionList) {
+  QList<TDesignerAction> result;
+  for (const auto& [name, facts] : FFacts)
+    if (facts.IsAction && SameText(facts.Action.ActionList, ActionList)) result << facts.Action;
+  return result;
+}
+
+bool TFakeDesignerInterface::GetControlAction(const QString& Control, TDesignerAction& Action) {
+  const TFacts* facts = FindFacts(Control);
+  if (!facts || facts->ActionName.isEmpty()) return false;
+  const TFacts* action = FindFacts(facts->ActionName);
+  if (!action || !action->IsAction) return false;
+  Action = action->Action;
+  return true;
+}
+
+bool TFakeDesignerInterface::SetComponentText(const QString& Name, const QString& Text) {
+  if (!FindComponent(Name)) return false;
+  Facts(Name)->Text = Text;
+  Record(Args({QStringLiteral("SetComponentText"), Name, Text}));
+  return true;
+}
+
+bool TFakeDesignerInterface::SetActionShortCut(const QString& Action, uint16_t ShortCut) {
+  const TFacts* found = FindFacts(Action);
+  if (!found || !found->IsAction) return false;
+  Facts(Action)->Action.ShortCut = ShortCut;
+  Record(Args({QStringLiteral("SetActionShortCut"), Action, QString::number(ShortCut)}));
+  return true;
+}
+
 }  // namespace kyx

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kyx {
@@ -43,6 +44,18 @@ public:
   // Names of the selected components, in order.
   void SetSelection(const QStringList& Names) { FSelection = Names; }
   TDesignerComponent* FindComponent(const QString& AName) const;
+  // The form tree. A control with its parent (the root's name for the form itself), text and
+  // whether it is windowed; owned by the root.
+  TDesignerComponent* AddControl(const QString& AName, const QString& AClassName, const QString& Parent,
+                                 const QString& Text, bool Windowed = false);
+  // Component AName owned by Owner instead of the root (a frame's components).
+  void SetOwner(const QString& AName, const QString& Owner);
+  // An action list owned by the root, and its actions.
+  TDesignerComponent* AddActionList(const QString& AName, const QString& AClassName = QStringLiteral("TActionList"));
+  void AddAction(const QString& List, const QString& AName, const QString& Caption, uint16_t ShortCut,
+                 const QString& Category = QString(), bool IsCustomAction = true);
+  // A control's Action property.
+  void SetControlAction(const QString& Control, const QString& Action);
   // Every call that changes or asks the designer to act, one line each
   // ("RenameComponent TForm1 Button1 OkButton", "SelectRoot TForm1", ...).
   const QStringList& Calls() const { return FCalls; }
@@ -77,8 +90,34 @@ public:
   bool IsVCLComponentBased() override { return FVCLComponentBased; }
   void SelectComponent(const QString& BaseClass, const QString& Name) override;
   void SelectRoot(const QString& Name) override;
+  QStringList GetOwnedComponents(const QString& Owner) override;
+  QString GetComponentClassName(const QString& Name) override;
+  QString GetComponentText(const QString& Name) override;
+  bool IsWindowedControl(const QString& Name) override;
+  QStringList GetChildControls(const QString& Name) override;
+  bool IsActionList(const QString& Name) override;
+  QList<TDesignerAction> GetActionListActions(const QString& ActionList) override;
+  bool GetControlAction(const QString& Control, TDesignerAction& Action) override;
+  // Recorded as "SetComponentText Button1 &OK" and "SetActionShortCut actSave 16467".
+  bool SetComponentText(const QString& Name, const QString& Text) override;
+  bool SetActionShortCut(const QString& Action, uint16_t ShortCut) override;
 
 private:
+  // What the form tree knows of a component besides its record.
+  struct TFacts {
+    QString Owner;
+    QString Parent;
+    QString Text;
+    bool Windowed = false;
+    bool IsActionList = false;
+    QString ActionName;
+    TDesignerAction Action;  // for an action
+    bool IsAction = false;
+  };
+  TFacts* Facts(const QString& AName);
+  const TFacts* FindFacts(const QString& AName) const;
+  bool IsRootName(const QString& AName) const;
+
   void Record(const QString& Call) { FCalls << Call; }
   bool IsRootClass(const QString& Name) const;
 
@@ -95,6 +134,7 @@ private:
   QStringList FSelection;
   bool FVCLComponentBased = false;
   std::vector<TWiring> FWirings;
+  std::vector<std::pair<QString, TFacts>> FFacts;
 };
 
 }  // namespace kyx

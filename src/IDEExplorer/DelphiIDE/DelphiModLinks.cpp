@@ -136,6 +136,24 @@ void TDualDesignerInterface::SelectComponent(const QString& BaseClass, const QSt
 }
 void TDualDesignerInterface::SelectRoot(const QString& Name) { FDesigner->SelectRoot(Name); }
 void TDualDesignerInterface::ShowNonVisualComponents(bool IsVisible) { FDesigner->ShowNonVisualComponents(IsVisible); }
+QStringList TDualDesignerInterface::GetOwnedComponents(const QString& Owner) { return FDesigner->GetOwnedComponents(Owner); }
+QString TDualDesignerInterface::GetComponentClassName(const QString& Name) { return FDesigner->GetComponentClassName(Name); }
+QString TDualDesignerInterface::GetComponentText(const QString& Name) { return FDesigner->GetComponentText(Name); }
+bool TDualDesignerInterface::IsWindowedControl(const QString& Name) { return FDesigner->IsWindowedControl(Name); }
+QStringList TDualDesignerInterface::GetChildControls(const QString& Name) { return FDesigner->GetChildControls(Name); }
+bool TDualDesignerInterface::IsActionList(const QString& Name) { return FDesigner->IsActionList(Name); }
+QList<TDesignerAction> TDualDesignerInterface::GetActionListActions(const QString& ActionList) {
+  return FDesigner->GetActionListActions(ActionList);
+}
+bool TDualDesignerInterface::GetControlAction(const QString& Control, TDesignerAction& Action) {
+  return FDesigner->GetControlAction(Control, Action);
+}
+bool TDualDesignerInterface::SetComponentText(const QString& Name, const QString& Text) {
+  return FDesigner->SetComponentText(Name, Text);
+}
+bool TDualDesignerInterface::SetActionShortCut(const QString& Action, uint16_t ShortCut) {
+  return FDesigner->SetActionShortCut(Action, ShortCut);
+}
 
 // --- the IDE link ----------------------------------------------------------------------------
 

@@ -86,6 +86,16 @@ public:
   void SelectComponent(const QString& BaseClass, const QString& Name) override;
   void SelectRoot(const QString& Name) override;
   void ShowNonVisualComponents(bool IsVisible) override;
+  QStringList GetOwnedComponents(const QString& Owner) override;
+  QString GetComponentClassName(const QString& Name) override;
+  QString GetComponentText(const QString& Name) override;
+  bool IsWindowedControl(const QString& Name) override;
+  QStringList GetChildControls(const QString& Name) override;
+  bool IsActionList(const QString& Name) override;
+  QList<TDesignerAction> GetActionListActions(const QString& ActionList) override;
+  bool GetControlAction(const QString& Control, TDesignerAction& Action) override;
+  bool SetComponentText(const QString& Name, const QString& Text) override;
+  bool SetActionShortCut(const QString& Action, uint16_t ShortCut) override;
 
 private:
   std::unique_ptr<TTextDesignerInterface> FTextDesigner;

@@ -484,6 +484,95 @@ QString TIDEDesignerInterface::ResourceClassName() {
 
 bool TIDEDesignerInterface::IsResourceModule() { return GetFormDesigner() != nullptr; }
 
+// --- the form tree ---------------------------------------------------------------------------
+
+QStringList TIDEDesignerInterface::GetOwnedComponents(const QString& Owner) {
+  QStringList Result;
+  if (const auto Designer = GetFormDesigner())
+    for (const TOTAComponentInfo& Info : Designer->Components())
+      if (SameText(Info.OwnerName, Owner)) Result << Info.Name;
+  return Result;
+}
+
+QString TIDEDesignerInterface::GetComponentClassName(const QString& Name) {
+  const auto Designer = GetFormDesigner();
+  if (!Designer) return QString();
+  if (SameText(Designer->Root().Name, Name)) return Designer->Root().ClassName;
+  for (const TOTAComponentInfo& Info : Designer->Components())
+    if (SameText(Info.Name, Name)) return Info.ClassName;
+  return QString();
+}
+
+QString TIDEDesignerInterface::GetComponentText(const QString& Name) {
+  const auto Designer = GetFormDesigner();
+  return Designer ? Designer->ComponentFacts(Name).Text : QString();
+}
+
+bool TIDEDesignerInterface::IsWindowedControl(const QString& Name) {
+  const auto Designer = GetFormDesigner();
+  if (!Designer) return false;
+  if (SameText(Designer->Root().Name, Name)) return Designer->RootIsWindowed();
+  return Designer->ComponentFacts(Name).IsWindowed;
+}
+
+QStringList TIDEDesignerInterface::GetChildControls(const QString& Name) {
+  QStringList Result;
+  if (const auto Designer = GetFormDesigner())
+    for (const TOTAComponentInfo& Info : Designer->Components()) {
+      const TOTAComponentFacts Facts = Designer->ComponentFacts(Info.Name);
+      if (Info.IsControl && !Facts.IsActionList && SameText(Facts.Parent, Name)) Result << Info.Name;
+    }
+  return Result;
+}
+
+bool TIDEDesignerInterface::IsActionList(const QString& Name) {
+  const auto Designer = GetFormDesigner();
+  return Designer && Designer->ComponentFacts(Name).IsActionList;
+}
+
+namespace {
+
+TDesignerAction DesignerAction(const QString& Name, const TOTAComponentFacts& Facts) {
+  return TDesignerAction{Name, Facts.Text, Facts.ShortCut, Facts.Category, Facts.ActionList, Facts.IsCustomAction};
+}
+
+}  // namespace
+
+QList<TDesignerAction> TIDEDesignerInterface::GetActionListActions(const QString& ActionList) {
+  QList<TDesignerAction> Result;
+  if (const auto Designer = GetFormDesigner())
+    for (const TOTAComponentInfo& Info : Designer->Components()) {
+      const TOTAComponentFacts Facts = Designer->ComponentFacts(Info.Name);
+      if (!Facts.ActionList.isEmpty() && SameText(Facts.ActionList, ActionList)) Result << DesignerAction(Info.Name, Facts);
+    }
+  return Result;
+}
+
+bool TIDEDesignerInterface::GetControlAction(const QString& Control, TDesignerAction& Action) {
+  const auto Designer = GetFormDesigner();
+  if (!Designer) return false;
+  const QString Name = Designer->ComponentFacts(Control).Action;
+  if (Name.isEmpty()) return false;
+  for (const TOTAComponentInfo& Info : Designer->Components()) {
+    if (!SameText(Info.Name, Name)) continue;
+    const TOTAComponentFacts Facts = Designer->ComponentFacts(Info.Name);
+    if (Facts.ActionList.isEmpty()) return false;
+    Action = DesignerAction(Info.Name, Facts);
+    return true;
+  }
+  return false;
+}
+
+bool TIDEDesignerInterface::SetComponentText(const QString& Name, const QString& Text) {
+  const auto Designer = GetFormDesigner();
+  return Designer && Designer->SetComponentText(Name, Text);
+}
+
+bool TIDEDesignerInterface::SetActionShortCut(const QString& Action, uint16_t ShortCut) {
+  const auto Designer = GetFormDesigner();
+  return Designer && Designer->SetActionShortCut(Action, ShortCut);
+}
+
 bool TIDEDesignerInterface::IsDesignerActive() {
   QWidget* Window = ToolsAPIUtils().GetEditorWindow();
   return Window != nullptr && IsResourceModule() &&

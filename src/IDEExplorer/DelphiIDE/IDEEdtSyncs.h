@@ -128,6 +128,17 @@ public:
   // Raises EKvToolsException "This function is only available for forms" for a root that is
   // not a form.
   void ShowNonVisualComponents(bool IsVisible) override;
+  // The form tree from the designer's components and their facts.
+  QStringList GetOwnedComponents(const QString& Owner) override;
+  QString GetComponentClassName(const QString& Name) override;
+  QString GetComponentText(const QString& Name) override;
+  bool IsWindowedControl(const QString& Name) override;
+  QStringList GetChildControls(const QString& Name) override;
+  bool IsActionList(const QString& Name) override;
+  QList<TDesignerAction> GetActionListActions(const QString& ActionList) override;
+  bool GetControlAction(const QString& Control, TDesignerAction& Action) override;
+  bool SetComponentText(const QString& Name, const QString& Text) override;
+  bool SetActionShortCut(const QString& Action, uint16_t ShortCut) override;
 
   // The held designer, else LookupDesigner.
   virtual std::shared_ptr<ota::IOTADesigner> GetFormDesigner();

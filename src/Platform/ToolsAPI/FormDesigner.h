@@ -64,6 +64,22 @@ struct TOTAComponentInfo {
   QString OwnerName;       // "" for an object without owner
 };
 
+// What the form tree holds of a component besides its name and class: the control it sits on
+// (its parent; "" for none), its text (Caption), whether it is a windowed control, whether it
+// is an action list; for an action its list, shortcut (a TShortCut value), category and
+// whether it is a custom action; for a control the name of its action ("" for none).
+struct TOTAComponentFacts {
+  QString Parent;
+  QString Text;
+  bool IsWindowed = false;
+  bool IsActionList = false;
+  QString ActionList;
+  std::uint16_t ShortCut = 0;
+  QString Category;
+  bool IsCustomAction = false;
+  QString Action;
+};
+
 // A property of a component as the Object Inspector shows it.
 struct TOTAPropertyEditorInfo {
   QString Name;
@@ -100,6 +116,12 @@ class IOTADesigner : public IInterface {
   // The class names of the root window's child windows, and showing or hiding those of a class.
   virtual QStringList ChildWindowClasses() = 0;
   virtual void ShowChildWindows(const QString& ClassName, bool Visible) = 0;
+  // The form tree: a component's facts (the root's by its name; empty for an unknown one), and
+  // writing a component's text and an action's shortcut (false for an unknown component, or
+  // one that is no action).
+  virtual TOTAComponentFacts ComponentFacts(const QString& Name) = 0;
+  virtual bool SetComponentText(const QString& Name, const QString& Text) = 0;
+  virtual bool SetActionShortCut(const QString& Name, std::uint16_t ShortCut) = 0;
 
   // --- the Object Inspector's side ---
   virtual void ClearSelection() = 0;

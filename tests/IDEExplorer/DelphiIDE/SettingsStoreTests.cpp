@@ -31,6 +31,7 @@
 #include "World/KvPaths.h"
 #include "World/Timers.h"
 #include "Wizards/SampleWizards.h"
+#include "Wizards/ShortcutWizards.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -312,6 +313,23 @@ TEST_F(SettingsStoreTest, TheReservedWordWizardSavesItsTwoOptionsAndReadsThemBac
   EXPECT_TRUE(ResWordFmtOptions()->DontAskMeAgain());
   EXPECT_EQ(ResWordFmtOptions()->ReservedWordStyle(), rwsUpper);
   FinalizeSampleWizards();
+}
+
+TEST_F(SettingsStoreTest, TheAcceleratorWizardSavesItsParentFilterAndReadsItBack) {
+  InitializeShortcutWizards();
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(SsRoot, SsIDE));
+  TKyxSettingsStore::SaveKyxSettings(SsRoot, SsIDE);
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(SsRoot + QStringLiteral("\\AccelKeyWizard")));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("ParentControls")), QStringLiteral("TTabSheet;TNoteBook"));
+  }
+  SetShortCutParents(QStringLiteral("TPanel, TGroupBox"));
+  TKyxSettingsStore::SaveKyxSettings(SsRoot, SsIDE);
+  SetShortCutParents(QString());
+  ASSERT_TRUE(TKyxSettingsStore::LoadKyxSettings(SsRoot, SsIDE));
+  EXPECT_EQ(ShortCutParents(), QStringLiteral("TPanel;TGroupBox"));
+  FinalizeShortcutWizards();
 }
 
 TEST_F(SettingsStoreTest, RowsAndStepsAreSavedAndLoadedInTheirOrder) {

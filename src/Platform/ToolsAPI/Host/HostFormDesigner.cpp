@@ -91,6 +91,17 @@ bool THostFormEditor::RenameComponent(const QString& OldName, const QString& New
   }
   for (QString& Selected : FSelection)
     if (SameName(Selected, Old)) Selected = NewName;
+  // The form tree follows the new name.
+  if (const auto Found = FModel.Facts.find(Old); Found != FModel.Facts.end()) {
+    auto Facts = Found->second;
+    FModel.Facts.erase(Found);
+    FModel.Facts[NewName] = Facts;
+  }
+  for (auto& [Name, Facts] : FModel.Facts) {
+    if (SameName(Facts.Parent, Old)) Facts.Parent = NewName;
+    if (SameName(Facts.ActionList, Old)) Facts.ActionList = NewName;
+    if (SameName(Facts.Action, Old)) Facts.Action = NewName;
+  }
   Modified();
   return true;
 }
@@ -131,6 +142,7 @@ bool THostFormEditor::DeleteComponent(const QString& Name) {
   const QString Deleted = Component->Name;
   std::erase_if(FModel.Components, [&](const TOTAComponentInfo& Item) { return SameName(Item.Name, Deleted); });
   FModel.MethodProperties.erase(Deleted);
+  FModel.Facts.erase(Deleted);
   FSelection.removeIf([&](const QString& Selected) { return SameName(Selected, Deleted); });
   Modified();
   return true;
@@ -144,6 +156,35 @@ void THostFormEditor::Modified() {
 void THostFormEditor::ShowChildWindows(const QString& ClassName, bool Visible) {
   for (const QString& Window : FModel.ChildWindows)
     if (SameName(Window, ClassName)) FChildWindowLog << (Visible ? QStringLiteral("show ") : QStringLiteral("hide ")) + Window;
+}
+
+// --- the form tree ---------------------------------------------------------------------------
+
+TOTAComponentFacts THostFormEditor::ComponentFacts(const QString& Name) {
+  if (const TOTAComponentFacts* Facts = FindNamed(FModel.Facts, Name)) return *Facts;
+  TOTAComponentFacts Facts;
+  if (SameName(Name, FModel.Root.Name)) Facts.IsWindowed = FModel.IsWindowed;
+  return Facts;
+}
+
+bool THostFormEditor::SetComponentText(const QString& Name, const QString& Text) {
+  const TOTAComponentInfo* Found = Component(Name);
+  if (Found == nullptr) return false;
+  const QString Key = Found->Name;
+  FModel.Facts[Key].Text = Text;
+  FDesignerLog << QStringLiteral("SetComponentText %1 %2").arg(Key, Text);
+  Modified();
+  return true;
+}
+
+bool THostFormEditor::SetActionShortCut(const QString& Name, std::uint16_t ShortCut) {
+  TOTAComponentFacts* Facts = FindNamed(FModel.Facts, Name);
+  const TOTAComponentInfo* Found = Find(Name);
+  if (Facts == nullptr || Found == nullptr || Facts->ActionList.isEmpty()) return false;
+  Facts->ShortCut = ShortCut;
+  FDesignerLog << QStringLiteral("SetActionShortCut %1 %2").arg(Found->Name).arg(ShortCut);
+  Modified();
+  return true;
 }
 
 // --- the Object Inspector's side ---------------------------------------------------------------

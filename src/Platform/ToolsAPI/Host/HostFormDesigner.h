@@ -50,6 +50,9 @@ struct THostFormModel {
   std::map<QString, QStringList> ValueProperties;
   // The editors a component class brings for its events: class name -> event -> editor class.
   std::map<QString, std::map<QString, QString>> OwnEventEditors;
+  // The form tree by component name (the root's under its name): parents, texts, windowed
+  // controls, action lists and their actions.
+  std::map<QString, TOTAComponentFacts> Facts;
 };
 
 // The method type of a TNotifyEvent.
@@ -96,6 +99,11 @@ class THostFormEditor final : public IOTAFormEditor, public IOTADesigner, public
   void ShowMethod(const QString& Name) override;
   void ModuleFileNames(QString& ImplFileName, QString& IntfFileName, QString& FormFileName) override;
   QList<TOTAPropertyEditorInfo> GetComponentProperties(const QString& ComponentName, bool MethodsOnly) override;
+  TOTAComponentFacts ComponentFacts(const QString& Name) override;
+  // Journalled as "SetComponentText Button1 &OK" and "SetActionShortCut actSave 16467"; each
+  // write counts as a modification.
+  bool SetComponentText(const QString& Name, const QString& Text) override;
+  bool SetActionShortCut(const QString& Name, std::uint16_t ShortCut) override;
 
   // Host side.
   std::shared_ptr<THostCore> Core() const { return FCore.lock(); }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cctype>
 #include <vector>
 
 namespace kyx::ota::host {
@@ -109,7 +110,73 @@ private:
 struct TOpenObject {
   QString Name;
   QString ChildOwner;  // the owner of the components declared inside it
+  bool IsActionList = false;
 };
+
+// The text of a string value: quoted pieces ('' an apostrophe), character codes (#39, #$27) and
+// "+" between them; nothing when the value is no string.
+std::optional<QString> StringValue(QStringView Value) {
+  QString Result;
+  qsizetype I = 0;
+  bool Any = false;
+  while (I < Value.size()) {
+    const QChar C = Value[I];
+    if (C.isSpace() || C == QLatin1Char('+')) {
+      ++I;
+    } else if (C == QLatin1Char('\'')) {
+      ++I;
+      for (;;) {
+        if (I >= Value.size()) return std::nullopt;
+        if (Value[I] == QLatin1Char('\'')) {
+          if (I + 1 < Value.size() && Value[I + 1] == QLatin1Char('\'')) {
+            Result += QLatin1Char('\'');
+            I += 2;
+            continue;
+          }
+          ++I;
+          break;
+        }
+        Result += Value[I++];
+      }
+      Any = true;
+    } else if (C == QLatin1Char('#')) {
+      ++I;
+      const bool Hex = I < Value.size() && Value[I] == QLatin1Char('$');
+      if (Hex) ++I;
+      const qsizetype Start = I;
+      while (I < Value.size() && (Hex ? isxdigit(Value[I].unicode()) != 0 : Value[I].isDigit())) ++I;
+      bool Ok = false;
+      const uint Code = Value.mid(Start, I - Start).toUInt(&Ok, Hex ? 16 : 10);
+      if (!Ok || Code > 0x10FFFF) return std::nullopt;
+      const char32_t Point = Code;
+      Result += QString::fromUcs4(&Point, 1);
+      Any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!Any) return std::nullopt;
+  return Result;
+}
+
+bool IsActionListClass(const QString& ClassName) { return ClassName.endsWith(u"ActionList", Qt::CaseInsensitive); }
+
+// The properties of the form tree a component's line may set.
+void TakeProperty(THostFormModel& Model, const QString& Component, QStringView Name, QStringView Value) {
+  TOTAComponentFacts& Facts = Model.Facts[Component];
+  if (Name.compare(u"Caption", Qt::CaseInsensitive) == 0) {
+    if (const auto Text = StringValue(Value)) Facts.Text = *Text;
+  } else if (Name.compare(u"Category", Qt::CaseInsensitive) == 0) {
+    if (const auto Text = StringValue(Value)) Facts.Category = *Text;
+  } else if (Name.compare(u"ShortCut", Qt::CaseInsensitive) == 0) {
+    bool Ok = false;
+    const uint Code = Value.toUInt(&Ok);
+    if (Ok && Code <= 0xFFFF) Facts.ShortCut = static_cast<std::uint16_t>(Code);
+  } else if (Name.compare(u"Action", Qt::CaseInsensitive) == 0 && IsQualifiedIdentifier(Value)) {
+    // An action of another module ("DataModule1.actSave") is named by its last part.
+    Facts.Action = Value.mid(Value.lastIndexOf(QLatin1Char('.')) + 1).toString();
+  }
+}
 
 void AddMethod(THostFormModel& Model, const QString& Name) {
   if (!Model.Methods.contains(Name, Qt::CaseInsensitive)) Model.Methods << Name;
@@ -135,14 +202,32 @@ std::optional<THostFormModel> ParseFormText(const QByteArray& Text) {
       HasRoot = true;
       // A designed root has an owner of its own, which has none.
       Model.Root = {Header.Name, Header.ClassName, true, QStringLiteral("Application")};
+      Model.Facts[Header.Name].IsWindowed = true;
       Open.push_back({Header.Name, Header.Name});
       continue;
     }
     if (Open.empty()) break;  // what follows the root's end is no part of the form
     if (Header.Kind != THeaderKind::None) {
-      const QString Owner = Open.back().ChildOwner;
-      if (!Header.Name.isEmpty()) Model.Components.push_back({Header.Name, Header.ClassName, true, Owner});
-      Open.push_back({Header.Name, Header.Kind == THeaderKind::Inline && !Header.Name.isEmpty() ? Header.Name : Owner});
+      const TOpenObject Enclosing = Open.back();
+      const QString Owner = Enclosing.ChildOwner;
+      const bool IsList = IsActionListClass(Header.ClassName);
+      if (!Header.Name.isEmpty()) {
+        Model.Components.push_back({Header.Name, Header.ClassName, true, Owner});
+        TOTAComponentFacts& Facts = Model.Facts[Header.Name];
+        Facts.IsActionList = IsList;
+        if (Enclosing.IsActionList) {
+          // An action of the enclosing list.
+          Facts.ActionList = Enclosing.Name;
+          Facts.IsCustomAction = Header.ClassName.compare(u"TBasicAction", Qt::CaseInsensitive) != 0 &&
+                                 Header.ClassName.compare(u"TContainedAction", Qt::CaseInsensitive) != 0;
+        } else if (!Enclosing.Name.isEmpty()) {
+          // A component nested in another is its child; the enclosing one holds controls.
+          Facts.Parent = Enclosing.Name;
+          Model.Facts[Enclosing.Name].IsWindowed = true;
+        }
+      }
+      Open.push_back({Header.Name, Header.Kind == THeaderKind::Inline && !Header.Name.isEmpty() ? Header.Name : Owner,
+                      IsList && !Header.Name.isEmpty()});
       continue;
     }
     if (Line.compare(u"end", Qt::CaseInsensitive) == 0) {
@@ -155,10 +240,15 @@ std::optional<THostFormModel> ParseFormText(const QByteArray& Text) {
     const QStringView Value = Line.mid(Equals + 1).trimmed();
     TValueScanner Scanner;
     bool More = Scanner.Take(Value);
-    while (More && I + 1 < Lines.size())
+    QString FullValue = Value.toString();
+    while (More && I + 1 < Lines.size()) {
       More = Scanner.Take(Lines[++I]);
+      FullValue += QLatin1Char(' ') + Lines[I].trimmed();
+    }
     const QString& Component = Open.back().Name;
-    if (Component.isEmpty() || !IsEventName(Name) || !IsQualifiedIdentifier(Value)) continue;
+    if (Component.isEmpty()) continue;
+    TakeProperty(Model, Component, Name, FullValue);
+    if (!IsEventName(Name) || !IsQualifiedIdentifier(Value)) continue;
     TOTAMethodProperty Property{Name.toString(), mvRootMethod, Value.toString()};
     if (Value.contains(QLatin1Char('.')))
       Property.Kind = mvOtherObject;

@@ -6,7 +6,11 @@
 // enclosing "inline" frame); and each "OnXxx = Handler" line as a method property of its
 // component. A plain handler name is a method of the root and becomes one of the form's
 // methods; a qualified one ("Frame1.Button1Click") is another object's method. The root is
-// owned by "Application". Every other property is skipped, with its multi-line values (string
+// owned by "Application". The form tree: a component nested in another is its child (the
+// enclosing one a windowed control), except the actions nested in an action list (a class
+// ending in "ActionList"), which are its actions; "Caption" and "Category" are read as strings
+// (quoted pieces, character codes, "+"), "ShortCut" as an integer and "Action" as the name of
+// a control's action (the last part of a qualified one). Every other property is skipped, with its multi-line values (string
 // lists in parentheses, binary data in braces, collections in angle brackets with their
 // items). A binary form file, or a text that does not begin with an object, gives no model.
 #pragma once
