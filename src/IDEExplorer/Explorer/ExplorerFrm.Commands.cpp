@@ -479,13 +479,7 @@ void TKvExplorerForm::AddDelegateFromMethodActionExecute() {
 
 // --- edit and rename ------------------------------------------------------------------------
 
-void TKvExplorerForm::OpenIncludeFile(TCodeItem* Item) {
-  // The include file's own handling comes with the go-to commands; until then the editor
-  // opens it.
-  auto* Include = dynamic_cast<TIncludeFileItem*>(Item);
-  TEditorInterface* E = GetEditorInterface();
-  if (Include && E) E->OpenModule(Include->FileName());
-}
+void TKvExplorerForm::OpenIncludeFile(TCodeItem* Item) { HandleIncludeFile(Item); }
 
 void TKvExplorerForm::StartMemberRename() {
   TListItem* Row = FDetailsList->ItemFocused();

@@ -513,7 +513,10 @@ void TKvExplorerForm::ContentsTreeKeyDown(uint16_t& Key, TShiftState Shift) {
   }
   if (Key == 8 && Shift.IsEmpty()) {
     TTreeNode* Node = FContentsTree->Selected();
-    if (Node && !Node->Parent() && GetClassAtNode(Node)) GotoAncestorFromTree();
+    if (Node && !Node->Parent() && !FInplaceEditing && GetClassAtNode(Node)) {
+      Key = 0;
+      GotoAncestorFromTree();
+    }
   }
 }
 
@@ -534,8 +537,6 @@ void TKvExplorerForm::EscapeKeyDown(uint16_t& Key) {
 }
 
 void TKvExplorerForm::AutoClearMemberSearchBar(QObject*) {}
-
-void TKvExplorerForm::GotoAncestorFromTree() {}
 
 void TKvExplorerForm::ControlScrollHandler(QWidget* Sender, int ScrollCode) {
   if (ContentsLocked() || !Sender) return;

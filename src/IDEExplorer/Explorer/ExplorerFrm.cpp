@@ -88,6 +88,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateMenus();
   CreateToolbars();
   CreateTimers();
+  CreateGotoHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {

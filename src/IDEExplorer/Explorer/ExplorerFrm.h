@@ -13,7 +13,8 @@
 // (the member list: rows, drawing, tips, type-ahead, sort order, selection), ExplorerFrm.Filters.cpp
 // (filters), ExplorerFrm.Actions.cpp (enabling, language, module access), ExplorerFrm.Navigation.cpp
 // (editor and explorer in step: cursor following, the location panel, edit results) and
-// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state).
+// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
+// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
 #pragma once
 
 #include "Controls/Kyx.Base.Frame.h"
@@ -27,6 +28,7 @@
 #include "Platform/Vcl/Menus.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,10 @@ class QEvent;
 class QFontMetrics;
 class QSplitter;
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 
 namespace kyx {
 
@@ -415,6 +421,39 @@ public:
   // "ApplyClassTemplateItem", ...); nullptr when none.
   QMenu* FindSubMenu(const QString& Name) const;
 
+  // --- go-to commands (ExplorerFrm.Goto.cpp) ------------------------------------------------
+  // "Goto Ancestor": the selected class's ancestor (the classifier's default one when it names
+  // none), with the focused member's namesake selected there.
+  void GotoAncestorActionExecute();
+  void GotoInheritedMethodActionExecute();
+  // The focused property's read (or write) member, located at its implementation.
+  void LocateFocusedPropAccess(bool ReadMember);
+  // Selects the type (and its member MemberName), opening the module that declares it when it
+  // is not the current one.
+  void NavigateToType(const QString& RefTypeName, TCodeItemKind Kind, const QString& MemberName);
+  // The reference nodes' navigation: deferred to NavigateTimer (NavigateToGenericRefName).
+  void NavigateToType(const QString& RefTypeName, TClassKind ClassKind) override;
+  void NavigateToGenericRefName(const QString& RefTypeName, TClassKind ClassKind);
+  void NavigateTimerTimer();
+  // Raises the not-found message of Reference.
+  [[noreturn]] static void CannotNavigateToReference(const QString& Reference);
+  // Opens the module in the editor, parses it at once and switches the explorer to it; false
+  // for an empty name or when the editor cannot open it.
+  bool OpenModule(const QString& ModuleName);
+  // An include file item's file opened; whether Item was one.
+  bool HandleIncludeFile(TCodeItem* Item);
+  // Every file opened in the editor; Handled is set.
+  void FilesDropped(const QStringList& Files, int X, int Y, bool& Handled);
+  // The drop of Data at Pos: the whole local path of each URL to FilesDropped; whether the drop
+  // was taken.
+  bool DropFiles(const QMimeData* Data, QPoint Pos);
+  void ShowRelatedClasses();
+  void NavigateToRelatedClass(const QString& ModuleName, const QString& RefTypeName, TCodeItemKind Kind);
+  // The queued "Goto Ancestor" of Backspace on a top-level class node.
+  void WMGotoAncestor();
+  // The queued "Goto Ancestor" calls handled so far.
+  int GotoAncestorMessages() const { return FGotoAncestorMessages; }
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -479,6 +518,9 @@ protected:
   void AfterChangeScale() override;
   void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
 private:
   // Structure (ExplorerFrm.cpp).
@@ -515,14 +557,18 @@ private:
   void WMControlScrollHandler();
   // Commands (ExplorerFrm.Commands.cpp).
   void CreateCommandHandlers();
+  // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
+  void CreateGotoHandlers();
+  void SelectMemberOnName(const QString& MemberName);
   void CreatePopupMenus();
   void OpenIncludeFile(TCodeItem* Item);
   void SelectItemLines(TCodeItem* Item);
   // Starts the in-place rename of the focused row, or of the selected node.
   void StartMemberRename();
   void StartContainerRename();
-  // Hooks of the search bar and of the go-to commands; they do nothing until those come.
+  // The hook of the search bar; it does nothing until that comes.
   void AutoClearMemberSearchBar(QObject* Source);
+  // Posts "Goto Ancestor" to run after the current key event (ExplorerFrm.Goto.cpp).
   void GotoAncestorFromTree();
 
   // Controls.
@@ -638,6 +684,10 @@ private:
   // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
   std::vector<std::unique_ptr<TActionListStatus>> FListStates;
   std::vector<TToolButton*> FFilterButtons;
+  // The deferred navigation of NavigateToGenericRefName.
+  QString FNavigateRefTypeName;
+  TClassKind FNavigateClassKind = clClass;
+  int FGotoAncestorMessages = 0;
 };
 
 // The frame while it lives; nullptr otherwise.

@@ -1,0 +1,20 @@
+unit GotoLoopB;
+
+interface
+
+uses
+  GotoLoopA;
+
+type
+  TGotoLoopB = class(TGotoLoopA)
+  public
+    procedure Walk; virtual;
+  end;
+
+implementation
+
+procedure TGotoLoopB.Walk;
+begin
+end;
+
+end.
