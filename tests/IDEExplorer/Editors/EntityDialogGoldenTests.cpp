@@ -7,11 +7,15 @@
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Frame.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.DelegateEditor.Frame.h"
 #include "IDEExplorer/Editors/Kyx.Parameter.Frame.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Frame.h"
 #include "Controls/Kyx.SimpleDropDownEdit.h"
+#include "WizardForms/KyxRefFrm.h"
+#include "Wizards/KyxDocHandlers.h"
+#include "support/gui/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -55,6 +59,32 @@ TEST_F(EntityDialogGolden, AddClassAcceptedAsItOpens) {
                         RealCase<TClassEditorForm, TClassEditor>(QStringLiteral("addclass"), &AddClass, [](TClassEditorForm* Form) {
                           EXPECT_EQ(Form->Frame()->NameEdit()->text(), QStringLiteral("TWidget"));
                           EXPECT_EQ(Form->Frame()->AncestorBox()->text(), QStringLiteral("TObject"));
+                        })));
+}
+
+// With the documentation frames installed, the class dialog has its Documentation tab, and OK
+// from it writes the same class.
+class EntityDialogDocumentation : public EntityDialogGolden {
+protected:
+  void SetUp() override {
+    EntityDialogGolden::SetUp();
+    InitializeEntityDocFrames();
+    InitializeKyxRefFrm();
+  }
+  void TearDown() override {
+    FinalizeKyxDocHandlers();
+    FinalizeKyxRefFrm();
+    FinalizeEntityDocFrames();
+    EntityDialogGolden::TearDown();
+  }
+};
+
+TEST_F(EntityDialogDocumentation, TheClassDialogShowsItsDocumentationTab) {
+  EXPECT_TRUE(RunGolden(QStringLiteral("types/types.pas"),
+                        RealCase<TClassEditorForm, TClassEditor>(QStringLiteral("addclass"), &AddClass, [](TClassEditorForm* Form) {
+                          ASSERT_NE(dynamic_cast<TEntityDocFrame*>(Form->ExistingDocFrame()), nullptr);
+                          Form->SetSelectedTabIndex(1);
+                          SaveScreenshot(Form, QStringLiteral("TClassEditorForm-documentation"));
                         })));
 }
 

@@ -4,6 +4,7 @@
 #include "Controls/TypeSelFrm.h"
 #include "EntityDialogTestSupport.h"
 #include "IDEExplorer/Editors/CreationalWizardFrames.h"
+#include "IDEExplorer/Editors/Kyx.EditorDoc.Frame.h"
 #include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.FieldEditor.Frame.h"
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
@@ -11,6 +12,9 @@
 #include "Editing/EditingTestSupport.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/CodeSnippets.h"
+#include "WizardForms/KyxRefFrm.h"
+#include "Wizards/KyxDocHandlers.h"
+#include "support/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -123,6 +127,37 @@ TEST_F(PropertyDialogGolden, AddPropertyCountReadFieldWriteMethod) {
   TGoldenCase golden = RealCase<TPropertyEditorForm, TPropertyEditor>(
       QStringLiteral("count"), QStringLiteral("procedure Gamma;"), ckProperty,
       [](TPropertyEditorForm* Form) { Access(Form->Frame(), rwField, rwMethod); }, 0);
+  golden.Script = [](TScriptedAnswerer&) { Prepare(rwField, rwMethod, false); };
+  EXPECT_TRUE(RunGolden(PropSections, golden));
+}
+
+// With the documentation frames installed, the property dialog has its Documentation tab, and
+// OK from it writes the same property.
+class PropertyDialogDocumentation : public PropertyDialogGolden {
+protected:
+  void SetUp() override {
+    PropertyDialogGolden::SetUp();
+    InitializeEntityDocFrames();
+    InitializeKyxRefFrm();
+  }
+  void TearDown() override {
+    FinalizeKyxDocHandlers();
+    FinalizeKyxRefFrm();
+    FinalizeEntityDocFrames();
+    PropertyDialogGolden::TearDown();
+  }
+};
+
+TEST_F(PropertyDialogDocumentation, ThePropertyDialogShowsItsDocumentationTab) {
+  TGoldenCase golden = RealCase<TPropertyEditorForm, TPropertyEditor>(
+      QStringLiteral("count"), QStringLiteral("procedure Gamma;"), ckProperty,
+      [](TPropertyEditorForm* Form) {
+        Access(Form->Frame(), rwField, rwMethod);
+        ASSERT_NE(dynamic_cast<TEntityDocFrame*>(Form->ExistingDocFrame()), nullptr);
+        Form->SetSelectedTabIndex(1);
+        SaveScreenshot(Form, QStringLiteral("TPropertyEditorForm-documentation"));
+      },
+      0);
   golden.Script = [](TScriptedAnswerer&) { Prepare(rwField, rwMethod, false); };
   EXPECT_TRUE(RunGolden(PropSections, golden));
 }
