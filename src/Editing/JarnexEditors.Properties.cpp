@@ -547,7 +547,13 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   // The template code that follows sees the indexer in the model.
   C->InsertChild(std::make_unique<TPropertyItem>())->Assign(&indexer);
   C->SortChildren([](TCodeItem* A, TCodeItem* B) { return A->LineNr() - B->LineNr(); });
-  if (chosen) ApplyCodeTemplate(C, implementation->FileName(), macros.get());
+  if (!chosen) return;
+  try {
+    ApplyCodeTemplate(C, implementation->FileName(), macros.get());
+  } catch (const ENoMembersToInsert&) {
+    // A template whose unit declares no members adds nothing: the indexer stays as written,
+    // instead of a half-made edit reported as a failure.
+  }
 }
 
 // --- resolution clauses ---------------------------------------------------------------------------

@@ -72,6 +72,9 @@ const TEnumInfo& FeatureConfirmationModeTypeInfo();
 // The rearrange and sort operations raise it when there is nothing to rearrange, so that
 // callers can tell it from other refusals.
 KYX_EXCEPTION_CLASS(ENothingToArrange, EKvToolsException)
+// The member paste raises it ("No members found to insert") when the buffer holds nothing the
+// target takes, before anything is written.
+KYX_EXCEPTION_CLASS(ENoMembersToInsert, EKvToolsException)
 
 // --- options -----------------------------------------------------------------------------------
 

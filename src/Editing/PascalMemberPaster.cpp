@@ -209,7 +209,7 @@ void TPascalMemberPaster::PasteMembers(TClassItem* TargetClass, const TStrings& 
 
   TList members;
   CollectMembers(FBaseClass, members);
-  if (members.Count() == 0 && !FIsInterfaceWizard) throw EKvToolsException(NoMembersFound);
+  if (members.Count() == 0 && !FIsInterfaceWizard) throw ENoMembersToInsert(NoMembersFound);
   // Pasted methods get bodies: refused before anything is written when the unit has no
   // implementation section to hold them.
   if (!FTargetClass->IsInterface() && FTargetClass->ClassifierKind()->HasImplementation())
@@ -233,7 +233,7 @@ void TPascalMemberPaster::PasteMembers(TClassItem* TargetClass, const TStrings& 
 
 void TPascalMemberPaster::LocateBaseClass() {
   FBaseClass = FirstClassOf(FExplorer->Module());
-  if (!FBaseClass || FBaseClass->ChildCount() == 0) throw EKvToolsException(NoMembersFound);
+  if (!FBaseClass || FBaseClass->ChildCount() == 0) throw ENoMembersToInsert(NoMembersFound);
   FBaseClass->AnalyzePropLinks();
 }
 
@@ -250,7 +250,7 @@ void TPascalMemberPaster::PrepareMemberImport() {
   const auto locate = [&importEditor]() -> TClassItem* {
     importEditor.Reparse();
     TClassItem* c = FirstClassOf(importEditor.Module());
-    if (!c || c->ChildCount() == 0) throw EKvToolsException(NoMembersFound);
+    if (!c || c->ChildCount() == 0) throw ENoMembersToInsert(NoMembersFound);
     c->AnalyzePropLinks();
     return c;
   };

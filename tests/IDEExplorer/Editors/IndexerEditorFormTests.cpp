@@ -378,6 +378,34 @@ TEST_F(IndexerEditorTest, AddIndexerThroughTheRealDialogWritesTheTemplate) {
   EXPECT_EQ(importedFile, Folder + QStringLiteral("/IntList.pas"));
 }
 
+// A template whose unit declares no members adds nothing: the indexer, its accessors and the
+// constructor code are written and no refusal follows the half-made edit.
+TEST_F(IndexerEditorTest, ATemplateWithoutMembersAddsNothingAndRefusesNothing) {
+  WriteTemplate(QStringLiteral("IntList.pas"), KListTemplate);
+  TGoldenCase golden;
+  golden.Name = QStringLiteral("dialog_nomembers");
+  golden.Options = [](TModuleEditorOptions& Options) { Options.SetAutoCompleteUsedUnits(false); };
+  golden.Script = [&](TScriptedAnswerer&) {
+    EditingHooks().PrepareTemplateImportEx = [&](const QString&, const TStrings&, TStrings& Lines) {
+      for (const char* line : {"unit _Kv_Copy_Buffer_;", "", "interface", "", "type", "  TTemplate = class", "  end;",
+                               "", "implementation", "", "end."})
+        Lines.Add(QString::fromLatin1(line));
+    };
+  };
+  golden.RealEditor = EditorClassOf<TIndexerEditor>();
+  golden.RunCommand = [this](const std::function<void()>& Command) {
+    EXPECT_TRUE(RunDialog<TIndexerEditorForm>(Command, [](TIndexerEditorForm* Form) {
+      Choose(Form->Frame(), QStringLiteral("List of integers"));
+      PressOk(Form);
+    }));
+  };
+  golden.Command = [](TTextModuleLink& L) {
+    PutCursor(L, QStringLiteral("procedure Gamma;"));
+    Jarnex(L).AddIndexerAtCurLine();
+  };
+  EXPECT_TRUE(RunGolden(QStringLiteral("properties/class_sections.pas"), golden));
+}
+
 TEST_F(IndexerEditorTest, CancelInTheRealDialogWritesNothing) {
   WriteTemplates();
   Link(QStringLiteral("properties/class_sections.pas"));
