@@ -186,9 +186,17 @@ void TThemeImages::Install() {
 
 bool TThemeImages::Available() {
   if (QIcon::themeName() != ThemeName()) return false;
-  for (const QString& folder : QIcon::themeSearchPaths())
-    if (QFileInfo::exists(QDir(folder).filePath(ThemeName() + QStringLiteral("/index.theme")))) return true;
-  return false;
+  // Every image asks while an image space is filled: the folders are looked into once for
+  // each search path.
+  static QStringList searched;
+  static bool found = false;
+  const QStringList paths = QIcon::themeSearchPaths();
+  if (paths == searched && !searched.isEmpty()) return found;
+  found = false;
+  for (const QString& folder : paths)
+    if (QFileInfo::exists(QDir(folder).filePath(ThemeName() + QStringLiteral("/index.theme")))) found = true;
+  searched = paths;
+  return found;
 }
 
 bool TThemeImages::FallsBackToTile(const TThemeImage& Image) {
