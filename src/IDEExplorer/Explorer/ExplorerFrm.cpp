@@ -89,6 +89,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateHintCommandHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -500,8 +501,7 @@ void TKvExplorerForm::InitSettings() {
   FModuleLbl->clear();
   FLocationLbl->clear();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 3"));
-  // The entity insight host comes with the periphery: the bar stays empty and hidden.
-  FEntityInsightBar->hide();
+  CreateEntityInsightHost();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 4"));
   SetCurContent(ckNone, xckNone);
   FContentsTree->SetShowDragImages(false);
@@ -578,7 +578,7 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
   // No search-bar options observer yet.
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
-  // No entity insight host yet.
+  ReleaseEntityInsightProvider();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));
   if (KvExplorerForm == this) KvExplorerForm = nullptr;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 7"));
@@ -793,8 +793,7 @@ void TKvExplorerForm::UpdateVisibleToolbars() {
     TToolBar* Bar = ToolbarOf(T);
     if (!Bar) continue;
     Bar->Realign();
-    // The entity insight bar stays empty until its host comes.
-    Bar->setVisible(Visible.Contains(T) && T != mtEntityInsight);
+    Bar->setVisible(Visible.Contains(T));
   }
 }
 
@@ -848,8 +847,6 @@ void TKvExplorerForm::WakeUp() {
   // Released without a second filter run.
   --FFilterLock;
 }
-
-bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
 
 QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(VersionResource().FileDescription()); }
 
