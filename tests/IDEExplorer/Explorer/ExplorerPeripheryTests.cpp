@@ -335,9 +335,13 @@ TEST_F(ExplorerPeripheryTest, DraggedEntitiesTable) {
   EXPECT_EQ(Path, QStringLiteral("TOuter::TInner"));
   EXPECT_FALSE(Frame()->GetDraggedEntity(1, Module, Kind, Path));
   EXPECT_FALSE(Frame()->GetDraggedEntity(-1, Module, Kind, Path));
-  // A field alone: nothing to drag.
+  // A field alone: nothing to drag; the count is traced.
   SelectRows({QStringLiteral("FField")});
+  QStringList Trace;
+  SetDebugLogHook([&Trace](const QString& Msg) { Trace << Msg; });
   EXPECT_EQ(Frame()->GetDraggedEntityCount(), 0);
+  SetDebugLogHook(nullptr);
+  EXPECT_TRUE(Trace.contains(QStringLiteral("GetDraggedEntityCount = 0"))) << Trace.join(u'|').toStdString();
   EXPECT_FALSE(Frame()->GetDraggedEntity(0, Module, Kind, Path));
 }
 
@@ -591,7 +595,8 @@ TEST_F(ExplorerPeripheryTest, HintCategoryScreenshot) {
   QWidget* Window = Explorer->Window();
   Window->resize(520, 760);
   QApplication::processEvents();
-  Popup->popup(Frame()->DetailsList()->mapToGlobal(QPoint(40, 20)));
+  // Right of the rows, so that the messages stay in view.
+  Popup->popup(Frame()->DetailsList()->mapToGlobal(QPoint(250, 30)));
   QApplication::processEvents();
   QPixmap Picture(std::max(Window->width(), Popup->width() + 40), std::max(Window->height(), Popup->height() + 60));
   Picture.fill(Qt::white);
