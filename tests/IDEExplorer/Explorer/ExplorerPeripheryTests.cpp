@@ -373,6 +373,45 @@ TEST_F(ExplorerPeripheryTest, LinkedInsightGoesToTheControllerFocusedMemberFirst
   EXPECT_TRUE(Controller->Reports.back().Undetermined);
 }
 
+TEST_F(ExplorerPeripheryTest, ATickAfterACacheSwapHandsTheMembersOfTheNewTree) {
+  JarnexOptions()->SetHiddenToolbars(JarnexOptions()->HiddenToolbars() + mtEntityInsight);
+  OpenHints();
+  SelectNode(QStringLiteral("TUser"));
+  SelectRows({QStringLiteral("Run")});
+  // The buffer changes and the cache swaps a new tree in before the explorer hears of it.
+  ReplaceAll(Text().replace(QStringLiteral("procedure Count;"), QStringLiteral("procedure Count; // kept")));
+  ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+  ASSERT_TRUE(Frame()->IsStale());
+  Controller->Reports.clear();
+  Frame()->DetailsList()->setFocus();
+  QApplication::processEvents();
+  Frame()->EntityInsightTimer()->SetEnabled(true);
+  Advance(200);
+  // The tick rebuilt from the new tree first (the rebuild clears the member selection).
+  EXPECT_FALSE(Frame()->IsStale());
+  SelectRows({QStringLiteral("Run")});
+  Controller->Reports.clear();
+  TickInsight();
+  ASSERT_FALSE(Controller->Reports.empty());
+  EXPECT_EQ(Names(Controller->Reports.back().Items), QStringList{QStringLiteral("Run")});
+  for (TCodeItem* Item : Controller->Reports.back().Items) {
+    const TCodeItem* Root = Item;
+    while (Root->ParentRef()) Root = Root->ParentRef();
+    EXPECT_EQ(Root, Frame()->GetModuleLink()->GetModule()) << Item->Name().toStdString();
+  }
+}
+
+TEST_F(ExplorerPeripheryTest, TheFrameWithdrawsAsProviderWhenItGoes) {
+  JarnexOptions()->SetHiddenToolbars(JarnexOptions()->HiddenToolbars() + mtEntityInsight);
+  OpenHints();
+  SelectNode(QStringLiteral("TUser"));
+  SelectRows({QStringLiteral("Run")});
+  TickInsight();
+  ASSERT_EQ(Controller->Current.get(), static_cast<IEntityInsightProvider*>(Frame()));
+  Explorer.reset();
+  EXPECT_EQ(Controller->Current, nullptr);
+}
+
 TEST_F(ExplorerPeripheryTest, UnlinkedInsightGoesToTheFramesOwnHost) {
   JarnexOptions()->SetHiddenToolbars(JarnexOptions()->HiddenToolbars() - mtEntityInsight);
   OpenHints();
