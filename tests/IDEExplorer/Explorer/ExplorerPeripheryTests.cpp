@@ -28,6 +28,8 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "Platform/Vcl/Dialogs.h"
+#include "Editing/TextHost/Scripting.h"
 #include "Wizards/KyxSorters.h"
 #include "Wizards/ResStrWizards.h"
 #include "Wizards/WithExtractors.h"
@@ -36,7 +38,10 @@
 #include "support/gui/GuiTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -581,6 +586,89 @@ TEST_F(ExplorerPeripheryTest, RepairLineBreaksMakesEveryBreakCrLfInOneStep) {
   EXPECT_EQ(Frame()->FindAction(QStringLiteral("RepairLineBreaksAction"))->Hint(),
             QStringLiteral("@Repair Line breaks|Converts all line breaks to 0xD 0xA (CRLF) sequences."));
   ExpectOneUndoStep();
+}
+
+// The hint commands on installed units with include files and conditional code: each either
+// leaves the text alone or changes it so that the unit declares the same items (sections
+// aside), and one undo step restores it.
+TEST_F(ExplorerPeripheryTest, HintCommandsOnInstalledUnitsKeepTheirDeclarations) {
+  const char* Units[] = {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/eventlog.pp",
+                         "/usr/share/fpcsrc/3.2.2/packages/fcl-process/src/process.pp",
+                         "/usr/lib/lazarus/2.2.6/lcl/extctrls.pp"};
+  const struct {
+    const char* Category;
+    void (TKvExplorerForm::*Command)();
+  } Commands[] = {{"Wrapped declarations", &TKvExplorerForm::UnwrapDeclarationActionExecute},
+                  {"Void class sections", &TKvExplorerForm::ClassInterfaceHintsActionExecute},
+                  {"Hard coded strings", &TKvExplorerForm::MarkUnlocalizedActionExecute},
+                  {"Unsorted classes", &TKvExplorerForm::SortingHintsActionExecute}};
+  // The declared items as "kind name" lines, sorted; sections left out.
+  const auto Declared = [this] {
+    QStringList Lines;
+    const std::function<void(TCodeItem*)> Walk = [&](TCodeItem* Item) {
+      for (int I = 0; I < Item->ChildCount(); ++I) {
+        TCodeItem* Child = Item->Children(I);
+        if (Child->Kind() != ckVisibility && Child->Kind() != ckCodeSection)
+          Lines << QStringLiteral("%1 %2").arg(int(Child->Kind())).arg(Child->Name());
+        Walk(Child);
+      }
+    };
+    Walk(Frame()->GetModule());
+    Lines.sort();
+    return Lines;
+  };
+  const auto Settle = [this] {
+    Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization();
+    Advance(1000);
+    Frame()->RefreshWhenStale();
+  };
+  int Changed = 0;
+  for (const char* File : Units) {
+    const QString Path0 = QString::fromLatin1(File);
+    QFile F(Path0);
+    if (!F.open(QIODevice::ReadOnly)) continue;
+    const QByteArray Source = F.readAll();
+    const QFileInfo Info(Path0);
+    const QString Folder = Info.dir().dirName();
+    QDirIterator It(Info.absolutePath(), {QStringLiteral("*.inc")}, QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+      const QString Path = It.next();
+      QFile Part(Path);
+      if (Part.open(QIODevice::ReadOnly)) Dir.Write(Folder + u'/' + Info.dir().relativeFilePath(Path), Part.readAll());
+    }
+    Open(Folder + u'/' + Info.completeBaseName() + QStringLiteral(".pas"), Source);
+    Original = QByteArray::fromStdString(Host.BufferBytes(Buffer));
+    const QStringList Before = Declared();
+    for (const auto& C : Commands) {
+      SCOPED_TRACE(std::string(File) + " " + C.Category);
+      TTreeNode* Node = NodeWhere([&](TTreeNode* N) {
+        auto* M = dynamic_cast<TMessagesItem*>(static_cast<TCodeItem*>(N->Data()));
+        return M && M->Category().compare(QLatin1StringView(C.Category), Qt::CaseInsensitive) == 0;
+      });
+      if (!Node) continue;
+      Select(Node);
+      TListView* L = Frame()->DetailsList();
+      L->ClearSelection();
+      for (int I = 0; I < std::min(L->Items().Count(), 5); ++I) L->Items().Item(I)->SetSelected(true);
+      TScriptedAnswerer Answerer;
+      for (int A = 0; A < 4; ++A) Answerer.Answer(QString(), mrOk);
+      try {
+        (Frame()->*C.Command)();
+      } catch (const std::exception&) {
+        // A refusal: the text must be untouched.
+      }
+      if (Text() == QString::fromUtf8(Original)) continue;
+      ++Changed;
+      Settle();
+      EXPECT_EQ(Declared(), Before);
+      ASSERT_TRUE(Buffer->Undo());
+      ASSERT_EQ(Text(), QString::fromUtf8(Original));
+      Settle();
+    }
+  }
+  if (QFile::exists(QString::fromLatin1(Units[0]))) {
+    EXPECT_GT(Changed, 0);
+  }
 }
 
 TEST_F(ExplorerPeripheryTest, ChangeVisibilityToPrivateTakesTheDeclarationsOfOneFormOnly) {
