@@ -488,6 +488,30 @@ TEST_F(ExplorerPeripheryTest, InsightEditAfterAReparseActsOnTheMembersStillThere
   EXPECT_TRUE(Text().contains(QStringLiteral("  private\r\n    procedure Run;"))) << Text().toStdString();
 }
 
+// The editor's insight view comes back with the list it was handed: the same, found anew.
+TEST_F(ExplorerPeripheryTest, TheControllersListIsValidatedAgainstTheNewTree) {
+  JarnexOptions()->SetHiddenToolbars(JarnexOptions()->HiddenToolbars() + mtEntityInsight);
+  OpenHints();
+  SelectNode(QStringLiteral("TUser"));
+  SelectRows({QStringLiteral("Run"), QStringLiteral("Count")}, QStringLiteral("Run"));
+  Controller->Reports.clear();
+  TickInsight();
+  ASSERT_FALSE(Controller->Reports.empty());
+  TList List;
+  for (TCodeItem* Item : Controller->Reports.back().Items) List.Add(Item);
+  ASSERT_EQ(List.Count(), 2);
+  ReplaceAll(Text().replace(QStringLiteral("Count"), QStringLiteral("Tally")));
+  // BeforeEdit brings the cache in step: the frame's tree is the old one until it validates.
+  Frame()->BeforeEdit();
+  ASSERT_TRUE(Frame()->IsStale());
+  Frame()->ValidateSelection(&List);
+  EXPECT_FALSE(Frame()->IsStale());
+  ASSERT_EQ(Names(&List), QStringList{QStringLiteral("Run")});
+  const TCodeItem* Root = static_cast<TCodeItem*>(List.Get(0));
+  while (Root->ParentRef()) Root = Root->ParentRef();
+  EXPECT_EQ(Root, Frame()->GetModuleLink()->GetModule());
+}
+
 TEST_F(ExplorerPeripheryTest, InsightEditAfterAReparseThatRemovedEveryMemberIsTrapped) {
   JarnexOptions()->SetHiddenToolbars(JarnexOptions()->HiddenToolbars() - mtEntityInsight);
   OpenHints();
