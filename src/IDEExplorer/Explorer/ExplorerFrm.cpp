@@ -449,6 +449,7 @@ void TKvExplorerForm::CreateSearchEdit() {
   FMemberSearchPanel->Loaded();
   FMemberSearchEdit->move(0, (FMemberSearchPanel->height() - FMemberSearchEdit->height()) / 2);
   FMemberSearchEdit->show();
+  WireSearchBar();
 }
 
 void TKvExplorerForm::WireEvents() {
@@ -576,7 +577,7 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 3"));
   StopTimers();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
-  // No search-bar options observer yet.
+  ReleaseSearchBarObserver();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
   // No entity insight host yet.
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));

@@ -80,6 +80,7 @@ class TModuleEditor;
 class TModuleItem;
 class TOneShotTimer;
 class TPopupActionBar;
+class TSearchBarOptionsObserver;
 class TSizingPanel;
 class TSourceLanguage;
 class TTipsWindowFrame;
@@ -89,6 +90,7 @@ class TToolButtonFilter;
 class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
+struct TSearchBarMatchOptions;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -454,6 +456,45 @@ public:
   // The queued "Goto Ancestor" calls handled so far.
   int GotoAncestorMessages() const { return FGotoAncestorMessages; }
 
+  // --- member search bar (ExplorerFrm.SearchBar.cpp) ---------------------------------------
+  // The search text of the bar (the members filter reads it while the bar's panel is visible).
+  QString GetMemberSearchText() const;
+  // The handlers of the bar's edit: text changed, focus in and out, a key down (a virtual key
+  // code, set to 0 when the bar took it) and a key press (Enter and Escape become null).
+  void MemberSearchEditChange();
+  void MemberSearchEditEnter();
+  void MemberSearchEditExit();
+  void MemberSearchEditKeyDown(uint16_t& Key, TShiftState Shift);
+  void MemberSearchEditKeyPress(QChar& Key);
+  // A non-empty search text goes to the top of the bar's completion list (at most 30).
+  void PushSearchHistory();
+  // Clears a non-empty search text for Source: always for the frame itself, for the member
+  // list with sbsDetails, for the contents tree with sbsContents unless the module search
+  // node is selected.
+  void AutoClearMemberSearchBar(QObject* Source);
+  // A mouse button released over one of the views (Sender): a left click without modifiers
+  // clears the bar for that view.
+  void AutoClearMouseUpHandler(QObject* Sender, Qt::MouseButton Button, TShiftState Shift);
+  // The clear timer runs exactly while sbsEditor is set and the search text is not empty.
+  void UpdateClearMemberSearchTimer();
+  void ClearMemberSearchTimerTimer();
+  void SearchBarOptionsChanged();
+  void FocusSearchBar();
+  void FocusSearchBarActionExecute();
+  // Selects the module search node and focuses the bar.
+  void StartModuleSearch();
+  // Selects the top-level module search node; false when there is none or it was selected.
+  bool SelectSearchResults();
+  bool IsSearchResultsSelected() const;
+  // Whether Enter passes over the first row: at least two rows, and the first row's name
+  // does not contain the search text (without case).
+  bool IsFirstItemIgnored() const;
+  // The match options the member builder gets: the shared search bar options, or their
+  // defaults while those do not exist.
+  TSearchBarMatchOptions MemberSearchOptions() const;
+  // Test hook: the rearrange mode set as it is, without the mode command's other effects.
+  void SetRearrangeModeDirect(TExplorerRearrangeMode Value) { FRearrangeMode = Value; }
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -566,10 +607,18 @@ private:
   // Starts the in-place rename of the focused row, or of the selected node.
   void StartMemberRename();
   void StartContainerRename();
-  // The hook of the search bar; it does nothing until that comes.
-  void AutoClearMemberSearchBar(QObject* Source);
   // Posts "Goto Ancestor" to run after the current key event (ExplorerFrm.Goto.cpp).
   void GotoAncestorFromTree();
+  // The search bar (ExplorerFrm.SearchBar.cpp): the edit's events, its pop-up menu, the clear
+  // timer, the mouse-ups of the views and the search bar options observer.
+  void WireSearchBar();
+  void ReleaseSearchBarObserver();
+  // Selects and focuses row Index alone; an index outside the list does nothing.
+  void SelectListItem(int Index);
+  // Typing in a rearrange mode ends it: the mode off, its commands reset, the list re-filtered.
+  void SearchSwitchesRearrangeOff();
+  TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
+  QObject* FSearchBarEvents = nullptr;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
