@@ -195,11 +195,10 @@ bool TKvExplorerForm::IsFirstItemIgnored() const {
 
 void TKvExplorerForm::SelectListItem(int Index) {
   if (Index < 0 || Index >= FDetailsList->Items().Count()) return;
-  FDetailsList->ClearSelection();
-  TListItem* Item = FDetailsList->Items().Item(Index);
-  Item->SetSelected(true);
-  Item->SetFocused(true);
-  Item->MakeVisible();
+  // Selected and focused alone; the owner-data row is fetched afresh for each use.
+  FDetailsList->SetItemIndex(Index);
+  FDetailsList->SetItemFocused(FDetailsList->Items().Item(Index));
+  FDetailsList->Items().Item(Index)->MakeVisible();
 }
 
 void TKvExplorerForm::MemberSearchEditKeyDown(uint16_t& Key, TShiftState Shift) {
