@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QTreeView>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -45,6 +46,9 @@ bool IsSearchBarKey(const QKeyEvent& Event) {
       return false;
   }
 }
+
+// A pop-up menu that opens over the bar (its own, for one) neither leaves nor enters it.
+bool IsControlFocusChange(const QFocusEvent& Event) { return Event.reason() != Qt::PopupFocusReason; }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers) {
   TShiftState Shift;
@@ -108,10 +112,10 @@ private:
         return false;
       }
       case QEvent::FocusIn:
-        GuardedCall([&] { FFrame->MemberSearchEditEnter(); });
+        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event))) GuardedCall([&] { FFrame->MemberSearchEditEnter(); });
         return false;
       case QEvent::FocusOut:
-        GuardedCall([&] { FFrame->MemberSearchEditExit(); });
+        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event))) GuardedCall([&] { FFrame->MemberSearchEditExit(); });
         return false;
       default:
         return false;

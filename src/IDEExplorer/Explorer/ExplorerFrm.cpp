@@ -53,6 +53,8 @@ public:
 protected:
   void focusOutEvent(QFocusEvent* Event) override {
     TAutoCompleteEdit::focusOutEvent(Event);
+    // The edit's own pop-up menu does not leave it.
+    if (Event->reason() == Qt::PopupFocusReason) return;
     if (QWidget* W = window(); W && W->focusWidget() == this) W->setFocus();
   }
 };

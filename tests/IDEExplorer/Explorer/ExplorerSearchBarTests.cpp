@@ -654,6 +654,26 @@ TEST_F(ExplorerSearchBarTest, ThePopupsOptionSwitchesRefilterTheList) {
   EXPECT_EQ(Frame()->Details().Count(), 3);
 }
 
+TEST_F(ExplorerSearchBarTest, TheBarsPopupNeitherLeavesNorEntersIt) {
+  Open();
+  JarnexOptions()->SetAutoModuleSearch(true);
+  FocusBar();
+  // Entering the empty bar chose the module search; the user picks a class again.
+  SelectNode(QStringLiteral("TOther"));
+  ClearTrace();
+  auto* Menu = Edit()->findChild<TSearchEditPopupMenu*>();
+  ASSERT_NE(Menu, nullptr);
+  ASSERT_TRUE(Menu->Popup(Edit()->mapToGlobal(QPoint(5, 5))));
+  ASSERT_TRUE(QTest::qWaitFor([Menu] { return Menu->isVisible(); }));
+  // The window keeps the bar as its focused control for when the menu closes.
+  EXPECT_EQ(Explorer->Window()->focusWidget(), Edit());
+  EXPECT_FALSE(Trace().contains(QStringLiteral("MemberSearchEditExit")));
+  Menu->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Trace().contains(QStringLiteral("MemberSearchEditEnter")));
+  EXPECT_EQ(SelectedNode(), QStringLiteral("TOther"));
+}
+
 TEST_F(ExplorerSearchBarTest, Screenshot) {
   Open();
   FocusBar();
