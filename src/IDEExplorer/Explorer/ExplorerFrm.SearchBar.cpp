@@ -132,8 +132,8 @@ private:
 // --- wiring ---------------------------------------------------------------------------------
 
 void TKvExplorerForm::WireSearchBar() {
+  // Owned by the frame.
   auto* Events = new TSearchBarEvents(this, FMemberSearchEdit);
-  FSearchBarEvents = Events;
   FMemberSearchEdit->installEventFilter(Events);
   Events->AddView(FContentsTree, FContentsTree->viewport());
   if (QAbstractItemView* View = FDetailsList->ReportView()) Events->AddView(FDetailsList, View->viewport());

@@ -618,7 +618,6 @@ private:
   // Typing in a rearrange mode ends it: the mode off, its commands reset, the list re-filtered.
   void SearchSwitchesRearrangeOff();
   TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
-  QObject* FSearchBarEvents = nullptr;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;

@@ -207,6 +207,12 @@ TEST_F(ExplorerSearchBarTest, TypingFiltersTheMembers) {
   EXPECT_EQ(Frame()->Details().Count(), 0);
   Edit()->clear();
   EXPECT_GT(Frame()->Details().Count(), 5);
+  // Enter and Escape never become characters; other keys pass.
+  for (const char16_t C : {u'\r', u'\x1b', u'a', u' '}) {
+    QChar Key(C);
+    Frame()->MemberSearchEditKeyPress(Key);
+    EXPECT_EQ(Key.isNull(), C == u'\r' || C == u'\x1b') << int(C);
+  }
 }
 
 TEST_F(ExplorerSearchBarTest, EnterOnOneMatchGoesToItsImplementationShiftEnterToItsDeclaration) {
