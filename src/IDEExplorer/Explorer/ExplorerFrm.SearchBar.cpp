@@ -132,8 +132,8 @@ private:
 // --- wiring ---------------------------------------------------------------------------------
 
 void TKvExplorerForm::WireSearchBar() {
-  // Owned by the frame.
   auto* Events = new TSearchBarEvents(this, FMemberSearchEdit);
+  FSearchBarEvents = Events;
   FMemberSearchEdit->installEventFilter(Events);
   Events->AddView(FContentsTree, FContentsTree->viewport());
   if (QAbstractItemView* View = FDetailsList->ReportView()) Events->AddView(FDetailsList, View->viewport());
@@ -147,9 +147,12 @@ void TKvExplorerForm::WireSearchBar() {
   FSearchBarObserver->OnChange = [this](TObject*) { SearchBarOptionsChanged(); };
 }
 
-void TKvExplorerForm::ReleaseSearchBarObserver() {
+void TKvExplorerForm::ReleaseSearchBar() {
   delete FSearchBarObserver;
   FSearchBarObserver = nullptr;
+  // The edit and the views may still send events while they go: nobody hears them now.
+  delete FSearchBarEvents;
+  FSearchBarEvents = nullptr;
 }
 
 TSearchBarMatchOptions TKvExplorerForm::MemberSearchOptions() const {

@@ -579,7 +579,7 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 3"));
   StopTimers();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
-  ReleaseSearchBarObserver();
+  ReleaseSearchBar();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
   // No entity insight host yet.
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));

@@ -612,12 +612,14 @@ private:
   // The search bar (ExplorerFrm.SearchBar.cpp): the edit's events, its pop-up menu, the clear
   // timer, the mouse-ups of the views and the search bar options observer.
   void WireSearchBar();
-  void ReleaseSearchBarObserver();
+  // The observer and the event handling go while the controls still exist.
+  void ReleaseSearchBar();
   // Selects and focuses row Index alone; an index outside the list does nothing.
   void SelectListItem(int Index);
   // Typing in a rearrange mode ends it: the mode off, its commands reset, the list re-filtered.
   void SearchSwitchesRearrangeOff();
   TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
+  QObject* FSearchBarEvents = nullptr;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;

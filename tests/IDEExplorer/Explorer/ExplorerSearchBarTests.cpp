@@ -680,6 +680,28 @@ TEST_F(ExplorerSearchBarTest, TheBarsPopupNeitherLeavesNorEntersIt) {
   EXPECT_EQ(SelectedNode(), QStringLiteral("TOther"));
 }
 
+TEST_F(ExplorerSearchBarTest, TheFrameLetsGoOfTheOptionsAndTheBarWhenItGoes) {
+  const int Before = SearchBarOptionsMulticaster()->Count();
+  Explorer.reset();
+  const int Without = SearchBarOptionsMulticaster()->Count();
+  EXPECT_EQ(Without, Before - 1);
+  Explorer = std::make_unique<TExplorerTestHost>();
+  EXPECT_EQ(SearchBarOptionsMulticaster()->Count(), Before);
+  // Going with the keyboard in the bar and a pending clear: no handler runs on the way out.
+  Open();
+  JarnexOptions()->SetAutoClearSearchBar({sbsEditor});
+  FocusBar();
+  Edit()->setText(QStringLiteral("Walk"));
+  ClearTrace();
+  Explorer.reset();
+  EXPECT_EQ(SearchBarOptionsMulticaster()->Count(), Without);
+  EXPECT_FALSE(Trace().contains(QStringLiteral("MemberSearchEditExit")));
+  // An option change afterwards reaches no frame.
+  SearchBarOptions()->SetCaseSensitive(!SearchBarOptions()->CaseSensitive());
+  SearchBarOptions()->SetCaseSensitive(!SearchBarOptions()->CaseSensitive());
+  Advance(200);
+}
+
 TEST_F(ExplorerSearchBarTest, Screenshot) {
   Open();
   FocusBar();
