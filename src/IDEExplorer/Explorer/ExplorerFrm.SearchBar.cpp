@@ -112,10 +112,12 @@ private:
         return false;
       }
       case QEvent::FocusIn:
-        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event))) GuardedCall([&] { FFrame->MemberSearchEditEnter(); });
+        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event)))
+          GuardedCall([&] { FFrame->MemberSearchEditEnter(); });
         return false;
       case QEvent::FocusOut:
-        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event))) GuardedCall([&] { FFrame->MemberSearchEditExit(); });
+        if (IsControlFocusChange(*static_cast<QFocusEvent*>(Event)))
+          GuardedCall([&] { FFrame->MemberSearchEditExit(); });
         return false;
       default:
         return false;
@@ -138,13 +140,15 @@ void TKvExplorerForm::WireSearchBar() {
   Events->AddView(FContentsTree, FContentsTree->viewport());
   if (QAbstractItemView* View = FDetailsList->ReportView()) Events->AddView(FDetailsList, View->viewport());
   if (QAbstractItemView* View = FDetailsList->ListFlowView()) Events->AddView(FDetailsList, View->viewport());
-  connect(FMemberSearchEdit, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { MemberSearchEditChange(); }); });
+  connect(FMemberSearchEdit, &QLineEdit::textChanged, this,
+          [this] { GuardedCall([this] { MemberSearchEditChange(); }); });
   SetControlPopupMenu(FMemberSearchEdit, new TSearchEditPopupMenu(FMemberSearchEdit));
   FClearMemberSearchTimer->OnTimer = [this](TTimerPoolComponent*) { ClearMemberSearchTimerTimer(); };
   if (TCustomAction* A = FindAction(QStringLiteral("FocusSearchBarAction")))
     A->OnExecute = [this](TObject*) { FocusSearchBarActionExecute(); };
   FSearchBarObserver = new TSearchBarOptionsObserver(this);
-  FSearchBarObserver->OnChange = [this](TObject*) { SearchBarOptionsChanged(); };
+  // The other observers hear of the change even when this one's re-filter fails.
+  FSearchBarObserver->OnChange = [this](TObject*) { GuardedCall([this] { SearchBarOptionsChanged(); }); };
 }
 
 void TKvExplorerForm::ReleaseSearchBar() {
@@ -168,7 +172,9 @@ void TKvExplorerForm::SearchBarOptionsChanged() { FilterChange(this); }
 
 // --- typing and keys ------------------------------------------------------------------------
 
-QString TKvExplorerForm::GetMemberSearchText() const { return FMemberSearchEdit ? FMemberSearchEdit->text() : QString(); }
+QString TKvExplorerForm::GetMemberSearchText() const {
+  return FMemberSearchEdit ? FMemberSearchEdit->text() : QString();
+}
 
 void TKvExplorerForm::MemberSearchEditChange() {
   if (FDestroying) return;
@@ -297,7 +303,8 @@ void TKvExplorerForm::UpdateClearMemberSearchTimer() {
   const bool Wanted = JarnexOptions()->AutoClearSearchBar().Contains(sbsEditor) && !GetMemberSearchText().isEmpty();
   if (Wanted == FClearMemberSearchTimer->Enabled()) return;
   FClearMemberSearchTimer->SetEnabled(Wanted);
-  Trace(QStringLiteral("ClearMemberSearchTimer.Enabled = %1").arg(Wanted ? QStringLiteral("True") : QStringLiteral("False")));
+  Trace(QStringLiteral("ClearMemberSearchTimer.Enabled = %1")
+            .arg(Wanted ? QStringLiteral("True") : QStringLiteral("False")));
 }
 
 void TKvExplorerForm::ClearMemberSearchTimerTimer() {
@@ -334,7 +341,8 @@ bool TKvExplorerForm::IsSearchResultsSelected() const {
 }
 
 void TKvExplorerForm::FocusSearchBar() {
-  if (FMemberSearchEdit && FMemberSearchEdit->isEnabled() && FMemberSearchEdit->isVisible()) FMemberSearchEdit->setFocus();
+  if (FMemberSearchEdit && FMemberSearchEdit->isEnabled() && FMemberSearchEdit->isVisible())
+    FMemberSearchEdit->setFocus();
 }
 
 void TKvExplorerForm::FocusSearchBarActionExecute() { FocusSearchBar(); }
