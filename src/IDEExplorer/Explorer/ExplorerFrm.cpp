@@ -18,6 +18,7 @@
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
+#include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "IDEExplorer/Kyx.TipsWindow.Frame.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
@@ -89,6 +90,8 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateCustomizePopup();
+  InstallUsageLogging();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -236,9 +239,7 @@ void TKvExplorerForm::CreateActions() {
     A->OnExecute = [this](TObject*) { RebuildContents(); };
   }
   FActions.value(QStringLiteral("RefreshAction"))->OnExecute = [this](TObject*) { ExplorerChange(this); };
-  FActions.value(QStringLiteral("LayoutAction"))->OnExecute = [this](TObject*) {
-    JarnexOptions()->SetLayout(1 - FLayout);
-  };
+  FActions.value(QStringLiteral("LayoutAction"))->OnExecute = [this](TObject*) { LayoutActionExecute(); };
   FActions.value(QStringLiteral("LocateDeclAction"))->OnExecute = [this](TObject*) { LocateDeclActionExecute(); };
   FActions.value(QStringLiteral("LocateImplAction"))->OnExecute = [this](TObject*) { LocateImplActionExecute(); };
   FActions.value(QStringLiteral("LocateClassAction"))->OnExecute = [this](TObject*) { LocateSelectedContents(); };
@@ -332,6 +333,7 @@ void TKvExplorerForm::AddSeparatorButton(TToolBar* Bar) { TToolBarHelper::AddSep
 
 TToolButton* TKvExplorerForm::AddDropDownButton(TToolBar* Bar, const QString& Caption, QMenu* Menu, int ImageIndex) {
   TKyxToolButton* Button = TToolBarHelper::AddButton(Bar, this);
+  Button->SetName(Bar->objectName() + Menu->objectName() + QStringLiteral("Btn"));
   Button->SetStyle(tbsDropDown);
   Button->SetCaption(Caption);
   Button->SetHint(Caption);
@@ -417,7 +419,7 @@ void TKvExplorerForm::CreateToolbars() {
   for (TToolBar* Bar : {FContentsToolbar, FMembersToolBar, FMembersFilterBar}) {
     Bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Bar, &QWidget::customContextMenuRequested, this,
-            [this, Bar](const QPoint& P) { FCustomizePopup->popup(Bar->mapToGlobal(P)); });
+            [this, Bar](const QPoint& P) { PopupCustomizeMenu(Bar, Bar->mapToGlobal(P)); });
   }
 }
 
@@ -432,10 +434,7 @@ void TKvExplorerForm::CreateTimers() {
   FEntityInsightTimer = new TOneShotTimer(FTimerOwner);
   FEntityInsightTimer->SetInterval(50);
   FEntityInsightTimer->OnTimer = [this](TTimerPoolComponent*) { EntityInsightTimerTick(); };
-  // Re-attaching a lost pop-up comes with the toolbars and tips; until then the tick checks it.
-  FPopupTimer->OnTimer = [this](TTimerPoolComponent*) {
-    if (FDetailsList->contextMenuPolicy() != Qt::CustomContextMenu) FDetailsList->setContextMenuPolicy(Qt::CustomContextMenu);
-  };
+  FPopupTimer->OnTimer = [this](TTimerPoolComponent*) { PopupTimerTimer(); };
 }
 
 void TKvExplorerForm::CreateSearchEdit() {
@@ -472,7 +471,9 @@ void TKvExplorerForm::WireEvents() {
     DrawDetailsItem(Item, State.Contains(cdsSelected), State.Contains(cdsFocused), Canvas);
   };
   connect(FDetailsList, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& P) { FDetailsPopup->popup(FDetailsList->mapToGlobal(P)); });
+          [this](const QPoint& P) {
+            if (QMenu* Popup = DetailsListPopup()) Popup->popup(FDetailsList->mapToGlobal(P));
+          });
 }
 
 // --- start-up and shut-down -----------------------------------------------------------------
@@ -491,10 +492,7 @@ void TKvExplorerForm::InitSettings() {
   FLanguage = DefaultLanguage;
   FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
   FLiveMetrics = TCodeItem::NewItem<TMessagesItem>();
-  if (QWidget* Doc = AddinSubsystems().Wizards()->CreateDocumentationFrame(FDocPanel)) {
-    FDocPanel->layout()->addWidget(Doc);
-    Doc->show();
-  }
+  CreateDocEditor();
   FLastEditPosHint = FindAction(QStringLiteral("LastEditPositionAction"))->Hint();
   FLocationHint = FLocationLbl->toolTip();
   FModuleLbl->clear();
@@ -531,7 +529,7 @@ void TKvExplorerForm::InitSettings() {
                              "ShowAncestorRefsAction", "ShowInterfaceRefsAction"})
       FindAction(QLatin1StringView(Name))->SetChecked(true);
     Trace(QStringLiteral("ExplorerFrm.Create Pos 7"));
-    // The toolbar store's registration comes with the periphery; the bars keep their defaults.
+    RegisterToolbars();
     Trace(QStringLiteral("ExplorerFrm.Create Pos 8"));
   } catch (...) {
     // The lock goes with the failed start-up; the caller frees the frame.
@@ -555,7 +553,8 @@ void TKvExplorerForm::InitSettings() {
   InitializeIDEServicesActions();
   InitializeSourceIndexerActions();
   CreateEntityObserver();
-  // The sorting and search-bar observers and the tips come with their own parts.
+  // The sorting and search-bar observers come with their own parts.
+  InitializeTips();
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
   FInitialized = true;
@@ -573,6 +572,7 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 2"));
   LockDetails();
   LockContents();
+  if (auto* Doc = qobject_cast<TLiveDocFrame*>(FDocEditor.data())) Doc->SetTrackingEntity(false);
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 3"));
   StopTimers();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
@@ -680,7 +680,10 @@ void TKvExplorerForm::JarnexOptionsChanged(TJarnexOptChanges Changes) {
     Effect("layout");
     SetLayout(O->Layout());
   }
-  if (Changes.Contains(mcDocPane)) Effect("doc pane");
+  if (Changes.Contains(mcDocPane)) {
+    Effect("doc pane");
+    UpdateDocPaneOptions();
+  }
   if (Changes.Contains(mcFont)) {
     Effect("font");
     if (O->DefaultFont()) {
@@ -838,6 +841,7 @@ void TKvExplorerForm::AfterChangeScale() {
 void TKvExplorerForm::Hibernate() {
   FHibernating = true;
   SetAllowLocationSync(false);
+  UpdateDocEditorTracking();
 }
 
 void TKvExplorerForm::WakeUp() {
@@ -847,6 +851,7 @@ void TKvExplorerForm::WakeUp() {
   UpdateMemberTypeFilter();
   // Released without a second filter run.
   --FFilterLock;
+  UpdateDocEditorTracking();
 }
 
 bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
