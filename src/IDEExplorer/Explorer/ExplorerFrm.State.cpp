@@ -140,8 +140,10 @@ void TKvExplorerForm::SetTipsHeight(int Value) {
   if (Value <= 0) return;
   FTipsHeight = Value;
   const QList<int> Sizes = FTipWindowSplitter->sizes();
-  if (FTipWindow->isVisible() && Sizes.size() == 2)
+  if (FTipWindow->isVisible() && Sizes.size() == 2) {
     FTipWindowSplitter->setSizes({std::max(0, Sizes[0] + Sizes[1] - Value), Value});
+    TipWindowResize();
+  }
 }
 
 void TKvExplorerForm::LoadState() {

@@ -16,7 +16,6 @@
 #include "ToolsApi/KyxMsgSrv.h"
 #include "World/DebugLog.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QRegularExpression>
@@ -27,21 +26,6 @@
 namespace kyx {
 
 namespace {
-
-// Tells the frame each time the tips window changes its size.
-class TTipWindowResizeFilter : public QObject {
-public:
-  TTipWindowResizeFilter(TKvExplorerForm* Frame, QObject* Parent) : QObject(Parent), FFrame(Frame) {}
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Resize) FFrame->TipWindowResize();
-    return QObject::eventFilter(Watched, Event);
-  }
-
-private:
-  TKvExplorerForm* FFrame;
-};
 
 QAction* NewItem(QMenu* Menu, QAction* Before, const QString& Caption, const QString& Name) {
   auto* Item = new QAction(Caption, Menu);
@@ -99,8 +83,9 @@ void TKvExplorerForm::CreateCustomizePopup() {
 
   FindAction(QStringLiteral("TipWindowAction"))->OnExecute = [this](TObject*) { TipWindowActionExecute(); };
   FDetailsListPopup = FDetailsPopup;
-  // The tips window: its height is remembered as the user drags it.
-  FTipWindow->installEventFilter(new TTipWindowResizeFilter(this, FTipWindow));
+  // The tips window: its height is remembered as the user drags the splitter above it (the
+  // layout's own passes, which may squeeze a panel not yet shown, leave it alone).
+  connect(FTipWindowSplitter, &QSplitter::splitterMoved, this, [this] { TipWindowResize(); });
   FDocShutter->OnCloseChange = [this](TObject*) { DocShutterCloseChange(); };
 }
 
