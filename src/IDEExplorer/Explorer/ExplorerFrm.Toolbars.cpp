@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <functional>
 
 namespace kyx {
@@ -80,6 +81,10 @@ void TKvExplorerForm::CreateCustomizePopup() {
   // "Cancel" only closes the menu.
   FCustomizePopup->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("CancelItem"));
   connect(FCustomizePopup, &QMenu::aboutToShow, this, [this] { CustomizePopupPopup(FCustomizePopupComponent); });
+  // The bar is forgotten once the chosen item ran (a menu opened without PopupCustomizeMenu
+  // then counts as opened on none of the four bars).
+  connect(FCustomizePopup, &QMenu::aboutToHide, this,
+          [this] { QTimer::singleShot(0, this, [this] { FCustomizePopupComponent = nullptr; }); });
 
   FindAction(QStringLiteral("TipWindowAction"))->OnExecute = [this](TObject*) { TipWindowActionExecute(); };
   FDetailsListPopup = FDetailsPopup;

@@ -320,6 +320,9 @@ TEST_F(ExplorerToolbarsTest, ScreenshotOfThePopupOnTheMembersToolbar) {
   Frame()->PopupCustomizeMenu(Bar, At);
   QMenu* Menu = Frame()->CustomizePopup();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu));
+  EXPECT_EQ(Frame()->CustomizePopupComponent(), Bar);
+  EXPECT_FALSE(Item("MemberTypeFilterItem")->isVisible());
+  EXPECT_TRUE(Item("CustomizeTBItem")->isEnabled());
   // The window with the open menu drawn where it opened.
   QPixmap Picture = Explorer->Window()->grab();
   {
@@ -328,6 +331,9 @@ TEST_F(ExplorerToolbarsTest, ScreenshotOfThePopupOnTheMembersToolbar) {
   }
   EXPECT_FALSE(SaveScreenshot(Picture, QStringLiteral("TKvExplorerForm-customize")).isEmpty());
   Menu->close();
+  // Closed, the menu forgets its bar.
+  QApplication::processEvents();
+  EXPECT_EQ(Frame()->CustomizePopupComponent(), nullptr);
 }
 
 // --- layout and panes -----------------------------------------------------------------------
