@@ -68,7 +68,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
                                   "TKyxCursorIndicatorOptionsForm", "TKyxPascalPrefsForm", "TPascalCodeSnippetsForm",
-                                  "TKyxMethodPropertyOptionsForm", "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
+                                  "TKyxMethodPropertyOptionsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

@@ -6,6 +6,7 @@
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/ExplorerShortcutsFrm.h"
 #include "IDEExplorer/Options/BindingsFrm.h"
 #include "IDEExplorer/Options/DelphiRegFrm.h"
 #include "IDEExplorer/Options/ExclModulesFrm.h"
@@ -55,7 +56,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
     {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
-    {"TKyxExplorerShortcutsForm", nullptr, "the explorer's operations table and shortcuts page"},
+    {"TKyxExplorerShortcutsForm", &TKyxExplorerShortcutsForm::Class, nullptr},
     {"TKyxHistoryOptionsForm", &TKyxHistoryOptionsForm::Class, nullptr},
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},
     {"TResStrOptionsForm", nullptr, "the string conversion and string scanner option pages"},

@@ -64,6 +64,7 @@
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/ExplorerOperations.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxMethodProps.h"
@@ -403,6 +404,8 @@ const std::vector<TKyxLibraryUnit> Units = {
        KyxToolsAPIShutDown();
      }},
     {"UsageLogger", &UsageLoggerStartUp, &UsageLoggerShutDown},
+    // The explorer's operations, defined before any of its commands can run.
+    {"ExplorerOperations", &DefineExplorerOperations, nullptr},
     // The keymap's multicaster; its shut-down frees the keymap too.
     {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
     // What the add-in leaves in the IDE's edit windows is taken out again before the unload.

@@ -515,6 +515,74 @@ public:
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
 
+  // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
+  // The execute hook of the main, contents and member lists: counts the action's use under
+  // its name and the frame's language (the two in-place renames are not counted here);
+  // Handled stays false, so the action's own handler runs.
+  void LogActionExecute(TCustomAction* Action, bool& Handled);
+  // The shortcuts of the four lists into the explorer's key: "\MainShortcutsEx",
+  // "\ContentsShortcutsEx", "\DetailsShortcutsEx" and "\DocShortcutsEx" (a key that cannot be
+  // opened is skipped).
+  void SaveShortcuts();
+  // The language index the usage log counts under (0 without a language).
+  int UsageLanguageIndex() const;
+
+  // --- toolbars, panes, documentation and tips (ExplorerFrm.Toolbars.cpp) ------------------
+  // The toolbar pop-up: which of the four bars it opened on (false: none of them).
+  bool GetCustomizePopupToolbarKind(TKyxToolbar& ToolbarKind) const;
+  // The widget the toolbar pop-up opened on (a toolbar, the documentation frame's bar, ...).
+  QWidget* CustomizePopupComponent() const { return FCustomizePopupComponent; }
+  // Opens the toolbar pop-up for Bar at the screen point (the bars' context menu).
+  void PopupCustomizeMenu(QWidget* Bar, const QPoint& ScreenPos);
+  // Before the pop-up opens on Component: the filter items and "Customize..." by the bar.
+  void CustomizePopupPopup(QWidget* Component);
+  void CustomizeTBItemClick();
+  void HideTBItemClick();
+  void ToolbarsItemClick();
+  void ToggleToolbar(QAction* Item);
+  // The pop-up's items by their object names ("CustomizeTBItem", "HideTBItem",
+  // "ShrinkModeItem", "ToolbarsItem", "TipOfTheDayItem", "CancelItem", ...).
+  QAction* CustomizePopupItem(const QString& Name) const;
+  QMenu* ToolbarsMenu() const { return FToolbarsMenu; }
+  // "Toggle Layout".
+  void LayoutActionExecute();
+  bool GetContentsPaneClosed() const;
+  void SetContentsPaneClosed(bool Value);
+  // The documentation pane's shutter is shown (the pane option is on).
+  bool DocShutterVisible() const;
+  bool DocPaneClosed() const;
+  void SetDocPaneClosed(bool Value);
+  int DocSplit() const;
+  void SetDocSplit(int Value);
+  // The documentation pane after a documentation options change, and whether its frame follows
+  // the editor's current entity (frame shown, pane option on, shutter open).
+  void UpdateDocPaneOptions();
+  void UpdateDocEditorTracking();
+  void DocShutterCloseChange();
+  // The documentation frame (nullptr when the wizard subsystem gave none) and its action list
+  // (the subsystem's list without a frame).
+  QWidget* DocEditor() const { return FDocEditor; }
+  TActionList* GetDocEditorActions() const;
+  // Whether the documentation frame follows the current entity (false without a frame).
+  bool DocEditorTracking() const;
+  // Tips: the store's tips of the member and contents actions, the window, the message view.
+  void InitializeTips();
+  static QString ReformatTip(const QString& Tip);
+  void TipWindowActionExecute();
+  void ShowTipWindow();
+  void TipWindowResize();
+  QSplitter* TipWindowSplitter() const { return FTipWindowSplitter; }
+  // Repairs: the member list's pop-up set back; the contents pane shown again when its window
+  // went invisible.
+  void FixPopup();
+  void PopupTimerTimer();
+  void CheckContentsVisibility();
+  // The member list's pop-up menu as the IDE may replace it (nullptr: the frame's own).
+  QMenu* DetailsListPopup() const;
+  void SetDetailsListPopup(QMenu* Menu);
+  void SetBlockVerifySplitters(bool Value);
+  bool BlockVerifySplitters() const { return FBlockSplitterChecks; }
+
   // --- the pieces, for the host and the tests -----------------------------------------------
   TAutoScrollTreeView* ContentsTree() const { return FContentsTree; }
   TAutoScrollListView* DetailsList() const { return FDetailsList; }
@@ -734,6 +802,17 @@ private:
   // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
   std::vector<std::unique_ptr<TActionListStatus>> FListStates;
   std::vector<TToolButton*> FFilterButtons;
+  // Toolbars, panes and tips (ExplorerFrm.Toolbars.cpp).
+  void CreateCustomizePopup();
+  void RegisterToolbars();
+  void CreateDocEditor();
+  QPointer<QWidget> FCustomizePopupComponent;
+  QMenu* FToolbarsMenu = nullptr;
+  QMenu* FShrinkModeMenu = nullptr;
+  QPointer<QWidget> FDocEditor;
+  QPointer<QObject> FDetailsListPopup;
+  // Usage counting (ExplorerFrm.Operations.cpp).
+  void InstallUsageLogging();
   // The deferred navigation of NavigateToGenericRefName.
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
