@@ -16,6 +16,7 @@
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
@@ -49,7 +50,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxPascalOptionsForm", &TKyxPascalOptionsForm::Class, nullptr},
     {"TKyxPascalEditingOptionsForm", &TKyxPascalEditingOptionsForm::Class, nullptr},
     {"TKyxRedivedErivivoOptionsForm", &TKyxRedivedErivivoOptionsForm::Class, nullptr},
-    {"TKyxPascalPrefsForm", nullptr, "the new entities preferences pages"},
+    {"TKyxPascalPrefsForm", &TKyxPascalPrefsForm::Class, nullptr},
     {"TKyxSortOptionsFrame", &TKyxSortOptionsFrame::Class, nullptr},
     {"TPascalCodeSnippetsForm", nullptr, "the code snippets page"},
     {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
