@@ -67,7 +67,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
   }
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
-                                  "TKyxCursorIndicatorOptionsForm", "TKyxPascalPrefsForm", "TPascalCodeSnippetsForm",
+                                  "TKyxCursorIndicatorOptionsForm", "TPascalCodeSnippetsForm",
                                   "TKyxMethodPropertyOptionsForm", "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
