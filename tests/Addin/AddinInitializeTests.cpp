@@ -66,7 +66,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
+  EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
                                   "TKyxCursorIndicatorOptionsForm", "TPascalCodeSnippetsForm",
                                   "TKyxMethodPropertyOptionsForm", "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }

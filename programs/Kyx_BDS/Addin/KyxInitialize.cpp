@@ -17,6 +17,7 @@
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Project.Options.Frame.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
@@ -40,7 +41,7 @@ constexpr std::uint32_t KnownModulesCategory = 32;
 
 const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxAboutForm", &TKyxAboutForm::Class, nullptr},
-    {"TKyxProjectOptionsFrame", nullptr, "the project options page"},
+    {"TKyxProjectOptionsFrame", &TKyxProjectOptionsFrame::Class, nullptr},
     {"TKyxDelphiGeneralOptionsForm", &TKyxDelphiGeneralOptionsForm::Class, nullptr},
     {"TKyxDisplayOptionsForm", &TKyxDisplayOptionsForm::Class, nullptr},
     {"TKyxSearchOptionsForm", nullptr, "the searching options page"},
