@@ -67,7 +67,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
   }
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
-                                  "TKyxCursorIndicatorOptionsForm", "TPascalCodeSnippetsForm",
+                                  "TKyxCursorIndicatorOptionsForm",
                                   "TKyxMethodPropertyOptionsForm", "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 

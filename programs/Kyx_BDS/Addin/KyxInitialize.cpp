@@ -21,6 +21,7 @@
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
+#include "IDEExplorer/Options/PascalSnippetsFrm.h"
 #include "IDEExplorer/Options/UsageReportFrm.h"
 #include "IDEExplorer/SourceIndexer/Window/IndexerShortcutsFrm.h"
 #include "Options/Kyx.Options.Form.h"
@@ -53,7 +54,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxRedivedErivivoOptionsForm", &TKyxRedivedErivivoOptionsForm::Class, nullptr},
     {"TKyxPascalPrefsForm", &TKyxPascalPrefsForm::Class, nullptr},
     {"TKyxSortOptionsFrame", &TKyxSortOptionsFrame::Class, nullptr},
-    {"TPascalCodeSnippetsForm", nullptr, "the code snippets page"},
+    {"TPascalCodeSnippetsForm", &TPascalCodeSnippetsForm::Class, nullptr},
     {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
     {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
