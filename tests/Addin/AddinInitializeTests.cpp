@@ -66,8 +66,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
-                                  "TKyxCursorIndicatorOptionsForm", "TKyxPascalPrefsForm", "TPascalCodeSnippetsForm",
+  EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
                                   "TKyxMethodPropertyOptionsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
