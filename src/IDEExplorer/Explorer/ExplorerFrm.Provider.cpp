@@ -91,11 +91,9 @@ void TKvExplorerForm::CreateEntityInsightHost() {
   FEntityInsightHost->SetToolbar(FEntityInsightBar);
   FEntityInsightHost->Initialize();
   FEntityInsightBar->SetAutoSize(true);
-  if (FCustomizePopup) {
-    FEntityInsightBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEntityInsightBar, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) { FCustomizePopup->popup(FEntityInsightBar->mapToGlobal(Pos)); });
-  }
+  FEntityInsightBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FEntityInsightBar, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& Pos) { PopupCustomizeMenu(FEntityInsightBar, FEntityInsightBar->mapToGlobal(Pos)); });
 }
 
 void TKvExplorerForm::ReleaseEntityInsightProvider() {
