@@ -89,6 +89,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateRefactorHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -555,6 +556,7 @@ void TKvExplorerForm::InitSettings() {
   InitializeIDEServicesActions();
   InitializeSourceIndexerActions();
   CreateEntityObserver();
+  CreateSortOptionsObserver();
   // The sorting and search-bar observers and the tips come with their own parts.
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
@@ -585,6 +587,7 @@ void TKvExplorerForm::Destroy() {
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
+  FSortOptionsObserver.reset();
   if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
   FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
