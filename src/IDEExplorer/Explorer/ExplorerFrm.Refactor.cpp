@@ -11,6 +11,7 @@
 #include "Controls/ASListView.h"
 #include "Controls/ASTreeView.h"
 #include "Controls/Kyx.AutoCompleteEdit.h"
+#include "Controls/Kyx.Base.Form.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/ModuleEditors.Items.h"
@@ -26,6 +27,7 @@
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/Explorer/SelTgtFrm.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/UsageLogger.h"
@@ -267,7 +269,29 @@ void TKvExplorerForm::BreakupPropertyItemClick() {
 // --- copy, move, extract --------------------------------------------------------------------
 
 void TKvExplorerForm::DoCopyTo(bool DoMove) {
-  (void)DoMove;
+  if (RefreshWhenStale()) return;
+  TModuleEditor* E = GetModuleEditor();
+  TEditSynchronizer* Sync = FModuleLink ? FModuleLink->Synchronizer() : nullptr;
+  if (!E || !Sync) return;
+  // One edit for the whole command; it closes also when the operation raises.
+  const TEditBatch Batch(*Sync, false, false);
+  TCodeItem* Parent = nullptr;
+  std::vector<TCodeItem*> Members;
+  GetImplicitParentAndMembers(Parent, Members, true);
+  if (!Parent || !IsContainerKind(Parent->Kind())) return;
+  std::unique_ptr<TKvSelectTargetForm> Dialog(TBaseForm::Create<TKvSelectTargetForm>());
+  Dialog->setWindowTitle(DoMove ? QStringLiteral("Move To") : QStringLiteral("Copy To"));
+  Dialog->SetDsgnInterface(GetDsgnInterface());
+  Dialog->SetModule(GetModule());
+  Dialog->SetBlockSource(DoMove);
+  Dialog->SetSource(Parent);
+  KvSelectTargetForm = Dialog.get();
+  if (!Dialog->Execute()) return;
+  TCodeItem* Target = Dialog->GetTarget();
+  Dialog.reset();
+  if (!Target) return;
+  TList List = ToList(Members);
+  E->CopyItemsToTarget(Parent, Target, &List, DoMove, true, nullptr);
 }
 
 void TKvExplorerForm::DoExtractClass(TClassKind Kind) {

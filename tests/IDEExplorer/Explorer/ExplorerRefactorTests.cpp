@@ -11,9 +11,12 @@
 #include "Controls/ASTreeView.h"
 #include "Controls/Kyx.AutoCompleteEdit.h"
 #include "Controls/SizingPanels.h"
+#include "Editing/EditSynchronizers.h"
+#include "Editing/EditingHooks.h"
 #include "Editing/ModuleEditors.Items.h"
 #include "Editing/TextHost/FieldToPropertyScripts.h"
 #include "Editing/TextHost/Scripting.h"
+#include "World/Kyx.Exceptions.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodeSnippets.h"
@@ -23,12 +26,14 @@
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/SelTgtFrm.h"
 #include "Parser/KyxMetrics.h"
 #include "Wizards/KyxSorters.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Menus.h"
 #include "ToolsApi/UsageLogger.h"
+#include "World/AppExceptions.h"
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -339,6 +344,157 @@ TEST_F(ExplorerRefactorTest, BreakUpProperty) {
   ExpectOneUndoStep();
 }
 
+// --- copy to, move to ----------------------------------------------------------------------
+
+// Runs Copy To (Move To with DoMove) on the rows of Class, driving the select target dialog:
+// Choose picks a node by its text (nothing when empty) and OK is clicked; when the dialog stays
+// open, Cancel closes it. Errors collects what the dialog showed; the result tells whether the
+// dialog stayed open after OK.
+struct TCopyToRun {
+  bool StayedOpen = false;
+  QStringList Errors;
+  QString Caption;
+  QStringList Nodes;          // the dialog's tree as text
+  bool NothingSelected = false;
+};
+
+class ExplorerCopyToTest : public ExplorerRefactorTest {
+protected:
+  TCopyToRun CopyTo(bool DoMove, const QString& Choose, const QString& Screenshot = {}) {
+    TCopyToRun R;
+    const TExceptionEvent Previous =
+        SetApplicationExceptionHandler([&R](const std::exception& E) { R.Errors << ExceptionMessage(E); });
+    const bool Drove = RunModal(
+        [&] { Frame()->DoCopyTo(DoMove); },
+        [&](QWidget* D) {
+          auto* Dialog = qobject_cast<TKvSelectTargetForm*>(D);
+          if (!Dialog) {
+            ADD_FAILURE() << "no select target dialog";
+            return;
+          }
+          EXPECT_EQ(KvSelectTargetForm, Dialog);
+          R.Caption = Dialog->windowTitle();
+          TTreeViewEx* Tree = Dialog->TreeView();
+          R.NothingSelected = Tree->Selected() == nullptr;
+          const std::function<void(QTreeWidgetItem*)> Walk = [&](QTreeWidgetItem* Node) {
+            R.Nodes << static_cast<TTreeNode*>(Node)->Text();
+            for (int I = 0; I < Node->childCount(); ++I) Walk(Node->child(I));
+          };
+          for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(Tree->topLevelItem(I));
+          if (!Choose.isEmpty()) {
+            TTreeNode* Found = nullptr;
+            const std::function<void(QTreeWidgetItem*)> Find = [&](QTreeWidgetItem* Node) {
+              if (static_cast<TTreeNode*>(Node)->Text() == Choose) Found = static_cast<TTreeNode*>(Node);
+              for (int I = 0; I < Node->childCount() && !Found; ++I) Find(Node->child(I));
+            };
+            for (int I = 0; I < Tree->topLevelItemCount() && !Found; ++I) Find(Tree->topLevelItem(I));
+            EXPECT_NE(Found, nullptr) << Choose.toStdString();
+            Tree->SetSelected(Found);
+          }
+          if (!Screenshot.isEmpty()) SaveScreenshot(Dialog, Screenshot);
+          QTest::mouseClick(Dialog->OKBtn(), Qt::LeftButton);
+          R.StayedOpen = Dialog->isVisible();
+          if (R.StayedOpen) QTest::mouseClick(Dialog->CancelBtn(), Qt::LeftButton);
+        });
+    EXPECT_TRUE(Drove);
+    SetApplicationExceptionHandler(Previous);
+    return R;
+  }
+  bool Editing() const { return TopModuleTracker()->ModuleLink()->Synchronizer()->Editing(); }
+};
+
+TEST_F(ExplorerCopyToTest, OKWithNothingSelectedStaysOpen) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  const TCopyToRun R = CopyTo(false, QString());
+  EXPECT_EQ(R.Caption, QStringLiteral("Copy To"));
+  EXPECT_TRUE(R.StayedOpen);
+  EXPECT_EQ(R.Errors, QStringList{QStringLiteral("No target selected")});
+  EXPECT_TRUE(R.NothingSelected);
+  // The containers in code order (the enumeration is no node of the contents tree) and the
+  // module node.
+  EXPECT_EQ(R.Nodes.join(u'|'), QStringLiteral("IShape|TPoint2|TShape|TCanvas|Module"));
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCopyToTest, MoveOntoTheSourceIsRefused) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  const TCopyToRun R = CopyTo(true, QStringLiteral("TShape"));
+  EXPECT_EQ(R.Caption, QStringLiteral("Move To"));
+  EXPECT_TRUE(R.StayedOpen);
+  EXPECT_EQ(R.Errors, QStringList{QStringLiteral("Target should be different from source for this operation")});
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCopyToTest, CopyIntoTheSameClassDuplicates) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Area")});
+  const TCopyToRun R = CopyTo(false, QStringLiteral("TShape"));
+  EXPECT_FALSE(R.StayedOpen);
+  EXPECT_TRUE(R.Errors.isEmpty()) << R.Errors.join(u'\n').toStdString();
+  EXPECT_FALSE(Editing());
+  ExpectRefactorGolden(LfText(), QStringLiteral("Refactor.copy-same-class.pas"));
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerCopyToTest, MoveToAnotherClass) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth"), QStringLiteral("Area")});
+  const TCopyToRun R = CopyTo(true, QStringLiteral("TCanvas"), QStringLiteral("TKvSelectTargetForm-explorer-move"));
+  EXPECT_FALSE(R.StayedOpen);
+  EXPECT_TRUE(R.Errors.isEmpty()) << R.Errors.join(u'\n').toStdString();
+  EXPECT_FALSE(Editing());
+  ExpectRefactorGolden(LfText(), QStringLiteral("Refactor.move-to-class.pas"));
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerCopyToTest, AModuleWithoutContainersShowsTheModuleNodeOnly) {
+  Open(QStringLiteral("Plain.pas"), QByteArrayLiteral("unit Plain;\r\n\r\ninterface\r\n\r\nprocedure Helper;\r\n\r\n"
+                                                       "implementation\r\n\r\nprocedure Helper;\r\nbegin\r\nend;\r\n\r\nend.\r\n"));
+  SelectNode(QStringLiteral("Module"));
+  SelectRows({QStringLiteral("Helper")});
+  const TCopyToRun R = CopyTo(false, QString());
+  EXPECT_EQ(R.Nodes, QStringList{QStringLiteral("Module")});
+  EXPECT_TRUE(R.NothingSelected);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerCopyToTest, TheEditIsClosedWhenTheOperationRaises) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("FWidth")});
+  // A field cannot go into an interface: the module editor refuses after the dialog closed.
+  bool Raised = false;
+  const TExceptionEvent Previous = SetApplicationExceptionHandler([](const std::exception&) {});
+  EXPECT_TRUE(RunModal(
+      [&] {
+        try {
+          Frame()->DoCopyTo(false);
+        } catch (const std::exception&) {
+          Raised = true;
+        }
+      },
+      [&](QWidget* D) {
+        auto* Dialog = qobject_cast<TKvSelectTargetForm*>(D);
+        ASSERT_NE(Dialog, nullptr);
+        TTreeViewEx* Tree = Dialog->TreeView();
+        Tree->SetSelected(static_cast<TTreeNode*>(Tree->topLevelItem(0)));
+        ASSERT_EQ(Dialog->GetTarget()->Name(), QStringLiteral("IShape"));
+        QTest::mouseClick(Dialog->OKBtn(), Qt::LeftButton);
+      }));
+  SetApplicationExceptionHandler(Previous);
+  EXPECT_TRUE(Raised);
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
 // --- extracting ----------------------------------------------------------------------------
 
 TEST_F(ExplorerRefactorTest, ExtractClassMakesANewClassAndTheMembersStay) {
@@ -376,6 +532,116 @@ TEST_F(ExplorerRefactorTest, SortCurrentSortsTheSelectedClass) {
   SelectNode(QStringLiteral("TShape"));
   Run("SortCurrentAction");
   ExpectRefactorGolden(LfText(), QStringLiteral("Refactor.sort-current.pas"));
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerRefactorTest, ImplementationLikeInterfaceOrdersTheImplementations) {
+  // The implementations of TShape in the other order than the declarations.
+  QByteArray Swapped = RefactorGolden(QStringLiteral("Refactor.move-up-impl.pas")).toUtf8();
+  Swapped.replace("\n", "\r\n");
+  Open(QStringLiteral("Swapped.pas"), Swapped);
+  SelectNode(QStringLiteral("TShape"));
+  Run("ImplementationLikeInterfaceAction");
+  EXPECT_EQ(Text(), QString::fromUtf8(RefactorFixture()));
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerRefactorTest, RearrangeRunsTheSortProcedureInOneEdit) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  TEditSynchronizer* Sync = TopModuleTracker()->ModuleLink()->Synchronizer();
+  // A procedure that raises: the edit is closed and nothing is written.
+  bool Called = false;
+  EXPECT_THROW(Frame()->RearrangeSelected(
+                   [&](TCodeItem*, TList&, TList&, TRearrangeOptions&) -> bool {
+                     Called = true;
+                     EXPECT_TRUE(Sync->Editing());
+                     throw EKvToolsException(QStringLiteral("refused"));
+                   },
+                   true),
+               EKvToolsException);
+  EXPECT_TRUE(Called);
+  EXPECT_FALSE(Sync->Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // A procedure that puts the declarations in reverse order: one undo step.
+  Settle();
+  SelectNode(QStringLiteral("TShape"));
+  Frame()->RearrangeSelected(
+      [](TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
+        for (int I = 0, J = Intf.Count() - 1; I < J; ++I, --J) Intf.Exchange(I, J);
+        Options.Include(reInterface);
+        return true;
+      },
+      true);
+  EXPECT_FALSE(Sync->Editing());
+  const QString Reversed = Text();
+  const QString Class = Reversed.mid(Reversed.indexOf(QStringLiteral("TShape = class")));
+  EXPECT_LT(Class.indexOf(QStringLiteral("property Name")), Class.indexOf(QStringLiteral("FWidth: Integer;")))
+      << Reversed.toStdString();
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerRefactorTest, RearrangeWithADecliningDialogChangesNothing) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  Run("RearrangeAction");
+  EXPECT_FALSE(TopModuleTracker()->ModuleLink()->Synchronizer()->Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerRefactorTest, CheckSortedShowsTheUnsortedClasses) {
+  Open();
+  TScriptedAnswerer Answerer;
+  Run("CheckSortingAction");
+  ASSERT_EQ(Answerer.Messages().size(), 1);
+  EXPECT_TRUE(Answerer.Messages().front().startsWith(QStringLiteral("Info: "))) << Answerer.Messages().front().toStdString();
+  EXPECT_TRUE(Answerer.Messages().front().contains(QStringLiteral("TShape"))) << Answerer.Messages().front().toStdString();
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+// A unit with a uses clause and a routine whose local variables share a declaration.
+constexpr char LocalsUnit[] =
+    "unit Locals;\r\n\r\ninterface\r\n\r\nuses\r\n  SysUtils, Classes;\r\n\r\nprocedure Run;\r\n\r\n"
+    "implementation\r\n\r\nprocedure Run;\r\nvar\r\n  B, A: Integer;\r\nbegin\r\n  A := 1;\r\n  B := A;\r\n"
+    "end;\r\n\r\nend.\r\n";
+
+TEST_F(ExplorerRefactorTest, NormalizeLocalVarsTakesTheSelectedRoutines) {
+  Open(QStringLiteral("Locals.pas"), QByteArray(LocalsUnit));
+  SelectNode(QStringLiteral("Module"));
+  SelectRows({QStringLiteral("Run")});
+  Run("NormalizeLocalsAction");
+  const QString Normalized = Text();
+  EXPECT_TRUE(Normalized.contains(QStringLiteral("  A: Integer;\r\n  B: Integer;"))) << Normalized.toStdString();
+  ExpectOneUndoStep();
+}
+
+TEST_F(ExplorerRefactorTest, FormatUsesClauseTakesTheSelectedUsesClauses) {
+  Open(QStringLiteral("Locals.pas"), QByteArray(LocalsUnit));
+  SelectNode(QStringLiteral("Module"));
+  const int Row = [&] {
+    TDisplayCache& D = Frame()->Details();
+    for (int I = 0; I < D.Count(); ++I)
+      if (D.CodeItems(I) && D.CodeItems(I)->Kind() == ckUses) return I;
+    return -1;
+  }();
+  ASSERT_GE(Row, 0) << Frame()->DetailsRows().join(u'|').toStdString();
+  TListView* L = Frame()->DetailsList();
+  L->ClearSelection();
+  L->Items().Item(Row)->SetSelected(true);
+  L->SetItemFocused(L->Items().Item(Row));
+  // The formatter of the clause, as a stand-in: it sees the clause and writes it sorted.
+  QStringList Seen;
+  EditingHooks().UsesClauseFormatter = [&Seen](const TUsesClauseFormatterSetup& Setup, const TStrings& Code,
+                                               TStrings& Target) {
+    EXPECT_EQ(Setup.Compressed, !PascalSortingOptions->ForceSingleLineUses()) << "not the alternate mode";
+    Seen = Code.ToStringList();
+    Target.Add(QStringLiteral("uses Classes, SysUtils;"));
+  };
+  Run("NormalizeUsesClauseAction");
+  EditingHooks().UsesClauseFormatter = nullptr;
+  EXPECT_TRUE(Seen.join(u'|').contains(QStringLiteral("SysUtils, Classes;"))) << Seen.join(u'|').toStdString();
+  const QString Formatted = Text();
+  EXPECT_TRUE(Formatted.contains(QStringLiteral("uses Classes, SysUtils;"))) << Formatted.toStdString();
   ExpectOneUndoStep();
 }
 
