@@ -27,6 +27,7 @@
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/Explorer/RearrangeFrm.h"
 #include "IDEExplorer/Explorer/SelTgtFrm.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Vcl/ActnList.h"
@@ -334,7 +335,7 @@ void TKvExplorerForm::RearrangeSelected(const TRearrangeSortProc& SortProc, bool
   P->Rearrange(Item, SortProc);
 }
 
-void TKvExplorerForm::RearrangeActionExecute() { RearrangeSelected(AddinSubsystems().Explorer()->RearrangeSortProc(), true); }
+void TKvExplorerForm::RearrangeActionExecute() { RearrangeSelected(TRearrangeSortProc(RearrangeFormSortItems), true); }
 
 void TKvExplorerForm::CheckSortingActionExecute() {
   if (RefreshWhenStale()) return;

@@ -26,6 +26,7 @@
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/RearrangeFrm.h"
 #include "IDEExplorer/Explorer/SelTgtFrm.h"
 #include "Parser/KyxMetrics.h"
 #include "Wizards/KyxSorters.h"
@@ -37,7 +38,11 @@
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QtTest/QTest>
@@ -581,12 +586,59 @@ TEST_F(ExplorerRefactorTest, RearrangeRunsTheSortProcedureInOneEdit) {
   ExpectOneUndoStep();
 }
 
-TEST_F(ExplorerRefactorTest, RearrangeWithADecliningDialogChangesNothing) {
+// Runs Rearrange Members on the selected class and drives the "Rearrange Code" dialog: Drive
+// changes it, then OK (Cancel when Ok is false) is clicked.
+void RunRearrangeDialog(TKvExplorerForm* Frame, const std::function<void(TKvRearrangeForm*)>& Drive, bool Ok,
+                        const QString& Screenshot = {}) {
+  EXPECT_TRUE(RunModal(
+      [&] {
+        TCustomAction* A = Frame->FindAction(QStringLiteral("RearrangeAction"));
+        Frame->UpdateDetailsActions();
+        EXPECT_TRUE(A->Execute());
+      },
+      [&](QWidget* D) {
+        auto* Dialog = qobject_cast<TKvRearrangeForm*>(D);
+        ASSERT_NE(Dialog, nullptr);
+        EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Rearrange Code"));
+        if (Drive) Drive(Dialog);
+        if (!Screenshot.isEmpty()) SaveScreenshot(Dialog, Screenshot);
+        QTest::mouseClick(Ok ? Dialog->OKBtn() : Dialog->CancelBtn(), Qt::LeftButton);
+      }));
+}
+
+// The row of Name in a list of the dialog; -1 when none.
+int DialogRow(const TRearrangeListModel* Model, const QString& Name) {
+  for (int I = 0; I < Model->rowCount(); ++I)
+    if (Model->Item(I)->Name() == Name) return I;
+  return -1;
+}
+
+TEST_F(ExplorerRefactorTest, RearrangeMembersThroughTheDialog) {
   Open();
   SelectNode(QStringLiteral("TShape"));
-  Run("RearrangeAction");
-  EXPECT_FALSE(TopModuleTracker()->ModuleLink()->Synchronizer()->Editing());
+  TEditSynchronizer* Sync = TopModuleTracker()->ModuleLink()->Synchronizer();
+  // Cancel: nothing written, the edit closed.
+  RunRearrangeDialog(Frame(), nullptr, false);
+  EXPECT_FALSE(Sync->Editing());
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // OK without a change rewrites nothing.
+  RunRearrangeDialog(Frame(), nullptr, true);
+  EXPECT_FALSE(Sync->Editing());
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // Area moved above Draw in the declarations.
+  RunRearrangeDialog(
+      Frame(),
+      [](TKvRearrangeForm* Dialog) {
+        const int Row = DialogRow(Dialog->IntfModel(), QStringLiteral("Area"));
+        ASSERT_GE(Row, 0);
+        Dialog->IntfListView()->setCurrentIndex(Dialog->IntfModel()->index(Row));
+        Dialog->MoveItemUp(Dialog->IntfListView());
+        EXPECT_TRUE(Dialog->InterfaceBox()->isChecked());
+      },
+      true, QStringLiteral("TKvRearrangeForm-explorer"));
+  EXPECT_FALSE(Sync->Editing());
+  ExpectRefactorGolden(LfText(), QStringLiteral("Refactor.rearrange.pas"));
+  ExpectOneUndoStep();
 }
 
 TEST_F(ExplorerRefactorTest, CheckSortedShowsTheUnsortedClasses) {
@@ -597,6 +649,26 @@ TEST_F(ExplorerRefactorTest, CheckSortedShowsTheUnsortedClasses) {
   EXPECT_TRUE(Answerer.Messages().front().startsWith(QStringLiteral("Info: "))) << Answerer.Messages().front().toStdString();
   EXPECT_TRUE(Answerer.Messages().front().contains(QStringLiteral("TShape"))) << Answerer.Messages().front().toStdString();
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerRefactorTest, SortingAClassWithDirectiveLinesIsRefused) {
+  Open(QStringLiteral("Directives.pas"),
+       QByteArrayLiteral("unit Directives;\r\n\r\ninterface\r\n\r\ntype\r\n  TBox = class\r\n  public\r\n"
+                         "    procedure Zoom;\r\n{$IFDEF DEBUG}\r\n    procedure Dump;\r\n{$ENDIF}\r\n    procedure Add;\r\n"
+                         "  end;\r\n\r\nimplementation\r\n\r\nprocedure TBox.Zoom;\r\nbegin\r\nend;\r\n\r\n"
+                         "{$IFDEF DEBUG}\r\nprocedure TBox.Dump;\r\nbegin\r\nend;\r\n{$ENDIF}\r\n\r\n"
+                         "procedure TBox.Add;\r\nbegin\r\nend;\r\n\r\nend.\r\n"));
+  SelectNode(QStringLiteral("TBox"));
+  // The sorter refuses a body with lines of no member; its message reaches the user.
+  QString Error;
+  try {
+    Frame()->RearrangeSelected(TRearrangeSortProc(KyxDefaultSortProc), false);
+  } catch (const EKvToolsException& E) {
+    Error = ExceptionMessage(E);
+  }
+  EXPECT_EQ(Error, QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line 9)."));
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  EXPECT_FALSE(TopModuleTracker()->ModuleLink()->Synchronizer()->Editing());
 }
 
 // A unit with a uses clause and a routine whose local variables share a declaration.
@@ -744,6 +816,98 @@ TEST_F(ExplorerRefactorTest, CommandHints) {
   EXPECT_EQ(Frame()->FindAction(QStringLiteral("RearrangeImplModeAction"))->Hint(),
             QStringLiteral("@Toggle Rearrange Implementation Mode|Pascal: the Implementation Rearrange mode "
                            "\\N\\Lallows rearranging (moving) method implementations."));
+}
+
+// --- a real unit -----------------------------------------------------------------------------
+
+// The commands on the Free Pascal event log unit: declarations with {$ifndef} directives, an
+// implementation in an include file, a class without a body. Each command either makes its
+// change, which parses without a new error and is undone in one step, or refuses and leaves the
+// text alone.
+TEST_F(ExplorerCopyToTest, CommandsOnARealUnitChangeItOrRefuse) {
+  const QString File = QStringLiteral("/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/eventlog.pp");
+  QFile F(File);
+  if (!F.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the Free Pascal sources are not installed";
+  const QFileInfo Info(File);
+  QDirIterator It(Info.absolutePath(), {QStringLiteral("eventlog*.inc")}, QDir::Files, QDirIterator::Subdirectories);
+  while (It.hasNext()) {
+    const QString Path = It.next();
+    QFile Part(Path);
+    if (Part.open(QIODevice::ReadOnly)) Dir.Write(QStringLiteral("src/") + Info.dir().relativeFilePath(Path), Part.readAll());
+  }
+  Open(QStringLiteral("src/eventlog.pas"), F.readAll());
+  Original = QByteArray::fromStdString(Host.BufferBytes(Buffer));
+  TMessagesItem* Errors = TopModuleTracker()->ModuleLink()->GetErrors();
+  const int ErrorsBefore = Errors ? Errors->MsgCount() : 0;
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } Commands[] = {
+      {"field to property", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         SelectRows({QStringLiteral("FLogHandle")});
+         Frame()->ConvertMember(ckProperty);
+       }},
+      {"move a directive declaration down", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         Frame()->SetRearrangeMode(xrmInterface);
+         SelectRows({QStringLiteral("Pause")});
+         Frame()->MoveEntity(true);
+       }},
+      {"move an implementation up", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         Frame()->SetRearrangeMode(xrmImplementation);
+         SelectRows({QStringLiteral("Resume")});
+         Frame()->MoveEntity(false);
+       }},
+      {"sort a class with directives inside declarations", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         TScriptedAnswerer Answerer;
+         Frame()->RearrangeSelected(TRearrangeSortProc(KyxDefaultSortProc), false);
+         // The directives go with their declarations: nothing to ask, nothing lost.
+         EXPECT_TRUE(Answerer.Messages().isEmpty()) << Answerer.Messages().join(u'|').toStdString();
+         EXPECT_EQ(Text().count(QStringLiteral("{$ifndef fpc }Overload;{$endif}")), 12);
+         const QString Sorted = Text();
+         EXPECT_LT(Sorted.indexOf(QStringLiteral("Procedure Log (EventType : TEventType; const Msg")),
+                   Sorted.indexOf(QStringLiteral("Procedure Log (EventType : TEventType; const Fmt")))
+             << "overloads keep their order";
+       }},
+      {"copy a method into a class without body", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         SelectRows({QStringLiteral("Pause")});
+         CopyTo(false, QStringLiteral("ELogError"));
+       }},
+      {"extract a record", [&] {
+         SelectNode(QStringLiteral("TEventLog"));
+         SelectRows({QStringLiteral("FPaused"), QStringLiteral("FActive")});
+         Frame()->DoExtractClass(clRecord);
+       }},
+  };
+  int Changed = 0;
+  for (const auto& C : Commands) {
+    SCOPED_TRACE(C.Name);
+    Frame()->SetRearrangeMode(xrmDisabled);
+    try {
+      C.Run();
+    } catch (const std::exception& E) {
+      // A refusal: the text must be untouched.
+      EXPECT_EQ(Text(), QString::fromUtf8(Original)) << ExceptionMessage(E).toStdString();
+    }
+    EXPECT_FALSE(TopModuleTracker()->ModuleLink()->Synchronizer()->Editing());
+    if (Text() == QString::fromUtf8(Original)) {
+      RecordProperty(C.Name, "refused");
+      continue;
+    }
+    ++Changed;
+    RecordProperty(C.Name, "changed");
+    Settle();
+    Errors = TopModuleTracker()->ModuleLink()->GetErrors();
+    EXPECT_EQ(Errors ? Errors->MsgCount() : 0, ErrorsBefore) << Text().toStdString();
+    ASSERT_TRUE(Buffer->Undo());
+    ASSERT_EQ(Text(), QString::fromUtf8(Original));
+    Settle();
+  }
+  EXPECT_GE(Changed, 4);
 }
 
 }  // namespace
