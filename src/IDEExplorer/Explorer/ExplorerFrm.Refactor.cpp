@@ -8,8 +8,6 @@
 // tree is still the link's (a stale pin rebuilds and ends the command).
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 
-#include "Controls/ASListView.h"
-#include "Controls/ASTreeView.h"
 #include "Controls/Kyx.AutoCompleteEdit.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Editing/DisplCache.h"
@@ -25,11 +23,11 @@
 #include "Engine/ProcItems.h"
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
-#include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/Explorer/RearrangeFrm.h"
 #include "IDEExplorer/Explorer/SelTgtFrm.h"
 #include "Platform/Rtl/Classes.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/AppExceptions.h"
@@ -184,9 +182,11 @@ void TKvExplorerForm::CreateRefactorHandlers() {
 
   // The "Convert to" items get their names and tags (the target kinds) and their handlers.
   if (FConvertToMenu) {
+    int Named = 0;
     for (QAction* Item : FConvertToMenu->actions()) {
       for (const TConvertItemDef& Def : ConvertItems) {
         if (Item->isSeparator() || Item->text() != QLatin1StringView(Def.Caption)) continue;
+        ++Named;
         Item->setObjectName(QLatin1StringView(Def.Name));
         const TCodeItemKind Kind = Def.Kind;
         if (Kind == ckNone) {
@@ -197,6 +197,7 @@ void TKvExplorerForm::CreateRefactorHandlers() {
         }
       }
     }
+    KYX_ASSERT_MSG(Named == int(std::size(ConvertItems)), QStringLiteral("\"Convert to\" lacks an item"));
     connect(FConvertToMenu, &QMenu::aboutToShow, this, GuardedSlot([this] { ConvertItemClick(); }));
   }
   if (QMenu* OrderBy = FindSubMenu(QStringLiteral("MembersOrderByItem")))
