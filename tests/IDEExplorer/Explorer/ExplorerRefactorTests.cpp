@@ -14,6 +14,7 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/ModuleEditors.Items.h"
+#include "Editing/ModuleEditors.h"
 #include "Editing/TextHost/FieldToPropertyScripts.h"
 #include "Editing/TextHost/Scripting.h"
 #include "World/Kyx.Exceptions.h"
@@ -345,7 +346,7 @@ TEST_F(ExplorerRefactorTest, BreakUpProperty) {
   SelectRows({QStringLiteral("Name")});
   EXPECT_EQ(ConvertStates(), QStringLiteral("++--+"));
   ConvertItem("BreakupPropertyItem")->trigger();
-  EXPECT_NE(Text(), QString::fromUtf8(Original));
+  ExpectRefactorGolden(LfText(), QStringLiteral("Refactor.break-up-property.pas"));
   ExpectOneUndoStep();
 }
 
@@ -528,6 +529,37 @@ TEST_F(ExplorerRefactorTest, ExtractClassCancelledChangesNothing) {
   }
   EXPECT_EQ(TEditorScripts::Pending(), 0);
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+// --- the method refactorings ---------------------------------------------------------------
+
+TEST_F(ExplorerRefactorTest, MethodRefactoringsReachTheModuleEditor) {
+  Open();
+  const struct {
+    const char* Action;
+    const char* Row;                // the focused member
+    std::vector<uint16_t> Editors;  // the editor dialogs run (accepted as proposed)
+    bool Changes;
+  } Cases[] = {
+      {"FactoryMethodAction", "Draw", {}, true},
+      {"ParamObjectAction", "Area", {etClassItem}, true},
+      {"MethodObjectAction", "Area", {etClassItem}, true},
+      // The parameter wizard accepted unchanged changes nothing.
+      {"RenameParamAction", "Area", {etParameterWizard}, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Action);
+    Settle();
+    SelectNode(QStringLiteral("TShape"));
+    SelectRows({QLatin1StringView(C.Row)});
+    TEditorScripts::Clear();
+    TScriptedAnswerer Answerer;
+    Run(C.Action);
+    EXPECT_EQ(TEditorScripts::Runs(), C.Editors);
+    EXPECT_TRUE(Answerer.Failures().isEmpty()) << Answerer.Failures().join(u'|').toStdString();
+    EXPECT_EQ(Text() != QString::fromUtf8(Original), C.Changes);
+    if (Text() != QString::fromUtf8(Original)) ExpectOneUndoStep();
+  }
 }
 
 // --- sorting -------------------------------------------------------------------------------
