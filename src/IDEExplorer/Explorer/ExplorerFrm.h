@@ -14,8 +14,8 @@
 // (filters), ExplorerFrm.Actions.cpp (enabling, language, module access), ExplorerFrm.Navigation.cpp
 // (editor and explorer in step: cursor following, the location panel, edit results) and
 // ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
-// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes);
-// ExplorerFrm.Refactor.cpp (conversion, copy and move, extraction, sorting, the rearrange modes).
+// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
 #include "Controls/Kyx.Base.Frame.h"
