@@ -95,6 +95,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateHintCommandHandlers();
   CreateCustomizePopup();
   InstallUsageLogging();
+  CreateRefactorHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -556,7 +557,8 @@ void TKvExplorerForm::InitSettings() {
   InitializeIDEServicesActions();
   InitializeSourceIndexerActions();
   CreateEntityObserver();
-  // The sorting and search-bar observers come with their own parts.
+  CreateSortOptionsObserver();
+  // The search-bar observer comes with its own part.
   InitializeTips();
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
@@ -588,6 +590,7 @@ void TKvExplorerForm::Destroy() {
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
+  FSortOptionsObserver.reset();
   if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
   FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));

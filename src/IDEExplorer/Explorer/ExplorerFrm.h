@@ -15,6 +15,7 @@
 // (editor and explorer in step: cursor following, the location panel, edit results) and
 // ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
 // ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
 #include "Common/KyxDragIntf.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,6 +97,8 @@ class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
 struct TSearchBarMatchOptions;
+class TSortingOptionsObserver;
+struct TMemberConversionOptions;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -102,6 +106,21 @@ enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAll
 // The extent VerifySplitters gives the contents pane, with splitter minimum M, splitter
 // thickness S, client extent C and the pane's current extent; nothing when M >= C.
 std::optional<int> VerifiedSplitterExtent(int M, int S, int C, int Current);
+
+// The "Convert to" sub-menu (ExplorerFrm.Refactor.cpp): its items in menu order, and what the
+// opening shows and enables for a conversion Source (ckNone when none or not supported), the
+// module editor's Options, the kinds the current content's classifier accepts as children and
+// whether the current content is a class kind.
+enum TConvertMenuItem : uint8_t { cmiField, cmiMethod, cmiProperty, cmiProcedure, cmiBreakupProperty };
+struct TConvertItemState {
+  bool Visible = true;
+  bool Enabled = false;
+};
+using TConvertMenuStates = std::array<TConvertItemState, 5>;
+TConvertMenuStates ConvertMenuStates(TCodeItemKind Source, const TMemberConversionOptions& Options, TCodeItems Accepted,
+                                     bool ClassKindContent);
+// The conversion source of the selected kinds: their kind when all share one, else ckNone.
+TCodeItemKind CommonConversionSource(const std::vector<TCodeItemKind>& Kinds);
 
 // The info tip of a member row: nothing when the row text fits and the declaration ends with
 // the text (every "( )" removed, without case); else the declaration wrapped at 82 characters.
@@ -475,6 +494,39 @@ public:
   // "ApplyClassTemplateItem", ...); nullptr when none.
   QMenu* FindSubMenu(const QString& Name) const;
 
+  // --- refactoring, conversion and ordering (ExplorerFrm.Refactor.cpp) ----------------------
+  // The kind the selection converts from: with multiple selection the selected members' common
+  // kind, else the focused member's kind; ckNone when none.
+  TCodeItemKind GetConversionSource() const;
+  // The opening of "Convert to": shows and enables its items.
+  void ConvertItemClick();
+  QMenu* ConvertToMenu() const { return FConvertToMenu; }
+  // Converts the selected members (or the focused one) of the selected class to TargetKind.
+  void ConvertMember(TCodeItemKind TargetKind);
+  void BreakupPropertyItemClick();
+  // Copy To... (Move To... with DoMove): the target picked in the select target dialog.
+  void DoCopyTo(bool DoMove);
+  // A new class of Kind holding copies of the selected members, through the class editor.
+  void DoExtractClass(TClassKind Kind);
+  // The selected contents item rearranged by SortProc (inside one synchronizer edit with
+  // InOneEdit).
+  void RearrangeSelected(const TRearrangeSortProc& SortProc, bool InOneEdit);
+  void RearrangeActionExecute();
+  void CheckSortingActionExecute();
+  void NormalizeLocalsActionExecute();
+  void NormalizeUsesClauseActionExecute();
+  TExplorerRearrangeMode RearrangeMode() const { return FRearrangeMode; }
+  void SetRearrangeMode(TExplorerRearrangeMode Value);
+  void RearrangeModeActionExecute();
+  void RearrangeImplModeActionExecute();
+  // The focused member (its implementation in the implementation mode) one place up or down.
+  void MoveEntity(bool Down);
+  // Checks the item of the current member sort mode in the "Order Members View by" menus.
+  void MembersOrderByPopupPopup();
+  // The sorting options of Language changed: the contents are rebuilt for the frame's language.
+  void SortOptionsChange(TSourceLanguageKind Language);
+  TSortingOptionsObserver* SortOptionsObserver() const { return FSortOptionsObserver.get(); }
+
   // --- go-to commands (ExplorerFrm.Goto.cpp) ------------------------------------------------
   // "Goto Ancestor": the selected class's ancestor (the classifier's default one when it names
   // none), with the focused member's namesake selected there.
@@ -727,6 +779,10 @@ private:
   bool SelectedHintRows(const QString& Category, std::vector<const TMessageDetails*>& Rows, bool All = false) const;
   // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
   void CreateGotoHandlers();
+  // The refactoring, conversion and ordering commands' handlers, hints and menu items, and the
+  // sorting-options observer (ExplorerFrm.Refactor.cpp).
+  void CreateRefactorHandlers();
+  void CreateSortOptionsObserver();
   void SelectMemberOnName(const QString& MemberName);
   void CreatePopupMenus();
   void OpenIncludeFile(TCodeItem* Item);
@@ -883,6 +939,8 @@ private:
   TEntityInsightProviderPtr FInsightProviderRef;
   std::vector<std::pair<TCodeItem*, QString>> FInsightHanded;
   std::shared_ptr<TModuleItem> FInsightTree;
+  // The refactoring commands (ExplorerFrm.Refactor.cpp).
+  std::unique_ptr<TSortingOptionsObserver> FSortOptionsObserver;
 };
 
 // The frame while it lives; nullptr otherwise.
