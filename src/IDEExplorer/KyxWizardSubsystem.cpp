@@ -2,6 +2,7 @@
 
 #include "Engine/CodeSnippets.h"
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
+#include "WizardForms/CreateTemplateFrm.h"
 #include "WizardForms/SpellCheckDM.h"
 #include "WizardForms/TemplatePal.h"
 #include "WizardForms/UseUnitsFrm.h"
@@ -58,6 +59,22 @@ bool TKyxWizardSubsystem::RegisterClassTemplate(TSourceLanguageKind Language) {
   TClassTemplateRepository* repository = ClassTemplateRepository();
   if (!repository) return TNullWizardSubsystem::RegisterClassTemplate(Language);
   repository->RegisterClassTemplate(Language);
+  return true;
+}
+
+bool TKyxWizardSubsystem::CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) {
+  TClassTemplateRepository* repository = ClassTemplateRepository();
+  if (!repository) return TNullWizardSubsystem::CreateClassTemplateDialog(Language, Data);
+  TCreateTemplateDialog dialog;
+  repository->PrepareTemplateDialog(dialog, Language);
+  if (!Data.FileName.isEmpty()) dialog.SetFileName(Data.FileName);
+  if (!Data.TemplateName.isEmpty()) dialog.SetTemplateName(Data.TemplateName);
+  if (!Data.PalettePage.isEmpty()) dialog.SetPalettePage(Data.PalettePage);
+  if (!CreateTemplateDialogProc || !CreateTemplateDialogProc(dialog)) return false;
+  Data.FileName = dialog.FileName();
+  Data.TemplateName = dialog.TemplateName();
+  Data.PalettePage = dialog.PalettePage();
+  Data.Install = dialog.Install();
   return true;
 }
 

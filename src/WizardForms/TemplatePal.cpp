@@ -200,14 +200,18 @@ void TClassTemplateRepository::ShowClassTemplatePopup(TSourceLanguageKind Langua
   if (chosen != actions.end()) chosen->second->Click();
 }
 
-void TClassTemplateRepository::RegisterClassTemplate(TSourceLanguageKind Language) {
-  TCreateTemplateDialog dialog;
-  dialog.SetLanguage(Language == lanUndefined ? lanPascal : Language);
+void TClassTemplateRepository::PrepareTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language) const {
+  Dialog.SetLanguage(Language == lanUndefined ? lanPascal : Language);
   TStringList pages;
   CodeTemplateRegistry().GetCodeTemplatePages(pages);
   for (int i = 0; i < pages.Count(); ++i)
-    if (!pages.Get(i).isEmpty()) dialog.Pages().Add(pages.Get(i));
-  if (dialog.InitialDir().isEmpty()) dialog.SetInitialDir(GetCorvaneTemplatesDir(kTemplateSettingsVersion));
+    if (!pages.Get(i).isEmpty()) Dialog.Pages().Add(pages.Get(i));
+  if (Dialog.InitialDir().isEmpty()) Dialog.SetInitialDir(GetCorvaneTemplatesDir(kTemplateSettingsVersion));
+}
+
+void TClassTemplateRepository::RegisterClassTemplate(TSourceLanguageKind Language) {
+  TCreateTemplateDialog dialog;
+  PrepareTemplateDialog(dialog, Language);
   if (!CreateTemplateDialogProc || !CreateTemplateDialogProc(dialog) || !dialog.Install()) return;
   CodeTemplateRegistry().RegisterCodeTemplate(dialog.FileName(), dialog.TemplateName(), dialog.PalettePage());
 }

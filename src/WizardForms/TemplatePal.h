@@ -20,6 +20,8 @@ class QMenu;
 
 namespace kyx {
 
+class TCreateTemplateDialog;
+
 class TCustomImageList;
 
 
@@ -139,6 +141,9 @@ public:
   // folder when no folder is preset); confirmed with "Add to Palette" ticked, the chosen file
   // is registered with the entered name and page.
   void RegisterClassTemplate(TSourceLanguageKind Language);
+  // Sets up a registration dialog as RegisterClassTemplate shows it: the language (Object Pascal
+  // for lanUndefined), the known pages and the shared templates folder to start in.
+  void PrepareTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language) const;
   void ApplyTemplate(const QString& FileName);
   void OpenTemplate(const QString& FileName);
 
