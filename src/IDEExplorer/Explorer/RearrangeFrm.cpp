@@ -13,7 +13,6 @@
 #include "World/FormStates.h"
 #include "World/Kyx.Messaging.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
 #include <QDragEnterEvent>
