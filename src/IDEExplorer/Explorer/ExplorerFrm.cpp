@@ -92,6 +92,7 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateHintCommandHandlers();
   CreateCustomizePopup();
   InstallUsageLogging();
 }
@@ -501,8 +502,7 @@ void TKvExplorerForm::InitSettings() {
   FModuleLbl->clear();
   FLocationLbl->clear();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 3"));
-  // The entity insight host comes with the periphery: the bar stays empty and hidden.
-  FEntityInsightBar->hide();
+  CreateEntityInsightHost();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 4"));
   SetCurContent(ckNone, xckNone);
   FContentsTree->SetShowDragImages(false);
@@ -581,7 +581,7 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
   ReleaseSearchBar();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
-  // No entity insight host yet.
+  ReleaseEntityInsightProvider();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));
   if (KvExplorerForm == this) KvExplorerForm = nullptr;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 7"));
@@ -799,8 +799,7 @@ void TKvExplorerForm::UpdateVisibleToolbars() {
     TToolBar* Bar = ToolbarOf(T);
     if (!Bar) continue;
     Bar->Realign();
-    // The entity insight bar stays empty until its host comes.
-    Bar->setVisible(Visible.Contains(T) && T != mtEntityInsight);
+    Bar->setVisible(Visible.Contains(T));
   }
 }
 
@@ -856,8 +855,6 @@ void TKvExplorerForm::WakeUp() {
   --FFilterLock;
   UpdateDocEditorTracking();
 }
-
-bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
 
 QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(VersionResource().FileDescription()); }
 

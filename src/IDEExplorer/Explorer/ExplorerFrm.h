@@ -17,11 +17,13 @@
 // ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
 #pragma once
 
+#include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
 #include "Editing/Kyx.Explorer.Filter.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ClassTreeBuilders.h"
 #include "IDEExplorer/Explorer/ExplorerActions.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -70,11 +72,13 @@ class IKyxDesktopFile;
 }
 class TEditorInterface;
 class TEditResult;
+class TEntityInsightHost;
 class TExplorerTreeState;
 class TIntervalTimer;
 class TKvShutter;
 class TKyxModuleLink;
 class TListItem;
+class TMessageDetails;
 class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
@@ -125,7 +129,11 @@ int EditResultFocusRank(TCodeItemKind Kind);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame,
+                        public TObject,
+                        public TExplorerReferenceHost,
+                        public IEntityInsightProvider,
+                        public IKyxDragInterface {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -349,7 +357,51 @@ public:
   IPascalModuleEditor* GetAsPascalEditor() const;
   TEditorInterface* GetEditorInterface() const;
   TDesignerInterface* GetDsgnInterface() const;
-  TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- entity insight, drag source, language commands (ExplorerFrm.Provider.cpp) -----------
+  // The frame as the provider of the entity insight bars: its selected members.
+  // Forces the module link's synchronisation.
+  void BeforeEdit() override;
+  // The link's entity insight editor (the null one without a link).
+  IEntityInsightEditor* GetEditor() override;
+  TInsightProviderType GetInsightProviderType() override { return iptExplorerMembers; }
+  TKyxModuleLink* GetModuleLink() override { return FModuleLink; }
+  // The module as selected container: its routines and class kinds; another container: its
+  // methods.
+  void GetNavigationContext(TList* List) override;
+  // The silent abort for an empty selection. Each entry is found again, by the signature it had
+  // when it was handed over, among the rows the list shows now (after a rebuild when the tree
+  // was replaced); entries not shown are removed; none left: "Trapped invalid Vadudo Zadiruv
+  // selection". Entries are never read before they are found again.
+  void ValidateSelection(TList* Selection) override;
+  // When the explorer insight is linked and the member list has the focus, the frame becomes
+  // the controller's insight provider.
+  void CheckEditorInsightProvider();
+  // The frame as a provider handle (not owning; released when the frame goes).
+  const TEntityInsightProviderPtr& InsightProviderRef() const { return FInsightProviderRef; }
+  // The compact host on EntityInsightBar.
+  TEntityInsightHost* EntityInsightHost() const { return FEntityInsightHost; }
+  // The drag source: containers only (the module, namespaces, enumerations and class kinds),
+  // from the tree or the member list, whichever has the focus.
+  int GetDraggedEntityCount() override;
+  bool GetDraggedEntity(int Index, QString& ModuleName, QString& Kind, QString& EntityPath) override;
+  // The captions, hints and visible commands of the frame's language.
+  void ApplyLanguageCommands();
+
+  // --- code hint commands (ExplorerFrm.Hints.cpp) -------------------------------------------
+  // Each acts only while a messages item of its category is selected (Repair Line breaks on any)
+  // and clears the member list's selection before the module editor is called.
+  void UnwrapDeclarationActionExecute();
+  void ClassInterfaceHintsActionExecute();
+  void SortingHintsActionExecute();
+  // The classes of the selected rows (SelectedOnly) or of every row of "Unsorted classes".
+  void SortUnsortedClasses(bool SelectedOnly);
+  void UnwiredEventhandlersActionExecute();
+  void ConvertWithActionExecute();
+  // The cursor to the selected message, then the module editor runs the wizard.
+  void InvokeStringWizard(const QString& WizardName);
+  void MarkUnlocalizedActionExecute();
+  void RepairLineBreaksActionExecute();
 
   // --- commands (ExplorerFrm.Commands.cpp) --------------------------------------------------
   // The members selected in single-parent mode and their parent: the selected contents item,
@@ -666,6 +718,13 @@ private:
   void WMControlScrollHandler();
   // Commands (ExplorerFrm.Commands.cpp).
   void CreateCommandHandlers();
+  // Entity insight and code hint commands (ExplorerFrm.Provider.cpp, ExplorerFrm.Hints.cpp).
+  void CreateEntityInsightHost();
+  void ReleaseEntityInsightProvider();
+  void CreateHintCommandHandlers();
+  // The rows of the selected messages item of Category (any with an empty one) that are
+  // selected; false when no such item is selected.
+  bool SelectedHintRows(const QString& Category, std::vector<const TMessageDetails*>& Rows, bool All = false) const;
   // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
   void CreateGotoHandlers();
   void SelectMemberOnName(const QString& MemberName);
@@ -817,6 +876,13 @@ private:
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
   int FGotoAncestorMessages = 0;
+  // Entity insight (ExplorerFrm.Provider.cpp): the host, the frame as provider, and what the
+  // last hand-over gave: each item with its signature, and the tree they belong to (held, so
+  // that an entry coming back is never a freed item).
+  TEntityInsightHost* FEntityInsightHost = nullptr;
+  TEntityInsightProviderPtr FInsightProviderRef;
+  std::vector<std::pair<TCodeItem*, QString>> FInsightHanded;
+  std::shared_ptr<TModuleItem> FInsightTree;
 };
 
 // The frame while it lives; nullptr otherwise.
