@@ -28,12 +28,17 @@
 #include "ToolsApi/SourceIndexerServices.h"
 #include "WizardForms/CreateTemplateFrm.h"
 #include "WizardForms/TemplatePal.h"
+#include "WizardForms/WizardDialogs.h"
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -364,42 +369,58 @@ TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
 
 TEST_F(AddinWiringGuard, ACreateClassTemplateCommandAsksInTheRegistrationDialog) {
   ASSERT_TRUE(Enter());
-  TWizardSubsystem* W = AddinSubsystems().Wizards();
-  ASSERT_NE(dynamic_cast<TKyxWizardSubsystem*>(W), nullptr);
-  const TCreateTemplateDialogProc Saved = CreateTemplateDialogProc;
-  bool Shown = false;
-  bool Answer = true;
-  CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
-    Shown = true;
-    EXPECT_EQ(Dialog.Language(), lanPascal);
-    EXPECT_FALSE(Dialog.InitialDir().isEmpty());
-    // What the command's data gave is shown.
-    EXPECT_EQ(Dialog.TemplateName(), QStringLiteral("Preset"));
-    SaveScreenshot(&Dialog, QStringLiteral("TCreateTemplateDialog-create"));
-    Dialog.SetFileName(QStringLiteral("/tmp/Members.pas"));
-    Dialog.SetTemplateName(QStringLiteral("Members"));
-    Dialog.SetPalettePage(QStringLiteral("Mine"));
-    Dialog.SetInstall(false);
-    return Answer;
+  auto* W = dynamic_cast<TKyxWizardSubsystem*>(AddinSubsystems().Wizards());
+  ASSERT_NE(W, nullptr);
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString FileName = Dir.filePath(QStringLiteral("Members.pas"));
+  // The dialog as a person answers it: the command's preset shows, the file, the name and the
+  // page are typed, and the template is not added to the palette.
+  const auto Answer = [&](bool Accept) {
+    return [&, Accept](QWidget* Shown) {
+      auto* Dialog = qobject_cast<TCreateTemplateDialog*>(Shown);
+      ASSERT_NE(Dialog, nullptr);
+      EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Class Template"));
+      EXPECT_EQ(Dialog->Language(), lanPascal);
+      EXPECT_FALSE(Dialog->InitialDir().isEmpty());
+      TCreateTemplateForm* Form = Dialog->TemplateForm();
+      EXPECT_EQ(Form->TemplateName(), QStringLiteral("Preset"));
+      Dialog->FileEdit()->setText(FileName);
+      Form->NameEdit()->setText(QStringLiteral("Members"));
+      Form->PageCombo()->setEditText(QStringLiteral("Mine"));
+      // The frame's fields can be typed into while the template is to be added.
+      EXPECT_TRUE(Form->NameEdit()->isEnabled());
+      EXPECT_TRUE(Form->PageCombo()->isEnabled());
+      if (Accept) SaveScreenshot(Dialog, QStringLiteral("TCreateTemplateDialog-create"));
+      Form->InstallCheck()->setChecked(false);
+      if (!Accept) {
+        Dialog->CancelBtn()->click();
+        return;
+      }
+      SaveScreenshot(Dialog, QStringLiteral("TCreateTemplateDialog-create-notadded"));
+      Dialog->OKBtn()->click();
+    };
   };
   TClassTemplateDialogData Data;
   Data.TemplateName = QStringLiteral("Preset");
-  ASSERT_TRUE(W->CreateClassTemplateDialog(lanUndefined, Data));
-  EXPECT_TRUE(Shown);
-  EXPECT_EQ(Data.FileName, QStringLiteral("/tmp/Members.pas"));
+  bool Result = false;
+  EXPECT_TRUE(RunModal([&] { Result = W->CreateClassTemplateDialog(lanUndefined, Data); }, Answer(true)));
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(Data.FileName, FileName);
   EXPECT_EQ(Data.TemplateName, QStringLiteral("Members"));
   EXPECT_EQ(Data.PalettePage, QStringLiteral("Mine"));
   EXPECT_FALSE(Data.Install);
   // Cancelled: nothing of the dialog reaches the data.
-  Answer = false;
   TClassTemplateDialogData Cancelled;
   Cancelled.TemplateName = QStringLiteral("Preset");
-  EXPECT_FALSE(W->CreateClassTemplateDialog(lanPascal, Cancelled));
+  Result = true;
+  EXPECT_TRUE(RunModal([&] { Result = W->CreateClassTemplateDialog(lanPascal, Cancelled); }, Answer(false)));
+  EXPECT_FALSE(Result);
   EXPECT_TRUE(Cancelled.FileName.isEmpty());
   EXPECT_EQ(Cancelled.TemplateName, QStringLiteral("Preset"));
-  CreateTemplateDialogProc = Saved;
+  EXPECT_FALSE(Cancelled.Install);
   // Nothing reached the null's answer.
-  EXPECT_FALSE(dynamic_cast<TKyxWizardSubsystem*>(W)->Calls().contains(QStringLiteral("CreateClassTemplateDialog")));
+  EXPECT_FALSE(W->Calls().contains(QStringLiteral("CreateClassTemplateDialog")));
 }
 
 }  // namespace addinwiring
