@@ -45,7 +45,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <typeinfo>
 
@@ -219,6 +218,7 @@ class AddinWiringGuard : public THostTest {
       TClassTemplateDialogData Data;
       (void)W->CreateClassTemplateDialog(lanPascal, Data);
     });
+    WithWindowsCancelled([&] { (void)W->RegisterClassTemplate(lanPascal); });
     WithWindowsCancelled([&] { W->SaveSnippets(lanPascal); });
     WithWindowsCancelled([&] {
       QWidget Parent;
@@ -365,6 +365,15 @@ TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
   for (const TExpectedPlaceholder& Entry : ExpectedPlaceholders())
     EXPECT_TRUE(Found.contains(QLatin1String(Entry.Name)))
         << Entry.Name << " is no longer a placeholder (" << Entry.RemovedBy << " landed): take it off the list";
+}
+
+// A placeholder put back is named: the explorer's null subsystem in place of the real one.
+TEST_F(AddinWiringGuard, APlaceholderPutBackIsNamed) {
+  ASSERT_TRUE(Enter());
+  AddinSubsystems().SetExplorer(nullptr);
+  const QStringList Found = Placeholders();
+  EXPECT_TRUE(Found.contains(QStringLiteral("Explorer"))) << Found.join(", ").toStdString();
+  EXPECT_TRUE(Found.contains(QStringLiteral("Explorer.RearrangeSortProc"))) << Found.join(", ").toStdString();
 }
 
 TEST_F(AddinWiringGuard, ACreateClassTemplateCommandAsksInTheRegistrationDialog) {
