@@ -365,6 +365,13 @@ TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
   for (const TExpectedPlaceholder& Entry : ExpectedPlaceholders())
     EXPECT_TRUE(Found.contains(QLatin1String(Entry.Name)))
         << Entry.Name << " is no longer a placeholder (" << Entry.RemovedBy << " landed): take it off the list";
+  // The shut-down takes the code wizards out again.
+  Terminate();
+  Terminate = nullptr;
+  for (const QString& Name : WizardClassNamesRun()) {
+    int Index = -1;
+    EXPECT_FALSE(FindModuleEditorWizard(Name, Index)) << "wizard left after shut-down: " << Name.toStdString();
+  }
 }
 
 // A placeholder put back is named: the explorer's null subsystem in place of the real one.
