@@ -90,9 +90,10 @@ const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
 // The class names that the commands pass to RunWizard.
 const QStringList& WizardClassNamesRun() {
   static const QStringList Names = {
-      CurTokenResStrWizardName,  ModuleResStrWizardName,    MultiFileStringWizardName,   AcceleratorWizardName,
-      ActionShortcutWizardName,  WithStatementConverterWizardName, ConvertConstWizardName, FormatResWordsWizardName,
-      ExpandTabsWizardName,      OptimalFillTabsWizardName, WhiteSpaceWizardName,        CodeAlignmentWizardName,
+      CurTokenResStrWizardName, ModuleResStrWizardName,           MultiFileStringWizardName,
+      AcceleratorWizardName,    ActionShortcutWizardName,         WithStatementConverterWizardName,
+      ConvertConstWizardName,   FormatResWordsWizardName,         ExpandTabsWizardName,
+      OptimalFillTabsWizardName, WhiteSpaceWizardName,            CodeAlignmentWizardName,
       CodeToStringWizardName};
   return Names;
 }
