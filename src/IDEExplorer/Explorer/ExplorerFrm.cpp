@@ -507,6 +507,7 @@ void TKvExplorerForm::InitSettings() {
   FContentsTree->SetShowDragImages(false);
   WireEvents();
   WireNavigationEvents();
+  WireDragDropEvents();
   UpdateImageLists();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 5"));
   LockFilter();
