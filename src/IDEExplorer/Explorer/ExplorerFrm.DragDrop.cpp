@@ -336,9 +336,14 @@ void TKvExplorerForm::ContentsTreeMouseDown(TMouseButton Button, TShiftState, in
     const QRect Rect = FContentsTree->visualItemRect(Node);
     const int IconWidth = FContentsTree->iconSize().width();
     if (IconWidth > 0 && X >= Rect.left() && X < Rect.left() + IconWidth + 4) {
-      // The reference's double-click action goes to the referenced type, after the press.
-      QueueGuardedCall(this, [this] {
-        if (TCustomAction* A = FindAction(QStringLiteral("EditClassAction"))) A->Execute();
+      // The reference's double-click action, the Edit of the reference, goes to the referenced
+      // type (deferred to the navigation timer); it runs after the press.
+      const QPointer<TTreeView> Tree = FContentsTree;
+      const int Generation = FGeneration;
+      QueueGuardedCall(this, [this, Tree, Generation, Node] {
+        // The node is one of the same tree only while no rebuild ran.
+        if (!Tree || Generation != FGeneration || Tree->Selected() != Node) return;
+        if (auto* Ref = dynamic_cast<TExplorerReferenceItem*>(NodeItem(Node))) Ref->Edit();
       });
       return;
     }
