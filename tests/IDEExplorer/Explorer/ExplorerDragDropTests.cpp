@@ -19,6 +19,7 @@
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/PropLinks.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
@@ -79,6 +80,7 @@ class ExplorerDragDropTest : public TopModuleTrackerTestBase {
 protected:
   void SetUp() override {
     TopModuleTrackerTestBase::SetUp();
+    InitializePropLinks();
     InitializeEditable();
     RegisterScriptedEditors();
     TEditorScripts::Clear();
@@ -110,6 +112,7 @@ protected:
     JarnexOptions()->SetLayout(FSavedLayout);
     JarnexOptions()->SetSelectDefaultClass(FSavedDefaultClass);
     ResetAddinSubsystems();
+    FinalizePropLinks();
     TopModuleTrackerTestBase::TearDown();
   }
 
@@ -952,12 +955,14 @@ TEST_F(ExplorerDesignerRenameTest, AComponentRowIsRenamedWhenTheDesignerCan) {
 
 // Reordering the classes of installed units with include files and conditional code: either
 // exactly the two declarations change places (the classes and their members otherwise stay,
-// one undo step restores the text) or the drop refuses and the text stays.
+// one undo step restores the text) or the drop refuses and the text stays. And copying two
+// member rows of a class onto the next class: that class gains two members, no other changes.
 TEST_F(ExplorerDragDropTest, ReorderOnInstalledUnitsChangesExactlyOrRefuses) {
-  const char* Units[] = {"/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/eventlog.pp",
+  const char* Units[] = {"/usr/lib/lazarus/2.2.6/lcl/buttons.pp", "/usr/lib/lazarus/2.2.6/lcl/menus.pp",
                          "/usr/lib/lazarus/2.2.6/lcl/extdlgs.pas"};
   int Tried = 0;
   int Moved = 0;
+  int Copied = 0;
   for (const char* U : Units) {
     QFile F{QLatin1StringView(U)};
     if (!F.open(QIODevice::ReadOnly)) continue;
@@ -982,8 +987,10 @@ TEST_F(ExplorerDragDropTest, ReorderOnInstalledUnitsChangesExactlyOrRefuses) {
     const auto Classes = [&] {
       QStringList Names;
       const std::function<void(TCodeItem*)> Walk = [&](TCodeItem* Item) {
+        int Members = 0;
+        for (int I = 0; I < Item->ChildCount(); ++I) Members += MemberKinds.Contains(Item->Children(I)->Kind());
         if (ClassKinds.Contains(Item->Kind()) && Item->ChildCount() > 0)
-          Names << Item->Name() + QStringLiteral("/%1").arg(Item->ChildCount());
+          Names << Item->Name() + QStringLiteral("/%1").arg(Members);
         for (int I = 0; I < Item->ChildCount(); ++I) Walk(Item->Children(I));
       };
       Walk(Frame()->GetModule());
@@ -993,18 +1000,24 @@ TEST_F(ExplorerDragDropTest, ReorderOnInstalledUnitsChangesExactlyOrRefuses) {
     Frame()->ContentsTree()->FullExpand();
     // Pairs of neighbouring class nodes of the same parent, the first dragged onto the second.
     std::vector<std::pair<QString, QString>> Pairs;
-    const std::function<void(TTreeNode*)> Collect = [&](TTreeNode* N) {
-      for (int I = 0; I + 1 < N->Count(); ++I) {
-        auto* A = static_cast<TCodeItem*>(N->Item(I)->Data());
-        auto* B = static_cast<TCodeItem*>(N->Item(I + 1)->Data());
-        if (A && B && ClassKinds.Contains(A->Kind()) && ClassKinds.Contains(B->Kind()) && A->ChildCount() > 0 &&
-            B->ChildCount() > 0)
-          Pairs.emplace_back(N->Item(I)->Text(), N->Item(I + 1)->Text());
-        Collect(N->Item(I));
+    const std::function<void(const std::vector<TTreeNode*>&)> Collect = [&](const std::vector<TTreeNode*>& Siblings) {
+      for (std::size_t I = 0; I < Siblings.size(); ++I) {
+        if (I + 1 < Siblings.size()) {
+          auto* A = static_cast<TCodeItem*>(Siblings[I]->Data());
+          auto* B = static_cast<TCodeItem*>(Siblings[I + 1]->Data());
+          if (A && B && ClassKinds.Contains(A->Kind()) && ClassKinds.Contains(B->Kind()) && A->ChildCount() > 0 &&
+              B->ChildCount() > 0)
+            Pairs.emplace_back(Siblings[I]->Text(), Siblings[I + 1]->Text());
+        }
+        std::vector<TTreeNode*> Children;
+        for (int C = 0; C < Siblings[I]->Count(); ++C) Children.push_back(Siblings[I]->Item(C));
+        Collect(Children);
       }
     };
+    std::vector<TTreeNode*> Top;
     for (int I = 0; I < Frame()->ContentsTree()->topLevelItemCount(); ++I)
-      Collect(static_cast<TTreeNode*>(Frame()->ContentsTree()->topLevelItem(I)));
+      Top.push_back(static_cast<TTreeNode*>(Frame()->ContentsTree()->topLevelItem(I)));
+    Collect(Top);
     for (std::size_t P = 0; P < std::min<std::size_t>(Pairs.size(), 4); ++P) {
       const auto& [A, B] = Pairs[P];
       ++Tried;
@@ -1036,11 +1049,47 @@ TEST_F(ExplorerDragDropTest, ReorderOnInstalledUnitsChangesExactlyOrRefuses) {
       ASSERT_EQ(Text(), QString::fromUtf8(Original)) << U << " undoing " << A.toStdString();
       Settle();
     }
+    if (!Pairs.empty()) {
+      const auto& [A, B] = Pairs.front();
+      SelectNode(A);
+      QStringList Names;
+      TDisplayCache& D = Frame()->Details();
+      for (int I = 0; I < D.Count() && Names.size() < 2; ++I)
+        if (TCodeItem* M = D.CodeItems(I); M && MemberKinds.Contains(M->Kind()) && !M->BadFormat()) Names << M->Name();
+      if (Names.size() == 2) {
+        ++Tried;
+        SelectRows(Names);
+        TScriptedAnswerer Answerer;
+        for (int K = 0; K < 4; ++K) Answerer.Answer(QString(), mrOk);
+        try {
+          DropOnTree(Frame()->DetailsList(), B);
+        } catch (const std::exception&) {
+        }
+        if (Text() != QString::fromUtf8(Original)) {
+          ++Copied;
+          Settle();
+          const QStringList After = Classes();
+          ASSERT_EQ(After.size(), Before.size()) << U;
+          for (int I = 0; I < Before.size(); ++I) {
+            const QString Name = Before[I].section(u'/', 0, 0);
+            const int Was = Before[I].section(u'/', 1).toInt();
+            const int Now = After[I].section(u'/', 1).toInt();
+            EXPECT_EQ(After[I].section(u'/', 0, 0), Name) << U;
+            EXPECT_EQ(Now, Name == B ? Was + 2 : Was) << U << " copying into " << B.toStdString() << ": " << Name.toStdString();
+          }
+          ASSERT_TRUE(Buffer->Undo());
+          ASSERT_EQ(Text(), QString::fromUtf8(Original)) << U << " undoing the copy";
+          Settle();
+        }
+      }
+    }
     Host.CloseBuffer(Buffer);
     Advance(1000);
   }
   if (Tried == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
   EXPECT_GT(Moved, 0);
+  EXPECT_GT(Copied, 0);
+  RecordProperty("copied", Copied);
   RecordProperty("moved", Moved);
   RecordProperty("tried", Tried);
 }
