@@ -227,6 +227,7 @@ void TKvExplorerForm::WireDragDropEvents() {
                                   static_cast<QAbstractItemView*>(FDetailsList->ListFlowView())})
     if (View) ListPorts.push_back(View->viewport());
   FDragFilter = new TFunctionEventFilter(this, [this, TreePort, ListPorts](QObject* Watched, QEvent* Event) {
+    if (FDestroying) return false;
     const bool Tree = Watched == TreePort;
     auto* Port = static_cast<QWidget*>(Watched);
     // The list's rules take the list's own coordinates.
