@@ -155,7 +155,7 @@ namespace {
 class TFunctionEventFilter : public QObject {
 public:
   using TFilter = std::function<bool(QObject*, QEvent*)>;
-  TFunctionEventFilter(QObject* Parent, TFilter Filter) : QObject(Parent), FFilter(std::move(Filter)) {}
+  explicit TFunctionEventFilter(TFilter Filter) : FFilter(std::move(Filter)) {}
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -226,7 +226,7 @@ void TKvExplorerForm::WireDragDropEvents() {
   for (QAbstractItemView* View : {static_cast<QAbstractItemView*>(FDetailsList->ReportView()),
                                   static_cast<QAbstractItemView*>(FDetailsList->ListFlowView())})
     if (View) ListPorts.push_back(View->viewport());
-  FDragFilter = new TFunctionEventFilter(this, [this, TreePort, ListPorts](QObject* Watched, QEvent* Event) {
+  FDragFilter = std::make_unique<TFunctionEventFilter>([this, TreePort, ListPorts](QObject* Watched, QEvent* Event) {
     if (FDestroying) return false;
     const bool Tree = Watched == TreePort;
     auto* Port = static_cast<QWidget*>(Watched);
@@ -302,10 +302,10 @@ void TKvExplorerForm::WireDragDropEvents() {
     }
   });
   TreePort->setAcceptDrops(true);
-  TreePort->installEventFilter(FDragFilter);
+  TreePort->installEventFilter(FDragFilter.get());
   for (QWidget* Port : ListPorts) {
     Port->setAcceptDrops(true);
-    Port->installEventFilter(FDragFilter);
+    Port->installEventFilter(FDragFilter.get());
   }
 }
 

@@ -752,8 +752,9 @@ private:
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
   int FGotoAncestorMessages = 0;
-  // Drag and drop and in-place rename.
-  QObject* FDragFilter = nullptr;
+  // Drag and drop and in-place rename. The views' filter goes with the frame's members, before
+  // the widget base deletes the views.
+  std::unique_ptr<QObject> FDragFilter;
   QPointer<QObject> FPendingDrag;
   QPoint FDragStart;
   TCursor FTreeDragCursor = crDefault;

@@ -936,6 +936,17 @@ TEST_F(ExplorerDesignerRenameTest, ADesignedClassNameStartsWithT) {
   QApplication::processEvents();
   EXPECT_EQ(Frame()->TreeActionMessages(), Posted);
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // As the edit box ends: the node takes the text, the posted rename renames the class.
+  QString S = QStringLiteral("tMain");
+  Frame()->ContentsTreeEdited(Form, S);
+  Form->SetText(S);
+  TScriptedAnswerer Answerer;
+  for (int I = 0; I < 4; ++I) Answerer.Answer(QString(), mrOk);
+  QApplication::processEvents();
+  EXPECT_EQ(Frame()->StaleTreeActions(), 3);
+  EXPECT_TRUE(Text().contains(QStringLiteral("TMain = class(TForm)"))) << Text().toStdString();
+  EXPECT_FALSE(Text().contains(QStringLiteral("TFormMain"))) << Text().toStdString();
+  ExpectOneUndoStep();
 }
 
 TEST_F(ExplorerDesignerRenameTest, AComponentRowIsRenamedWhenTheDesignerCan) {
