@@ -40,6 +40,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <QUrl>
 #include <functional>
 
 namespace kyx {
@@ -192,6 +193,13 @@ bool IsInSubtree(const TTreeNode* Node, const TTreeNode* Root) {
   return false;
 }
 
+bool HasLocalFileUrls(const QMimeData* Data) {
+  if (!Data->hasUrls()) return false;
+  for (const QUrl& Url : Data->urls())
+    if (Url.isLocalFile()) return true;
+  return false;
+}
+
 // The node's key as the tree state writes it, for a node whose text is Text.
 QString NodeKeyWithText(const TTreeNode* Node, const QString& Text) {
   return QString::number(Node->ImageIndex()) + QStringLiteral("::") + Text;
@@ -248,7 +256,14 @@ void TKvExplorerForm::WireDragDropEvents() {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* Drag = static_cast<QDragMoveEvent*>(Event);
-        if (!Drag->mimeData() || !Drag->mimeData()->hasFormat(ExplorerDragMimeType())) return false;
+        if (!Drag->mimeData()) return false;
+        if (!Drag->mimeData()->hasFormat(ExplorerDragMimeType())) {
+          // The views take drops for the frame's own drop of files, which they would otherwise
+          // keep from it.
+          if (!HasLocalFileUrls(Drag->mimeData())) return false;
+          Drag->acceptProposedAction();
+          return true;
+        }
         const QPoint Pos = Drag->position().toPoint();
         const TDragState State = Event->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove;
         const TShiftState Shift = ShiftOfModifiers(Drag->modifiers());
@@ -282,7 +297,12 @@ void TKvExplorerForm::WireDragDropEvents() {
       }
       case QEvent::Drop: {
         auto* Drop = static_cast<QDropEvent*>(Event);
-        if (!Drop->mimeData() || !Drop->mimeData()->hasFormat(ExplorerDragMimeType())) return false;
+        if (!Drop->mimeData()) return false;
+        if (!Drop->mimeData()->hasFormat(ExplorerDragMimeType())) {
+          if (!DropFiles(Drop->mimeData(), Port->mapTo(this, Drop->position().toPoint()))) return false;
+          Drop->acceptProposedAction();
+          return true;
+        }
         const QPointer<QObject> Source = Drop->source();
         const QPoint Pos = Tree ? Drop->position().toPoint() : ListPoint(Drop->position().toPoint());
         const TShiftState Shift = ShiftOfModifiers(Drop->modifiers());

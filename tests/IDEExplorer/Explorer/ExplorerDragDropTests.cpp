@@ -28,6 +28,7 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Dialogs.h"
+#include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/DebugLog.h"
 #include "World/Editable.h"
@@ -41,6 +42,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -573,6 +575,31 @@ TEST_F(ExplorerDragDropTest, DragsStartPastTheThresholdOnlyWhileSynchronized) {
   DragFrom(Port, At(QStringLiteral("TSquare")));
   DragFrom(ListPort, Row);
   EXPECT_TRUE(Started.isEmpty()) << Started.join(u',').toStdString();
+}
+
+// The views take drops now; files dropped on them still open, and foreign data is refused.
+TEST_F(ExplorerDragDropTest, FilesDroppedOnTheViewsOpen) {
+  OpenIn(dmCode);
+  const QString File = Dir.Write(QStringLiteral("Dropped.pas"), "unit Dropped;\ninterface\nimplementation\nend.\n");
+  QMimeData Files;
+  Files.setUrls({QUrl::fromLocalFile(File)});
+  QMimeData Foreign;
+  Foreign.setText(QStringLiteral("TSquare"));
+  QWidget* Ports[] = {Frame()->ContentsTree()->viewport(), Frame()->DetailsList()->View()->viewport()};
+  for (QWidget* Port : Ports) {
+    const QPoint P(10, 10);
+    QDragEnterEvent Enter(P, Qt::CopyAction, &Foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Port, &Enter);
+    EXPECT_FALSE(Enter.isAccepted()) << Port->parent()->objectName().toStdString();
+    QDragEnterEvent FileEnter(P, Qt::CopyAction, &Files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Port, &FileEnter);
+    EXPECT_TRUE(FileEnter.isAccepted());
+  }
+  QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Frame()->ContentsTree()->viewport(), &Drop);
+  EXPECT_TRUE(Drop.isAccepted());
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(File), nullptr);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 TEST_F(ExplorerDragDropTest, AClickOnAReferenceIconGoesToTheReferencedType) {
