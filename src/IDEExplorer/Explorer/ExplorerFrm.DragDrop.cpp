@@ -289,10 +289,13 @@ void TKvExplorerForm::WireDragDropEvents() {
       case QEvent::DragLeave: {
         bool Accept = false;
         const QPoint P = Port->mapFromGlobal(QCursor::pos());
-        if (Tree)
+        if (Tree) {
+          ContentsTreeEndDrag();
           FContentsTree->DragOver(nullptr, P.x(), P.y(), dsDragLeave, Accept);
-        else
+        } else {
+          DetailsListEndDrag();
           FDetailsList->DragOver(nullptr, ListPoint(P).x(), ListPoint(P).y(), dsDragLeave, Accept);
+        }
         return false;
       }
       case QEvent::Drop: {
@@ -405,7 +408,8 @@ void TKvExplorerForm::StartDrag(QObject* Source) {
   auto* Drag = new QDrag(Source);
   Drag->setMimeData(Data);
   Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-  SetTreeDragCursor(crDefault);
+  ContentsTreeEndDrag();
+  DetailsListEndDrag();
 }
 
 // --- dragging over ----------------------------------------------------------------------------
@@ -485,18 +489,31 @@ void TKvExplorerForm::SetTreeDragCursor(TCursor Value) {
 
 bool TKvExplorerForm::ContentsTreeDragOver(QObject* Source, int X, int Y, TShiftState Shift) {
   const TExplorerDropDecision Decision = ContentsTreeDragDecision(Source, X, Y, Shift);
-  if (Source == FContentsTree || Source == FDetailsList) SetTreeDragCursor(Decision.Cursor);
+  if (Source == FContentsTree || Source == FDetailsList) {
+    // The node under the mouse is the drop target.
+    FContentsTree->SetDropTarget(FContentsTree->GetNodeAt(X, Y));
+    SetTreeDragCursor(Decision.Cursor);
+  }
   return Decision.Accepted;
 }
 
 bool TKvExplorerForm::DetailsListDragOver(QObject* Source, int X, int Y) {
-  return DetailsListDragDecision(Source, X, Y).Accepted;
+  const bool Accepted = DetailsListDragDecision(Source, X, Y).Accepted;
+  FDetailsList->SetDropTarget(Accepted ? FDetailsList->GetItemAt(X, Y) : nullptr);
+  return Accepted;
+}
+
+void TKvExplorerForm::DetailsListEndDrag() { FDetailsList->SetDropTarget(nullptr); }
+
+void TKvExplorerForm::ContentsTreeEndDrag() {
+  FContentsTree->SetDropTarget(nullptr);
+  SetTreeDragCursor(crDefault);
 }
 
 // --- dropping ---------------------------------------------------------------------------------
 
 void TKvExplorerForm::ContentsTreeDragDrop(QObject* Source, int X, int Y, TShiftState Shift) {
-  SetTreeDragCursor(crDefault);
+  ContentsTreeEndDrag();
   const bool Move = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
   const bool Alt = Shift.Contains(ssAlt);
   TTreeNode* Target = FContentsTree->GetNodeAt(X, Y);
@@ -577,6 +594,7 @@ void TKvExplorerForm::DropRowsOnTree(TTreeNode* Target, bool Move, bool Alt) {
 }
 
 void TKvExplorerForm::DetailsListDragDrop(QObject* Source, int X, int Y) {
+  DetailsListEndDrag();
   if (!DetailsListDragDecision(Source, X, Y).Accepted) return;
   TListItem* Row = FDetailsList->GetItemAt(X, Y);
   if (!Row) return;

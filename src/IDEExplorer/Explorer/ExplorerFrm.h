@@ -480,6 +480,10 @@ public:
   // The drops: each runs one module editor operation (one undo step), or nothing.
   void ContentsTreeDragDrop(QObject* Source, int X, int Y, TShiftState Shift);
   void DetailsListDragDrop(QObject* Source, int X, int Y);
+  // A drag ended (dropped, left the view or given up): the list's row and the tree's node
+  // marked as drop target lose the mark, the tree its drag cursor.
+  void DetailsListEndDrag();
+  void ContentsTreeEndDrag();
   // The drag cursor the tree shows (crDefault before the first drag).
   TCursor TreeDragCursor() const { return FTreeDragCursor; }
   // How often the tree's cursor was assigned.

@@ -497,6 +497,8 @@ TEST_F(ExplorerDragDropTest, RowsOntoTheirOwnContainerShowTheCopyCursorAndCopy) 
     EXPECT_EQ(D.Cursor, crDragCopy) << Shift.Contains(ssShift);
     EXPECT_TRUE(Frame()->ContentsTreeDragOver(Frame()->DetailsList(), P.x(), P.y(), Shift));
     EXPECT_EQ(Frame()->TreeDragCursor(), crDragCopy);
+    // The node under the mouse is marked as the drop target.
+    EXPECT_EQ(Frame()->ContentsTree()->DropTarget(), NodeOf(QStringLiteral("TSquare")));
   }
   // The cursor is assigned once, not at every move.
   const int Assigned = Frame()->TreeCursorAssignments();
@@ -510,6 +512,8 @@ TEST_F(ExplorerDragDropTest, RowsOntoTheirOwnContainerShowTheCopyCursorAndCopy) 
   // Without Shift the drop copies the field into the same class.
   const QPoint Own = At(QStringLiteral("TSquare"));
   Frame()->ContentsTreeDragDrop(Frame()->DetailsList(), Own.x(), Own.y(), {});
+  EXPECT_EQ(Frame()->ContentsTree()->DropTarget(), nullptr);
+  EXPECT_EQ(Frame()->TreeDragCursor(), crDefault);
   ExpectDropGolden(DropLfText(Text()), QStringLiteral("DragDrop.copy-own.pas"));
   EXPECT_EQ(Count("Drag Drop Classes"), 1);
   ExpectOneUndoStep();
@@ -745,8 +749,11 @@ TEST_F(ExplorerDragDropTest, ListDropsInEachRearrangeMode) {
     SelectRows({QStringLiteral("Size")});
     const QPoint Target = RowAt(RowOf(QStringLiteral("Grow")));
     EXPECT_TRUE(Frame()->DetailsListDragOver(Frame()->DetailsList(), Target.x(), Target.y())) << C.Golden;
+    EXPECT_EQ(Frame()->DetailsList()->DropTargetIndex(), RowOf(QStringLiteral("Grow"))) << C.Golden;
     TScriptedAnswerer Answerer;
     Frame()->DetailsListDragDrop(Frame()->DetailsList(), Target.x(), Target.y());
+    // The drag ended: the row loses its mark.
+    EXPECT_EQ(Frame()->DetailsList()->DropTargetIndex(), -1) << C.Golden;
     EXPECT_TRUE(Answerer.Failures().isEmpty()) << C.Golden << ": " << Answerer.Failures().join(u'\n').toStdString();
     ExpectDropGolden(DropLfText(Text()), QLatin1StringView(C.Golden), C.Golden);
     EXPECT_EQ(Count("Drag Drop Members"), 1) << C.Golden;
@@ -763,6 +770,7 @@ TEST_F(ExplorerDragDropTest, ListDropsNeedARearrangeModeAndMoveNothingOntoItself
   SelectRows({QStringLiteral("Size")});
   const QPoint Grow = RowAt(RowOf(QStringLiteral("Grow")));
   EXPECT_FALSE(Frame()->DetailsListDragOver(Frame()->DetailsList(), Grow.x(), Grow.y()));
+  EXPECT_EQ(Frame()->DetailsList()->DropTargetIndex(), -1);
   Frame()->DetailsListDragDrop(Frame()->DetailsList(), Grow.x(), Grow.y());
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
   EXPECT_EQ(Count("Drag Drop Members"), 0);
