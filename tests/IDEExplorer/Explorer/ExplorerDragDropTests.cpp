@@ -750,6 +750,7 @@ TEST_F(ExplorerDragDropTest, ListDropsInEachRearrangeMode) {
     const QPoint Target = RowAt(RowOf(QStringLiteral("Grow")));
     EXPECT_TRUE(Frame()->DetailsListDragOver(Frame()->DetailsList(), Target.x(), Target.y())) << C.Golden;
     EXPECT_EQ(Frame()->DetailsList()->DropTargetIndex(), RowOf(QStringLiteral("Grow"))) << C.Golden;
+    if (C.Mode == xrmInterface) SaveScreenshot(Explorer->Window(), QStringLiteral("TKvExplorerForm-droptarget"));
     TScriptedAnswerer Answerer;
     Frame()->DetailsListDragDrop(Frame()->DetailsList(), Target.x(), Target.y());
     // The drag ended: the row loses its mark.
