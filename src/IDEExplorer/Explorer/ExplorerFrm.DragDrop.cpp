@@ -332,14 +332,7 @@ void TKvExplorerForm::WireDragDropEvents() {
   }
 }
 
-void TKvExplorerForm::SetRearrangeModeDirectly(TExplorerRearrangeMode Value) {
-  if (Value == FRearrangeMode) return;
-  FRearrangeMode = Value;
-  UpdateCurrentFilter();
-  FilterChange(this);
-}
-
-void TKvExplorerForm::CountOperation(const QString& Operation) const {
+void TKvExplorerForm::CountUse(const QString& Operation) const {
   TUsageLogger* Logger = UsageLogger();
   if (!Logger || Logger->FindOperation(Operation) < 0) return;
   Logger->LogOperation(Operation, FLanguage ? int(FLanguage->LanguageKind()) : 0);
@@ -525,7 +518,7 @@ void TKvExplorerForm::ContentsTreeDragDrop(QObject* Source, int X, int Y, TShift
   if (!Decision.Accepted) return;
   // An item of a tree the cache has replaced describes old text.
   if (RefreshWhenStale()) return;
-  CountOperation(QStringLiteral("Drag Drop Classes"));
+  CountUse(QStringLiteral("Drag Drop Classes"));
   if (Source == FContentsTree)
     DropTreeOnTree(Target, Decision.Operation);
   else if (Source == FDetailsList)
@@ -552,7 +545,7 @@ void TKvExplorerForm::DropTreeOnTree(TTreeNode* Target, TExplorerDropOperation O
       break;
     case xdoInterfaceSupport:
       if (!TargetClass) return;
-      CountOperation(QStringLiteral("Interface Wizard"));
+      CountUse(QStringLiteral("Interface Wizard"));
       if (InterfaceRef)
         E->AddInterfaceSupportFromRefName(TargetClass, SourceNode->Text());
       else if (IClassModuleEditor* C = GetClassEditor())
@@ -601,7 +594,7 @@ void TKvExplorerForm::DetailsListDragDrop(QObject* Source, int X, int Y) {
   const int Index = Row->Index();
   if (RefreshWhenStale()) return;
   if (Index < 0 || Index >= FDetails->Count()) return;
-  CountOperation(QStringLiteral("Drag Drop Members"));
+  CountUse(QStringLiteral("Drag Drop Members"));
   TCodeItem* Target = FDetails->CodeItems(Index);
   if (!Target) return;
   std::vector<TCodeItem*> Items = GetSelectedMembers(msmDefault, true);
@@ -665,7 +658,7 @@ void TKvExplorerForm::ContentsTreeEdited(TTreeNode* Node, QString& S) {
     S = Node->Text();
     return;
   }
-  CountOperation(QStringLiteral("RenameClassAction"));
+  CountUse(QStringLiteral("RenameClassAction"));
   TDesignerInterface* Designer = GetDsgnInterface();
   if (Designer && IsClassKindKind(Item->Kind()) && Designer->IsDesignerClass(Item->Name()) &&
       Designer->Capabilities().Contains(dsgnRenameClass)) {
@@ -760,7 +753,7 @@ void TKvExplorerForm::DetailsListEdited(TListItem* Item, QString& S) {
     return;
   }
   Trace(Format(u"renaming item: \"%s\" -> \"%s\"", {OldName, S}));
-  CountOperation(QStringLiteral("RenameMemberAction"));
+  CountUse(QStringLiteral("RenameMemberAction"));
   Member->CheckNewName(OldName, S);
   if (TModuleEditor* E = GetModuleEditor()) E->RenameItem(Member, OldName, S);
 }

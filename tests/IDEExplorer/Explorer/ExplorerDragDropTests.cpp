@@ -744,7 +744,7 @@ TEST_F(ExplorerDragDropTest, ListDropsInEachRearrangeMode) {
     UsageLogger()->Reset();
     OpenIn(dmCode, QStringLiteral("Rearrange%1.pas").arg(Index++));
     SelectNode(QStringLiteral("TCircle"));
-    Frame()->SetRearrangeModeDirectly(C.Mode);
+    Frame()->SetRearrangeMode(C.Mode);
     // Size (the last routine) before Grow (the first).
     SelectRows({QStringLiteral("Size")});
     const QPoint Target = RowAt(RowOf(QStringLiteral("Grow")));
@@ -759,7 +759,7 @@ TEST_F(ExplorerDragDropTest, ListDropsInEachRearrangeMode) {
     ExpectDropGolden(DropLfText(Text()), QLatin1StringView(C.Golden), C.Golden);
     EXPECT_EQ(Count("Drag Drop Members"), 1) << C.Golden;
     ExpectOneUndoStep(C.Golden);
-    Frame()->SetRearrangeModeDirectly(xrmDisabled);
+    Frame()->SetRearrangeMode(xrmDisabled);
     Host.CloseBuffer(Buffer);
     Advance(1000);
   }
@@ -775,7 +775,7 @@ TEST_F(ExplorerDragDropTest, ListDropsNeedARearrangeModeAndMoveNothingOntoItself
   Frame()->DetailsListDragDrop(Frame()->DetailsList(), Grow.x(), Grow.y());
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
   EXPECT_EQ(Count("Drag Drop Members"), 0);
-  Frame()->SetRearrangeModeDirectly(xrmInterface);
+  Frame()->SetRearrangeMode(xrmInterface);
   SelectRows({QStringLiteral("Size")});
   // The tree's drag is no rearrange.
   const QPoint Size = RowAt(RowOf(QStringLiteral("Size")));
@@ -784,7 +784,7 @@ TEST_F(ExplorerDragDropTest, ListDropsNeedARearrangeModeAndMoveNothingOntoItself
   Frame()->DetailsListDragDrop(Frame()->DetailsList(), Size.x(), Size.y());
   EXPECT_EQ(Text(), QString::fromUtf8(Original));
   EXPECT_EQ(Count("Drag Drop Members"), 1);
-  Frame()->SetRearrangeModeDirectly(xrmDisabled);
+  Frame()->SetRearrangeMode(xrmDisabled);
 }
 
 // --- in-place rename ------------------------------------------------------------------------------
