@@ -42,6 +42,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
+#include <utility>
 
 namespace kyx {
 
@@ -309,14 +310,19 @@ void TKvExplorerForm::WireDragDropEvents() {
         const QPointer<QObject> Source = Drop->source();
         const QPoint Pos = Tree ? Drop->position().toPoint() : ListPoint(Drop->position().toPoint());
         const TShiftState Shift = ShiftOfModifiers(Drop->modifiers());
-        // The operation runs once the system drag is over.
-        QueueGuardedCall(this, [this, Tree, Source, Pos, Shift] {
+        std::function<void()> Run = [this, Tree, Source, Pos, Shift] {
           if (!Source) return;
           if (Tree)
             ContentsTreeDragDrop(Source, Pos.x(), Pos.y(), Shift);
           else
             DetailsListDragDrop(Source, Pos.x(), Pos.y());
-        });
+        };
+        // The operation runs once the system drag is over: it is queued when the drag's loop
+        // has ended.
+        if (FInSystemDrag)
+          FDropAfterDrag = std::move(Run);
+        else
+          QueueGuardedCall(this, std::move(Run));
         Drop->acceptProposedAction();
         return true;
       }
@@ -400,9 +406,13 @@ void TKvExplorerForm::StartDrag(QObject* Source) {
   }
   auto* Drag = new QDrag(Source);
   Drag->setMimeData(Data);
+  FInSystemDrag = true;
+  FDropAfterDrag = nullptr;
   Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  FInSystemDrag = false;
   ContentsTreeEndDrag();
   DetailsListEndDrag();
+  if (std::function<void()> Run = std::exchange(FDropAfterDrag, nullptr)) QueueGuardedCall(this, std::move(Run));
 }
 
 // --- dragging over ----------------------------------------------------------------------------

@@ -1010,6 +1010,9 @@ private:
   std::unique_ptr<QObject> FDragFilter;
   QPointer<QObject> FPendingDrag;
   QPoint FDragStart;
+  // While the system drag of a view runs: the drop that came, to run after it.
+  bool FInSystemDrag = false;
+  std::function<void()> FDropAfterDrag;
   TCursor FTreeDragCursor = crDefault;
   int FTreeCursorAssignments = 0;
   int FTreeActionMessages = 0;

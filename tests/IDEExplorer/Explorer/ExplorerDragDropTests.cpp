@@ -579,6 +579,17 @@ TEST_F(ExplorerDragDropTest, DragsStartPastTheThresholdOnlyWhileSynchronized) {
   DragFrom(Port, At(QStringLiteral("TSquare")));
   DragFrom(ListPort, Row);
   EXPECT_TRUE(Started.isEmpty()) << Started.join(u',').toStdString();
+  // The system drag itself (the offscreen platform ends it at once, dropping nothing).
+  Settle();
+  ASSERT_TRUE(Frame()->GetModuleLink()->IsSynchronized());
+  Frame()->OnStartDrag = nullptr;
+  const QString Typed = Text();
+  DragFrom(Frame()->ContentsTree()->viewport(), At(QStringLiteral("TSquare")));
+  QApplication::processEvents();
+  EXPECT_EQ(Frame()->PendingDragSource(), nullptr);
+  EXPECT_EQ(Frame()->ContentsTree()->DropTarget(), nullptr);
+  EXPECT_EQ(Frame()->TreeDragCursor(), crDefault);
+  EXPECT_EQ(Text(), Typed);
 }
 
 // The views take drops now; files dropped on them still open, and foreign data is refused.
