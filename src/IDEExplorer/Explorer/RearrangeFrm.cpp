@@ -13,7 +13,6 @@
 #include "World/FormStates.h"
 #include "World/Kyx.Messaging.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -386,7 +385,6 @@ TToolBar* TKvRearrangeForm::NewToolBar(const char* Name, TCustomAction* Up, TCus
   DropDown = new TToolButton(bar);
   DropDown->SetStyle(tbsDropDown);
   DropDown->SetDropdownMenu(Popup);
-  DropDown->SetHint(QStringLiteral("Sort"));
   connect(DropDown, &QToolButton::clicked, this, GuardedSlot([DefaultSort = std::move(DefaultSort)] { DefaultSort(); }));
   bar->AppendItem(DropDown);
   return bar;

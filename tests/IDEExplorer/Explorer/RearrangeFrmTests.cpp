@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -607,6 +608,36 @@ TEST_F(RearrangeForm, AModuleIsNotCheckedForDefaultVisibility) {
   EXPECT_EQ(Names(Items(Impl)), (QStringList{"Zygote", "Zulu", "Bravo", "Alpha"}));
   EXPECT_EQ(options, TRearrangeOptions{reImplementation});
   EXPECT_TRUE(Answers->Messages().isEmpty());
+}
+
+TEST_F(RearrangeForm, ARightClickFocusesTheRowUnderTheMouse) {
+  TCodeItem* parent = ParseClass();
+  auto form = Load(parent);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TRearrangeListView* list = form->ImplListView();
+  const QRect row = list->visualRect(list->model()->index(2, 0));
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, row.center());
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, row.center());
+  EXPECT_EQ(list->FocusedRow(), 2);
+  EXPECT_TRUE(form->Action(QStringLiteral("ImplMoveUpAction"))->Enabled());
+  form->ImplPopup()->hide();
+  form->hide();
+}
+
+TEST_F(RearrangeForm, ThePlacementIsStoredWhenItClosesAndRestoredWhenItIsMade) {
+  TCodeItem* parent = ParseClass();
+  const auto closeAt = [&](const QSize& Size) {
+    auto form = Load(parent);
+    ASSERT_TRUE(RunModal([&] { form->Execute(); }, [&](QWidget*) {
+      form->resize(Size);
+      form->reject();
+    }));
+  };
+  closeAt(QSize(700, 450));
+  EXPECT_EQ(Load(parent)->size(), QSize(700, 450));
+  closeAt(QSize(614, 404));
+  EXPECT_EQ(Load(parent)->size(), QSize(614, 404));
 }
 
 TEST_F(RearrangeForm, Screenshot) {

@@ -242,6 +242,21 @@ TEST_F(SelectTargetForm, TheGlobalIsClearedWhenItsDialogGoes) {
   EXPECT_EQ(KvSelectTargetForm, nullptr);
 }
 
+TEST_F(SelectTargetForm, TheWindowStateIsStoredWhenItClosesAndRestoredWhenItIsMade) {
+  TModuleItem* module = Parse(TargetsUnit);
+  const auto closeAt = [&](const QSize& Size) {
+    auto form = Dialog(module, nullptr, false);
+    ASSERT_TRUE(RunModal([&] { form->Execute(); }, [&](QWidget*) {
+      form->resize(Size);
+      form->reject();
+    }));
+  };
+  closeAt(QSize(340, 420));
+  EXPECT_EQ(Dialog(module, nullptr, false)->size(), QSize(340, 420));
+  closeAt(QSize(300, 360));
+  EXPECT_EQ(Dialog(module, nullptr, false)->size(), QSize(300, 360));
+}
+
 TEST_F(SelectTargetForm, Screenshot) {
   TModuleItem* module = Parse(TargetsUnit);
   TCodeItem* source = nullptr;
