@@ -509,6 +509,7 @@ void TKvExplorerForm::InitSettings() {
   FContentsTree->SetShowDragImages(false);
   WireEvents();
   WireNavigationEvents();
+  WireDragDropEvents();
   UpdateImageLists();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 5"));
   LockFilter();
