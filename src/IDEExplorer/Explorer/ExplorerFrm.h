@@ -17,6 +17,7 @@
 // ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
 #pragma once
 
+#include "Common/Kyx.Explorer.Types.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditorInterfaces.h"
@@ -123,7 +124,7 @@ int EditResultFocusRank(TCodeItemKind Kind);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost, public IKyxExplorer {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -473,6 +474,19 @@ public:
   void WakeUp();
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
+
+  // --- the explorer's commands for the rest of the add-in and its window (ExplorerFrm.Host.cpp)
+  // IKyxExplorer: LocateEditorPosForceFocus is the navigation's; the search bar's two
+  // commands focus the member search edit until the search bar brings its own.
+  void FocusSearchBar() override;
+  void StartModuleSearch() override;
+  // Writes the shortcuts of the four action lists under "\Explorer" (Main, Contents, Details,
+  // Doc, each with "ShortcutsEx").
+  void SaveShortcuts() override;
+  // The font options on Frame: with DefaultFont the frame follows its parent's font; otherwise
+  // it keeps its own (no longer following the parent), with FontName when set and FontSize
+  // when above 0.
+  static void ApplyFontOptions(QWidget* Frame, const TJarnexOptions& Options);
 
   // --- the pieces, for the host and the tests -----------------------------------------------
   TAutoScrollTreeView* ContentsTree() const { return FContentsTree; }
