@@ -16,6 +16,8 @@ namespace kyx {
 void TKvExplorerForm::FocusSearchBar() {
   TAutoCompleteEdit* Edit = FMemberSearchEdit;
   if (Edit == nullptr || !Edit->isVisibleTo(this) || !Edit->isEnabled()) return;
+  // A floating explorer window comes to the front with it, as the focus moves there.
+  Edit->activateWindow();
   Edit->setFocus(Qt::ShortcutFocusReason);
 }
 

@@ -156,21 +156,21 @@ TEST_F(ExplorerDockTest, ChangesDuringAnUpdateGiveOneRebuildAtItsEnd) {
   ASSERT_TRUE(Show());
   ASSERT_NE(Frame(), nullptr);
   TKyxModuleLink* Link = TopModuleTracker()->ModuleLink();
-  // The explorer's set-up is an update: the buffer changed since the last parse, so the
-  // set-up synchronises, which the tracker reports; the explorer rebuilds once, at the end.
-  TTopModuleObserver Watcher;
-  std::vector<int> GenerationsSeen;
-  Watcher.OnChange = [&](TObject*) { GenerationsSeen.push_back(Frame()->Generation()); };
+  // The explorer's set-up is an update: tracking comes on (the explorer catches up) and the
+  // module, whose buffer changed since its last parse, is synchronised (its tree changes). Both
+  // ask for a rebuild; it runs once, at the end, on the new tree.
   BufferA->TopView()->SetCursorPos({1, 6});
   Host.TypeText(BufferA, "  TDelta = class\r\n  end;\r\n\r\n");
   Pump();
   ASSERT_FALSE(Link->IsSynchronized()) << ToString(Link->ModuleInfo()->State()).toStdString();
   Manager()->SetExplorer(nullptr);
+  Manager()->SetTrackingTopModule(false);
   const int Before = Frame()->Generation();
   Manager()->SetExplorer(Frame());
   EXPECT_EQ(Frame()->Generation(), Before + 1);
-  EXPECT_FALSE(GenerationsSeen.empty()) << "the synchronisation reported no change";
-  for (const int Seen : GenerationsSeen) EXPECT_EQ(Seen, Before) << "a rebuild ran before the update ended";
+  EXPECT_TRUE(Link->IsSynchronized());
+  EXPECT_TRUE(Manager()->TrackingTopModule());
+  EXPECT_FALSE(Frame()->IsStale()) << "the rebuild ran before the synchronisation";
   EXPECT_NE(NodeOf(QStringLiteral("TDelta")), nullptr) << Outline().toStdString();
   // Any number of tracker changes inside one update: one rebuild, when the outermost ends.
   const int Start = Frame()->Generation();
@@ -348,6 +348,7 @@ TEST_F(ExplorerDockTest, ForceVisibleNeverMakesTheWindowAndShowingFollowsTheTopU
   ASSERT_TRUE(Show());
   EXPECT_EQ(TopModuleTracker()->ModuleLink()->GetModuleID(), BufferB->FileName());
   TopModuleTracker()->ModuleLink()->ForceSynchronization();
+  Pump();
   EXPECT_NE(NodeOf(QStringLiteral("TGamma")), nullptr) << Outline().toStdString();
   Leave();
 }
@@ -363,10 +364,14 @@ TEST_F(ExplorerDockTest, TheSubsystemsCommandsReachTheExplorer) {
   EXPECT_EQ(SelectedContents(), QStringLiteral("TBeta")) << Outline().toStdString();
   // The member search bar takes the focus.
   AddinSubsystems().Explorer()->FocusMemberSearchBar();
-  EXPECT_TRUE(Frame()->MemberSearchEdit()->hasFocus());
+  Pump();
+  EXPECT_EQ(QApplication::focusWidget(), Frame()->MemberSearchEdit());
   Host.Ui().FocusEditor();
+  Pump();
+  ASSERT_NE(QApplication::focusWidget(), Frame()->MemberSearchEdit());
   AddinSubsystems().Explorer()->StartModuleSearch();
-  EXPECT_TRUE(Frame()->MemberSearchEdit()->hasFocus());
+  Pump();
+  EXPECT_EQ(QApplication::focusWidget(), Frame()->MemberSearchEdit());
   // The commands the hook handed out fall silent once the frame is gone.
   const auto Commands = Show();
   ASSERT_TRUE(Commands);
