@@ -17,10 +17,13 @@
 #include "IDEExplorer/Explorer/ExplorerStates.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/ToolWindows/Kyx.Explorer.IDE.h"
+#include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.TreeView.h"
+#include "ToolsApi/OTAUtils.h"
 #include "World/Timers.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
 #include <QMenu>
@@ -382,6 +385,44 @@ TEST_F(ExplorerDockTest, TheSubsystemsCommandsReachTheExplorer) {
   Commands->LocateEditorPosForceFocus();
   Commands->StartModuleSearch();
   Commands->SaveShortcuts();
+  Leave();
+}
+
+TEST_F(ExplorerDockTest, AtTheEndOfAnEditBatchTheExplorerRebuildsAndSelectsWhatTheEditAdded) {
+  EnterWithUnits();
+  ASSERT_TRUE(Show());
+  TTreeNode* Alpha = NodeOf(QStringLiteral("TAlpha"));
+  ASSERT_NE(Alpha, nullptr) << Outline().toStdString();
+  Frame()->ContentsTree()->SetSelected(Alpha);
+  Frame()->ContentsTreeChange(Alpha);
+  const QStringList RowsBefore = Frame()->DetailsRows();
+  const int Before = Frame()->Generation();
+  TCustomAction* AddField = Frame()->FindAction(QStringLiteral("AddFieldAction"));
+  ASSERT_NE(AddField, nullptr);
+  Frame()->UpdateContentsActions();
+  Frame()->UpdateDetailsActions();
+  ASSERT_TRUE(AddField->Enabled());
+  // The field dialog proposes a field; OK writes it in one batch.
+  const bool Driven = RunModal([&] { AddField->Execute(); },
+                               [](QWidget* Dialog) {
+                                 auto* OK = Dialog->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+                                 ASSERT_NE(OK, nullptr);
+                                 OK->click();
+                               });
+  ASSERT_TRUE(Driven);
+  // Checked as the batch ends (the cache's posted state change rebuilds the tree once more
+  // later, which keeps the class but not the member selection).
+  EXPECT_GT(Frame()->Generation(), Before);
+  EXPECT_FALSE(Frame()->IsStale());
+  EXPECT_EQ(SelectedContents(), QStringLiteral("TAlpha"));
+  TCodeItem* Focused = Frame()->GetFocusedMember();
+  ASSERT_NE(Focused, nullptr) << Frame()->DetailsRows().join(u'|').toStdString();
+  EXPECT_EQ(Focused->Kind(), ckField);
+  EXPECT_GT(Frame()->DetailsRows().size(), RowsBefore.size());
+  EXPECT_TRUE(TToolsAPIUtils::EditorBufAsString(BufferA).contains(Focused->Name())) << Focused->Name().toStdString();
+  const auto Selected = Frame()->GetSelectedMembers(msmDefault, false);
+  ASSERT_EQ(Selected.size(), 1u);
+  EXPECT_EQ(Selected.front(), Focused);
   Leave();
 }
 
