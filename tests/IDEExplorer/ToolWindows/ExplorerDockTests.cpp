@@ -365,6 +365,11 @@ TEST_F(ExplorerDockTest, TheSubsystemsCommandsReachTheExplorer) {
   ASSERT_NE(ExplorerForm(), nullptr);
   EXPECT_TRUE(ExplorerForm()->isVisible());
   EXPECT_EQ(SelectedContents(), QStringLiteral("TBeta")) << Outline().toStdString();
+  ASSERT_NE(Frame()->GetFocusedMember(), nullptr) << Frame()->DetailsRows().join(u'|').toStdString();
+  EXPECT_EQ(Frame()->GetFocusedMember()->Name(), QStringLiteral("Stop"));
+  for (int I = 0; I < 10; ++I) Advance(300);
+  ASSERT_NE(Frame()->GetFocusedMember(), nullptr) << "the member at the cursor stays selected";
+  EXPECT_EQ(Frame()->GetFocusedMember()->Name(), QStringLiteral("Stop"));
   // The member search bar takes the focus.
   AddinSubsystems().Explorer()->FocusMemberSearchBar();
   Pump();
