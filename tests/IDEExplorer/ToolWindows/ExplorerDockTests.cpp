@@ -188,6 +188,18 @@ TEST_F(ExplorerDockTest, ChangesDuringAnUpdateGiveOneRebuildAtItsEnd) {
   EXPECT_EQ(Frame()->Generation(), Start + 1) << "an unmatched EndUpdate rebuilds nothing";
   Link->Change();
   EXPECT_EQ(Frame()->Generation(), Start + 2) << "outside an update a change rebuilds at once";
+  // Activating the window synchronises a module that is behind its buffer, and the explorer
+  // follows; a synchronised module rebuilds nothing.
+  Pump();
+  const int Active = Frame()->Generation();
+  Manager()->FormActivate();
+  EXPECT_EQ(Frame()->Generation(), Active);
+  Host.TypeText(BufferA, "  TEpsilon = class\r\n  end;\r\n\r\n");
+  Pump();
+  ASSERT_FALSE(Link->IsSynchronized());
+  Manager()->FormActivate();
+  EXPECT_EQ(Frame()->Generation(), Active + 1);
+  EXPECT_NE(NodeOf(QStringLiteral("TEpsilon")), nullptr) << Outline().toStdString();
   Leave();
 }
 
