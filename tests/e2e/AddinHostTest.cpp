@@ -1377,6 +1377,36 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
 }
 
+// Until the explorer is shown in the host, "Key bindings" > "Explorer Shortcuts" offers no list
+// to edit, only the note that the explorer must be visible.
+TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheExplorerShortcutsPage) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
+  ASSERT_NE(Properties, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Properties->isEnabled(); })) << "Properties stays disabled";
+  QStringList Items;
+  QString Parent;
+  const bool Shown = test::RunModal([&] { Properties->trigger(); }, [&](QWidget* Dialog) {
+    auto* Tree = Dialog->findChild<QTreeWidget*>();
+    ASSERT_NE(Tree, nullptr);
+    const QList<QTreeWidgetItem*> Found =
+        Tree->findItems(QStringLiteral("Explorer Shortcuts"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(Found.size(), 1);
+    if (Found.first()->parent()) Parent = Found.first()->parent()->text(0);
+    Tree->setCurrentItem(Found.first());
+    QApplication::processEvents();
+    QWidget* Page = Dialog->findChild<QWidget*>(QStringLiteral("KyxExplorerShortcutsForm"));
+    ASSERT_NE(Page, nullptr);
+    if (auto* Combo = Page->findChild<QComboBox*>(QStringLiteral("ActionsCombo")))
+      for (int I = 0; I < Combo->count(); ++I) Items << Combo->itemText(I);
+    Dialog->close();
+  });
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Parent, QStringLiteral("Key bindings"));
+  EXPECT_EQ(Items, QStringList{QStringLiteral("Explorer must be visible to modify shortcuts.")});
+}
+
 // "Apply Class Template" in a class of the top unit: the registered templates show as a menu,
 // the sample template's declared counter name is asked in "Code Template Parameters", and its
 // members go into the class as one undo step of the host, which one host undo takes back.

@@ -81,6 +81,7 @@ class TModuleEditor;
 class TModuleItem;
 class TOneShotTimer;
 class TPopupActionBar;
+class TSearchBarOptionsObserver;
 class TSizingPanel;
 class TSourceLanguage;
 class TTipsWindowFrame;
@@ -90,6 +91,7 @@ class TToolButtonFilter;
 class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
+struct TSearchBarMatchOptions;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -455,6 +457,45 @@ public:
   // The queued "Goto Ancestor" calls handled so far.
   int GotoAncestorMessages() const { return FGotoAncestorMessages; }
 
+  // --- member search bar (ExplorerFrm.SearchBar.cpp) ---------------------------------------
+  // The search text of the bar (the members filter reads it while the bar's panel is visible).
+  QString GetMemberSearchText() const;
+  // The handlers of the bar's edit: text changed, focus in and out, a key down (a virtual key
+  // code, set to 0 when the bar took it) and a key press (Enter and Escape become null).
+  void MemberSearchEditChange();
+  void MemberSearchEditEnter();
+  void MemberSearchEditExit();
+  void MemberSearchEditKeyDown(uint16_t& Key, TShiftState Shift);
+  void MemberSearchEditKeyPress(QChar& Key);
+  // A non-empty search text goes to the top of the bar's completion list (at most 30).
+  void PushSearchHistory();
+  // Clears a non-empty search text for Source: always for the frame itself, for the member
+  // list with sbsDetails, for the contents tree with sbsContents unless the module search
+  // node is selected.
+  void AutoClearMemberSearchBar(QObject* Source);
+  // A mouse button released over one of the views (Sender): a left click without modifiers
+  // clears the bar for that view.
+  void AutoClearMouseUpHandler(QObject* Sender, Qt::MouseButton Button, TShiftState Shift);
+  // The clear timer runs exactly while sbsEditor is set and the search text is not empty.
+  void UpdateClearMemberSearchTimer();
+  void ClearMemberSearchTimerTimer();
+  void SearchBarOptionsChanged();
+  void FocusSearchBar();
+  void FocusSearchBarActionExecute();
+  // Selects the module search node and focuses the bar.
+  void StartModuleSearch();
+  // Selects the top-level module search node; false when there is none or it was selected.
+  bool SelectSearchResults();
+  bool IsSearchResultsSelected() const;
+  // Whether Enter passes over the first row: at least two rows, and the first row's name
+  // does not contain the search text (without case).
+  bool IsFirstItemIgnored() const;
+  // The match options the member builder gets: the shared search bar options, or their
+  // defaults while those do not exist.
+  TSearchBarMatchOptions MemberSearchOptions() const;
+  // Test hook: the rearrange mode set as it is, without the mode command's other effects.
+  void SetRearrangeModeDirect(TExplorerRearrangeMode Value) { FRearrangeMode = Value; }
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -475,18 +516,82 @@ public:
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
 
-  // --- the explorer's commands for the rest of the add-in and its window (ExplorerFrm.Host.cpp)
-  // IKyxExplorer: LocateEditorPosForceFocus is the navigation's; the search bar's two
-  // commands focus the member search edit until the search bar brings its own.
-  void FocusSearchBar() override;
-  void StartModuleSearch() override;
-  // Writes the shortcuts of the four action lists under "\Explorer" (Main, Contents, Details,
-  // Doc, each with "ShortcutsEx").
-  void SaveShortcuts() override;
+  // --- the explorer for its window and the rest of the add-in (ExplorerFrm.Host.cpp) ---------
+  // The frame is the IKyxExplorer that ShowExplorer answers: FocusSearchBar and
+  // StartModuleSearch (the search bar), LocateEditorPosForceFocus (the navigation) and
+  // SaveShortcuts (the operations).
   // The font options on Frame: with DefaultFont the frame follows its parent's font; otherwise
   // it keeps its own (no longer following the parent), with FontName when set and FontSize
   // when above 0.
   static void ApplyFontOptions(QWidget* Frame, const TJarnexOptions& Options);
+
+  // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
+  // The execute hook of the main, contents and member lists: counts the action's use under
+  // its name and the frame's language (the two in-place renames are not counted here);
+  // Handled stays false, so the action's own handler runs.
+  void LogActionExecute(TCustomAction* Action, bool& Handled);
+  // The shortcuts of the four lists into the explorer's key: "\MainShortcutsEx",
+  // "\ContentsShortcutsEx", "\DetailsShortcutsEx" and "\DocShortcutsEx" (a key that cannot be
+  // opened is skipped).
+  void SaveShortcuts();
+  // The language index the usage log counts under (0 without a language).
+  int UsageLanguageIndex() const;
+
+  // --- toolbars, panes, documentation and tips (ExplorerFrm.Toolbars.cpp) ------------------
+  // The toolbar pop-up: which of the four bars it opened on (false: none of them).
+  bool GetCustomizePopupToolbarKind(TKyxToolbar& ToolbarKind) const;
+  // The widget the toolbar pop-up opened on (a toolbar, the documentation frame's bar, ...).
+  QWidget* CustomizePopupComponent() const { return FCustomizePopupComponent; }
+  // Opens the toolbar pop-up for Bar at the screen point (the bars' context menu).
+  void PopupCustomizeMenu(QWidget* Bar, const QPoint& ScreenPos);
+  // Before the pop-up opens on Component: the filter items and "Customize..." by the bar.
+  void CustomizePopupPopup(QWidget* Component);
+  void CustomizeTBItemClick();
+  void HideTBItemClick();
+  void ToolbarsItemClick();
+  void ToggleToolbar(QAction* Item);
+  // The pop-up's items by their object names ("CustomizeTBItem", "HideTBItem",
+  // "ShrinkModeItem", "ToolbarsItem", "TipOfTheDayItem", "CancelItem", ...).
+  QAction* CustomizePopupItem(const QString& Name) const;
+  QMenu* ToolbarsMenu() const { return FToolbarsMenu; }
+  // "Toggle Layout".
+  void LayoutActionExecute();
+  bool GetContentsPaneClosed() const;
+  void SetContentsPaneClosed(bool Value);
+  // The documentation pane's shutter is shown (the pane option is on).
+  bool DocShutterVisible() const;
+  bool DocPaneClosed() const;
+  void SetDocPaneClosed(bool Value);
+  int DocSplit() const;
+  void SetDocSplit(int Value);
+  // The documentation pane after a documentation options change, and whether its frame follows
+  // the editor's current entity (frame shown, pane option on, shutter open).
+  void UpdateDocPaneOptions();
+  void UpdateDocEditorTracking();
+  void DocShutterCloseChange();
+  // The documentation frame (nullptr when the wizard subsystem gave none) and its action list
+  // (the subsystem's list without a frame).
+  QWidget* DocEditor() const { return FDocEditor; }
+  TActionList* GetDocEditorActions() const;
+  // Whether the documentation frame follows the current entity (false without a frame).
+  bool DocEditorTracking() const;
+  // Tips: the store's tips of the member and contents actions, the window, the message view.
+  void InitializeTips();
+  static QString ReformatTip(const QString& Tip);
+  void TipWindowActionExecute();
+  void ShowTipWindow();
+  void TipWindowResize();
+  QSplitter* TipWindowSplitter() const { return FTipWindowSplitter; }
+  // Repairs: the member list's pop-up set back; the contents pane shown again when its window
+  // went invisible.
+  void FixPopup();
+  void PopupTimerTimer();
+  void CheckContentsVisibility();
+  // The member list's pop-up menu as the IDE may replace it (nullptr: the frame's own).
+  QMenu* DetailsListPopup() const;
+  void SetDetailsListPopup(QMenu* Menu);
+  void SetBlockVerifySplitters(bool Value);
+  bool BlockVerifySplitters() const { return FBlockSplitterChecks; }
 
   // --- the pieces, for the host and the tests -----------------------------------------------
   TAutoScrollTreeView* ContentsTree() const { return FContentsTree; }
@@ -580,10 +685,19 @@ private:
   // Starts the in-place rename of the focused row, or of the selected node.
   void StartMemberRename();
   void StartContainerRename();
-  // The hook of the search bar; it does nothing until that comes.
-  void AutoClearMemberSearchBar(QObject* Source);
   // Posts "Goto Ancestor" to run after the current key event (ExplorerFrm.Goto.cpp).
   void GotoAncestorFromTree();
+  // The search bar (ExplorerFrm.SearchBar.cpp): the edit's events, its pop-up menu, the clear
+  // timer, the mouse-ups of the views and the search bar options observer.
+  void WireSearchBar();
+  // The observer and the event handling go while the controls still exist.
+  void ReleaseSearchBar();
+  // Selects and focuses row Index alone; an index outside the list does nothing.
+  void SelectListItem(int Index);
+  // Typing in a rearrange mode ends it: the mode off, its commands reset, the list re-filtered.
+  void SearchSwitchesRearrangeOff();
+  TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
+  QObject* FSearchBarEvents = nullptr;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
@@ -698,6 +812,17 @@ private:
   // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
   std::vector<std::unique_ptr<TActionListStatus>> FListStates;
   std::vector<TToolButton*> FFilterButtons;
+  // Toolbars, panes and tips (ExplorerFrm.Toolbars.cpp).
+  void CreateCustomizePopup();
+  void RegisterToolbars();
+  void CreateDocEditor();
+  QPointer<QWidget> FCustomizePopupComponent;
+  QMenu* FToolbarsMenu = nullptr;
+  QMenu* FShrinkModeMenu = nullptr;
+  QPointer<QWidget> FDocEditor;
+  QPointer<QObject> FDetailsListPopup;
+  // Usage counting (ExplorerFrm.Operations.cpp).
+  void InstallUsageLogging();
   // The deferred navigation of NavigateToGenericRefName.
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
