@@ -94,14 +94,16 @@ void TExplorerManager::ExplorerChanged() {
   JarnexOptionsChanged(TJarnexOptChanges{mcFont});
   SetTrackingTopModule(true);
   if (!FExplorer) return;
+  FExplorer->FixPopup();
   FExplorer->WakeUp();
-  FExplorer->SetBlockSplitterChecks(false);
+  FExplorer->SetBlockVerifySplitters(false);
   FExplorer->ApplyLoadedSplitState();
   TKyxModuleLink* Link = GetModuleLink();
   if (Link != nullptr && Link->Synchronizer() != nullptr && !FExplorer->BlockSyncOnActivate()) {
     if (!Link->IsSynchronized() && Link->ForceSynchronization()) DispatchExplorerChange();
     Guard.Done = true;
     EndUpdate();
+    if (FExplorer) FExplorer->CheckContentsVisibility();
   }
 }
 
@@ -123,8 +125,9 @@ void TExplorerManager::FormShow() {
   if (!FExplorer) return;
   SetTrackingTopModule(true);
   if (!FExplorer) return;
+  FExplorer->FixPopup();
   FExplorer->WakeUp();
-  FExplorer->SetBlockSplitterChecks(false);
+  FExplorer->SetBlockVerifySplitters(false);
   FExplorer->ApplyLoadedSplitState();
 }
 
@@ -138,6 +141,7 @@ void TExplorerManager::FormActivate() {
   TKyxModuleLink* Link = GetModuleLink();
   if (Link == nullptr || Link->Synchronizer() == nullptr || FExplorer->BlockSyncOnActivate()) return;
   if (!Link->IsSynchronized() && Link->ForceSynchronization()) DispatchExplorerChange();
+  if (FExplorer) FExplorer->CheckContentsVisibility();
 }
 
 // --- the tracker's events -------------------------------------------------------------------
@@ -300,6 +304,9 @@ void TDockableExplorer::SaveWindowState(ota::IKyxDesktopFile& Desktop, const QSt
 std::shared_ptr<IKyxExplorer> TDockableExplorer::ShowExplorer() {
   InternalShow(true);
   if (Frame() == nullptr) return nullptr;
+  // The commands that follow move the focus into the explorer: its window comes to the front
+  // (a floating one too).
+  Frame()->window()->activateWindow();
   return std::make_shared<TExplorerCommands>(Frame());
 }
 

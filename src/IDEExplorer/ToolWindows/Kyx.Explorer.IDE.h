@@ -114,8 +114,9 @@ public:
   void LoadWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section) override;
   void SaveWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section, bool IsProject) override;
 
-  // Shows the window (making its dock form when needed) and answers the frame's commands;
-  // null when no frame exists. The answer falls silent once the frame is gone.
+  // Shows the window (making its dock form when needed), brings its window to the front and
+  // answers the frame's commands; null when no frame exists. The answer falls silent once the
+  // frame is gone.
   std::shared_ptr<IKyxExplorer> ShowExplorer();
 
 protected:
