@@ -1,6 +1,7 @@
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 
 #include "Common/Kyx.Explorer.Types.h"
+#include "IDEExplorer/Explorer/RearrangeFrm.h"
 
 #include <memory>
 
@@ -32,6 +33,8 @@ void TKyxExplorerSubsystem::ShowExplorer() {
   TNullExplorerSubsystem::ShowExplorer();
   (void)ShownExplorer();
 }
+
+TRearrangeSortProc TKyxExplorerSubsystem::RearrangeSortProc() { return RearrangeFormSortItems; }
 
 void KyxExplorerSubsystemStartUp() { AddinSubsystems().SetExplorer(std::make_unique<TKyxExplorerSubsystem>()); }
 

@@ -2,7 +2,8 @@
 // start-up, removed at its shut-down. Showing the explorer and its IDE-level commands go through
 // the global ShowExplorer hook and the commands it answers; without the hook (no explorer
 // window) they do nothing. Every call is recorded by name, as the null subsystem records it.
-// Its other operations still answer as the null subsystem's until they are built.
+// The operations whose explorer commands are not built yet still answer as the null
+// subsystem's.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -19,6 +20,8 @@ public:
   void StartModuleSearch() override;
   // Shows the explorer window.
   void ShowExplorer() override;
+  // RearrangeFrm.cpp: the "Rearrange Code" dialog (RearrangeFormSortItems).
+  TRearrangeSortProc RearrangeSortProc() override;
 };
 
 void KyxExplorerSubsystemStartUp();
