@@ -19,6 +19,7 @@
 // ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
+#include "Common/Kyx.Explorer.Types.h"
 #include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
@@ -156,7 +157,8 @@ class TKvExplorerForm : public TBaseFrame,
                         public TObject,
                         public TExplorerReferenceHost,
                         public IEntityInsightProvider,
-                        public IKyxDragInterface {
+                        public IKyxDragInterface,
+                        public IKyxExplorer {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -670,6 +672,15 @@ public:
   void WakeUp();
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
+
+  // --- the explorer for its window and the rest of the add-in (ExplorerFrm.Host.cpp) ---------
+  // The frame is the IKyxExplorer that ShowExplorer answers: FocusSearchBar and
+  // StartModuleSearch (the search bar), LocateEditorPosForceFocus (the navigation) and
+  // SaveShortcuts (the operations).
+  // The font options on Frame: with DefaultFont the frame follows its parent's font; otherwise
+  // it keeps its own (no longer following the parent), with FontName when set and FontSize
+  // when above 0.
+  static void ApplyFontOptions(QWidget* Frame, const TJarnexOptions& Options);
 
   // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
   // The execute hook of the main, contents and member lists: counts the action's use under
