@@ -1,6 +1,7 @@
 // The add-in's wiring, after it started in the stand-in IDE as a person's IDE starts it: every
-// operation of the subsystems behind AddinSubsystems() is answered by the real object, not by
-// the null one's recorded call; every option page is registered; every code wizard that a
+// operation of the subsystems behind AddinSubsystems() is answered by the real object's own
+// function, not by the null one's (the real objects derive from the nulls and record their calls
+// too, so the function that answers is compared, not the record); every option page is registered; every code wizard that a
 // command runs by class name is registered; every editor type that a command edits has its
 // editor; every engine hook the add-in relies on is installed; the settings store's rows that
 // wait for an object find it; the editor tool bar's replaceable functions are installed; and the
@@ -13,7 +14,6 @@
 #include "PlatformToolsAPI/HostTestSupport.h"
 
 #include "Editing/EditingHooks.h"
-#include "Editing/EditorInterfaces.h"
 #include "Editing/IdentifierSearcher.h"
 #include "Editing/ModuleEditors.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -23,7 +23,6 @@
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "Options/Kyx.Options.Form.h"
-#include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/SourceIndexerServices.h"
 #include "WizardForms/CreateTemplateFrm.h"
@@ -32,20 +31,14 @@
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QDialog>
-#include <QMenu>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <typeinfo>
 
 namespace kyx::test {
@@ -61,13 +54,6 @@ struct TExpectedPlaceholder {
 
 const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
   static const std::vector<TExpectedPlaceholder> List = {
-      // The explorer's dock window and its manager.
-      {"Explorer.ShowAndLocateEditorPosition", "explorer-dock"},
-      {"Explorer.FocusMemberSearchBar", "explorer-dock"},
-      {"Explorer.StartModuleSearch", "explorer-dock"},
-      {"Explorer.ShowExplorer", "explorer-dock"},
-      {"Decorations.RegisterDockableForm TKyxExplorer", "explorer-dock"},
-      {"Decorations.UnregisterDockableForm TKyxExplorer", "explorer-dock"},
       // The related-classes pop-up.
       {"Explorer.ShowRelatedClasses", "explorer-related-popup"},
       // The editor decorations.
@@ -118,25 +104,46 @@ bool AtDefault(F TEditingHooks::*Hook) {
   return (EditingHooks().*Hook).target_type() == (Defaults.*Hook).target_type();
 }
 
-// Runs Operation while every modal window or pop-up menu that opens is closed again at once;
-// an exception from the operation is an answer of the real object and is dropped.
-void WithWindowsCancelled(const std::function<void()>& Operation) {
-  QTimer Closer;
-  Closer.setInterval(20);
-  QObject::connect(&Closer, &QTimer::timeout, [] {
-    if (QWidget* Popup = QApplication::activePopupWidget()) {
-      Popup->close();
-    } else if (QWidget* Modal = QApplication::activeModalWidget()) {
-      if (auto* Dialog = qobject_cast<QDialog*>(Modal)) Dialog->reject();
-      else Modal->close();
-    }
-  });
-  Closer.start();
-  try {
-    Operation();
-  } catch (...) {
-  }
+#if defined(__GNUC__) && !defined(__clang__)
+#define KYX_ANSWERER_KNOWN 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The function that answers Method on Object: GCC resolves a pointer to a virtual member, bound
+// to an object, through that object's table of virtual functions.
+template <class TClass, typename TMethod>
+const void* Answerer(TClass* Object, TMethod TClass::*Method) {
+  using TFunction = void (*)();
+  return reinterpret_cast<const void*>((TFunction)(Object->*Method));
 }
+#pragma GCC diagnostic pop
+#endif
+
+// The operations of one subsystem still answered by its null class's own functions.
+template <class TBase, class TNull>
+class TNullOperations {
+public:
+  TNullOperations(const char* Area, TBase* Installed, QStringList& Found)
+      : FArea(QLatin1String(Area)), FInstalled(Installed), FFound(Found) {
+    if (typeid(*Installed) == typeid(TNull)) FFound << FArea;
+  }
+  template <typename TMethod>
+  TNullOperations& Check(const char* Name, TMethod TBase::*Method) {
+#ifdef KYX_ANSWERER_KNOWN
+    if (Answerer(FInstalled, Method) == Answerer(static_cast<TBase*>(&FNull), Method))
+      FFound << FArea + u'.' + QLatin1String(Name);
+#else
+    (void)Name;
+    (void)Method;
+#endif
+    return *this;
+  }
+
+private:
+  QString FArea;
+  TBase* FInstalled;
+  QStringList& FFound;
+  TNull FNull;
+};
 
 class AddinWiringGuard : public THostTest {
  protected:
@@ -158,120 +165,66 @@ class AddinWiringGuard : public THostTest {
 
   bool Enter() { return KyxInitWizard(Host.Services(), Terminate, ideBDS23); }
 
-  // The null operations the subsystems answered so far ("Explorer.ShowExplorer", ...), each once,
-  // and a null subsystem itself ("Explorer" when the null object is installed).
-  QStringList NullAnswers() const {
-    QStringList Names;
-    const auto Take = [&](const char* Area, TObject* Subsystem, const std::type_info& NullType) {
-      const QString Prefix = QLatin1String(Area) + u'.';
-      if (typeid(*Subsystem) == NullType) Names << QLatin1String(Area);
-      if (const auto* Log = dynamic_cast<const TSubsystemCallLog*>(Subsystem))
-        for (const QString& Call : Log->Calls()) {
-          // The argument of a call stays only where it names a registrar.
-          const QString Operation = Call.contains(u"DockableForm ") ? Call : Call.section(u' ', 0, 0);
-          if (!Names.contains(Prefix + Operation)) Names << Prefix + Operation;
-        }
-    };
-    TAddinSubsystems& S = AddinSubsystems();
-    Take("Explorer", S.Explorer(), typeid(TNullExplorerSubsystem));
-    Take("Wizards", S.Wizards(), typeid(TNullWizardSubsystem));
-    Take("Analysis", S.Analysis(), typeid(TNullAnalysisSubsystem));
-    Take("Decorations", S.Decorations(), typeid(TNullDecorationSubsystem));
-    return Names;
-  }
-
-  // Every operation that a command or the settings store calls after start-up, as a command
-  // would call it; dialogs and pop-ups are cancelled.
-  void RunEveryOperation() {
-    // A unit in an edit window, once the start-up timer ran: the add-in checks the window.
-    for (int I = 0; I < 50 && Host.Messages().empty(); ++I) QTest::qWait(20);
-    Host.OpenBuffer(QStringLiteral("Unit1.pas"), "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
-    const auto Decorated = [&] {
-      for (const QObject* Child : Host.Ui().EditWindow()->findChildren<QObject*>())
-        if (QLatin1String(Child->metaObject()->className()).startsWith(QLatin1String("kyx::T"))) return true;
-      return false;
-    };
-    for (int I = 0; I < 50 && !Decorated(); ++I) QTest::qWait(20);
-    EXPECT_TRUE(Decorated()) << "the add-in did not reach the edit window";
-
-    TAddinSubsystems& S = AddinSubsystems();
-    TExplorerSubsystem* E = S.Explorer();
-    WithWindowsCancelled([&] { E->ShowAndLocateEditorPosition(); });
-    WithWindowsCancelled([&] { E->FocusMemberSearchBar(); });
-    WithWindowsCancelled([&] { E->StartModuleSearch(); });
-    WithWindowsCancelled([&] { (void)E->RearrangeSortProc(); });
-    // A pop-up without a class to relate shows nothing.
-    WithWindowsCancelled([&] { E->ShowRelatedClasses(nullptr, nullptr, QPoint(), {}); });
-    WithWindowsCancelled([&] { E->ShowExplorer(); });
-
-    TWizardSubsystem* W = S.Wizards();
-    WithWindowsCancelled([&] {
-      W->FreeSpellChecker();
-      W->CreateSpellChecker();
-    });
-    WithWindowsCancelled([&] { W->ShowClassTemplatePopup(lanPascal, QPoint(), {}); });
-    WithWindowsCancelled([&] { (void)W->OpenUnitDialog(); });
-    WithWindowsCancelled([&] {
-      QMenu Menu;
-      W->FillClassTemplateMenu(&Menu, ctmApply, lanPascal);
-    });
-    WithWindowsCancelled([&] {
-      TClassTemplateDialogData Data;
-      (void)W->CreateClassTemplateDialog(lanPascal, Data);
-    });
-    WithWindowsCancelled([&] { (void)W->RegisterClassTemplate(lanPascal); });
-    WithWindowsCancelled([&] { W->SaveSnippets(lanPascal); });
-    WithWindowsCancelled([&] {
-      QWidget Parent;
-      (void)W->CreateDocumentationFrame(&Parent);
-    });
-
-    TAnalysisSubsystem* A = S.Analysis();
-    WithWindowsCancelled([&] {
-      A->FreeSourceIndexer();
-      A->CreateSourceIndexer();
-      A->LoadSourceIndexerSettings(S.Decorations()->SourceIndexerRegistryPath());
-    });
-    WithWindowsCancelled([&] { (void)A->LocateTypeDialog(lanPascal); });
-    WithWindowsCancelled([&] {
-      TRegistry R;
-      if (R.OpenKey(QStringLiteral("\\Software\\KyxWiringGuard"), true)) A->SaveSearchBarOptions(R);
-    });
-    WithWindowsCancelled([&] {
-      QString Ident;
-      bool Forward = true;
-      (void)A->FindIdentifierDialog({}, Ident, Forward);
-    });
-    WithWindowsCancelled([&] {
-      TStringList Lines;
-      Lines.SetText(QStringLiteral("unit Unit1;\ninterface\nimplementation\nend.\n"));
-      TStringsEditorInterface Editor(&Lines);
-      TIdentifierSearcher Searcher(&Editor, lanPascal);
-      A->ShowFindMatchStatus(Searcher);
-      A->ShowFindIdentifierStatus(Searcher);
-    });
-
-    TDecorationSubsystem* D = S.Decorations();
-    WithWindowsCancelled([&] { D->ShowEventHandlerWindow(); });
-    WithWindowsCancelled([&] { D->SaveToolbars(QStringLiteral("\\Software\\KyxWiringGuard\\Toolbars")); });
-    WithWindowsCancelled([&] { D->SaveConfiguration(QStringLiteral("\\Software\\KyxWiringGuard\\Decorations")); });
-    for (const char* Registrar : {"TKyxLiveDocIDE", "TKyxUnitDeps", "TKyxModuleAnalyzerIDE"})
-      WithWindowsCancelled([&] { D->ShowDockableForm(QLatin1String(Registrar)); });
-    WithWindowsCancelled([&] { D->FocusMemberSearch(); });
-  }
-
   // Every placeholder left after start-up, named.
   QStringList Placeholders() {
-    RunEveryOperation();
-    QStringList Found = NullAnswers();
-    // A dockable window is registered and unregistered through the registrar's row.
-    if (auto* D = dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations()))
-      for (QStringView Registrar : KyxDockableFormRegistrars)
-        if (D->FindRegistrar(Registrar.toString()) == nullptr)
-          for (const char* Operation : {"RegisterDockableForm ", "UnregisterDockableForm "}) {
-            const QString Name = QStringLiteral("Decorations.") + QLatin1String(Operation) + Registrar.toString();
-            if (!Found.contains(Name)) Found << Name;
-          }
+    QStringList Found;
+    TAddinSubsystems& S = AddinSubsystems();
+    TNullOperations<TExplorerSubsystem, TNullExplorerSubsystem>("Explorer", S.Explorer(), Found)
+        .Check("ShowAndLocateEditorPosition", &TExplorerSubsystem::ShowAndLocateEditorPosition)
+        .Check("FocusMemberSearchBar", &TExplorerSubsystem::FocusMemberSearchBar)
+        .Check("StartModuleSearch", &TExplorerSubsystem::StartModuleSearch)
+        .Check("RearrangeSortProc", &TExplorerSubsystem::RearrangeSortProc)
+        .Check("ShowRelatedClasses", &TExplorerSubsystem::ShowRelatedClasses)
+        .Check("ShowExplorer", &TExplorerSubsystem::ShowExplorer);
+    // DocumentationActions stays the null's: the explorer asks it only when it has no live
+    // documentation frame, and then an empty list is the answer.
+    TNullOperations<TWizardSubsystem, TNullWizardSubsystem>("Wizards", S.Wizards(), Found)
+        .Check("CreateSpellChecker", &TWizardSubsystem::CreateSpellChecker)
+        .Check("FreeSpellChecker", &TWizardSubsystem::FreeSpellChecker)
+        .Check("ShowClassTemplatePopup", &TWizardSubsystem::ShowClassTemplatePopup)
+        .Check("OpenUnitDialog", &TWizardSubsystem::OpenUnitDialog)
+        .Check("FillClassTemplateMenu", &TWizardSubsystem::FillClassTemplateMenu)
+        .Check("RegisterClassTemplate", &TWizardSubsystem::RegisterClassTemplate)
+        .Check("CreateClassTemplateDialog", &TWizardSubsystem::CreateClassTemplateDialog)
+        .Check("RegisterCodeTemplate", &TWizardSubsystem::RegisterCodeTemplate)
+        .Check("SetClassTemplateHooks", &TWizardSubsystem::SetClassTemplateHooks)
+        .Check("LoadSnippets", &TWizardSubsystem::LoadSnippets)
+        .Check("SaveSnippets", &TWizardSubsystem::SaveSnippets)
+        .Check("DefineSnippetType", &TWizardSubsystem::DefineSnippetType)
+        .Check("CreateDocumentationFrame", &TWizardSubsystem::CreateDocumentationFrame);
+    TNullOperations<TAnalysisSubsystem, TNullAnalysisSubsystem>("Analysis", S.Analysis(), Found)
+        .Check("CreateSourceIndexer", &TAnalysisSubsystem::CreateSourceIndexer)
+        .Check("LoadSourceIndexerSettings", &TAnalysisSubsystem::LoadSourceIndexerSettings)
+        .Check("FreeSourceIndexer", &TAnalysisSubsystem::FreeSourceIndexer)
+        .Check("LocateTypeDialog", &TAnalysisSubsystem::LocateTypeDialog)
+        .Check("LoadSearchBarOptions", &TAnalysisSubsystem::LoadSearchBarOptions)
+        .Check("SaveSearchBarOptions", &TAnalysisSubsystem::SaveSearchBarOptions)
+        .Check("FindIdentifierDialog", &TAnalysisSubsystem::FindIdentifierDialog)
+        .Check("ShowFindMatchStatus", &TAnalysisSubsystem::ShowFindMatchStatus)
+        .Check("ShowFindIdentifierStatus", &TAnalysisSubsystem::ShowFindIdentifierStatus);
+    TNullOperations<TDecorationSubsystem, TNullDecorationSubsystem>("Decorations", S.Decorations(), Found)
+        .Check("RegisterDockableForm", &TDecorationSubsystem::RegisterDockableForm)
+        .Check("UnregisterDockableForm", &TDecorationSubsystem::UnregisterDockableForm)
+        .Check("SourceIndexerRegistryPath", &TDecorationSubsystem::SourceIndexerRegistryPath)
+        .Check("ShowEventHandlerWindow", &TDecorationSubsystem::ShowEventHandlerWindow)
+        .Check("LoadToolbars", &TDecorationSubsystem::LoadToolbars)
+        .Check("SaveToolbars", &TDecorationSubsystem::SaveToolbars)
+        .Check("LoadConfiguration", &TDecorationSubsystem::LoadConfiguration)
+        .Check("SaveConfiguration", &TDecorationSubsystem::SaveConfiguration)
+        .Check("CheckEditorWindow", &TDecorationSubsystem::CheckEditorWindow)
+        .Check("ShowDockableForm", &TDecorationSubsystem::ShowDockableForm)
+        .Check("FocusMemberSearch", &TDecorationSubsystem::FocusMemberSearch);
+    // Each dockable window the wizard registers, and each one a command shows, has its
+    // registrar's row (a name without one is only recorded).
+    if (auto* D = dynamic_cast<TKyxDecorationSubsystem*>(S.Decorations())) {
+      QStringList Registrars;
+      for (QStringView Registrar : KyxDockableFormRegistrars) Registrars << Registrar.toString();
+      Registrars << QStringLiteral("TKyxLiveDocIDE") << QStringLiteral("TKyxUnitDeps")
+                 << QStringLiteral("TKyxModuleAnalyzerIDE");
+      for (const QString& Registrar : Registrars)
+        if (D->FindRegistrar(Registrar) == nullptr && !Found.contains(QStringLiteral("registrar ") + Registrar))
+          Found << QStringLiteral("registrar ") + Registrar;
+    }
 
     for (const TKyxOptionPage& Page : KyxOptionPages())
       if (Page.Pending()) Found << QStringLiteral("option page ") + QLatin1String(Page.ClassName);
@@ -357,6 +310,9 @@ class AddinWiringGuard : public THostTest {
 };
 
 TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
+#ifndef KYX_ANSWERER_KNOWN
+  GTEST_SKIP() << "which function answers a virtual call is known with GCC only";
+#endif
   ASSERT_TRUE(Enter());
   const QStringList Found = Placeholders();
   QStringList Expected;
@@ -377,6 +333,9 @@ TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
 
 // A placeholder put back is named: the explorer's null subsystem in place of the real one.
 TEST_F(AddinWiringGuard, APlaceholderPutBackIsNamed) {
+#ifndef KYX_ANSWERER_KNOWN
+  GTEST_SKIP() << "which function answers a virtual call is known with GCC only";
+#endif
   ASSERT_TRUE(Enter());
   AddinSubsystems().SetExplorer(nullptr);
   const QStringList Found = Placeholders();
