@@ -101,9 +101,19 @@ protected:
     EXPECT_TRUE(Info && Info->ForceSynchronization()) << Unit.toStdString();
     return Path;
   }
-  // The controls unit cached, the buttons unit open in the editor with the tracker on it.
-  void OpenButtons(bool WithExplorer = false) {
-    Controls = Cached(QStringLiteral("RelatedControls"));
+  // The controls unit cached (or open in the editor before), the buttons unit open in the
+  // editor with the tracker on it.
+  void OpenButtons(bool WithExplorer = false, bool ControlsOpen = false) {
+    if (ControlsOpen) {
+      Controls = Dir.Write(QStringLiteral("RelatedControls.pas"), RelatedFixture(QStringLiteral("RelatedControls")));
+      const auto B = Host.OpenBuffer(Controls, RelatedFixture(QStringLiteral("RelatedControls")).toStdString());
+      TModuleInfo* Info = Cache()->ReferToModuleInfo(B->FileName());
+      EXPECT_TRUE(Info && Info->ForceSynchronization());
+      Host.SwitchTo(B);
+      Advance(1000);
+    } else {
+      Controls = Cached(QStringLiteral("RelatedControls"));
+    }
     const QString Path = Dir.Write(QStringLiteral("RelatedButtons.pas"), RelatedFixture(QStringLiteral("RelatedButtons")));
     Buffer = Host.OpenBuffer(Path, RelatedFixture(QStringLiteral("RelatedButtons")).toStdString());
     TModuleInfo* Info = Cache()->ReferToModuleInfo(Buffer->FileName());
@@ -200,6 +210,16 @@ TEST_F(RelatedClassesTest, TreeDumpsOfEachKindOfType) {
     EXPECT_EQ(F->Dump(), QLatin1StringView(C.Dump)) << C.Type;
     EXPECT_EQ(Cache()->LockCount(), 0) << C.Type;
   }
+}
+
+// A type of another unit open in the editor (parsed while it was on top) is located there.
+TEST_F(RelatedClassesTest, ATypeOfAnotherOpenUnitIsLocated) {
+  OpenButtons(false, true);
+  auto F = Popup(QStringLiteral("TMyButton"));
+  TTreeNode* Button = Node(*F, QStringLiteral("ancestor"), QStringLiteral("TButton"));
+  ASSERT_NE(Button, nullptr);
+  ASSERT_NE(F->NodeLocation(Button), nullptr) << F->Dump().toStdString();
+  EXPECT_EQ(F->NodeLocation(Button)->Module(), Controls);
 }
 
 TEST_F(RelatedClassesTest, GroupsAndTypesCarryTheirImagesDataAndHints) {
@@ -311,6 +331,8 @@ TEST_F(RelatedClassesTest, ChoosingCallsTheHookWithCopiesAndCloses) {
     if (How == std::string("click")) {
       const QRect R = Button->DisplayRect();
       QTest::mouseClick(F->TreeView()->viewport(), Qt::LeftButton, {}, R.center());
+    } else if (How == std::string("space")) {
+      QTest::keyClick(F->TreeView(), Qt::Key_Space);
     } else {
       uint16_t Key = How == std::string("enter") ? 13 : 32;
       F->TreeView()->KeyDown(Key, TShiftState());
