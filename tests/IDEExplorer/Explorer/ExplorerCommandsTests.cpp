@@ -37,6 +37,7 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
+#include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
@@ -397,6 +398,43 @@ TEST_F(ExplorerCommandsTest, EditChainTable) {
   Run("EditMemberAction");
   EXPECT_FALSE(TEditorScripts::Runs().empty());
   EXPECT_FALSE(Frame()->DetailsList()->IsEditing());
+}
+
+// Edit on an include file item, in the member list and in the tree, opens the include file in
+// the editor (it is parsed and shown), and nothing of the unit changes.
+TEST_F(ExplorerCommandsTest, EditOnAnIncludeFileOpensIt) {
+  const QString Inc = Dir.Write(QStringLiteral("IncShapes.inc"),
+                                QByteArray("  TIncluded = class\n  public\n    procedure Grow;\n  end;\n"));
+  const QByteArray Unit = "unit IncHost;\n\ninterface\n\ntype\n{$I IncShapes.inc}\n\n  TLocal = class\n  end;\n\n"
+                          "implementation\n\nprocedure TIncluded.Grow;\nbegin\nend;\n\nend.\n";
+  Open(QStringLiteral("IncHost.pas"), Unit);
+  TIncludeFileItem* Include = nullptr;
+  const std::function<void(TCodeItem*)> Find = [&](TCodeItem* Item) {
+    if (auto* I = dynamic_cast<TIncludeFileItem*>(Item)) Include = I;
+    for (int C = 0; C < Item->ChildCount() && !Include; ++C) Find(Item->Children(C));
+  };
+  Find(Frame()->GetModule());
+  ASSERT_NE(Include, nullptr) << "no include file item";
+  ASSERT_EQ(QFileInfo(Include->FileName()).fileName(), QStringLiteral("IncShapes.inc"));
+  // What both Edit commands call first; anything else is no include file.
+  EXPECT_FALSE(Frame()->HandleIncludeFile(Frame()->GetModule()));
+  ASSERT_EQ(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  // Edit on its row in the module's member list.
+  SelectNode(QStringLiteral("Module"));
+  SelectRows({Include->Name()});
+  Run("EditMemberAction");
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // The container Edit on its node in the tree, back in the unit with the include file closed
+  // (the action itself is enabled only on type containers).
+  Host.CloseBuffer(ToolsAPIUtils().GetSourceEditor(Inc));
+  ASSERT_EQ(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  SelectNode(QStringLiteral("{$I IncShapes.inc}"));
+  Frame()->EditClassActionExecute();
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 TEST_F(ExplorerCommandsTest, EditOnAComponentFieldStartsTheRename) {
