@@ -32,6 +32,13 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
+#include "IDEExplorer/KyxWizardSubsystem.h"
+#include "Platform/Windows/Registry.h"
+#include "WizardForms/CreateTemplateFrm.h"
+#include "WizardForms/TemplatePal.h"
+#include "Wizards/CTemplateReg.h"
+#include "Wizards/SurroundHandler.h"
+#include "Wizards/TemplateImport.h"
 #include "Parser/KyxMetrics.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
@@ -649,6 +656,159 @@ TEST_F(ExplorerCommandsTest, AddResClauseWritesTheCompletedClauseOrRefuses) {
     Run("AddResClauseAction");
     EXPECT_EQ(Text(), QString::fromUtf8(Original));
   }
+}
+
+// --- class templates ------------------------------------------------------------------------
+
+// The class template commands over the add-in's wizard subsystem and the class template
+// repository: a template registered in the registry (the sample "Counter", on page "Samples"),
+// its parameters answered (Counter=Clicks), the registry's messages recorded.
+class ExplorerClassTemplatesTest : public ExplorerCommandsTest {
+protected:
+  void SetUp() override {
+    ExplorerCommandsTest::SetUp();
+    ClearTemplates();
+    InitializeTemplatePal();
+    InitializeTemplateImport();
+    AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
+    TemplateParametersProc = [](TStrings& Macros) {
+      for (int I = 0; I < Macros.Count(); ++I)
+        if (Macros.Names(I) == QStringLiteral("Counter")) Macros.Put(I, QStringLiteral("Counter=Clicks"));
+      return true;
+    };
+    CodeTemplateRegistry().SetOnInteract([this](const QString& Msg, TCodeTemplateInteraction, bool&) { Told << Msg; });
+    Sample = QDir(TestDataDir()).absoluteFilePath(QStringLiteral("../../samples/addin/templates/Counter.pas"));
+    ASSERT_TRUE(QFile::exists(Sample)) << Sample.toStdString();
+  }
+  void TearDown() override {
+    ExplorerCommandsTest::TearDown();
+    CreateTemplateDialogProc = [](TCreateTemplateDialog& Dialog) { return Dialog.Execute(); };
+    TemplateParametersProc = AcceptTemplateParameters;
+    FinalizeTemplateImport();
+    FinalizeTemplatePal();
+    FinalizeCodeTemplateRegistry();
+    ClearTemplates();
+  }
+  static void ClearTemplates() {
+    TRegistry Reg;
+    Reg.DeleteKey(TCodeTemplateRegistry::RegPath());
+  }
+  // The captions of a class template sub-menu of the member list's pop-up, pages as "Page:".
+  QStringList Captions(const char* SubMenu) const {
+    QStringList Result;
+    QMenu* Menu = Frame()->FindSubMenu(QLatin1StringView(SubMenu));
+    if (!Menu) return {QStringLiteral("no menu")};
+    for (QAction* A : Menu->actions()) {
+      if (QMenu* Page = A->menu())
+        for (QAction* Item : Page->actions()) Result << A->text() + QStringLiteral(": ") + Item->text();
+      else
+        Result << A->text();
+    }
+    return Result;
+  }
+  QAction* Item(const char* SubMenu, const QString& Caption) const {
+    QMenu* Menu = Frame()->FindSubMenu(QLatin1StringView(SubMenu));
+    for (QAction* A : Menu ? Menu->actions() : QList<QAction*>{}) {
+      if (A->text() == Caption) return A;
+      if (QMenu* Page = A->menu())
+        for (QAction* I : Page->actions())
+          if (I->text() == Caption) return I;
+    }
+    ADD_FAILURE() << "no item " << Caption.toStdString() << " in " << SubMenu;
+    return nullptr;
+  }
+
+  QString Sample;
+  QStringList Told;
+};
+
+TEST_F(ExplorerClassTemplatesTest, TheSubMenusListTheRegisteredTemplateAndApplyingWritesIt) {
+  CodeTemplateRegistry().AddCodeTemplateToReg(Sample, QStringLiteral("Counter"), QStringLiteral("Samples"));
+  Open();
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  EXPECT_EQ(Captions("ApplyClassTemplateItem"), QStringList{QStringLiteral("Apply Counter template")});
+  EXPECT_EQ(Captions("OpenClassTemplateItem"), QStringList{QStringLiteral("Open Counter template")});
+  EXPECT_EQ(Captions("UnregisterClassTemplateItem"), QStringList{QStringLiteral("Unregister Counter template")});
+  // Applying writes the template's members into the selected class: one undo step.
+  QAction* Apply = Item("ApplyClassTemplateItem", QStringLiteral("Apply Counter template"));
+  ASSERT_NE(Apply, nullptr);
+  Apply->trigger();
+  ExpectGolden(LfText(Text()), QStringLiteral("Commands.apply-template.pas"));
+  ExpectOneUndoStep();
+  // Opening opens the template file in the editor.
+  Settle();
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  QAction* OpenItem = Item("OpenClassTemplateItem", QStringLiteral("Open Counter template"));
+  ASSERT_NE(OpenItem, nullptr);
+  OpenItem->trigger();
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Sample), nullptr);
+  // Unregistering takes it out of the registry and of the menus.
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  QAction* Unregister = Item("UnregisterClassTemplateItem", QStringLiteral("Unregister Counter template"));
+  ASSERT_NE(Unregister, nullptr);
+  Unregister->trigger();
+  EXPECT_FALSE(CodeTemplateRegistry().CodeTemplateExists(QStringLiteral("Counter")));
+  Frame()->DetailsPopupPopup();
+  EXPECT_TRUE(Captions("ApplyClassTemplateItem").isEmpty());
+}
+
+TEST_F(ExplorerClassTemplatesTest, RegisterClassTemplateRegistersTheChosenFileOrNothing) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  const QString File = Dir.Write(QStringLiteral("Tally.pas"), "unit Tally;");
+  for (const bool Confirm : {false, true}) {
+    QStringList Pages;
+    CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
+      // What the user's entries leave in the dialog.
+      Pages = Dialog.Pages().ToStringList();
+      Dialog.SetFileName(File);
+      Dialog.SetTemplateName(QStringLiteral("Tally"));
+      Dialog.SetPalettePage(QStringLiteral("Mine"));
+      return Confirm;
+    };
+    Run("RegisterClassTemplateAction");
+    QString FileName, Page;
+    EXPECT_EQ(CodeTemplateRegistry().GetCodeTemplateData(QStringLiteral("Tally"), FileName, Page), Confirm);
+    if (!Confirm) continue;
+    EXPECT_EQ(FileName, File);
+    EXPECT_EQ(Page, QStringLiteral("Mine"));
+    ASSERT_EQ(Told.size(), 1);
+    EXPECT_TRUE(Told.first().startsWith(QStringLiteral("Template Tally has been added to the palette"))) << Told.first().toStdString();
+  }
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerClassTemplatesTest, CreateClassTemplateWritesTheMembersToTheFileAndRegistersIt) {
+  CodeTemplateRegistry().AddCodeTemplateToReg(Sample, QStringLiteral("Counter"), QStringLiteral("Samples"));
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Draw"), QStringLiteral("Area")});
+  const QString Target = Dir.File(QStringLiteral("ShapeTemplate.pas"));
+  for (const bool Confirm : {false, true}) {
+    QStringList Pages;
+    CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
+      Pages = Dialog.Pages().ToStringList();
+      Dialog.SetFileName(Target);
+      Dialog.SetTemplateName(QStringLiteral("ShapeTemplate"));
+      Dialog.SetPalettePage(QStringLiteral("Shapes"));
+      return Confirm;
+    };
+    Run("CreateClassTemplateAction");
+    // The dialog offers the known pages.
+    EXPECT_EQ(Pages, QStringList{QStringLiteral("Samples")});
+    EXPECT_EQ(QFile::exists(Target), Confirm);
+    EXPECT_EQ(CodeTemplateRegistry().CodeTemplateExists(QStringLiteral("ShapeTemplate")), Confirm);
+  }
+  QFile F(Target);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  ExpectGolden(LfText(QString::fromUtf8(F.readAll())), QStringLiteral("Commands.create-template.pas"));
+  // The unit itself is unchanged.
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 // --- paste ----------------------------------------------------------------------------------
