@@ -101,6 +101,10 @@ protected:
     InitializePropLinks();
     InitializeEditable();
     InitializeCodeSnippets();
+    // The snippet types the add-in defines at start-up (method bodies, property accessors).
+    AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
+    DefineCodeSnippets();
+    AddinSubsystems().SetWizards(nullptr);
     RegisterScriptedEditors();
     TEditorScripts::Clear();
     FSavedForce = KyxMetricsOptions()->ForceVisible();
@@ -656,6 +660,37 @@ TEST_F(ExplorerCommandsTest, AddResClauseWritesTheCompletedClauseOrRefuses) {
     Run("AddResClauseAction");
     EXPECT_EQ(Text(), QString::fromUtf8(Original));
   }
+}
+
+// A function clause whose interface the unit does not declare: the implementing method made
+// for it is a function of the default result type, not a procedure.
+TEST_F(ExplorerCommandsTest, AddResClauseForAFunctionOfAnUndeclaredInterfaceWritesAFunction) {
+  const QByteArray WithInterface =
+      CommandsFixture().replace("TShape = class(TObject)", "TShape = class(TInterfacedObject, IUnknown)");
+  Open(QStringLiteral("AddResClauseFunction.pas"), WithInterface);
+  SelectNode(QStringLiteral("TShape"));
+  TEditorScripts::Clear();
+  TEditorScripts::Add(etResClauseItem, [](TEditable& Part) {
+    auto& Clause = dynamic_cast<TResClauseItem&>(Part);
+    Clause.SetName(QStringLiteral("IUnknown._AddRef"));
+    Clause.SetImplMethod(QStringLiteral("DoAddRef"));
+    Clause.SetMethodKind(mkFunction);
+    return true;
+  });
+  TScriptedAnswerer Answerer;
+  Answerer.Answer(QStringLiteral("Implementing method \"DoAddRef\" not found."), mrYes);
+  Run("AddResClauseAction");
+  EXPECT_TRUE(Answerer.Failures().isEmpty()) << Answerer.Failures().join(u'\n').toStdString();
+  const QString Source = Text();
+  EXPECT_TRUE(Source.contains(QStringLiteral("    function IUnknown._AddRef = DoAddRef;"))) << Source.toStdString();
+  EXPECT_TRUE(Source.contains(QStringLiteral("    function DoAddRef: Integer;"))) << Source.toStdString();
+  EXPECT_TRUE(Source.contains(QStringLiteral("function TShape.DoAddRef: Integer;"))) << Source.toStdString();
+  EXPECT_FALSE(Source.contains(QStringLiteral("procedure DoAddRef"))) << Source.toStdString();
+  Settle();
+  auto* Parsed = dynamic_cast<TResClauseItem*>(Named(QStringLiteral("IUnknown._AddRef")));
+  ASSERT_NE(Parsed, nullptr);
+  EXPECT_EQ(Parsed->MethodKind(), mkFunction);
+  ExpectOneUndoStep();
 }
 
 // --- class templates ------------------------------------------------------------------------

@@ -80,6 +80,9 @@ protected:
     TKyxRelatedClassesForm::ResetCachedItemHeight();
   }
   void TearDown() override {
+    // A click without modifiers, so that the application forgets the Alt of the last one.
+    QWidget Neutral;
+    QTest::mouseClick(&Neutral, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     for (TKyxRelatedClassesForm* F : OpenPopups()) F->close();
     FlushClosed();
     Explorer.reset();
