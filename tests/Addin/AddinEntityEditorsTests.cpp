@@ -91,6 +91,7 @@ TEST_F(AddinEntityEditors, TheStartedAddinHasTheseDialogs) {
       {127, QStringLiteral("TStringIdentTypesWrapperEditor")},
       {327, QStringLiteral("TCodeSnippetEditor")},
       {328, QStringLiteral("TCodeSnippetTypeEditor")},
+      {412, QStringLiteral("TResWordOptionsEditor")},
       {900, QStringLiteral("TParameterWizardEditor")},
       {901, QStringLiteral("TRenameScopeEditor")},
       {902, QStringLiteral("TCreationalWizardEditor")},

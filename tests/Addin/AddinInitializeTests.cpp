@@ -66,9 +66,8 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxProjectOptionsFrame", "TKyxSearchOptionsForm", "TKyxMetricsOptionsForm",
-                                  "TKyxCursorIndicatorOptionsForm", "TKyxPascalPrefsForm", "TPascalCodeSnippetsForm",
-                                  "TKyxMethodPropertyOptionsForm", "TKyxExplorerShortcutsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
+  EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
+                                  "TKyxMethodPropertyOptionsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

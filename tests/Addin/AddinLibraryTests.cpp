@@ -345,6 +345,26 @@ TEST_F(AddinLibraryTest, ToolbarLayoutsLoadAndSaveWithTheSettings) {
   TRegistry().DeleteKey(root);
 }
 
+TEST_F(AddinLibraryTest, StartUpDefinesTheExplorerOperationsWithTheUsageLogger) {
+  KyxLibraryStartUp(ideBDS23);
+  ASSERT_NE(UsageLogger(), nullptr);
+  const struct {
+    const char* Operation;
+    const char* Group;
+  } Cases[] = {{"SelectModuleAction", "Explorer Main"},
+               {"TipWindowAction", "Explorer Main"},
+               {"AddDescendantAction", "Contents View"},
+               {"Interface Wizard", "Contents View"},
+               {"LocateEditorPosAction", "Members View"},
+               {"Drag Drop Members", "Members View"}};
+  for (const auto& C : Cases) {
+    const int Index = UsageLogger()->FindOperation(QString::fromLatin1(C.Operation));
+    ASSERT_GE(Index, 0) << C.Operation;
+    EXPECT_EQ(UsageLogger()->Entries(Index)->Group, QLatin1StringView(C.Group)) << C.Operation;
+  }
+  KyxLibraryShutDown();
+}
+
 TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {
   const auto& Units = KyxLibraryUnits();
   ASSERT_FALSE(Units.empty());
@@ -373,6 +393,8 @@ TEST_F(AddinLibraryTest, UnitNamesAreDistinctAndTheSettingsCopierComesLast) {
   // before the general options are freed.
   EXPECT_LT(Position("KyxServices"), Position("KyxMethodProps"));
   EXPECT_LT(Position("JarnexOpts"), Position("KyxMethodProps"));
+  // The explorer's operations are defined once the usage logger exists.
+  EXPECT_LT(Position("UsageLogger"), Position("ExplorerOperations"));
 }
 
 TEST_F(AddinLibraryTest, AFailingUnitRollsBackTheUnitsBeforeIt) {

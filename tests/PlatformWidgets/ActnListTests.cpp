@@ -157,6 +157,40 @@ TEST(ActionLists, AnActionFreedByTheListsUpdateGoesNoFurther) {
   EXPECT_EQ(runs, 0);
 }
 
+// The list's OnExecute runs before the action's own handler, only for an enabled action, and
+// Handled (or a raise) stops the execution there.
+TEST(ActionLists, TheListsExecuteRunsFirstAndHandledStopsIt) {
+  const struct {
+    bool Enabled;
+    bool ListHandles;
+    bool ListRaises;
+    bool Result;
+    const char* Calls;
+  } cases[] = {
+      {true, false, false, true, "list,execute"},
+      {true, true, false, true, "list"},
+      {true, false, true, false, "list"},
+      {false, false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Calls);
+    QObject owner;
+    auto* list = new TActionList(&owner);
+    auto* action = new TAction(list);
+    action->SetEnabled(c.Enabled);
+    QStringList calls;
+    list->OnExecute = [&](TCustomAction* A, bool& Handled) {
+      EXPECT_EQ(A, action);
+      calls << QStringLiteral("list");
+      if (c.ListRaises) throw Exception(QStringLiteral("raised"));
+      Handled = c.ListHandles;
+    };
+    action->OnExecute = [&](TObject*) { calls << QStringLiteral("execute"); };
+    EXPECT_EQ(action->Execute(), c.Result);
+    EXPECT_EQ(calls.join(u','), QString::fromLatin1(c.Calls));
+  }
+}
+
 TEST(ActionLists, PropertiesImagesAndGroups) {
   QWidget owner;
   TActionList list(&owner);

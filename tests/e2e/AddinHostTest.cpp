@@ -676,6 +676,50 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+const QByteArray E2ERearrangeUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\ntype\r\n  TSorted = class\r\n  public\r\n    procedure Zeta;\r\n"
+    "    procedure Alpha;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TSorted.Zeta;\r\nbegin\r\nend;\r\n\r\n"
+    "procedure TSorted.Alpha;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+
+// Kyx, Rearrange Members... in a class opens the explorer's "Rearrange Code" dialog; Default
+// sorts both lists and closes, and the class is rewritten as one undoable edit.
+TEST_F(AddinHostWindowTest, RearrangeMembersOnTheKyxMenuOpensRearrangeCodeAndDefaultIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2ERearrangeUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Rearrange = Host.Ui().FindAction(QStringLiteral("KyxRearrangeMembersAction"));
+  ASSERT_NE(Rearrange, nullptr);
+  EXPECT_EQ(Rearrange->text(), QStringLiteral("Rearrange Members..."));
+  Buffer->TopView()->SetCursorPos({8, 8});  // on the line declaring Zeta
+  ASSERT_TRUE(PumpUntil([&] { return Rearrange->isEnabled(); })) << "Rearrange Members stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString ClassName;
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Rearrange->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       ClassName = QLatin1String(Dialog->metaObject()->className());
+                                       Caption = Dialog->windowTitle();
+                                       auto* Default = Dialog->findChild<QAbstractButton*>(QStringLiteral("DefaultBtn"));
+                                       ASSERT_NE(Default, nullptr);
+                                       Default->click();
+                                     },
+                                     QStringLiteral("kyx-host-rearrange"));
+  ASSERT_TRUE(Opened) << "no dialog: " << KyxMessages().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKvRearrangeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Rearrange Code"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_LT(Text.indexOf("    procedure Alpha;"), Text.indexOf("    procedure Zeta;")) << Text.toStdString();
+  EXPECT_LT(Text.indexOf("procedure TSorted.Alpha;"), Text.indexOf("procedure TSorted.Zeta;")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), E2ERearrangeUnit) << Bytes(Buffer).toStdString();
+}
+
 TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -1312,6 +1356,36 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
   EXPECT_TRUE(Shown);
   EXPECT_GT(Rows, 10) << "one row per operation of the add-in";
   EXPECT_TRUE(Label.startsWith(QStringLiteral("Last reset on "))) << Label.toStdString();
+}
+
+// Until the explorer is shown in the host, "Key bindings" > "Explorer Shortcuts" offers no list
+// to edit, only the note that the explorer must be visible.
+TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheExplorerShortcutsPage) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
+  ASSERT_NE(Properties, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Properties->isEnabled(); })) << "Properties stays disabled";
+  QStringList Items;
+  QString Parent;
+  const bool Shown = test::RunModal([&] { Properties->trigger(); }, [&](QWidget* Dialog) {
+    auto* Tree = Dialog->findChild<QTreeWidget*>();
+    ASSERT_NE(Tree, nullptr);
+    const QList<QTreeWidgetItem*> Found =
+        Tree->findItems(QStringLiteral("Explorer Shortcuts"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(Found.size(), 1);
+    if (Found.first()->parent()) Parent = Found.first()->parent()->text(0);
+    Tree->setCurrentItem(Found.first());
+    QApplication::processEvents();
+    QWidget* Page = Dialog->findChild<QWidget*>(QStringLiteral("KyxExplorerShortcutsForm"));
+    ASSERT_NE(Page, nullptr);
+    if (auto* Combo = Page->findChild<QComboBox*>(QStringLiteral("ActionsCombo")))
+      for (int I = 0; I < Combo->count(); ++I) Items << Combo->itemText(I);
+    Dialog->close();
+  });
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Parent, QStringLiteral("Key bindings"));
+  EXPECT_EQ(Items, QStringList{QStringLiteral("Explorer must be visible to modify shortcuts.")});
 }
 
 // "Apply Class Template" in a class of the top unit: the registered templates show as a menu,

@@ -6,6 +6,7 @@
 #include "Editing/KyxHistories.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/ExplorerShortcutsFrm.h"
 #include "IDEExplorer/Options/BindingsFrm.h"
 #include "IDEExplorer/Options/DelphiRegFrm.h"
 #include "IDEExplorer/Options/ExclModulesFrm.h"
@@ -16,9 +17,12 @@
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Project.Options.Frame.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
+#include "IDEExplorer/Options/PascalSnippetsFrm.h"
 #include "IDEExplorer/Options/UsageReportFrm.h"
 #include "IDEExplorer/SourceIndexer/Window/IndexerShortcutsFrm.h"
 #include "Options/Kyx.Options.Form.h"
@@ -39,7 +43,7 @@ constexpr std::uint32_t KnownModulesCategory = 32;
 
 const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxAboutForm", &TKyxAboutForm::Class, nullptr},
-    {"TKyxProjectOptionsFrame", nullptr, "the project options page"},
+    {"TKyxProjectOptionsFrame", &TKyxProjectOptionsFrame::Class, nullptr},
     {"TKyxDelphiGeneralOptionsForm", &TKyxDelphiGeneralOptionsForm::Class, nullptr},
     {"TKyxDisplayOptionsForm", &TKyxDisplayOptionsForm::Class, nullptr},
     {"TKyxSearchOptionsForm", nullptr, "the searching options page"},
@@ -49,13 +53,13 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxPascalOptionsForm", &TKyxPascalOptionsForm::Class, nullptr},
     {"TKyxPascalEditingOptionsForm", &TKyxPascalEditingOptionsForm::Class, nullptr},
     {"TKyxRedivedErivivoOptionsForm", &TKyxRedivedErivivoOptionsForm::Class, nullptr},
-    {"TKyxPascalPrefsForm", nullptr, "the new entities preferences pages"},
+    {"TKyxPascalPrefsForm", &TKyxPascalPrefsForm::Class, nullptr},
     {"TKyxSortOptionsFrame", &TKyxSortOptionsFrame::Class, nullptr},
-    {"TPascalCodeSnippetsForm", nullptr, "the code snippets page"},
+    {"TPascalCodeSnippetsForm", &TPascalCodeSnippetsForm::Class, nullptr},
     {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
     {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
-    {"TKyxExplorerShortcutsForm", nullptr, "the explorer's operations table and shortcuts page"},
+    {"TKyxExplorerShortcutsForm", &TKyxExplorerShortcutsForm::Class, nullptr},
     {"TKyxHistoryOptionsForm", &TKyxHistoryOptionsForm::Class, nullptr},
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},
     {"TResStrOptionsForm", nullptr, "the string conversion and string scanner option pages"},

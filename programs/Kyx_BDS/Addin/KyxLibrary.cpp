@@ -64,6 +64,7 @@
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
+#include "IDEExplorer/Explorer/ExplorerOperations.h"
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 #include "IDEExplorer/KyxAnalysisSubsystem.h"
 #include "IDEExplorer/KyxMethodProps.h"
@@ -72,6 +73,7 @@
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
+#include "IDEExplorer/Options/ResWordStyleFrm.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Parser/DelphiExplorerOptions.h"
@@ -403,6 +405,8 @@ const std::vector<TKyxLibraryUnit> Units = {
        KyxToolsAPIShutDown();
      }},
     {"UsageLogger", &UsageLoggerStartUp, &UsageLoggerShutDown},
+    // The explorer's operations, defined before any of its commands can run.
+    {"ExplorerOperations", &DefineExplorerOperations, nullptr},
     // The keymap's multicaster; its shut-down frees the keymap too.
     {"KyxKeyBindings", &KeyBindingsStartUp, &KeyBindingsShutDown},
     // What the add-in leaves in the IDE's edit windows is taken out again before the unload.
@@ -465,6 +469,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     // The text wizards (reserved words, tabs, white space, code to string), run by class name;
     // the settings store saves the reserved-word options through the registered wizard.
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
+    // "Format Reserved Words" asks for its style in this dialog (the editor of type 412).
+    {"ResWordStyleFrm", &InitializeResWordStyleFrm, &FinalizeResWordStyleFrm},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // "Convert with statement": the with-statement converter, run by class name.

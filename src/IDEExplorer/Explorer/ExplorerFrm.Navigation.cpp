@@ -536,8 +536,6 @@ void TKvExplorerForm::EscapeKeyDown(uint16_t& Key) {
   if (Press.isNull()) Key = 0;
 }
 
-void TKvExplorerForm::AutoClearMemberSearchBar(QObject*) {}
-
 void TKvExplorerForm::ControlScrollHandler(QWidget* Sender, int ScrollCode) {
   if (ContentsLocked() || !Sender) return;
   const bool Saved = FBlockSyncOnActivate;

@@ -247,7 +247,7 @@ void TKvExplorerForm::RebuildDetails(TCodeItem* ParentItem) {
       SetDesignerClassType(ParentItem->Kind() == ckClass && Designer ? Designer->DesignerClassType(ParentItem->Name())
                                                                      : mctNoComponent);
       UpdateCurrentFilter();
-      TMembersViewBuilder::Execute(ParentItem, FDetails.get(), FCurrentFilter.get());
+      TMembersViewBuilder::Execute(ParentItem, FDetails.get(), FCurrentFilter.get(), MemberSearchOptions());
     } else {
       SetCurContent(ckNone, xckNone);
       SetDesignerClassType(mctNoComponent);

@@ -69,25 +69,10 @@ const TPublishedClass& TExplorerFormState::PublishedTable() {
   return *Table;
 }
 
-bool TExplorerFormState::DocPaneClosed() const { return FExplorer->DocShutter()->IsClosed(); }
-void TExplorerFormState::SetDocPaneClosed(bool Value) {
-  FExplorer->FDocPaneClosed = Value;
-  FExplorer->DocShutter()->SetIsClosed(Value);
-}
-int TExplorerFormState::DocSplit() const {
-  // The shown pane's height; the kept one while the frame is not laid out.
-  const QList<int> Sizes = FExplorer->DocShutter()->sizes();
-  return FExplorer->DocShutter()->isVisible() && !Sizes.isEmpty() && Sizes[0] > 0 ? Sizes[0] : FExplorer->FDocSplit;
-}
-void TExplorerFormState::SetDocSplit(int Value) {
-  if (Value <= 0) return;
-  FExplorer->FDocSplit = Value;
-  QList<int> Sizes = FExplorer->DocShutter()->sizes();
-  if (Sizes.size() == 2) {
-    const int Total = Sizes[0] + Sizes[1];
-    FExplorer->DocShutter()->setSizes({Value, std::max(0, Total - Value)});
-  }
-}
+bool TExplorerFormState::DocPaneClosed() const { return FExplorer->DocPaneClosed(); }
+void TExplorerFormState::SetDocPaneClosed(bool Value) { FExplorer->SetDocPaneClosed(Value); }
+int TExplorerFormState::DocSplit() const { return FExplorer->DocSplit(); }
+void TExplorerFormState::SetDocSplit(int Value) { FExplorer->SetDocSplit(Value); }
 bool TExplorerFormState::HideAccessors() const { return FExplorer->HideAccessors(); }
 void TExplorerFormState::SetHideAccessors(bool Value) { SetActionChecked(FExplorer, "AccessorsFilterAction", !Value); }
 bool TExplorerFormState::HideComponents() const { return FExplorer->HideComponents(); }
@@ -155,8 +140,10 @@ void TKvExplorerForm::SetTipsHeight(int Value) {
   if (Value <= 0) return;
   FTipsHeight = Value;
   const QList<int> Sizes = FTipWindowSplitter->sizes();
-  if (FTipWindow->isVisible() && Sizes.size() == 2)
+  if (FTipWindow->isVisible() && Sizes.size() == 2) {
     FTipWindowSplitter->setSizes({std::max(0, Sizes[0] + Sizes[1] - Value), Value});
+    TipWindowResize();
+  }
 }
 
 void TKvExplorerForm::LoadState() {
@@ -174,7 +161,7 @@ void TKvExplorerForm::LoadState() {
     } Lists[] = {{ActionListOf(xalMain), "\\MainShortcuts"},
                  {ActionListOf(xalContents), "\\ContentsShortcuts"},
                  {ActionListOf(xalDetails), "\\DetailsShortcuts"},
-                 {AddinSubsystems().Wizards()->DocumentationActions(), "\\DocShortcuts"}};
+                 {GetDocEditorActions(), "\\DocShortcuts"}};
     for (const auto& L : Lists) {
       if (!L.List) continue;
       const QString Key = ExplorerRegistryKey() + QLatin1StringView(L.Key);

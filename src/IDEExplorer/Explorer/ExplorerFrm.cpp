@@ -18,6 +18,7 @@
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
+#include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
 #include "IDEExplorer/Kyx.TipsWindow.Frame.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/ActnList.h"
@@ -53,6 +54,8 @@ public:
 protected:
   void focusOutEvent(QFocusEvent* Event) override {
     TAutoCompleteEdit::focusOutEvent(Event);
+    // The edit's own pop-up menu does not leave it.
+    if (Event->reason() == Qt::PopupFocusReason) return;
     if (QWidget* W = window(); W && W->focusWidget() == this) W->setFocus();
   }
 };
@@ -89,6 +92,10 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateHintCommandHandlers();
+  CreateCustomizePopup();
+  InstallUsageLogging();
+  CreateRefactorHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -236,9 +243,7 @@ void TKvExplorerForm::CreateActions() {
     A->OnExecute = [this](TObject*) { RebuildContents(); };
   }
   FActions.value(QStringLiteral("RefreshAction"))->OnExecute = [this](TObject*) { ExplorerChange(this); };
-  FActions.value(QStringLiteral("LayoutAction"))->OnExecute = [this](TObject*) {
-    JarnexOptions()->SetLayout(1 - FLayout);
-  };
+  FActions.value(QStringLiteral("LayoutAction"))->OnExecute = [this](TObject*) { LayoutActionExecute(); };
   FActions.value(QStringLiteral("LocateDeclAction"))->OnExecute = [this](TObject*) { LocateDeclActionExecute(); };
   FActions.value(QStringLiteral("LocateImplAction"))->OnExecute = [this](TObject*) { LocateImplActionExecute(); };
   FActions.value(QStringLiteral("LocateClassAction"))->OnExecute = [this](TObject*) { LocateSelectedContents(); };
@@ -332,6 +337,7 @@ void TKvExplorerForm::AddSeparatorButton(TToolBar* Bar) { TToolBarHelper::AddSep
 
 TToolButton* TKvExplorerForm::AddDropDownButton(TToolBar* Bar, const QString& Caption, QMenu* Menu, int ImageIndex) {
   TKyxToolButton* Button = TToolBarHelper::AddButton(Bar, this);
+  Button->SetName(Bar->objectName() + Menu->objectName() + QStringLiteral("Btn"));
   Button->SetStyle(tbsDropDown);
   Button->SetCaption(Caption);
   Button->SetHint(Caption);
@@ -417,7 +423,7 @@ void TKvExplorerForm::CreateToolbars() {
   for (TToolBar* Bar : {FContentsToolbar, FMembersToolBar, FMembersFilterBar}) {
     Bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Bar, &QWidget::customContextMenuRequested, this,
-            [this, Bar](const QPoint& P) { FCustomizePopup->popup(Bar->mapToGlobal(P)); });
+            [this, Bar](const QPoint& P) { PopupCustomizeMenu(Bar, Bar->mapToGlobal(P)); });
   }
 }
 
@@ -432,10 +438,7 @@ void TKvExplorerForm::CreateTimers() {
   FEntityInsightTimer = new TOneShotTimer(FTimerOwner);
   FEntityInsightTimer->SetInterval(50);
   FEntityInsightTimer->OnTimer = [this](TTimerPoolComponent*) { EntityInsightTimerTick(); };
-  // Re-attaching a lost pop-up comes with the toolbars and tips; until then the tick checks it.
-  FPopupTimer->OnTimer = [this](TTimerPoolComponent*) {
-    if (FDetailsList->contextMenuPolicy() != Qt::CustomContextMenu) FDetailsList->setContextMenuPolicy(Qt::CustomContextMenu);
-  };
+  FPopupTimer->OnTimer = [this](TTimerPoolComponent*) { PopupTimerTimer(); };
 }
 
 void TKvExplorerForm::CreateSearchEdit() {
@@ -449,6 +452,7 @@ void TKvExplorerForm::CreateSearchEdit() {
   FMemberSearchPanel->Loaded();
   FMemberSearchEdit->move(0, (FMemberSearchPanel->height() - FMemberSearchEdit->height()) / 2);
   FMemberSearchEdit->show();
+  WireSearchBar();
 }
 
 void TKvExplorerForm::WireEvents() {
@@ -472,7 +476,9 @@ void TKvExplorerForm::WireEvents() {
     DrawDetailsItem(Item, State.Contains(cdsSelected), State.Contains(cdsFocused), Canvas);
   };
   connect(FDetailsList, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& P) { FDetailsPopup->popup(FDetailsList->mapToGlobal(P)); });
+          [this](const QPoint& P) {
+            if (QMenu* Popup = DetailsListPopup()) Popup->popup(FDetailsList->mapToGlobal(P));
+          });
 }
 
 // --- start-up and shut-down -----------------------------------------------------------------
@@ -491,17 +497,13 @@ void TKvExplorerForm::InitSettings() {
   FLanguage = DefaultLanguage;
   FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
   FLiveMetrics = TCodeItem::NewItem<TMessagesItem>();
-  if (QWidget* Doc = AddinSubsystems().Wizards()->CreateDocumentationFrame(FDocPanel)) {
-    FDocPanel->layout()->addWidget(Doc);
-    Doc->show();
-  }
+  CreateDocEditor();
   FLastEditPosHint = FindAction(QStringLiteral("LastEditPositionAction"))->Hint();
   FLocationHint = FLocationLbl->toolTip();
   FModuleLbl->clear();
   FLocationLbl->clear();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 3"));
-  // The entity insight host comes with the periphery: the bar stays empty and hidden.
-  FEntityInsightBar->hide();
+  CreateEntityInsightHost();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 4"));
   SetCurContent(ckNone, xckNone);
   FContentsTree->SetShowDragImages(false);
@@ -531,7 +533,7 @@ void TKvExplorerForm::InitSettings() {
                              "ShowAncestorRefsAction", "ShowInterfaceRefsAction"})
       FindAction(QLatin1StringView(Name))->SetChecked(true);
     Trace(QStringLiteral("ExplorerFrm.Create Pos 7"));
-    // The toolbar store's registration comes with the periphery; the bars keep their defaults.
+    RegisterToolbars();
     Trace(QStringLiteral("ExplorerFrm.Create Pos 8"));
   } catch (...) {
     // The lock goes with the failed start-up; the caller frees the frame.
@@ -555,7 +557,9 @@ void TKvExplorerForm::InitSettings() {
   InitializeIDEServicesActions();
   InitializeSourceIndexerActions();
   CreateEntityObserver();
-  // The sorting and search-bar observers and the tips come with their own parts.
+  CreateSortOptionsObserver();
+  // The search-bar observer comes with its own part.
+  InitializeTips();
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
   FInitialized = true;
@@ -573,18 +577,20 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 2"));
   LockDetails();
   LockContents();
+  if (auto* Doc = qobject_cast<TLiveDocFrame*>(FDocEditor.data())) Doc->SetTrackingEntity(false);
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 3"));
   StopTimers();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
-  // No search-bar options observer yet.
+  ReleaseSearchBar();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
-  // No entity insight host yet.
+  ReleaseEntityInsightProvider();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));
   if (KvExplorerForm == this) KvExplorerForm = nullptr;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 7"));
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
+  FSortOptionsObserver.reset();
   if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
   FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
@@ -680,7 +686,10 @@ void TKvExplorerForm::JarnexOptionsChanged(TJarnexOptChanges Changes) {
     Effect("layout");
     SetLayout(O->Layout());
   }
-  if (Changes.Contains(mcDocPane)) Effect("doc pane");
+  if (Changes.Contains(mcDocPane)) {
+    Effect("doc pane");
+    UpdateDocPaneOptions();
+  }
   if (Changes.Contains(mcFont)) {
     Effect("font");
     if (O->DefaultFont()) {
@@ -793,8 +802,7 @@ void TKvExplorerForm::UpdateVisibleToolbars() {
     TToolBar* Bar = ToolbarOf(T);
     if (!Bar) continue;
     Bar->Realign();
-    // The entity insight bar stays empty until its host comes.
-    Bar->setVisible(Visible.Contains(T) && T != mtEntityInsight);
+    Bar->setVisible(Visible.Contains(T));
   }
 }
 
@@ -838,6 +846,7 @@ void TKvExplorerForm::AfterChangeScale() {
 void TKvExplorerForm::Hibernate() {
   FHibernating = true;
   SetAllowLocationSync(false);
+  UpdateDocEditorTracking();
 }
 
 void TKvExplorerForm::WakeUp() {
@@ -847,9 +856,8 @@ void TKvExplorerForm::WakeUp() {
   UpdateMemberTypeFilter();
   // Released without a second filter run.
   --FFilterLock;
+  UpdateDocEditorTracking();
 }
-
-bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
 
 QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(VersionResource().FileDescription()); }
 

@@ -15,13 +15,16 @@
 // (editor and explorer in step: cursor following, the location panel, edit results) and
 // ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
 // ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
+#include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
 #include "Editing/Kyx.Explorer.Filter.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ClassTreeBuilders.h"
 #include "IDEExplorer/Explorer/ExplorerActions.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -32,6 +35,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,16 +74,19 @@ class IKyxDesktopFile;
 }
 class TEditorInterface;
 class TEditResult;
+class TEntityInsightHost;
 class TExplorerTreeState;
 class TIntervalTimer;
 class TKvShutter;
 class TKyxModuleLink;
 class TListItem;
+class TMessageDetails;
 class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
 class TOneShotTimer;
 class TPopupActionBar;
+class TSearchBarOptionsObserver;
 class TSizingPanel;
 class TSourceLanguage;
 class TTipsWindowFrame;
@@ -89,6 +96,9 @@ class TToolButtonFilter;
 class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
+struct TSearchBarMatchOptions;
+class TSortingOptionsObserver;
+struct TMemberConversionOptions;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -96,6 +106,21 @@ enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAll
 // The extent VerifySplitters gives the contents pane, with splitter minimum M, splitter
 // thickness S, client extent C and the pane's current extent; nothing when M >= C.
 std::optional<int> VerifiedSplitterExtent(int M, int S, int C, int Current);
+
+// The "Convert to" sub-menu (ExplorerFrm.Refactor.cpp): its items in menu order, and what the
+// opening shows and enables for a conversion Source (ckNone when none or not supported), the
+// module editor's Options, the kinds the current content's classifier accepts as children and
+// whether the current content is a class kind.
+enum TConvertMenuItem : uint8_t { cmiField, cmiMethod, cmiProperty, cmiProcedure, cmiBreakupProperty };
+struct TConvertItemState {
+  bool Visible = true;
+  bool Enabled = false;
+};
+using TConvertMenuStates = std::array<TConvertItemState, 5>;
+TConvertMenuStates ConvertMenuStates(TCodeItemKind Source, const TMemberConversionOptions& Options, TCodeItems Accepted,
+                                     bool ClassKindContent);
+// The conversion source of the selected kinds: their kind when all share one, else ckNone.
+TCodeItemKind CommonConversionSource(const std::vector<TCodeItemKind>& Kinds);
 
 // The info tip of a member row: nothing when the row text fits and the declaration ends with
 // the text (every "( )" removed, without case); else the declaration wrapped at 82 characters.
@@ -123,7 +148,11 @@ int EditResultFocusRank(TCodeItemKind Kind);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame,
+                        public TObject,
+                        public TExplorerReferenceHost,
+                        public IEntityInsightProvider,
+                        public IKyxDragInterface {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -347,7 +376,51 @@ public:
   IPascalModuleEditor* GetAsPascalEditor() const;
   TEditorInterface* GetEditorInterface() const;
   TDesignerInterface* GetDsgnInterface() const;
-  TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- entity insight, drag source, language commands (ExplorerFrm.Provider.cpp) -----------
+  // The frame as the provider of the entity insight bars: its selected members.
+  // Forces the module link's synchronisation.
+  void BeforeEdit() override;
+  // The link's entity insight editor (the null one without a link).
+  IEntityInsightEditor* GetEditor() override;
+  TInsightProviderType GetInsightProviderType() override { return iptExplorerMembers; }
+  TKyxModuleLink* GetModuleLink() override { return FModuleLink; }
+  // The module as selected container: its routines and class kinds; another container: its
+  // methods.
+  void GetNavigationContext(TList* List) override;
+  // The silent abort for an empty selection. Each entry is found again, by the signature it had
+  // when it was handed over, among the rows the list shows now (after a rebuild when the tree
+  // was replaced); entries not shown are removed; none left: "Trapped invalid Vadudo Zadiruv
+  // selection". Entries are never read before they are found again.
+  void ValidateSelection(TList* Selection) override;
+  // When the explorer insight is linked and the member list has the focus, the frame becomes
+  // the controller's insight provider.
+  void CheckEditorInsightProvider();
+  // The frame as a provider handle (not owning; released when the frame goes).
+  const TEntityInsightProviderPtr& InsightProviderRef() const { return FInsightProviderRef; }
+  // The compact host on EntityInsightBar.
+  TEntityInsightHost* EntityInsightHost() const { return FEntityInsightHost; }
+  // The drag source: containers only (the module, namespaces, enumerations and class kinds),
+  // from the tree or the member list, whichever has the focus.
+  int GetDraggedEntityCount() override;
+  bool GetDraggedEntity(int Index, QString& ModuleName, QString& Kind, QString& EntityPath) override;
+  // The captions, hints and visible commands of the frame's language.
+  void ApplyLanguageCommands();
+
+  // --- code hint commands (ExplorerFrm.Hints.cpp) -------------------------------------------
+  // Each acts only while a messages item of its category is selected (Repair Line breaks on any)
+  // and clears the member list's selection before the module editor is called.
+  void UnwrapDeclarationActionExecute();
+  void ClassInterfaceHintsActionExecute();
+  void SortingHintsActionExecute();
+  // The classes of the selected rows (SelectedOnly) or of every row of "Unsorted classes".
+  void SortUnsortedClasses(bool SelectedOnly);
+  void UnwiredEventhandlersActionExecute();
+  void ConvertWithActionExecute();
+  // The cursor to the selected message, then the module editor runs the wizard.
+  void InvokeStringWizard(const QString& WizardName);
+  void MarkUnlocalizedActionExecute();
+  void RepairLineBreaksActionExecute();
 
   // --- commands (ExplorerFrm.Commands.cpp) --------------------------------------------------
   // The members selected in single-parent mode and their parent: the selected contents item,
@@ -421,6 +494,39 @@ public:
   // "ApplyClassTemplateItem", ...); nullptr when none.
   QMenu* FindSubMenu(const QString& Name) const;
 
+  // --- refactoring, conversion and ordering (ExplorerFrm.Refactor.cpp) ----------------------
+  // The kind the selection converts from: with multiple selection the selected members' common
+  // kind, else the focused member's kind; ckNone when none.
+  TCodeItemKind GetConversionSource() const;
+  // The opening of "Convert to": shows and enables its items.
+  void ConvertItemClick();
+  QMenu* ConvertToMenu() const { return FConvertToMenu; }
+  // Converts the selected members (or the focused one) of the selected class to TargetKind.
+  void ConvertMember(TCodeItemKind TargetKind);
+  void BreakupPropertyItemClick();
+  // Copy To... (Move To... with DoMove): the target picked in the select target dialog.
+  void DoCopyTo(bool DoMove);
+  // A new class of Kind holding copies of the selected members, through the class editor.
+  void DoExtractClass(TClassKind Kind);
+  // The selected contents item rearranged by SortProc (inside one synchronizer edit with
+  // InOneEdit).
+  void RearrangeSelected(const TRearrangeSortProc& SortProc, bool InOneEdit);
+  void RearrangeActionExecute();
+  void CheckSortingActionExecute();
+  void NormalizeLocalsActionExecute();
+  void NormalizeUsesClauseActionExecute();
+  TExplorerRearrangeMode RearrangeMode() const { return FRearrangeMode; }
+  void SetRearrangeMode(TExplorerRearrangeMode Value);
+  void RearrangeModeActionExecute();
+  void RearrangeImplModeActionExecute();
+  // The focused member (its implementation in the implementation mode) one place up or down.
+  void MoveEntity(bool Down);
+  // Checks the item of the current member sort mode in the "Order Members View by" menus.
+  void MembersOrderByPopupPopup();
+  // The sorting options of Language changed: the contents are rebuilt for the frame's language.
+  void SortOptionsChange(TSourceLanguageKind Language);
+  TSortingOptionsObserver* SortOptionsObserver() const { return FSortOptionsObserver.get(); }
+
   // --- go-to commands (ExplorerFrm.Goto.cpp) ------------------------------------------------
   // "Goto Ancestor": the selected class's ancestor (the classifier's default one when it names
   // none), with the focused member's namesake selected there.
@@ -457,6 +563,45 @@ public:
   // The queued "Goto Ancestor" calls handled so far.
   int GotoAncestorMessages() const { return FGotoAncestorMessages; }
 
+  // --- member search bar (ExplorerFrm.SearchBar.cpp) ---------------------------------------
+  // The search text of the bar (the members filter reads it while the bar's panel is visible).
+  QString GetMemberSearchText() const;
+  // The handlers of the bar's edit: text changed, focus in and out, a key down (a virtual key
+  // code, set to 0 when the bar took it) and a key press (Enter and Escape become null).
+  void MemberSearchEditChange();
+  void MemberSearchEditEnter();
+  void MemberSearchEditExit();
+  void MemberSearchEditKeyDown(uint16_t& Key, TShiftState Shift);
+  void MemberSearchEditKeyPress(QChar& Key);
+  // A non-empty search text goes to the top of the bar's completion list (at most 30).
+  void PushSearchHistory();
+  // Clears a non-empty search text for Source: always for the frame itself, for the member
+  // list with sbsDetails, for the contents tree with sbsContents unless the module search
+  // node is selected.
+  void AutoClearMemberSearchBar(QObject* Source);
+  // A mouse button released over one of the views (Sender): a left click without modifiers
+  // clears the bar for that view.
+  void AutoClearMouseUpHandler(QObject* Sender, Qt::MouseButton Button, TShiftState Shift);
+  // The clear timer runs exactly while sbsEditor is set and the search text is not empty.
+  void UpdateClearMemberSearchTimer();
+  void ClearMemberSearchTimerTimer();
+  void SearchBarOptionsChanged();
+  void FocusSearchBar();
+  void FocusSearchBarActionExecute();
+  // Selects the module search node and focuses the bar.
+  void StartModuleSearch();
+  // Selects the top-level module search node; false when there is none or it was selected.
+  bool SelectSearchResults();
+  bool IsSearchResultsSelected() const;
+  // Whether Enter passes over the first row: at least two rows, and the first row's name
+  // does not contain the search text (without case).
+  bool IsFirstItemIgnored() const;
+  // The match options the member builder gets: the shared search bar options, or their
+  // defaults while those do not exist.
+  TSearchBarMatchOptions MemberSearchOptions() const;
+  // Test hook: the rearrange mode set as it is, without the mode command's other effects.
+  void SetRearrangeModeDirect(TExplorerRearrangeMode Value) { FRearrangeMode = Value; }
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -476,6 +621,74 @@ public:
   void WakeUp();
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
+
+  // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
+  // The execute hook of the main, contents and member lists: counts the action's use under
+  // its name and the frame's language (the two in-place renames are not counted here);
+  // Handled stays false, so the action's own handler runs.
+  void LogActionExecute(TCustomAction* Action, bool& Handled);
+  // The shortcuts of the four lists into the explorer's key: "\MainShortcutsEx",
+  // "\ContentsShortcutsEx", "\DetailsShortcutsEx" and "\DocShortcutsEx" (a key that cannot be
+  // opened is skipped).
+  void SaveShortcuts();
+  // The language index the usage log counts under (0 without a language).
+  int UsageLanguageIndex() const;
+
+  // --- toolbars, panes, documentation and tips (ExplorerFrm.Toolbars.cpp) ------------------
+  // The toolbar pop-up: which of the four bars it opened on (false: none of them).
+  bool GetCustomizePopupToolbarKind(TKyxToolbar& ToolbarKind) const;
+  // The widget the toolbar pop-up opened on (a toolbar, the documentation frame's bar, ...).
+  QWidget* CustomizePopupComponent() const { return FCustomizePopupComponent; }
+  // Opens the toolbar pop-up for Bar at the screen point (the bars' context menu).
+  void PopupCustomizeMenu(QWidget* Bar, const QPoint& ScreenPos);
+  // Before the pop-up opens on Component: the filter items and "Customize..." by the bar.
+  void CustomizePopupPopup(QWidget* Component);
+  void CustomizeTBItemClick();
+  void HideTBItemClick();
+  void ToolbarsItemClick();
+  void ToggleToolbar(QAction* Item);
+  // The pop-up's items by their object names ("CustomizeTBItem", "HideTBItem",
+  // "ShrinkModeItem", "ToolbarsItem", "TipOfTheDayItem", "CancelItem", ...).
+  QAction* CustomizePopupItem(const QString& Name) const;
+  QMenu* ToolbarsMenu() const { return FToolbarsMenu; }
+  // "Toggle Layout".
+  void LayoutActionExecute();
+  bool GetContentsPaneClosed() const;
+  void SetContentsPaneClosed(bool Value);
+  // The documentation pane's shutter is shown (the pane option is on).
+  bool DocShutterVisible() const;
+  bool DocPaneClosed() const;
+  void SetDocPaneClosed(bool Value);
+  int DocSplit() const;
+  void SetDocSplit(int Value);
+  // The documentation pane after a documentation options change, and whether its frame follows
+  // the editor's current entity (frame shown, pane option on, shutter open).
+  void UpdateDocPaneOptions();
+  void UpdateDocEditorTracking();
+  void DocShutterCloseChange();
+  // The documentation frame (nullptr when the wizard subsystem gave none) and its action list
+  // (the subsystem's list without a frame).
+  QWidget* DocEditor() const { return FDocEditor; }
+  TActionList* GetDocEditorActions() const;
+  // Whether the documentation frame follows the current entity (false without a frame).
+  bool DocEditorTracking() const;
+  // Tips: the store's tips of the member and contents actions, the window, the message view.
+  void InitializeTips();
+  static QString ReformatTip(const QString& Tip);
+  void TipWindowActionExecute();
+  void ShowTipWindow();
+  void TipWindowResize();
+  QSplitter* TipWindowSplitter() const { return FTipWindowSplitter; }
+  // Repairs: the member list's pop-up set back; the contents pane shown again when its window
+  // went invisible.
+  void FixPopup();
+  void PopupTimerTimer();
+  void CheckContentsVisibility();
+  // The member list's pop-up menu as the IDE may replace it (nullptr: the frame's own).
+  QMenu* DetailsListPopup() const;
+  void SetDetailsListPopup(QMenu* Menu);
+  void SetBlockVerifySplitters(bool Value);
+  bool BlockVerifySplitters() const { return FBlockSplitterChecks; }
 
   // --- the pieces, for the host and the tests -----------------------------------------------
   TAutoScrollTreeView* ContentsTree() const { return FContentsTree; }
@@ -560,8 +773,19 @@ private:
   void WMControlScrollHandler();
   // Commands (ExplorerFrm.Commands.cpp).
   void CreateCommandHandlers();
+  // Entity insight and code hint commands (ExplorerFrm.Provider.cpp, ExplorerFrm.Hints.cpp).
+  void CreateEntityInsightHost();
+  void ReleaseEntityInsightProvider();
+  void CreateHintCommandHandlers();
+  // The rows of the selected messages item of Category (any with an empty one) that are
+  // selected; false when no such item is selected.
+  bool SelectedHintRows(const QString& Category, std::vector<const TMessageDetails*>& Rows, bool All = false) const;
   // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
   void CreateGotoHandlers();
+  // The refactoring, conversion and ordering commands' handlers, hints and menu items, and the
+  // sorting-options observer (ExplorerFrm.Refactor.cpp).
+  void CreateRefactorHandlers();
+  void CreateSortOptionsObserver();
   void SelectMemberOnName(const QString& MemberName);
   void CreatePopupMenus();
   void OpenIncludeFile(TCodeItem* Item);
@@ -569,10 +793,19 @@ private:
   // Starts the in-place rename of the focused row, or of the selected node.
   void StartMemberRename();
   void StartContainerRename();
-  // The hook of the search bar; it does nothing until that comes.
-  void AutoClearMemberSearchBar(QObject* Source);
   // Posts "Goto Ancestor" to run after the current key event (ExplorerFrm.Goto.cpp).
   void GotoAncestorFromTree();
+  // The search bar (ExplorerFrm.SearchBar.cpp): the edit's events, its pop-up menu, the clear
+  // timer, the mouse-ups of the views and the search bar options observer.
+  void WireSearchBar();
+  // The observer and the event handling go while the controls still exist.
+  void ReleaseSearchBar();
+  // Selects and focuses row Index alone; an index outside the list does nothing.
+  void SelectListItem(int Index);
+  // Typing in a rearrange mode ends it: the mode off, its commands reset, the list re-filtered.
+  void SearchSwitchesRearrangeOff();
+  TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
+  QObject* FSearchBarEvents = nullptr;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
@@ -687,10 +920,30 @@ private:
   // The shortcut snapshots of the action lists, taken while a node or row is renamed in place.
   std::vector<std::unique_ptr<TActionListStatus>> FListStates;
   std::vector<TToolButton*> FFilterButtons;
+  // Toolbars, panes and tips (ExplorerFrm.Toolbars.cpp).
+  void CreateCustomizePopup();
+  void RegisterToolbars();
+  void CreateDocEditor();
+  QPointer<QWidget> FCustomizePopupComponent;
+  QMenu* FToolbarsMenu = nullptr;
+  QMenu* FShrinkModeMenu = nullptr;
+  QPointer<QWidget> FDocEditor;
+  QPointer<QObject> FDetailsListPopup;
+  // Usage counting (ExplorerFrm.Operations.cpp).
+  void InstallUsageLogging();
   // The deferred navigation of NavigateToGenericRefName.
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
   int FGotoAncestorMessages = 0;
+  // Entity insight (ExplorerFrm.Provider.cpp): the host, the frame as provider, and what the
+  // last hand-over gave: each item with its signature, and the tree they belong to (held, so
+  // that an entry coming back is never a freed item).
+  TEntityInsightHost* FEntityInsightHost = nullptr;
+  TEntityInsightProviderPtr FInsightProviderRef;
+  std::vector<std::pair<TCodeItem*, QString>> FInsightHanded;
+  std::shared_ptr<TModuleItem> FInsightTree;
+  // The refactoring commands (ExplorerFrm.Refactor.cpp).
+  std::unique_ptr<TSortingOptionsObserver> FSortOptionsObserver;
 };
 
 // The frame while it lives; nullptr otherwise.

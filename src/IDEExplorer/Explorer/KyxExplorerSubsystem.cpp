@@ -2,8 +2,11 @@
 
 #include "Engine/ClassItems.h"
 #include "IDEExplorer/Explorer/KyxRelatedClassesFrm.h"
+#include "IDEExplorer/Explorer/RearrangeFrm.h"
 
 namespace kyx {
+
+TRearrangeSortProc TKyxExplorerSubsystem::RearrangeSortProc() { return RearrangeFormSortItems; }
 
 void TKyxExplorerSubsystem::ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
                                                const TNavigateToRelatedClassEvent& Navigate) {

@@ -1,7 +1,6 @@
 // The explorer's own subsystem object behind AddinSubsystems(): installed at the add-in's
-// start-up, removed at its shut-down. The related-classes pop-up answers ShowRelatedClasses;
-// the other operations still answer as the null subsystem's (and record their calls) until the
-// explorer commands they stand for are built.
+// start-up, removed at its shut-down. The operations whose explorer commands are not built yet
+// still answer as the null subsystem's (and record their calls).
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -10,8 +9,11 @@ namespace kyx {
 
 class TKyxExplorerSubsystem : public TNullExplorerSubsystem {
 public:
-  // The related-classes pop-up of Parent (a class-like item; nothing for any other) at the
-  // screen point, Navigate called with the type chosen. The call is recorded as the null's.
+  // RearrangeFrm.cpp: the "Rearrange Code" dialog (RearrangeFormSortItems).
+  TRearrangeSortProc RearrangeSortProc() override;
+  // KyxRelatedClassesFrm.cpp: the related-classes pop-up of Parent (a class-like item; nothing
+  // for any other) at the screen point, Navigate called with the type chosen. The call is
+  // recorded as the null's.
   void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
                           const TNavigateToRelatedClassEvent& Navigate) override;
 };

@@ -73,6 +73,20 @@ bool TCustomAction::Execute() {
   QPointer<TCustomAction> self(this);
   Update();
   if (!self || !isEnabled()) return false;
+  if (FActionList && FActionList->OnExecute) {
+    // A list handler that raises ends the execution, as in the VCL.
+    bool handled = false;
+    bool raised = true;
+    const auto listHandler = FActionList->OnExecute;
+    TCustomAction* action = this;
+    CallGuarded([&listHandler, action, &handled, &raised] {
+      listHandler(action, handled);
+      raised = false;
+    });
+    if (raised) return false;
+    if (handled) return true;
+    if (!self) return false;
+  }
   if (!OnExecute) return false;
   // The handler may free the action: keep what the call needs.
   const TNotifyEvent handler = OnExecute;

@@ -87,9 +87,10 @@ public:
   THelpType HelpType() const { return FHelpType; }
   void SetHelpType(THelpType Value) { FHelpType = Value; }
 
-  // Runs Update first and then acts only while enabled, as the VCL's action: runs OnExecute
-  // with the action as sender (exceptions go to the application's handler). False when
-  // disabled by that update or without a handler.
+  // Runs Update first and then acts only while enabled, as the VCL's action: the list's
+  // OnExecute first (Handled stops there), then OnExecute with the action as sender
+  // (exceptions go to the application's handler). False when disabled by that update, or
+  // when the list did not handle it and the action has no handler.
   virtual bool Execute();
   TNotifyEvent OnExecute;
   // Runs the list's OnUpdate for the action; unless that handled it, runs OnUpdate with the
@@ -157,6 +158,9 @@ public:
   // The update of every action of the list (Handled set True skips the action's own
   // OnUpdate). While set, it also runs for each action whenever the event loop goes idle.
   std::function<void(TCustomAction* Action, bool& Handled)> OnUpdate;
+  // Runs for every enabled action of the list that executes, before the action's own
+  // OnExecute; Handled set True stops the execution there.
+  std::function<void(TCustomAction* Action, bool& Handled)> OnExecute;
   // Runs the update of each action.
   void UpdateActions();
 
