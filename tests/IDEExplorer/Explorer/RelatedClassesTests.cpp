@@ -10,6 +10,7 @@
 
 #include "../../World/MessageRecorder.h"
 #include "Caches/ModuleCaches.h"
+#include "Controls/ASTreeView.h"
 #include "Controls/ComCtrlsEx.TreeView.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
