@@ -24,7 +24,7 @@
 //
 // Last, the related-classes pop-up: the module cache filled with the units of the Free Pascal
 // RTL and packages (/usr/share/fpcsrc/3.2.2, when installed; --related-files N parses only the
-// first N), the pop-up populated for the class with the most direct descendants, with the
+// first N; ".pp" units through ".pas" links), the pop-up populated for the class with the most direct descendants, with the
 // line "explorerbench related … related_ms=… related_lock_ms=…", related_lock_ms being the time
 // the cache lock is held per populate (goal: under 50 ms). The summary line of the frame ends
 // in the same related_lock_ms (-1 when the sources are not installed).
@@ -75,6 +75,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -410,6 +411,20 @@ double RelatedLockMs() {
   }
   Files.sort();
   if (RelatedFiles > 0 && Files.size() > RelatedFiles) Files = Files.mid(0, RelatedFiles);
+  // The module cache takes Pascal units by their ".pas" name: a ".pp" unit is read through a
+  // link of that name in a folder of the run's own (none where a ".pas" of its name is beside it).
+  QTemporaryDir Links;
+  for (QString& File : Files) {
+    if (!File.endsWith(QStringLiteral(".pp"))) continue;
+    const QString Pas = File.chopped(3) + QStringLiteral(".pas");
+    const QString Link = Links.filePath(QDir(Sources).relativeFilePath(Pas));
+    if (QFileInfo::exists(Pas) || !QDir().mkpath(QFileInfo(Link).path()) || !QFile::link(File, Link)) {
+      File.clear();
+      continue;
+    }
+    File = Link;
+  }
+  Files.removeAll(QString());
   const auto ParseStart = std::chrono::steady_clock::now();
   int Modules = 0;
   for (const QString& File : Files) {
