@@ -21,6 +21,7 @@
 #include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QAction>
 #include <QApplication>
@@ -908,6 +909,70 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   }
   SaveScreenshot(Picture, QStringLiteral("kyx-host-menu"));
   Menu->hide();
+}
+
+// "Corvane Quillion" shows the explorer docked beside the editor, on the unit in the editor:
+// its classes in the tree, the class at the cursor selected with its members in the list.
+// Shift+Ctrl+Alt+E (Locate Editor Position) then selects the member at the cursor.
+TEST_F(AddinHostWindowTest, CorvaneQuillionShowsTheExplorerDockedBesideTheSampleUnit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // The cursor in "procedure Describe(Lines: TStrings);" of TShape.
+  Buffer->TopView()->SetCursorPos({7, 20});
+  PumpUntil([&] { return PopupHandlerPlaced(); });
+  PumpFor(300);
+  QAction* Item = nullptr;
+  for (QMenu* Menu : Window->MainWindow()->findChildren<QMenu*>())
+    for (QAction* A : Menu->actions())
+      if (A->text() == QStringLiteral("Corvane Quillion") && A->menu() == nullptr && A->objectName() == u"KyxShowExplorerItem")
+        Item = A;
+  ASSERT_NE(Item, nullptr) << "no menu item Corvane Quillion";
+  Item->trigger();
+  ASSERT_TRUE(PumpUntil([&] {
+    const THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+    return Form != nullptr && Form->isVisible();
+  }));
+  PumpFor(500);
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+  ASSERT_NE(Form, nullptr);
+  EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << "the explorer is docked in the main window";
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kyx      "));
+  auto* Tree = Form->findChild<QTreeWidget*>(QStringLiteral("ContentsTree"));
+  ASSERT_NE(Tree, nullptr);
+  QStringList Nodes;
+  const std::function<void(QTreeWidgetItem*)> Walk = [&](QTreeWidgetItem* Node) {
+    Nodes << Node->text(0);
+    for (int I = 0; I < Node->childCount(); ++I) Walk(Node->child(I));
+  };
+  for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(Tree->topLevelItem(I));
+  for (const char* Class : {"TShape", "TCircle", "TRectangle"})
+    EXPECT_TRUE(Nodes.contains(QLatin1String(Class))) << Class << " in " << Nodes.join(u'|').toStdString();
+  ASSERT_NE(Tree->currentItem(), nullptr);
+  EXPECT_EQ(Tree->currentItem()->text(0), QStringLiteral("TShape"));
+  // The member list shows TShape's members.
+  QWidget* Details = Form->findChild<QWidget*>(QStringLiteral("DetailsList"));
+  ASSERT_NE(Details, nullptr);
+  QStringList Rows;
+  for (QAbstractItemView* View : Details->findChildren<QAbstractItemView*>())
+    if (View->model() != nullptr)
+      for (int Row = 0; Row < View->model()->rowCount(); ++Row) Rows << View->model()->index(Row, 0).data().toString();
+  EXPECT_TRUE(Rows.join(u'|').contains(QStringLiteral("Describe"))) << Rows.join(u'|').toStdString();
+  // Back in the editor, Shift+Ctrl+Alt+E locates the cursor's member: the member list takes
+  // the focus with Describe selected.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  QTest::keyClick(Editor, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(300);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(Details == QApplication::focusWidget() || Details->isAncestorOf(QApplication::focusWidget()))
+      << QApplication::focusWidget()->objectName().toStdString();
+  Window->Refresh();
+  PumpFor(100);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-explorer"));
 }
 
 // Unit4.pas: a routine declared in the interface and a method of a class, each with a parameter
