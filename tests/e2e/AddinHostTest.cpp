@@ -1740,5 +1740,22 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
   EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
 }
 
+// A second unit opened after the first was on top gets its class commands as the first did.
+TEST_F(AddinHostWindowTest, ASecondUnitOpenedGetsItsClassCommands) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
+  ASSERT_NE(Convert, nullptr);
+  for (const QString& Name : {QStringLiteral("src/UnitA.pas"), QStringLiteral("src/UnitB.pas")}) {
+    SCOPED_TRACE(Name.toStdString());
+    ASSERT_TRUE(Window->OpenFile(Dir.Write(Name, E2ECounterUnit)));
+    const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    ASSERT_TRUE(Buffer->FileName().endsWith(Name.mid(4)));
+    Buffer->TopView()->SetCursorPos({15, 10});
+    EXPECT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert to Method stays disabled";
+    Buffer->TopView()->SetCursorPos({1, 1});
+  }
+}
+
 }  // namespace
 }  // namespace kyx::test
