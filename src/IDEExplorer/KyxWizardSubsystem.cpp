@@ -63,14 +63,9 @@ bool TKyxWizardSubsystem::RegisterClassTemplate(TSourceLanguageKind Language) {
 }
 
 bool TKyxWizardSubsystem::CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) {
-  TClassTemplateRepository* repository = ClassTemplateRepository();
-  if (!repository) return TNullWizardSubsystem::CreateClassTemplateDialog(Language, Data);
+  if (!ClassTemplateRepository()) return TNullWizardSubsystem::CreateClassTemplateDialog(Language, Data);
   TCreateTemplateDialog dialog;
-  repository->PrepareTemplateDialog(dialog, Language);
-  if (!Data.FileName.isEmpty()) dialog.SetFileName(Data.FileName);
-  if (!Data.TemplateName.isEmpty()) dialog.SetTemplateName(Data.TemplateName);
-  if (!Data.PalettePage.isEmpty()) dialog.SetPalettePage(Data.PalettePage);
-  if (!CreateTemplateDialogProc || !CreateTemplateDialogProc(dialog)) return false;
+  if (!TClassTemplateRepository::ExecuteTemplateDialog(dialog, Language)) return false;
   Data.FileName = dialog.FileName();
   Data.TemplateName = dialog.TemplateName();
   Data.PalettePage = dialog.PalettePage();

@@ -1,7 +1,7 @@
 // The add-in's wizard subsystem: the code snippet stores behind the snippet operations of the
 // commands and the settings store (defining the built-in snippet types, loading and saving the
-// user's snippet files), the add-in's spell checker, the "Open Unit" dialog, and the class-template
-// pop-up and registration dialog of the repository.
+// user's snippet files), the add-in's spell checker, the "Open Unit" dialog and the class-template
+// pop-up of the repository.
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -37,9 +37,8 @@ public:
   // repository).
   void FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind Language) override;
   bool RegisterClassTemplate(TSourceLanguageKind Language) override;
-  // The registration dialog "Class Template" set up as the repository sets it up, with the
-  // file, name and page of Data where given; on OK Data takes the file, the name, the page and
-  // whether to add the template to the palette. False when cancelled (or without the repository).
+  // The repository's registration dialog for a new template: the chosen file, name, palette
+  // page and whether to register it; False when cancelled (or without the repository).
   bool CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) override;
   void RegisterCodeTemplate(const QString& FileName, const QString& TemplateName, const QString& PalettePage) override;
   void SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) override;

@@ -20,8 +20,6 @@ class QMenu;
 
 namespace kyx {
 
-class TCreateTemplateDialog;
-
 class TCustomImageList;
 
 
@@ -124,6 +122,8 @@ TTemplateImages& TemplateImages();
 
 // The templates as the explorer and the editor see them; it answers the registry's questions
 // on the message bus while it lives (information and confirmation boxes).
+class TCreateTemplateDialog;
+
 class TClassTemplateRepository : public TObject {
 public:
   TClassTemplateRepository();
@@ -141,9 +141,9 @@ public:
   // folder when no folder is preset); confirmed with "Add to Palette" ticked, the chosen file
   // is registered with the entered name and page.
   void RegisterClassTemplate(TSourceLanguageKind Language);
-  // Sets up a registration dialog as RegisterClassTemplate shows it: the language (Object Pascal
-  // for lanUndefined), the known pages and the shared templates folder to start in.
-  void PrepareTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language) const;
+  // The registration dialog set up as there (language, known pages, the shared templates
+  // folder when none is preset) and run; True when the user confirmed.
+  static bool ExecuteTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language);
   void ApplyTemplate(const QString& FileName);
   void OpenTemplate(const QString& FileName);
 

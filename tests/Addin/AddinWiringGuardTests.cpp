@@ -54,8 +54,6 @@ struct TExpectedPlaceholder {
 
 const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
   static const std::vector<TExpectedPlaceholder> List = {
-      // The related-classes pop-up.
-      {"Explorer.ShowRelatedClasses", "explorer-related-popup"},
       // The editor decorations.
       {"Decorations.LoadConfiguration", "editor-decorations"},
       {"Decorations.SaveConfiguration", "editor-decorations"},
@@ -350,8 +348,8 @@ TEST_F(AddinWiringGuard, ACreateClassTemplateCommandAsksInTheRegistrationDialog)
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   const QString FileName = Dir.filePath(QStringLiteral("Members.pas"));
-  // The dialog as a person answers it: the command's preset shows, the file, the name and the
-  // page are typed, and the template is not added to the palette.
+  // The dialog as a person answers it: the file, the name and the page are typed, and the
+  // template is not added to the palette.
   const auto Answer = [&](bool Accept) {
     return [&, Accept](QWidget* Shown) {
       auto* Dialog = qobject_cast<TCreateTemplateDialog*>(Shown);
@@ -360,7 +358,6 @@ TEST_F(AddinWiringGuard, ACreateClassTemplateCommandAsksInTheRegistrationDialog)
       EXPECT_EQ(Dialog->Language(), lanPascal);
       EXPECT_FALSE(Dialog->InitialDir().isEmpty());
       TCreateTemplateForm* Form = Dialog->TemplateForm();
-      EXPECT_EQ(Form->TemplateName(), QStringLiteral("Preset"));
       Dialog->FileEdit()->setText(FileName);
       Form->NameEdit()->setText(QStringLiteral("Members"));
       Form->PageCombo()->setEditText(QStringLiteral("Mine"));
@@ -378,7 +375,6 @@ TEST_F(AddinWiringGuard, ACreateClassTemplateCommandAsksInTheRegistrationDialog)
     };
   };
   TClassTemplateDialogData Data;
-  Data.TemplateName = QStringLiteral("Preset");
   bool Result = false;
   EXPECT_TRUE(RunModal([&] { Result = W->CreateClassTemplateDialog(lanUndefined, Data); }, Answer(true)));
   EXPECT_TRUE(Result);

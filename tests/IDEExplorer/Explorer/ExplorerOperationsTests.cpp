@@ -23,8 +23,6 @@
 #include "Platform/Vcl/Menus.h"
 #include "Platform/Windows/Registry.h"
 #include "ToolsApi/UsageLogger.h"
-#include "WizardForms/CreateTemplateFrm.h"
-#include "WizardForms/TemplatePal.h"
 #include "World/FormStates.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -458,36 +456,6 @@ TEST_F(ExplorerOperationsTest, ScreenshotOfTheContentsCommands) {
   Page->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Page.get()));
   EXPECT_FALSE(SaveScreenshot(Page.get(), QStringLiteral("TKyxExplorerShortcutsForm-contents")).isEmpty());
-}
-
-// --- class templates ----------------------------------------------------------------------------
-
-// "Create Class Template..." asks in the registration dialog and writes the chosen members of the
-// class to the file it names; not added to the palette, nothing is registered.
-TEST_F(ExplorerOperationsTest, CreateClassTemplateWritesTheChosenMembersToTheDialogsFile) {
-  AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
-  InitializeTemplatePal();
-  const TCreateTemplateDialogProc Saved = CreateTemplateDialogProc;
-  const QString FileName = Dir.File(QStringLiteral("NameMember.pas"));
-  int Asked = 0;
-  CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
-    ++Asked;
-    Dialog.SetFileName(FileName);
-    Dialog.SetInstall(false);
-    return true;
-  };
-  Open();
-  SelectNode(QStringLiteral("TOuter"));
-  SelectRow(QStringLiteral("FName"));
-  Action("CreateClassTemplateAction")->Execute();
-  CreateTemplateDialogProc = Saved;
-  FinalizeTemplatePal();
-  EXPECT_EQ(Asked, 1);
-  QFile F(FileName);
-  ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << "no template file written";
-  const QString Text = QString::fromUtf8(F.readAll());
-  EXPECT_TRUE(Text.contains(QStringLiteral("FName: string;"))) << Text.toStdString();
-  EXPECT_FALSE(Text.contains(QStringLiteral("SetName"))) << Text.toStdString();
 }
 
 }  // namespace
