@@ -67,7 +67,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
   }
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
-                                  "TKyxMethodPropertyOptionsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
+                                  "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

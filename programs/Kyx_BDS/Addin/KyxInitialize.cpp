@@ -15,6 +15,7 @@
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Doc.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.MethodProperty.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
@@ -56,7 +57,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxPascalPrefsForm", &TKyxPascalPrefsForm::Class, nullptr},
     {"TKyxSortOptionsFrame", &TKyxSortOptionsFrame::Class, nullptr},
     {"TPascalCodeSnippetsForm", &TPascalCodeSnippetsForm::Class, nullptr},
-    {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
+    {"TKyxMethodPropertyOptionsForm", &TKyxMethodPropertyOptionsForm::Class, nullptr},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
     {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
     {"TKyxExplorerShortcutsForm", &TKyxExplorerShortcutsForm::Class, nullptr},

@@ -73,6 +73,7 @@
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
+#include "IDEExplorer/Options/FieldToPropertyOptionsFrm.h"
 #include "IDEExplorer/Options/ResWordStyleFrm.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -471,6 +472,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Format Reserved Words" asks for its style in this dialog (the editor of type 412).
     {"ResWordStyleFrm", &InitializeResWordStyleFrm, &FinalizeResWordStyleFrm},
+    // The "Convert Field(s) to Property" dialog as the module editors' hook.
+    {"FieldToPropertyOptionsFrm", &InitializeFieldToPropertyOptionsForm, &FinalizeFieldToPropertyOptionsForm},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // "Convert with statement": the with-statement converter, run by class name.
