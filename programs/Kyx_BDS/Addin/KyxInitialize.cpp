@@ -22,8 +22,10 @@
 #include "IDEExplorer/Options/Kyx.Project.Options.Frame.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
+#include "IDEExplorer/Options/KvStringScanOptionsFrm.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
 #include "IDEExplorer/Options/PascalSnippetsFrm.h"
+#include "IDEExplorer/Options/ResStrOptionsFrm.h"
 #include "IDEExplorer/Options/UsageReportFrm.h"
 #include "IDEExplorer/SourceIndexer/Window/IndexerShortcutsFrm.h"
 #include "Options/Kyx.Options.Form.h"
@@ -63,8 +65,8 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxExplorerShortcutsForm", &TKyxExplorerShortcutsForm::Class, nullptr},
     {"TKyxHistoryOptionsForm", &TKyxHistoryOptionsForm::Class, nullptr},
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},
-    {"TResStrOptionsForm", nullptr, "the string conversion and string scanner option pages"},
-    {"TKvStringScanOptionsForm", nullptr, "the string conversion and string scanner option pages"},
+    {"TResStrOptionsForm", &TResStrOptionsForm::Class, nullptr},
+    {"TKvStringScanOptionsForm", &TKvStringScanOptionsForm::Class, nullptr},
     {"TKyxUsageReportForm", &TKyxUsageReportForm::Class, nullptr},
     {"TKyxDelphiRegistrationForm", &TKyxDelphiRegistrationForm::Class, nullptr},
     {"TKyxDebugOptionsFrame", &TKyxDebugOptionsFrame::Class, nullptr},
