@@ -674,6 +674,50 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+const QByteArray E2ERearrangeUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\ntype\r\n  TSorted = class\r\n  public\r\n    procedure Zeta;\r\n"
+    "    procedure Alpha;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TSorted.Zeta;\r\nbegin\r\nend;\r\n\r\n"
+    "procedure TSorted.Alpha;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+
+// Kyx, Rearrange Members... in a class opens the explorer's "Rearrange Code" dialog; Default
+// sorts both lists and closes, and the class is rewritten as one undoable edit.
+TEST_F(AddinHostWindowTest, RearrangeMembersOnTheKyxMenuOpensRearrangeCodeAndDefaultIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2ERearrangeUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Rearrange = Host.Ui().FindAction(QStringLiteral("KyxRearrangeMembersAction"));
+  ASSERT_NE(Rearrange, nullptr);
+  EXPECT_EQ(Rearrange->text(), QStringLiteral("Rearrange Members..."));
+  Buffer->TopView()->SetCursorPos({8, 8});  // on the line declaring Zeta
+  ASSERT_TRUE(PumpUntil([&] { return Rearrange->isEnabled(); })) << "Rearrange Members stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString ClassName;
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Rearrange->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       ClassName = QLatin1String(Dialog->metaObject()->className());
+                                       Caption = Dialog->windowTitle();
+                                       auto* Default = Dialog->findChild<QAbstractButton*>(QStringLiteral("DefaultBtn"));
+                                       ASSERT_NE(Default, nullptr);
+                                       Default->click();
+                                     },
+                                     QStringLiteral("kyx-host-rearrange"));
+  ASSERT_TRUE(Opened) << "no dialog: " << KyxMessages().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKvRearrangeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Rearrange Code"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_LT(Text.indexOf("    procedure Alpha;"), Text.indexOf("    procedure Zeta;")) << Text.toStdString();
+  EXPECT_LT(Text.indexOf("procedure TSorted.Alpha;"), Text.indexOf("procedure TSorted.Zeta;")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), E2ERearrangeUnit) << Bytes(Buffer).toStdString();
+}
+
 TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });

@@ -15,13 +15,16 @@
 // (editor and explorer in step: cursor following, the location panel, edit results) and
 // ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
 // ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
+#include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
 #include "Editing/Kyx.Explorer.Filter.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ClassTreeBuilders.h"
 #include "IDEExplorer/Explorer/ExplorerActions.h"
 #include "OptionsModel/JarnexOpts.h"
@@ -32,6 +35,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,11 +74,13 @@ class IKyxDesktopFile;
 }
 class TEditorInterface;
 class TEditResult;
+class TEntityInsightHost;
 class TExplorerTreeState;
 class TIntervalTimer;
 class TKvShutter;
 class TKyxModuleLink;
 class TListItem;
+class TMessageDetails;
 class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
@@ -91,6 +97,8 @@ class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
 struct TSearchBarMatchOptions;
+class TSortingOptionsObserver;
+struct TMemberConversionOptions;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -98,6 +106,21 @@ enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAll
 // The extent VerifySplitters gives the contents pane, with splitter minimum M, splitter
 // thickness S, client extent C and the pane's current extent; nothing when M >= C.
 std::optional<int> VerifiedSplitterExtent(int M, int S, int C, int Current);
+
+// The "Convert to" sub-menu (ExplorerFrm.Refactor.cpp): its items in menu order, and what the
+// opening shows and enables for a conversion Source (ckNone when none or not supported), the
+// module editor's Options, the kinds the current content's classifier accepts as children and
+// whether the current content is a class kind.
+enum TConvertMenuItem : uint8_t { cmiField, cmiMethod, cmiProperty, cmiProcedure, cmiBreakupProperty };
+struct TConvertItemState {
+  bool Visible = true;
+  bool Enabled = false;
+};
+using TConvertMenuStates = std::array<TConvertItemState, 5>;
+TConvertMenuStates ConvertMenuStates(TCodeItemKind Source, const TMemberConversionOptions& Options, TCodeItems Accepted,
+                                     bool ClassKindContent);
+// The conversion source of the selected kinds: their kind when all share one, else ckNone.
+TCodeItemKind CommonConversionSource(const std::vector<TCodeItemKind>& Kinds);
 
 // The info tip of a member row: nothing when the row text fits and the declaration ends with
 // the text (every "( )" removed, without case); else the declaration wrapped at 82 characters.
@@ -125,7 +148,11 @@ int EditResultFocusRank(TCodeItemKind Kind);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame,
+                        public TObject,
+                        public TExplorerReferenceHost,
+                        public IEntityInsightProvider,
+                        public IKyxDragInterface {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -349,7 +376,51 @@ public:
   IPascalModuleEditor* GetAsPascalEditor() const;
   TEditorInterface* GetEditorInterface() const;
   TDesignerInterface* GetDsgnInterface() const;
-  TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- entity insight, drag source, language commands (ExplorerFrm.Provider.cpp) -----------
+  // The frame as the provider of the entity insight bars: its selected members.
+  // Forces the module link's synchronisation.
+  void BeforeEdit() override;
+  // The link's entity insight editor (the null one without a link).
+  IEntityInsightEditor* GetEditor() override;
+  TInsightProviderType GetInsightProviderType() override { return iptExplorerMembers; }
+  TKyxModuleLink* GetModuleLink() override { return FModuleLink; }
+  // The module as selected container: its routines and class kinds; another container: its
+  // methods.
+  void GetNavigationContext(TList* List) override;
+  // The silent abort for an empty selection. Each entry is found again, by the signature it had
+  // when it was handed over, among the rows the list shows now (after a rebuild when the tree
+  // was replaced); entries not shown are removed; none left: "Trapped invalid Vadudo Zadiruv
+  // selection". Entries are never read before they are found again.
+  void ValidateSelection(TList* Selection) override;
+  // When the explorer insight is linked and the member list has the focus, the frame becomes
+  // the controller's insight provider.
+  void CheckEditorInsightProvider();
+  // The frame as a provider handle (not owning; released when the frame goes).
+  const TEntityInsightProviderPtr& InsightProviderRef() const { return FInsightProviderRef; }
+  // The compact host on EntityInsightBar.
+  TEntityInsightHost* EntityInsightHost() const { return FEntityInsightHost; }
+  // The drag source: containers only (the module, namespaces, enumerations and class kinds),
+  // from the tree or the member list, whichever has the focus.
+  int GetDraggedEntityCount() override;
+  bool GetDraggedEntity(int Index, QString& ModuleName, QString& Kind, QString& EntityPath) override;
+  // The captions, hints and visible commands of the frame's language.
+  void ApplyLanguageCommands();
+
+  // --- code hint commands (ExplorerFrm.Hints.cpp) -------------------------------------------
+  // Each acts only while a messages item of its category is selected (Repair Line breaks on any)
+  // and clears the member list's selection before the module editor is called.
+  void UnwrapDeclarationActionExecute();
+  void ClassInterfaceHintsActionExecute();
+  void SortingHintsActionExecute();
+  // The classes of the selected rows (SelectedOnly) or of every row of "Unsorted classes".
+  void SortUnsortedClasses(bool SelectedOnly);
+  void UnwiredEventhandlersActionExecute();
+  void ConvertWithActionExecute();
+  // The cursor to the selected message, then the module editor runs the wizard.
+  void InvokeStringWizard(const QString& WizardName);
+  void MarkUnlocalizedActionExecute();
+  void RepairLineBreaksActionExecute();
 
   // --- commands (ExplorerFrm.Commands.cpp) --------------------------------------------------
   // The members selected in single-parent mode and their parent: the selected contents item,
@@ -422,6 +493,39 @@ public:
   // Sub-menus of the pop-ups by their object name ("ContentsIDEItem", "DetailsIndexerItem",
   // "ApplyClassTemplateItem", ...); nullptr when none.
   QMenu* FindSubMenu(const QString& Name) const;
+
+  // --- refactoring, conversion and ordering (ExplorerFrm.Refactor.cpp) ----------------------
+  // The kind the selection converts from: with multiple selection the selected members' common
+  // kind, else the focused member's kind; ckNone when none.
+  TCodeItemKind GetConversionSource() const;
+  // The opening of "Convert to": shows and enables its items.
+  void ConvertItemClick();
+  QMenu* ConvertToMenu() const { return FConvertToMenu; }
+  // Converts the selected members (or the focused one) of the selected class to TargetKind.
+  void ConvertMember(TCodeItemKind TargetKind);
+  void BreakupPropertyItemClick();
+  // Copy To... (Move To... with DoMove): the target picked in the select target dialog.
+  void DoCopyTo(bool DoMove);
+  // A new class of Kind holding copies of the selected members, through the class editor.
+  void DoExtractClass(TClassKind Kind);
+  // The selected contents item rearranged by SortProc (inside one synchronizer edit with
+  // InOneEdit).
+  void RearrangeSelected(const TRearrangeSortProc& SortProc, bool InOneEdit);
+  void RearrangeActionExecute();
+  void CheckSortingActionExecute();
+  void NormalizeLocalsActionExecute();
+  void NormalizeUsesClauseActionExecute();
+  TExplorerRearrangeMode RearrangeMode() const { return FRearrangeMode; }
+  void SetRearrangeMode(TExplorerRearrangeMode Value);
+  void RearrangeModeActionExecute();
+  void RearrangeImplModeActionExecute();
+  // The focused member (its implementation in the implementation mode) one place up or down.
+  void MoveEntity(bool Down);
+  // Checks the item of the current member sort mode in the "Order Members View by" menus.
+  void MembersOrderByPopupPopup();
+  // The sorting options of Language changed: the contents are rebuilt for the frame's language.
+  void SortOptionsChange(TSourceLanguageKind Language);
+  TSortingOptionsObserver* SortOptionsObserver() const { return FSortOptionsObserver.get(); }
 
   // --- go-to commands (ExplorerFrm.Goto.cpp) ------------------------------------------------
   // "Goto Ancestor": the selected class's ancestor (the classifier's default one when it names
@@ -666,8 +770,19 @@ private:
   void WMControlScrollHandler();
   // Commands (ExplorerFrm.Commands.cpp).
   void CreateCommandHandlers();
+  // Entity insight and code hint commands (ExplorerFrm.Provider.cpp, ExplorerFrm.Hints.cpp).
+  void CreateEntityInsightHost();
+  void ReleaseEntityInsightProvider();
+  void CreateHintCommandHandlers();
+  // The rows of the selected messages item of Category (any with an empty one) that are
+  // selected; false when no such item is selected.
+  bool SelectedHintRows(const QString& Category, std::vector<const TMessageDetails*>& Rows, bool All = false) const;
   // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
   void CreateGotoHandlers();
+  // The refactoring, conversion and ordering commands' handlers, hints and menu items, and the
+  // sorting-options observer (ExplorerFrm.Refactor.cpp).
+  void CreateRefactorHandlers();
+  void CreateSortOptionsObserver();
   void SelectMemberOnName(const QString& MemberName);
   void CreatePopupMenus();
   void OpenIncludeFile(TCodeItem* Item);
@@ -817,6 +932,15 @@ private:
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
   int FGotoAncestorMessages = 0;
+  // Entity insight (ExplorerFrm.Provider.cpp): the host, the frame as provider, and what the
+  // last hand-over gave: each item with its signature, and the tree they belong to (held, so
+  // that an entry coming back is never a freed item).
+  TEntityInsightHost* FEntityInsightHost = nullptr;
+  TEntityInsightProviderPtr FInsightProviderRef;
+  std::vector<std::pair<TCodeItem*, QString>> FInsightHanded;
+  std::shared_ptr<TModuleItem> FInsightTree;
+  // The refactoring commands (ExplorerFrm.Refactor.cpp).
+  std::unique_ptr<TSortingOptionsObserver> FSortOptionsObserver;
 };
 
 // The frame while it lives; nullptr otherwise.

@@ -1,6 +1,10 @@
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 
+#include "IDEExplorer/Explorer/RearrangeFrm.h"
+
 namespace kyx {
+
+TRearrangeSortProc TKyxExplorerSubsystem::RearrangeSortProc() { return RearrangeFormSortItems; }
 
 void KyxExplorerSubsystemStartUp() { AddinSubsystems().SetExplorer(std::make_unique<TKyxExplorerSubsystem>()); }
 
