@@ -21,6 +21,7 @@
 #include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Project.Options.Frame.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Search.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
 #include "IDEExplorer/Options/KvStringScanOptionsFrm.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
@@ -49,7 +50,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxProjectOptionsFrame", &TKyxProjectOptionsFrame::Class, nullptr},
     {"TKyxDelphiGeneralOptionsForm", &TKyxDelphiGeneralOptionsForm::Class, nullptr},
     {"TKyxDisplayOptionsForm", &TKyxDisplayOptionsForm::Class, nullptr},
-    {"TKyxSearchOptionsForm", nullptr, "the searching options page"},
+    {"TKyxSearchOptionsForm", &TKyxSearchOptionsForm::Class, nullptr},
     {"TKyxDocOptionsForm", &TKyxDocOptionsForm::Class, nullptr},
     {"TKyxMetricsOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
     {"TKyxCursorIndicatorOptionsForm", nullptr, "the IDE editor and live metrics option pages"},

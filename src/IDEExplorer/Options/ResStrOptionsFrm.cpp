@@ -161,6 +161,8 @@ void TResStrOptionsForm::BuildLayout() {
 }
 
 TOptionsFrameClass TResStrOptionsForm::Class() {
+  // The page's published properties are listed with their types known.
+  RegisterResStrPageTypes();
   static const TOptionsFrameClassOf<TResStrOptionsForm> instance(
       QStringLiteral("TResStrOptionsForm"), QStringLiteral("String conversion"), QStringLiteral("ResourceStringWizard"));
   return &instance;
