@@ -66,7 +66,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm"}));
+  EXPECT_EQ(Pending, QStringList({"TKyxCursorIndicatorOptionsForm"}));
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

@@ -15,6 +15,7 @@
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Doc.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Metrics.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.MethodProperty.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
@@ -52,7 +53,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxDisplayOptionsForm", &TKyxDisplayOptionsForm::Class, nullptr},
     {"TKyxSearchOptionsForm", &TKyxSearchOptionsForm::Class, nullptr},
     {"TKyxDocOptionsForm", &TKyxDocOptionsForm::Class, nullptr},
-    {"TKyxMetricsOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
+    {"TKyxMetricsOptionsForm", &TKyxMetricsOptionsForm::Class, nullptr},
     {"TKyxCursorIndicatorOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
     {"TKyxPascalOptionsForm", &TKyxPascalOptionsForm::Class, nullptr},
     {"TKyxPascalEditingOptionsForm", &TKyxPascalEditingOptionsForm::Class, nullptr},
