@@ -156,7 +156,9 @@ TEditorDecoratorInstances::TEditorDecoratorInstances() {
 TEditorDecoratorInstances::~TEditorDecoratorInstances() {
   FDestroying = true;
   FAppEvents.reset();
-  while (!FInstances.isEmpty()) delete FInstances.last();
+  // The slot no longer answers this list while it is destroyed: the decorators are taken out
+  // of the list here rather than by themselves.
+  while (!FInstances.isEmpty()) delete FInstances.takeLast();
   UnhookToggleForm();
   FInsightProvider.reset();
   FEditorInsightProvider.reset();

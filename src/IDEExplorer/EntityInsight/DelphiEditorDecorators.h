@@ -17,9 +17,13 @@
 #pragma once
 
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
+#include "IDEExplorer/EntityInsight/Kyx.EditorTools.Frame.h"
+#include "IDEExplorer/EntityInsight/Kyx.EntityInsight.h"
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/Sets.h"
 #include "Platform/ToolsAPI/NTAServices.h"
+#include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "World/Timers.h"
 
 #include <QList>
 #include <QObject>
@@ -38,12 +42,7 @@ class QMenu;
 
 namespace kyx {
 
-class TEditorToolsFrame;
-class TEntityInsightHost;
 class TKyxDelphiEditorDecorator;
-class TOneShotTimer;
-class TPopupActionBar;
-class TToolBar;
 
 // The category bit of the decorations' debug lines.
 inline constexpr uint32_t EditorDecoratorTrace = 16384;
