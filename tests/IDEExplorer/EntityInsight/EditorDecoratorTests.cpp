@@ -14,6 +14,7 @@
 #include "Common/Kyx.Explorer.Types.h"
 #include "Engine/CodeItems.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
+#include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
 #include "IDEExplorer/DelphiIDE/JarnexExpert.h"
 #include "IDEExplorer/DelphiIDE/KyxStartupSteps.h"
@@ -26,6 +27,7 @@
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Windows/Registry.h"
 #include "Storage/Kyx.Toolbar.Config.Form.h"
+#include "ToolsApi/OTAUtils.h"
 #include "World/Timers.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -236,23 +238,34 @@ TEST_F(EditorDecoratorTest, OnlyTheBarOfTheWindowInFrontShowsTheEntityAtTheCurso
   const auto Selected = [](TEntityInsightHost* Bar) {
     return Bar->Selection()->Count() == 1 ? static_cast<TCodeItem*>(Bar->Selection()->Get(0))->Name() : QString();
   };
-  // UnitB's window is in front; its cursor goes to the method.
+  // A bar in the inactive state offers no name to edit.
+  const auto Active = [](TEntityInsightHost* Bar) { return Bar->FindAttribute<TKyxNameAttribute>()->EditEnabled(); };
+  // The tracker samples the cursor until the top module's parse is in step.
+  const auto Shows = [&](TEntityInsightHost* Bar, const QString& Name) {
+    return WaitFor([&] {
+      CurrentEntityTracker()->UpdateCurrentEntity();
+      return Selected(Bar) == Name && Active(Bar);
+    });
+  };
+  // UnitB's window is in front; its cursor goes to the method (the tracker samples it).
   Host.Ui().FocusEditor(Second);
   PlaceCursor(BufferB, 13, 15);
-  ASSERT_TRUE(WaitFor([&] { return Selected(HostB) == QStringLiteral("Walk"); }))
-      << Selected(HostB).toStdString();
-  EXPECT_TRUE(Selected(HostA).isEmpty());
+  ASSERT_TRUE(Shows(HostB, QStringLiteral("Walk"))) << Selected(HostB).toStdString();
+  EXPECT_FALSE(Active(HostA));
   // The other window in front: the roles swap.
   Host.Ui().FocusEditor(Main);
+  Host.SwitchTo(BufferA);
   PlaceCursor(BufferA, 13, 15);
-  ASSERT_TRUE(WaitFor([&] { return Selected(HostA) == QStringLiteral("Run"); })) << Selected(HostA).toStdString();
-  EXPECT_TRUE(Selected(HostB).isEmpty());
-  // An undetermined report from the provider leaves the top bar without entities.
-  TEditorDecoratorInstances* List = EditorDecoratorInstances();
-  List->UpdateEntityInsight(List->GetInsightProvider(), nullptr, true);
-  EXPECT_TRUE(Selected(HostA).isEmpty());
+  ASSERT_TRUE(Shows(HostA, QStringLiteral("Run"))) << Selected(HostA).toStdString();
+  EXPECT_FALSE(Active(HostB));
   // A provider that is not current is ignored.
+  TEditorDecoratorInstances* List = EditorDecoratorInstances();
   List->UpdateEntityInsight(NullEntityInsightProvider(), nullptr, true);
+  EXPECT_TRUE(Active(HostA));
+  EXPECT_EQ(HostA->FindAttribute<TKyxNameAttribute>()->Edit()->currentText(), QStringLiteral("TAlpha.Run"));
+  // An undetermined report from the current provider: the top bar shows no name.
+  List->UpdateEntityInsight(List->GetInsightProvider(), nullptr, true);
+  EXPECT_EQ(HostA->FindAttribute<TKyxNameAttribute>()->Edit()->currentText(), QString());
 }
 
 TEST_F(EditorDecoratorTest, TheStripHidesWhileTheWindowShowsItsFormUnlessAutoHideIsOff) {
