@@ -62,6 +62,7 @@
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
+#include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/ExplorerOperations.h"
@@ -422,6 +423,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.SearchBars", &InitializeSearchBars, &FinalizeSearchBars},
     {"MemberSearchFrm", &InitializeMemberSearchBar, &FinalizeMemberSearchBar},
     {"KyxAnalysisSubsystem", &KyxAnalysisSubsystemStartUp, &KyxAnalysisSubsystemShutDown},
+    // The editor windows' decorations: their options and the decorator list, the entity insight
+    // controller, before the command data module decorates the open edit windows. The shut-down
+    // unregisters the controller first, then takes every strip, menu and search box handler out
+    // of its edit window and gives Toggle Form/Unit its own handler back.
+    {"DelphiEditorDecorators", &InitializeEditorDecorators, &FinalizeEditorDecorators},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
      [] {
        ProjectStorageImplShutDown();
