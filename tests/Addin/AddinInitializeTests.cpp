@@ -66,7 +66,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxCursorIndicatorOptionsForm"}));
+  EXPECT_EQ(Pending, QStringList());
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

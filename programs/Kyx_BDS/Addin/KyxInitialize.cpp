@@ -11,6 +11,7 @@
 #include "IDEExplorer/Options/DelphiRegFrm.h"
 #include "IDEExplorer/Options/ExclModulesFrm.h"
 #include "IDEExplorer/Options/Kyx.Debug.Options.Frame.h"
+#include "IDEExplorer/Options/Kyx.CursorIndicator.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.DelphiGeneral.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Doc.Options.Form.h"
@@ -54,7 +55,7 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxSearchOptionsForm", &TKyxSearchOptionsForm::Class, nullptr},
     {"TKyxDocOptionsForm", &TKyxDocOptionsForm::Class, nullptr},
     {"TKyxMetricsOptionsForm", &TKyxMetricsOptionsForm::Class, nullptr},
-    {"TKyxCursorIndicatorOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
+    {"TKyxCursorIndicatorOptionsForm", &TKyxCursorIndicatorOptionsForm::Class, nullptr},
     {"TKyxPascalOptionsForm", &TKyxPascalOptionsForm::Class, nullptr},
     {"TKyxPascalEditingOptionsForm", &TKyxPascalEditingOptionsForm::Class, nullptr},
     {"TKyxRedivedErivivoOptionsForm", &TKyxRedivedErivivoOptionsForm::Class, nullptr},
