@@ -21,10 +21,12 @@
 #include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -37,6 +39,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -908,6 +911,70 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   Menu->hide();
 }
 
+// "Corvane Quillion" shows the explorer docked beside the editor, on the unit in the editor:
+// its classes in the tree, the class at the cursor selected with its members in the list.
+// Shift+Ctrl+Alt+E (Locate Editor Position) then selects the member at the cursor.
+TEST_F(AddinHostWindowTest, CorvaneQuillionShowsTheExplorerDockedBesideTheSampleUnit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // The cursor in "procedure Describe(Lines: TStrings);" of TShape.
+  Buffer->TopView()->SetCursorPos({7, 20});
+  PumpUntil([&] { return PopupHandlerPlaced(); });
+  PumpFor(300);
+  QAction* Item = nullptr;
+  for (QMenu* Menu : Window->MainWindow()->findChildren<QMenu*>())
+    for (QAction* A : Menu->actions())
+      if (A->text() == QStringLiteral("Corvane Quillion") && A->menu() == nullptr && A->objectName() == u"KyxShowExplorerItem")
+        Item = A;
+  ASSERT_NE(Item, nullptr) << "no menu item Corvane Quillion";
+  Item->trigger();
+  ASSERT_TRUE(PumpUntil([&] {
+    const THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+    return Form != nullptr && Form->isVisible();
+  }));
+  PumpFor(500);
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+  ASSERT_NE(Form, nullptr);
+  EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << "the explorer is docked in the main window";
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kyx      "));
+  auto* Tree = Form->findChild<QTreeWidget*>(QStringLiteral("ContentsTree"));
+  ASSERT_NE(Tree, nullptr);
+  QStringList Nodes;
+  const std::function<void(QTreeWidgetItem*)> Walk = [&](QTreeWidgetItem* Node) {
+    Nodes << Node->text(0);
+    for (int I = 0; I < Node->childCount(); ++I) Walk(Node->child(I));
+  };
+  for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(Tree->topLevelItem(I));
+  for (const char* Class : {"TShape", "TCircle", "TRectangle"})
+    EXPECT_TRUE(Nodes.contains(QLatin1String(Class))) << Class << " in " << Nodes.join(u'|').toStdString();
+  ASSERT_NE(Tree->currentItem(), nullptr);
+  EXPECT_EQ(Tree->currentItem()->text(0), QStringLiteral("TShape"));
+  // The member list shows TShape's members.
+  QWidget* Details = Form->findChild<QWidget*>(QStringLiteral("DetailsList"));
+  ASSERT_NE(Details, nullptr);
+  QStringList Rows;
+  for (QAbstractItemView* View : Details->findChildren<QAbstractItemView*>())
+    if (View->model() != nullptr)
+      for (int Row = 0; Row < View->model()->rowCount(); ++Row) Rows << View->model()->index(Row, 0).data().toString();
+  EXPECT_TRUE(Rows.join(u'|').contains(QStringLiteral("Describe"))) << Rows.join(u'|').toStdString();
+  // Back in the editor, Shift+Ctrl+Alt+E locates the cursor's member: the member list takes
+  // the focus with Describe selected.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  QTest::keyClick(Editor, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(300);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(Details == QApplication::focusWidget() || Details->isAncestorOf(QApplication::focusWidget()))
+      << QApplication::focusWidget()->objectName().toStdString();
+  Window->Refresh();
+  PumpFor(100);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-explorer"));
+}
+
 // Unit4.pas: a routine declared in the interface and a method of a class, each with a parameter
 // and a body.
 const QByteArray E2EParamUnit =
@@ -1476,6 +1543,69 @@ TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndo
   EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
   EXPECT_TRUE(Buffer->Undo());
   EXPECT_EQ(Bytes(Buffer), Before);
+}
+
+// Unit6.pas declares TBase; Unit7.pas its descendant TDerived.
+const QByteArray E2EBaseUnit =
+    "unit Unit6;\r\n\r\ninterface\r\n\r\ntype\r\n  TBase = class(TObject)\r\n  public\r\n    procedure Run;\r\n"
+    "  end;\r\n\r\nimplementation\r\n\r\nprocedure TBase.Run;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+const QByteArray E2EDerivedUnit =
+    "unit Unit7;\r\n\r\ninterface\r\n\r\nuses\r\n  Unit6;\r\n\r\ntype\r\n  TDerived = class(TBase)\r\n"
+    "  public\r\n    procedure Walk;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TDerived.Walk;\r\nbegin\r\n"
+    "end;\r\n\r\nend.\r\n";
+
+// "Show Related Classes" on a class opens the related-classes pop-up at the mouse, with the
+// ancestor (not parsed yet: grey) and the siblings; choosing the class itself among the
+// siblings puts the editor on its declaration and closes the pop-up.
+TEST_F(AddinHostWindowTest, ShowRelatedClassesOpensThePopupAtTheMouseAndChoosingNavigates) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString Base = Dir.Write(QStringLiteral("src/Unit6.pas"), E2EBaseUnit);
+  const QString Derived = Dir.Write(QStringLiteral("src/Unit7.pas"), E2EDerivedUnit);
+  ASSERT_TRUE(Window->OpenFile(Base));
+  ASSERT_TRUE(Window->OpenFile(Derived));
+  const auto Editors = Supports<IOTAEditorServices>(Host.Services());
+  const auto Buffer = Editors->TopBuffer();
+  ASSERT_TRUE(Buffer->FileName().endsWith(QStringLiteral("Unit7.pas"))) << Buffer->FileName().toStdString();
+  // Line 11, in TDerived: "    procedure Walk;".
+  Buffer->TopView()->SetCursorPos({7, 11});
+  QAction* Related = Host.Ui().FindAction(QStringLiteral("KyxRelatedClassesAction"));
+  ASSERT_NE(Related, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Related->isEnabled(); })) << "Show Related Classes stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto FindPopup = [] {
+    QWidget* Found = nullptr;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+      if (Top->isVisible() && QLatin1String(Top->metaObject()->className()) == QLatin1String("kyx::TKyxRelatedClassesForm"))
+        Found = Top;
+    return Found;
+  };
+  const QPoint Mouse = QCursor::pos();
+  QWidget* Popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!FindPopup()) Related->trigger();
+    return (Popup = FindPopup()) != nullptr;
+  })) << "no related-classes pop-up";
+  EXPECT_EQ(Popup->x(), Mouse.x());
+  SaveScreenshot(Popup, QStringLiteral("kyx-host-related-classes"));
+  auto* Tree = Popup->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+  ASSERT_NE(Tree, nullptr);
+  ASSERT_EQ(Tree->topLevelItemCount(), 2);
+  EXPECT_EQ(Tree->topLevelItem(0)->text(0), QStringLiteral("ancestor"));
+  ASSERT_EQ(Tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("TBase"));
+  QTreeWidgetItem* Siblings = Tree->topLevelItem(1);
+  EXPECT_EQ(Siblings->text(0), QStringLiteral("siblings"));
+  ASSERT_EQ(Siblings->childCount(), 1);
+  EXPECT_EQ(Siblings->child(0)->text(0), QStringLiteral("TDerived"));
+  Tree->setCurrentItem(Siblings->child(0));
+  QPointer<QWidget> Open(Popup);
+  QTest::keyClick(Tree, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return !Open; })) << "the pop-up stays";
+  // Line 9 holds "  TDerived = class(TBase)".
+  EXPECT_TRUE(Editors->TopBuffer()->FileName().endsWith(QStringLiteral("Unit7.pas")));
+  EXPECT_EQ(Editors->TopBuffer()->TopView()->CursorPos().Line, 9);
 }
 
 // Unit5.pas: a routine whose body holds a with statement over a block.

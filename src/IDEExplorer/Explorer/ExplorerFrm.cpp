@@ -509,6 +509,7 @@ void TKvExplorerForm::InitSettings() {
   FContentsTree->SetShowDragImages(false);
   WireEvents();
   WireNavigationEvents();
+  WireDragDropEvents();
   UpdateImageLists();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 5"));
   LockFilter();
@@ -692,14 +693,7 @@ void TKvExplorerForm::JarnexOptionsChanged(TJarnexOptChanges Changes) {
   }
   if (Changes.Contains(mcFont)) {
     Effect("font");
-    if (O->DefaultFont()) {
-      setFont(parentWidget() ? parentWidget()->font() : QFont());
-    } else {
-      QFont F = font();
-      if (!O->FontName().isEmpty()) F.setFamily(O->FontName());
-      if (O->FontSize() > 0) F.setPointSize(O->FontSize());
-      setFont(F);
-    }
+    ApplyFontOptions(this, *O);
   }
 }
 

@@ -13,11 +13,13 @@
 // (the member list: rows, drawing, tips, type-ahead, sort order, selection), ExplorerFrm.Filters.cpp
 // (filters), ExplorerFrm.Actions.cpp (enabling, language, module access), ExplorerFrm.Navigation.cpp
 // (editor and explorer in step: cursor following, the location panel, edit results) and
-// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
-// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state),
+// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes) and
+// ExplorerFrm.DragDrop.cpp (drag and drop in and between the views, in-place rename).
 // ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
+#include "Common/Kyx.Explorer.Types.h"
 #include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
@@ -27,6 +29,7 @@
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ClassTreeBuilders.h"
 #include "IDEExplorer/Explorer/ExplorerActions.h"
+#include "IDEExplorer/Explorer/ExplorerDragDrop.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Vcl/Menus.h"
 
@@ -100,6 +103,8 @@ struct TSearchBarMatchOptions;
 class TSortingOptionsObserver;
 struct TMemberConversionOptions;
 
+enum TMouseButton : uint8_t;
+
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
 
@@ -152,7 +157,8 @@ class TKvExplorerForm : public TBaseFrame,
                         public TObject,
                         public TExplorerReferenceHost,
                         public IEntityInsightProvider,
-                        public IKyxDragInterface {
+                        public IKyxDragInterface,
+                        public IKyxExplorer {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -555,6 +561,9 @@ public:
   bool DropFiles(const QMimeData* Data, QPoint Pos);
   void ShowRelatedClasses();
   void NavigateToRelatedClass(const QString& ModuleName, const QString& RefTypeName, TCodeItemKind Kind);
+  // A click on the tree with the modifiers held: Ctrl+Alt selects the class's declaration code;
+  // otherwise the selected container is located, and with Alt alone its related classes show.
+  void ContentsTreeClick(TShiftState Shift);
   // The queued "Goto Ancestor" of Backspace on a top-level class node.
   void WMGotoAncestor();
   // The queued "Goto Ancestor" calls handled so far.
@@ -599,6 +608,54 @@ public:
   // Test hook: the rearrange mode set as it is, without the mode command's other effects.
   void SetRearrangeModeDirect(TExplorerRearrangeMode Value) { FRearrangeMode = Value; }
 
+  // --- drag and drop, in-place rename (ExplorerFrm.DragDrop.cpp) ----------------------------
+  // The MIME type of the drags of the frame's own views; the data names the source view.
+  static QString ExplorerDragMimeType();
+  // A press in the tree (viewport coordinates) or the list (its own coordinates): selects the
+  // node under the mouse; a click on the icon of a reference node runs its double-click action
+  // (queued); otherwise readies a drag that starts once the mouse passes the drag threshold.
+  void ContentsTreeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DetailsListMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The view a press readied a drag of (nullptr when none).
+  QObject* PendingDragSource() const { return FPendingDrag; }
+  // Runs instead of the system drag when set (tests): the source view and the drag's data.
+  std::function<void(QObject* Source, const QMimeData& Data)> OnStartDrag;
+  // The drop rules for a drag of Source (the tree, the list or anything else) at X, Y: over the
+  // tree in viewport coordinates, over the list in its own.
+  TExplorerDropDecision ContentsTreeDragDecision(QObject* Source, int X, int Y, TShiftState Shift) const;
+  TExplorerDropDecision DetailsListDragDecision(QObject* Source, int X, int Y) const;
+  // The drag moves over a view: whether a drop is taken there; the tree's cursor follows.
+  bool ContentsTreeDragOver(QObject* Source, int X, int Y, TShiftState Shift);
+  bool DetailsListDragOver(QObject* Source, int X, int Y);
+  // The drops: each runs one module editor operation (one undo step), or nothing.
+  void ContentsTreeDragDrop(QObject* Source, int X, int Y, TShiftState Shift);
+  void DetailsListDragDrop(QObject* Source, int X, int Y);
+  // A drag ended (dropped, left the view or given up): the list's row and the tree's node
+  // marked as drop target lose the mark, the tree its drag cursor.
+  void DetailsListEndDrag();
+  void ContentsTreeEndDrag();
+  // The drag cursor the tree shows (crDefault before the first drag).
+  TCursor TreeDragCursor() const { return FTreeDragCursor; }
+  // How often the tree's cursor was assigned.
+  int TreeCursorAssignments() const { return FTreeCursorAssignments; }
+  // In-place rename of a tree node.
+  void ContentsTreeEditing(TTreeNode* Node, bool& AllowEdit);
+  void ContentsTreeChangeEditText(TTreeNode* Node, QString& Text);
+  // Checks the new name S and posts the rename (message 1024); raises on an invalid name.
+  void ContentsTreeEdited(TTreeNode* Node, QString& S);
+  void ContentsTreeCancelEdit();
+  // Message 1024, the posted rename: the node named by its key and index in the tree of
+  // rebuild Generation gets its item renamed to its text; dropped once the tree was rebuilt.
+  void WMTreeAction(int WParam, int Generation, const QString& NodeKey, int NodeIndex);
+  // The posted renames handled so far, and those of them dropped as stale.
+  int TreeActionMessages() const { return FTreeActionMessages; }
+  int StaleTreeActions() const { return FStaleTreeActions; }
+  // In-place rename of the focused member row.
+  void DetailsListEditing(TListItem* Item, bool& AllowEdit);
+  void DetailsListChangeEditText(TListItem* Item, QString& Text);
+  void DetailsListEdited(TListItem* Item, QString& S);
+  void DetailsListCancelEdit();
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -618,6 +675,15 @@ public:
   void WakeUp();
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
+
+  // --- the explorer for its window and the rest of the add-in (ExplorerFrm.Host.cpp) ---------
+  // The frame is the IKyxExplorer that ShowExplorer answers: FocusSearchBar and
+  // StartModuleSearch (the search bar), LocateEditorPosForceFocus (the navigation) and
+  // SaveShortcuts (the operations).
+  // The font options on Frame: with DefaultFont the frame follows its parent's font; otherwise
+  // it keeps its own (no longer following the parent), with FontName when set and FontSize
+  // when above 0.
+  static void ApplyFontOptions(QWidget* Frame, const TJarnexOptions& Options);
 
   // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
   // The execute hook of the main, contents and member lists: counts the action's use under
@@ -803,6 +869,18 @@ private:
   void SearchSwitchesRearrangeOff();
   TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
   QObject* FSearchBarEvents = nullptr;
+  // Drag and drop (ExplorerFrm.DragDrop.cpp).
+  void WireDragDropEvents();
+  // The drop description of a drag of Source at X, Y (the views' coordinates as above).
+  TExplorerDropInput TreeDropInput(QObject* Source, int X, int Y, TShiftState Shift) const;
+  TDropNodeFacts DropNodeFacts(TTreeNode* Node, bool AsSource) const;
+  void SetTreeDragCursor(TCursor Value);
+  // Starts the readied drag of Source: the system drag, or OnStartDrag.
+  void StartDrag(QObject* Source);
+  void DropTreeOnTree(TTreeNode* Target, TExplorerDropOperation Operation);
+  void DropRowsOnTree(TTreeNode* Target, bool Move, bool Alt);
+  // Counts a use of Operation (when the usage log knows it) in the frame's language.
+  void CountUse(const QString& Operation) const;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
@@ -941,6 +1019,18 @@ private:
   std::shared_ptr<TModuleItem> FInsightTree;
   // The refactoring commands (ExplorerFrm.Refactor.cpp).
   std::unique_ptr<TSortingOptionsObserver> FSortOptionsObserver;
+  // Drag and drop and in-place rename. The views' filter goes with the frame's members, before
+  // the widget base deletes the views.
+  std::unique_ptr<QObject> FDragFilter;
+  QPointer<QObject> FPendingDrag;
+  QPoint FDragStart;
+  // While the system drag of a view runs: the drop that came, to run after it.
+  bool FInSystemDrag = false;
+  std::function<void()> FDropAfterDrag;
+  TCursor FTreeDragCursor = crDefault;
+  int FTreeCursorAssignments = 0;
+  int FTreeActionMessages = 0;
+  int FStaleTreeActions = 0;
 };
 
 // The frame while it lives; nullptr otherwise.

@@ -48,6 +48,8 @@ TKvSelectTargetForm::TKvSelectTargetForm(QWidget* AOwner) : TFormEx(AOwner) {
   FormStateStore().GetFormState(this);
 }
 
+void TKvSelectTargetForm::KyxStyleChanged() { FTreeView->SetColor(MapSystemColor(clWindow)); }
+
 TKvSelectTargetForm::~TKvSelectTargetForm() {
   if (KvSelectTargetForm == this) KvSelectTargetForm = nullptr;
 }

@@ -66,6 +66,8 @@ protected:
   void InitImages() override;
   // The tree takes the focus when it can, else the OK button.
   void DoShow() override;
+  // The tree takes the style's window colour, as the explorer's trees do.
+  void KyxStyleChanged() override;
 
 private:
   TTreeViewEx* FTreeView = nullptr;

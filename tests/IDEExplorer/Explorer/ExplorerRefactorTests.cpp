@@ -381,6 +381,8 @@ protected:
           EXPECT_EQ(KvSelectTargetForm, Dialog);
           R.Caption = Dialog->windowTitle();
           TTreeViewEx* Tree = Dialog->TreeView();
+          // The dialog's tree is coloured as the explorer's own trees are (readable in a dark style).
+          EXPECT_EQ(Tree->palette().color(QPalette::Base), Frame()->ContentsTree()->palette().color(QPalette::Base));
           R.NothingSelected = Tree->Selected() == nullptr;
           const std::function<void(QTreeWidgetItem*)> Walk = [&](QTreeWidgetItem* Node) {
             R.Nodes << static_cast<TTreeNode*>(Node)->Text();
