@@ -59,14 +59,6 @@ const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
       {"Decorations.SaveConfiguration", "editor-decorations"},
       {"Decorations.CheckEditorWindow", "editor-decorations"},
       {"Decorations.FocusMemberSearch", "editor-decorations"},
-      // The remaining option pages and the field-to-property options dialog.
-      {"option page TKyxSearchOptionsForm", "later-option-pages-2"},
-      {"option page TKyxMetricsOptionsForm", "later-option-pages-2"},
-      {"option page TKyxCursorIndicatorOptionsForm", "later-option-pages-2"},
-      {"option page TKyxMethodPropertyOptionsForm", "later-option-pages-2"},
-      {"option page TResStrOptionsForm", "later-option-pages-2"},
-      {"option page TKvStringScanOptionsForm", "later-option-pages-2"},
-      {"FieldToPropertyOptionsHook", "later-option-pages-2"},
   };
   return List;
 }
