@@ -54,11 +54,6 @@ struct TExpectedPlaceholder {
 
 const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
   static const std::vector<TExpectedPlaceholder> List = {
-      // The editor decorations.
-      {"Decorations.LoadConfiguration", "editor-decorations"},
-      {"Decorations.SaveConfiguration", "editor-decorations"},
-      {"Decorations.CheckEditorWindow", "editor-decorations"},
-      {"Decorations.FocusMemberSearch", "editor-decorations"},
   };
   return List;
 }
