@@ -7,6 +7,7 @@
 #include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 
 #include "Kyx_BDS.h"
+#include "KyxHostWindow.h"
 #include "KyxLibrary.h"
 
 #include "PlatformToolsAPI/HostTestSupport.h"
@@ -626,6 +627,38 @@ TEST_F(EditorDecoratorTest, TheOptionsRoundTripUnderTheEditorKeyInPublishedOrder
 TEST_F(EditorDecoratorTest, LoadingTheConfigurationWithWindowsDecoratedIsAnInternalError) {
   StartWithTwoWindows();
   EXPECT_THROW(EditorDecoratorInstances()->LoadConfiguration(ConfigKey), EAssertionFailed);
+}
+
+// kyx-host with the add-in and its sample unit: the strip shows the method at the cursor and the
+// standard tools with the member search bar.
+TEST_F(EditorDecoratorTest, KyxHostShowsTheStripWithTheMethodAtTheCursor) {
+  auto Window = std::make_unique<kyxhost::TKyxHostWindow>(Host, /*Interactive=*/false);
+  Window->MainWindow()->resize(1180, 560);
+  Window->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+  ASSERT_TRUE(Enter());
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  THostEditWindow* Edit = Host.Ui().EditWindow();
+  TKyxDelphiEditorDecorator* Decorator = DecoratorOf(Edit);
+  ASSERT_NE(Decorator, nullptr);
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  Host.Ui().FocusEditor(Edit);
+  // The cursor inside TShape.Describe, the view scrolled to it.
+  PlaceCursor(Buffer, 60, 5);
+  Buffer->TopView()->SetTopPos(TOTAEditPos{1, 50});
+  TKyxNameAttribute* Name = Decorator->EntityInsight()->FindAttribute<TKyxNameAttribute>();
+  ASSERT_TRUE(WaitFor([&] {
+    CurrentEntityTracker()->UpdateCurrentEntity();
+    return Name->Edit()->currentText() == QStringLiteral("TShape.Describe");
+  })) << Name->Edit()->currentText().toStdString();
+  EXPECT_FALSE(Decorator->ToolsFrame()->tlbStandardTools->isHidden());
+  ASSERT_NE(Decorator->SearchEdit(), nullptr);
+  EXPECT_TRUE(Decorator->SearchEdit()->isVisible());
+  QTest::qWait(50);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("TEditorToolsFrame-sample-unit"));
+  Finish();
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+  Window.reset();
 }
 
 }  // namespace
