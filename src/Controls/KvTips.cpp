@@ -8,6 +8,7 @@
 #include "World/TextStrm.h"
 
 #include <QtGlobal>
+
 #include <algorithm>
 
 // The unit's resources live in a static library, so they are registered explicitly; the
@@ -102,7 +103,11 @@ void TTipsStore::AppendActionTips(TActionList* ActionList) {
     QString tip = QStringLiteral("Feature: ") + RestoreLineBreaks(QStringView(hint).mid(1));
     const qsizetype bar = tip.indexOf(u'|');
     if (bar >= 0) tip.replace(bar, 1, QStringLiteral(".\r\n"));
-    FTips.push_back(std::make_unique<TTipDetails>(tip, action->ImageIndex(), ActionList->Images()));
+    // A list appended again (a window made again) takes over its tips instead of adding them
+    // twice: they then show the new list's images.
+    auto same = std::find_if(FTips.begin(), FTips.end(), [&](const auto& t) { return t->Tip() == tip; });
+    if (same != FTips.end()) *same = std::make_unique<TTipDetails>(tip, action->ImageIndex(), ActionList->Images());
+    else FTips.push_back(std::make_unique<TTipDetails>(tip, action->ImageIndex(), ActionList->Images()));
   }
   if (FCurrent < FSaveCurrent && FSaveCurrent >= 0 && FSaveCurrent < Count()) FCurrent = FSaveCurrent;
 }

@@ -660,3 +660,27 @@ TEST(TListViewExScreenshots, ListFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drop target row is drawn as selected until it is cleared.
+TEST(TListView, DropTargetIsDrawnSelected) {
+  TListDialog d(3, 1);
+  TListViewEx& list = *d.List;
+  ASSERT_TRUE(d.Show());
+  QList<int> selected;
+  list.OnCustomDrawItem = [&](TListView*, TListItem* Item, TCustomDrawState State, TListItemCanvas&, bool&) {
+    if (State.Contains(cdsSelected) && !selected.contains(Item->Index())) selected << Item->Index();
+  };
+  EXPECT_EQ(list.DropTargetIndex(), -1);
+  list.SetDropTarget(list.Items()[2]);
+  EXPECT_EQ(list.DropTargetIndex(), 2);
+  list.View()->viewport()->grab();
+  EXPECT_EQ(selected, QList<int>{2});
+  list.SetDropTarget(nullptr);
+  selected.clear();
+  list.View()->viewport()->grab();
+  EXPECT_TRUE(selected.isEmpty());
+}
+
+}  // namespace

@@ -227,6 +227,26 @@ TEST_F(ActionTips, TwoPartHintsBecomeFeatureTips) {
   EXPECT_EQ(store.Current(), 0);
 }
 
+TEST_F(ActionTips, AListAppendedAgainTakesOverItsTips) {
+  AddActions({QStringLiteral("@One|a"), QStringLiteral("@Two|b")});
+  TTipsStore store;
+  LoadNumbered(store, 2);
+  {
+    TCustomImageList first;
+    Actions.SetImages(&first);
+    store.AppendActionTips(&Actions);
+    ASSERT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.Tips(2)->Images(), &first);
+  }
+  // The window that owned the first images is gone and a new one appends its list again.
+  Actions.SetImages(&Images);
+  store.AppendActionTips(&Actions);
+  ASSERT_EQ(store.Count(), 4);
+  EXPECT_EQ(store.Tips(2)->Tip(), QStringLiteral("Feature: One.\r\na"));
+  EXPECT_EQ(store.Tips(2)->Images(), &Images);
+  EXPECT_EQ(store.Tips(3)->Images(), &Images);
+}
+
 TEST_F(ActionTips, NoListAddsNothing) {
   TTipsStore store;
   LoadNumbered(store, 2);

@@ -651,3 +651,37 @@ TEST(TTreeViewExScreenshots, IdeStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drop target is drawn as selected, even where the selection itself is hidden (the focus
+// is elsewhere); it goes with its node and is cleared with nullptr.
+TEST(TTreeView, DropTargetIsDrawnSelected) {
+  TDialog d;
+  ASSERT_TRUE(d.Show());
+  d.Tree->SetSelected(d.Alpha);
+  ASSERT_FALSE(d.Tree->SelectionShown());
+  QStringList selected;
+  d.Tree->OnCustomDrawItem = [&](TTreeView*, TTreeNode* Node, TCustomDrawState State, TListItemCanvas&, bool&) {
+    if (State.Contains(cdsSelected)) selected << Node->Text();
+  };
+  const auto Painted = [&] {
+    selected.clear();
+    d.Viewport()->grab();
+    selected.removeDuplicates();
+    selected.sort();
+    return selected.join(u',');
+  };
+  EXPECT_EQ(d.Tree->DropTarget(), nullptr);
+  d.Tree->SetDropTarget(d.Beta);
+  EXPECT_EQ(d.Tree->DropTarget(), d.Beta);
+  EXPECT_EQ(Painted(), QStringLiteral("Beta"));
+  d.Tree->SetDropTarget(nullptr);
+  EXPECT_EQ(Painted(), QString());
+  d.Tree->SetDropTarget(d.Gamma);
+  d.Gamma->Delete();
+  d.Gamma = nullptr;
+  EXPECT_EQ(d.Tree->DropTarget(), nullptr);
+}
+
+}  // namespace

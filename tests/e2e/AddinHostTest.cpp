@@ -21,6 +21,7 @@
 #include "support/gui/TestDockableForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QAction>
 #include <QApplication>
@@ -675,6 +676,50 @@ TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
   EXPECT_EQ(Caption, QStringLiteral("Open Module containing Type"));
 }
 
+const QByteArray E2ERearrangeUnit =
+    "unit Unit5;\r\n\r\ninterface\r\n\r\ntype\r\n  TSorted = class\r\n  public\r\n    procedure Zeta;\r\n"
+    "    procedure Alpha;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TSorted.Zeta;\r\nbegin\r\nend;\r\n\r\n"
+    "procedure TSorted.Alpha;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+
+// Kyx, Rearrange Members... in a class opens the explorer's "Rearrange Code" dialog; Default
+// sorts both lists and closes, and the class is rewritten as one undoable edit.
+TEST_F(AddinHostWindowTest, RearrangeMembersOnTheKyxMenuOpensRearrangeCodeAndDefaultIsOneUndoableEdit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2ERearrangeUnit)));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  QAction* Rearrange = Host.Ui().FindAction(QStringLiteral("KyxRearrangeMembersAction"));
+  ASSERT_NE(Rearrange, nullptr);
+  EXPECT_EQ(Rearrange->text(), QStringLiteral("Rearrange Members..."));
+  Buffer->TopView()->SetCursorPos({8, 8});  // on the line declaring Zeta
+  ASSERT_TRUE(PumpUntil([&] { return Rearrange->isEnabled(); })) << "Rearrange Members stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QString ClassName;
+  QString Caption;
+  const bool Opened = test::RunModal([&] { Rearrange->trigger(); },
+                                     [&](QWidget* Dialog) {
+                                       ClassName = QLatin1String(Dialog->metaObject()->className());
+                                       Caption = Dialog->windowTitle();
+                                       auto* Default = Dialog->findChild<QAbstractButton*>(QStringLiteral("DefaultBtn"));
+                                       ASSERT_NE(Default, nullptr);
+                                       Default->click();
+                                     },
+                                     QStringLiteral("kyx-host-rearrange"));
+  ASSERT_TRUE(Opened) << "no dialog: " << KyxMessages().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ClassName, QStringLiteral("kyx::TKvRearrangeForm"));
+  EXPECT_EQ(Caption, QStringLiteral("Rearrange Code"));
+  PumpFor(50);
+  const QByteArray Text = Bytes(Buffer);
+  EXPECT_LT(Text.indexOf("    procedure Alpha;"), Text.indexOf("    procedure Zeta;")) << Text.toStdString();
+  EXPECT_LT(Text.indexOf("procedure TSorted.Alpha;"), Text.indexOf("procedure TSorted.Zeta;")) << Text.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), E2ERearrangeUnit) << Bytes(Buffer).toStdString();
+}
+
 TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -945,6 +990,70 @@ TEST_F(AddinHostWindowTest, EveryEditWindowShowsTheStripAndF12HidesItWithTheForm
   EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
   EXPECT_TRUE(Gone.isNull());
   EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+}
+
+// "Corvane Quillion" shows the explorer docked beside the editor, on the unit in the editor:
+// its classes in the tree, the class at the cursor selected with its members in the list.
+// Shift+Ctrl+Alt+E (Locate Editor Position) then selects the member at the cursor.
+TEST_F(AddinHostWindowTest, CorvaneQuillionShowsTheExplorerDockedBesideTheSampleUnit) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  // The cursor in "procedure Describe(Lines: TStrings);" of TShape.
+  Buffer->TopView()->SetCursorPos({7, 20});
+  PumpUntil([&] { return PopupHandlerPlaced(); });
+  PumpFor(300);
+  QAction* Item = nullptr;
+  for (QMenu* Menu : Window->MainWindow()->findChildren<QMenu*>())
+    for (QAction* A : Menu->actions())
+      if (A->text() == QStringLiteral("Corvane Quillion") && A->menu() == nullptr && A->objectName() == u"KyxShowExplorerItem")
+        Item = A;
+  ASSERT_NE(Item, nullptr) << "no menu item Corvane Quillion";
+  Item->trigger();
+  ASSERT_TRUE(PumpUntil([&] {
+    const THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+    return Form != nullptr && Form->isVisible();
+  }));
+  PumpFor(500);
+  THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+  ASSERT_NE(Form, nullptr);
+  EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << "the explorer is docked in the main window";
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Kyx      "));
+  auto* Tree = Form->findChild<QTreeWidget*>(QStringLiteral("ContentsTree"));
+  ASSERT_NE(Tree, nullptr);
+  QStringList Nodes;
+  const std::function<void(QTreeWidgetItem*)> Walk = [&](QTreeWidgetItem* Node) {
+    Nodes << Node->text(0);
+    for (int I = 0; I < Node->childCount(); ++I) Walk(Node->child(I));
+  };
+  for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(Tree->topLevelItem(I));
+  for (const char* Class : {"TShape", "TCircle", "TRectangle"})
+    EXPECT_TRUE(Nodes.contains(QLatin1String(Class))) << Class << " in " << Nodes.join(u'|').toStdString();
+  ASSERT_NE(Tree->currentItem(), nullptr);
+  EXPECT_EQ(Tree->currentItem()->text(0), QStringLiteral("TShape"));
+  // The member list shows TShape's members.
+  QWidget* Details = Form->findChild<QWidget*>(QStringLiteral("DetailsList"));
+  ASSERT_NE(Details, nullptr);
+  QStringList Rows;
+  for (QAbstractItemView* View : Details->findChildren<QAbstractItemView*>())
+    if (View->model() != nullptr)
+      for (int Row = 0; Row < View->model()->rowCount(); ++Row) Rows << View->model()->index(Row, 0).data().toString();
+  EXPECT_TRUE(Rows.join(u'|').contains(QStringLiteral("Describe"))) << Rows.join(u'|').toStdString();
+  // Back in the editor, Shift+Ctrl+Alt+E locates the cursor's member: the member list takes
+  // the focus with Describe selected.
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  ASSERT_EQ(QApplication::focusWidget(), Editor);
+  QTest::keyClick(Editor, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  PumpFor(300);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(Details == QApplication::focusWidget() || Details->isAncestorOf(QApplication::focusWidget()))
+      << QApplication::focusWidget()->objectName().toStdString();
+  Window->Refresh();
+  PumpFor(100);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-explorer"));
 }
 
 // Unit4.pas: a routine declared in the interface and a method of a class, each with a parameter

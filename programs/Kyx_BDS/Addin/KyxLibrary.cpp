@@ -71,6 +71,7 @@
 #include "IDEExplorer/KyxMethodProps.h"
 #include "IDEExplorer/KyxWizardSubsystem.h"
 #include "IDEExplorer/Search/MemberSearchFrm.h"
+#include "IDEExplorer/ToolWindows/Kyx.Explorer.IDE.h"
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
@@ -330,6 +331,9 @@ const std::vector<TKyxLibraryUnit> Units = {
     // registers the windows and unregisters them as it goes; the shut-down takes back any left)
     // and the tool bar layouts, loaded and saved with the settings.
     {"KyxDecorationSubsystem", &KyxDecorationSubsystemStartUp, &KyxDecorationSubsystemShutDown},
+    // The explorer hooks of Kyx.Explorer.Types: they reach the explorer's window once its
+    // registrar made it, and are cleared before the window goes.
+    {"Kyx.Explorer.IDE", &KyxExplorerIDEStartUp, &KyxExplorerIDEShutDown},
     {"JarnexOpts", nullptr, &FinalizeJarnexOpts},
     // The entity insight bars' controller registry and null objects: what is still registered
     // goes before the options its editor provider follows.

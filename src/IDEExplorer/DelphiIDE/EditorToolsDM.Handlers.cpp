@@ -391,6 +391,9 @@ void TEditorToolsDataModule::RunRearrange(bool Dialog) {
   TKyxModuleLink& Link = RequireLink(GetModuleLink());
   TEditSynchronizer* Sync = Link.Synchronizer();
   if (!Sync) return;
+  // The batch refuses a unit the code model is not in sync with: re-parse first, as the
+  // module editor's own operations do before they edit.
+  Link.ForceSynchronization();
   const TEditBatch Batch(*Sync, false, false);
   TClassItem* Class = Link.ModuleEditor()->GetClassAtCursor(EditorToolClassKinds);
   const TRearrangeSortProc SortProc =

@@ -1369,13 +1369,21 @@ void TEntityInsightHost::UndeterminedState() {
 void TEntityInsightHost::BeforeEdit() { Provider()->BeforeEdit(); }
 
 TList* TEntityInsightHost::ValidateSelection() {
-  if (FSelection.Count() > 0) {
-    // The items must still be those of the module's current tree: a re-parse swapped in since
-    // the selection came makes it out of step, whatever the provider would say.
-    TKyxModuleLink* Link = Provider()->GetModuleLink();
-    if (Link && (!FSelectionTree || Link->GetModulePtr() != FSelectionTree)) InvalidEntityInsightSelection();
-  }
+  TKyxModuleLink* Link = Provider()->GetModuleLink();
+  // Items that were not of the module's tree when they came may be gone: never handed on.
+  if (FSelection.Count() > 0 && Link && !FSelectionTree) InvalidEntityInsightSelection();
+  // The provider may find the items again in a tree a re-parse swapped in since they came.
   Provider()->ValidateSelection(&FSelection);
+  if (FSelection.Count() > 0 && Link) {
+    // Every item must now be of the module's current tree (those of the old one are still
+    // held, so reading them is safe); else the selection is out of step.
+    std::shared_ptr<TModuleItem> Current = Link->GetModulePtr();
+    if (Current != FSelectionTree) {
+      for (int i = 0; i < FSelection.Count(); ++i)
+        if (!Current || TreeRoot(SelectionItem(&FSelection, i)) != Current.get()) InvalidEntityInsightSelection();
+      FSelectionTree = std::move(Current);
+    }
+  }
   return &FSelection;
 }
 

@@ -100,6 +100,7 @@ void TKvExplorerForm::SetInplaceEditing(bool Value) {
 void TKvExplorerForm::SetLanguage(TSourceLanguage* Value) {
   if (Value == FLanguage && Value) return;
   FLanguage = Value ? Value : DefaultLanguage;
+  OutputDebugStr(QStringLiteral("EXPLORER: switching to %1").arg(QLatin1StringView(FLanguage->ClassName())), 0);
   LanguageChange(this);
 }
 
@@ -110,15 +111,23 @@ void TKvExplorerForm::CheckLanguage() const {
 }
 
 void TKvExplorerForm::LanguageChange(TObject*) {
-  // 1: the reference items and the display list resolve names in the new language.
+  // The content shown so far was of the old language.
+  SetCurContent(ckNone, xckNone);
   TExplorerReferenceHost::SetLanguage(FLanguage);
-  if (FDetails && FLanguage) FDetails->SetLanguage(FLanguage->LanguageKind());
-  // 2: the visibility filter follows the language.
-  if (FVisibilityController && FLanguage) FVisibilityController->SetLanguage(FLanguage->LanguageKind());
-  // 3: the visibility menu offers the language's visibilities.
-  RebuildVisibilityMenu();
-  // 4: the views are rebuilt in the new language.
-  if (FTreeState) RebuildContents();
+  // The filter runs once, when the lock drops.
+  LockFilter();
+  try {
+    if (FVisibilityController && FLanguage) FVisibilityController->SetLanguage(FLanguage->LanguageKind());
+    if (FDetails && FLanguage) FDetails->SetLanguage(FLanguage->LanguageKind());
+    if (FTreeState) RebuildContents();
+    RebuildVisibilityMenu();
+    if (FTreeState && FCurContent == ckNone) SelectDefaultContainer();
+    ApplyLanguageCommands();
+  } catch (...) {
+    UnLockFilter();
+    throw;
+  }
+  UnLockFilter();
 }
 
 TModuleEditor* TKvExplorerForm::GetModuleEditor() const {

@@ -267,19 +267,4 @@ std::vector<TCodeItem*> TKvExplorerForm::GetSelectedMembers(TMemberSelectionMode
   return Result;
 }
 
-// --- entity insight -------------------------------------------------------------------------
-
-void TKvExplorerForm::EntityInsightTimerTick() {
-  // The insight bar comes with the periphery; until then the tick reads the selection the way
-  // it will hand it over (focused member first), from the pinned tree only.
-  ++FEntityInsightTicks;
-  if (RefreshWhenStale()) return;
-  std::vector<TCodeItem*> Members = GetSelectedMembers(msmAllEntities, false);
-  if (TCodeItem* Focused = GetFocusedMember()) {
-    Members.erase(std::remove(Members.begin(), Members.end(), Focused), Members.end());
-    Members.insert(Members.begin(), Focused);
-  }
-  for (TCodeItem* Item : Members) (void)Item->Name();
-}
-
 }  // namespace kyx

@@ -80,8 +80,15 @@ void TKvExplorerForm::HookModuleLink() {
 }
 
 void TKvExplorerForm::UnhookModuleLink() {
-  if (FModuleLink) UnwireModuleEditor(FModuleLink->PascalEditor());
-  if (FWiredEditor) UnwireModuleEditor(FWiredEditor);
+  // The tracker may have gone first (the add-in's shut-down frees it before the IDE destroys
+  // the tool windows): its link and the link's module editor went with it, and with them what
+  // was wired to them.
+  const bool LinkAlive = FModuleLink && TopModuleTracker() && TopModuleTracker()->ModuleLink() == FModuleLink;
+  if (LinkAlive) {
+    UnwireModuleEditor(FModuleLink->PascalEditor());
+    if (FWiredEditor) UnwireModuleEditor(FWiredEditor);
+  }
+  FWiredEditor = nullptr;
   FModuleLink = nullptr;
 }
 

@@ -92,8 +92,10 @@ TKvExplorerForm::TKvExplorerForm(QWidget* AParent)
   CreateToolbars();
   CreateTimers();
   CreateGotoHandlers();
+  CreateHintCommandHandlers();
   CreateCustomizePopup();
   InstallUsageLogging();
+  CreateRefactorHandlers();
 }
 
 TKvExplorerForm::~TKvExplorerForm() {
@@ -501,13 +503,13 @@ void TKvExplorerForm::InitSettings() {
   FModuleLbl->clear();
   FLocationLbl->clear();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 3"));
-  // The entity insight host comes with the periphery: the bar stays empty and hidden.
-  FEntityInsightBar->hide();
+  CreateEntityInsightHost();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 4"));
   SetCurContent(ckNone, xckNone);
   FContentsTree->SetShowDragImages(false);
   WireEvents();
   WireNavigationEvents();
+  WireDragDropEvents();
   UpdateImageLists();
   Trace(QStringLiteral("ExplorerFrm.Create Pos 5"));
   LockFilter();
@@ -556,7 +558,8 @@ void TKvExplorerForm::InitSettings() {
   InitializeIDEServicesActions();
   InitializeSourceIndexerActions();
   CreateEntityObserver();
-  // The sorting and search-bar observers come with their own parts.
+  CreateSortOptionsObserver();
+  // The search-bar observer comes with its own part.
   InitializeTips();
   FPopupTimer->SetEnabled(true);
   Trace(QStringLiteral("ExplorerFrm.Create Pos 11"));
@@ -581,13 +584,14 @@ void TKvExplorerForm::Destroy() {
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 4"));
   ReleaseSearchBar();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 5"));
-  // No entity insight host yet.
+  ReleaseEntityInsightProvider();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 6"));
   if (KvExplorerForm == this) KvExplorerForm = nullptr;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 7"));
   UnhookModuleLink();
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 8"));
   FEntityObserver.reset();
+  FSortOptionsObserver.reset();
   if (FTemplateHooksSet) AddinSubsystems().Wizards()->SetClassTemplateHooks({}, {});
   FTemplateHooksSet = false;
   Trace(QStringLiteral("ExplorerForm.FormDestroy: pos 9"));
@@ -689,14 +693,7 @@ void TKvExplorerForm::JarnexOptionsChanged(TJarnexOptChanges Changes) {
   }
   if (Changes.Contains(mcFont)) {
     Effect("font");
-    if (O->DefaultFont()) {
-      setFont(parentWidget() ? parentWidget()->font() : QFont());
-    } else {
-      QFont F = font();
-      if (!O->FontName().isEmpty()) F.setFamily(O->FontName());
-      if (O->FontSize() > 0) F.setPointSize(O->FontSize());
-      setFont(F);
-    }
+    ApplyFontOptions(this, *O);
   }
 }
 
@@ -799,8 +796,7 @@ void TKvExplorerForm::UpdateVisibleToolbars() {
     TToolBar* Bar = ToolbarOf(T);
     if (!Bar) continue;
     Bar->Realign();
-    // The entity insight bar stays empty until its host comes.
-    Bar->setVisible(Visible.Contains(T) && T != mtEntityInsight);
+    Bar->setVisible(Visible.Contains(T));
   }
 }
 
@@ -856,8 +852,6 @@ void TKvExplorerForm::WakeUp() {
   --FFilterLock;
   UpdateDocEditorTracking();
 }
-
-bool TKvExplorerForm::IsEntityInsightChild() const { return false; }
 
 QString EnvOptionsCaption() { return QStringLiteral("%1 properties").arg(VersionResource().FileDescription()); }
 

@@ -13,17 +13,23 @@
 // (the member list: rows, drawing, tips, type-ahead, sort order, selection), ExplorerFrm.Filters.cpp
 // (filters), ExplorerFrm.Actions.cpp (enabling, language, module access), ExplorerFrm.Navigation.cpp
 // (editor and explorer in step: cursor following, the location panel, edit results) and
-// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state) and
-// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes).
+// ExplorerFrm.State.cpp (view settings, shortcuts, desktop and per-module state),
+// ExplorerFrm.Goto.cpp (the go-to commands, opening modules, dropped files, related classes) and
+// ExplorerFrm.DragDrop.cpp (drag and drop in and between the views, in-place rename).
+// ExplorerFrm.Refactor.cpp holds conversion, copy and move, extraction, sorting and the rearrange modes.
 #pragma once
 
+#include "Common/Kyx.Explorer.Types.h"
+#include "Common/KyxDragIntf.h"
 #include "Controls/Kyx.Base.Frame.h"
 #include "Editing/DisplCache.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/Kyx.Explorer.CustomItems.h"
 #include "Editing/Kyx.Explorer.Filter.h"
+#include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ClassTreeBuilders.h"
 #include "IDEExplorer/Explorer/ExplorerActions.h"
+#include "IDEExplorer/Explorer/ExplorerDragDrop.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Platform/Vcl/Menus.h"
 
@@ -32,6 +38,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,11 +77,13 @@ class IKyxDesktopFile;
 }
 class TEditorInterface;
 class TEditResult;
+class TEntityInsightHost;
 class TExplorerTreeState;
 class TIntervalTimer;
 class TKvShutter;
 class TKyxModuleLink;
 class TListItem;
+class TMessageDetails;
 class TMessagesItem;
 class TModuleEditor;
 class TModuleItem;
@@ -91,6 +100,10 @@ class TTreeNode;
 class TVisibilityFilterController;
 struct TListItemCanvas;
 struct TSearchBarMatchOptions;
+class TSortingOptionsObserver;
+struct TMemberConversionOptions;
+
+enum TMouseButton : uint8_t;
 
 // Which selected rows GetSelectedMembers takes.
 enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAllEntities };
@@ -98,6 +111,21 @@ enum TMemberSelectionMode : uint8_t { msmDefault, msmSingleParentMembers, msmAll
 // The extent VerifySplitters gives the contents pane, with splitter minimum M, splitter
 // thickness S, client extent C and the pane's current extent; nothing when M >= C.
 std::optional<int> VerifiedSplitterExtent(int M, int S, int C, int Current);
+
+// The "Convert to" sub-menu (ExplorerFrm.Refactor.cpp): its items in menu order, and what the
+// opening shows and enables for a conversion Source (ckNone when none or not supported), the
+// module editor's Options, the kinds the current content's classifier accepts as children and
+// whether the current content is a class kind.
+enum TConvertMenuItem : uint8_t { cmiField, cmiMethod, cmiProperty, cmiProcedure, cmiBreakupProperty };
+struct TConvertItemState {
+  bool Visible = true;
+  bool Enabled = false;
+};
+using TConvertMenuStates = std::array<TConvertItemState, 5>;
+TConvertMenuStates ConvertMenuStates(TCodeItemKind Source, const TMemberConversionOptions& Options, TCodeItems Accepted,
+                                     bool ClassKindContent);
+// The conversion source of the selected kinds: their kind when all share one, else ckNone.
+TCodeItemKind CommonConversionSource(const std::vector<TCodeItemKind>& Kinds);
 
 // The info tip of a member row: nothing when the row text fits and the declaration ends with
 // the text (every "( )" removed, without case); else the declaration wrapped at 82 characters.
@@ -125,7 +153,12 @@ int EditResultFocusRank(TCodeItemKind Kind);
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;
 
-class TKvExplorerForm : public TBaseFrame, public TObject, public TExplorerReferenceHost {
+class TKvExplorerForm : public TBaseFrame,
+                        public TObject,
+                        public TExplorerReferenceHost,
+                        public IEntityInsightProvider,
+                        public IKyxDragInterface,
+                        public IKyxExplorer {
   friend class TExplorerFormState;
   Q_OBJECT
 public:
@@ -349,7 +382,51 @@ public:
   IPascalModuleEditor* GetAsPascalEditor() const;
   TEditorInterface* GetEditorInterface() const;
   TDesignerInterface* GetDsgnInterface() const;
-  TKyxModuleLink* GetEditor() const { return FModuleLink; }
+
+  // --- entity insight, drag source, language commands (ExplorerFrm.Provider.cpp) -----------
+  // The frame as the provider of the entity insight bars: its selected members.
+  // Forces the module link's synchronisation.
+  void BeforeEdit() override;
+  // The link's entity insight editor (the null one without a link).
+  IEntityInsightEditor* GetEditor() override;
+  TInsightProviderType GetInsightProviderType() override { return iptExplorerMembers; }
+  TKyxModuleLink* GetModuleLink() override { return FModuleLink; }
+  // The module as selected container: its routines and class kinds; another container: its
+  // methods.
+  void GetNavigationContext(TList* List) override;
+  // The silent abort for an empty selection. Each entry is found again, by the signature it had
+  // when it was handed over, among the rows the list shows now (after a rebuild when the tree
+  // was replaced); entries not shown are removed; none left: "Trapped invalid Vadudo Zadiruv
+  // selection". Entries are never read before they are found again.
+  void ValidateSelection(TList* Selection) override;
+  // When the explorer insight is linked and the member list has the focus, the frame becomes
+  // the controller's insight provider.
+  void CheckEditorInsightProvider();
+  // The frame as a provider handle (not owning; released when the frame goes).
+  const TEntityInsightProviderPtr& InsightProviderRef() const { return FInsightProviderRef; }
+  // The compact host on EntityInsightBar.
+  TEntityInsightHost* EntityInsightHost() const { return FEntityInsightHost; }
+  // The drag source: containers only (the module, namespaces, enumerations and class kinds),
+  // from the tree or the member list, whichever has the focus.
+  int GetDraggedEntityCount() override;
+  bool GetDraggedEntity(int Index, QString& ModuleName, QString& Kind, QString& EntityPath) override;
+  // The captions, hints and visible commands of the frame's language.
+  void ApplyLanguageCommands();
+
+  // --- code hint commands (ExplorerFrm.Hints.cpp) -------------------------------------------
+  // Each acts only while a messages item of its category is selected (Repair Line breaks on any)
+  // and clears the member list's selection before the module editor is called.
+  void UnwrapDeclarationActionExecute();
+  void ClassInterfaceHintsActionExecute();
+  void SortingHintsActionExecute();
+  // The classes of the selected rows (SelectedOnly) or of every row of "Unsorted classes".
+  void SortUnsortedClasses(bool SelectedOnly);
+  void UnwiredEventhandlersActionExecute();
+  void ConvertWithActionExecute();
+  // The cursor to the selected message, then the module editor runs the wizard.
+  void InvokeStringWizard(const QString& WizardName);
+  void MarkUnlocalizedActionExecute();
+  void RepairLineBreaksActionExecute();
 
   // --- commands (ExplorerFrm.Commands.cpp) --------------------------------------------------
   // The members selected in single-parent mode and their parent: the selected contents item,
@@ -423,6 +500,39 @@ public:
   // "ApplyClassTemplateItem", ...); nullptr when none.
   QMenu* FindSubMenu(const QString& Name) const;
 
+  // --- refactoring, conversion and ordering (ExplorerFrm.Refactor.cpp) ----------------------
+  // The kind the selection converts from: with multiple selection the selected members' common
+  // kind, else the focused member's kind; ckNone when none.
+  TCodeItemKind GetConversionSource() const;
+  // The opening of "Convert to": shows and enables its items.
+  void ConvertItemClick();
+  QMenu* ConvertToMenu() const { return FConvertToMenu; }
+  // Converts the selected members (or the focused one) of the selected class to TargetKind.
+  void ConvertMember(TCodeItemKind TargetKind);
+  void BreakupPropertyItemClick();
+  // Copy To... (Move To... with DoMove): the target picked in the select target dialog.
+  void DoCopyTo(bool DoMove);
+  // A new class of Kind holding copies of the selected members, through the class editor.
+  void DoExtractClass(TClassKind Kind);
+  // The selected contents item rearranged by SortProc (inside one synchronizer edit with
+  // InOneEdit).
+  void RearrangeSelected(const TRearrangeSortProc& SortProc, bool InOneEdit);
+  void RearrangeActionExecute();
+  void CheckSortingActionExecute();
+  void NormalizeLocalsActionExecute();
+  void NormalizeUsesClauseActionExecute();
+  TExplorerRearrangeMode RearrangeMode() const { return FRearrangeMode; }
+  void SetRearrangeMode(TExplorerRearrangeMode Value);
+  void RearrangeModeActionExecute();
+  void RearrangeImplModeActionExecute();
+  // The focused member (its implementation in the implementation mode) one place up or down.
+  void MoveEntity(bool Down);
+  // Checks the item of the current member sort mode in the "Order Members View by" menus.
+  void MembersOrderByPopupPopup();
+  // The sorting options of Language changed: the contents are rebuilt for the frame's language.
+  void SortOptionsChange(TSourceLanguageKind Language);
+  TSortingOptionsObserver* SortOptionsObserver() const { return FSortOptionsObserver.get(); }
+
   // --- go-to commands (ExplorerFrm.Goto.cpp) ------------------------------------------------
   // "Goto Ancestor": the selected class's ancestor (the classifier's default one when it names
   // none), with the focused member's namesake selected there.
@@ -495,6 +605,54 @@ public:
   // Test hook: the rearrange mode set as it is, without the mode command's other effects.
   void SetRearrangeModeDirect(TExplorerRearrangeMode Value) { FRearrangeMode = Value; }
 
+  // --- drag and drop, in-place rename (ExplorerFrm.DragDrop.cpp) ----------------------------
+  // The MIME type of the drags of the frame's own views; the data names the source view.
+  static QString ExplorerDragMimeType();
+  // A press in the tree (viewport coordinates) or the list (its own coordinates): selects the
+  // node under the mouse; a click on the icon of a reference node runs its double-click action
+  // (queued); otherwise readies a drag that starts once the mouse passes the drag threshold.
+  void ContentsTreeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DetailsListMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The view a press readied a drag of (nullptr when none).
+  QObject* PendingDragSource() const { return FPendingDrag; }
+  // Runs instead of the system drag when set (tests): the source view and the drag's data.
+  std::function<void(QObject* Source, const QMimeData& Data)> OnStartDrag;
+  // The drop rules for a drag of Source (the tree, the list or anything else) at X, Y: over the
+  // tree in viewport coordinates, over the list in its own.
+  TExplorerDropDecision ContentsTreeDragDecision(QObject* Source, int X, int Y, TShiftState Shift) const;
+  TExplorerDropDecision DetailsListDragDecision(QObject* Source, int X, int Y) const;
+  // The drag moves over a view: whether a drop is taken there; the tree's cursor follows.
+  bool ContentsTreeDragOver(QObject* Source, int X, int Y, TShiftState Shift);
+  bool DetailsListDragOver(QObject* Source, int X, int Y);
+  // The drops: each runs one module editor operation (one undo step), or nothing.
+  void ContentsTreeDragDrop(QObject* Source, int X, int Y, TShiftState Shift);
+  void DetailsListDragDrop(QObject* Source, int X, int Y);
+  // A drag ended (dropped, left the view or given up): the list's row and the tree's node
+  // marked as drop target lose the mark, the tree its drag cursor.
+  void DetailsListEndDrag();
+  void ContentsTreeEndDrag();
+  // The drag cursor the tree shows (crDefault before the first drag).
+  TCursor TreeDragCursor() const { return FTreeDragCursor; }
+  // How often the tree's cursor was assigned.
+  int TreeCursorAssignments() const { return FTreeCursorAssignments; }
+  // In-place rename of a tree node.
+  void ContentsTreeEditing(TTreeNode* Node, bool& AllowEdit);
+  void ContentsTreeChangeEditText(TTreeNode* Node, QString& Text);
+  // Checks the new name S and posts the rename (message 1024); raises on an invalid name.
+  void ContentsTreeEdited(TTreeNode* Node, QString& S);
+  void ContentsTreeCancelEdit();
+  // Message 1024, the posted rename: the node named by its key and index in the tree of
+  // rebuild Generation gets its item renamed to its text; dropped once the tree was rebuilt.
+  void WMTreeAction(int WParam, int Generation, const QString& NodeKey, int NodeIndex);
+  // The posted renames handled so far, and those of them dropped as stale.
+  int TreeActionMessages() const { return FTreeActionMessages; }
+  int StaleTreeActions() const { return FStaleTreeActions; }
+  // In-place rename of the focused member row.
+  void DetailsListEditing(TListItem* Item, bool& AllowEdit);
+  void DetailsListChangeEditText(TListItem* Item, QString& Text);
+  void DetailsListEdited(TListItem* Item, QString& S);
+  void DetailsListCancelEdit();
+
   // --- options, layout, looks ---------------------------------------------------------------
   void JarnexOptionsChanged(TJarnexOptChanges Changes);
   // Receives the effect names of the options reaction (tests).
@@ -514,6 +672,15 @@ public:
   void WakeUp();
   bool Hibernating() const { return FHibernating; }
   bool IsEntityInsightChild() const;
+
+  // --- the explorer for its window and the rest of the add-in (ExplorerFrm.Host.cpp) ---------
+  // The frame is the IKyxExplorer that ShowExplorer answers: FocusSearchBar and
+  // StartModuleSearch (the search bar), LocateEditorPosForceFocus (the navigation) and
+  // SaveShortcuts (the operations).
+  // The font options on Frame: with DefaultFont the frame follows its parent's font; otherwise
+  // it keeps its own (no longer following the parent), with FontName when set and FontSize
+  // when above 0.
+  static void ApplyFontOptions(QWidget* Frame, const TJarnexOptions& Options);
 
   // --- usage counting and shortcuts (ExplorerFrm.Operations.cpp) ----------------------------
   // The execute hook of the main, contents and member lists: counts the action's use under
@@ -666,8 +833,19 @@ private:
   void WMControlScrollHandler();
   // Commands (ExplorerFrm.Commands.cpp).
   void CreateCommandHandlers();
+  // Entity insight and code hint commands (ExplorerFrm.Provider.cpp, ExplorerFrm.Hints.cpp).
+  void CreateEntityInsightHost();
+  void ReleaseEntityInsightProvider();
+  void CreateHintCommandHandlers();
+  // The rows of the selected messages item of Category (any with an empty one) that are
+  // selected; false when no such item is selected.
+  bool SelectedHintRows(const QString& Category, std::vector<const TMessageDetails*>& Rows, bool All = false) const;
   // The go-to commands' handlers and the drop target (ExplorerFrm.Goto.cpp).
   void CreateGotoHandlers();
+  // The refactoring, conversion and ordering commands' handlers, hints and menu items, and the
+  // sorting-options observer (ExplorerFrm.Refactor.cpp).
+  void CreateRefactorHandlers();
+  void CreateSortOptionsObserver();
   void SelectMemberOnName(const QString& MemberName);
   void CreatePopupMenus();
   void OpenIncludeFile(TCodeItem* Item);
@@ -688,6 +866,18 @@ private:
   void SearchSwitchesRearrangeOff();
   TSearchBarOptionsObserver* FSearchBarObserver = nullptr;
   QObject* FSearchBarEvents = nullptr;
+  // Drag and drop (ExplorerFrm.DragDrop.cpp).
+  void WireDragDropEvents();
+  // The drop description of a drag of Source at X, Y (the views' coordinates as above).
+  TExplorerDropInput TreeDropInput(QObject* Source, int X, int Y, TShiftState Shift) const;
+  TDropNodeFacts DropNodeFacts(TTreeNode* Node, bool AsSource) const;
+  void SetTreeDragCursor(TCursor Value);
+  // Starts the readied drag of Source: the system drag, or OnStartDrag.
+  void StartDrag(QObject* Source);
+  void DropTreeOnTree(TTreeNode* Target, TExplorerDropOperation Operation);
+  void DropRowsOnTree(TTreeNode* Target, bool Move, bool Alt);
+  // Counts a use of Operation (when the usage log knows it) in the frame's language.
+  void CountUse(const QString& Operation) const;
 
   // Controls.
   QWidget* FLocationPnl = nullptr;
@@ -817,6 +1007,27 @@ private:
   QString FNavigateRefTypeName;
   TClassKind FNavigateClassKind = clClass;
   int FGotoAncestorMessages = 0;
+  // Entity insight (ExplorerFrm.Provider.cpp): the host, the frame as provider, and what the
+  // last hand-over gave: each item with its signature, and the tree they belong to (held, so
+  // that an entry coming back is never a freed item).
+  TEntityInsightHost* FEntityInsightHost = nullptr;
+  TEntityInsightProviderPtr FInsightProviderRef;
+  std::vector<std::pair<TCodeItem*, QString>> FInsightHanded;
+  std::shared_ptr<TModuleItem> FInsightTree;
+  // The refactoring commands (ExplorerFrm.Refactor.cpp).
+  std::unique_ptr<TSortingOptionsObserver> FSortOptionsObserver;
+  // Drag and drop and in-place rename. The views' filter goes with the frame's members, before
+  // the widget base deletes the views.
+  std::unique_ptr<QObject> FDragFilter;
+  QPointer<QObject> FPendingDrag;
+  QPoint FDragStart;
+  // While the system drag of a view runs: the drop that came, to run after it.
+  bool FInSystemDrag = false;
+  std::function<void()> FDropAfterDrag;
+  TCursor FTreeDragCursor = crDefault;
+  int FTreeCursorAssignments = 0;
+  int FTreeActionMessages = 0;
+  int FStaleTreeActions = 0;
 };
 
 // The frame while it lives; nullptr otherwise.

@@ -3,6 +3,7 @@
 #include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 #include "IDEExplorer/ToolWindows/Kyx.Depgraf.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.EventInfo.IDE.h"
+#include "IDEExplorer/ToolWindows/Kyx.Explorer.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.LiveDoc.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.ModuleAnalyzer.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.MultiFileWizard.IDE.h"
@@ -108,9 +109,9 @@ void TKyxDecorationSubsystem::FocusMemberSearch() {
 }
 
 const std::vector<TDockableFormRegistrar>& KyxToolWindowRegistrars() {
-  // One row per window, in the order of KyxToolWindows, as each window's registrar comes (the
-  // explorer's row comes with its window).
+  // One row per window, in the order of KyxToolWindows.
   static const std::vector<TDockableFormRegistrar> Rows = {
+      DockableFormRegistrar<TKyxExplorer>(u"TKyxExplorer"),
       DockableFormRegistrar<TKyxSourceIndexerIDE>(u"TKyxSourceIndexerIDE"),
       DockableFormRegistrar<TKyxEventInfoIDE>(u"TKyxEventInfoIDE"),
       DockableFormRegistrar<TKyxLiveDocIDE>(u"TKyxLiveDocIDE"),

@@ -110,6 +110,7 @@ private:
     TTreeNode* node = NodeOf(FOwner->itemFromIndex(Index));
     if (!node || FOwner->Destroying()) return;
     if (!FOwner->SelectionShown()) opt.state &= ~QStyle::State_Selected;
+    if (node == FOwner->DropTarget()) opt.state |= QStyle::State_Selected;
     const bool selected = opt.state & QStyle::State_Selected;
     TCustomDrawState state;
     if (selected) state.Include(cdsSelected);
@@ -519,6 +520,15 @@ int TTreeView::VisibleCount() const {
 }
 
 TTreeNode* TTreeView::GetNodeAt(int X, int Y) const { return NodeOf(itemAt(QPoint(X, Y))); }
+
+TTreeNode* TTreeView::DropTarget() const { return FDropTarget.isValid() ? NodeOf(itemFromIndex(FDropTarget)) : nullptr; }
+
+void TTreeView::SetDropTarget(TTreeNode* Node) {
+  const QModelIndex index = Node ? indexFromItem(Node) : QModelIndex();
+  if (index == QModelIndex(FDropTarget)) return;
+  FDropTarget = index;
+  viewport()->update();
+}
 
 bool TTreeView::IsOnItemButton(int X, int Y) const {
   TTreeNode* node = GetNodeAt(X, Y);

@@ -161,6 +161,9 @@ public:
   // How many rows fit wholly into the client area.
   int VisibleCount() const;
   TTreeNode* GetNodeAt(int X, int Y) const;
+  // The node a drag would drop on, drawn as selected (nullptr: none).
+  TTreeNode* DropTarget() const;
+  void SetDropTarget(TTreeNode* Node);
   // Whether the client point lies on the expand button of a node.
   bool IsOnItemButton(int X, int Y) const;
   virtual void FullExpand();
@@ -296,6 +299,7 @@ private:
   // unless a double-click, another click or EndEditLabel comes first.
   QTimer* FDelayedEdit = nullptr;
   QPersistentModelIndex FDelayedIndex;
+  QPersistentModelIndex FDropTarget;
   QPointer<TCustomImageList> FImages;
   QPointer<TCustomImageList> FStateImages;
   TColor FColor = clWindow;

@@ -167,6 +167,8 @@ public:
     }
     if ((report && Index.column() > 0 && !FOwner->RowSelect()) || !FOwner->SelectionShown())
       opt.state &= ~QStyle::State_Selected;
+    if (Index.row() == FOwner->DropTargetIndex() && (!report || Index.column() == 0 || FOwner->RowSelect()))
+      opt.state |= QStyle::State_Selected;
     if (report && FOwner->IsColumnHighlighted(Index.column()) && !(opt.state & QStyle::State_Selected)) {
       const QColor base = opt.palette.color(QPalette::Base);
       const QColor text = opt.palette.color(QPalette::Text);
@@ -911,6 +913,13 @@ TListItem* TListView::GetItemAt(int X, int Y) const {
   QAbstractItemView* view = View();
   const QModelIndex idx = view->indexAt(view->viewport()->mapFrom(this, QPoint(X, Y)));
   return idx.isValid() ? ItemOfRow(idx.row()) : nullptr;
+}
+
+void TListView::SetDropTarget(TListItem* Item) {
+  const int Row = Item ? Item->Index() : -1;
+  if (Row == FDropTarget) return;
+  FDropTarget = Row;
+  if (QAbstractItemView* view = View()) view->viewport()->update();
 }
 
 void TListView::ClearSelection() { FSelection->clearSelection(); }

@@ -312,6 +312,9 @@ public:
   TListItem* ItemFocused() const;
   void SetItemFocused(TListItem* Item);
   TListItem* GetItemAt(int X, int Y) const;
+  // The item a drag would drop on, drawn as selected: its index (-1 none); nullptr clears it.
+  int DropTargetIndex() const { return FDropTarget; }
+  void SetDropTarget(TListItem* Item);
   void ClearSelection();
   virtual void SelectAll();
   // Nested; the view does not repaint until the outermost EndUpdate.
@@ -442,6 +445,7 @@ private:
   bool FShowHint = false;
   bool FDestroying = false;
   QString FHint;
+  int FDropTarget = -1;
   QPointer<TCustomImageList> FSmallImages;
   TColor FColor = clWindow;
   int FUpdateCount = 0;

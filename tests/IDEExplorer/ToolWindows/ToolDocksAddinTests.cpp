@@ -29,9 +29,9 @@ TEST_F(ToolDocksAddinTest, EveryRegistrarRowAnswersTheIdentifierAndCaptionOfItsT
   Enter();
   auto* Subsystem = dynamic_cast<TKyxDecorationSubsystem*>(AddinSubsystems().Decorations());
   ASSERT_NE(Subsystem, nullptr);
-  // Every window but the explorer's has its row, in the table's order.
+  // Every window has its row, in the table's order.
   QStringList Expected;
-  for (std::size_t I = 1; I < KyxToolWindows.size(); ++I) Expected << KyxToolWindows[I].Identifier.toString();
+  for (const TKyxToolWindow& Window : KyxToolWindows) Expected << Window.Identifier.toString();
   EXPECT_EQ(Host.Ui().DockableFormIdentifiers(), Expected);
   for (const TDockableFormRegistrar& Row : KyxToolWindowRegistrars()) {
     SCOPED_TRACE(Row.Name.toString().toStdString());
