@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1626,6 +1628,69 @@ TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndo
   EXPECT_EQ(Bytes(Buffer), Before);
 }
 
+// Unit6.pas declares TBase; Unit7.pas its descendant TDerived.
+const QByteArray E2EBaseUnit =
+    "unit Unit6;\r\n\r\ninterface\r\n\r\ntype\r\n  TBase = class(TObject)\r\n  public\r\n    procedure Run;\r\n"
+    "  end;\r\n\r\nimplementation\r\n\r\nprocedure TBase.Run;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+const QByteArray E2EDerivedUnit =
+    "unit Unit7;\r\n\r\ninterface\r\n\r\nuses\r\n  Unit6;\r\n\r\ntype\r\n  TDerived = class(TBase)\r\n"
+    "  public\r\n    procedure Walk;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TDerived.Walk;\r\nbegin\r\n"
+    "end;\r\n\r\nend.\r\n";
+
+// "Show Related Classes" on a class opens the related-classes pop-up at the mouse, with the
+// ancestor (not parsed yet: grey) and the siblings; choosing the class itself among the
+// siblings puts the editor on its declaration and closes the pop-up.
+TEST_F(AddinHostWindowTest, ShowRelatedClassesOpensThePopupAtTheMouseAndChoosingNavigates) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString Base = Dir.Write(QStringLiteral("src/Unit6.pas"), E2EBaseUnit);
+  const QString Derived = Dir.Write(QStringLiteral("src/Unit7.pas"), E2EDerivedUnit);
+  ASSERT_TRUE(Window->OpenFile(Base));
+  ASSERT_TRUE(Window->OpenFile(Derived));
+  const auto Editors = Supports<IOTAEditorServices>(Host.Services());
+  const auto Buffer = Editors->TopBuffer();
+  ASSERT_TRUE(Buffer->FileName().endsWith(QStringLiteral("Unit7.pas"))) << Buffer->FileName().toStdString();
+  // Line 11, in TDerived: "    procedure Walk;".
+  Buffer->TopView()->SetCursorPos({7, 11});
+  QAction* Related = Host.Ui().FindAction(QStringLiteral("KyxRelatedClassesAction"));
+  ASSERT_NE(Related, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Related->isEnabled(); })) << "Show Related Classes stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto FindPopup = [] {
+    QWidget* Found = nullptr;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+      if (Top->isVisible() && QLatin1String(Top->metaObject()->className()) == QLatin1String("kyx::TKyxRelatedClassesForm"))
+        Found = Top;
+    return Found;
+  };
+  const QPoint Mouse = QCursor::pos();
+  QWidget* Popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!FindPopup()) Related->trigger();
+    return (Popup = FindPopup()) != nullptr;
+  })) << "no related-classes pop-up";
+  EXPECT_EQ(Popup->x(), Mouse.x());
+  SaveScreenshot(Popup, QStringLiteral("kyx-host-related-classes"));
+  auto* Tree = Popup->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+  ASSERT_NE(Tree, nullptr);
+  ASSERT_EQ(Tree->topLevelItemCount(), 2);
+  EXPECT_EQ(Tree->topLevelItem(0)->text(0), QStringLiteral("ancestor"));
+  ASSERT_EQ(Tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("TBase"));
+  QTreeWidgetItem* Siblings = Tree->topLevelItem(1);
+  EXPECT_EQ(Siblings->text(0), QStringLiteral("siblings"));
+  ASSERT_EQ(Siblings->childCount(), 1);
+  EXPECT_EQ(Siblings->child(0)->text(0), QStringLiteral("TDerived"));
+  Tree->setCurrentItem(Siblings->child(0));
+  QPointer<QWidget> Open(Popup);
+  QTest::keyClick(Tree, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return !Open; })) << "the pop-up stays";
+  // Line 9 holds "  TDerived = class(TBase)".
+  EXPECT_TRUE(Editors->TopBuffer()->FileName().endsWith(QStringLiteral("Unit7.pas")));
+  EXPECT_EQ(Editors->TopBuffer()->TopView()->CursorPos().Line, 9);
+}
+
 // Unit5.pas: a routine whose body holds a with statement over a block.
 const QByteArray E2EWithUnit =
     "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\ntype\r\n  TPoint2 = class\r\n    X, Y: Integer;\r\n"
@@ -1756,6 +1821,23 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
   EXPECT_EQ(Caption, QStringLiteral("Kyx ActionList Shortcut wizard"));
   EXPECT_EQ(Lists, QStringList{QStringLiteral("ShortcutsDemoForm.MainActions")});
   EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
+}
+
+// A second unit opened after the first was on top gets its class commands as the first did.
+TEST_F(AddinHostWindowTest, ASecondUnitOpenedGetsItsClassCommands) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
+  ASSERT_NE(Convert, nullptr);
+  for (const QString& Name : {QStringLiteral("src/UnitA.pas"), QStringLiteral("src/UnitB.pas")}) {
+    SCOPED_TRACE(Name.toStdString());
+    ASSERT_TRUE(Window->OpenFile(Dir.Write(Name, E2ECounterUnit)));
+    const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    ASSERT_TRUE(Buffer->FileName().endsWith(Name.mid(4)));
+    Buffer->TopView()->SetCursorPos({15, 10});
+    EXPECT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert to Method stays disabled";
+    Buffer->TopView()->SetCursorPos({1, 1});
+  }
 }
 
 }  // namespace
