@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -909,6 +910,88 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   }
   SaveScreenshot(Picture, QStringLiteral("kyx-host-menu"));
   Menu->hide();
+}
+
+// The add-in's strip above the code of every edit window of kyx-host: the entity insight bar
+// showing the method the user clicked into, the standard tools with the member search bar; View,
+// New Edit Window gets a strip of its own; F12 (Toggle Form/Unit) on a unit with a form hides
+// the strip while the designer shows and brings the Object Inspector forward; unloading takes
+// the strips out again.
+TEST_F(AddinHostWindowTest, EveryEditWindowShowsTheStripAndF12HidesItWithTheForm) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), [] {
+    QFile Sample(QStringLiteral("../samples/addin/Unit1.pas"));
+    return Sample.open(QIODevice::ReadOnly) ? Sample.readAll() : QByteArray();
+  }());
+  ASSERT_TRUE(Window->OpenFile(File));
+  Window->MainWindow()->resize(1180, 600);
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  THostEditWindow* Main = Host.Ui().EditWindow();
+  const auto StripOf = [](QWidget* EditWindow) { return EditWindow->findChild<QWidget*>(QStringLiteral("EditorToolsFrame")); };
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Main) != nullptr; })) << "no strip in the edit window";
+  QWidget* Strip = StripOf(Main);
+  QWidget* Bar = Strip->findChild<QWidget*>(QStringLiteral("tlbEntityInsight"));
+  QWidget* Tools = Strip->findChild<QWidget*>(QStringLiteral("tlbStandardTools"));
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_NE(Tools, nullptr);
+  EXPECT_NE(Tools->findChild<QWidget*>(QStringLiteral("SearchBar")), nullptr);
+  // The event loop as a program runs it, going idle between events (the strip follows the
+  // window's view when the loop is about to wait).
+  const auto IdleUntil = [](const std::function<bool()>& Done) {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 5000) {
+      QEventLoop Loop;
+      QTimer::singleShot(10, &Loop, &QEventLoop::quit);
+      Loop.exec();
+    }
+    return Done();
+  };
+  // A click into TShape.Describe's body: the bar shows the method.
+  Buffer->TopView()->SetTopPos({1, 50});
+  PumpFor(50);
+  QTest::mouseClick(Main->EditControl()->viewport(), Qt::LeftButton, {}, Main->EditControl()->PointOf({5, 60}));
+  EXPECT_EQ(Buffer->TopView()->CursorPos().Line, 60);
+  const auto BarShows = [&](const QString& Text) {
+    for (const QComboBox* Box : Bar->findChildren<QComboBox*>())
+      if (Box->currentText() == Text) return true;
+    return false;
+  };
+  EXPECT_TRUE(IdleUntil([&] { return BarShows(QStringLiteral("TShape.Describe")); }));
+  Window->Refresh();
+  EXPECT_TRUE(Strip->isVisible());
+  EXPECT_TRUE(Tools->isVisible());
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-decorated"));
+
+  // View, New Edit Window: its own strip, once.
+  QWidget* Second = Window->NewEditWindow();
+  ASSERT_NE(Second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Second) != nullptr; })) << "no strip in the new edit window";
+  EXPECT_EQ(Second->findChildren<QObject*>(QStringLiteral("TEditorDecoratorInstances"), Qt::FindDirectChildrenOnly).size(), 1);
+  Host.Ui().CloseEditWindow(static_cast<THostEditWindow*>(Second));
+
+  // F12 on a unit with a form: the designer, the Object Inspector, no strip; F12 again: code
+  // and the strip.
+  THostFormModel Form;
+  Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()};
+  Host.Ui().AttachForm(Buffer, Form);
+  Host.Ui().FocusEditor(Main);
+  PumpFor(400);  // the add-in hooks Toggle Form/Unit 250 ms after its start
+  QTest::keyClick(Main->EditControl(), Qt::Key_F12);
+  EXPECT_EQ(Main->Page(), TEditorPage::FormDesigner);
+  EXPECT_TRUE(PumpUntil([&] { return Host.Counter(QStringLiteral("object inspector shown")) == 1; }));
+  EXPECT_TRUE(IdleUntil([&] { return !Strip->isVisible(); }));
+  Host.Ui().FocusEditor(Main);
+  QTest::keyClick(Window->MainWindow(), Qt::Key_F12);
+  EXPECT_EQ(Main->Page(), TEditorPage::Editor);
+  EXPECT_TRUE(IdleUntil([&] { return Strip->isVisible(); }));
+  EXPECT_EQ(Host.Ui().ActionExecutions(QStringLiteral("ViewToggleFormCommand")), 2);
+
+  const QPointer<QWidget> Gone = Strip;
+  EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+  EXPECT_TRUE(Gone.isNull());
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
 }
 
 // "Corvane Quillion" shows the explorer docked beside the editor, on the unit in the editor:

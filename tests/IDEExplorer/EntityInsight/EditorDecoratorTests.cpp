@@ -7,6 +7,7 @@
 #include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 
 #include "Kyx_BDS.h"
+#include "KyxHostWindow.h"
 #include "KyxLibrary.h"
 
 #include "PlatformToolsAPI/HostTestSupport.h"
@@ -25,6 +26,8 @@
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "Controls/ComCtrlsEx.Buttons.h"
+#include "Controls/Kyx.ToolbarHelper.h"
 #include "Platform/Windows/Registry.h"
 #include "Storage/Kyx.Toolbar.Config.Form.h"
 #include "ToolsApi/OTAUtils.h"
@@ -626,6 +629,112 @@ TEST_F(EditorDecoratorTest, TheOptionsRoundTripUnderTheEditorKeyInPublishedOrder
 TEST_F(EditorDecoratorTest, LoadingTheConfigurationWithWindowsDecoratedIsAnInternalError) {
   StartWithTwoWindows();
   EXPECT_THROW(EditorDecoratorInstances()->LoadConfiguration(ConfigKey), EAssertionFailed);
+}
+
+// The "Debug" button asks the message server for its test messages.
+TEST_F(EditorDecoratorTest, TheDebugButtonEmitsTheMessageServersTestMessages) {
+  StartWithTwoWindows();
+  auto* Debug = DecoratorOf(Main)->ToolsFrame()->tlbStandardTools->findChild<QToolButton*>(QStringLiteral("DEBUGBtn"));
+  ASSERT_NE(Debug, nullptr);
+  const auto Texts = [&] {
+    QStringList Result;
+    for (const TToolMessage& Message : Host.Messages()) Result << Message.Text;
+    return Result;
+  };
+  EXPECT_FALSE(Texts().contains(QStringLiteral("Simple message")));
+  Debug->click();
+  EXPECT_TRUE(Texts().contains(QStringLiteral("Simple message")));
+  EXPECT_TRUE(Texts().contains(QStringLiteral("Line message")));
+}
+
+// The box's own enter handler keeps running while the box is enhanced and is its handler again
+// afterwards.
+TEST_F(EditorDecoratorTest, TheSearchBoxsOwnEnterHandlerRunsAndComesBack) {
+  int Entered = 0;
+  Host.Ui().EditWindow()->SearchBox()->SetOnEnter([&](QObject*) { ++Entered; });
+  StartWithTwoWindows();
+  THostSearchBox* Box = Main->SearchBox();
+  TSearchBoxEnhancement* Enhancement = DecoratorOf(Main)->SearchBoxEnhancement();
+  ASSERT_NE(Enhancement, nullptr);
+  const int Before = Entered;
+  Enhancement->SearchBoxEnter(Box);
+  EXPECT_EQ(Entered, Before + 1);
+  Box->OnEnter()(Box);
+  EXPECT_EQ(Entered, Before + 2);
+  Finish();
+  ASSERT_TRUE(Box->OnEnter());
+  Box->OnEnter()(Box);
+  EXPECT_EQ(Entered, Before + 3) << "the box's own handler is back";
+  Box->SetOnEnter(nullptr);
+}
+
+// The frame alone: hidden without a visible bar, sized to the bars that show; its pool's
+// buttons go with it.
+TEST(EditorToolsFrameTest, TheFrameShowsWhileABarShowsAndFreesItsPoolsButtons) {
+  QWidget Parent;
+  Parent.resize(500, 120);
+  auto* Frame = TBaseFrame::Create<TEditorToolsFrame>(&Parent);
+  Frame->Initialize();
+  EXPECT_EQ(Frame->tlbEntityInsight->Images(), Frame->KyxImages());
+  EXPECT_EQ(Frame->tlbStandardTools->Images(), Frame->KyxImages());
+  EXPECT_EQ(Frame->tlbEntityInsight->ButtonHeight(), 23);
+  EXPECT_EQ(Frame->tlbStandardTools->Indent(), 5);
+  EXPECT_FALSE(Frame->HasPool());
+  TToolButtonList* Pool = Frame->Pool();
+  EXPECT_EQ(Frame->Pool(), Pool) << "made once";
+  EXPECT_EQ(Pool->ToolBar(), Frame->tlbStandardTools);
+  QPointer<TToolButton> Placed = Pool->AddButton();
+  QPointer<TToolButton> Waiting = Pool->AddButton();
+  Frame->tlbStandardTools->AppendItem(Placed);
+  Parent.show();
+  Frame->RecalcSize();
+  EXPECT_FALSE(Frame->isHidden());
+  const int BothHeight = Frame->height();
+  Frame->tlbStandardTools->hide();
+  Frame->RecalcSize();
+  EXPECT_FALSE(Frame->isHidden());
+  EXPECT_LT(Frame->height(), BothHeight);
+  Frame->tlbEntityInsight->hide();
+  Frame->RecalcSize();
+  EXPECT_TRUE(Frame->isHidden());
+  Frame->tlbEntityInsight->show();
+  Frame->RecalcSize();
+  EXPECT_FALSE(Frame->isHidden());
+  delete Frame;
+  EXPECT_TRUE(Placed.isNull());
+  EXPECT_TRUE(Waiting.isNull());
+}
+
+// kyx-host with the add-in and its sample unit: the strip shows the method at the cursor and the
+// standard tools with the member search bar.
+TEST_F(EditorDecoratorTest, KyxHostShowsTheStripWithTheMethodAtTheCursor) {
+  auto Window = std::make_unique<kyxhost::TKyxHostWindow>(Host, /*Interactive=*/false);
+  Window->MainWindow()->resize(1180, 560);
+  Window->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+  ASSERT_TRUE(Enter());
+  ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  THostEditWindow* Edit = Host.Ui().EditWindow();
+  TKyxDelphiEditorDecorator* Decorator = DecoratorOf(Edit);
+  ASSERT_NE(Decorator, nullptr);
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  Host.Ui().FocusEditor(Edit);
+  // The cursor inside TShape.Describe, the view scrolled to it.
+  PlaceCursor(Buffer, 60, 5);
+  Buffer->TopView()->SetTopPos(TOTAEditPos{1, 50});
+  TKyxNameAttribute* Name = Decorator->EntityInsight()->FindAttribute<TKyxNameAttribute>();
+  ASSERT_TRUE(WaitFor([&] {
+    CurrentEntityTracker()->UpdateCurrentEntity();
+    return Name->Edit()->currentText() == QStringLiteral("TShape.Describe");
+  })) << Name->Edit()->currentText().toStdString();
+  EXPECT_FALSE(Decorator->ToolsFrame()->tlbStandardTools->isHidden());
+  ASSERT_NE(Decorator->SearchEdit(), nullptr);
+  EXPECT_TRUE(Decorator->SearchEdit()->isVisible());
+  QTest::qWait(50);
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("TEditorToolsFrame-sample-unit"));
+  Finish();
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+  Window.reset();
 }
 
 }  // namespace
