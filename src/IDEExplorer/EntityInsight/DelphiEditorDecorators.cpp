@@ -358,6 +358,8 @@ TSearchBoxEnhancement::TSearchBoxEnhancement(QWidget* AEditorWindow) : QObject(A
   Box->SetOnEnter([this](QObject* Sender) { GuardedCall([&] { SearchBoxEnter(Sender); }); });
 }
 
+QComboBox* TSearchBoxEnhancement::SearchBox() const { return FSearchBox; }
+
 TSearchBoxEnhancement::~TSearchBoxEnhancement() {
   if (!FSearchBox) return;
   if (FListReplaced) SetComboItems(FSearchBox, FSaveSearchHistory, FSearchBox->currentText());

@@ -209,7 +209,7 @@ public:
   // Puts the box's drop-down count and handlers back.
   ~TSearchBoxEnhancement() override;
 
-  QComboBox* SearchBox() const { return FSearchBox; }
+  QComboBox* SearchBox() const;
   TOneShotTimer* InvokeSearchTimer() const { return FInvokeSearchTimer; }
   // The box's own entries while the list is dropped down.
   const QStringList& SavedHistory() const { return FSaveSearchHistory; }

@@ -5,13 +5,12 @@
 // cursor indicator services and of the editor decorator options and are copied by name.
 #pragma once
 
-// The decorator header's inline functions read a QPointer<QComboBox>, which needs the class.
-#include <QComboBox>
 
 #include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 #include "Options/Kyx.Options.Frame.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace kyx {
 
