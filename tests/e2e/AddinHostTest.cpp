@@ -1823,6 +1823,32 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
   EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
 }
 
+// The sample project beside the sample unit, opened as a user opens it (File, Open Project...):
+// its two units are the project's modules and its source is the top unit.
+TEST_F(AddinHostWindowTest, TheSampleProjectOpensWithItsTwoUnitsAsModules) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const auto Copy = [&](const char* Name) {
+    QFile File(QStringLiteral("../samples/addin/") + QLatin1String(Name));
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+    return Dir.Write(QStringLiteral("sample/") + QLatin1String(Name), File.readAll());
+  };
+  for (const char* Name : {"Unit1.pas", "ShortcutsForm.pas", "ShortcutsForm.dfm"}) Copy(Name);
+  const QString Source = Copy("SampleApp.dpr");
+  ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
+
+  const auto Group = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup();
+  const auto Project = Group ? Group->ActiveProject() : nullptr;
+  ASSERT_NE(Project, nullptr);
+  QStringList Modules;
+  for (int I = 0; I < Project->GetModuleCount(); ++I) Modules << QFileInfo(Project->GetModule(I)->FileName()).fileName();
+  EXPECT_EQ(Modules, (QStringList{QStringLiteral("Unit1.pas"), QStringLiteral("ShortcutsForm.pas")}));
+  EXPECT_EQ(QFileInfo(Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->FileName()).fileName(),
+            QStringLiteral("SampleApp.dpr"));
+
+  test::SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-sample-project"));
+}
+
 // A second unit opened after the first was on top gets its class commands as the first did.
 TEST_F(AddinHostWindowTest, ASecondUnitOpenedGetsItsClassCommands) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
