@@ -8,6 +8,7 @@
 #include "IDEExplorer/ModuleAnalyzer/ModuleAnalyzerTestSupport.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Windows/Registry.h"
@@ -15,6 +16,7 @@
 #include "support/gui/GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -101,6 +103,9 @@ class AddinWiringFixture : public ::testing::Test {
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));
       Registry.WriteString(QStringLiteral("GeneralSyncDelay"), QStringLiteral("10"));
       Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
+      // The module analyzer analyzes the project without its note first (a user who read it).
+      ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\FormStore\\TKyxModuleAnalyzerForm"), true));
+      Registry.WriteString(QStringLiteral("ShowStartMsg"), QStringLiteral("False"));
     }
     // The project: the fixture's files, and the executable its map belongs to.
     const QString From = TestDataDir() + QStringLiteral("/e2e/Wiring");
@@ -360,18 +365,35 @@ using AddinWiringWindowsTest = AddinWiringFixture;
 
 // Each tool window shown by its command, docked in the main window.
 TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
-  Open(QStringLiteral("forms/MainFrm.pas"));
+  const auto Buffer = Open(QStringLiteral("forms/MainFrm.pas"));
+  ASSERT_TRUE(Buffer);
+  // The form of MainFrm.dfm in the designer, for the event handler view.
+  THostFormModel Model;
+  Model.Root = {QStringLiteral("MainWindow"), QStringLiteral("TMainWindow"), true, QString()};
+  Model.Components = {{QStringLiteral("OKButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")},
+                      {QStringLiteral("CancelButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")}};
+  Model.MethodProperties[QStringLiteral("MainWindow")] = {{QStringLiteral("OnShow"), mvRootMethod, QStringLiteral("FormShow")}};
+  Model.MethodProperties[QStringLiteral("OKButton")] = {{QStringLiteral("OnClick"), mvNone, QString()}};
+  Model.Methods = {QStringLiteral("FormShow")};
+  ASSERT_TRUE(Host.Ui().AttachForm(Buffer, Model));
+  Buffer->TopView()->SetCursorPos({5, 14});
+  Host.Ui().FocusEditor();
+  PumpFor(200);
+  // Rows: the window lists what the open project or unit holds (the source indexer lists
+  // nothing before a search, the documentation and the string wizard show no list; the module
+  // analyzer opened on the project kyx-host opened from its ".dpr" lists no modules yet).
   const struct {
     const char* Command;
     const char* Identifier;
+    bool Rows;
   } Cases[] = {
-      {"ShowJarnexExplorerAction", "KyxQuillion"},
-      {"KyxShowSourceIndexerAction", "KyxSourceIndexerView"},
-      {"KyxShowEventHandlersAction", "KyxEventHandlerView"},
-      {"KyxLiveDocAction", "KyxLiveDoc"},
-      {"KyxDepgrafAction", "KyxDepgrafAnalyzer"},
-      {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView"},
-      {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView"},
+      {"ShowJarnexExplorerAction", "KyxQuillion", true},
+      {"KyxShowSourceIndexerAction", "KyxSourceIndexerView", false},
+      {"KyxShowEventHandlersAction", "KyxEventHandlerView", true},
+      {"KyxLiveDocAction", "KyxLiveDoc", false},
+      {"KyxDepgrafAction", "KyxDepgrafAnalyzer", true},
+      {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", false},
+      {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView", false},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Command);
@@ -391,9 +413,15 @@ TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
       const THostDockForm* Form = Host.Ui().DockForm(Identifier);
       return Form != nullptr && Form->isVisible();
     })) << "no window " << Case.Identifier;
+    THostDockForm* Form = Host.Ui().DockForm(Identifier);
+    // Filled: the explorer with the unit's classes, the lists with their rows.
+    EXPECT_TRUE(!Case.Rows || PumpUntil([&] {
+      for (const QAbstractItemView* View : Form->findChildren<QAbstractItemView*>())
+        if (View->isVisible() && View->model() && View->model()->rowCount() > 0) return true;
+      return false;
+    })) << Case.Identifier << " shows no rows";
     PumpFor(300);
     Closer.stop();
-    THostDockForm* Form = Host.Ui().DockForm(Identifier);
     EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << Case.Identifier << " is not docked in the main window";
     Window->Refresh();
     SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-e2e-") + Identifier);
