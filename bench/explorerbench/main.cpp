@@ -3,7 +3,7 @@
 // text outline, and the member rows of a class in the six sort modes (dispatch grouping and
 // local routines on).
 //
-//   explorerbench [--runs N]
+//   explorerbench [--runs N] [--related-files N]
 //
 // Inputs: (a) a generated class of 5,000 members (fields, methods, properties, events; a tenth
 // of the methods with local routines; events with Do* dispatch methods), (b) 1,000 generated
@@ -21,6 +21,13 @@
 // "explorerbench frame5000_ms=… frame1000_ms=… keystroke_ms=… locate_ms=…" (goals: under 50, 50,
 // 20 and 1 ms), locate_ms being the cursor following (LocateEditorPos, SyncOnly) at 100 cursor
 // positions over the members of (a), per call.
+//
+// Last, the related-classes pop-up: the module cache filled with the units of the Free Pascal
+// RTL and packages (/usr/share/fpcsrc/3.2.2, when installed; --related-files N parses only the
+// first N; ".pp" units through ".pas" links), the pop-up populated for the class with the most direct descendants, with the
+// line "explorerbench related … related_ms=… related_lock_ms=…", related_lock_ms being the time
+// the cache lock is held per populate (goal: under 50 ms). The summary line of the frame ends
+// in the same related_lock_ms (-1 when the sources are not installed).
 
 #include "Editing/DisplCache.h"
 #include "Editing/Kyx.Explorer.Filter.h"
@@ -41,6 +48,7 @@
 #include "Caches/ModuleCaches.h"
 #include "Common/JarnexLog.h"
 #include "Controls/ASTreeView.h"
+#include "Controls/ComCtrlsEx.TreeView.h"
 #include "Controls/Kyx.AutoCompleteEdit.h"
 #include "Editing/KyxHistories.h"
 #include "Engine/TypePresets.h"
@@ -51,6 +59,7 @@
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/ExplorerStates.h"
+#include "IDEExplorer/Explorer/KyxRelatedClassesFrm.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
@@ -64,6 +73,9 @@
 #include <QVBoxLayout>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -79,6 +91,8 @@ namespace {
 using namespace kyx;
 
 int Runs = 15;
+// The Free Pascal units parsed for the related-classes measure; 0: all.
+int RelatedFiles = 0;
 
 // The median milliseconds of Runs calls of Work.
 double MedianMs(const std::function<void()>& Work) {
@@ -381,6 +395,89 @@ double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* L
   return Change;
 }
 
+// The related-classes pop-up over the Free Pascal RTL and packages in the module cache: the
+// milliseconds the cache lock is held per populate, -1 without the sources.
+double RelatedLockMs() {
+  const QString Sources = QStringLiteral("/usr/share/fpcsrc/3.2.2");
+  if (!QFileInfo(Sources + QStringLiteral("/rtl")).isDir()) {
+    std::printf("explorerbench related fpcsrc not installed\n");
+    return -1;
+  }
+  QStringList Files;
+  for (const char* Sub : {"rtl", "packages"}) {
+    QDirIterator It(Sources + u'/' + QLatin1StringView(Sub), {QStringLiteral("*.pp"), QStringLiteral("*.pas")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) Files << It.next();
+  }
+  Files.sort();
+  if (RelatedFiles > 0 && Files.size() > RelatedFiles) Files = Files.mid(0, RelatedFiles);
+  // The module cache takes Pascal units by their ".pas" name: a ".pp" unit is read through a
+  // link of that name in a folder of the run's own (none where a ".pas" of its name is beside it).
+  QTemporaryDir Links;
+  for (QString& File : Files) {
+    if (!File.endsWith(QStringLiteral(".pp"))) continue;
+    const QString Pas = File.chopped(3) + QStringLiteral(".pas");
+    const QString Link = Links.filePath(QDir(Sources).relativeFilePath(Pas));
+    if (QFileInfo::exists(Pas) || !QDir().mkpath(QFileInfo(Link).path()) || !QFile::link(File, Link)) {
+      File.clear();
+      continue;
+    }
+    File = Link;
+  }
+  Files.removeAll(QString());
+  const auto ParseStart = std::chrono::steady_clock::now();
+  int Modules = 0;
+  for (const QString& File : Files) {
+    TModuleInfo* Info = KyxModuleCache()->ReferToModuleInfo(File);
+    if (Info && Info->ForceSynchronization()) ++Modules;
+  }
+  const double ParseS = std::chrono::duration<double>(std::chrono::steady_clock::now() - ParseStart).count();
+  // The class with the most direct descendants, and its module.
+  QHash<QString, int> Descendants;
+  TClassItem* Root = nullptr;
+  TModuleItem* RootModule = nullptr;
+  {
+    TModuleCacheLock Lock(ModuleCache());
+    TModuleCache* Cache = ModuleCache();
+    for (int I = 0; I < Cache->Count(); ++I) {
+      TModuleItem* M = Cache->Modules(I)->Module();
+      for (int T = 0; M && T < M->TypeCount(); ++T)
+        if (auto* C = dynamic_cast<TClassItem*>(M->TypeItems(T)); C && C->Kind() == ckClass && !C->Ancestor().isEmpty())
+          ++Descendants[C->Ancestor().toLower()];
+    }
+    int Most = 0;
+    for (int I = 0; I < Cache->Count(); ++I) {
+      TModuleItem* M = Cache->Modules(I)->Module();
+      for (int T = 0; M && T < M->TypeCount(); ++T) {
+        auto* C = dynamic_cast<TClassItem*>(M->TypeItems(T));
+        if (!C || C->Kind() != ckClass) continue;
+        const int Count = Descendants.value(C->RefTypeName().toLower());
+        if (Count > Most) {
+          Most = Count;
+          Root = C;
+          RootModule = M;
+        }
+      }
+    }
+  }
+  if (!Root) {
+    std::printf("explorerbench related modules=%d no class with descendants\n", Modules);
+    return -1;
+  }
+  std::unique_ptr<TKyxRelatedClassesForm> Popup(TBaseForm::Create<TKyxRelatedClassesForm>());
+  TModuleCache::TUsageCounters& Usage = ModuleCache()->UsageCounters();
+  Usage.Reset();
+  Usage.Enabled = true;
+  const double Ms = MedianMs([&] { Popup->PopulateTree(Root, RootModule); });
+  Usage.Enabled = false;
+  const double LockMs = double(Usage.LockHeldNs) / 1e6 / Runs;
+  std::printf("explorerbench related modules=%d parse_s=%.1f class=%s descendants=%d nodes=%d related_ms=%.3f "
+              "related_lock_ms=%.3f\n",
+              Modules, ParseS, qUtf8Printable(Root->Name()), Descendants.value(Root->RefTypeName().toLower()),
+              Popup->TreeView()->Items().Count(), Ms, LockMs);
+  return LockMs;
+}
+
 int RunFrame() {
   ota::host::TToolsAPIHost Host;
   BorlandIDEServices = Host.Services();
@@ -414,8 +511,9 @@ int RunFrame() {
       if (File.isEmpty()) continue;
       FrameMs(Host, Dir, Unit, QFileInfo(File).completeBaseName() + QStringLiteral(".pas"), LoadStringFromFile(File), nullptr);
     }
-    std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f locate_ms=%.3f\n", Frame5000,
-                Frame1000, Keystroke, Locate);
+    const double RelatedLock = RelatedLockMs();
+    std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f locate_ms=%.3f related_lock_ms=%.3f\n",
+                Frame5000, Frame1000, Keystroke, Locate, RelatedLock);
     if (Frame5000 < 0 || Frame1000 < 0) Result = 1;
   }
   TopModuleTrackerShutDown();
@@ -492,6 +590,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--runs") && i + 1 < argc)
       Runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+    else if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--related-files") && i + 1 < argc)
+      RelatedFiles = std::max(0, QString::fromLocal8Bit(argv[++i]).toInt());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The explorer frame loads and saves its settings: a registry file of the run's own keeps the
   // user's untouched.

@@ -2,6 +2,7 @@
 
 #include "Engine/CodeSnippets.h"
 #include "IDEExplorer/Doc/Kyx.LiveDoc.Frame.h"
+#include "WizardForms/CreateTemplateFrm.h"
 #include "WizardForms/SpellCheckDM.h"
 #include "WizardForms/TemplatePal.h"
 #include "WizardForms/UseUnitsFrm.h"
@@ -58,6 +59,17 @@ bool TKyxWizardSubsystem::RegisterClassTemplate(TSourceLanguageKind Language) {
   TClassTemplateRepository* repository = ClassTemplateRepository();
   if (!repository) return TNullWizardSubsystem::RegisterClassTemplate(Language);
   repository->RegisterClassTemplate(Language);
+  return true;
+}
+
+bool TKyxWizardSubsystem::CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) {
+  if (!ClassTemplateRepository()) return TNullWizardSubsystem::CreateClassTemplateDialog(Language, Data);
+  TCreateTemplateDialog dialog;
+  if (!TClassTemplateRepository::ExecuteTemplateDialog(dialog, Language)) return false;
+  Data.FileName = dialog.FileName();
+  Data.TemplateName = dialog.TemplateName();
+  Data.PalettePage = dialog.PalettePage();
+  Data.Install = dialog.Install();
   return true;
 }
 

@@ -37,6 +37,9 @@ public:
   // repository).
   void FillClassTemplateMenu(QMenu* Menu, TClassTemplateMenuMode Mode, TSourceLanguageKind Language) override;
   bool RegisterClassTemplate(TSourceLanguageKind Language) override;
+  // The repository's registration dialog for a new template: the chosen file, name, palette
+  // page and whether to register it; False when cancelled (or without the repository).
+  bool CreateClassTemplateDialog(TSourceLanguageKind Language, TClassTemplateDialogData& Data) override;
   void RegisterCodeTemplate(const QString& FileName, const QString& TemplateName, const QString& PalettePage) override;
   void SetClassTemplateHooks(TApplyClassTemplateEvent Apply, TApplyClassTemplateEvent Open) override;
 

@@ -200,15 +200,19 @@ void TClassTemplateRepository::ShowClassTemplatePopup(TSourceLanguageKind Langua
   if (chosen != actions.end()) chosen->second->Click();
 }
 
-void TClassTemplateRepository::RegisterClassTemplate(TSourceLanguageKind Language) {
-  TCreateTemplateDialog dialog;
-  dialog.SetLanguage(Language == lanUndefined ? lanPascal : Language);
+bool TClassTemplateRepository::ExecuteTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language) {
+  Dialog.SetLanguage(Language == lanUndefined ? lanPascal : Language);
   TStringList pages;
   CodeTemplateRegistry().GetCodeTemplatePages(pages);
   for (int i = 0; i < pages.Count(); ++i)
-    if (!pages.Get(i).isEmpty()) dialog.Pages().Add(pages.Get(i));
-  if (dialog.InitialDir().isEmpty()) dialog.SetInitialDir(GetCorvaneTemplatesDir(kTemplateSettingsVersion));
-  if (!CreateTemplateDialogProc || !CreateTemplateDialogProc(dialog) || !dialog.Install()) return;
+    if (!pages.Get(i).isEmpty()) Dialog.Pages().Add(pages.Get(i));
+  if (Dialog.InitialDir().isEmpty()) Dialog.SetInitialDir(GetCorvaneTemplatesDir(kTemplateSettingsVersion));
+  return CreateTemplateDialogProc && CreateTemplateDialogProc(Dialog);
+}
+
+void TClassTemplateRepository::RegisterClassTemplate(TSourceLanguageKind Language) {
+  TCreateTemplateDialog dialog;
+  if (!ExecuteTemplateDialog(dialog, Language) || !dialog.Install()) return;
   CodeTemplateRegistry().RegisterCodeTemplate(dialog.FileName(), dialog.TemplateName(), dialog.PalettePage());
 }
 

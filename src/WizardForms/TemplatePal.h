@@ -122,6 +122,8 @@ TTemplateImages& TemplateImages();
 
 // The templates as the explorer and the editor see them; it answers the registry's questions
 // on the message bus while it lives (information and confirmation boxes).
+class TCreateTemplateDialog;
+
 class TClassTemplateRepository : public TObject {
 public:
   TClassTemplateRepository();
@@ -139,6 +141,9 @@ public:
   // folder when no folder is preset); confirmed with "Add to Palette" ticked, the chosen file
   // is registered with the entered name and page.
   void RegisterClassTemplate(TSourceLanguageKind Language);
+  // The registration dialog set up as there (language, known pages, the shared templates
+  // folder when none is preset) and run; True when the user confirmed.
+  static bool ExecuteTemplateDialog(TCreateTemplateDialog& Dialog, TSourceLanguageKind Language);
   void ApplyTemplate(const QString& FileName);
   void OpenTemplate(const QString& FileName);
 

@@ -66,8 +66,7 @@ TEST_F(AddinInitializeTest, TheOptionPagesComeInTheDialogsOrder) {
     }
   }
   EXPECT_EQ(Names, Expected);
-  EXPECT_EQ(Pending, QStringList({"TKyxSearchOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
-                                  "TKyxMethodPropertyOptionsForm", "TResStrOptionsForm", "TKvStringScanOptionsForm"}));
+  EXPECT_EQ(Pending, QStringList());
 }
 
 TEST_F(AddinInitializeTest, InitializeRegistersTheBuiltPagesInOrderAndOnce) {

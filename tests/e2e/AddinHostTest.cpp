@@ -26,9 +26,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -909,6 +912,88 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
   Menu->hide();
 }
 
+// The add-in's strip above the code of every edit window of kyx-host: the entity insight bar
+// showing the method the user clicked into, the standard tools with the member search bar; View,
+// New Edit Window gets a strip of its own; F12 (Toggle Form/Unit) on a unit with a form hides
+// the strip while the designer shows and brings the Object Inspector forward; unloading takes
+// the strips out again.
+TEST_F(AddinHostWindowTest, EveryEditWindowShowsTheStripAndF12HidesItWithTheForm) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), [] {
+    QFile Sample(QStringLiteral("../samples/addin/Unit1.pas"));
+    return Sample.open(QIODevice::ReadOnly) ? Sample.readAll() : QByteArray();
+  }());
+  ASSERT_TRUE(Window->OpenFile(File));
+  Window->MainWindow()->resize(1180, 600);
+  const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+  THostEditWindow* Main = Host.Ui().EditWindow();
+  const auto StripOf = [](QWidget* EditWindow) { return EditWindow->findChild<QWidget*>(QStringLiteral("EditorToolsFrame")); };
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Main) != nullptr; })) << "no strip in the edit window";
+  QWidget* Strip = StripOf(Main);
+  QWidget* Bar = Strip->findChild<QWidget*>(QStringLiteral("tlbEntityInsight"));
+  QWidget* Tools = Strip->findChild<QWidget*>(QStringLiteral("tlbStandardTools"));
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_NE(Tools, nullptr);
+  EXPECT_NE(Tools->findChild<QWidget*>(QStringLiteral("SearchBar")), nullptr);
+  // The event loop as a program runs it, going idle between events (the strip follows the
+  // window's view when the loop is about to wait).
+  const auto IdleUntil = [](const std::function<bool()>& Done) {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done() && Clock.elapsed() < 5000) {
+      QEventLoop Loop;
+      QTimer::singleShot(10, &Loop, &QEventLoop::quit);
+      Loop.exec();
+    }
+    return Done();
+  };
+  // A click into TShape.Describe's body: the bar shows the method.
+  Buffer->TopView()->SetTopPos({1, 50});
+  PumpFor(50);
+  QTest::mouseClick(Main->EditControl()->viewport(), Qt::LeftButton, {}, Main->EditControl()->PointOf({5, 60}));
+  EXPECT_EQ(Buffer->TopView()->CursorPos().Line, 60);
+  const auto BarShows = [&](const QString& Text) {
+    for (const QComboBox* Box : Bar->findChildren<QComboBox*>())
+      if (Box->currentText() == Text) return true;
+    return false;
+  };
+  EXPECT_TRUE(IdleUntil([&] { return BarShows(QStringLiteral("TShape.Describe")); }));
+  Window->Refresh();
+  EXPECT_TRUE(Strip->isVisible());
+  EXPECT_TRUE(Tools->isVisible());
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-decorated"));
+
+  // View, New Edit Window: its own strip, once.
+  QWidget* Second = Window->NewEditWindow();
+  ASSERT_NE(Second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Second) != nullptr; })) << "no strip in the new edit window";
+  EXPECT_EQ(Second->findChildren<QObject*>(QStringLiteral("TEditorDecoratorInstances"), Qt::FindDirectChildrenOnly).size(), 1);
+  Host.Ui().CloseEditWindow(static_cast<THostEditWindow*>(Second));
+
+  // F12 on a unit with a form: the designer, the Object Inspector, no strip; F12 again: code
+  // and the strip.
+  THostFormModel Form;
+  Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QString()};
+  Host.Ui().AttachForm(Buffer, Form);
+  Host.Ui().FocusEditor(Main);
+  PumpFor(400);  // the add-in hooks Toggle Form/Unit 250 ms after its start
+  QTest::keyClick(Main->EditControl(), Qt::Key_F12);
+  EXPECT_EQ(Main->Page(), TEditorPage::FormDesigner);
+  EXPECT_TRUE(PumpUntil([&] { return Host.Counter(QStringLiteral("object inspector shown")) == 1; }));
+  EXPECT_TRUE(IdleUntil([&] { return !Strip->isVisible(); }));
+  Host.Ui().FocusEditor(Main);
+  QTest::keyClick(Window->MainWindow(), Qt::Key_F12);
+  EXPECT_EQ(Main->Page(), TEditorPage::Editor);
+  EXPECT_TRUE(IdleUntil([&] { return Strip->isVisible(); }));
+  EXPECT_EQ(Host.Ui().ActionExecutions(QStringLiteral("ViewToggleFormCommand")), 2);
+
+  const QPointer<QWidget> Gone = Strip;
+  EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+  EXPECT_TRUE(Gone.isNull());
+  EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(QLatin1Char('\n')).toStdString();
+}
+
 // "Corvane Quillion" shows the explorer docked beside the editor, on the unit in the editor:
 // its classes in the tree, the class at the cursor selected with its members in the list.
 // Shift+Ctrl+Alt+E (Locate Editor Position) then selects the member at the cursor.
@@ -1543,6 +1628,69 @@ TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndo
   EXPECT_EQ(Bytes(Buffer), Before);
 }
 
+// Unit6.pas declares TBase; Unit7.pas its descendant TDerived.
+const QByteArray E2EBaseUnit =
+    "unit Unit6;\r\n\r\ninterface\r\n\r\ntype\r\n  TBase = class(TObject)\r\n  public\r\n    procedure Run;\r\n"
+    "  end;\r\n\r\nimplementation\r\n\r\nprocedure TBase.Run;\r\nbegin\r\nend;\r\n\r\nend.\r\n";
+const QByteArray E2EDerivedUnit =
+    "unit Unit7;\r\n\r\ninterface\r\n\r\nuses\r\n  Unit6;\r\n\r\ntype\r\n  TDerived = class(TBase)\r\n"
+    "  public\r\n    procedure Walk;\r\n  end;\r\n\r\nimplementation\r\n\r\nprocedure TDerived.Walk;\r\nbegin\r\n"
+    "end;\r\n\r\nend.\r\n";
+
+// "Show Related Classes" on a class opens the related-classes pop-up at the mouse, with the
+// ancestor (not parsed yet: grey) and the siblings; choosing the class itself among the
+// siblings puts the editor on its declaration and closes the pop-up.
+TEST_F(AddinHostWindowTest, ShowRelatedClassesOpensThePopupAtTheMouseAndChoosingNavigates) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QString Base = Dir.Write(QStringLiteral("src/Unit6.pas"), E2EBaseUnit);
+  const QString Derived = Dir.Write(QStringLiteral("src/Unit7.pas"), E2EDerivedUnit);
+  ASSERT_TRUE(Window->OpenFile(Base));
+  ASSERT_TRUE(Window->OpenFile(Derived));
+  const auto Editors = Supports<IOTAEditorServices>(Host.Services());
+  const auto Buffer = Editors->TopBuffer();
+  ASSERT_TRUE(Buffer->FileName().endsWith(QStringLiteral("Unit7.pas"))) << Buffer->FileName().toStdString();
+  // Line 11, in TDerived: "    procedure Walk;".
+  Buffer->TopView()->SetCursorPos({7, 11});
+  QAction* Related = Host.Ui().FindAction(QStringLiteral("KyxRelatedClassesAction"));
+  ASSERT_NE(Related, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Related->isEnabled(); })) << "Show Related Classes stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  const auto FindPopup = [] {
+    QWidget* Found = nullptr;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+      if (Top->isVisible() && QLatin1String(Top->metaObject()->className()) == QLatin1String("kyx::TKyxRelatedClassesForm"))
+        Found = Top;
+    return Found;
+  };
+  const QPoint Mouse = QCursor::pos();
+  QWidget* Popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!FindPopup()) Related->trigger();
+    return (Popup = FindPopup()) != nullptr;
+  })) << "no related-classes pop-up";
+  EXPECT_EQ(Popup->x(), Mouse.x());
+  SaveScreenshot(Popup, QStringLiteral("kyx-host-related-classes"));
+  auto* Tree = Popup->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+  ASSERT_NE(Tree, nullptr);
+  ASSERT_EQ(Tree->topLevelItemCount(), 2);
+  EXPECT_EQ(Tree->topLevelItem(0)->text(0), QStringLiteral("ancestor"));
+  ASSERT_EQ(Tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(Tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("TBase"));
+  QTreeWidgetItem* Siblings = Tree->topLevelItem(1);
+  EXPECT_EQ(Siblings->text(0), QStringLiteral("siblings"));
+  ASSERT_EQ(Siblings->childCount(), 1);
+  EXPECT_EQ(Siblings->child(0)->text(0), QStringLiteral("TDerived"));
+  Tree->setCurrentItem(Siblings->child(0));
+  QPointer<QWidget> Open(Popup);
+  QTest::keyClick(Tree, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return !Open; })) << "the pop-up stays";
+  // Line 9 holds "  TDerived = class(TBase)".
+  EXPECT_TRUE(Editors->TopBuffer()->FileName().endsWith(QStringLiteral("Unit7.pas")));
+  EXPECT_EQ(Editors->TopBuffer()->TopView()->CursorPos().Line, 9);
+}
+
 // Unit5.pas: a routine whose body holds a with statement over a block.
 const QByteArray E2EWithUnit =
     "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\ntype\r\n  TPoint2 = class\r\n    X, Y: Integer;\r\n"
@@ -1673,6 +1821,23 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
   EXPECT_EQ(Caption, QStringLiteral("Kyx ActionList Shortcut wizard"));
   EXPECT_EQ(Lists, QStringList{QStringLiteral("ShortcutsDemoForm.MainActions")});
   EXPECT_EQ(Actions, (QStringList{QStringLiteral("Save|Ctrl+S"), QStringLiteral("Open...|Ctrl+O"), QStringLiteral("Help|F1")}));
+}
+
+// A second unit opened after the first was on top gets its class commands as the first did.
+TEST_F(AddinHostWindowTest, ASecondUnitOpenedGetsItsClassCommands) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
+  ASSERT_NE(Convert, nullptr);
+  for (const QString& Name : {QStringLiteral("src/UnitA.pas"), QStringLiteral("src/UnitB.pas")}) {
+    SCOPED_TRACE(Name.toStdString());
+    ASSERT_TRUE(Window->OpenFile(Dir.Write(Name, E2ECounterUnit)));
+    const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    ASSERT_TRUE(Buffer->FileName().endsWith(Name.mid(4)));
+    Buffer->TopView()->SetCursorPos({15, 10});
+    EXPECT_TRUE(PumpUntil([&] { return Convert->isEnabled(); })) << "Convert to Method stays disabled";
+    Buffer->TopView()->SetCursorPos({1, 1});
+  }
 }
 
 }  // namespace

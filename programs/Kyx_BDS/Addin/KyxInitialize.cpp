@@ -11,18 +11,24 @@
 #include "IDEExplorer/Options/DelphiRegFrm.h"
 #include "IDEExplorer/Options/ExclModulesFrm.h"
 #include "IDEExplorer/Options/Kyx.Debug.Options.Frame.h"
+#include "IDEExplorer/Options/Kyx.CursorIndicator.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.DelphiGeneral.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Display.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Doc.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.History.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Metrics.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.MethodProperty.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Pascal.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalEditing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Prefs.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Project.Options.Frame.h"
 #include "IDEExplorer/Options/Kyx.RedivedErivivo.Options.Form.h"
+#include "IDEExplorer/Options/Kyx.Search.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.Sort.Options.Frame.h"
+#include "IDEExplorer/Options/KvStringScanOptionsFrm.h"
 #include "IDEExplorer/Options/KyxAboutFrm.h"
 #include "IDEExplorer/Options/PascalSnippetsFrm.h"
+#include "IDEExplorer/Options/ResStrOptionsFrm.h"
 #include "IDEExplorer/Options/UsageReportFrm.h"
 #include "IDEExplorer/SourceIndexer/Window/IndexerShortcutsFrm.h"
 #include "Options/Kyx.Options.Form.h"
@@ -46,24 +52,24 @@ const std::vector<TKyxOptionPage> OptionPages = {
     {"TKyxProjectOptionsFrame", &TKyxProjectOptionsFrame::Class, nullptr},
     {"TKyxDelphiGeneralOptionsForm", &TKyxDelphiGeneralOptionsForm::Class, nullptr},
     {"TKyxDisplayOptionsForm", &TKyxDisplayOptionsForm::Class, nullptr},
-    {"TKyxSearchOptionsForm", nullptr, "the searching options page"},
+    {"TKyxSearchOptionsForm", &TKyxSearchOptionsForm::Class, nullptr},
     {"TKyxDocOptionsForm", &TKyxDocOptionsForm::Class, nullptr},
-    {"TKyxMetricsOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
-    {"TKyxCursorIndicatorOptionsForm", nullptr, "the IDE editor and live metrics option pages"},
+    {"TKyxMetricsOptionsForm", &TKyxMetricsOptionsForm::Class, nullptr},
+    {"TKyxCursorIndicatorOptionsForm", &TKyxCursorIndicatorOptionsForm::Class, nullptr},
     {"TKyxPascalOptionsForm", &TKyxPascalOptionsForm::Class, nullptr},
     {"TKyxPascalEditingOptionsForm", &TKyxPascalEditingOptionsForm::Class, nullptr},
     {"TKyxRedivedErivivoOptionsForm", &TKyxRedivedErivivoOptionsForm::Class, nullptr},
     {"TKyxPascalPrefsForm", &TKyxPascalPrefsForm::Class, nullptr},
     {"TKyxSortOptionsFrame", &TKyxSortOptionsFrame::Class, nullptr},
     {"TPascalCodeSnippetsForm", &TPascalCodeSnippetsForm::Class, nullptr},
-    {"TKyxMethodPropertyOptionsForm", nullptr, "the event handler options page"},
+    {"TKyxMethodPropertyOptionsForm", &TKyxMethodPropertyOptionsForm::Class, nullptr},
     {"TKyxBindingsForm", &TKyxBindingsForm::Class, nullptr},
     {"TKyxIndexerShortcutsForm", &TKyxIndexerShortcutsForm::Class, nullptr},
     {"TKyxExplorerShortcutsForm", &TKyxExplorerShortcutsForm::Class, nullptr},
     {"TKyxHistoryOptionsForm", &TKyxHistoryOptionsForm::Class, nullptr},
     {"TKyxExcludedModulesForm", &TKyxExcludedModulesForm::Class, nullptr},
-    {"TResStrOptionsForm", nullptr, "the string conversion and string scanner option pages"},
-    {"TKvStringScanOptionsForm", nullptr, "the string conversion and string scanner option pages"},
+    {"TResStrOptionsForm", &TResStrOptionsForm::Class, nullptr},
+    {"TKvStringScanOptionsForm", &TKvStringScanOptionsForm::Class, nullptr},
     {"TKyxUsageReportForm", &TKyxUsageReportForm::Class, nullptr},
     {"TKyxDelphiRegistrationForm", &TKyxDelphiRegistrationForm::Class, nullptr},
     {"TKyxDebugOptionsFrame", &TKyxDebugOptionsFrame::Class, nullptr},

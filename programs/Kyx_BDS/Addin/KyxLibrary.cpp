@@ -62,6 +62,7 @@
 #include "IDEExplorer/Editors/Kyx.ParamWizard.Form.h"
 #include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
+#include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 #include "IDEExplorer/EntityInsight/EntityInsightAPI.h"
 #include "IDEExplorer/Explorer/ExplorerFrm.h"
 #include "IDEExplorer/Explorer/ExplorerOperations.h"
@@ -74,6 +75,7 @@
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 #include "IDEExplorer/Options/Kyx.Editing.Options.Form.h"
 #include "IDEExplorer/Options/Kyx.PascalIRScope.Form.h"
+#include "IDEExplorer/Options/FieldToPropertyOptionsFrm.h"
 #include "IDEExplorer/Options/ResWordStyleFrm.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "Options/Kyx.Options.Form.h"
@@ -425,6 +427,11 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"Kyx.SearchBars", &InitializeSearchBars, &FinalizeSearchBars},
     {"MemberSearchFrm", &InitializeMemberSearchBar, &FinalizeMemberSearchBar},
     {"KyxAnalysisSubsystem", &KyxAnalysisSubsystemStartUp, &KyxAnalysisSubsystemShutDown},
+    // The editor windows' decorations: their options and the decorator list, the entity insight
+    // controller, before the command data module decorates the open edit windows. The shut-down
+    // unregisters the controller first, then takes every strip, menu and search box handler out
+    // of its edit window and gives Toggle Form/Unit its own handler back.
+    {"DelphiEditorDecorators", &InitializeEditorDecorators, &FinalizeEditorDecorators},
     {"Kyx.ProjectStorage.Impl", &ProjectStorageImplStartUp,
      [] {
        ProjectStorageImplShutDown();
@@ -475,6 +482,8 @@ const std::vector<TKyxLibraryUnit> Units = {
     {"SampleWizards", &InitializeSampleWizards, &FinalizeSampleWizards},
     // "Format Reserved Words" asks for its style in this dialog (the editor of type 412).
     {"ResWordStyleFrm", &InitializeResWordStyleFrm, &FinalizeResWordStyleFrm},
+    // The "Convert Field(s) to Property" dialog as the module editors' hook.
+    {"FieldToPropertyOptionsFrm", &InitializeFieldToPropertyOptionsForm, &FinalizeFieldToPropertyOptionsForm},
     // "Align Code": the code alignment wizard, run by class name.
     {"Kyx.CodeAlignment.Wizard", &InitializeCodeAlignmentWizard, &FinalizeCodeAlignmentWizard},
     // "Convert with statement": the with-statement converter, run by class name.

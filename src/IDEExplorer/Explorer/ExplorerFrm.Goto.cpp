@@ -27,9 +27,12 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 namespace kyx {
 
@@ -59,6 +62,14 @@ void TKvExplorerForm::CreateGotoHandlers() {
     ShowRelatedClasses();
   });
   FNavigateTimer->OnTimer = [this](TTimerPoolComponent*) { NavigateTimerTimer(); };
+  FContentsTree->OnClick = [this](TObject*) {
+    const Qt::KeyboardModifiers Modifiers = QGuiApplication::keyboardModifiers();
+    TShiftState Shift;
+    if (Modifiers & Qt::ShiftModifier) Shift.Include(ssShift);
+    if (Modifiers & Qt::ControlModifier) Shift.Include(ssCtrl);
+    if (Modifiers & Qt::AltModifier) Shift.Include(ssAlt);
+    ContentsTreeClick(Shift);
+  };
   setAcceptDrops(true);
 }
 
@@ -257,7 +268,10 @@ void TKvExplorerForm::ShowRelatedClasses() {
   if (!C) return;
   if (TUsageLogger* Logger = UsageLogger()) Logger->LogOperation(QStringLiteral("Related Classes"), 0);
   const QRect Client = FContentsTree->viewport()->rect();
-  const QRect Text = FContentsTree->visualItemRect(Node);
+  // The node's text: its row from the indentation on, as wide as its image and caption.
+  const QRect Row = FContentsTree->visualItemRect(Node);
+  const int TextWidth = FContentsTree->iconSize().width() + 6 + FContentsTree->fontMetrics().horizontalAdvance(Node->Text());
+  const QRect Text(Row.topLeft(), QSize(std::min(Row.width(), TextWidth), Row.height()));
   const QPoint Anchor(std::clamp(Text.right(), Client.left(), Client.right()),
                       std::clamp(Text.bottom(), Client.top(), Client.bottom()));
   TModuleItem* Module = GetModule();
@@ -267,6 +281,19 @@ void TKvExplorerForm::ShowRelatedClasses() {
       [this](const QString& ModuleName, const QString& RefTypeName, TCodeItemKind Kind) {
         NavigateToRelatedClass(ModuleName, RefTypeName, Kind);
       });
+}
+
+void TKvExplorerForm::ContentsTreeClick(TShiftState Shift) {
+  if (ContentsLocked() || FDestroying) return;
+  const bool Ctrl = Shift.Contains(ssCtrl);
+  const bool Alt = Shift.Contains(ssAlt);
+  const bool WithShift = Shift.Contains(ssShift);
+  if (Ctrl && Alt && !WithShift) {
+    if (TCustomAction* A = FindAction(QStringLiteral("SelectClassCodeAction"))) A->Execute();
+    return;
+  }
+  LocateSelectedContents();
+  if (Alt && !Ctrl && !WithShift) ShowRelatedClasses();
 }
 
 void TKvExplorerForm::NavigateToRelatedClass(const QString& ModuleName, const QString& RefTypeName,

@@ -301,7 +301,9 @@ void TKvExplorerForm::ShowTipWindow() {
   if (Sizes.size() == 2) {
     const int Total = Sizes[0] + Sizes[1];
     const int Height = std::max(FTipWindow->minimumHeight(), FTipsHeight);
-    if (Total > Height) FTipWindowSplitter->setSizes({Total - Height, Height});
+    // Before the frame is laid out (a dock window still being made) the splitter has no room:
+    // the sizes then hold the proportion that gives the panel its height once it has.
+    FTipWindowSplitter->setSizes({std::max(Total - Height, 3 * Height), Height});
   }
 }
 

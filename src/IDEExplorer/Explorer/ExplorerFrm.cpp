@@ -196,6 +196,9 @@ void TKvExplorerForm::CreateControls() {
   FTipWindowSplitter->addWidget(FDetailsList);
   FTipWindowSplitter->addWidget(FTipWindow);
   FTipWindowSplitter->setSizes({400, 100});
+  // The tips keep their height when the frame is resized: the list takes what changes.
+  FTipWindowSplitter->setStretchFactor(0, 1);
+  FTipWindowSplitter->setStretchFactor(1, 0);
   FTipWindow->hide();
   DetailsLayout->addWidget(FMembersToolBar);
   DetailsLayout->addWidget(FMembersFilterBar);

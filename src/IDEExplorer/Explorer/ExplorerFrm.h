@@ -561,6 +561,9 @@ public:
   bool DropFiles(const QMimeData* Data, QPoint Pos);
   void ShowRelatedClasses();
   void NavigateToRelatedClass(const QString& ModuleName, const QString& RefTypeName, TCodeItemKind Kind);
+  // A click on the tree with the modifiers held: Ctrl+Alt selects the class's declaration code;
+  // otherwise the selected container is located, and with Alt alone its related classes show.
+  void ContentsTreeClick(TShiftState Shift);
   // The queued "Goto Ancestor" of Backspace on a top-level class node.
   void WMGotoAncestor();
   // The queued "Goto Ancestor" calls handled so far.

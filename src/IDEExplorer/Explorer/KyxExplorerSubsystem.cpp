@@ -1,6 +1,8 @@
 #include "IDEExplorer/Explorer/KyxExplorerSubsystem.h"
 
 #include "Common/Kyx.Explorer.Types.h"
+#include "Engine/ClassItems.h"
+#include "IDEExplorer/Explorer/KyxRelatedClassesFrm.h"
 #include "IDEExplorer/Explorer/RearrangeFrm.h"
 
 #include <memory>
@@ -35,6 +37,12 @@ void TKyxExplorerSubsystem::ShowExplorer() {
 }
 
 TRearrangeSortProc TKyxExplorerSubsystem::RearrangeSortProc() { return RearrangeFormSortItems; }
+
+void TKyxExplorerSubsystem::ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
+                                               const TNavigateToRelatedClassEvent& Navigate) {
+  TNullExplorerSubsystem::ShowRelatedClasses(Parent, Module, ScreenPos, Navigate);
+  KyxShowRelatedClassesAtPoint(dynamic_cast<TClassItem*>(Parent), Module, ScreenPos, Navigate);
+}
 
 void KyxExplorerSubsystemStartUp() { AddinSubsystems().SetExplorer(std::make_unique<TKyxExplorerSubsystem>()); }
 

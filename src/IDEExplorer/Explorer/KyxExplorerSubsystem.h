@@ -22,6 +22,11 @@ public:
   void ShowExplorer() override;
   // RearrangeFrm.cpp: the "Rearrange Code" dialog (RearrangeFormSortItems).
   TRearrangeSortProc RearrangeSortProc() override;
+  // KyxRelatedClassesFrm.cpp: the related-classes pop-up of Parent (a class-like item; nothing
+  // for any other) at the screen point, Navigate called with the type chosen. The call is
+  // recorded as the null's.
+  void ShowRelatedClasses(TCodeItem* Parent, TModuleItem* Module, const QPoint& ScreenPos,
+                          const TNavigateToRelatedClassEvent& Navigate) override;
 };
 
 void KyxExplorerSubsystemStartUp();

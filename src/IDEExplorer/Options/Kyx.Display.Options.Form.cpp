@@ -110,9 +110,20 @@ void TKyxDisplayOptionsForm::BuildLayout() {
   grid->addLayout(right, 0, 1);
 }
 
+namespace {
+
+class TDisplayOptionsClass : public TOptionsFrameClassOf<TKyxDisplayOptionsForm> {
+public:
+  TDisplayOptionsClass()
+      : TOptionsFrameClassOf(QStringLiteral("TKyxDisplayOptionsForm"), QStringLiteral("Display"),
+                             QStringLiteral("Display")) {}
+  QString OptionsParent() const override { return QStringLiteral("General"); }
+};
+
+}  // namespace
+
 TOptionsFrameClass TKyxDisplayOptionsForm::Class() {
-  static const TOptionsFrameClassOf<TKyxDisplayOptionsForm> instance(QStringLiteral("TKyxDisplayOptionsForm"),
-                                                                      QStringLiteral("Display"), QStringLiteral("Display"));
+  static const TDisplayOptionsClass instance;
   return &instance;
 }
 

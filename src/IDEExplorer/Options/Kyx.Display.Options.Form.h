@@ -41,7 +41,7 @@ public:
   explicit TKyxDisplayOptionsForm(QWidget* AParent = nullptr);
   ~TKyxDisplayOptionsForm() override;
 
-  // The class object of the page ("Display", "Display").
+  // The class object of the page ("Display", "Display" below "General").
   static TOptionsFrameClass Class();
 
   // Fills the font name list with the screen fonts.

@@ -27,7 +27,7 @@ class TDocOptionsClass : public TOptionsFrameClassOf<TKyxDocOptionsForm> {
 public:
   TDocOptionsClass()
       : TOptionsFrameClassOf(QStringLiteral("TKyxDocOptionsForm"), QStringLiteral("Documentation"),
-                             QStringLiteral("GeneralDocumentation")) {}
+                             QStringLiteral("Documentation")) {}
   QString OptionsParent() const override { return QStringLiteral("General"); }
 };
 

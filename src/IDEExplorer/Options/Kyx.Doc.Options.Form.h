@@ -33,7 +33,7 @@ public:
   explicit TKyxDocOptionsForm(QWidget* AParent = nullptr);
   ~TKyxDocOptionsForm() override;
 
-  // The class object of the page ("Documentation", "GeneralDocumentation" below "General").
+  // The class object of the page ("Documentation", "Documentation" below "General").
   static TOptionsFrameClass Class();
 
   void Initialize() override;

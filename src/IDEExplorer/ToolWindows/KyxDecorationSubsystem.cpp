@@ -1,5 +1,6 @@
 #include "IDEExplorer/ToolWindows/KyxDecorationSubsystem.h"
 
+#include "IDEExplorer/EntityInsight/DelphiEditorDecorators.h"
 #include "IDEExplorer/ToolWindows/Kyx.Depgraf.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.EventInfo.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.Explorer.IDE.h"
@@ -77,6 +78,34 @@ void TKyxDecorationSubsystem::LoadToolbars(const QString& RegPath) {
 
 void TKyxDecorationSubsystem::SaveToolbars(const QString& RegPath) {
   ToolbarStorage().SaveToRegPath(RegPath);
+}
+
+void TKyxDecorationSubsystem::LoadConfiguration(const QString& RegPath) {
+  if (TEditorDecoratorInstances* List = EditorDecoratorInstances())
+    List->LoadConfiguration(RegPath);
+  else
+    TNullDecorationSubsystem::LoadConfiguration(RegPath);
+}
+
+void TKyxDecorationSubsystem::SaveConfiguration(const QString& RegPath) {
+  if (TEditorDecoratorInstances* List = EditorDecoratorInstances())
+    List->SaveConfiguration(RegPath);
+  else
+    TNullDecorationSubsystem::SaveConfiguration(RegPath);
+}
+
+void TKyxDecorationSubsystem::CheckEditorWindow(QWidget* EditWindow) {
+  if (TEditorDecoratorInstances* List = EditorDecoratorInstances())
+    List->CheckEditorWindow(EditWindow);
+  else
+    TNullDecorationSubsystem::CheckEditorWindow(EditWindow);
+}
+
+void TKyxDecorationSubsystem::FocusMemberSearch() {
+  if (TEditorDecoratorInstances* List = EditorDecoratorInstances())
+    List->FocusMemberSearch();
+  else
+    TNullDecorationSubsystem::FocusMemberSearch();
 }
 
 const std::vector<TDockableFormRegistrar>& KyxToolWindowRegistrars() {

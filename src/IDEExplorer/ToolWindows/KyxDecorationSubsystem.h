@@ -1,7 +1,7 @@
 // The add-in's subsystem of editor decorations and tool windows: the registrars of the
 // dockable tool windows, the source indexer's key, the event handler window and the tool bar
-// layouts behind the settings store. Its other operations (editor configuration, edit window
-// check, member search) still give the null subsystem's answers.
+// layouts behind the settings store, and the editor windows' decorations (their configuration,
+// the edit window check and the member search go to the editor decorator list).
 #pragma once
 
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
@@ -32,6 +32,12 @@ public:
   // The tool bar layouts of ToolbarStorage() from and to the registry key RegPath.
   void LoadToolbars(const QString& RegPath) override;
   void SaveToolbars(const QString& RegPath) override;
+
+  // The editor decorations (EditorDecoratorInstances); without the list, the null's answers.
+  void LoadConfiguration(const QString& RegPath) override;
+  void SaveConfiguration(const QString& RegPath) override;
+  void CheckEditorWindow(QWidget* EditWindow) override;
+  void FocusMemberSearch() override;
 
   // The row of the registrar named Name; null when there is none.
   const TDockableFormRegistrar* FindRegistrar(const QString& Name) const;

@@ -32,11 +32,19 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/VisibilityFilters.h"
+#include "IDEExplorer/KyxWizardSubsystem.h"
+#include "Platform/Windows/Registry.h"
+#include "WizardForms/CreateTemplateFrm.h"
+#include "WizardForms/TemplatePal.h"
+#include "Wizards/CTemplateReg.h"
+#include "Wizards/SurroundHandler.h"
+#include "Wizards/TemplateImport.h"
 #include "Parser/KyxMetrics.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/Dialogs.h"
+#include "ToolsApi/OTAUtils.h"
 #include "ToolsApi/UsageLogger.h"
 #include "World/Editable.h"
 #include "support/gui/GuiTestSupport.h"
@@ -93,6 +101,10 @@ protected:
     InitializePropLinks();
     InitializeEditable();
     InitializeCodeSnippets();
+    // The snippet types the add-in defines at start-up (method bodies, property accessors).
+    AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
+    DefineCodeSnippets();
+    AddinSubsystems().SetWizards(nullptr);
     RegisterScriptedEditors();
     TEditorScripts::Clear();
     FSavedForce = KyxMetricsOptions()->ForceVisible();
@@ -399,6 +411,43 @@ TEST_F(ExplorerCommandsTest, EditChainTable) {
   EXPECT_FALSE(Frame()->DetailsList()->IsEditing());
 }
 
+// Edit on an include file item, in the member list and in the tree, opens the include file in
+// the editor (it is parsed and shown), and nothing of the unit changes.
+TEST_F(ExplorerCommandsTest, EditOnAnIncludeFileOpensIt) {
+  const QString Inc = Dir.Write(QStringLiteral("IncShapes.inc"),
+                                QByteArray("  TIncluded = class\n  public\n    procedure Grow;\n  end;\n"));
+  const QByteArray Unit = "unit IncHost;\n\ninterface\n\ntype\n{$I IncShapes.inc}\n\n  TLocal = class\n  end;\n\n"
+                          "implementation\n\nprocedure TIncluded.Grow;\nbegin\nend;\n\nend.\n";
+  Open(QStringLiteral("IncHost.pas"), Unit);
+  TIncludeFileItem* Include = nullptr;
+  const std::function<void(TCodeItem*)> Find = [&](TCodeItem* Item) {
+    if (auto* I = dynamic_cast<TIncludeFileItem*>(Item)) Include = I;
+    for (int C = 0; C < Item->ChildCount() && !Include; ++C) Find(Item->Children(C));
+  };
+  Find(Frame()->GetModule());
+  ASSERT_NE(Include, nullptr) << "no include file item";
+  ASSERT_EQ(QFileInfo(Include->FileName()).fileName(), QStringLiteral("IncShapes.inc"));
+  // What both Edit commands call first; anything else is no include file.
+  EXPECT_FALSE(Frame()->HandleIncludeFile(Frame()->GetModule()));
+  ASSERT_EQ(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  // Edit on its row in the module's member list.
+  SelectNode(QStringLiteral("Module"));
+  SelectRows({Include->Name()});
+  Run("EditMemberAction");
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+  // The container Edit on its node in the tree, back in the unit with the include file closed
+  // (the action itself is enabled only on type containers).
+  Host.CloseBuffer(ToolsAPIUtils().GetSourceEditor(Inc));
+  ASSERT_EQ(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  SelectNode(QStringLiteral("{$I IncShapes.inc}"));
+  Frame()->EditClassActionExecute();
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Inc), nullptr);
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
 TEST_F(ExplorerCommandsTest, EditOnAComponentFieldStartsTheRename) {
   ota::host::THostFormModel Form;
   Form.Root = {QStringLiteral("Form1"), QStringLiteral("TForm1"), true, QStringLiteral("Application")};
@@ -611,6 +660,190 @@ TEST_F(ExplorerCommandsTest, AddResClauseWritesTheCompletedClauseOrRefuses) {
     Run("AddResClauseAction");
     EXPECT_EQ(Text(), QString::fromUtf8(Original));
   }
+}
+
+// A function clause whose interface the unit does not declare: the implementing method made
+// for it is a function of the default result type, not a procedure.
+TEST_F(ExplorerCommandsTest, AddResClauseForAFunctionOfAnUndeclaredInterfaceWritesAFunction) {
+  const QByteArray WithInterface =
+      CommandsFixture().replace("TShape = class(TObject)", "TShape = class(TInterfacedObject, IUnknown)");
+  Open(QStringLiteral("AddResClauseFunction.pas"), WithInterface);
+  SelectNode(QStringLiteral("TShape"));
+  TEditorScripts::Clear();
+  TEditorScripts::Add(etResClauseItem, [](TEditable& Part) {
+    auto& Clause = dynamic_cast<TResClauseItem&>(Part);
+    Clause.SetName(QStringLiteral("IUnknown._AddRef"));
+    Clause.SetImplMethod(QStringLiteral("DoAddRef"));
+    Clause.SetMethodKind(mkFunction);
+    return true;
+  });
+  TScriptedAnswerer Answerer;
+  Answerer.Answer(QStringLiteral("Implementing method \"DoAddRef\" not found."), mrYes);
+  Run("AddResClauseAction");
+  EXPECT_TRUE(Answerer.Failures().isEmpty()) << Answerer.Failures().join(u'\n').toStdString();
+  const QString Source = Text();
+  EXPECT_TRUE(Source.contains(QStringLiteral("    function IUnknown._AddRef = DoAddRef;"))) << Source.toStdString();
+  EXPECT_TRUE(Source.contains(QStringLiteral("    function DoAddRef: Integer;"))) << Source.toStdString();
+  EXPECT_TRUE(Source.contains(QStringLiteral("function TShape.DoAddRef: Integer;"))) << Source.toStdString();
+  EXPECT_FALSE(Source.contains(QStringLiteral("procedure DoAddRef"))) << Source.toStdString();
+  Settle();
+  auto* Parsed = dynamic_cast<TResClauseItem*>(Named(QStringLiteral("IUnknown._AddRef")));
+  ASSERT_NE(Parsed, nullptr);
+  EXPECT_EQ(Parsed->MethodKind(), mkFunction);
+  ExpectOneUndoStep();
+}
+
+// --- class templates ------------------------------------------------------------------------
+
+// The class template commands over the add-in's wizard subsystem and the class template
+// repository: a template registered in the registry (the sample "Counter", on page "Samples"),
+// its parameters answered (Counter=Clicks), the registry's messages recorded.
+class ExplorerClassTemplatesTest : public ExplorerCommandsTest {
+protected:
+  void SetUp() override {
+    ExplorerCommandsTest::SetUp();
+    ClearTemplates();
+    InitializeTemplatePal();
+    InitializeTemplateImport();
+    AddinSubsystems().SetWizards(std::make_unique<TKyxWizardSubsystem>());
+    TemplateParametersProc = [](TStrings& Macros) {
+      for (int I = 0; I < Macros.Count(); ++I)
+        if (Macros.Names(I) == QStringLiteral("Counter")) Macros.Put(I, QStringLiteral("Counter=Clicks"));
+      return true;
+    };
+    CodeTemplateRegistry().SetOnInteract([this](const QString& Msg, TCodeTemplateInteraction, bool&) { Told << Msg; });
+    Sample = QDir(TestDataDir()).absoluteFilePath(QStringLiteral("../../samples/addin/templates/Counter.pas"));
+    ASSERT_TRUE(QFile::exists(Sample)) << Sample.toStdString();
+  }
+  void TearDown() override {
+    ExplorerCommandsTest::TearDown();
+    CreateTemplateDialogProc = [](TCreateTemplateDialog& Dialog) { return Dialog.Execute(); };
+    TemplateParametersProc = AcceptTemplateParameters;
+    FinalizeTemplateImport();
+    FinalizeTemplatePal();
+    FinalizeCodeTemplateRegistry();
+    ClearTemplates();
+  }
+  static void ClearTemplates() {
+    TRegistry Reg;
+    Reg.DeleteKey(TCodeTemplateRegistry::RegPath());
+  }
+  // The captions of a class template sub-menu of the member list's pop-up, pages as "Page:".
+  QStringList Captions(const char* SubMenu) const {
+    QStringList Result;
+    QMenu* Menu = Frame()->FindSubMenu(QLatin1StringView(SubMenu));
+    if (!Menu) return {QStringLiteral("no menu")};
+    for (QAction* A : Menu->actions()) {
+      if (QMenu* Page = A->menu())
+        for (QAction* Item : Page->actions()) Result << A->text() + QStringLiteral(": ") + Item->text();
+      else
+        Result << A->text();
+    }
+    return Result;
+  }
+  QAction* Item(const char* SubMenu, const QString& Caption) const {
+    QMenu* Menu = Frame()->FindSubMenu(QLatin1StringView(SubMenu));
+    for (QAction* A : Menu ? Menu->actions() : QList<QAction*>{}) {
+      if (A->text() == Caption) return A;
+      if (QMenu* Page = A->menu())
+        for (QAction* I : Page->actions())
+          if (I->text() == Caption) return I;
+    }
+    ADD_FAILURE() << "no item " << Caption.toStdString() << " in " << SubMenu;
+    return nullptr;
+  }
+
+  QString Sample;
+  QStringList Told;
+};
+
+TEST_F(ExplorerClassTemplatesTest, TheSubMenusListTheRegisteredTemplateAndApplyingWritesIt) {
+  CodeTemplateRegistry().AddCodeTemplateToReg(Sample, QStringLiteral("Counter"), QStringLiteral("Samples"));
+  Open();
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  EXPECT_EQ(Captions("ApplyClassTemplateItem"), QStringList{QStringLiteral("Apply Counter template")});
+  EXPECT_EQ(Captions("OpenClassTemplateItem"), QStringList{QStringLiteral("Open Counter template")});
+  EXPECT_EQ(Captions("UnregisterClassTemplateItem"), QStringList{QStringLiteral("Unregister Counter template")});
+  // Applying writes the template's members into the selected class: one undo step.
+  QAction* Apply = Item("ApplyClassTemplateItem", QStringLiteral("Apply Counter template"));
+  ASSERT_NE(Apply, nullptr);
+  Apply->trigger();
+  ExpectGolden(LfText(Text()), QStringLiteral("Commands.apply-template.pas"));
+  ExpectOneUndoStep();
+  // Opening opens the template file in the editor.
+  Settle();
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  QAction* OpenItem = Item("OpenClassTemplateItem", QStringLiteral("Open Counter template"));
+  ASSERT_NE(OpenItem, nullptr);
+  OpenItem->trigger();
+  EXPECT_NE(ToolsAPIUtils().GetSourceEditor(Sample), nullptr);
+  // Unregistering takes it out of the registry and of the menus.
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  SelectNode(QStringLiteral("TLate"));
+  Frame()->DetailsPopupPopup();
+  QAction* Unregister = Item("UnregisterClassTemplateItem", QStringLiteral("Unregister Counter template"));
+  ASSERT_NE(Unregister, nullptr);
+  Unregister->trigger();
+  EXPECT_FALSE(CodeTemplateRegistry().CodeTemplateExists(QStringLiteral("Counter")));
+  Frame()->DetailsPopupPopup();
+  EXPECT_TRUE(Captions("ApplyClassTemplateItem").isEmpty());
+}
+
+TEST_F(ExplorerClassTemplatesTest, RegisterClassTemplateRegistersTheChosenFileOrNothing) {
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  const QString File = Dir.Write(QStringLiteral("Tally.pas"), "unit Tally;");
+  for (const bool Confirm : {false, true}) {
+    QStringList Pages;
+    CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
+      // What the user's entries leave in the dialog.
+      Pages = Dialog.Pages().ToStringList();
+      Dialog.SetFileName(File);
+      Dialog.SetTemplateName(QStringLiteral("Tally"));
+      Dialog.SetPalettePage(QStringLiteral("Mine"));
+      return Confirm;
+    };
+    Run("RegisterClassTemplateAction");
+    QString FileName, Page;
+    EXPECT_EQ(CodeTemplateRegistry().GetCodeTemplateData(QStringLiteral("Tally"), FileName, Page), Confirm);
+    if (!Confirm) continue;
+    EXPECT_EQ(FileName, File);
+    EXPECT_EQ(Page, QStringLiteral("Mine"));
+    ASSERT_EQ(Told.size(), 1);
+    EXPECT_TRUE(Told.first().startsWith(QStringLiteral("Template Tally has been added to the palette"))) << Told.first().toStdString();
+  }
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
+}
+
+TEST_F(ExplorerClassTemplatesTest, CreateClassTemplateWritesTheMembersToTheFileAndRegistersIt) {
+  CodeTemplateRegistry().AddCodeTemplateToReg(Sample, QStringLiteral("Counter"), QStringLiteral("Samples"));
+  Open();
+  SelectNode(QStringLiteral("TShape"));
+  SelectRows({QStringLiteral("Draw"), QStringLiteral("Area")});
+  const QString Target = Dir.File(QStringLiteral("ShapeTemplate.pas"));
+  for (const bool Confirm : {false, true}) {
+    QStringList Pages;
+    CreateTemplateDialogProc = [&](TCreateTemplateDialog& Dialog) {
+      Pages = Dialog.Pages().ToStringList();
+      Dialog.SetFileName(Target);
+      Dialog.SetTemplateName(QStringLiteral("ShapeTemplate"));
+      Dialog.SetPalettePage(QStringLiteral("Shapes"));
+      return Confirm;
+    };
+    Run("CreateClassTemplateAction");
+    // The dialog offers the known pages.
+    EXPECT_EQ(Pages, QStringList{QStringLiteral("Samples")});
+    EXPECT_EQ(QFile::exists(Target), Confirm);
+    EXPECT_EQ(CodeTemplateRegistry().CodeTemplateExists(QStringLiteral("ShapeTemplate")), Confirm);
+  }
+  QFile F(Target);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  ExpectGolden(LfText(QString::fromUtf8(F.readAll())), QStringLiteral("Commands.create-template.pas"));
+  // The unit itself is unchanged.
+  EXPECT_EQ(Text(), QString::fromUtf8(Original));
 }
 
 // --- paste ----------------------------------------------------------------------------------

@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -329,6 +331,56 @@ TEST_F(ExplorerGotoTest, DroppedFilesAllOpenAndALongPathIsNotCut) {
   Data.setUrls(Urls);
   EXPECT_TRUE(Frame()->acceptDrops());
   EXPECT_TRUE(Frame()->DropFiles(&Data, QPoint(10, 10)));
+  for (const QString& F : Files) EXPECT_NE(ToolsAPIUtils().GetSourceEditor(F), nullptr) << F.toStdString();
+}
+
+
+// The frame's own drag events: a drag of files is taken on entering and moving, and its drop
+// opens every file; a drag of anything else is left to the frame's base, which takes nothing.
+TEST_F(ExplorerGotoTest, TheFramesDragEventsTakeFilesOnly) {
+  OpenUnit(QStringLiteral("GotoDerived"));
+  QStringList Files;
+  for (const char* Name : {"DragOne", "DragTwo"})
+    Files << Dir.Write(QLatin1StringView(Name) + QStringLiteral(".pas"),
+                       QStringLiteral("unit %1;\ninterface\nimplementation\nend.\n").arg(QLatin1StringView(Name)).toUtf8());
+  QMimeData WithFiles;
+  WithFiles.setUrls({QUrl::fromLocalFile(Files[0]), QUrl(QStringLiteral("https://example.org/x.pas")),
+                     QUrl::fromLocalFile(Files[1])});
+  QMimeData WithText;
+  WithText.setText(QStringLiteral("TGotoBase"));
+  QMimeData WithWebLinks;
+  WithWebLinks.setUrls({QUrl(QStringLiteral("https://example.org/x.pas"))});
+  const QPoint At(20, 20);
+  for (QMimeData* Data : {&WithText, &WithWebLinks}) {
+    QDragEnterEvent Enter(At, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    Enter.setAccepted(false);
+    QApplication::sendEvent(Frame(), &Enter);
+    EXPECT_FALSE(Enter.isAccepted());
+    QDragMoveEvent Move(At, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    Move.setAccepted(false);
+    QApplication::sendEvent(Frame(), &Move);
+    EXPECT_FALSE(Move.isAccepted());
+    QDropEvent Drop(QPointF(At), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    Drop.setAccepted(false);
+    QApplication::sendEvent(Frame(), &Drop);
+    EXPECT_FALSE(Drop.isAccepted());
+  }
+  for (const QString& F : Files) EXPECT_EQ(ToolsAPIUtils().GetSourceEditor(F), nullptr) << F.toStdString();
+  QDragEnterEvent Enter(At, Qt::CopyAction, &WithFiles, Qt::LeftButton, Qt::NoModifier);
+  Enter.setAccepted(false);
+  QApplication::sendEvent(Frame(), &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDragMoveEvent Move(At, Qt::CopyAction, &WithFiles, Qt::LeftButton, Qt::NoModifier);
+  Move.setAccepted(false);
+  QApplication::sendEvent(Frame(), &Move);
+  EXPECT_TRUE(Move.isAccepted());
+  // Entering opens nothing yet; the drop opens the local files and skips the web link.
+  for (const QString& F : Files) EXPECT_EQ(ToolsAPIUtils().GetSourceEditor(F), nullptr) << F.toStdString();
+  QDropEvent Drop(QPointF(At), Qt::CopyAction, &WithFiles, Qt::LeftButton, Qt::NoModifier);
+  Drop.setAccepted(false);
+  QApplication::sendEvent(Frame(), &Drop);
+  EXPECT_TRUE(Drop.isAccepted());
+  EXPECT_EQ(Drop.dropAction(), Qt::CopyAction);
   for (const QString& F : Files) EXPECT_NE(ToolsAPIUtils().GetSourceEditor(F), nullptr) << F.toStdString();
 }
 

@@ -529,6 +529,18 @@ TEST_F(ExplorerToolbarsTest, TheTipsHeightIsAtLeastSixty) {
   EXPECT_EQ(Frame()->TipWindow()->height(), 60);
 }
 
+TEST_F(ExplorerToolbarsTest, TheTipsKeepTheirHeightWhenTheFrameGrows) {
+  TipsStore().SetTipsAtStartup(false);
+  Open();
+  Frame()->SetTipsHeight(100);
+  Frame()->ShowTipWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(Frame()->TipWindow()->height(), 100);
+  Explorer->Window()->resize(Explorer->Window()->width(), Explorer->Window()->height() + 200);
+  QApplication::processEvents();
+  EXPECT_EQ(Frame()->TipWindow()->height(), 100);
+}
+
 TEST_F(ExplorerToolbarsTest, ScreenshotOfTheTipsPanel) {
   TipsStore().SetTipsAtStartup(true);
   Open();

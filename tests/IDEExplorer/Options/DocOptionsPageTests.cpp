@@ -159,7 +159,7 @@ TEST_F(DocOptionsPage, ACustomFontSizeOfZeroFails) {
 }
 
 TEST_F(DocOptionsPage, ShownInTheOptionsDialog) {
-  test::TShownOptionsDialog shown(TKyxDocOptionsForm::Class(), QStringLiteral("GeneralDocumentation"), QSize(820, 640));
+  test::TShownOptionsDialog shown(TKyxDocOptionsForm::Class(), QStringLiteral("Documentation"), QSize(820, 640));
   ASSERT_NE(shown.Page<TKyxDocOptionsForm>(), nullptr);
   test::SaveScreenshot(shown.Dialog(), QStringLiteral("TKyxDocOptionsForm-defaults"));
 }

@@ -10,6 +10,7 @@
 #include "IDEExplorer/Options/OptionsDialogTestSupport.h"
 #include "World/AppExceptions.h"
 #include "World/Editable.h"
+#include "World/Kyx.Exceptions.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

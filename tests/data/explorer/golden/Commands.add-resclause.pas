@@ -62,6 +62,11 @@ begin
   Result := FWidth * FHeight;
 end;
 
+procedure TShape.DoAddRef;
+begin
+  // TODO -cKv: TShape.DoAddRef default body inserted
+end;
+
 procedure TShape.TCorner.Round;
 begin
 end;
