@@ -168,7 +168,7 @@ class AddinWiringFixture : public ::testing::Test {
 
 // What a command shows: the buffer changed as one undo step, a modal dialog (its class and
 // caption), a pop-up menu, a window of its own or a message in the message view.
-enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage };
+enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus };
 
 struct TCommandRow {
   const char* Action;
@@ -176,7 +176,8 @@ struct TCommandRow {
   TOTAEditPos Cursor;
   TObserved Kind;
   // oModal: "class|caption"; oPopup, oWindow: the object name; oMessage: the text; oBytes: a
-  // text the changed buffer holds (or "" when only the change is checked).
+  // text the changed buffer holds (or "" when only the change is checked); oFocus: the object
+// name of the widget that has the focus after it (or of one of its parents).
   const char* Result;
 };
 
@@ -237,19 +238,9 @@ const TCommandRow CommandRows[] = {
     {"KyxCommentEntityAction", Shapes, InClass, oBytes, "//"},
     {"KyxDuplicateLinesAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    FSize: Integer;\r\n"},
     {"KyxOptimalFillTabsAction", Shapes, InClass, oBytes, "\t"},
-};
-
-// Commands that on main still reach a placeholder, each with the result it will show and the
-// tag of the change that gives it. The test fails when one of them starts to work: the row then
-// moves into the table above.
-const struct TGapRow {
-  TCommandRow Row;
-  const char* ClosedBy;
-} GapRows[] = {
-    // The related classes pop-up is not wired to the explorer yet.
-    {{"KyxRelatedClassesAction", Shapes, InClass, oPopup, "RelatedClassesPopup"}, "[explorer-goto-related]"},
-    // The editor's search bar sits on the edit window's decorations.
-    {{"KyxEditorSearchBarAction", Shapes, InBody, oWindow, "EditorSearchBar"}, "[editor-decorations]"},
+    {"KyxRelatedClassesAction", Shapes, InClass, oWindow, "KyxRelatedClassesForm"},
+    {"KyxEditorSearchBarAction", Shapes, InBody, oFocus, "MemberSearchEdit"},
+    {"KyxConvertToPropertyAction", Shapes, InClass, oModal, "kyx::TFieldToPropertyOptionsForm|Convert Field(s) to Property"},
 };
 
 class AddinWiringCommandsTest : public AddinWiringFixture {
@@ -305,6 +296,10 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
         for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
           if (Child->isVisible()) return Child->objectName();
         return Shown;
+      case oFocus:
+        for (QWidget* Focus = QApplication::focusWidget(); Focus; Focus = Focus->parentWidget())
+          if (Focus->objectName() == QLatin1String(Row.Result)) return Focus->objectName();
+        return Shown;
       case oMessage:
         return Said.contains(QLatin1String(Row.Result)) ? QLatin1String(Row.Result) : Shown;
       case oBytes: {
@@ -330,14 +325,6 @@ TEST_F(AddinWiringCommandsTest, EachCommandOfTheTableShowsItsResultOnTheFixtureP
     SCOPED_TRACE(Row.Action);
     EXPECT_EQ(Run(Row), QString::fromUtf8(Row.Result)) << "at line " << Row.Cursor.Line;
     EXPECT_TRUE(Host.TakeFailures().isEmpty());
-  }
-}
-
-TEST_F(AddinWiringCommandsTest, TheCommandsListedAsGapsStillShowNothing) {
-  for (const TGapRow& Gap : GapRows) {
-    SCOPED_TRACE(Gap.Row.Action);
-    EXPECT_NE(Run(Gap.Row), QString::fromUtf8(Gap.Row.Result))
-        << Gap.Row.Action << " works now (" << Gap.ClosedBy << " landed): move its row into the command table";
   }
 }
 
@@ -432,24 +419,13 @@ using AddinWiringOptionsTest = AddinWiringFixture;
 
 // The option pages of "Properties...", in the order of its tree.
 const char* const OptionPages[] = {
-    "TKyxAboutForm", "TKyxProjectOptionsFrame", "TKyxDelphiGeneralOptionsForm", "TKyxDocOptionsForm",
-    "TKyxDisplayOptionsForm", "TKyxPascalOptionsForm", "TKyxPascalEditingOptionsForm",
-    "TKyxRedivedErivivoOptionsForm", "TKyxPascalPrefsForm", "TKyxSortOptionsFrame", "TPascalCodeSnippetsForm",
-    "TKyxBindingsForm", "TKyxIndexerShortcutsForm", "TKyxExplorerShortcutsForm", "TKyxHistoryOptionsForm",
-    "TKyxExcludedModulesForm", "TKyxUsageReportForm", "TKyxDelphiRegistrationForm", "TKyxDebugOptionsFrame",
-};
-// Pages still pending on main, each with the change that registers it: the test fails when one
-// shows up, so that it moves into the list above.
-const struct {
-  const char* Page;
-  const char* ClosedBy;
-} GapPages[] = {
-    {"TKyxSearchOptionsForm", "[later-option-pages]"},
-    {"TKyxMetricsOptionsForm", "[later-option-pages]"},
-    {"TKyxCursorIndicatorOptionsForm", "[later-option-pages]"},
-    {"TKyxMethodPropertyOptionsForm", "[later-option-pages]"},
-    {"TResStrOptionsForm", "[later-option-pages]"},
-    {"TKvStringScanOptionsForm", "[later-option-pages]"},
+    "TKyxAboutForm", "TKyxProjectOptionsFrame", "TKyxDelphiGeneralOptionsForm", "TKyxDisplayOptionsForm",
+    "TKyxSearchOptionsForm", "TKyxDocOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
+    "TKyxPascalOptionsForm", "TKyxPascalEditingOptionsForm", "TKyxRedivedErivivoOptionsForm", "TKyxPascalPrefsForm",
+    "TKyxSortOptionsFrame", "TPascalCodeSnippetsForm", "TKyxMethodPropertyOptionsForm", "TKyxBindingsForm",
+    "TKyxIndexerShortcutsForm", "TKyxExplorerShortcutsForm", "TKyxHistoryOptionsForm", "TKyxExcludedModulesForm",
+    "TResStrOptionsForm", "TKvStringScanOptionsForm", "TKyxUsageReportForm", "TKyxDelphiRegistrationForm",
+    "TKyxDebugOptionsFrame",
 };
 
 // Each page of "Properties..." shown, then applied.
@@ -505,11 +481,8 @@ TEST_F(AddinWiringOptionsTest, EachOptionPageOpensThroughPropertiesAndIsApplied)
   ASSERT_TRUE(Shown);
   QStringList Expected;
   for (const char* Page : OptionPages) Expected << QLatin1String(Page);
-  for (const auto& Gap : GapPages)
-    EXPECT_FALSE(Pages.contains(QLatin1String(Gap.Page)))
-        << Gap.Page << " is registered now (" << Gap.ClosedBy << " landed): move it into the page list";
   EXPECT_EQ(Pages, Expected) << Pages.join(u'\n').toStdString();
-  EXPECT_EQ(std::size(OptionPages) + std::size(GapPages), 25u);
+  EXPECT_EQ(std::size(OptionPages), 25u);
   // Apply of the registration page says when it takes effect.
   EXPECT_EQ(Questions, QStringList{QStringLiteral("Information|Changes are effective after restarting Delphi IDEs")})
       << Questions.join(u'\n').toStdString();
