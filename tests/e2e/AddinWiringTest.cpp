@@ -348,6 +348,51 @@ TEST_F(AddinWiringCommandsTest, EveryKyxCommandIsOnTheKyxMenu) {
   EXPECT_EQ(Commands, 115) << "the 98 editor tool commands and the 17 of the data module";
 }
 
+// The editor's context menu holds the command sub-menu: every command of the Kyx menu once, and
+// its item runs the command on the unit (Duplicate Lines: one undo step).
+TEST_F(AddinWiringCommandsTest, TheEditorContextMenuHoldsTheKyxCommandsAndRunsThem) {
+  const auto Buffer = Open(QLatin1String(Shapes));
+  ASSERT_TRUE(Buffer);
+  Buffer->TopView()->SetCursorPos(InClass);
+  Host.Ui().FocusEditor();
+  PumpFor(200);
+  THostPopupMenu* Local = Host.Ui().EditWindow()->LocalMenu();
+  ASSERT_NE(Local, nullptr);
+  Local->popup(Host.Ui().EditWindow()->mapToGlobal(QPoint(200, 200)));
+  ASSERT_TRUE(PumpUntil([&] { return Local->isVisible(); }));
+  QMenu* Commands = nullptr;
+  for (QAction* Item : Local->actions())
+    if (Item->menu() && Item->text().remove(u'&') == u"Kyx Commands") Commands = Item->menu();
+  Local->close();
+  ASSERT_NE(Commands, nullptr) << "no Kyx Commands in the editor's context menu";
+  QStringList Shown;
+  QAction* Duplicate = nullptr;
+  const std::function<void(QMenu*)> Walk = [&](QMenu* Menu) {
+    for (QAction* Item : Menu->actions()) {
+      if (Item->menu()) Walk(Item->menu());
+      else if (!Item->isSeparator()) Shown << Item->text();
+      if (Item->text() == u"Duplicate Lines") Duplicate = Item;
+    }
+  };
+  Walk(Commands);
+  QStringList Expected;
+  for (int I = 0; I < Host.Ui().ActionCount(); ++I)
+    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx" && A->isVisible()) Expected << A->text();
+  Shown.sort();
+  Expected.sort();
+  EXPECT_EQ(Shown, Expected);
+  ASSERT_NE(Duplicate, nullptr);
+  const QByteArray Before = Bytes(Buffer);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  Duplicate->trigger();
+  PumpFor(100);
+  const QByteArray After = Bytes(Buffer);
+  EXPECT_TRUE(After.contains("    FSize: Integer;\r\n    FSize: Integer;\r\n")) << After.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), Before);
+}
+
 using AddinWiringWindowsTest = AddinWiringFixture;
 
 // Each tool window shown by its command, docked in the main window.
