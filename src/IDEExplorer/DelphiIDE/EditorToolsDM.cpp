@@ -12,6 +12,7 @@
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
+#include "IDEExplorer/DelphiIDE/EditorToolbarBuilders.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -166,6 +167,9 @@ TEditorToolsDataModule::~TEditorToolsDataModule() {
   FTopModuleObserver.reset();
   FPascalActions.clear();
   if (GEditorToolsDataModule == this) GEditorToolsDataModule = nullptr;
+  // The history entries belong to the pop-up's parent (the edit window it was made for): they
+  // go with the pop-up, not with the edit window.
+  if (FGlobalHistoryPopup) TMenuHistoryBuilder(FGlobalHistoryPopup).Clear();
   delete FGlobalHistoryPopup.data();
   delete FKyxPopupMenu.data();
 }

@@ -114,7 +114,9 @@ void TKvExplorerForm::UnLockDetails() {
 
 void TKvExplorerForm::ExplorerChange(TObject*) {
   OutputDebugStr(QStringLiteral("<< = Performing Explorer Change"), 0);
-  if (!FModuleLink) return;
+  // A link whose tracker has gone (the add-in's shut-down frees it before the IDE destroys the
+  // tool windows, and a dock form shown then still reports its show) is not read.
+  if (!FModuleLink || !TopModuleTracker() || TopModuleTracker()->ModuleLink() != FModuleLink) return;
   TModuleItem* Module = FModuleLink->GetModule();
   if (KyxHistoryManagerExists()) KyxFavoritesStore().RestoreModuleFavorites(Module->FileName(), Module);
   if (FModuleLink->GetLanguage() == FLanguage)

@@ -1,0 +1,538 @@
+// The whole add-in end to end in kyx-host's window: the real library loaded with registry and
+// XDG folders of the test's own, a fixture project of the test's own opened (a program with
+// units, a form unit with its text form file, a detailed map, a ".dof" and a generated
+// executable), then the commands of the Kyx menu, the editor's context menu and the tool bar
+// run on its units, the tool windows and option pages opened, and the library unloaded clean.
+#include "KyxHostWindow.h"
+
+#include "IDEExplorer/ModuleAnalyzer/ModuleAnalyzerTestSupport.h"
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostFormDesigner.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Windows/Registry.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+namespace kyx::test::wiring {
+namespace {
+
+using namespace kyx::ota;
+using namespace kyx::ota::host;
+using kyx::kyxhost::TKyxHostWindow;
+
+const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
+
+QString AddinFile() {
+  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
+  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
+  return Dir + QStringLiteral("/Kyx_BDS23.so");
+}
+
+bool ModuleMapped(const QString& FileName) {
+  void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
+  if (Handle == nullptr) return false;
+  dlclose(Handle);
+  return true;
+}
+
+bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Done() && Clock.elapsed() < Milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qSleep(5);
+  }
+  return Done();
+}
+
+void PumpFor(int Milliseconds) {
+  PumpUntil([] { return false; }, Milliseconds);
+}
+
+QByteArray ReadAll(const QString& Name) {
+  QFile File(Name);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// kyx-host's window with the add-in loaded and the fixture project "Wiring" open.
+class AddinWiringFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
+    qputenv("KYX_REGISTRY_FILE", Dir.File(QStringLiteral("config/registry.kvreg")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
+    qputenv("HOME", Dir.Path().toUtf8());
+    {
+      TRegistry Registry;
+      ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));
+      Registry.WriteString(QStringLiteral("GeneralSyncDelay"), QStringLiteral("10"));
+      Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
+      // The module analyzer analyzes the project without its note first (a user who read it).
+      ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\FormStore\\TKyxModuleAnalyzerForm"), true));
+      Registry.WriteString(QStringLiteral("ShowStartMsg"), QStringLiteral("False"));
+    }
+    // The project: the fixture's files, and the executable its map belongs to.
+    const QString From = TestDataDir() + QStringLiteral("/e2e/Wiring");
+    ASSERT_TRUE(QFileInfo(From).isDir()) << From.toStdString();
+    QDirIterator Files(From, QDir::Files, QDirIterator::Subdirectories);
+    while (Files.hasNext()) {
+      const QString File = Files.next();
+      Dir.Write(QStringLiteral("Wiring/") + QDir(From).relativeFilePath(File), ReadAll(File));
+    }
+    Dir.Write(QStringLiteral("Wiring/Wiring.exe"),
+              BuildTestExecutable({QStringLiteral("DESCRIPTION"), QStringLiteral("PACKAGEINFO")}, {1}).Bytes);
+    Window = std::make_unique<TKyxHostWindow>(Host, /*Interactive=*/false);
+    Window->MainWindow()->resize(1280, 800);
+    Window->MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+    ASSERT_TRUE(Window->LoadAddin(AddinFile())) << Window->LastError().toStdString();
+    Library = Window->AddinFileName();
+    PumpUntil([&] { return !KyxMessages().isEmpty(); });
+    ASSERT_TRUE(Window->OpenProject(Path(QStringLiteral("Wiring.dpr")))) << Window->LastError().toStdString();
+  }
+  void TearDown() override {
+    // Unloaded: nothing of the add-in left in the host, the module unmapped.
+    EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+    EXPECT_TRUE(Host.Leftovers().isEmpty()) << Host.Leftovers().join(u'\n').toStdString();
+    EXPECT_FALSE(ModuleMapped(Library));
+    PumpFor(100);
+    Window.reset();
+    Host.ShutDown();
+  }
+  QString Path(const QString& Name) const { return Dir.File(QStringLiteral("Wiring/") + Name); }
+  QStringList KyxMessages() const {
+    QStringList Result;
+    for (const TToolMessage& Message : Host.Messages())
+      if (Message.Group == QStringLiteral("Kyx")) Result << Message.Text;
+    return Result;
+  }
+  bool PopupHandlerPlaced() const {
+    for (const QObject* Child : Host.Ui().EditWindow()->findChildren<QObject*>())
+      if (QLatin1String(Child->metaObject()->className()).endsWith(QLatin1String("TEditorPopupMenuHandler")) ||
+          Child->objectName().contains(QStringLiteral("TEditorPopupMenuHandler")))
+        return true;
+    return false;
+  }
+  std::shared_ptr<IOTAEditBuffer> Open(const QString& Unit) {
+    EXPECT_TRUE(Window->OpenFile(Path(Unit))) << Window->LastError().toStdString();
+    auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    EXPECT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+    return Buffer;
+  }
+  QByteArray Bytes(const std::shared_ptr<IOTAEditBuffer>& Buffer) const {
+    return QByteArray::fromStdString(Host.BufferBytes(Buffer));
+  }
+
+  TempDir Dir;
+  TToolsAPIHost Host;
+  std::unique_ptr<TKyxHostWindow> Window;
+  QString Library;
+};
+
+
+// What a command shows: the buffer changed as one undo step, a modal dialog (its class and
+// caption), a pop-up menu, a window of its own or a message in the message view.
+enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus };
+
+struct TCommandRow {
+  const char* Action;
+  const char* Unit;
+  TOTAEditPos Cursor;
+  TObserved Kind;
+  // oModal: "class|caption"; oPopup, oWindow: the object name; oMessage: the text; oBytes: a
+  // text the changed buffer holds (or "" when only the change is checked); oFocus: the object
+// name of the widget that has the focus after it (or of one of its parents).
+  const char* Result;
+};
+
+// Lines of lib/Shapes.pas: 16 "FSize: Integer;" in TShape's declaration, 67 "Total := GetArea;"
+// in the body of TShape.Describe.
+constexpr TOTAEditPos InClass{5, 16};
+constexpr TOTAEditPos InBody{5, 67};
+const char* const Shapes = "lib/Shapes.pas";
+
+// Every dialog is cancelled: the buffer then stays as it was.
+const TCommandRow CommandRows[] = {
+    {"KyxAddClassAction", Shapes, InClass, oModal, "kyx::TClassEditorForm|Edit class"},
+    {"KyxAddInterfaceAction", Shapes, InClass, oModal, "kyx::TClassEditorForm|Edit interface"},
+    {"KyxAddStructAction", Shapes, InClass, oModal, "kyx::TClassEditorForm|Edit record"},
+    {"KyxAddDescendantAction", Shapes, InClass, oModal, "kyx::TClassEditorForm|Edit class"},
+    {"KyxAddFieldAction", Shapes, InClass, oModal, "kyx::TFieldEditorForm|Edit TShape field"},
+    {"KyxAddMethodAction", Shapes, InClass, oModal, "kyx::TMethodEditorForm|Add TShape method"},
+    {"KyxAddPropertyAction", Shapes, InClass, oModal, "kyx::TPropertyEditorForm|Edit TShape property"},
+    {"KyxAddIndexerAction", Shapes, InClass, oModal, "kyx::TIndexerEditorForm|Add TShape indexer property"},
+    {"KyxAddEventAction", Shapes, InClass, oModal, "kyx::TEventEditorForm|Edit TShape Event"},
+    {"KyxAddProcedureAction", Shapes, InBody, oModal, "kyx::TProcedureEditorForm|Edit Procedure"},
+    {"KyxAddDelegateAction", Shapes, InClass, oModal, "kyx::TDelegateEditorForm|Edit Delegate"},
+    {"KyxPastePrototypeAction", Shapes, InClass, oModal, "kyx::TKyxPastePrototypeForm|Paste Prototype"},
+    {"KyxEditEntityAction", Shapes, InClass, oModal, "kyx::TFieldEditorForm|Edit TShape field"},
+    {"KyxEditEntityAction", Shapes, InBody, oModal, "kyx::TMethodEditorForm|Edit TShape method"},
+    {"KyxCustomIdentSearchAction", Shapes, InBody, oModal, "kyx::TKyxCustomFindIdentForm|Find Identifier"},
+    {"KyxMultiLineSurroundAction", Shapes, InBody, oModal, "kyx::TKvMultiLineSurroundTemplateForm|Multi line surround wizard"},
+    {"KyxRenameLocalAction", Shapes, InBody, oModal, "kyx::TKyxRenameLocalForm|Rename in Scope"},
+    {"KyxRearrangeMembersAction", Shapes, InClass, oModal, "kyx::TKvRearrangeForm|Rearrange Code"},
+    {"KyxUseUnitAction", Shapes, InBody, oModal, "kyx::TKyxUseUnitsForm|Use units"},
+    {"KyxOpenUnitAction", Shapes, InBody, oModal, "kyx::TKyxUseUnitsForm|Open Unit"},
+    {"KyxLocateTypeAction", Shapes, InBody, oModal, "kyx::TSearchTypeForm|Open Module containing Type"},
+    {"KyxCreationalWizardAction", Shapes, InClass, oModal, "kyx::TKyxCreationalWizardForm|Creational Wizard"},
+    {"KyxImportAssemblyAction", Shapes, InBody, oModal, "kyx::TAssemblyImportForm|Extract Class definitions from Assembly"},
+    {"KyxFmtResWordsAction", Shapes, InBody, oModal, "kyx::TReservedWordStyleForm|Format Reserved Words"},
+    {"KyxPropertiesAction", Shapes, InBody, oModal, "kyx::TOptionsShellForm|Kyx properties"},
+    {"KyxModuleStringWizard", "lib/Texts.pas", {5, 9}, oModal, "kyx::TKvIdentEditForm|Convert strings"},
+    {"KyxPackageClassesReportAction", Shapes, InBody, oModal, "kyx::TTextDestinationForm|Report destination"},
+    {"KyxGlobalHistoryAction", Shapes, InBody, oPopup, "GlobalHistoryPopup"},
+    {"KyxApplyClassTemplateAction", Shapes, InClass, oPopup, "ClassTemplatePopup"},
+    {"KyxPopupmenuAction", Shapes, InBody, oPopup, "KyxPopupMenu"},
+    {"KyxFindIdentNextAction", Shapes, InBody, oWindow, "IdentFindMatchForm"},
+    {"KyxFindIdentPrevAction", Shapes, InBody, oWindow, "IdentFindMatchForm"},
+    {"KyxCutEntityAction", Shapes, InClass, oBytes, ""},
+    {"KyxDeleteEntityAction", Shapes, InClass, oBytes, ""},
+    {"KyxSelectCutAction", Shapes, InClass, oBytes, ""},
+    {"KyxMoveUpAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    FName: string;\r\n"},
+    {"KyxMoveDownAction", Shapes, InBody, oBytes, ""},
+    {"KyxMoveSelectionUpAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    FName: string;\r\n"},
+    {"KyxMoveSelectionDownAction", Shapes, InClass, oBytes, "    function GetArea: Integer;\r\n    FSize: Integer;\r\n"},
+    {"KyxTryFinallyWizardAction", Shapes, InBody, oBytes, "finally"},
+    {"KyxDefaultBlockWizardAction", Shapes, InBody, oBytes, ""},
+    {"KyxSurroundWidthParenthesesAction", Shapes, InBody, oBytes, "("},
+    {"KyxConvertToMethodAction", Shapes, InClass, oBytes, ""},
+    {"KyxDefaultSortClassAction", Shapes, InClass, oBytes, ""},
+    {"KyxDefaultSortAllClassesAction", Shapes, InClass, oBytes, ""},
+    {"KyxSortImplementationLikeInterfaceAction", Shapes, InClass, oBytes, ""},
+    {"KyxCommentEntityAction", Shapes, InClass, oBytes, "//"},
+    {"KyxDuplicateLinesAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    FSize: Integer;\r\n"},
+    {"KyxOptimalFillTabsAction", Shapes, InClass, oBytes, "\t"},
+    {"KyxRelatedClassesAction", Shapes, InClass, oWindow, "KyxRelatedClassesForm"},
+    {"KyxEditorSearchBarAction", Shapes, InBody, oFocus, "MemberSearchEdit"},
+    {"KyxConvertToPropertyAction", Shapes, InClass, oModal, "kyx::TFieldToPropertyOptionsForm|Convert Field(s) to Property"},
+};
+
+class AddinWiringCommandsTest : public AddinWiringFixture {
+ protected:
+  // Runs Row's command; answers what it showed, in Row's terms ("" when nothing).
+  QString Run(const TCommandRow& Row) {
+    const auto Buffer = Open(QLatin1String(Row.Unit));
+    if (!Buffer) return QStringLiteral("no buffer");
+    const QByteArray Before = Bytes(Buffer);
+    QAction* Action = Host.Ui().FindAction(QLatin1String(Row.Action));
+    if (!Action) return QStringLiteral("no action");
+    Buffer->TopView()->SetCursorPos(Row.Cursor);
+    Host.Ui().FocusEditor();
+    // The explorer follows the editor before the command runs.
+    PumpFor(200);
+    if (!PumpUntil([&] { return Action->isEnabled(); }, 1000)) return QStringLiteral("disabled");
+    const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+    const int Messages = int(Host.Messages().size());
+    QString Shown;
+    QTimer Closer;
+    Closer.setInterval(20);
+    QObject::connect(&Closer, &QTimer::timeout, [&] {
+      if (QWidget* Popup = QApplication::activePopupWidget()) {
+        if (Shown.isEmpty()) Shown = Popup->objectName();
+        Popup->close();
+      } else if (QWidget* Modal = QApplication::activeModalWidget()) {
+        if (Shown.isEmpty()) Shown = QLatin1String(Modal->metaObject()->className()) + u'|' + Modal->windowTitle();
+        if (auto* Dialog = qobject_cast<QDialog*>(Modal)) Dialog->reject();
+        else Modal->close();
+      }
+    });
+    Closer.start();
+    Action->trigger();
+    PumpFor(150);
+    Closer.stop();
+    const QByteArray After = Bytes(Buffer);
+    // What the message view got meanwhile, to tell why a row failed.
+    const auto All = Host.Messages();
+    QStringList Said;
+    for (int M = Messages; M < int(All.size()); ++M) Said << All[M].Text;
+    if (!Said.isEmpty()) std::cerr << Row.Action << ": " << Said.join(u'\n').toStdString() << '\n';
+    switch (Row.Kind) {
+      case oModal:
+      case oPopup:
+        if (After != Before) Shown += QStringLiteral(" (and the buffer changed)");
+        return Shown;
+      case oWindow:
+        for (QWidget* Top : QApplication::topLevelWidgets())
+          if (Top->isVisible() && Top->objectName() == QLatin1String(Row.Result)) {
+            Top->hide();
+            return Top->objectName();
+          }
+        for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
+          if (Child->isVisible()) return Child->objectName();
+        return Shown;
+      case oFocus:
+        for (QWidget* Focus = QApplication::focusWidget(); Focus; Focus = Focus->parentWidget())
+          if (Focus->objectName() == QLatin1String(Row.Result)) return Focus->objectName();
+        return Shown;
+      case oMessage:
+        return Said.contains(QLatin1String(Row.Result)) ? QLatin1String(Row.Result) : Shown;
+      case oBytes: {
+        if (After == Before) return Shown;
+        QString Result;
+        if (Host.Counter(QStringLiteral("undo steps")) != Steps + 1)
+          Result = QStringLiteral("not one undo step: %1").arg(Host.Counter(QStringLiteral("undo steps")) - Steps);
+        else if (!After.contains(Row.Result))
+          Result = QStringLiteral("the buffer lacks the result:\n") + QString::fromUtf8(After);
+        else
+          Result = QLatin1String(Row.Result);
+        // The one undo step gives the unit back as it was.
+        if (!Buffer->Undo() || Bytes(Buffer) != Before) Result += QStringLiteral(" (undo does not restore the unit)");
+        return Result;
+      }
+    }
+    return Shown;
+  }
+};
+
+TEST_F(AddinWiringCommandsTest, EachCommandOfTheTableShowsItsResultOnTheFixtureProject) {
+  for (const TCommandRow& Row : CommandRows) {
+    SCOPED_TRACE(Row.Action);
+    EXPECT_EQ(Run(Row), QString::fromUtf8(Row.Result)) << "at line " << Row.Cursor.Line;
+    EXPECT_TRUE(Host.TakeFailures().isEmpty());
+  }
+}
+
+// Every action of the Kyx category is on the Kyx menu.
+TEST_F(AddinWiringCommandsTest, EveryKyxCommandIsOnTheKyxMenu) {
+  QSet<QString> OnMenu;
+  const std::function<void(QMenu*)> Walk = [&](QMenu* Menu) {
+    for (QAction* Item : Menu->actions()) {
+      OnMenu << Item->objectName();
+      if (Item->menu()) Walk(Item->menu());
+    }
+  };
+  for (QAction* Item : Window->MainWindow()->menuBar()->actions())
+    if (Item->text() == QStringLiteral("Ky&x") && Item->menu()) Walk(Item->menu());
+  int Commands = 0;
+  for (int I = 0; I < Host.Ui().ActionCount(); ++I)
+    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx") {
+      ++Commands;
+      EXPECT_TRUE(OnMenu.contains(A->objectName())) << A->objectName().toStdString();
+    }
+  EXPECT_EQ(Commands, 115) << "the 98 editor tool commands and the 17 of the data module";
+}
+
+// The editor's context menu holds the command sub-menu: every command of the Kyx menu once, and
+// its item runs the command on the unit (Duplicate Lines: one undo step).
+TEST_F(AddinWiringCommandsTest, TheEditorContextMenuHoldsTheKyxCommandsAndRunsThem) {
+  const auto Buffer = Open(QLatin1String(Shapes));
+  ASSERT_TRUE(Buffer);
+  Buffer->TopView()->SetCursorPos(InClass);
+  Host.Ui().FocusEditor();
+  PumpFor(200);
+  THostPopupMenu* Local = Host.Ui().EditWindow()->LocalMenu();
+  ASSERT_NE(Local, nullptr);
+  Local->popup(Host.Ui().EditWindow()->mapToGlobal(QPoint(200, 200)));
+  ASSERT_TRUE(PumpUntil([&] { return Local->isVisible(); }));
+  QMenu* Commands = nullptr;
+  for (QAction* Item : Local->actions())
+    if (Item->menu() && Item->text().remove(u'&') == u"Kyx Commands") Commands = Item->menu();
+  Local->close();
+  ASSERT_NE(Commands, nullptr) << "no Kyx Commands in the editor's context menu";
+  QStringList Shown;
+  QAction* Duplicate = nullptr;
+  const std::function<void(QMenu*)> Walk = [&](QMenu* Menu) {
+    for (QAction* Item : Menu->actions()) {
+      if (Item->menu()) Walk(Item->menu());
+      else if (!Item->isSeparator()) Shown << Item->text();
+      if (Item->text() == u"Duplicate Lines") Duplicate = Item;
+    }
+  };
+  Walk(Commands);
+  QStringList Expected;
+  for (int I = 0; I < Host.Ui().ActionCount(); ++I)
+    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx" && A->isVisible()) Expected << A->text();
+  Shown.sort();
+  Expected.sort();
+  EXPECT_EQ(Shown, Expected);
+  ASSERT_NE(Duplicate, nullptr);
+  const QByteArray Before = Bytes(Buffer);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  Duplicate->trigger();
+  PumpFor(100);
+  const QByteArray After = Bytes(Buffer);
+  EXPECT_TRUE(After.contains("    FSize: Integer;\r\n    FSize: Integer;\r\n")) << After.toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), Before);
+}
+
+using AddinWiringWindowsTest = AddinWiringFixture;
+
+// Each tool window shown by its command, docked in the main window.
+TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
+  const auto Buffer = Open(QStringLiteral("forms/MainFrm.pas"));
+  ASSERT_TRUE(Buffer);
+  // The form of MainFrm.dfm in the designer, for the event handler view.
+  THostFormModel Model;
+  Model.Root = {QStringLiteral("MainWindow"), QStringLiteral("TMainWindow"), true, QString()};
+  Model.Components = {{QStringLiteral("OKButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")},
+                      {QStringLiteral("CancelButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")}};
+  Model.MethodProperties[QStringLiteral("MainWindow")] = {{QStringLiteral("OnShow"), mvRootMethod, QStringLiteral("FormShow")}};
+  Model.MethodProperties[QStringLiteral("OKButton")] = {{QStringLiteral("OnClick"), mvNone, QString()}};
+  Model.Methods = {QStringLiteral("FormShow")};
+  ASSERT_TRUE(Host.Ui().AttachForm(Buffer, Model));
+  Buffer->TopView()->SetCursorPos({5, 14});
+  Host.Ui().FocusEditor();
+  PumpFor(200);
+  // Rows: the window lists what the open project or unit holds (the source indexer lists
+  // nothing before a search, the documentation and the string wizard show no list; the module
+  // analyzer opened on the project kyx-host opened from its ".dpr" lists no modules yet).
+  const struct {
+    const char* Command;
+    const char* Identifier;
+    bool Rows;
+  } Cases[] = {
+      {"ShowJarnexExplorerAction", "KyxQuillion", true},
+      {"KyxShowSourceIndexerAction", "KyxSourceIndexerView", false},
+      {"KyxShowEventHandlersAction", "KyxEventHandlerView", true},
+      {"KyxLiveDocAction", "KyxLiveDoc", false},
+      {"KyxDepgrafAction", "KyxDepgrafAnalyzer", true},
+      {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", false},
+      {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Command);
+    QAction* Action = Host.Ui().FindAction(QLatin1String(Case.Command));
+    ASSERT_NE(Action, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Action->isEnabled(); }));
+    // Whatever modal box a window asks first is closed.
+    QTimer Closer;
+    Closer.setInterval(20);
+    QObject::connect(&Closer, &QTimer::timeout, [&] {
+      if (auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) Box->reject();
+    });
+    Closer.start();
+    Action->trigger();
+    const QString Identifier = QLatin1String(Case.Identifier);
+    ASSERT_TRUE(PumpUntil([&] {
+      const THostDockForm* Form = Host.Ui().DockForm(Identifier);
+      return Form != nullptr && Form->isVisible();
+    })) << "no window " << Case.Identifier;
+    THostDockForm* Form = Host.Ui().DockForm(Identifier);
+    // Filled: the explorer with the unit's classes, the lists with their rows.
+    EXPECT_TRUE(!Case.Rows || PumpUntil([&] {
+      for (const QAbstractItemView* View : Form->findChildren<QAbstractItemView*>())
+        if (View->isVisible() && View->model() && View->model()->rowCount() > 0) return true;
+      return false;
+    })) << Case.Identifier << " shows no rows";
+    PumpFor(300);
+    Closer.stop();
+    EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << Case.Identifier << " is not docked in the main window";
+    Window->Refresh();
+    SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-e2e-") + Identifier);
+  }
+}
+
+using AddinWiringOptionsTest = AddinWiringFixture;
+
+// The option pages of "Properties...", in the order of its tree.
+const char* const OptionPages[] = {
+    "TKyxAboutForm", "TKyxProjectOptionsFrame", "TKyxDelphiGeneralOptionsForm", "TKyxDisplayOptionsForm",
+    "TKyxSearchOptionsForm", "TKyxDocOptionsForm", "TKyxMetricsOptionsForm", "TKyxCursorIndicatorOptionsForm",
+    "TKyxPascalOptionsForm", "TKyxPascalEditingOptionsForm", "TKyxRedivedErivivoOptionsForm", "TKyxPascalPrefsForm",
+    "TKyxSortOptionsFrame", "TPascalCodeSnippetsForm", "TKyxMethodPropertyOptionsForm", "TKyxBindingsForm",
+    "TKyxIndexerShortcutsForm", "TKyxExplorerShortcutsForm", "TKyxHistoryOptionsForm", "TKyxExcludedModulesForm",
+    "TResStrOptionsForm", "TKvStringScanOptionsForm", "TKyxUsageReportForm", "TKyxDelphiRegistrationForm",
+    "TKyxDebugOptionsFrame",
+};
+
+// Each page of "Properties..." shown, then applied.
+TEST_F(AddinWiringOptionsTest, EachOptionPageOpensThroughPropertiesAndIsApplied) {
+  QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
+  ASSERT_NE(Properties, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Properties->isEnabled(); }));
+  QStringList Pages;
+  QStringList Questions;
+  const bool Shown = test::RunModal([&] { Properties->trigger(); }, [&](QWidget* Dialog) {
+    auto* Tree = Dialog->findChild<QTreeWidget*>();
+    auto* PageControl = Dialog->findChild<QWidget*>(QStringLiteral("PageControl"));
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_NE(PageControl, nullptr);
+    Dialog->resize(900, 640);
+    // A question a page or Apply asks is answered No (or closed).
+    QTimer Closer;
+    Closer.setInterval(20);
+    QObject::connect(&Closer, &QTimer::timeout, [&] {
+      QWidget* Modal = QApplication::activeModalWidget();
+      if (Modal == nullptr || Modal == Dialog) return;
+      QString Text = Modal->windowTitle();
+      for (const QLabel* Label : Modal->findChildren<QLabel*>())
+        if (!Label->text().isEmpty()) Text += u'|' + Label->text();
+      Questions << Text;
+      if (auto* Box = qobject_cast<QDialog*>(Modal)) Box->reject();
+      else Modal->close();
+    });
+    Closer.start();
+    QList<QTreeWidgetItem*> Items;
+    for (QTreeWidgetItemIterator It(Tree); *It; ++It) Items << *It;
+    for (QTreeWidgetItem* Item : Items) {
+      Tree->setCurrentItem(Item);
+      QApplication::processEvents();
+      for (QWidget* Page : PageControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!Page->isVisible() || Page->objectName() == u"GroupNote") continue;
+        QString Class = QLatin1String(Page->metaObject()->className());
+        Class.remove(QStringLiteral("kyx::"));
+        if (Pages.contains(Class)) continue;
+        Pages << Class;
+        test::SaveScreenshot(Dialog, QStringLiteral("kyx-host-e2e-options-") + Class);
+      }
+    }
+    auto* Apply = Dialog->findChild<QPushButton*>(QStringLiteral("ApplyBtn"));
+    if (!Apply)
+      for (QPushButton* Button : Dialog->findChildren<QPushButton*>())
+        if (Button->text().remove(u'&') == u"Apply") Apply = Button;
+    ASSERT_NE(Apply, nullptr);
+    Apply->click();
+    QApplication::processEvents();
+    Dialog->close();
+  });
+  ASSERT_TRUE(Shown);
+  QStringList Expected;
+  for (const char* Page : OptionPages) Expected << QLatin1String(Page);
+  EXPECT_EQ(Pages, Expected) << Pages.join(u'\n').toStdString();
+  EXPECT_EQ(std::size(OptionPages), 25u);
+  // Apply of the registration page says when it takes effect.
+  EXPECT_EQ(Questions, QStringList{QStringLiteral("Information|Changes are effective after restarting Delphi IDEs")})
+      << Questions.join(u'\n').toStdString();
+  EXPECT_TRUE(Host.TakeFailures().isEmpty());
+}
+
+}  // namespace
+}  // namespace kyx::test::wiring
