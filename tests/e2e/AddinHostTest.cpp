@@ -1824,7 +1824,8 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
 }
 
 // The sample project beside the sample unit, opened as a user opens it (File, Open Project...):
-// its two units are the project's modules and its source is the top unit.
+// its two units are the project's modules, its source is the top unit, and the multi-file string
+// wizard's Add Project Files lists both units.
 TEST_F(AddinHostWindowTest, TheSampleProjectOpensWithItsTwoUnitsAsModules) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
@@ -1846,6 +1847,26 @@ TEST_F(AddinHostWindowTest, TheSampleProjectOpensWithItsTwoUnitsAsModules) {
   EXPECT_EQ(QFileInfo(Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->FileName()).fileName(),
             QStringLiteral("SampleApp.dpr"));
 
+  QAction* Wizard = Host.Ui().FindAction(QStringLiteral("KyxMultiFileStringWizardAction"));
+  ASSERT_NE(Wizard, nullptr);
+  Wizard->trigger();
+  // The wizard's window, docked, and its tool bar's Add Project Files.
+  QWidget* Form = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (QWidget* Top : QApplication::topLevelWidgets())
+      if (auto* Found = Top->findChild<QWidget*>(QStringLiteral("KyxMultiFileWizardView")); Found && Found->isVisible())
+        Form = Found;
+    return Form != nullptr;
+  })) << "no multi-file string wizard window";
+  QAction* AddProjectFiles = nullptr;
+  for (QAction* Action : Form->findChildren<QAction*>())
+    if (Action->text().remove(u'&') == QStringLiteral("Add Project Files")) AddProjectFiles = Action;
+  ASSERT_NE(AddProjectFiles, nullptr);
+  AddProjectFiles->trigger();
+  PumpFor(100);
+  QStringList Listed;
+  for (const QString& Row : ListRows(Form, QStringLiteral("ListView"))) Listed << QFileInfo(Row.section(u'|', 0, 0)).fileName();
+  EXPECT_EQ(Listed, (QStringList{QStringLiteral("Unit1.pas"), QStringLiteral("ShortcutsForm.pas")}));
   test::SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-sample-project"));
 }
 
