@@ -33,6 +33,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -861,6 +863,69 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
   // Ctrl+Z in the editor is the host's undo.
   QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Buffer), E2EUnitText);
+}
+
+// The keys of the two indexer match commands: the start-up report, the Kyx menu and the
+// editor agree on Shift+Alt+F8 and Shift+Alt+F7, and in the editor they step the cursor through
+// the matches of a Search in File.
+TEST_F(AddinHostWindowTest, TheIndexerMatchKeysAreTheReportedOnesOnTheMenuAndStepThroughTheMatches) {
+  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  PumpUntil([&] { return !KyxMessages().isEmpty(); });
+  const QStringList Report = KyxMessages();
+  EXPECT_TRUE(Report.contains(QStringLiteral("Shift+Alt+F8  ->  Next Indexer Match"))) << Report.join(u'\n').toStdString();
+  EXPECT_TRUE(Report.contains(QStringLiteral("Shift+Alt+F7  ->  Previous Indexer Match")));
+  QAction* Kyx = KyxMenu();
+  ASSERT_NE(Kyx, nullptr);
+  ASSERT_NE(Kyx->menu(), nullptr);
+  QHash<QString, QKeySequence> Shown;
+  const std::function<void(QMenu*)> Walk = [&](QMenu* Menu) {
+    for (QAction* Item : Menu->actions()) {
+      if (Item->menu() != nullptr) Walk(Item->menu());
+      else if (!Item->isSeparator()) Shown.insert(Item->objectName(), Item->shortcut());
+    }
+  };
+  Walk(Kyx->menu());
+  const struct {
+    const char* Command;
+    const char* Key;
+  } MenuKeys[] = {
+      {"KyxNextIndexerMatchAction", "Shift+Alt+F8"},
+      {"KyxPrevIndexerMatchAction", "Shift+Alt+F7"},
+      {"KyxDuplicateLinesAction", "Shift+Ctrl+Alt+D"},
+      {"KyxAddClassAction", ""},
+  };
+  for (const auto& Row : MenuKeys) {
+    ASSERT_TRUE(Shown.contains(QLatin1String(Row.Command))) << Row.Command;
+    EXPECT_EQ(Shown.value(QLatin1String(Row.Command)), QKeySequence(QLatin1String(Row.Key), QKeySequence::PortableText))
+        << Row.Command << " shows " << Shown.value(QLatin1String(Row.Command)).toString().toStdString();
+  }
+
+  // In the editor both keys reach the add-in's binding, which runs the command: it brings the
+  // Source Indexer forward to step through its matches (this unit has no index: none to show).
+  const QByteArray Text =
+      "unit Unit5;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure P;\r\nvar\r\n  Counter: Integer;\r\n"
+      "begin\r\n  Counter := 1;\r\n  WriteLn(Counter);\r\nend;\r\n\r\nend.\r\n";
+  ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), Text)));
+  ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));
+  PumpFor(50);
+  auto* Editor = Host.Ui().EditWindow()->EditControl();
+  for (const Qt::Key Key : {Qt::Key_F8, Qt::Key_F7}) {
+    Host.Ui().FocusEditor();
+    PumpFor(50);
+    ASSERT_EQ(QApplication::focusWidget(), Editor);
+    Host.ClearJournal();
+    QTest::keyClick(Editor, Key, Qt::ShiftModifier | Qt::AltModifier);
+    PumpFor(200);
+    const QString Sent = QKeySequence(Qt::SHIFT | Qt::ALT | Key).toString(QKeySequence::PortableText);
+    THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxSourceIndexerView"));
+    ASSERT_NE(Form, nullptr) << Sent.toStdString();
+    EXPECT_TRUE(Form->isVisible()) << Sent.toStdString();
+    EXPECT_TRUE(Host.Journal().contains(QStringLiteral("Dock OnShow KyxSourceIndexerView")))
+        << Sent.toStdString() << "\n" << Host.Journal().join(u'\n').toStdString();
+    Form->hide();
+    PumpFor(50);
+  }
+  SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-indexer-match-keys"));
 }
 
 TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {

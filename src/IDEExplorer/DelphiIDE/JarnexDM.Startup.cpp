@@ -477,6 +477,8 @@ void TJarnexDataModule::CheckNewKeybindings() {
 void TJarnexDataModule::KeybindingsChange(TObject*) {
   if (TKyxEditorHookManager* Hooks = EditorHookManager())
     Hooks->SetEnabled(KyxKeyBindingsExists() && !KyxKeyBindings()->DblClickAction().isEmpty());
+  // The command menu shows the keys the keymap binds now.
+  if (KyxActionsItem && KyxKeyBindingsExists()) RefreshShortcuts(KyxActionsItem->SubMenu(), KyxKeyBindings());
 }
 
 // ---- application events ---------------------------------------------------------------------

@@ -23,6 +23,21 @@ namespace kyx {
 
 // ---- menu items --------------------------------------------------------------------------------
 
+QKeySequence MenuShortcut(const QAction* Action) {
+  if (!Action) return {};
+  // A command of the keymap shows the key the keymap binds (none while it is disabled); the
+  // design-time shortcut of its action is not the key that runs it.
+  if (KyxKeyBindingsExists()) {
+    const TKyxKeyBindings* Keymap = KyxKeyBindings();
+    const int Index = Keymap->FindAction(Action->objectName());
+    if (Index >= 0) {
+      const TShortCut Key = Keymap->ActiveMenuShortcut(Index);
+      return Key ? ShortCutToKeySequence(Key) : QKeySequence();
+    }
+  }
+  return Action->shortcut();
+}
+
 TKyxMenuItem::TKyxMenuItem(QObject* AOwner) : QAction(AOwner) {
   connect(this, &QAction::triggered, this, &TKyxMenuItem::Chosen);
 }
@@ -48,9 +63,9 @@ void TKyxMenuItem::ActionChanged() {
   setVisible(FActionRef->isVisible());
   setCheckable(FActionRef->isCheckable());
   setChecked(FActionRef->isChecked());
-  // Shown beside the item only: the action itself answers the key.
+  // Shown beside the item only: the action itself (or the keymap's binding) answers the key.
   setShortcutContext(Qt::WidgetShortcut);
-  setShortcut(FActionRef->shortcut());
+  setShortcut(MenuShortcut(FActionRef));
 }
 
 void TKyxMenuItem::Chosen() {
@@ -135,6 +150,8 @@ QList<QPointer<TEditorPopupMenuHandler>>& PopupHandlers() {
 
 ota::IKyxPopupMenu* PopupInterface(QMenu* Menu) { return Menu ? qobject_cast<ota::IKyxPopupMenu*>(Menu) : nullptr; }
 
+}  // namespace
+
 void RefreshShortcuts(QMenu* Menu, const TKyxKeyBindings* Keymap) {
   if (!Menu) return;
   for (QAction* Item : Menu->actions()) {
@@ -150,8 +167,6 @@ void RefreshShortcuts(QMenu* Menu, const TKyxKeyBindings* Keymap) {
     if (Kyx->HasSubMenu()) RefreshShortcuts(Kyx->SubMenu(), Keymap);
   }
 }
-
-}  // namespace
 
 TEditorPopupMenuHandler::TEditorPopupMenuHandler(QWidget* AOwner) : QObject(AOwner) {
   setObjectName(QStringLiteral("TEditorPopupMenuHandler"));

@@ -15,6 +15,7 @@
 #include "ToolsApi/ActionProxies.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -35,6 +36,7 @@ namespace kyx {
 
 class TCustomImageList;
 class THistoryNavigator;
+class TKyxKeyBindings;
 class TKyxKeyBindingsObserver;
 class TMethodSampler;
 class TOneShotTimer;
@@ -72,6 +74,12 @@ private:
   QPointer<QMenu> FSubMenu;
   intptr_t FTag = 0;
 };
+
+// The shortcut a command menu item shows for Action: the keymap's key for a command of the
+// keymap, the action's own shortcut for any other.
+QKeySequence MenuShortcut(const QAction* Action);
+// Gives every command item of Menu, recursively, the keymap's active shortcut (none without one).
+void RefreshShortcuts(QMenu* Menu, const TKyxKeyBindings* Keymap);
 
 // The menu or bar that holds Item; nullptr when none does.
 QWidget* MenuItemParent(const QAction* Item);
