@@ -866,9 +866,9 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
 }
 
 // The keys of the two indexer match commands: the start-up report, the Kyx menu and the
-// editor agree on Shift+Alt+F8 and Shift+Alt+F7, and in the editor they step the cursor through
-// the matches of a Search in File.
-TEST_F(AddinHostWindowTest, TheIndexerMatchKeysAreTheReportedOnesOnTheMenuAndStepThroughTheMatches) {
+// editor agree on Shift+Alt+F8 and Shift+Alt+F7; in the editor each key runs its command, which
+// brings the Source Indexer forward to step through its matches.
+TEST_F(AddinHostWindowTest, TheIndexerMatchKeysAreTheReportedOnesOnTheMenuAndRunTheirCommandsInTheEditor) {
   ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QStringList Report = KyxMessages();
