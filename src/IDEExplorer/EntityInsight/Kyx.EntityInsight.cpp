@@ -3,6 +3,8 @@
 #include "Common/Kyx.ImagesConst.h"
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.Buttons.h"
+#include "Controls/ComCtrlsEx.h"
+#include "Controls/DropDownEdits.h"
 #include "Controls/Kyx.Controls.Helper.h"
 #include "Controls/Kyx.ToolbarHelper.h"
 #include "Controls/SizingPanels.h"
@@ -613,9 +615,20 @@ bool TKyxTypeNameAttribute::FilterEvent(QObject*, QEvent* Event) {
       if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason && Host()) Host()->BeforeEdit();
       return false;
     case QEvent::KeyPress: {
-      // While dropped down the edit takes its own keys (Enter commits the chosen row).
-      if (FTypeSelector->DroppedDown()) return false;
-      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      const auto* KeyEvent = static_cast<QKeyEvent*>(Event);
+      const int Key = KeyEvent->key();
+      if (FTypeSelector->DroppedDown()) {
+        // While dropped down the edit takes its own keys: Enter takes over the list's row.
+        // A list without a row for the typed text has nothing to take over: Enter closes it
+        // and commits the typed name.
+        const Qt::KeyboardModifiers Mods = KeyEvent->modifiers() & ~Qt::KeypadModifier;
+        if (!IsEnterKey(Key) || Mods != Qt::NoModifier ||
+            FTypeSelector->SearchForm()->ListView()->Selected())
+          return false;
+        FTypeSelector->CloseUp();
+        CommitTypeName();
+        return true;
+      }
       if (IsEnterKey(Key)) {
         CommitTypeName();
         return true;

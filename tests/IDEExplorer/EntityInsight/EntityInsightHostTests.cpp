@@ -6,6 +6,7 @@
 
 #include "Common/Kyx.ImagesConst.h"
 #include "Common/Kyx.StyleSupport.h"
+#include "Controls/ComCtrlsEx.h"
 #include "Controls/TypeSelFrm.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/MemberItems.h"
@@ -546,6 +547,59 @@ TEST_F(EntityInsightHostTest, TheTypeEditShowsAndChangesTheType) {
   Insight->InactiveState();
   EXPECT_EQ(Edit->TypeName(), QString());
   EXPECT_FALSE(Edit->isEnabled());
+}
+
+// Enter in the type edit while its list is open: with no match in the list the typed name is
+// committed (and the list closes); with a match the list's entry is taken over first.
+TEST_F(EntityInsightHostTest, EnterWithTheTypeListOpenCommitsTheTypedName) {
+  const auto Buffer = OpenSettled();
+  Attach(Recording);
+  Select({AtLine(FixtureCountFieldLine)});
+  TTypeNameEdit* Edit = TypeAttr()->TypeSelector();
+  Edit->setFocus();
+  QApplication::processEvents();
+  // A name no known type starts with: the list opens as the user types and stays empty.
+  TypeAndPress(Edit, QStringLiteral("TNoSuchShapeQ"), Qt::Key_Return);
+  EXPECT_EQ(Recording->Editor.Calls, QStringList{QStringLiteral("ChangeTypeName(1, TNoSuchShapeQ)")});
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Edit->TypeName(), QStringLiteral("TNoSuchShapeQ"));
+  // A prefix of a known type with the list open: Enter takes the list's entry and closes the list,
+  // as the list itself does.
+  Recording->Editor.Calls.clear();
+  Edit->selectAll();
+  QTest::keyClicks(Edit, QStringLiteral("Intege"));
+  ASSERT_TRUE(Edit->DroppedDown());
+  ASSERT_NE(Edit->SearchForm()->ListView()->Selected(), nullptr);
+  QTest::keyClick(Edit, Qt::Key_Return);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Edit->TypeName(), QStringLiteral("Integer"));
+}
+
+// A function's result type typed with the list open and no match: Enter changes the source,
+// and one undo takes the change back. (A committed name joins the type history, so the name
+// differs from the one above.)
+TEST_F(EntityInsightHostTest, EnterWithNoTypeMatchChangesTheResultTypeAsOneUndoStep) {
+  Host.SetUndoGrouping(true);
+  const auto Buffer = OpenSettled();
+  UseEditorProvider();
+  constexpr int GetItemLine = 18;
+  TCodeItem* GetItem = AtLine(GetItemLine);
+  ASSERT_TRUE(GetItem);
+  ASSERT_EQ(GetItem->Name(), QStringLiteral("GetItem"));
+  const std::string Before = Host.BufferBytes(Buffer);
+  MoveCursor(Buffer, GetItemLine);
+  Select({GetItem});
+  TTypeNameEdit* Edit = TypeAttr()->TypeSelector();
+  Edit->setFocus();
+  QApplication::processEvents();
+  TypeAndPress(Edit, QStringLiteral("TNoSuchCircleQ"), Qt::Key_Return);
+  const QString After = QString::fromStdString(Host.BufferBytes(Buffer));
+  EXPECT_TRUE(After.contains(QStringLiteral("    function GetItem(Index: Integer): TNoSuchCircleQ;\r\n"))) << After.toStdString();
+  EXPECT_TRUE(After.contains(QStringLiteral("function TOuter.GetItem(Index: Integer): TNoSuchCircleQ;\r\n")));
+  RunIdle();
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Host.BufferBytes(Buffer), Before);
+  EXPECT_FALSE(Buffer->Undo());
 }
 
 // --- compact mode, the bar going, the re-parse ----------------------------------------------------
