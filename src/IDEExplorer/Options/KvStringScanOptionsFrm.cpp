@@ -41,12 +41,6 @@ QPlainTextEdit* NewFilterMemo(QWidget* Parent, const char* Name) {
   return memo;
 }
 
-QLineEdit* NewTagEdit(QWidget* Parent, const char* Name) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QString::fromLatin1(Name));
-  return edit;
-}
-
 // A memo's lines as the filters keep them: separated by CR LF.
 QString MemoText(const QPlainTextEdit* Memo) { return Memo->toPlainText().split(u'\n').join(QStringLiteral("\r\n")); }
 
@@ -80,8 +74,8 @@ TKvStringScanOptionsForm::TKvStringScanOptionsForm(QWidget* AParent) : TOptionsF
   FLineFilter = NewFilterMemo(this, "LineFilter");
   FStringFilter = NewFilterMemo(this, "StringFilter");
   FCaseSensitive = NewOptionCheck(this, "CaseSensitive", QStringLiteral("&Case Sensitive expressions"));
-  FUnlocalizedComment = NewTagEdit(this, "UnlocalizedComment");
-  FCustomMarkComment = NewTagEdit(this, "CustomMarkComment");
+  FUnlocalizedComment = NewOptionEdit(this, "UnlocalizedComment");
+  FCustomMarkComment = NewOptionEdit(this, "CustomMarkComment");
   FDefaultConversion = NewOptionCombo(this, "DefaultConversion",
                                       {QStringLiteral("resourcestring"), QStringLiteral("constant"),
                                        QStringLiteral("do not localize"), QStringLiteral("custom mark")});

@@ -39,12 +39,6 @@ void RegisterEditingPageTypes() {
   });
 }
 
-QLineEdit* NewOptionEdit(QWidget* Parent, const char* Name) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QString::fromLatin1(Name));
-  return edit;
-}
-
 // The text shown from its start.
 void SetEditText(QLineEdit* Edit, const QString& Value) {
   Edit->setText(Value);

@@ -48,12 +48,6 @@ public:
   TOptionsFrame* Create(QWidget* AOwner) const override { return TBaseFrame::Create<TKyxPascalPrefsForm>(AOwner); }
 };
 
-QLineEdit* NewPrefixEdit(QWidget* Parent, const char* Name) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QString::fromLatin1(Name));
-  return edit;
-}
-
 QComboBox* NewVisibilityCombo(QWidget* Parent, const char* Name) { return NewOptionCombo(Parent, Name, {}); }
 
 const QStringList& AccessItems() {
@@ -110,21 +104,21 @@ void TKyxPreferencesForm::CheckUniquePrefix(const QString& First, const QString&
 TKyxPascalPrefsForm::TKyxPascalPrefsForm(QWidget* AParent) : TKyxPreferencesForm(AParent) {
   RegisterPrefsPageTypes();
   FAccessVisibility = NewVisibilityCombo(this, "AccessVisibility");
-  FClassPrefix = NewPrefixEdit(this, "ClassPrefix");
+  FClassPrefix = NewOptionEdit(this, "ClassPrefix");
   FDefaultReadAccess = NewOptionCombo(this, "DefaultReadAccess", AccessItems());
   FDefaultWriteAccess = NewOptionCombo(this, "DefaultWriteAccess", AccessItems());
   FEventDispatchBinding = NewOptionCombo(
       this, "EventDispatchBinding", {QStringLiteral("Static"), QStringLiteral("Virtual"), QStringLiteral("Dynamic")});
-  FEventDispatchPrefix = NewPrefixEdit(this, "EventDispatchPrefix");
+  FEventDispatchPrefix = NewOptionEdit(this, "EventDispatchPrefix");
   FEventDispatchVisibility = NewVisibilityCombo(this, "EventDispatchVisibility");
-  FInterfacePrefix = NewPrefixEdit(this, "InterfacePrefix");
+  FInterfacePrefix = NewOptionEdit(this, "InterfacePrefix");
   FInterfaceRoot = NewOptionCombo(this, "InterfaceRoot",
                                   {QStringLiteral("IInterface"), QStringLiteral("IUnknown"),
                                    QStringLiteral("<none, unspecified>")});
   FCallConvention = NewOptionCombo(this, "IntfCallConvention", {});
-  FMulticastAddPrefix = NewPrefixEdit(this, "MulticastAddPrefix");
+  FMulticastAddPrefix = NewOptionEdit(this, "MulticastAddPrefix");
   FMCMethodVisibility = NewVisibilityCombo(this, "MulticastMethodVisibility");
-  FMulticastRemovePrefix = NewPrefixEdit(this, "MulticastRemovePrefix");
+  FMulticastRemovePrefix = NewOptionEdit(this, "MulticastRemovePrefix");
   FMCUsesEventVisibility = NewOptionRadio(this, "MulticastUsesEventVisibility", QStringLiteral("Methods use &event visibility"));
   FMCUsesDefinedVisibility =
       NewOptionRadio(this, "MulticastUsesDefinedVisibility", QStringLiteral("&Methods use defined visibility"));
@@ -137,14 +131,14 @@ TKyxPascalPrefsForm::TKyxPascalPrefsForm(QWidget* AParent) : TKyxPreferencesForm
   FWriteParam->setInsertPolicy(QComboBox::NoInsert);
   FWriteParam->setCompleter(nullptr);
   FWriteSnippet = NewOptionCombo(this, "PropWriteSnippet", {});
-  FReadMethodPrefix = NewPrefixEdit(this, "ReadMethodPrefix");
+  FReadMethodPrefix = NewOptionEdit(this, "ReadMethodPrefix");
   FShowEmptyParamLists = NewOptionCombo(
       this, "ShowEmptyParamLists", {QStringLiteral("Suppress - pascal"), QStringLiteral("Emit ( ) - c-style")});
-  FStateFieldPrefix = NewPrefixEdit(this, "StateFieldPrefix");
+  FStateFieldPrefix = NewOptionEdit(this, "StateFieldPrefix");
   FStateFieldVisibility = NewVisibilityCombo(this, "StateFieldVisibility");
-  FStructPrefix = NewPrefixEdit(this, "StructPrefix");
+  FStructPrefix = NewOptionEdit(this, "StructPrefix");
   FUseGenericInherited = NewOptionCheck(this, "UseGenericInherited", QStringLiteral("use generic inherited"));
-  FWriteMethodPrefix = NewPrefixEdit(this, "WriteMethodPrefix");
+  FWriteMethodPrefix = NewOptionEdit(this, "WriteMethodPrefix");
   FHungarianBtn = new QPushButton(QStringLiteral("&Hungarian Type name prefixes..."), this);
   FHungarianBtn->setObjectName(QStringLiteral("HungarianBtn"));
 

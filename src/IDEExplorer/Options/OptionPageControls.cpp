@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,12 @@ QCheckBox* NewOptionCheck(QWidget* Parent, const char* Name, const QString& Capt
   auto* box = new QCheckBox(Caption, Parent);
   box->setObjectName(QString::fromLatin1(Name));
   return box;
+}
+
+QLineEdit* NewOptionEdit(QWidget* Parent, const char* Name) {
+  auto* edit = new QLineEdit(Parent);
+  edit->setObjectName(QString::fromLatin1(Name));
+  return edit;
 }
 
 QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& Items) {

@@ -11,6 +11,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -20,6 +21,7 @@ class TKyxSpinEdit;
 
 QCheckBox* NewOptionCheck(QWidget* Parent, const char* Name, const QString& Caption);
 QComboBox* NewOptionCombo(QWidget* Parent, const char* Name, const QStringList& Items);
+QLineEdit* NewOptionEdit(QWidget* Parent, const char* Name);
 QRadioButton* NewOptionRadio(QWidget* Parent, const char* Name, const QString& Caption);
 // A spin edit between MinValue and MaxValue stepping by Increment, showing Value; MaxDigits
 // above 0 limits the text's length.

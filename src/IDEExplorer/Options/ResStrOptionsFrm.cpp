@@ -47,12 +47,6 @@ bool IsIdentifier(const QString& Text) {
   return language && language->IdentValidator()->IsValidSimpleIdent(Text);
 }
 
-QLineEdit* NewNamedEdit(QWidget* Parent, const char* Name) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QString::fromLatin1(Name));
-  return edit;
-}
-
 // Blanks and control characters only.
 bool IsBlankName(const QString& Name) {
   for (QChar c : Name)
@@ -64,7 +58,7 @@ bool IsBlankName(const QString& Name) {
 
 TResStrOptionsForm::TResStrOptionsForm(QWidget* AParent) : TOptionsFrame(AParent) {
   RegisterResStrPageTypes();
-  FConstPrefix = NewNamedEdit(this, "ConstPrefix");
+  FConstPrefix = NewOptionEdit(this, "ConstPrefix");
   FDefaultStringFile = NewOptionCombo(this, "DefaultStringFile", {});
   FDefaultStringFile->setEditable(true);
   FDefaultStringFile->setInsertPolicy(QComboBox::NoInsert);
@@ -82,17 +76,17 @@ TResStrOptionsForm::TResStrOptionsForm(QWidget* AParent) : TOptionsFrame(AParent
   for (const auto& s : scopes) FScopeRadios[s.Scope] = NewOptionRadio(this, s.Name, QString::fromLatin1(s.Caption));
   FIdentCase = NewOptionCombo(this, "IdentCase",
                               {QStringLiteral("MixedCase"), QStringLiteral("UPPERCASE"), QStringLiteral("lowercase")});
-  FIdentPrefix = NewNamedEdit(this, "IdentPrefix");
+  FIdentPrefix = NewOptionEdit(this, "IdentPrefix");
   FMarkSection = NewOptionCheck(this, "MarkSection", QStringLiteral("&Mark declarations with comments"));
   FMaxIdentLength = NewOptionSpin(this, "MaxIdentLength", 12, 512, 1, 32, 4);
-  FModuleConcatStr = NewNamedEdit(this, "ModuleConcatStr");
+  FModuleConcatStr = NewOptionEdit(this, "ModuleConcatStr");
   FPrefixModuleName = NewOptionCheck(this, "PrefixModuleName", QStringLiteral("&Prefix Module Name"));
-  FWordConcatStr = NewNamedEdit(this, "WordConcatStr");
+  FWordConcatStr = NewOptionEdit(this, "WordConcatStr");
   FWrapWidth = NewOptionSpin(this, "WrapWidth", 24, 32766, 2, 256);
-  FSample = NewNamedEdit(this, "Sample");
+  FSample = NewOptionEdit(this, "Sample");
   FSample->setText(QStringLiteral("'Hello world'"));
   FSample->setReadOnly(true);
-  FPreview = NewNamedEdit(this, "Preview");
+  FPreview = NewOptionEdit(this, "Preview");
   FPreview->setReadOnly(true);
   FEditCharMapBtn = new QPushButton(QStringLiteral("Edit Character Map..."), this);
   FEditCharMapBtn->setObjectName(QStringLiteral("EditCharMapBtn"));

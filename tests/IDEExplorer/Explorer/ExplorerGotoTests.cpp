@@ -259,7 +259,7 @@ TEST_F(ExplorerGotoTest, PropertyAccessMembers) {
   const int CursorLine = View->CursorPos().Line - 1;
   EXPECT_GT(CursorLine, Impl - 1);
   EXPECT_LE(CursorLine, Impl + 3);
-  // No write specification: nothing to go to.
+  // No write clause: nothing to go to.
   EXPECT_EQ(Refusal([this] { Frame()->LocateFocusedPropAccess(false); }),
             QStringLiteral("Access member \"\" for property Width not found"));
 }
