@@ -44,20 +44,6 @@
 namespace kyx::test {
 namespace addinwiring {
 
-// The placeholders still expected while the changes that remove them are being built, each with
-// the change that removes it. An entry goes when its change lands: the guard then fails until
-// it is taken out here.
-struct TExpectedPlaceholder {
-  const char* Name;
-  const char* RemovedBy;
-};
-
-const std::vector<TExpectedPlaceholder>& ExpectedPlaceholders() {
-  static const std::vector<TExpectedPlaceholder> List = {
-  };
-  return List;
-}
-
 // The class names that the commands pass to RunWizard.
 const QStringList& WizardClassNamesRun() {
   static const QStringList Names = {
@@ -294,19 +280,12 @@ class AddinWiringGuard : public THostTest {
   ota::TWizardTerminateProc Terminate = nullptr;
 };
 
-TEST_F(AddinWiringGuard, AfterStartUpOnlyTheListedPlaceholdersAreLeft) {
+TEST_F(AddinWiringGuard, AfterStartUpNoPlaceholderIsLeft) {
 #ifndef KYX_ANSWERER_KNOWN
   GTEST_SKIP() << "which function answers a virtual call is known with GCC only";
 #endif
   ASSERT_TRUE(Enter());
-  const QStringList Found = Placeholders();
-  QStringList Expected;
-  for (const TExpectedPlaceholder& Entry : ExpectedPlaceholders()) Expected << QLatin1String(Entry.Name);
-  for (const QString& Name : Found)
-    EXPECT_TRUE(Expected.contains(Name)) << "placeholder left after start-up: " << Name.toStdString();
-  for (const TExpectedPlaceholder& Entry : ExpectedPlaceholders())
-    EXPECT_TRUE(Found.contains(QLatin1String(Entry.Name)))
-        << Entry.Name << " is no longer a placeholder (" << Entry.RemovedBy << " landed): take it off the list";
+  for (const QString& Name : Placeholders()) ADD_FAILURE() << "placeholder left after start-up: " << Name.toStdString();
   // The shut-down takes the code wizards out again.
   Terminate();
   Terminate = nullptr;
