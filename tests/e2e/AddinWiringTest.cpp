@@ -11,6 +11,7 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Windows/Registry.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -71,8 +74,9 @@ bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
   QElapsedTimer Clock;
   Clock.start();
   while (!Done() && Clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qSleep(5);
+    QEventLoop Loop;
+    QTimer::singleShot(5, &Loop, &QEventLoop::quit);
+    Loop.exec();
   }
   return Done();
 }
@@ -103,6 +107,7 @@ class AddinWiringFixture : public ::testing::Test {
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));
       Registry.WriteString(QStringLiteral("GeneralSyncDelay"), QStringLiteral("10"));
       Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
+      Registry.WriteString(QStringLiteral("EntityTrackInterval"), QStringLiteral("10"));
       // The module analyzer analyzes the project without its note first (a user who read it).
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\FormStore\\TKyxModuleAnalyzerForm"), true));
       Registry.WriteString(QStringLiteral("ShowStartMsg"), QStringLiteral("False"));
@@ -167,8 +172,9 @@ class AddinWiringFixture : public ::testing::Test {
 
 
 // What a command shows: the buffer changed as one undo step, a modal dialog (its class and
-// caption), a pop-up menu, a window of its own or a message in the message view.
-enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus };
+// caption), a pop-up menu, a window of its own, a message in the message view, the focus, the
+// cursor, the selection, the clipboard, the edit window on another file or the files left open.
+enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus, oCursor, oBlock, oClipboard, oTopFile, oOpenFiles, oDesigner, oDisabled };
 
 struct TCommandRow {
   const char* Action;
@@ -177,8 +183,21 @@ struct TCommandRow {
   TObserved Kind;
   // oModal: "class|caption"; oPopup, oWindow: the object name; oMessage: the text; oBytes: a
   // text the changed buffer holds (or "" when only the change is checked); oFocus: the object
-// name of the widget that has the focus after it (or of one of its parents).
+  // name of the widget that has the focus after it (or of one of its parents); oCursor:
+  // "line:column"; oBlock: the start of the selected text; oClipboard: a text it holds;
+  // oTopFile: the end of the file name the edit window shows; oOpenFiles: the names of the
+  // files open in the editor, sorted, one space apart; oDesigner: what the form designer was
+  // last told to do with its child windows; oDisabled: "disabled" (a command that never runs
+  // here).
   const char* Result;
+  // Selected from Cursor to here first, when given.
+  TOTAEditPos BlockEnd{0, 0};
+  // The clipboard's text before the command, when given.
+  const char* Clipboard = nullptr;
+  // A command run before, its changes kept for the row's command (and taken back after it).
+  const char* First = nullptr;
+  // A command run after, whose pop-up menu holds the row's Result among its items.
+  const char* Then = nullptr;
 };
 
 // Lines of lib/Shapes.pas: 16 "FSize: Integer;" in TShape's declaration, 67 "Total := GetArea;"
@@ -186,6 +205,12 @@ struct TCommandRow {
 constexpr TOTAEditPos InClass{5, 16};
 constexpr TOTAEditPos InBody{5, 67};
 const char* const Shapes = "lib/Shapes.pas";
+// Line 10 of forms/MainFrm.pas: "OKButton: TButton;" in the form's class; line 28 of
+// lib/Texts.pas: "Log('first message');".
+constexpr TOTAEditPos InForm{5, 10};
+constexpr TOTAEditPos InString{10, 28};
+const char* const MainFrm = "forms/MainFrm.pas";
+const char* const Texts = "lib/Texts.pas";
 
 // Every dialog is cancelled: the buffer then stays as it was.
 const TCommandRow CommandRows[] = {
@@ -214,7 +239,7 @@ const TCommandRow CommandRows[] = {
     {"KyxImportAssemblyAction", Shapes, InBody, oModal, "kyx::TAssemblyImportForm|Extract Class definitions from Assembly"},
     {"KyxFmtResWordsAction", Shapes, InBody, oModal, "kyx::TReservedWordStyleForm|Format Reserved Words"},
     {"KyxPropertiesAction", Shapes, InBody, oModal, "kyx::TOptionsShellForm|Kyx properties"},
-    {"KyxModuleStringWizard", "lib/Texts.pas", {5, 9}, oModal, "kyx::TKvIdentEditForm|Convert strings"},
+    {"KyxModuleStringWizard", Texts, InString, oModal, "kyx::TKvIdentEditForm|Convert strings"},
     {"KyxPackageClassesReportAction", Shapes, InBody, oModal, "kyx::TTextDestinationForm|Report destination"},
     {"KyxGlobalHistoryAction", Shapes, InBody, oPopup, "GlobalHistoryPopup"},
     {"KyxApplyClassTemplateAction", Shapes, InClass, oPopup, "ClassTemplatePopup"},
@@ -241,24 +266,159 @@ const TCommandRow CommandRows[] = {
     {"KyxRelatedClassesAction", Shapes, InClass, oWindow, "KyxRelatedClassesForm"},
     {"KyxEditorSearchBarAction", Shapes, InBody, oFocus, "MemberSearchEdit"},
     {"KyxConvertToPropertyAction", Shapes, InClass, oModal, "kyx::TFieldToPropertyOptionsForm|Convert Field(s) to Property"},
+    {"KyxAcceleratorWizardAction", MainFrm, InForm, oModal, "kyx::TShortCutWizardForm|Corvane shortcut wizard"},
+    {"KyxShortcutWizardAction", MainFrm, InForm, oModal, "kyx::TActionShortcutWizardForm|Kyx ActionList Shortcut wizard"},
+    {"KyxCodeAlignmentAction", Shapes, {1, 15}, oModal, "kyx::TCodeAlignmentForm|Align Statements", {1, 18}},
+    {"KyxConvertConstAction", Texts, InString, oModal, "kyx::TKvResStrScopeForm|Convert to const"},
+    {"KyxResourceStringAction", Texts, InString, oModal, "kyx::TKvResStrScopeForm|Convert to resourcestring"},
+    {"KyxExtractMethodAction", Shapes, {1, 67}, oModal, "kyx::TMethodEditorForm|Extract TShape method", {1, 70}},
+    {"KyxExtractPropertyAction", Shapes, {12, 67}, oModal, "kyx::TPropertyEditorForm|Extract TShape property", {19, 67}},
+    {"KyxWithConverterAction", Shapes, {5, 70}, oModal, "kyx::TKyxWithConverterForm|Convert with statement"},
+    {"KyxAddLocalVarAction", Shapes, {4, 67}, oModal, "kyx::TKvLocalVarEditorForm|Add local variable"},
+    {"KyxAddExplainingVarAction", Shapes, {12, 67}, oModal, "kyx::TKvLocalVarEditorForm|Add Explaining variable", {19, 67}},
+    {"KyxAddParamAction", Shapes, {15, 22}, oModal, "kyx::TKvParamWizardForm|Parameter Wizard"},
+    {"KyxRenameParamAction", Shapes, {15, 22}, oModal, "kyx::TKvParamWizardForm|Parameter Wizard"},
+    {"KyxDelegateFromMethodAction", Shapes, {15, 22}, oModal, "kyx::TDelegateEditorForm|Edit Delegate"},
+    {"KyxConvertToFieldAction", Shapes, {14, 17}, oBytes, ""},
+    {"KyxAddOperatorsAction", Texts, {5, 11}, oModal, "kyx::TDelphiOperatorsForm|Create Operators"},
+    {"KyxAttributesWizardAction", Shapes, InClass, oPopup, ""},
+    {"KyxEmbraceWithTemplateAction", Shapes, {1, 67}, oPopup, "", {1, 69}},
+    {"KyxCodeToStringWizardAction", Shapes, {1, 67}, oBytes, "'  Total := GetArea;'#13#10 + //0", {1, 70}},
+    {"KyxCommentSelectionAction", Shapes, InClass, oBytes, "//  FSize: Integer;"},
+    {"KyxReverseAssignmentAction", Shapes, InBody, oBytes, "  GetArea := Total;"},
+    {"KyxReverseLinesAction", Shapes, {1, 67}, oBytes, "  Lines.Add(IntToStr(Total));\r\n  Lines.Add(FName);\r\n  Total := GetArea;\r\n", {1, 70}},
+    {"KyxSortTextAction", Shapes, {1, 67}, oBytes, "  Lines.Add(FName);\r\n  Lines.Add(IntToStr(Total));\r\n  Total := GetArea;\r\n", {1, 70}},
+    {"KyxNormalizeUsesAction", Texts, {5, 6}, oBytes, "uses\r\n  SysUtils, Classes;"},
+    {"KyxNormalizeUsesAlternateAction", Shapes, {5, 6}, oBytes, "uses\r\n  Classes,\r\n  SysUtils;"},
+    {"KyxNormalizeLocalsAction", Texts, {3, 23}, oBytes, "var\r\n  I"},
+    {"KyxNormalizeLocalsModuleAction", Texts, {3, 23}, oBytes, "var\r\n  I"},
+    {"KyxExpandTabsAction", Texts, {3, 30}, oBytes, "\r\n  Log('third message');"},
+    {"KyxWhiteSpaceWizardAction", Texts, {3, 30}, oBytes, "Log('third message');\r\nend;"},
+    {"KyxPasteEntityAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    FSize1: Integer;\r\n", {0, 0}, nullptr, "KyxCopyEntityAction"},
+    {"KyxSelectPasteAction", Shapes, InBody, oBytes, "  Area := GetArea;", {0, 0}, "Area"},
+    {"KyxSelectCopyAction", Shapes, InBody, oBlock, "Total"},
+    {"KyxSelectMethodBodyAction", Shapes, InBody, oBlock, "  Total := GetArea;"},
+    {"KyxSyncEditAction", Shapes, InBody, oBlock, "procedure TShape.Describe"},
+    {"KyxNextEntityAction", Shapes, InClass, oCursor, "17:5"},
+    {"KyxPreviousEntityAction", Shapes, InClass, oCursor, "15:5"},
+    {"KyxNavigateUpAction", Shapes, InBody, oCursor, "22:15"},
+    {"KyxNavigateDownAction", Shapes, InBody, oCursor, "22:15"},
+    {"KyxSyncDeclImplAction", Texts, {11, 14}, oBytes, "implementation\r\n\r\nprocedure Show(const Text: string);"},
+    {"KyxAddToHistoryAction", Shapes, InBody, oPopup, "Describe", {0, 0}, nullptr, nullptr, "KyxGlobalHistoryAction"},
+    {"KyxUndoLastAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    function GetArea", {0, 0}, nullptr, "KyxDuplicateLinesAction"},
+    {"KyxComponentNameAction", MainFrm, {5, 25}, oBytes, "OKButton"},
+    {"KyxFindComponentRefsAction", MainFrm, InForm, oWindow, "KyxSourceIndexerView"},
+    {"KyxHideNonVisualsAction", MainFrm, InForm, oDesigner, "hide TContainer"},
+    {"KyxShowNonVisualsAction", MainFrm, InForm, oDesigner, "show TContainer"},
+    // The last edit; the other files closed (each
+    // changed and changed back by rows above: the save question is answered No).
+    {"KyxBackToEditPositionAction", Texts, InString, oTopFile, "forms/MainFrm.pas"},
+    {"KyxCloseAllAction", Shapes, InBody, oOpenFiles, "Shapes.pas Wiring.dpr"},
+    // C# only: never enabled for Pascal.
+    {"KyxDefaultSortMembersAction", Shapes, InClass, oDisabled, "disabled"},
 };
 
 class AddinWiringCommandsTest : public AddinWiringFixture {
  protected:
-  // Runs Row's command; answers what it showed, in Row's terms ("" when nothing).
+  QMenu* KyxMenu() const {
+    for (QAction* Item : Window->MainWindow()->menuBar()->actions())
+      if (Item->text() == QStringLiteral("Ky&x") && Item->menu()) return Item->menu();
+    return nullptr;
+  }
+  // The Kyx menu's item of the command Name, and the menus that lead to it (outermost first).
+  static QAction* FindItem(QMenu* Menu, const QString& Name, QList<QMenu*>& Path) {
+    if (Menu == nullptr) return nullptr;
+    Path << Menu;
+    for (QAction* Item : Menu->actions()) {
+      if (Item->menu()) {
+        if (QAction* Found = FindItem(Item->menu(), Name, Path)) return Found;
+      } else if (Item->objectName() == Name) {
+        return Item;
+      }
+    }
+    Path.removeLast();
+    return nullptr;
+  }
+  // The names of the files open in the editor, sorted.
+  QString OpenFiles() const {
+    QStringList Names;
+    const auto Buffers = Supports<IOTAEditorServices>(Host.Services())->GetEditBufferIterator();
+    for (std::int32_t I = 0; Buffers && I < Buffers->Count(); ++I)
+      if (const auto Buffer = Buffers->EditBuffers(I)) Names << QFileInfo(Buffer->FileName()).fileName();
+    Names.sort();
+    return Names.join(u' ');
+  }
+
+  // The Kyx menu's item of the command Name once the menus leading to it were opened (each
+  // updates its items' commands as it shows) and it can run; nullptr when it stays disabled.
+  QAction* EnabledItem(const QString& Name) {
+    QList<QMenu*> Path;
+    QAction* Item = FindItem(KyxMenu(), Name, Path);
+    if (!Item) return nullptr;
+    const bool Enabled = PumpUntil([&] {
+      for (QMenu* Menu : Path) Menu->popup(Window->MainWindow()->mapToGlobal(QPoint(40, 40)));
+      for (auto Menu = Path.rbegin(); Menu != Path.rend(); ++Menu) (*Menu)->hide();
+      return Item->isEnabled();
+    }, 1500);
+    // The menus closed: the main window active again and the focus back in the editor, as after
+    // a click on the item.
+    Window->MainWindow()->activateWindow();
+    Host.Ui().FocusEditor();
+    PumpUntil([&] { return Host.Ui().EditWindow()->isAncestorOf(QApplication::focusWidget()); }, 1000);
+    PumpFor(30);
+    return Enabled ? Item : nullptr;
+  }
+  // MainFrm's form in the designer, its button selected (once).
+  void AttachMainForm(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
+    if (Form) return;
+    THostFormModel Model;
+    Model.Root = {QStringLiteral("MainWindow"), QStringLiteral("TMainWindow"), true, QString()};
+    Model.Components = {{QStringLiteral("OKButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")},
+                        {QStringLiteral("CancelButton"), QStringLiteral("TButton"), true, QStringLiteral("MainWindow")},
+                        {QStringLiteral("Actions"), QStringLiteral("TActionList"), false, QStringLiteral("MainWindow")}};
+    Model.ChildWindows = {QStringLiteral("TContainer")};
+    Form = Host.Ui().AttachForm(Buffer, Model);
+    ASSERT_NE(Form, nullptr);
+    Form->SelectComponent(QStringLiteral("OKButton"));
+  }
+
+  // Runs Row's command from the Kyx menu as a user does; answers what it showed, in Row's terms
+  // ("" when nothing).
   QString Run(const TCommandRow& Row) {
     const auto Buffer = Open(QLatin1String(Row.Unit));
     if (!Buffer) return QStringLiteral("no buffer");
-    const QByteArray Before = Bytes(Buffer);
-    QAction* Action = Host.Ui().FindAction(QLatin1String(Row.Action));
-    if (!Action) return QStringLiteral("no action");
-    Buffer->TopView()->SetCursorPos(Row.Cursor);
+    if (QLatin1String(Row.Unit) == QLatin1String(MainFrm)) AttachMainForm(Buffer);
+    const QByteArray Original = Bytes(Buffer);
+    // The editor's clipboard (the add-in, not interactive here, keeps its own).
+    if (Row.Clipboard) kyx::Clipboard().SetText(QString::fromUtf8(Row.Clipboard));
+    const auto View = Buffer->TopView();
+    View->Block()->Reset();
+    View->SetCursorPos(Row.Cursor);
+    if (Row.BlockEnd.Line != 0) {
+      View->Block()->BeginBlock();
+      View->SetCursorPos(Row.BlockEnd);
+      View->Block()->EndBlock();
+    }
     Host.Ui().FocusEditor();
     // The explorer follows the editor before the command runs.
-    PumpFor(200);
-    if (!PumpUntil([&] { return Action->isEnabled(); }, 1000)) return QStringLiteral("disabled");
+    PumpFor(100);
+    if (Row.First) {
+      QAction* First = EnabledItem(QLatin1String(Row.First));
+      if (!First) return QStringLiteral("%1 disabled").arg(QLatin1String(Row.First));
+      First->trigger();
+      PumpFor(150);
+      View->SetCursorPos(Row.Cursor);
+      Host.Ui().FocusEditor();
+      PumpFor(100);
+    }
+    const QByteArray Before = Bytes(Buffer);
+    QAction* Item = EnabledItem(QLatin1String(Row.Action));
+    if (Row.Kind == oDisabled) return Item ? QStringLiteral("enabled") : QStringLiteral("disabled");
+    QList<QMenu*> Path;
+    if (!Item) return FindItem(KyxMenu(), QLatin1String(Row.Action), Path) ? QStringLiteral("disabled") : QStringLiteral("not on the Kyx menu");
     const auto Steps = Host.Counter(QStringLiteral("undo steps"));
     const int Messages = int(Host.Messages().size());
+    const QString TopBefore = Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->FileName();
     QString Shown;
     QTimer Closer;
     Closer.setInterval(20);
@@ -272,38 +432,105 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
         else Modal->close();
       }
     });
+    QStringList Items;
+    if (Row.Then) {
+      // The pop-up the command after it shows: its items.
+      QObject::disconnect(&Closer, nullptr, nullptr, nullptr);
+      QObject::connect(&Closer, &QTimer::timeout, [&] {
+        if (QWidget* Popup = QApplication::activePopupWidget()) {
+          if (auto* Menu = qobject_cast<QMenu*>(Popup))
+            for (QAction* Entry : Menu->actions()) Items << Entry->text();
+          Popup->close();
+        }
+      });
+    }
     Closer.start();
-    Action->trigger();
+    Item->trigger();
     PumpFor(150);
+    if (Row.Then) {
+      if (QAction* Then = EnabledItem(QLatin1String(Row.Then))) Then->trigger();
+      PumpFor(150);
+    }
     Closer.stop();
+    // Whatever the row left changed (its First, a command that failed its row) is taken back,
+    // so that the next row finds the unit as it was.
+    const auto Restore = qScopeGuard([&] {
+      for (int Step = 0; Step < 5 && Bytes(Buffer) != Original; ++Step)
+        if (!Buffer->Undo()) break;
+      EXPECT_EQ(Bytes(Buffer), Original) << Row.Action << " left " << Row.Unit << " changed";
+    });
+    if (Row.Then) {
+      for (const QString& Entry : Items)
+        if (Entry.contains(QString::fromUtf8(Row.Result))) return QString::fromUtf8(Row.Result);
+      return Items.join(u'|');
+    }
     const QByteArray After = Bytes(Buffer);
     // What the message view got meanwhile, to tell why a row failed.
     const auto All = Host.Messages();
     QStringList Said;
     for (int M = Messages; M < int(All.size()); ++M) Said << All[M].Text;
     if (!Said.isEmpty()) std::cerr << Row.Action << ": " << Said.join(u'\n').toStdString() << '\n';
+    const auto Top = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
+    const auto TopView = Top ? Top->TopView() : nullptr;
     switch (Row.Kind) {
       case oModal:
       case oPopup:
         if (After != Before) Shown += QStringLiteral(" (and the buffer changed)");
         return Shown;
       case oWindow:
-        for (QWidget* Top : QApplication::topLevelWidgets())
-          if (Top->isVisible() && Top->objectName() == QLatin1String(Row.Result)) {
-            Top->hide();
-            return Top->objectName();
+        // A window may show a moment later (after a search ran).
+        PumpUntil([&] {
+          for (QWidget* Widget : QApplication::topLevelWidgets())
+            if (Widget->isVisible() && Widget->objectName() == QLatin1String(Row.Result)) return true;
+          for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
+            if (Child->isVisible()) return true;
+          return false;
+        }, 1000);
+        for (QWidget* Widget : QApplication::topLevelWidgets())
+          if (Widget->isVisible() && Widget->objectName() == QLatin1String(Row.Result)) {
+            Widget->hide();
+            return Widget->objectName();
           }
         for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
           if (Child->isVisible()) return Child->objectName();
         return Shown;
-      case oFocus:
+      case oFocus: {
+        // The focus may arrive a moment later (a window shown first).
+        const auto Focused = [&] {
+          for (QWidget* Focus = QApplication::focusWidget(); Focus; Focus = Focus->parentWidget())
+            if (Focus->objectName() == QLatin1String(Row.Result)) return true;
+          return false;
+        };
+        if (PumpUntil(Focused, 1000)) return QLatin1String(Row.Result);
+        QStringList Chain;
         for (QWidget* Focus = QApplication::focusWidget(); Focus; Focus = Focus->parentWidget())
-          if (Focus->objectName() == QLatin1String(Row.Result)) return Focus->objectName();
-        return Shown;
+          Chain << QLatin1String(Focus->metaObject()->className()) + u':' + Focus->objectName();
+        return Shown + Chain.join(u'/');
+      }
+      case oDesigner:
+        return Form && !Form->ChildWindowLog().isEmpty() ? Form->ChildWindowLog().constLast() : Shown;
+      case oDisabled:
+        return QStringLiteral("enabled");
       case oMessage:
         return Said.contains(QLatin1String(Row.Result)) ? QLatin1String(Row.Result) : Shown;
+      case oCursor:
+        if (!TopView) return Shown;
+        return QStringLiteral("%1:%2").arg(TopView->CursorPos().Line).arg(TopView->CursorPos().Col);
+      case oBlock: {
+        const QString Text = TopView && TopView->Block()->IsValid() ? TopView->Block()->Text() : QString();
+        return Text.startsWith(QString::fromUtf8(Row.Result)) && !Text.isEmpty() ? QLatin1String(Row.Result) : Shown + Text;
+      }
+      case oClipboard: {
+        const QString Text = kyx::Clipboard().GetText();
+        return Text.contains(QString::fromUtf8(Row.Result)) ? QLatin1String(Row.Result) : Shown + Text;
+      }
+      case oTopFile:
+        if (!Top || Top->FileName() == TopBefore) return Shown + QStringLiteral("the edit window stayed on ") + TopBefore;
+        return Top->FileName().endsWith(QLatin1String(Row.Result)) ? QLatin1String(Row.Result) : Top->FileName();
+      case oOpenFiles:
+        return OpenFiles();
       case oBytes: {
-        if (After == Before) return Shown;
+        if (After == Before) return Shown.isEmpty() ? QStringLiteral("the buffer did not change") : Shown;
         QString Result;
         if (Host.Counter(QStringLiteral("undo steps")) != Steps + 1)
           Result = QStringLiteral("not one undo step: %1").arg(Host.Counter(QStringLiteral("undo steps")) - Steps);
@@ -318,15 +545,19 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     }
     return Shown;
   }
+
+  std::shared_ptr<THostFormEditor> Form;
 };
 
 TEST_F(AddinWiringCommandsTest, EachCommandOfTheTableShowsItsResultOnTheFixtureProject) {
+  Host.SetSaveAnswer(TToolsAPIHost::TSaveAnswer::Discard);
   for (const TCommandRow& Row : CommandRows) {
     SCOPED_TRACE(Row.Action);
     EXPECT_EQ(Run(Row), QString::fromUtf8(Row.Result)) << "at line " << Row.Cursor.Line;
     EXPECT_TRUE(Host.TakeFailures().isEmpty());
   }
 }
+
 
 // Every action of the Kyx category is on the Kyx menu.
 TEST_F(AddinWiringCommandsTest, EveryKyxCommandIsOnTheKyxMenu) {

@@ -85,8 +85,22 @@ QMenu* TKyxMenuItem::SubMenu() {
     FSubMenu = new QMenu();
     FSubMenu->setTitle(text());
     setMenu(FSubMenu.data());
+    connect(FSubMenu.data(), &QMenu::aboutToShow, this, [this] { InitiateActions(FSubMenu); });
   }
   return FSubMenu;
+}
+
+void TKyxMenuItem::InitiateActions(QMenu* Menu) {
+  // As a menu does when it opens: each item's action updates first, so that the items show
+  // whether their commands can run now (an update may free an action or the menu).
+  const QPointer<QMenu> Guard(Menu);
+  const QList<QAction*> Items = Menu ? Menu->actions() : QList<QAction*>();
+  for (const QPointer<QAction> Item : Items) {
+    if (!Guard) return;
+    auto* Kyx = qobject_cast<TKyxMenuItem*>(Item.data());
+    if (Kyx == nullptr) continue;
+    if (auto* Action = qobject_cast<TCustomAction*>(Kyx->ActionRef())) Action->Update();
+  }
 }
 
 QWidget* MenuItemParent(const QAction* Item) {

@@ -65,6 +65,8 @@ public:
   // The item's sub-menu, made on first use and owned by the item.
   QMenu* SubMenu();
   bool HasSubMenu() const { return FSubMenu != nullptr; }
+  // Updates the action of each command item of Menu (the sub-menu runs it as it opens).
+  static void InitiateActions(QMenu* Menu);
 
 private:
   void ActionChanged();

@@ -150,7 +150,8 @@ class IOTAEditBlock : public IInterface {
   virtual bool Visible() = 0;
   virtual void SetVisible(bool Value) = 0;
   // Copy and cut to the clipboard, replacing its text or appending to it; Delete removes the
-  // block's text (one undo step).
+  // block's text (one undo step; under the IDE's undo grouping, one with the rest of the
+  // command's changes).
   virtual bool Copy(bool Append) = 0;
   virtual bool Cut(bool Append) = 0;
   virtual bool Delete() = 0;
@@ -164,7 +165,8 @@ class IOTAEditPosition : public IInterface {
   virtual bool Move(std::int32_t Line, std::int32_t Col) = 0;
   virtual std::int32_t Row() = 0;
   virtual std::int32_t Column() = 0;
-  // Inserts the clipboard's text at the position (one undo step); false when there is none.
+  // Inserts the clipboard's text at the position (one undo step; under the IDE's undo grouping,
+  // one with the rest of the command's changes); false when there is none.
   virtual bool Paste() = 0;
 };
 

@@ -208,6 +208,42 @@ TEST_F(JarnexMenusTest, ChoosingACommandItemExecutesItsActionWithTheItemAsCompon
   EXPECT_EQ(Root.actions().size(), 1);
 }
 
+// An item's action updates as its menu opens: the item shows what the action's update decided
+// since (not what it was when the item was made), and an update that frees the action is
+// survived.
+TEST_F(JarnexMenusTest, OpeningASubMenuUpdatesTheActionsOfItsItems) {
+  TAction* Action = AddAction(QStringLiteral("KyxAddLocalVarAction"), QStringLiteral("Add Local Var..."), 300);
+  TAction* Freed = AddAction(QStringLiteral("KyxAddParamAction"), QStringLiteral("Add Parameter..."), 300);
+  bool CanRun = false;
+  int Updates = 0;
+  Action->OnUpdate = [&](TObject*) {
+    ++Updates;
+    Action->SetEnabled(CanRun);
+  };
+  Freed->OnUpdate = [&](TObject*) { delete Freed; };
+  Action->SetEnabled(false);
+  TKyxMenuItem Parent(Owner.get());
+  QMenu* Sub = Parent.SubMenu();
+  TKyxMenuItem* Item = TEditorPopupMenuHandler::InsertKyxMenuItem(Owner.get(), Sub, Action);
+  TKyxMenuItem* Gone = TEditorPopupMenuHandler::InsertKyxMenuItem(Owner.get(), Sub, Freed);
+  ASSERT_NE(Item, nullptr);
+  ASSERT_NE(Gone, nullptr);
+  EXPECT_FALSE(Item->isEnabled());
+  CanRun = true;
+  // Nothing updates the action while its menu stays closed.
+  QApplication::processEvents();
+  EXPECT_FALSE(Item->isEnabled());
+  Sub->popup(QPoint(10, 10));
+  EXPECT_EQ(Updates, 1);
+  EXPECT_TRUE(Item->isEnabled());
+  Sub->hide();
+  CanRun = false;
+  Sub->popup(QPoint(10, 10));
+  EXPECT_EQ(Updates, 2);
+  EXPECT_FALSE(Item->isEnabled());
+  Sub->hide();
+}
+
 TEST_F(JarnexMenusTest, StartUpPlacesTheCommandMenuOnTheMenuBar) {
   const int Before = Recomputes();
   StartModule();

@@ -459,6 +459,15 @@ TEST_F(EditorSearchBoxTest, ChoosingAnEntryByMouseSearchesAfterTenMillisecondsBu
   EXPECT_EQ(Box->currentText(), QStringLiteral("Zulu"));
   TOneShotTimer* Timer = DecoratorOf(Main)->SearchBoxEnhancement()->InvokeSearchTimer();
   EXPECT_EQ(Timer->Interval(), 10);
+  // The close-up started the search timer. Offscreen, the focus comes back to the box only a
+  // moment after the list closed, so the timer waits for it here before it runs.
+  ASSERT_TRUE(Timer->Enabled());
+  if (!Box->hasFocus()) {
+    Timer->SetEnabled(false);
+    ASSERT_TRUE(WaitFor([&] { return Box->hasFocus(); }));
+    EXPECT_EQ(Host.Counter(QStringLiteral("searches")), SearchesBefore);
+    Timer->SetEnabled(true);
+  }
   ASSERT_TRUE(WaitFor([&] { return Host.Counter(QStringLiteral("searches")) == SearchesBefore + 1; }));
 
   // With Enter held the box searches itself: no second search.

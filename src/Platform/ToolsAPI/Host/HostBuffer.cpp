@@ -175,7 +175,7 @@ std::string THostBuffer::LineBreak() const {
   return At + 1 < FBytes.size() && FBytes[At + 1] == '\n' ? "\r\n" : "\r";
 }
 
-void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
+void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text, bool Join) {
   TOTAEditPos& Cursor = View()->Cursor();
   // An undo may have taken the cursor's line away: it stays on the last line then.
   Cursor.Line = std::clamp(Cursor.Line, 1, LineCount());
@@ -187,7 +187,7 @@ void THostBuffer::InsertAtCursor(THostCore& Core, const std::string& Text) {
   // Typing past the line's end fills the gap with spaces.
   const std::int32_t Units = static_cast<std::int32_t>(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())).size());
   const std::string Inserted = std::string(static_cast<std::size_t>(std::max(Index - Units, 0)), ' ') + Text;
-  if (!Write(Core, At, At, Inserted)) return;
+  if (!Write(Core, At, At, Inserted, Join)) return;
   // The cursor follows the inserted text.
   View()->Cursor() = ByteToEdit(At + static_cast<std::int32_t>(Inserted.size()), Core.TabStops);
 }
@@ -366,9 +366,9 @@ std::shared_ptr<IOTAEditWriter> THostBuffer::CreateUndoableWriter() {
   return std::make_shared<THostWriter>(shared_from_this(), /*Join=*/true);
 }
 
-bool THostBuffer::Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text) {
+bool THostBuffer::Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text, bool Join) {
   if (!Writable(Core, "an edit")) return false;
-  THostWriter Writer(shared_from_this(), /*Join=*/false);
+  THostWriter Writer(shared_from_this(), Join);
   Writer.CopyTo(Start);
   Writer.DeleteTo(End);
   Writer.Insert(Text.c_str());

@@ -92,7 +92,8 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   std::string LineBreak() const;
   // Replaces bytes [Start, End) by Text through an undoable writer, as the add-in writes: one
   // undo step and the Modified notifications. False (recorded) for a read-only buffer.
-  bool Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text);
+  // Join: an add-in's change, which joins the command's undo step (see Replace).
+  bool Write(THostCore& Core, std::int32_t Start, std::int32_t End, const std::string& Text, bool Join = false);
   // Counts the changes of the bytes: a writer made before a change may not commit after it.
   std::uint64_t Generation() const { return FGeneration; }
   TFileEncoding Encoding() const { return FEncoding; }
@@ -104,7 +105,7 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   TOTAEditPos ByteToEdit(std::int32_t Pos, const TTabStops& Stops) const;
   // Inserts Text at the view's cursor as one undo step (a cursor past the line's end fills the
   // gap with spaces); the cursor follows the text.
-  void InsertAtCursor(THostCore& Core, const std::string& Text);
+  void InsertAtCursor(THostCore& Core, const std::string& Text, bool Join = false);
   // False (recorded) when the buffer is read-only.
   bool Writable(THostCore& Core, const char* Entry) {
     if (!FReadOnly) return true;

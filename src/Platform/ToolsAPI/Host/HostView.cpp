@@ -373,7 +373,8 @@ bool THostBlock::Delete() {
   FView.FBlockStart = FView.FBlockEnd = FView.Cursor();
   FView.FBlockVisible = false;
   const std::size_t Count = Edits.size();
-  Buffer->Replace(*Core, std::move(Edits), std::vector<std::string>(Count));
+  // The add-in's change: one undo step with the rest of its command's changes.
+  Buffer->Replace(*Core, std::move(Edits), std::vector<std::string>(Count), /*Join=*/true);
   return true;
 }
 
@@ -402,7 +403,7 @@ bool THostPosition::Paste() {
   const auto Buffer = FView.Enter("Paste", &Core);
   if (!Buffer || !Buffer->Writable(*Core, "Paste") || !kyx::Clipboard().HasText()) return false;
   Core->Count(QStringLiteral("pastes"));
-  Buffer->InsertAtCursor(*Core, kyx::Clipboard().GetText().toStdString());
+  Buffer->InsertAtCursor(*Core, kyx::Clipboard().GetText().toStdString(), /*Join=*/true);
   return true;
 }
 
