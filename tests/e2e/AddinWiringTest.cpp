@@ -20,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -305,7 +304,17 @@ const TCommandRow CommandRows[] = {
     {"KyxNavigateDownAction", Shapes, InBody, oCursor, "22:15"},
     {"KyxSyncDeclImplAction", Texts, {11, 14}, oBytes, "implementation\r\n\r\nprocedure Show(const Text: string);"},
     {"KyxAddToHistoryAction", Shapes, InBody, oPopup, "Describe", {0, 0}, nullptr, nullptr, "KyxGlobalHistoryAction"},
+    // Run, added to the history, then back to the entry before it: TShape.Describe, just added.
+    {"KyxHistoryBackAction", Texts, InString, oTopFile, "lib/Shapes.pas"},
     {"KyxUndoLastAction", Shapes, InClass, oBytes, "    FSize: Integer;\r\n    function GetArea", {0, 0}, nullptr, "KyxDuplicateLinesAction"},
+    // The source indexer shown, searching the identifier at the cursor ("Total"); searched in
+    // the file again, the next match is its first, on line 65.
+    {"KyxSourceIndexerAction", Shapes, InBody, oWindow, "KyxSourceIndexerView"},
+    {"KyxNextIndexerMatchAction", Shapes, InBody, oCursor, "65:3", {0, 0}, nullptr, "KyxFindInFileAction"},
+    // The explorer's search bar takes the focus (the explorer shown first: see the note on its
+    // first showing).
+    {"KyxModuleSearchAction", Shapes, InBody, oFocus, "KyxQuillion", {0, 0}, nullptr, "ShowJarnexExplorerAction"},
+    {"KyxMemberSearchBarAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"KyxComponentNameAction", MainFrm, {5, 25}, oBytes, "OKButton"},
     {"KyxFindComponentRefsAction", MainFrm, InForm, oWindow, "KyxSourceIndexerView"},
     {"KyxHideNonVisualsAction", MainFrm, InForm, oDesigner, "hide TContainer"},
@@ -362,11 +371,16 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     }, 1500);
     // The menus closed: the main window active again and the focus back in the editor, as after
     // a click on the item.
-    Window->MainWindow()->activateWindow();
+    Activate();
     Host.Ui().FocusEditor();
     PumpUntil([&] { return Host.Ui().EditWindow()->isAncestorOf(QApplication::focusWidget()); }, 1000);
     PumpFor(30);
     return Enabled ? Item : nullptr;
+  }
+  // The main window active (a window a row showed and hid may have taken that from it).
+  void Activate() {
+    Window->MainWindow()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window->MainWindow(), 1000));
   }
   // MainFrm's form in the designer, its button selected (once).
   void AttachMainForm(const std::shared_ptr<IOTAEditBuffer>& Buffer) {
@@ -388,6 +402,7 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     const auto Buffer = Open(QLatin1String(Row.Unit));
     if (!Buffer) return QStringLiteral("no buffer");
     if (QLatin1String(Row.Unit) == QLatin1String(MainFrm)) AttachMainForm(Buffer);
+    Activate();
     const QByteArray Original = Bytes(Buffer);
     // The editor's clipboard (the add-in, not interactive here, keeps its own).
     if (Row.Clipboard) kyx::Clipboard().SetText(QString::fromUtf8(Row.Clipboard));
@@ -403,7 +418,10 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     // The explorer follows the editor before the command runs.
     PumpFor(100);
     if (Row.First) {
+      // A command of the Kyx menu, or one the add-in put on another menu of the IDE.
       QAction* First = EnabledItem(QLatin1String(Row.First));
+      if (!First) First = Host.Ui().FindAction(QLatin1String(Row.First));
+      if (First && !First->isEnabled()) First = nullptr;
       if (!First) return QStringLiteral("%1 disabled").arg(QLatin1String(Row.First));
       First->trigger();
       PumpFor(150);
@@ -478,6 +496,9 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
         if (After != Before) Shown += QStringLiteral(" (and the buffer changed)");
         return Shown;
       case oWindow:
+        if (const THostDockForm* Form = Host.Ui().DockForm(QLatin1String(Row.Result));
+            Form != nullptr && PumpUntil([&] { return Form->isVisible(); }, 1000))
+          return QLatin1String(Row.Result);
         // A window may show a moment later (after a search ran).
         PumpUntil([&] {
           for (QWidget* Widget : QApplication::topLevelWidgets())
@@ -513,9 +534,13 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
         return QStringLiteral("enabled");
       case oMessage:
         return Said.contains(QLatin1String(Row.Result)) ? QLatin1String(Row.Result) : Shown;
-      case oCursor:
+      case oCursor: {
         if (!TopView) return Shown;
-        return QStringLiteral("%1:%2").arg(TopView->CursorPos().Line).arg(TopView->CursorPos().Col);
+        const auto Where = [&] { return QStringLiteral("%1:%2").arg(TopView->CursorPos().Line).arg(TopView->CursorPos().Col); };
+        // A search moves the cursor once its matches are in.
+        PumpUntil([&] { return Where() == QLatin1String(Row.Result); }, 1000);
+        return Where();
+      }
       case oBlock: {
         const QString Text = TopView && TopView->Block()->IsValid() ? TopView->Block()->Text() : QString();
         return Text.startsWith(QString::fromUtf8(Row.Result)) && !Text.isEmpty() ? QLatin1String(Row.Result) : Shown + Text;
