@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -27,14 +28,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -42,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -199,6 +205,23 @@ struct TCommandRow {
   const char* Then = nullptr;
 };
 
+// The tool windows, each shown by its command; Rows: it lists what the open project or unit
+// holds.
+struct TWindowCase {
+  const char* Command;
+  const char* Identifier;
+  bool Rows;
+};
+const TWindowCase WindowCases[] = {
+    {"ShowJarnexExplorerAction", "KyxQuillion", true},
+    {"KyxShowSourceIndexerAction", "KyxSourceIndexerView", false},
+    {"KyxShowEventHandlersAction", "KyxEventHandlerView", true},
+    {"KyxLiveDocAction", "KyxLiveDoc", false},
+    {"KyxDepgrafAction", "KyxDepgrafAnalyzer", true},
+    {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", false},
+    {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView", false},
+};
+
 // Lines of lib/Shapes.pas: 16 "FSize: Integer;" in TShape's declaration, 67 "Total := GetArea;"
 // in the body of TShape.Describe.
 constexpr TOTAEditPos InClass{5, 16};
@@ -311,10 +334,13 @@ const TCommandRow CommandRows[] = {
     // the file again, the next match is its first, on line 65.
     {"KyxSourceIndexerAction", Shapes, InBody, oWindow, "KyxSourceIndexerView"},
     {"KyxNextIndexerMatchAction", Shapes, InBody, oCursor, "65:3", {0, 0}, nullptr, "KyxFindInFileAction"},
+    // From the first match one further and back again.
+    {"KyxPrevIndexerMatchAction", Shapes, InBody, oCursor, "65:3", {0, 0}, nullptr, "KyxNextIndexerMatchAction"},
     // The explorer's search bar takes the focus (the explorer shown first: see the note on its
     // first showing).
     {"KyxModuleSearchAction", Shapes, InBody, oFocus, "KyxQuillion", {0, 0}, nullptr, "ShowJarnexExplorerAction"},
     {"KyxMemberSearchBarAction", Shapes, InBody, oFocus, "KyxQuillion"},
+    {"SyncJarnexExplorerAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"KyxComponentNameAction", MainFrm, {5, 25}, oBytes, "OKButton"},
     {"KyxFindComponentRefsAction", MainFrm, InForm, oWindow, "KyxSourceIndexerView"},
     {"KyxHideNonVisualsAction", MainFrm, InForm, oDesigner, "hide TContainer"},
@@ -649,6 +675,195 @@ TEST_F(AddinWiringCommandsTest, TheEditorContextMenuHoldsTheKyxCommandsAndRunsTh
   EXPECT_EQ(Bytes(Buffer), Before);
 }
 
+// The decorations of two edit windows: each its strip, whose bar follows the method at the
+// cursor; the member search bar of the strip finds a member and moves the editor there; with the
+// focus out of the editor the cursor indicator marks the cursor's line; Find Identifier Next
+// moves to the next use and shows its feedback beside it.
+TEST_F(AddinWiringCommandsTest, TwoEditWindowsShowTheStripTheCursorIndicatorTheMemberSearchAndTheSearchFeedback) {
+  const auto Buffer = Open(QLatin1String(Shapes));
+  ASSERT_TRUE(Buffer);
+  THostEditWindow* Main = Host.Ui().EditWindow();
+  const auto StripOf = [](QWidget* EditWindow) { return EditWindow->findChild<QWidget*>(QStringLiteral("EditorToolsFrame")); };
+  const auto BarShows = [&](QWidget* EditWindow, const QString& Text) {
+    QWidget* Strip = StripOf(EditWindow);
+    QWidget* Bar = Strip ? Strip->findChild<QWidget*>(QStringLiteral("tlbEntityInsight")) : nullptr;
+    if (!Bar || !Bar->isVisible()) return false;
+    for (const QComboBox* Box : Bar->findChildren<QComboBox*>())
+      if (Box->currentText() == Text) return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Main) != nullptr; })) << "no strip in the edit window";
+  Buffer->TopView()->SetTopPos({1, 55});
+  QTest::mouseClick(Main->EditControl()->viewport(), Qt::LeftButton, {}, Main->EditControl()->PointOf(InBody));
+  EXPECT_EQ(Buffer->TopView()->CursorPos().Line, InBody.Line);
+  EXPECT_TRUE(PumpUntil([&] { return BarShows(Main, QStringLiteral("TShape.Describe")); }));
+
+  // A second edit window, on lib/Texts.pas: a strip of its own, following its own cursor.
+  const auto TextsBuffer = Open(QLatin1String(Texts));
+  ASSERT_TRUE(TextsBuffer);
+  THostEditWindow* SecondWindow = Host.Ui().OpenEditWindow(TextsBuffer);
+  ASSERT_NE(SecondWindow, nullptr);
+  QWidget* Second = SecondWindow;
+  Second->resize(560, 480);
+  Second->move(Window->MainWindow()->geometry().right() + 10, Window->MainWindow()->geometry().top());
+  Second->show();
+  ASSERT_TRUE(PumpUntil([&] { return StripOf(Second) != nullptr; })) << "no strip in the second edit window";
+  EXPECT_NE(StripOf(Second), StripOf(Main));
+  Host.Ui().FocusEditor(SecondWindow);
+  PumpFor(100);
+  QTest::mouseClick(SecondWindow->EditControl()->viewport(), Qt::LeftButton, {},
+                    SecondWindow->EditControl()->PointOf({5, 20}));
+  EXPECT_TRUE(PumpUntil([&] { return BarShows(Second, QStringLiteral("Show")); }));
+  // The first window back on lib/Shapes.pas, its bar on the method there.
+  ASSERT_TRUE(Open(QLatin1String(Shapes)));
+  Buffer->TopView()->SetCursorPos(InBody);
+  Host.Ui().FocusEditor(Main);
+  EXPECT_TRUE(PumpUntil([&] { return BarShows(Main, QStringLiteral("TShape.Describe")); }));
+
+  // The member search bar of the first window: "Alph" and Enter, the editor on TShape.Alpha.
+  Window->MainWindow()->activateWindow();
+  Host.Ui().FocusEditor(Main);
+  PumpFor(100);
+  auto* Search = StripOf(Main)->findChild<QWidget*>(QStringLiteral("MemberSearchEdit"));
+  ASSERT_NE(Search, nullptr);
+  Search->setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return Search->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Search; }));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Alph"));
+  PumpFor(200);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(PumpUntil([&] { return Buffer->TopView()->CursorPos().Line == 59 || Buffer->TopView()->CursorPos().Line == 60; }))
+      << "the editor at line " << Buffer->TopView()->CursorPos().Line << ", not on TShape.Alpha";
+
+  // The cursor on "Total"; the focus in the member search bar: the indicator marks the line.
+  Buffer->TopView()->SetCursorPos(InBody);
+  Search->setFocus();
+  // The marker follows the view when the event loop goes idle: its middle on the cursor's line.
+  const auto IndicatorOffset = [&] {
+    QWidget* Indicator = Main->findChild<QWidget*>(QStringLiteral("KyxCursorIndicator"));
+    if (Indicator == nullptr || !Indicator->isVisible()) return -1;
+    const int IndicatorY = Indicator->mapTo(Main, QPoint(0, Indicator->height() / 2)).y();
+    const QPoint Line = Main->EditControl()->PointOf(Buffer->TopView()->CursorPos());
+    return std::abs(IndicatorY - Main->EditControl()->viewport()->mapTo(Main, Line).y());
+  };
+  const int LineHeight = Main->EditControl()->fontMetrics().height();
+  EXPECT_TRUE(PumpUntil([&] { return IndicatorOffset() >= 0 && IndicatorOffset() <= LineHeight / 2; }))
+      << "the cursor indicator " << (IndicatorOffset() < 0 ? "is not shown" : "is not on the cursor's line")
+      << " while the focus is out of the editor";
+
+  // Find Identifier Next from the Kyx menu: the next "Total", and the feedback beside it.
+  Host.Ui().FocusEditor(Main);
+  PumpFor(100);
+  QAction* Next = EnabledItem(QStringLiteral("KyxFindIdentNextAction"));
+  ASSERT_NE(Next, nullptr);
+  Next->trigger();
+  EXPECT_TRUE(PumpUntil([&] { return Buffer->TopView()->CursorPos().Line == 69; }))
+      << "the editor at line " << Buffer->TopView()->CursorPos().Line;
+  QWidget* Feedback = nullptr;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (QWidget* Top : QApplication::topLevelWidgets())
+      if (Top->isVisible() && Top->objectName() == u"IdentFindMatchForm") Feedback = Top;
+    return Feedback != nullptr;
+  })) << "no identifier search feedback";
+
+  // Both windows in one picture, the feedback where it shows.
+  Window->Refresh();
+  const QPixmap First = Window->MainWindow()->grab();
+  const QPixmap Other = Second->grab();
+  QPixmap Both(First.width() + Other.width() + 8, std::max(First.height(), Other.height()));
+  Both.fill(Qt::darkGray);
+  {
+    QPainter Painter(&Both);
+    Painter.drawPixmap(0, 0, First);
+    Painter.drawPixmap(First.width() + 8, 0, Other);
+    if (Feedback) {
+      const QPoint At = Window->MainWindow()->mapFromGlobal(Feedback->mapToGlobal(QPoint(0, 0)));
+      Painter.drawPixmap(At, Feedback->grab());
+    }
+  }
+  SaveScreenshot(Both, QStringLiteral("kyx-host-e2e-decorated"));
+  if (Feedback) Feedback->hide();
+  Host.Ui().CloseEditWindow(SecondWindow);
+  EXPECT_TRUE(Host.TakeFailures().isEmpty());
+}
+
+// The standard tools of the strip: each shown button stands for a command of the Kyx menu and
+// shows whether it can run at the cursor; clicked, it runs it: Sync Declaration/Implementation
+// on the declaration of Show, Undo last operation after Duplicate Lines.
+TEST_F(AddinWiringCommandsTest, TheStripsStandardToolsRunTheirCommands) {
+  const auto Buffer = Open(QLatin1String(Texts));
+  ASSERT_TRUE(Buffer);
+  THostEditWindow* Main = Host.Ui().EditWindow();
+  QWidget* Tools = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    Tools = Main->findChild<QWidget*>(QStringLiteral("tlbStandardTools"));
+    return Tools != nullptr && Tools->isVisible();
+  })) << "no standard tools in the strip";
+  QMap<QString, QToolButton*> Buttons;
+  for (QToolButton* Button : Tools->findChildren<QToolButton*>())
+    if (Button->isVisible() && Button->defaultAction() && Button->objectName().startsWith(u"Kyx")) {
+      QList<QMenu*> Path;
+      EXPECT_EQ(Button->defaultAction()->objectName(), Button->objectName());
+      EXPECT_NE(FindItem(KyxMenu(), Button->objectName(), Path), nullptr) << Button->objectName().toStdString() << " is not on the Kyx menu";
+      Buttons[Button->objectName()] = Button;
+    }
+  QToolButton* Sync = Buttons.value(QStringLiteral("KyxSyncDeclImplAction"));
+  QToolButton* Undo = Buttons.value(QStringLiteral("KyxUndoLastAction"));
+  ASSERT_NE(Sync, nullptr);
+  ASSERT_NE(Undo, nullptr);
+
+  // In the uses clause no routine: Sync disabled; on the declaration of Show: enabled, and a
+  // click brings the implementation's header in line, as one undo step.
+  Buffer->TopView()->SetCursorPos({5, 6});
+  Host.Ui().FocusEditor();
+  EXPECT_TRUE(PumpUntil([&] { return !Sync->isEnabled(); })) << "Sync enabled in the uses clause";
+  Buffer->TopView()->SetCursorPos({11, 14});
+  Host.Ui().FocusEditor();
+  ASSERT_TRUE(PumpUntil([&] { return Sync->isEnabled(); })) << "Sync disabled on the declaration of Show";
+  const QByteArray Before = Bytes(Buffer);
+  const auto Steps = Host.Counter(QStringLiteral("undo steps"));
+  QTest::mouseClick(Sync, Qt::LeftButton);
+  EXPECT_TRUE(PumpUntil([&] { return Bytes(Buffer).contains("implementation\r\n\r\nprocedure Show(const Text: string);"); }))
+      << Bytes(Buffer).toStdString();
+  EXPECT_EQ(Host.Counter(QStringLiteral("undo steps")), Steps + 1);
+  ASSERT_TRUE(Buffer->Undo());
+  EXPECT_EQ(Bytes(Buffer), Before);
+
+  // Undo last operation: disabled with nothing to take back; after Duplicate Lines from the
+  // menu enabled, and its click gives the unit back.
+  PumpFor(100);
+  EXPECT_TRUE(PumpUntil([&] { return !Undo->isEnabled(); })) << "Undo last operation enabled with nothing to undo";
+  Buffer->TopView()->SetCursorPos({5, 20});
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QAction* Duplicate = EnabledItem(QStringLiteral("KyxDuplicateLinesAction"));
+  ASSERT_NE(Duplicate, nullptr);
+  Duplicate->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return Bytes(Buffer) != Before; }));
+  ASSERT_TRUE(PumpUntil([&] { return Undo->isEnabled(); })) << "Undo last operation disabled after Duplicate Lines";
+  QTest::mouseClick(Undo, Qt::LeftButton);
+  EXPECT_TRUE(PumpUntil([&] { return Bytes(Buffer) == Before; })) << Bytes(Buffer).toStdString();
+  SaveScreenshot(Tools, QStringLiteral("kyx-host-e2e-standard-tools"));
+  EXPECT_TRUE(Host.TakeFailures().isEmpty());
+}
+
+// Every command of the Kyx menu is run by a row of the table (as its command, or as the one run
+// before or after it), by the windows' test, or is one of the few named here without a row yet.
+TEST_F(AddinWiringCommandsTest, EveryKyxCommandHasARow) {
+  QSet<QString> Covered;
+  for (const TCommandRow& Row : CommandRows)
+    for (const char* Name : {Row.Action, Row.First, Row.Then})
+      if (Name) Covered << QLatin1String(Name);
+  for (const TWindowCase& Case : WindowCases) Covered << QLatin1String(Case.Command);
+  // Toggle Favorite shows its result only in the explorer's favourites.
+  const QSet<QString> WithoutRow{QStringLiteral("KyxToggleFavoriteAction")};
+  QStringList Missing;
+  for (int I = 0; I < Host.Ui().ActionCount(); ++I)
+    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx" && !Covered.contains(A->objectName()) &&
+                                          !WithoutRow.contains(A->objectName()))
+      Missing << A->objectName();
+  EXPECT_TRUE(Missing.isEmpty()) << "commands without a row: " << Missing.join(u' ').toStdString();
+}
+
 using AddinWiringWindowsTest = AddinWiringFixture;
 
 // Each tool window shown by its command, docked in the main window.
@@ -670,20 +885,7 @@ TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
   // Rows: the window lists what the open project or unit holds (the source indexer lists
   // nothing before a search, the documentation and the string wizard show no list; the module
   // analyzer opened on the project kyx-host opened from its ".dpr" lists no modules yet).
-  const struct {
-    const char* Command;
-    const char* Identifier;
-    bool Rows;
-  } Cases[] = {
-      {"ShowJarnexExplorerAction", "KyxQuillion", true},
-      {"KyxShowSourceIndexerAction", "KyxSourceIndexerView", false},
-      {"KyxShowEventHandlersAction", "KyxEventHandlerView", true},
-      {"KyxLiveDocAction", "KyxLiveDoc", false},
-      {"KyxDepgrafAction", "KyxDepgrafAnalyzer", true},
-      {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", false},
-      {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView", false},
-  };
-  for (const auto& Case : Cases) {
+  for (const TWindowCase& Case : WindowCases) {
     SCOPED_TRACE(Case.Command);
     QAction* Action = Host.Ui().FindAction(QLatin1String(Case.Command));
     ASSERT_NE(Action, nullptr);
