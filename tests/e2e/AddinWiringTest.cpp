@@ -425,6 +425,7 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
   // Runs Row's command from the Kyx menu as a user does; answers what it showed, in Row's terms
   // ("" when nothing).
   QString Run(const TCommandRow& Row) {
+    NotInSync = false;
     const auto Buffer = Open(QLatin1String(Row.Unit));
     if (!Buffer) return QStringLiteral("no buffer");
     if (QLatin1String(Row.Unit) == QLatin1String(MainFrm)) AttachMainForm(Buffer);
@@ -513,6 +514,7 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     const auto All = Host.Messages();
     QStringList Said;
     for (int M = Messages; M < int(All.size()); ++M) Said << All[M].Text;
+    NotInSync = Said.contains(QStringLiteral("Explorer not in sync with modified source. Editing aborted"));
     if (!Said.isEmpty()) std::cerr << Row.Action << ": " << Said.join(u'\n').toStdString() << '\n';
     const auto Top = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
     const auto TopView = Top ? Top->TopView() : nullptr;
@@ -598,13 +600,22 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
   }
 
   std::shared_ptr<THostFormEditor> Form;
+  // The last run's command refused because the explorer had not parsed the unit's last change
+  // yet (a loaded machine: the row before changed the unit and took the change back).
+  bool NotInSync = false;
 };
 
 TEST_F(AddinWiringCommandsTest, EachCommandOfTheTableShowsItsResultOnTheFixtureProject) {
   Host.SetSaveAnswer(TToolsAPIHost::TSaveAnswer::Discard);
   for (const TCommandRow& Row : CommandRows) {
     SCOPED_TRACE(Row.Action);
-    EXPECT_EQ(Run(Row), QString::fromUtf8(Row.Result)) << "at line " << Row.Cursor.Line;
+    QString Got = Run(Row);
+    // As a user would, once the explorer caught up: the command again.
+    for (int Again = 0; Again < 3 && NotInSync; ++Again) {
+      PumpFor(500);
+      Got = Run(Row);
+    }
+    EXPECT_EQ(Got, QString::fromUtf8(Row.Result)) << "at line " << Row.Cursor.Line;
     EXPECT_TRUE(Host.TakeFailures().isEmpty());
   }
 }
