@@ -18,7 +18,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 phase configure
 cmake --build build/test
 phase build
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# intercept_tls_get_addr=0: the sanitizer runtime of this compiler takes a dynamic TLS block of
+# a loaded library that happens to start at a particular page offset for one with an old glibc
+# header and reads its bounds from before it, and the leak check's tracer then crashes at exit
+# after every test passed (the add-in's library is loaded and unloaded many times).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
 phase ctest
