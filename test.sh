@@ -33,14 +33,16 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer \
       kyx_tests_ideexplorer_sourceindexerwindow
 phase tsan-build
-(cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}" ../build/tsan/bin/kyx_tests_caches)
+# The options of the thread tests below (suppressions: tests/tsan.supp).
+TSAN="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}"
+(cd tests && TSAN_OPTIONS="$TSAN" ../build/tsan/bin/kyx_tests_caches)
 # History entries re-located while the cache's worker re-parses the same module.
-(cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}" \
+(cd tests && TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_editing --gtest_filter='*WhileTheWorkerReparses*')
 # The source indexer's scan worker.
-(cd tests && TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}" \
+(cd tests && TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer)
 # The indexer's window while a scan runs: its status, its commands, and its destruction.
-(cd tests && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}" \
+(cd tests && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexerwindow --gtest_filter='*DuringAScan*:*ForEveryStatus*:*StartsAScan*')
 phase tsan-run

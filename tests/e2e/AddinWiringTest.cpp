@@ -467,28 +467,20 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     QString Shown;
     QTimer Closer;
     Closer.setInterval(20);
+    // With a command after it: the items of the pop-up that one shows.
+    QStringList Items;
     QObject::connect(&Closer, &QTimer::timeout, [&] {
       if (QWidget* Popup = QApplication::activePopupWidget()) {
-        if (Shown.isEmpty()) Shown = Popup->objectName();
+        if (!Row.Then && Shown.isEmpty()) Shown = Popup->objectName();
+        if (auto* Menu = qobject_cast<QMenu*>(Popup); Row.Then && Menu)
+          for (QAction* Entry : Menu->actions()) Items << Entry->text();
         Popup->close();
-      } else if (QWidget* Modal = QApplication::activeModalWidget()) {
+      } else if (QWidget* Modal = Row.Then ? nullptr : QApplication::activeModalWidget()) {
         if (Shown.isEmpty()) Shown = QLatin1String(Modal->metaObject()->className()) + u'|' + Modal->windowTitle();
         if (auto* Dialog = qobject_cast<QDialog*>(Modal)) Dialog->reject();
         else Modal->close();
       }
     });
-    QStringList Items;
-    if (Row.Then) {
-      // The pop-up the command after it shows: its items.
-      QObject::disconnect(&Closer, nullptr, nullptr, nullptr);
-      QObject::connect(&Closer, &QTimer::timeout, [&] {
-        if (QWidget* Popup = QApplication::activePopupWidget()) {
-          if (auto* Menu = qobject_cast<QMenu*>(Popup))
-            for (QAction* Entry : Menu->actions()) Items << Entry->text();
-          Popup->close();
-        }
-      });
-    }
     Closer.start();
     Item->trigger();
     PumpFor(150);
@@ -523,26 +515,25 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
       case oPopup:
         if (After != Before) Shown += QStringLiteral(" (and the buffer changed)");
         return Shown;
-      case oWindow:
+      case oWindow: {
         if (const THostDockForm* Form = Host.Ui().DockForm(QLatin1String(Row.Result));
             Form != nullptr && PumpUntil([&] { return Form->isVisible(); }, 1000))
           return QLatin1String(Row.Result);
-        // A window may show a moment later (after a search ran).
-        PumpUntil([&] {
+        // The window of that name shown: a window of its own, else one inside the main window.
+        const auto ShownWindow = [&]() -> QWidget* {
           for (QWidget* Widget : QApplication::topLevelWidgets())
-            if (Widget->isVisible() && Widget->objectName() == QLatin1String(Row.Result)) return true;
+            if (Widget->isVisible() && Widget->objectName() == QLatin1String(Row.Result)) return Widget;
           for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
-            if (Child->isVisible()) return true;
-          return false;
-        }, 1000);
-        for (QWidget* Widget : QApplication::topLevelWidgets())
-          if (Widget->isVisible() && Widget->objectName() == QLatin1String(Row.Result)) {
-            Widget->hide();
-            return Widget->objectName();
-          }
-        for (QWidget* Child : Window->MainWindow()->findChildren<QWidget*>(QLatin1String(Row.Result)))
-          if (Child->isVisible()) return Child->objectName();
-        return Shown;
+            if (Child->isVisible()) return Child;
+          return nullptr;
+        };
+        // A window may show a moment later (after a search ran).
+        PumpUntil([&] { return ShownWindow() != nullptr; }, 1000);
+        QWidget* Found = ShownWindow();
+        if (!Found) return Shown;
+        if (Found->isWindow()) Found->hide();
+        return Found->objectName();
+      }
       case oFocus: {
         // The focus may arrive a moment later (a window shown first).
         const auto Focused = [&] {
@@ -623,20 +614,13 @@ TEST_F(AddinWiringCommandsTest, EachCommandOfTheTableShowsItsResultOnTheFixtureP
 
 // Every action of the Kyx category is on the Kyx menu.
 TEST_F(AddinWiringCommandsTest, EveryKyxCommandIsOnTheKyxMenu) {
-  QSet<QString> OnMenu;
-  const std::function<void(QMenu*)> Walk = [&](QMenu* Menu) {
-    for (QAction* Item : Menu->actions()) {
-      OnMenu << Item->objectName();
-      if (Item->menu()) Walk(Item->menu());
-    }
-  };
-  for (QAction* Item : Window->MainWindow()->menuBar()->actions())
-    if (Item->text() == QStringLiteral("Ky&x") && Item->menu()) Walk(Item->menu());
+  ASSERT_NE(KyxMenu(), nullptr) << "no Kyx menu on the menu bar";
   int Commands = 0;
   for (int I = 0; I < Host.Ui().ActionCount(); ++I)
     if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx") {
       ++Commands;
-      EXPECT_TRUE(OnMenu.contains(A->objectName())) << A->objectName().toStdString();
+      QList<QMenu*> Path;
+      EXPECT_NE(FindItem(KyxMenu(), A->objectName(), Path), nullptr) << A->objectName().toStdString();
     }
   EXPECT_EQ(Commands, 115) << "the 98 editor tool commands and the 17 of the data module";
 }
@@ -712,18 +696,17 @@ TEST_F(AddinWiringCommandsTest, TwoEditWindowsShowTheStripTheCursorIndicatorTheM
   // A second edit window, on lib/Texts.pas: a strip of its own, following its own cursor.
   const auto TextsBuffer = Open(QLatin1String(Texts));
   ASSERT_TRUE(TextsBuffer);
-  THostEditWindow* SecondWindow = Host.Ui().OpenEditWindow(TextsBuffer);
-  ASSERT_NE(SecondWindow, nullptr);
-  QWidget* Second = SecondWindow;
+  THostEditWindow* Second = Host.Ui().OpenEditWindow(TextsBuffer);
+  ASSERT_NE(Second, nullptr);
   Second->resize(560, 480);
   Second->move(Window->MainWindow()->geometry().right() + 10, Window->MainWindow()->geometry().top());
   Second->show();
   ASSERT_TRUE(PumpUntil([&] { return StripOf(Second) != nullptr; })) << "no strip in the second edit window";
   EXPECT_NE(StripOf(Second), StripOf(Main));
-  Host.Ui().FocusEditor(SecondWindow);
+  Host.Ui().FocusEditor(Second);
   PumpFor(100);
-  QTest::mouseClick(SecondWindow->EditControl()->viewport(), Qt::LeftButton, {},
-                    SecondWindow->EditControl()->PointOf({5, 20}));
+  QTest::mouseClick(Second->EditControl()->viewport(), Qt::LeftButton, {},
+                    Second->EditControl()->PointOf({5, 20}));
   EXPECT_TRUE(PumpUntil([&] { return BarShows(Second, QStringLiteral("Show")); }));
   // The first window back on lib/Shapes.pas, its bar on the method there.
   ASSERT_TRUE(Open(QLatin1String(Shapes)));
@@ -732,7 +715,7 @@ TEST_F(AddinWiringCommandsTest, TwoEditWindowsShowTheStripTheCursorIndicatorTheM
   EXPECT_TRUE(PumpUntil([&] { return BarShows(Main, QStringLiteral("TShape.Describe")); }));
 
   // The member search bar of the first window: "Alph" and Enter, the editor on TShape.Alpha.
-  Window->MainWindow()->activateWindow();
+  Activate();
   Host.Ui().FocusEditor(Main);
   PumpFor(100);
   auto* Search = StripOf(Main)->findChild<QWidget*>(QStringLiteral("MemberSearchEdit"));
@@ -793,7 +776,7 @@ TEST_F(AddinWiringCommandsTest, TwoEditWindowsShowTheStripTheCursorIndicatorTheM
   }
   SaveScreenshot(Both, QStringLiteral("kyx-host-e2e-decorated"));
   if (Feedback) Feedback->hide();
-  Host.Ui().CloseEditWindow(SecondWindow);
+  Host.Ui().CloseEditWindow(Second);
   EXPECT_TRUE(Host.TakeFailures().isEmpty());
 }
 

@@ -93,9 +93,11 @@ QMenu* TKyxMenuItem::SubMenu() {
 void TKyxMenuItem::InitiateActions(QMenu* Menu) {
   // As a menu does when it opens: each item's action updates first, so that the items show
   // whether their commands can run now (an update may free an action or the menu).
+  if (Menu == nullptr) return;
   const QPointer<QMenu> Guard(Menu);
-  const QList<QAction*> Items = Menu ? Menu->actions() : QList<QAction*>();
-  for (const QPointer<QAction> Item : Items) {
+  QList<QPointer<QAction>> Items;
+  for (QAction* Item : Menu->actions()) Items << Item;
+  for (const QPointer<QAction>& Item : Items) {
     if (!Guard) return;
     auto* Kyx = qobject_cast<TKyxMenuItem*>(Item.data());
     if (Kyx == nullptr) continue;
