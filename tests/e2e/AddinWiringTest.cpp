@@ -178,8 +178,9 @@ class AddinWiringFixture : public ::testing::Test {
 
 // What a command shows: the buffer changed as one undo step, a modal dialog (its class and
 // caption), a pop-up menu, a window of its own, a message in the message view, the focus, the
-// cursor, the selection, the clipboard, the edit window on another file or the files left open.
-enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus, oCursor, oBlock, oClipboard, oTopFile, oOpenFiles, oDesigner, oDisabled };
+// cursor, the selection, the clipboard, the edit window on another file, the files left open or
+// the explorer's member list.
+enum TObserved { oBytes, oModal, oPopup, oWindow, oMessage, oFocus, oCursor, oBlock, oClipboard, oTopFile, oOpenFiles, oDesigner, oMember, oDisabled };
 
 struct TCommandRow {
   const char* Action;
@@ -192,7 +193,8 @@ struct TCommandRow {
   // "line:column"; oBlock: the start of the selected text; oClipboard: a text it holds;
   // oTopFile: the end of the file name the edit window shows; oOpenFiles: the names of the
   // files open in the editor, sorted, one space apart; oDesigner: what the form designer was
-  // last told to do with its child windows; oDisabled: "disabled" (a command that never runs
+  // last told to do with its child windows; oMember: the start of the explorer's first member
+  // row, which was another before the command; oDisabled: "disabled" (a command that never runs
   // here).
   const char* Result;
   // Selected from Cursor to here first, when given.
@@ -343,6 +345,9 @@ const TCommandRow CommandRows[] = {
     {"SyncJarnexExplorerAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"KyxComponentNameAction", MainFrm, {5, 25}, oBytes, "OKButton"},
     {"KyxFindComponentRefsAction", MainFrm, InForm, oWindow, "KyxSourceIndexerView"},
+    // A favourite goes to the top of the explorer's member list (as "Move Favorite Members to
+    // top." asks by default).
+    {"KyxToggleFavoriteAction", Shapes, InBody, oMember, "Describe", {0, 0}, nullptr, "ShowJarnexExplorerAction"},
     {"KyxHideNonVisualsAction", MainFrm, InForm, oDesigner, "hide TContainer"},
     {"KyxShowNonVisualsAction", MainFrm, InForm, oDesigner, "show TContainer"},
     // The last edit; the other files closed (each
@@ -373,6 +378,16 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     }
     Path.removeLast();
     return nullptr;
+  }
+  // The text of the explorer's first member row ("" when it shows none).
+  QString FirstMember() const {
+    const THostDockForm* Explorer = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+    QWidget* List = Explorer ? Explorer->findChild<QWidget*>(QStringLiteral("DetailsList")) : nullptr;
+    if (!List) return QString();
+    for (const QAbstractItemView* View : List->findChildren<QAbstractItemView*>())
+      if (View->isVisible() && View->model() && View->model()->rowCount() > 0)
+        return View->model()->index(0, 0).data().toString();
+    return QString();
   }
   // The names of the files open in the editor, sorted.
   QString OpenFiles() const {
@@ -464,6 +479,7 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     const auto Steps = Host.Counter(QStringLiteral("undo steps"));
     const int Messages = int(Host.Messages().size());
     const QString TopBefore = Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->FileName();
+    const QString MemberBefore = FirstMember();
     QString Shown;
     QTimer Closer;
     Closer.setInterval(20);
@@ -549,6 +565,14 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
       }
       case oDesigner:
         return Form && !Form->ChildWindowLog().isEmpty() ? Form->ChildWindowLog().constLast() : Shown;
+      case oMember: {
+        // The list is filtered again once the command is done.
+        const auto Moved = [&] { return FirstMember().startsWith(QLatin1String(Row.Result)); };
+        if (MemberBefore.startsWith(QLatin1String(Row.Result)))
+          return QStringLiteral("the first member was %1 already").arg(MemberBefore);
+        if (PumpUntil(Moved, 1000)) return QLatin1String(Row.Result);
+        return Shown + QStringLiteral("the first member is ") + FirstMember();
+      }
       case oDisabled:
         return QStringLiteral("enabled");
       case oMessage:
@@ -841,19 +865,16 @@ TEST_F(AddinWiringCommandsTest, TheStripsStandardToolsRunTheirCommands) {
 }
 
 // Every command of the Kyx menu is run by a row of the table (as its command, or as the one run
-// before or after it), by the windows' test, or is one of the few named here without a row yet.
+// before or after it) or by the windows' test.
 TEST_F(AddinWiringCommandsTest, EveryKyxCommandHasARow) {
   QSet<QString> Covered;
   for (const TCommandRow& Row : CommandRows)
     for (const char* Name : {Row.Action, Row.First, Row.Then})
       if (Name) Covered << QLatin1String(Name);
   for (const TWindowCase& Case : WindowCases) Covered << QLatin1String(Case.Command);
-  // Toggle Favorite shows its result only in the explorer's favourites.
-  const QSet<QString> WithoutRow{QStringLiteral("KyxToggleFavoriteAction")};
   QStringList Missing;
   for (int I = 0; I < Host.Ui().ActionCount(); ++I)
-    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx" && !Covered.contains(A->objectName()) &&
-                                          !WithoutRow.contains(A->objectName()))
+    if (QAction* A = Host.Ui().Action(I); A && Host.Ui().ActionCategory(A) == u"Kyx" && !Covered.contains(A->objectName()))
       Missing << A->objectName();
   EXPECT_TRUE(Missing.isEmpty()) << "commands without a row: " << Missing.join(u' ').toStdString();
 }
