@@ -338,9 +338,8 @@ const TCommandRow CommandRows[] = {
     {"KyxNextIndexerMatchAction", Shapes, InBody, oCursor, "65:3", {0, 0}, nullptr, "KyxFindInFileAction"},
     // From the first match one further and back again.
     {"KyxPrevIndexerMatchAction", Shapes, InBody, oCursor, "65:3", {0, 0}, nullptr, "KyxNextIndexerMatchAction"},
-    // The explorer's search bar takes the focus (the explorer shown first: see the note on its
-    // first showing).
-    {"KyxModuleSearchAction", Shapes, InBody, oFocus, "KyxQuillion", {0, 0}, nullptr, "ShowJarnexExplorerAction"},
+    // The explorer's search bar takes the focus.
+    {"KyxModuleSearchAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"KyxMemberSearchBarAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"SyncJarnexExplorerAction", Shapes, InBody, oFocus, "KyxQuillion"},
     {"KyxComponentNameAction", MainFrm, {5, 25}, oBytes, "OKButton"},
@@ -863,6 +862,38 @@ TEST_F(AddinWiringCommandsTest, TheStripsStandardToolsRunTheirCommands) {
   SaveScreenshot(Tools, QStringLiteral("kyx-host-e2e-standard-tools"));
   EXPECT_TRUE(Host.TakeFailures().isEmpty());
 }
+
+// Member Search Bar and Module Search run while the explorer has not been shown yet: the explorer
+// shows, docked, and its search edit has the focus (and keeps it once the window system's
+// activations have passed).
+class AddinWiringFirstShowTest : public AddinWiringCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AddinWiringFirstShowTest, TheSearchCommandFocusesTheExplorersSearchEdit) {
+  const auto Buffer = Open(QLatin1String(Shapes));
+  ASSERT_TRUE(Buffer);
+  ASSERT_EQ(Host.Ui().DockForm(QStringLiteral("KyxQuillion")), nullptr) << "the explorer was shown before";
+  Buffer->TopView()->SetCursorPos(InBody);
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QAction* Item = EnabledItem(QLatin1String(GetParam()));
+  ASSERT_NE(Item, nullptr);
+  Item->trigger();
+  const auto InSearchEdit = [] {
+    const QWidget* Focus = QApplication::focusWidget();
+    return Focus && Focus->objectName() == u"MemberSearchEdit";
+  };
+  EXPECT_TRUE(PumpUntil(InSearchEdit, 2000));
+  PumpFor(300);
+  const QWidget* Focus = QApplication::focusWidget();
+  EXPECT_TRUE(InSearchEdit()) << (Focus ? Focus->objectName().toStdString() : std::string("no focus"));
+  const THostDockForm* Explorer = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+  ASSERT_NE(Explorer, nullptr);
+  EXPECT_FALSE(Explorer->isWindow()) << "the explorer is not docked";
+  EXPECT_TRUE(Window->MainWindow()->isActiveWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AddinWiringFirstShowTest,
+                         ::testing::Values("KyxMemberSearchBarAction", "KyxModuleSearchAction"));
 
 // Every command of the Kyx menu is run by a row of the table (as its command, or as the one run
 // before or after it) or by the windows' test.

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSplitter>
@@ -74,6 +75,11 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
   FHost.Ui().EditWindow()->EditControl()->SetViewSizeFollows(true);
   // Dock forms the add-in has the host make are docked beside the editor.
   qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+    if (!FDockFocus || Now == nullptr || Now == FDockFocus) return;
+    if (Now == MainWindow()) FDockFocus->setFocus(Qt::OtherFocusReason);
+    FDockFocus = nullptr;
+  });
   FRefreshTimer = new QTimer(this);
   FRefreshTimer->setInterval(RefreshInterval);
   connect(FRefreshTimer, &QTimer::timeout, this, &TKyxHostWindow::Refresh);
@@ -524,6 +530,10 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
 void TKyxHostWindow::DockForm(QWidget* Form) {
   THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
   const bool First = Panel->isHidden();
+  // Taken out of its own window the form loses the focus a command gave one of its controls
+  // (a search edit) and the application its active window: both come back once it is docked.
+  const QPointer<QWidget> FormFocus = Form->focusWidget();
+  const QPointer<QWidget> Focus = QApplication::focusWidget();
   if (auto* Dock = qobject_cast<THostDockForm*>(Form); Dock != nullptr && FTabHost) {
     FTabHost->Dock(Dock);
     FTabHost->ShowDockClient(Dock);
@@ -536,6 +546,12 @@ void TKyxHostWindow::DockForm(QWidget* Form) {
     const int Width = FEditorSplitter->width();
     FEditorSplitter->setSizes({Width - Width / 4, Width / 4});
   }
+  MainWindow()->activateWindow();
+  if (FormFocus && Form->isAncestorOf(FormFocus))
+    FDockFocus = FormFocus;
+  else if (Focus && !Form->isAncestorOf(Focus) && Focus != Form)
+    FDockFocus = Focus;
+  if (FDockFocus) FDockFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void TKyxHostWindow::ShowError(const QString& Text) {

@@ -123,6 +123,10 @@ class TKyxHostWindow final : public QObject {
   QTabBar* FTabs = nullptr;
   QSplitter* FEditorSplitter = nullptr;
   QPointer<ota::host::THostTabDockHost> FTabHost;  // the host's: gone once the host shuts down
+  // The control that has the focus after a dock form was docked, until the window system's
+  // activations that were still under way have passed (they hand the focus to the main window
+  // itself).
+  QPointer<QWidget> FDockFocus;
   QString FDesktopFile;
   QAction* FUnloadAction = nullptr;
   QTimer* FRefreshTimer = nullptr;
