@@ -311,6 +311,36 @@ TEST_F(BookmarkMoveTest, AReloadMovesBookmarksWithTheirLines) {
   EXPECT_EQ(View->BookmarkPos(0).Line, 5);
 }
 
+// A writer's edit that takes the lines the cursor and the top line are on leaves both on lines
+// the buffer still has: a conversion of the cursor's position answers, as in the IDE's editor.
+TEST_F(BookmarkMoveTest, AWriterThatTakesTheCursorsLinesLeavesTheCursorOnExistingLines) {
+  struct TCase {
+    const char* Name;
+    std::int32_t Offset;
+    std::int32_t Count;
+    const char* Text;
+  };
+  // Line starts: l1 0, l2 4, l3 8, l4 12, l5 16.
+  const TCase Cases[] = {
+      {"lines 3 to 5 deleted with the break before them", 6, 12, ""},
+      {"lines 2 to 5 replaced by one line", 4, 14, "one"},
+      {"everything deleted", 0, 18, ""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const auto View = Open("l1\r\nl2\r\nl3\r\nl4\r\nl5");
+    View->SetCursorPos({2, 5});
+    View->SetTopPos({1, 4});
+    Write(Case.Offset, Case.Count, Case.Text);
+    const std::int32_t Count = Buffer->GetLinesInBuffer();
+    EXPECT_LE(View->CursorPos().Line, Count);
+    EXPECT_LE(View->TopPos().Line, Count);
+    TOTACharPos Char{};
+    EXPECT_TRUE(View->ConvertEditToChar(View->CursorPos(), Char));
+    Host.CloseBuffer(Buffer);
+  }
+}
+
 TEST_F(ViewTest, EditWindowActions) {
   const auto View = Open("x");
   const auto Elide = Supports<IOTAElideActions>(View);

@@ -114,6 +114,7 @@ void THostBuffer::SetBytes(std::string NewBytes, const TByteEdits& Edits) {
     FLines.Rebuild(New);
   }
   FBytes = std::move(NewBytes);
+  for (const auto& Each : FViews) Each->KeepOnLines(LineCount());
   ++FGeneration;
 }
 
@@ -145,6 +146,7 @@ void THostBuffer::ReplaceBytes(const TByteEdits& Edits, const std::vector<std::s
   } else {
     InPlace();
   }
+  for (const auto& Each : FViews) Each->KeepOnLines(LineCount());
   ++FGeneration;
 }
 

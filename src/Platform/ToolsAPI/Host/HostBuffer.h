@@ -350,6 +350,11 @@ class THostView final : public IOTAEditView,
   void FollowEdits(const std::string& Old, const std::vector<TLineSpan>& OldLines, const std::string& New,
                    const std::vector<TLineSpan>& NewLines, const TByteEdits& Edits);
   bool HasBookmarks() const { return !FBookmarks.empty(); }
+  // After an edit: the cursor and the top line on lines the buffer still has (LineCount of them).
+  void KeepOnLines(std::int32_t LineCount) {
+    FCursor.Line = std::clamp(FCursor.Line, 1, std::max(LineCount, 1));
+    FTop.Line = std::clamp(FTop.Line, 1, std::max(LineCount, 1));
+  }
   // Tells the edit window that the view changed.
   void Touched() const {
     if (const auto Buffer = FBuffer.lock())
