@@ -280,6 +280,43 @@ TEST_F(KyxHostWindowTest, OpenProjectListsItsModulesAndCompileTellsTheNotifiers)
   Services->RemoveNotifier(Index);
 }
 
+// A project's base configuration: the IDE's defaults of a new project, or what the ".dof" beside
+// it stores; the active configuration inherits it.
+TEST_F(KyxHostWindowTest, AProjectsOptionsAreTheDefaultsOrWhatItsDofStores) {
+  struct TCase {
+    const char* Name;
+    const char* Dof;  // nullptr: none
+    std::vector<std::pair<const char*, const char*>> Values;
+  };
+  const TCase Cases[] = {
+      {"no .dof", nullptr,
+       {{"DCC_Alignment", "8"}, {"DCC_MinimumEnumSize", "1"}, {"DCC_FullBooleanEvaluations", "0"}, {"DCC_ExtendedSyntax", "1"},
+        {"DCC_RangeChecking", "0"}, {"DCC_UnitSearchPath", ""}}},
+      {"a .dof",
+       "[FileVersion]\r\nVersion=7.0\r\n[Compiler]\r\nA=4\r\nB=1\r\nR=1\r\nZ=4\r\nUnitAliases=WinTypes=Windows\r\n"
+       "[Directories]\r\nSearchPath=lib;forms\r\nConditionals=DEBUG;TRIAL\r\n",
+       {{"DCC_Alignment", "4"}, {"DCC_MinimumEnumSize", "4"}, {"DCC_FullBooleanEvaluations", "1"}, {"DCC_RangeChecking", "1"},
+        {"DCC_ExtendedSyntax", "1"}, {"DCC_UnitAlias", "WinTypes=Windows"}, {"DCC_UnitSearchPath", "lib;forms"},
+        {"DCC_Define", "DEBUG;TRIAL"}}},
+      {"a .dof without switches", "[Directories]\r\nSearchPath=lib\r\n", {{"DCC_Alignment", "8"}, {"DCC_UnitSearchPath", "lib"}}},
+  };
+  int Index = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Name = QStringLiteral("P%1").arg(++Index);
+    const QString Source = Dir.Write(Name + QStringLiteral(".dpr"), "program P;\nbegin\nend.\n");
+    if (Case.Dof) Dir.Write(Name + QStringLiteral(".dof"), Case.Dof);
+    ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
+    const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
+    ASSERT_TRUE(Project);
+    ASSERT_TRUE(Project->FileName().endsWith(Name + QStringLiteral(".dproj")));
+    const auto Configuration = Project->ActiveConfiguration();
+    ASSERT_TRUE(Configuration);
+    for (const auto& [Key, Value] : Case.Values)
+      EXPECT_EQ(Configuration->GetValue(QLatin1String(Key), true), QLatin1String(Value)) << Key;
+  }
+}
+
 TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {
   OpenUnit(QStringLiteral("Unit1.pas"));
   const auto Unit = Top();

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -742,6 +743,32 @@ TEST_F(EditWindowsAndDockingTest, DesktopCountsTabsBehindTheFrontOneAsShown) {
     EXPECT_TRUE(Host.Ui().DockForm(QLatin1String(Name))->isVisible());
   }
   for (const auto& Form : {Front, Behind}) NTA()->UnregisterDockableForm(Form);
+}
+
+// A docked form paints its own background: with a theme's palette it does not show its dock
+// host's colours around its frame (where its tool bar sits).
+TEST_F(EditWindowsAndDockingTest, ADockedFormPaintsItsOwnBackground) {
+  QStringList Log;
+  const auto Form = std::make_shared<TLogDockable>(QStringLiteral("Themed"), Log);
+  NTA()->RegisterDockableForm(Form);
+  auto* Tabs = Host.Ui().NewTabDockHost(QStringLiteral("Tabs"));
+  auto* Dock = qobject_cast<host::THostDockForm*>(NTA()->CreateDockableForm(Form));
+  ASSERT_NE(Dock, nullptr);
+  Tabs->Dock(Dock);
+  QPalette Dark = Dock->palette();
+  Dark.setColor(QPalette::Window, QColor(40, 44, 52));
+  Dock->setPalette(Dark);
+  Dock->ToolBar()->show();
+  Tabs->resize(300, 200);
+  Tabs->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Tabs));
+  // The dock host's window drawn as the screen shows it: the form's corner, by its tool bar.
+  const QImage Picture = Tabs->grab().toImage();
+  const QPoint Corner = Dock->mapTo(Tabs, QPoint(Dock->width() - 3, 2));
+  const QColor Colour = Picture.pixelColor(Corner);
+  EXPECT_LT(Colour.lightness(), 80) << Colour.name().toStdString();
+  Host.Ui().DestroyDockForm(QStringLiteral("Themed"));
+  NTA()->UnregisterDockableForm(Form);
 }
 
 TEST_F(EditWindowsAndDockingTest, TwoWindowsScreenshot) {

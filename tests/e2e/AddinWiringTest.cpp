@@ -220,7 +220,7 @@ const TWindowCase WindowCases[] = {
     {"KyxShowEventHandlersAction", "KyxEventHandlerView", true},
     {"KyxLiveDocAction", "KyxLiveDoc", false},
     {"KyxDepgrafAction", "KyxDepgrafAnalyzer", true},
-    {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", false},
+    {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView", true},
     {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView", false},
 };
 
@@ -929,8 +929,7 @@ TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
   Host.Ui().FocusEditor();
   PumpFor(200);
   // Rows: the window lists what the open project or unit holds (the source indexer lists
-  // nothing before a search, the documentation and the string wizard show no list; the module
-  // analyzer opened on the project kyx-host opened from its ".dpr" lists no modules yet).
+  // nothing before a search, the documentation and the string wizard show no list).
   for (const TWindowCase& Case : WindowCases) {
     SCOPED_TRACE(Case.Command);
     QAction* Action = Host.Ui().FindAction(QLatin1String(Case.Command));
@@ -962,6 +961,55 @@ TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
     Window->Refresh();
     SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-e2e-") + Identifier);
   }
+}
+
+// Unit Dependencies, New: the project options dialog starts from the open project's options
+// (kyx-host gives a project the IDE's defaults), and OK takes them.
+TEST_F(AddinWiringWindowsTest, UnitDependenciesNewStartsFromTheProjectsOptions) {
+  QAction* Show = Host.Ui().FindAction(QStringLiteral("KyxDepgrafAction"));
+  ASSERT_NE(Show, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Show->isEnabled(); }));
+  Show->trigger();
+  THostDockForm* Form = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    Form = Host.Ui().DockForm(QStringLiteral("KyxDepgrafAnalyzer"));
+    return Form != nullptr && Form->isVisible();
+  }));
+  QAction* New = nullptr;
+  for (QAction* Each : Form->findChildren<QAction*>(QStringLiteral("actNew"))) New = Each;
+  ASSERT_NE(New, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return New->isEnabled(); }));
+  QString Alignment;
+  QString EnumSize;
+  QStringList Boxes;
+  bool Accepted = false;
+  QTimer Closer;
+  Closer.setInterval(20);
+  QObject::connect(&Closer, &QTimer::timeout, [&] {
+    auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!Dialog) return;
+    if (Dialog->objectName() == u"DependencyOptionsForm" && !Accepted) {
+      if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("AlignmentCombo"))) Alignment = Combo->currentText();
+      if (auto* Combo = Dialog->findChild<QComboBox*>(QStringLiteral("EnumSizeCombo"))) EnumSize = Combo->currentText();
+      SaveScreenshot(Dialog, QStringLiteral("kyx-host-e2e-depgraf-new-options"));
+      Accepted = true;
+      Dialog->accept();
+    } else {
+      // Anything asked after OK (an error box) is what the row shows.
+      for (const QLabel* Label : Dialog->findChildren<QLabel*>())
+        if (!Label->text().isEmpty()) Boxes << Label->text();
+      Dialog->reject();
+    }
+  });
+  Closer.start();
+  New->trigger();
+  EXPECT_TRUE(PumpUntil([&] { return Accepted; }, 3000)) << "no project options dialog";
+  PumpFor(500);
+  Closer.stop();
+  EXPECT_FALSE(Alignment.isEmpty()) << "no record field alignment chosen";
+  EXPECT_FALSE(EnumSize.isEmpty()) << "no minimum enumeration size chosen";
+  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'\n').toStdString();
+  EXPECT_TRUE(Host.TakeFailures().isEmpty());
 }
 
 using AddinWiringOptionsTest = AddinWiringFixture;

@@ -1,10 +1,12 @@
 #include "KyxHostWindow.h"
 
+#include "Platform/Rtl/IniFiles.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
+#include "Platform/Windows/Registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +54,56 @@ std::shared_ptr<IOTAEditBuffer> TopBuffer(const TToolsAPIHost& Host) {
   return Editors ? Editors->TopBuffer() : nullptr;
 }
 
+// The compiler switches as a project's build configurations name them, with the values a project
+// the IDE makes starts with.
+struct TProjectSwitch {
+  char Letter;
+  const char* Name;
+  int Default;
+};
+constexpr TProjectSwitch ProjectSwitches[] = {
+    {'A', "DCC_Alignment", 8},           {'B', "DCC_FullBooleanEvaluations", 0}, {'C', "DCC_AssertionsAtRuntime", 1},
+    {'D', "DCC_DebugInformation", 1},    {'G', "DCC_ImportedDataReferences", 1}, {'H', "DCC_LongStrings", 1},
+    {'I', "DCC_IOChecking", 1},          {'J', "DCC_WriteableConstants", 0},     {'L', "DCC_LocalDebugSymbols", 1},
+    {'M', "DCC_RunTimeTypeInfo", 0},     {'O', "DCC_Optimize", 1},               {'P', "DCC_OpenStringParams", 1},
+    {'Q', "DCC_IntegerOverflowCheck", 0}, {'R', "DCC_RangeChecking", 0},         {'T', "DCC_TypedAtParameter", 0},
+    {'U', "DCC_PentiumSafeDivide", 0},   {'V', "DCC_StrictVarStrings", 1},       {'W', "DCC_GenerateStackFrames", 0},
+    {'X', "DCC_ExtendedSyntax", 1},      {'Y', "DCC_SymbolReferenceInfo", 1},    {'Z', "DCC_MinimumEnumSize", 1},
+};
+
+// The base configuration of a project opened from Base (its path without extension), as the IDE
+// makes it: the defaults of a new project, then what the project's ".dof" beside it stores (its
+// switches, unit aliases, search path and conditional defines).
+void SetProjectOptions(TToolsAPIHost& Host, const std::shared_ptr<IOTAProject>& Project, const QString& Base) {
+  const QString Config = QStringLiteral("Base");
+  TMemIniFile Dof(QFileInfo(Base + QStringLiteral(".dof")).isFile() ? Base + QStringLiteral(".dof") : QString());
+  for (const TProjectSwitch& Switch : ProjectSwitches) {
+    bool Ok = false;
+    const int Stored = Dof.ReadString(QStringLiteral("Compiler"), QString(QLatin1Char(Switch.Letter)), QString()).trimmed().toInt(&Ok);
+    Host.SetConfigurationValue(Project, Config, QLatin1String(Switch.Name), QString::number(Ok ? Stored : Switch.Default));
+  }
+  const auto Copy = [&](const char* Section, const char* Key, const char* Option) {
+    const QString Value = Dof.ReadString(QLatin1String(Section), QLatin1String(Key), QString());
+    if (!Value.isEmpty()) Host.SetConfigurationValue(Project, Config, QLatin1String(Option), Value);
+  };
+  Copy("Compiler", "UnitAliases", "DCC_UnitAlias");
+  Copy("Directories", "SearchPath", "DCC_UnitSearchPath");
+  Copy("Directories", "Conditionals", "DCC_Define");
+}
+
+// The IDE's library settings as an installed IDE keeps them (below its base key; BaseKey), so
+// that what reads the library's search path finds it: made once, empty, when missing.
+void EnsureLibrarySettings(const QString& BaseKey) {
+  try {
+    TRegistry Registry;
+    const QString Key = QStringLiteral("\\") + BaseKey + QStringLiteral("\\Library\\Win32");
+    if (Registry.KeyExists(Key) || !Registry.OpenKey(Key, true)) return;
+    for (const char* Name : {"Search Path", "Browsing Path"}) Registry.WriteString(QLatin1String(Name), QString());
+  } catch (const Exception& Error) {
+    std::fprintf(stderr, "kyx-host: the IDE's library settings cannot be written: %s\n", qPrintable(Error.Message()));
+  }
+}
+
 }  // namespace
 
 TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
@@ -61,6 +113,7 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
   FHost.Ui().Keyboard().SetInteractive(Interactive);
   // One command's writes are one undo step, as in the IDE.
   FHost.SetUndoGrouping(true);
+  EnsureLibrarySettings(FHost.Ui().Keyboard().BaseRegistryKey());
   AskSave = [this](const QString& FileName) {
     if (!FInteractive) return TSaveAnswer::Cancel;
     const auto Answer = QMessageBox::question(
@@ -273,6 +326,7 @@ bool TKyxHostWindow::OpenProject(const QString& FileName) {
                        : Kind == QLatin1String("package") ? QStringLiteral("Package")
                                                           : QStringLiteral("Application");
   const auto Project = FHost.OpenProject(ProjectFile, Bytes.toStdString(), Type);
+  SetProjectOptions(FHost, Project, Base);
   const QRegularExpression Clause(QStringLiteral("\\b(?:uses|contains)\\b([^;]*);"),
                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpression InFile(QStringLiteral("[A-Za-z_][\\w.]*\\s+in\\s+'([^']+)'"), QRegularExpression::CaseInsensitiveOption);

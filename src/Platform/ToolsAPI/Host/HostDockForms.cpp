@@ -22,6 +22,8 @@ THostDockForm::THostDockForm(const std::shared_ptr<THostCore>& Core, const QStri
   SetIDEClass(this, QStringLiteral("TOTADockForm TDockableForm"), QStringLiteral("OTADockableForm.TOTADockForm"));
   setObjectName(Identifier);
   setWindowTitle(Caption);
+  // Docked, the form still paints its own background (the theme's), not its dock host's.
+  setAutoFillBackground(true);
   FLayout = new QVBoxLayout(this);
   FLayout->setContentsMargins(0, 0, 0, 0);
   FLayout->setSpacing(0);
