@@ -219,9 +219,11 @@ TEST_F(EditWindowsAndDockingTest, ScenarioJournalIsExactAndInOrder) {
                                 "Dock FrameCreated KyxLiveDoc",
                                 "Dock OnShow KyxLiveDoc",
                                 "IDE FileNotification ofnFileOpened Lib.dproj",
+                                "IDE FileNotification ofnActiveProjectChanged Lib.dproj",
                                 "Editor ViewNotification opInsert Lib.dpr",
                                 "Editor ViewActivated Lib.dpr",
                                 "IDE FileNotification ofnFileOpened App.dproj",
+                                "IDE FileNotification ofnActiveProjectChanged App.dproj",
                                 "Editor ViewNotification opInsert App.dpr",
                                 "Editor ViewActivated App.dpr",
                                 "IDE FileNotification ofnActiveProjectChanged Lib.dproj",
@@ -238,7 +240,9 @@ TEST_F(EditWindowsAndDockingTest, ScenarioJournalIsExactAndInOrder) {
                      "FrameCreated frame",
                      "LoadWindowState 0 frame there",
                      "notifier ofnFileOpened Lib.dproj",
+                     "notifier ofnActiveProjectChanged Lib.dproj",
                      "notifier ofnFileOpened App.dproj",
+                     "notifier ofnActiveProjectChanged App.dproj",
                      "notifier ofnActiveProjectChanged Lib.dproj",
                      "module Lib Modified",
                      "notifier BeforeCompile Lib.dproj",
@@ -591,7 +595,8 @@ TEST_F(EditWindowsAndDockingTest, CompileNotificationsDefaultToNothing) {
   const std::int32_t Index = Services()->AddNotifier(Files);
   const auto Project = Host.OpenProject(QStringLiteral("/work/App.dproj"), "program App;\nend.\n");
   Host.Compile(Project, true);
-  EXPECT_EQ(Files->Files, 1);
+  // The project's opening and its becoming the active one; nothing of the compile.
+  EXPECT_EQ(Files->Files, 2);
   EXPECT_EQ(Host.Counter(QStringLiteral("compiles")), 1);
   Services()->RemoveNotifier(Index);
   // A project that is not open is refused.

@@ -148,6 +148,7 @@ TEST_F(ProjectTest, ProjectJournalNamesTheDprojForTheIDEAndTheDprForItsEditor) {
   ASSERT_TRUE(App->Close(true));
   EXPECT_EQ(Host.Journal(), QStringList({
                                 QStringLiteral("IDE FileNotification ofnFileOpened App.dproj"),
+                                QStringLiteral("IDE FileNotification ofnActiveProjectChanged App.dproj"),
                                 QStringLiteral("Editor ViewNotification opInsert App.dpr"),
                                 QStringLiteral("Editor ViewActivated App.dpr"),
                                 QStringLiteral("IDE FileNotification ofnFileClosing App.dproj"),

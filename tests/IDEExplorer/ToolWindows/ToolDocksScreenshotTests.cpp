@@ -60,7 +60,6 @@ TEST_F(ToolDocksScreenshotTest, EachWindowShownByItsCommandWithAFixtureProjectOp
   const QString ProjectFile = PathOf(QStringLiteral("Project1/Project1.dproj"));
   const auto Project = Host.OpenProject(ProjectFile, Dpr.readAll().toStdString());
   Host.AddProjectModule(Project, PathOf(QStringLiteral("Project1/MainFrm.pas")));
-  Host.FireFileNotification(ofnActiveProjectChanged, ProjectFile);
   ASSERT_TRUE(Supports<IOTAActionServices>(Host.Services())->OpenFile(PathOf(QStringLiteral("Project1/MainFrm.pas"))));
   Pump(10);
 

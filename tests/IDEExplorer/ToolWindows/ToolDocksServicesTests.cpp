@@ -38,11 +38,8 @@ class ToolDocksServicesTest : public ToolDocksTest {
                                            const QString& Platform = QStringLiteral("Win32")) {
     QDir().mkpath(PathOf(Folder));
     const QString File = PathOf(Folder + u'/' + Name + QStringLiteral(".dproj"));
-    auto Project = Host.OpenProject(File, "program " + Name.toStdString() + ";\r\nbegin\r\nend.\r\n",
-                                    QStringLiteral("Application"), Platform, WithConfigurations);
-    // The stand-in makes an opened project the active one without telling; the IDE tells.
-    Host.FireFileNotification(ofnActiveProjectChanged, File);
-    return Project;
+    return Host.OpenProject(File, "program " + Name.toStdString() + ";\r\nbegin\r\nend.\r\n", QStringLiteral("Application"),
+                            Platform, WithConfigurations);
   }
   static std::shared_ptr<IOTAProjectGroup> Group() {
     const auto Modules = IDEService<IOTAModuleServices>();

@@ -25,8 +25,6 @@ class ToolDocksSmallWindowsTest : public ToolDocksTest {
     auto Project = Host.OpenProject(File, "program " + Name.toStdString() + ";\r\nbegin\r\nend.\r\n");
     for (const QString& Unit : Units)
       Host.AddProjectModule(Project, WriteFile(Unit, "unit " + QFileInfo(Unit).baseName().toStdString() + ";\r\nend.\r\n"));
-    // The stand-in makes an opened project the active one without telling; the IDE tells.
-    Host.FireFileNotification(ofnActiveProjectChanged, File);
     Pump();
     return Project;
   }

@@ -72,6 +72,8 @@ std::shared_ptr<THostModule> OpenModule(const std::shared_ptr<THostCore>& Core, 
     Core->ActiveProject = Module;
   }
   Core->FileNotification(ofnFileOpened, Module->Name());
+  // A project opened is the active one, as the IDE tells its notifiers.
+  if (IsProject) Core->FileNotification(ofnActiveProjectChanged, Module->Name());
   const std::shared_ptr<IOTAEditView> View = Buffer->View();
   Buffer->Notify(*Core, QStringLiteral("Editor ViewNotification opInsert"), [&](IOTAEditorNotifier& N) { N.ViewNotification(View, opInsert); });
   Buffer->Notify(*Core, QStringLiteral("Editor ViewActivated"), [&](IOTAEditorNotifier& N) { N.ViewActivated(View); });

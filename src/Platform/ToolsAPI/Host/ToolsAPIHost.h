@@ -92,8 +92,9 @@ class TToolsAPIHost {
   // Opens a buffer on Bytes without a file; it becomes the top buffer.
   std::shared_ptr<IOTAEditBuffer> OpenBuffer(const QString& FileName, const std::string& Bytes);
   // Opens a project: its module file is ProjectFile (".dproj"), its source buffer the ".dpr"
-  // (".dpk" for a package) on SourceBytes. It becomes the active project. Its configurations
-  // are "Base" and "Debug" (parent "Base", active); WithConfigurations false opens an older
+  // (".dpk" for a package) on SourceBytes. It becomes the active project, as the notifiers are
+  // told (ofnFileOpened, then ofnActiveProjectChanged). Its configurations are "Base" and
+  // "Debug" (parent "Base", active); WithConfigurations false opens an older
   // project without any: then ActiveConfiguration answers null and only the project options
   // (SetProjectOption) answer.
   std::shared_ptr<IOTAProject> OpenProject(const QString& ProjectFile, const std::string& SourceBytes,
