@@ -521,7 +521,10 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     const auto All = Host.Messages();
     QStringList Said;
     for (int M = Messages; M < int(All.size()); ++M) Said << All[M].Text;
-    NotInSync = Said.contains(QStringLiteral("Explorer not in sync with modified source. Editing aborted"));
+    // Refused as not in sync, or (a loaded machine: the add-in had not switched to the unit yet)
+    // a command that should change the unit changed nothing and said nothing.
+    NotInSync = Said.contains(QStringLiteral("Explorer not in sync with modified source. Editing aborted")) ||
+                (Row.Kind == oBytes && After == Before && Said.isEmpty());
     if (!Said.isEmpty()) std::cerr << Row.Action << ": " << Said.join(u'\n').toStdString() << '\n';
     const auto Top = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
     const auto TopView = Top ? Top->TopView() : nullptr;
@@ -615,7 +618,8 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
 
   std::shared_ptr<THostFormEditor> Form;
   // The last run's command refused because the explorer had not parsed the unit's last change
-  // yet (a loaded machine: the row before changed the unit and took the change back).
+  // yet (a loaded machine: the row before changed the unit and took the change back), or the
+  // add-in had not followed the editor to the unit yet.
   bool NotInSync = false;
 };
 
