@@ -45,6 +45,8 @@ public:
   TColor MapSystemColor(TColor AColor) const { return TKyxStyle::MapSystemColor(AColor); }
   // Whether the frame holds a style-change subscription (only frames made under the IDE style).
   bool IsSubscribedToStyle() const { return bool(FStyleIntf); }
+  // Whether Init ran.
+  bool Initialized() const { return FInitialized; }
 
   // The frame's own image list; setting another one calls InitImages.
   TCustomImageList* ImageList() const { return FImageList; }

@@ -228,8 +228,14 @@ private:
 template <class TFrame>
 class TDockableFormPersistent : public TCustomDockableFormPersistent {
 public:
+  // The frame built in the dock form: its constructor, then the construction steps a frame of
+  // the controls kit takes after it (Init: its theme, its images).
   ota::TOTAFrameClass GetFrameClass() override {
-    return [](QWidget* Parent) -> QWidget* { return new TFrame(Parent); };
+    return [](QWidget* Parent) -> QWidget* {
+      auto* Frame = new TFrame(Parent);
+      if constexpr (requires(TFrame& F) { F.Init(); }) Frame->Init();
+      return Frame;
+    };
   }
   TFrame* Frame() const { return static_cast<TFrame*>(FrameWidget()); }
 

@@ -3,6 +3,7 @@
 // tool bars, and no window object is reachable after it is freed.
 #include "IDEExplorer/ToolWindows/ToolDocksTestSupport.h"
 
+#include "Controls/Kyx.Base.Frame.h"
 #include "IDEExplorer/ToolWindows/Kyx.Depgraf.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.EventInfo.IDE.h"
 #include "IDEExplorer/ToolWindows/Kyx.LiveDoc.IDE.h"
@@ -86,7 +87,16 @@ TEST_F(ToolDocksAddinTest, EachKyxCommandShowsItsWindow) {
     THostDockForm* Form = DockForm(Identifier);
     ASSERT_NE(Form, nullptr);
     EXPECT_TRUE(Form->isVisible());
+    // The frame the form built took its construction steps (theme, images).
+    const TBaseFrame* Frame = Form->findChild<TBaseFrame*>();
+    ASSERT_NE(Frame, nullptr);
+    EXPECT_TRUE(Frame->Initialized());
   }
+  // The dependency window's list and bars show the images of the add-in's image list.
+  TDockableDepgraf* Deps = TKyxUnitDeps::Window();
+  ASSERT_NE(Deps->Frame(), nullptr);
+  EXPECT_NE(Deps->Frame()->lvModules->SmallImages(), nullptr);
+  EXPECT_NE(Deps->Frame()->tlbModules->Images(), nullptr);
   // "Search in File" acts on an existing indexer window only, without showing it.
   DockForm(QStringLiteral("KyxSourceIndexerView"))->hide();
   ASSERT_TRUE(RunCommand(QStringLiteral("KyxFindInFileAction")));
