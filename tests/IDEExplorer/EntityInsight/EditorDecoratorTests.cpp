@@ -14,6 +14,7 @@
 
 #include "Common/Kyx.Explorer.Types.h"
 #include "Engine/CodeItems.h"
+#include "IDEExplorer/CursorIndicator/CursorIndicators.h"
 #include "IDEExplorer/DelphiIDE/AddinSubsystems.h"
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 #include "IDEExplorer/DelphiIDE/JarnexDM.h"
@@ -423,6 +424,10 @@ class EditorSearchBoxTest : public EditorDecoratorTest {
                               "implementation\r\nend.\r\n");
     Host.Ui().FocusEditor(Main);
     EditorDecoratorOptions()->SetIDESearchIdentLimit(3);
+    // The cursor indicator's measurement at start-up focuses the editor: it is over before a
+    // test puts the focus in the box.
+    if (const TCursorIndicatorServices* Indicator = CursorIndicatorServicesIfExists())
+      ASSERT_TRUE(WaitFor([&] { return !Indicator->CalibrationPending(); }));
   }
   void TearDown() override {
     Box->hidePopup();
@@ -459,15 +464,16 @@ TEST_F(EditorSearchBoxTest, ChoosingAnEntryByMouseSearchesAfterTenMillisecondsBu
   EXPECT_EQ(Box->currentText(), QStringLiteral("Zulu"));
   TOneShotTimer* Timer = DecoratorOf(Main)->SearchBoxEnhancement()->InvokeSearchTimer();
   EXPECT_EQ(Timer->Interval(), 10);
-  // The close-up started the search timer. Offscreen, the focus comes back to the box only a
-  // moment after the list closed, so the timer waits for it here before it runs.
+  // The close-up started the search timer. A desktop gives the activation back to the box's
+  // window as the list closes; offscreen that comes late or not at all, so the test gives it
+  // back before the timer runs.
   ASSERT_TRUE(Timer->Enabled());
-  if (!Box->hasFocus()) {
-    Timer->SetEnabled(false);
-    ASSERT_TRUE(WaitFor([&] { return Box->hasFocus(); }));
-    EXPECT_EQ(Host.Counter(QStringLiteral("searches")), SearchesBefore);
-    Timer->SetEnabled(true);
-  }
+  Timer->SetEnabled(false);
+  Box->window()->activateWindow();
+  Box->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return Box->hasFocus(); }));
+  EXPECT_EQ(Host.Counter(QStringLiteral("searches")), SearchesBefore);
+  Timer->SetEnabled(true);
   ASSERT_TRUE(WaitFor([&] { return Host.Counter(QStringLiteral("searches")) == SearchesBefore + 1; }));
 
   // With Enter held the box searches itself: no second search.
