@@ -964,6 +964,7 @@ TEST_F(AddinWiringWindowsTest, EachToolWindowOpensDockedByItsCommand) {
     EXPECT_TRUE(Window->MainWindow()->isAncestorOf(Form)) << Case.Identifier << " is not docked in the main window";
     Window->Refresh();
     SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-e2e-") + Identifier);
+    EXPECT_TRUE(Host.TakeFailures().isEmpty()) << Case.Identifier;
   }
 }
 
