@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 #include <QStatusBar>
@@ -315,6 +317,20 @@ TEST_F(KyxHostWindowTest, AProjectsOptionsAreTheDefaultsOrWhatItsDofStores) {
     for (const auto& [Key, Value] : Case.Values)
       EXPECT_EQ(Configuration->GetValue(QLatin1String(Key), true), QLatin1String(Value)) << Key;
   }
+}
+
+// A ".dof" that cannot be read: the project opens with the defaults, and the user is told.
+TEST_F(KyxHostWindowTest, AnUnreadableDofLeavesTheDefaultsAndIsReported) {
+  const QString Source = Dir.Write(QStringLiteral("Locked.dpr"), "program Locked;\nbegin\nend.\n");
+  const QString Dof = Dir.Write(QStringLiteral("Locked.dof"), "[Compiler]\r\nA=4\r\n");
+  ASSERT_TRUE(QFile::setPermissions(Dof, QFileDevice::WriteOwner));
+  const auto Restore = qScopeGuard([&] { QFile::setPermissions(Dof, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+  if (QFile File(Dof); File.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the file stays readable (a super-user runs the tests)";
+  ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
+  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("Locked.dproj"))) << Window->LastError().toStdString();
+  const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
+  ASSERT_TRUE(Project);
+  EXPECT_EQ(Project->ActiveConfiguration()->GetValue(QStringLiteral("DCC_Alignment"), true), QStringLiteral("8"));
 }
 
 TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {

@@ -1000,7 +1000,7 @@ TEST_F(AddinWiringWindowsTest, UnitDependenciesNewStartsFromTheProjectsOptions) 
       Accepted = true;
       Dialog->accept();
     } else {
-      // Anything asked after OK (an error box) is what the row shows.
+      // Anything asked after OK (an error box) is reported.
       for (const QLabel* Label : Dialog->findChildren<QLabel*>())
         if (!Label->text().isEmpty()) Boxes << Label->text();
       Dialog->reject();

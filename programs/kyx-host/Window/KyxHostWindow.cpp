@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
 
 namespace kyx::kyxhost {
 
@@ -73,22 +74,32 @@ constexpr TProjectSwitch ProjectSwitches[] = {
 
 // The base configuration of a project opened from Base (its path without extension), as the IDE
 // makes it: the defaults of a new project, then what the project's ".dof" beside it stores (its
-// switches, unit aliases, search path and conditional defines).
-void SetProjectOptions(TToolsAPIHost& Host, const std::shared_ptr<IOTAProject>& Project, const QString& Base) {
+// switches, unit aliases, search path and conditional defines). Answers why a ".dof" that exists
+// could not be read (the defaults stay then), else "".
+QString SetProjectOptions(TToolsAPIHost& Host, const std::shared_ptr<IOTAProject>& Project, const QString& Base) {
   const QString Config = QStringLiteral("Base");
-  TMemIniFile Dof(QFileInfo(Base + QStringLiteral(".dof")).isFile() ? Base + QStringLiteral(".dof") : QString());
+  QString Error;
+  std::unique_ptr<TMemIniFile> Dof;
+  try {
+    // No file of that name reads as an empty one.
+    Dof = std::make_unique<TMemIniFile>(Base + QStringLiteral(".dof"));
+  } catch (const EIniFileException& Failure) {
+    Error = Failure.Message();
+    Dof = std::make_unique<TMemIniFile>(QString());
+  }
   for (const TProjectSwitch& Switch : ProjectSwitches) {
     bool Ok = false;
-    const int Stored = Dof.ReadString(QStringLiteral("Compiler"), QString(QLatin1Char(Switch.Letter)), QString()).trimmed().toInt(&Ok);
+    const int Stored = Dof->ReadString(QStringLiteral("Compiler"), QString(QLatin1Char(Switch.Letter)), QString()).trimmed().toInt(&Ok);
     Host.SetConfigurationValue(Project, Config, QLatin1String(Switch.Name), QString::number(Ok ? Stored : Switch.Default));
   }
   const auto Copy = [&](const char* Section, const char* Key, const char* Option) {
-    const QString Value = Dof.ReadString(QLatin1String(Section), QLatin1String(Key), QString());
+    const QString Value = Dof->ReadString(QLatin1String(Section), QLatin1String(Key), QString());
     if (!Value.isEmpty()) Host.SetConfigurationValue(Project, Config, QLatin1String(Option), Value);
   };
   Copy("Compiler", "UnitAliases", "DCC_UnitAlias");
   Copy("Directories", "SearchPath", "DCC_UnitSearchPath");
   Copy("Directories", "Conditionals", "DCC_Define");
+  return Error;
 }
 
 // The IDE's library settings as an installed IDE keeps them (below its base key; BaseKey), so
@@ -326,7 +337,8 @@ bool TKyxHostWindow::OpenProject(const QString& FileName) {
                        : Kind == QLatin1String("package") ? QStringLiteral("Package")
                                                           : QStringLiteral("Application");
   const auto Project = FHost.OpenProject(ProjectFile, Bytes.toStdString(), Type);
-  SetProjectOptions(FHost, Project, Base);
+  if (const QString Error = SetProjectOptions(FHost, Project, Base); !Error.isEmpty())
+    ShowError(QStringLiteral("The options of %1 are the defaults of a new project: %2").arg(QFileInfo(ProjectFile).fileName(), Error));
   const QRegularExpression Clause(QStringLiteral("\\b(?:uses|contains)\\b([^;]*);"),
                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpression InFile(QStringLiteral("[A-Za-z_][\\w.]*\\s+in\\s+'([^']+)'"), QRegularExpression::CaseInsensitiveOption);

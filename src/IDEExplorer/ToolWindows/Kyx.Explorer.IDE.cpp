@@ -236,10 +236,6 @@ QString TDockableExplorer::GetCaption() { return QStringLiteral("Kyx      "); }
 
 QString TDockableExplorer::GetIdentifier() { return QStringLiteral("KyxQuillion"); }
 
-ota::TOTAFrameClass TDockableExplorer::GetFrameClass() {
-  return [](QWidget* Parent) -> QWidget* { return TBaseFrame::Create<TKvExplorerForm>(Parent); };
-}
-
 void TDockableExplorer::FormChanged() {
   TDockableFormPersistent::FormChanged();
   if (FManager) FManager->SetForm(Form());

@@ -109,8 +109,6 @@ public:
 
   QString GetCaption() override;
   QString GetIdentifier() override;
-  // The frame is built in two phases (constructor, then Init).
-  ota::TOTAFrameClass GetFrameClass() override;
   void LoadWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section) override;
   void SaveWindowState(ota::IKyxDesktopFile& Desktop, const QString& Section, bool IsProject) override;
 
