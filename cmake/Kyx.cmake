@@ -168,14 +168,6 @@ function(kyx_test_compile_options target optimised)
   if(KYX_TEST_UNITY_BATCH GREATER 0 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  kyx_test_qt_settings(${target})
-endfunction()
-
-# Qt Test puts the build folder into a macro of every file that uses it (QT_TESTCASE_BUILDDIR,
-# for data files of tests, which ours do not look up that way): the folder the tests run in
-# instead, so that a second build folder finds those compiles in the compiler cache.
-function(kyx_test_qt_settings target)
-  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR "${PROJECT_SOURCE_DIR}/tests")
 endfunction()
 
 # The precompiled header of the test programs: the test framework, the headers of the
