@@ -494,8 +494,8 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
   if (FLineNr < 0 || ALineNr < StartLine() || ALineNr > GetEndLine()) return nullptr;
   TCodeItem* self = const_cast<TCodeItem*>(this);
   if (ChildCount() == 0) return self;
-  const int headLine = FBlockInfo ? FBlockInfo->StartLine : HeaderEndLine();
-  const int headColumn = FBlockInfo ? FBlockInfo->StartPos : FHeaderEndPos;
+  int headLine, headColumn;
+  ChildrenStart(headLine, headColumn);
   if (ALineNr < headLine || (ALineNr == headLine && AColumn < headColumn)) return self;
   TCodeItemList answers;
   for (int i = 0; i < ChildCount(); ++i)
@@ -506,6 +506,11 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
   for (size_t i = answers.size(); i-- > 0;)
     if (answers[i]->ItemStartPos() - 1 <= AColumn) return answers[i];
   return answers.front();
+}
+
+void TCodeItem::ChildrenStart(int& Line, int& Column) const {
+  Line = FBlockInfo ? FBlockInfo->StartLine : HeaderEndLine();
+  Column = FBlockInfo ? FBlockInfo->StartPos : FHeaderEndPos;
 }
 
 // --- declarations ---------------------------------------------------------------------------

@@ -434,6 +434,9 @@ public:
   virtual void CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines);
   virtual TCodeItem* ItemAtLine(int ALineNr) const;
   virtual TCodeItem* ItemAtLineColumn(int ALineNr, int AColumn) const;
+  // Where ItemAtLineColumn starts to look at the children: a position before it (the head of
+  // the block, or the end of the header) is the item itself.
+  void ChildrenStart(int& Line, int& Column) const;
 
   // --- declarations and descriptions ---
   virtual QString GetDeclaration() const { return FName; }

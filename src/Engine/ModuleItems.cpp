@@ -5,6 +5,7 @@
 #include "Platform/Rtl/SysUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kyx {
 
@@ -440,6 +441,97 @@ void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {
     FTypeDef = source->FTypeDef;
     FUnhandledTypeKind = source->FUnhandledTypeKind;
   }
+}
+
+// --- TItemPositionIndex ------------------------------------------------------------------------
+
+TItemPositionIndex::TItemPositionIndex(const TCodeItem* Root) {
+  if (Root && !dynamic_cast<const TIncludeFileItem*>(Root)) FRoot = AddNode(Root);
+}
+
+int TItemPositionIndex::AddNode(const TCodeItem* Item) {
+  const int index = static_cast<int>(FNodes.size());
+  FNodes.emplace_back();
+  FNodes[index].Item = const_cast<TCodeItem*>(Item);
+  Item->ChildrenStart(FNodes[index].HeadLine, FNodes[index].HeadColumn);
+  // Only children that can hold a position: a line of their own, not an include file marker.
+  std::vector<TEntry> entries;
+  for (int i = 0; i < Item->ChildCount(); ++i) {
+    const TCodeItem* child = Item->Children(i);
+    if (child->LineNr() < 0 || dynamic_cast<const TIncludeFileItem*>(child)) continue;
+    entries.push_back({child->StartLine(), child->GetEndLine(), i, -1});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const TEntry& A, const TEntry& B) { return A.Start < B.Start; });
+  for (TEntry& entry : entries) entry.Node = AddNode(Item->Children(entry.Order));
+  TNode& node = FNodes[index];
+  node.FirstEntry = static_cast<int>(FEntries.size());
+  node.EntryCount = static_cast<int>(entries.size());
+  FEntries.insert(FEntries.end(), entries.begin(), entries.end());
+  // A tree over the entries: leaf n + i holds entry i's End, an inner node the greater of its two.
+  const int n = node.EntryCount;
+  node.FirstMax = static_cast<int>(FMaxEnds.size());
+  FMaxEnds.resize(FMaxEnds.size() + 2 * static_cast<size_t>(n), std::numeric_limits<int>::min());
+  int* tree = FMaxEnds.data() + node.FirstMax;
+  for (int i = 0; i < n; ++i) tree[n + i] = entries[i].End;
+  for (int i = n - 1; i >= 1; --i) tree[i] = std::max(tree[2 * i], tree[2 * i + 1]);
+  return index;
+}
+
+void TItemPositionIndex::Holding(const TNode& Node, int LineNr, std::vector<const TEntry*>& Found) const {
+  const TEntry* entries = FEntries.data() + Node.FirstEntry;
+  const int n = Node.EntryCount;
+  // The entries that start at or before the line: [0, count).
+  const int count = static_cast<int>(
+      std::upper_bound(entries, entries + n, LineNr, [](int Line, const TEntry& E) { return Line < E.Start; }) - entries);
+  if (count == 0) return;
+  const int* tree = FMaxEnds.data() + Node.FirstMax;
+  // The leaves in [0, count) whose End reaches the line, found through the subtrees that do.
+  std::vector<int> pending;
+  // The canonical cover of the leaves [n, n + count) of the tree.
+  for (int lo = n, hi = n + count; lo < hi; lo /= 2, hi /= 2) {
+    if (lo & 1) pending.push_back(lo++);
+    if (hi & 1) pending.push_back(--hi);
+  }
+  while (!pending.empty()) {
+    const int t = pending.back();
+    pending.pop_back();
+    if (tree[t] < LineNr) continue;
+    if (t >= n) {
+      Found.push_back(entries + (t - n));
+    } else {
+      pending.push_back(2 * t);
+      pending.push_back(2 * t + 1);
+    }
+  }
+  std::sort(Found.begin(), Found.end(), [](const TEntry* A, const TEntry* B) { return A->Order < B->Order; });
+}
+
+TCodeItem* TItemPositionIndex::Find(int NodeIndex, int LineNr, int Column) const {
+  const TNode& node = FNodes[NodeIndex];
+  const TCodeItem* item = node.Item;
+  if (item->LineNr() < 0 || LineNr < item->StartLine() || LineNr > item->GetEndLine()) return nullptr;
+  if (item->ChildCount() == 0) return node.Item;
+  if (LineNr < node.HeadLine || (LineNr == node.HeadLine && Column < node.HeadColumn)) return node.Item;
+  std::vector<const TEntry*> holding;
+  Holding(node, LineNr, holding);
+  TCodeItemList answers;
+  for (const TEntry* entry : holding)
+    if (TCodeItem* found = Find(entry->Node, LineNr, Column)) answers.push_back(found);
+  if (answers.empty()) return node.Item;
+  if (answers.size() == 1) return answers.front();
+  // Several declarations on one line: the last one that starts at or before the column.
+  for (size_t i = answers.size(); i-- > 0;)
+    if (answers[i]->ItemStartPos() - 1 <= Column) return answers[i];
+  return answers.front();
+}
+
+TCodeItem* TItemPositionIndex::ItemAtLineColumn(int LineNr, int Column) const {
+  return FRoot < 0 ? nullptr : Find(FRoot, LineNr, Column);
+}
+
+TCodeItem* TItemPositionIndex::LineColumnToItem(int LineNr, int Column) const {
+  TCodeItem* item = ItemAtLineColumn(LineNr, Column);
+  return FRoot >= 0 && item == FNodes[FRoot].Item ? nullptr : item;
 }
 
 }  // namespace kyx

@@ -321,4 +321,43 @@ private:
   TUnhandledTypeKind FUnhandledTypeKind = utkUnknown;
 };
 
+// The item at a line and column of a tree that does not change while the index lives, in
+// logarithmic time per question: the same answer as Root->ItemAtLineColumn, which visits every
+// child of every item on the way. Built in one pass over the tree (each item's children sorted
+// by their first line, with a tree of the greatest last lines over them), for callers that ask
+// many questions of one parse, such as the metrics hints. Include file markers answer no
+// question by line and column (their items carry the included file's lines), as in the tree.
+class TItemPositionIndex {
+public:
+  explicit TItemPositionIndex(const TCodeItem* Root);
+  // Root->ItemAtLineColumn(LineNr, Column).
+  TCodeItem* ItemAtLineColumn(int LineNr, int Column) const;
+  // TModuleItem::LineColumnToItem: nil where only the root holds the position.
+  TCodeItem* LineColumnToItem(int LineNr, int Column) const;
+
+private:
+  struct TEntry {
+    int Start;  // first line (the prolog's when the item has one)
+    int End;    // last line
+    int Order;  // the place among its parent's children
+    int Node;   // the index of the child's node
+  };
+  struct TNode {
+    TCodeItem* Item = nullptr;
+    int HeadLine = 0;
+    int HeadColumn = 0;
+    int FirstEntry = 0;  // the children's entries in FEntries, by Start
+    int EntryCount = 0;
+    int FirstMax = 0;  // the tree of greatest End over the entries in FMaxEnds (2 * EntryCount)
+  };
+  int AddNode(const TCodeItem* Item);
+  TCodeItem* Find(int Node, int LineNr, int Column) const;
+  // The entries of the node holding the line, in child order.
+  void Holding(const TNode& Node, int LineNr, std::vector<const TEntry*>& Found) const;
+  std::vector<TNode> FNodes;
+  std::vector<TEntry> FEntries;
+  std::vector<int> FMaxEnds;
+  int FRoot = -1;
+};
+
 }  // namespace kyx

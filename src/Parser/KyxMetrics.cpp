@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace kyx {
@@ -436,11 +437,15 @@ void TKyxMetricsHandler::AddEntityLocations() {
   if (!module) return;
   const QString todo = KyxMetricCategory(mtTODOItems);
   const QString longLines = KyxMetricCategory(mtLongLines);
+  // One index for all hints: a unit can hold thousands of them, and each look-up through the
+  // tree visits every item of the module.
+  std::unique_ptr<TItemPositionIndex> index;
   for (int i = 0; i < FMetricsHints->MsgCount(); ++i) {
     TMessageDetails* hint = FMetricsHints->Messages(i);
     if (hint->Category() != todo && hint->Category() != longLines) continue;
+    if (!index) index = std::make_unique<TItemPositionIndex>(module);
     // Hints count lines and columns from 1, code items from 0.
-    const TCodeItem* item = module->LineColumnToItem(hint->LineNumber() - 1, hint->Column() - 1);
+    const TCodeItem* item = index->LineColumnToItem(hint->LineNumber() - 1, hint->Column() - 1);
     if (item) hint->SetMessage(Format(u"%s (%s)", {hint->Message(), ItemName(item)}));
   }
 }

@@ -766,4 +766,50 @@ TEST_F(ModuleItemTest, TheItemAtAPositionIsNilWhenOnlyTheModuleHoldsIt) {
   EXPECT_EQ(container, Module.get());
 }
 
+// The index answers as the tree does at every position: children out of source order, children
+// whose lines overlap (a long one beside short ones), several declarations on one line, an item
+// with no line, an include file marker, a class head before its members.
+TEST_F(ModuleItemTest, ThePositionIndexAnswersAsTheTreeAtEveryPosition) {
+  Module->SetEndLine(60);
+  TCodeItem* late = ItemOnLines(Module.get(), 40, 45, ckProcedure, Q("Late"));
+  late->SetItemStartPos(1);
+  TCodeItem* cls = ItemOnLines<TTestType>(Module.get(), 5, 30, ckClass, Q("TFoo"));
+  cls->SetHeaderEndLine(5);
+  cls->SetHeaderEndPos(20);
+  cls->SetItemStartPos(3);
+  cls->SetPrologLine(3);
+  for (int i = 0; i < 3; ++i) {  // three fields on line 8, at columns 5, 15 and 25
+    TCodeItem* field = ItemOnLines(cls, 8, 8);
+    field->SetItemStartPos(5 + 10 * i);
+  }
+  TCodeItem* wide = ItemOnLines(cls, 10, 28);  // overlaps the short ones below
+  wide->SetItemStartPos(7);
+  for (int l = 12; l < 28; l += 3) ItemOnLines(cls, l, l + 1)->SetItemStartPos(9);
+  ItemOnLines(cls, -1, -1);  // no line
+  TCodeItem* nested = ItemOnLines(wide, 14, 20);
+  nested->SetItemStartPos(2);
+  nested->SetHeaderEndLine(15);
+  nested->SetHeaderEndPos(4);
+  ItemOnLines(nested, 16, 16)->SetItemStartPos(3);
+  auto* marker = ItemOnLines<TIncludeFileItem>(Module.get(), 33, 36, Q("defs.inc"));
+  ItemOnLines(marker, 34, 35)->SetItemStartPos(1);
+  ItemOnLines(Module.get(), 44, 50)->SetItemStartPos(4);  // overlaps Late
+
+  const TItemPositionIndex index(Module.get());
+  int items = 0;
+  for (int line = -1; line <= 62; ++line)
+    for (int column = -1; column <= 32; ++column) {
+      SCOPED_TRACE(testing::Message() << "line " << line << ", column " << column);
+      ASSERT_EQ(index.ItemAtLineColumn(line, column), Module->ItemAtLineColumn(line, column));
+      ASSERT_EQ(index.LineColumnToItem(line, column), Module->LineColumnToItem(line, column));
+      if (index.LineColumnToItem(line, column)) ++items;
+    }
+  EXPECT_GT(items, 0);
+  EXPECT_EQ(index.LineColumnToItem(8, 16), cls->Children(1));  // the second field of the line
+  EXPECT_EQ(index.LineColumnToItem(16, 5), nested->Children(0));
+  // An index of no tree, or of an include file marker, finds nothing.
+  EXPECT_EQ(TItemPositionIndex(nullptr).ItemAtLineColumn(8, 5), nullptr);
+  EXPECT_EQ(TItemPositionIndex(marker).ItemAtLineColumn(34, 2), nullptr);
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 namespace kyx::test {
 namespace {
 
@@ -84,6 +87,57 @@ TEST_F(KyxMetricsCorpus, EveryRtlUnitGivesSoundHints) {
   // The library is large enough to give hints of every kind; none at all means none were made.
   EXPECT_GT(hintCount, 1000);
   std::printf("units=%lld hints=%lld\n", static_cast<long long>(files.size()), static_cast<long long>(hintCount));
+}
+
+// The metrics hints place an item by the module's position index: over real units it answers
+// as the tree itself at the positions where answers change, around every item's first line,
+// head and last line (every tenth unit of the library, for time).
+TEST_F(KyxMetricsCorpus, ThePositionIndexAnswersAsTheTreeOverRtlUnits) {
+  if (!QFileInfo(RtlFolder).isDir()) GTEST_SKIP() << "no Free Pascal sources at " << RtlFolder.toStdString();
+  QStringList files;
+  QDirIterator it(RtlFolder, {QStringLiteral("*.pp"), QStringLiteral("*.pas")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  int64_t questions = 0;
+  int64_t found = 0;
+  for (int f = 0; f < files.size(); f += 10) {
+    const QString& file = files[f];
+    SCOPED_TRACE(file.toStdString());
+    Explorer = TDelphiModuleExplorer::Create();
+    Explorer->Module()->SetFileName(file);
+    try {
+      Explorer->Refresh(LoadStringFromFile(file));
+    } catch (const std::exception&) {
+      continue;  // the corpus test above reports it
+    }
+    const TModuleItem* module = Explorer->Module();
+    const TItemPositionIndex index(module);
+    std::vector<std::pair<int, int>> positions;
+    std::vector<const TCodeItem*> pending{module};
+    while (!pending.empty()) {
+      const TCodeItem* item = pending.back();
+      pending.pop_back();
+      int headLine, headColumn;
+      item->ChildrenStart(headLine, headColumn);
+      for (int line : {item->StartLine() - 1, item->StartLine(), item->LineNr(), headLine, item->GetEndLine(),
+                       item->GetEndLine() + 1})
+        for (int column : {0, item->ItemStartPos() - 2, item->ItemStartPos() - 1, headColumn - 1, headColumn, 200})
+          positions.push_back({line, column});
+      for (int i = 0; i < item->ChildCount(); ++i) pending.push_back(item->Children(i));
+    }
+    int failures = 0;
+    for (const auto& [line, column] : positions) {
+      const TCodeItem* expected = module->LineColumnToItem(line, column);
+      ++questions;
+      if (expected) ++found;
+      if (index.LineColumnToItem(line, column) != expected && ++failures <= 3)
+        ADD_FAILURE() << "line " << line << ", column " << column << ": "
+                      << (expected ? expected->Name().toStdString() : std::string("nil"));
+    }
+  }
+  EXPECT_GT(questions, 10000);
+  EXPECT_GT(found, questions / 4);
 }
 
 }  // namespace
