@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -470,6 +471,27 @@ TEST_F(EditWindowsAndDockingTest, GutterOptionsGovernTheLineNumberGutter) {
     EXPECT_EQ(Control->viewport()->geometry().left(), Case.Expected);
     EXPECT_EQ(Control->CaretPosition().x(), Case.Expected + 2);
   }
+  Window->hide();
+}
+
+TEST_F(EditWindowsAndDockingTest, GutterWidensForTheLineNumbersOfALargeUnit) {
+  std::string Text;
+  for (int N = 1; N <= 150000; ++N) Text += "x;\n";
+  const auto Buffer = Host.OpenBuffer(QStringLiteral("/work/Large.pas"), Text);
+  THostEditWindow* Window = Host.Ui().EditWindow();
+  auto* Control = Window->EditControl();
+  Window->show();
+  Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), true);
+  Host.SetEnvironmentOption(QStringLiteral("GutterWidth"), 30);
+  QCoreApplication::processEvents();
+  // The last line's number fits in the painter's room (the width less 5) in the editor's font.
+  const int Needed = QFontMetrics(Control->font()).horizontalAdvance(QStringLiteral("150001")) + 5;
+  EXPECT_GE(Control->GutterWidth(), Needed);
+  EXPECT_EQ(Control->Gutter()->width(), Control->GutterWidth());
+  EXPECT_EQ(Control->viewport()->geometry().left(), Control->GutterWidth());
+  // A hidden gutter stays hidden.
+  Host.SetEnvironmentOption(QStringLiteral("VisibleGutter"), false);
+  EXPECT_EQ(Control->GutterWidth(), 0);
   Window->hide();
 }
 

@@ -190,7 +190,18 @@ int THostEditControl::GutterWidth() const {
   const auto Visible = Core->EnvironmentOptions.find(QStringLiteral("VisibleGutter"));
   const auto Width = Core->EnvironmentOptions.find(QStringLiteral("GutterWidth"));
   if (Visible == Core->EnvironmentOptions.end() || !Visible->second.toBool() || Width == Core->EnvironmentOptions.end()) return 0;
-  return std::clamp(Width->second.toInt(), 0, 1000);
+  const int Configured = std::clamp(Width->second.toInt(), 0, 1000);
+  if (Configured == 0) return 0;
+  // At least as wide as the largest line number of the shown buffer in the editor's font (the
+  // painter's room is the width less 5 pixels): a unit of 100,000 lines and more would else
+  // have its numbers clipped.
+  const auto Buffer = Shown();
+  int Digits = 1;
+  for (std::int32_t Lines = Buffer ? Buffer->LineCount() : 1; Lines >= 10; Lines /= 10) ++Digits;
+  const QFontMetrics Metrics(font());
+  int DigitWidth = 1;
+  for (char Digit = '0'; Digit <= '9'; ++Digit) DigitWidth = std::max(DigitWidth, Metrics.horizontalAdvance(QLatin1Char(Digit)));
+  return std::clamp(std::max(Configured, Digits * DigitWidth + 6), 0, 1000);
 }
 
 void THostEditControl::focusInEvent(QFocusEvent* Event) {
