@@ -3,7 +3,12 @@
 // text outline, and the member rows of a class in the six sort modes (dispatch grouping and
 // local routines on).
 //
-//   explorerbench [--runs N] [--related-files N]
+//   explorerbench [--runs N] [--related-files N] [--series | FILE [CLASS]]
+//
+// FILE [CLASS]: only the trees of that unit and the member rows of its class CLASS (by name; by
+// default the class with the most children), with the goals of (a). --series: only the
+// hierarchy tree of generated units of 1,000, 5,000, 20,000 and 80,000 classes, and the
+// exponent of its time in the number of classes ("hierarchy_exponent=X goal<=1.15").
 //
 // Inputs: (a) a generated class of 5,000 members (fields, methods, properties, events; a tenth
 // of the methods with local routines; events with Do* dispatch methods), (b) 1,000 generated
@@ -81,6 +86,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -132,7 +138,7 @@ QString BigClassUnit() {
 
 // (b): 1,000 classes of five members: 30 outside ancestors, each the root of a tree of
 // fan-out 3 and depth up to 10, filled breadth first; listed in a scrambled order.
-QString HierarchyUnit() {
+QString HierarchyUnit(int Count = 1000) {
   struct TGenClass {
     QString Name;
     QString Ancestor;
@@ -140,16 +146,19 @@ QString HierarchyUnit() {
   std::vector<TGenClass> classes;
   std::vector<std::pair<QString, int>> frontier;  // name, depth
   for (int r = 0; r < 30; ++r) frontier.push_back({QStringLiteral("TExternal%1").arg(r), 0});
-  for (size_t head = 0; classes.size() < 1000 && head < frontier.size(); ++head) {
+  const size_t count = static_cast<size_t>(Count);
+  // Depth 10 holds 30 * (3 + ... + 3^10) classes; larger counts go on below it.
+  const int maxDepth = Count <= 1000 ? 10 : 20;
+  for (size_t head = 0; classes.size() < count && head < frontier.size(); ++head) {
     const auto [parent, depth] = frontier[head];
-    if (depth >= 10) continue;
-    for (int k = 0; k < 3 && classes.size() < 1000; ++k) {
+    if (depth >= maxDepth) continue;
+    for (int k = 0; k < 3 && classes.size() < count; ++k) {
       const QString name = QStringLiteral("TGen%1").arg(classes.size());
       classes.push_back({name, parent});
       frontier.push_back({name, depth + 1});
     }
   }
-  QString text = QStringLiteral("unit Hierarchy1000;\ninterface\ntype\n  IGenIntf = interface end;\n");
+  QString text = QStringLiteral("unit Hierarchy%1;\ninterface\ntype\n  IGenIntf = interface end;\n").arg(Count);
   for (size_t i = 0; i < classes.size(); ++i) {
     const TGenClass& c = classes[(i * 617) % classes.size()];
     text += QStringLiteral("  %1 = class(%2, IGenIntf)\n  private\n    FA: Integer;\n    FB: string;\n  public\n"
@@ -584,14 +593,93 @@ int Run() {
   return 0;
 }
 
+// The exponent of a series: the slope of the least-squares line through (log N, log ms).
+double Exponent(const std::vector<std::pair<double, double>>& Series) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double n = static_cast<double>(Series.size());
+  for (const auto& [count, ms] : Series) {
+    const double x = std::log(count), y = std::log(std::max(ms, 1e-6));
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double d = n * sxx - sx * sx;
+  return d > 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+// --series: the hierarchy tree (ancestors and interface references on, into a text outline) of
+// generated units of 1,000 to 80,000 classes, and its exponent in the number of classes.
+int RunSeries() {
+  std::vector<std::pair<double, double>> series;
+  for (int count : {1000, 5000, 20000, 80000}) {
+    const TParsed parsed = ParseText(HierarchyUnit(count), QStringLiteral("/bench/Hierarchy%1.pas").arg(count));
+    int nodes = 0;
+    const double ms = TreeMs(parsed.Module(), dmHierarchy, false, nodes);
+    series.push_back({double(count), ms});
+    std::printf("explorerbench series classes=%d tree_hierarchy_ms=%.3f nodes=%d\n", count, ms, nodes);
+    std::fflush(stdout);
+  }
+  std::printf("explorerbench series hierarchy_exponent=%.2f goal<=1.15 %s\n", Exponent(series),
+              Exponent(series) <= 1.15 ? "ok" : "over");
+  return 0;
+}
+
+// FILE [CLASS]: the trees of the user's unit and the member rows of its class CLASS (by name;
+// without it the class with the most children).
+int RunFile(const QString& File, const QString& ClassName) {
+  if (!QFileInfo(File).isFile()) {
+    std::fprintf(stderr, "explorerbench: no file %s\n", qPrintable(File));
+    return 2;
+  }
+  TStringList lines;
+  lines.SetText(LoadStringFromFile(File));
+  TParsed parsed{ExplorerRegistry->CreateExplorer(lanPascal)};
+  parsed.Explorer->Module()->SetFileName(File);
+  parsed.Explorer->Refresh(&lines);
+  TCodeItem* members = nullptr;
+  if (ClassName.isEmpty()) {
+    members = LargestClass(parsed.Module());
+  } else {
+    TCodeItemList types;
+    parsed.Module()->GetFilteredTypes(types, ClassKinds);
+    for (TCodeItem* t : types)  // the full declaration, not a short form before it
+      if (t->Name().compare(ClassName, Qt::CaseInsensitive) == 0 && (!members || t->ChildCount() > members->ChildCount()))
+        members = t;
+    if (!members) {
+      std::fprintf(stderr, "explorerbench: no class %s in %s\n", qPrintable(ClassName), qPrintable(File));
+      return 2;
+    }
+  }
+  double tree = 0;
+  int rows = 0;
+  double rowBytes = 0;
+  const QByteArray label = QFileInfo(File).fileName().toUtf8();
+  const double worst = BenchUnit(label.constData(), parsed.Module(), members, tree, rows, rowBytes);
+  std::printf("explorerbench %s tree_ms=%.3f members_ms=%.3f rows=%d row_bytes=%.0f (goals: under 20 ms each)\n",
+              label.constData(), tree, worst, rows, rowBytes);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--runs") && i + 1 < argc)
+  bool series = false;
+  QStringList positional;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == QLatin1String("--runs") && i + 1 < argc)
       Runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
-    else if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--related-files") && i + 1 < argc)
+    else if (arg == QLatin1String("--related-files") && i + 1 < argc)
       RelatedFiles = std::max(0, QString::fromLocal8Bit(argv[++i]).toInt());
+    else if (arg == QLatin1String("--series"))
+      series = true;
+    else if (arg.startsWith(QLatin1String("--")) || positional.size() >= 2) {
+      std::fprintf(stderr, "usage: explorerbench [--runs N] [--related-files N] [--series | FILE [CLASS]]\n");
+      return 2;
+    } else
+      positional << arg;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The explorer frame loads and saves its settings: a registry file of the run's own keeps the
   // user's untouched.
@@ -602,8 +690,15 @@ int main(int argc, char** argv) {
   try {
     kyx::InitializeParser();
     kyx::InitializePropLinks();
-    int result = Run();
-    if (result == 0) result = RunFrame();
+    int result = 0;
+    if (series)
+      result = RunSeries();
+    else if (!positional.isEmpty())
+      result = RunFile(positional[0], positional.value(1));
+    else {
+      result = Run();
+      if (result == 0) result = RunFrame();
+    }
     kyx::FinalizeJarnexOpts();
     kyx::FinalizePropLinks();
     kyx::FinalizeParser();

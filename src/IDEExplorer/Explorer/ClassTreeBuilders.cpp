@@ -14,6 +14,8 @@
 #include "World/DebugLog.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace kyx {
 
@@ -331,54 +333,84 @@ void TClassTreeBuilder::RebuildHierarchy() {
   FClasses = std::make_unique<TStringList>();
   FClasses->SetCaseSensitive(FLanguage && FLanguage->CaseSensitive());
   FClasses->SetDuplicates(TDuplicates::dupAccept);
-  FClasses->SetSorted(true);
   FUnhandledClasses.clear();
   FUnhandledSet.clear();
   FReducedAncestors.clear();
   FDescendants.clear();
 
-  // 1. Every class-kind type of the module.
+  // 1. Every class-kind type of the module, sorted by reference name. Sorted once at the end
+  // rather than inserted in order (which moves the list's tail for every class): filled from
+  // the last class to the first, the stable sort leaves classes of equal names in the order
+  // the insertion gave them, the later one first.
   TCodeItemList types;
   FModule->GetFilteredTypes(types, ClassKinds);
   for (TCodeItem* item : types) {
     auto* cls = dynamic_cast<TClassItem*>(item);
     if (!cls) continue;
-    FClasses->AddObject(cls->RefTypeName(), cls);
     FUnhandledClasses.push_back(cls);
     FUnhandledSet.insert(cls);
   }
+  FClasses->SetCapacity(static_cast<int>(FUnhandledClasses.size()));
+  if (FClasses->CaseSensitive()) {
+    for (auto it = FUnhandledClasses.rbegin(); it != FUnhandledClasses.rend(); ++it)
+      FClasses->AddObject((*it)->RefTypeName(), *it);
+    FClasses->SetSorted(true);
+  } else {
+    // The list's own order (CompareText), through keys made once per name; the list is not
+    // sorted again, it is in order (Find needs no more).
+    std::vector<QString> names;
+    names.reserve(FUnhandledClasses.size());
+    for (auto it = FUnhandledClasses.rbegin(); it != FUnhandledClasses.rend(); ++it) names.push_back((*it)->RefTypeName());
+    const std::vector<QStringView> views(names.begin(), names.end());
+    for (const int index : CompareTextOrder(views))
+      FClasses->AddObject(names[size_t(index)], FUnhandledClasses[FUnhandledClasses.size() - 1 - size_t(index)]);
+  }
+  // The names of the module's classes, for the question whether an ancestor is one: equal keys
+  // are equal names for the list too; a name the key does not find is asked of the list when
+  // it holds other than ASCII characters (the list folds those as well).
+  std::unordered_set<QString> classKeys;
+  classKeys.reserve(FUnhandledClasses.size());
+  for (TClassItem* cls : FUnhandledClasses) classKeys.insert(NameKey(cls->RefTypeName()));
+  const auto isModuleClass = [&](const QString& Name) {
+    if (classKeys.count(NameKey(Name)) != 0) return true;
+    if (FClasses->CaseSensitive() ||
+        std::all_of(Name.begin(), Name.end(), [](QChar C) { return C.unicode() < 0x80; }))
+      return false;
+    int index;
+    return FClasses->Find(Name, index);
+  };
   for (TClassItem* cls : FUnhandledClasses) FReducedAncestors[cls] = ReducedAncestor(cls);
 
   // 2. The ancestor names no class of the module has, each once, sorted; with the class kind
-  // of the first class that named it.
-  TStringList recorded;
-  recorded.SetCaseSensitive(FClasses->CaseSensitive());
-  recorded.SetDuplicates(TDuplicates::dupIgnore);
-  recorded.SetSorted(true);
-  struct TRecordedAncestor : public TObject {
+  // of the first class that named it. Collected in class order, sorted stably and each run of
+  // equal names cut to its first.
+  struct TRecordedAncestor {
+    QString Name;
     TClassKind ClassKind = clUndefined;
   };
-  std::vector<std::unique_ptr<TRecordedAncestor>> recordedData;
+  std::vector<TRecordedAncestor> recorded;
   for (int i = 0; i < FClasses->Count(); ++i) {
     auto* cls = static_cast<TClassItem*>(FClasses->Objects(i));
     const QString& ancestor = FReducedAncestors[cls];
     FDescendants[NameKey(ancestor)].push_back(cls);
-    int index;
-    if (!ancestor.isEmpty() && FClasses->Find(ancestor, index)) continue;
-    if (recorded.Find(ancestor, index)) continue;
-    auto data = std::make_unique<TRecordedAncestor>();
-    data->ClassKind = cls->ClassKind();
-    recorded.AddObject(ancestor, data.get());
-    recordedData.push_back(std::move(data));
+    if (!ancestor.isEmpty() && isModuleClass(ancestor)) continue;
+    recorded.push_back({ancestor, cls->ClassKind()});
   }
+  const TStringList& order = *FClasses;
+  std::stable_sort(recorded.begin(), recorded.end(), [&order](const TRecordedAncestor& A, const TRecordedAncestor& B) {
+    return order.CompareStrings(A.Name, B.Name) < 0;
+  });
+  recorded.erase(std::unique(recorded.begin(), recorded.end(),
+                             [&order](const TRecordedAncestor& A, const TRecordedAncestor& B) {
+                               return order.CompareStrings(A.Name, B.Name) == 0;
+                             }),
+                 recorded.end());
 
   // 3. and 4. The classes below their outside ancestors, or at the top level.
-  for (int i = 0; i < recorded.Count(); ++i) {
-    const QString name = recorded.Strings(i);
-    const auto* data = static_cast<TRecordedAncestor*>(recorded.Objects(i));
+  for (const TRecordedAncestor& ancestor : recorded) {
     TNode parent = nullptr;
-    if (FShowAncestors && !name.isEmpty()) parent = AddAncestorRefNode(name, data->ClassKind);
-    HandleAncestor(name, parent);
+    if (FShowAncestors && !ancestor.Name.isEmpty()) parent = AddAncestorRefNode(ancestor.Name, ancestor.ClassKind);
+    HandleAncestor(ancestor.Name, parent);
   }
 
   // 5. Classes never reached lie on inheritance cycles.
