@@ -2,12 +2,13 @@
 // figure that decides whether re-parsing while the user types is felt.
 //
 //   parsebench [--runs N] [--metrics] FILE...
+//   parsebench [--runs N] --series
 //
 // Each file is read once and parsed N times (default 20) by one explorer, as the module cache
 // re-parses a unit; one line per file: "parsebench FILE lines=N bytes=N runs=N best_ms=X
 // median_ms=Y MBps=Z metrics=off". With --metrics the live metrics are installed (every
 // metric on, the default string filter), so the two lines show what they cost a parse. Without files it parses a 5,000-line unit and the largest unit of the
-// Free Pascal sources, when they are installed.
+// Free Pascal sources, when they are installed. --series: see Series below.
 
 #include "Engine/ModuleExplorers.h"
 #include "Parser/KyxMetrics.h"
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,11 +54,80 @@ int Bench(const QString& FileName, int Runs, bool Metrics) {
   return 0;
 }
 
+// A generated unit of about Lines lines: classes of ten methods, each implementation with a
+// TODO comment, each class with one line of 150 columns (a long-line hint).
+QString GeneratedUnit(int Lines) {
+  QString intf = QStringLiteral("unit Generated;\n\ninterface\n\ntype\n");
+  QString impl = QStringLiteral("implementation\n\n");
+  int lines = 8;
+  for (int c = 0; lines < Lines; ++c) {
+    intf += QStringLiteral("  TGen%1 = class(TObject)\n  private\n    FValue: Integer;\n  public\n").arg(c);
+    for (int m = 0; m < 10; ++m) {
+      intf += QStringLiteral("    procedure Run%1(A: Integer);\n").arg(m);
+      impl += QStringLiteral("procedure TGen%1.Run%2(A: Integer);\nbegin\n  // TODO: check %2\n  FValue := A + %2;\nend;\n\n")
+                  .arg(c)
+                  .arg(m);
+    }
+    intf += QStringLiteral("    // %1\n  end;\n\n").arg(QString(140, u'x'));
+    lines += 17 + 60;
+  }
+  return intf + impl + QStringLiteral("end.\n");
+}
+
+// --series: generated units of 1,000 to 170,000 lines parsed without and then with the live
+// metrics; per size the medians and what the metrics add, then the exponent of each series in
+// the number of lines ("parse_exponent=X metrics_exponent=Y goal<=1.15").
+int Series(int Runs) {
+  const int sizes[] = {1000, 5000, 20000, 80000, 170000};
+  std::vector<double> off, on;
+  std::vector<int> lineCounts;
+  for (bool metrics : {false, true}) {
+    if (metrics) kyx::InitializeKyxMetrics();
+    for (int size : sizes) {
+      kyx::TStringList lines;
+      lines.SetText(GeneratedUnit(size));
+      std::unique_ptr<kyx::TModuleExplorer> explorer = kyx::ExplorerRegistry->CreateExplorer(kyx::lanPascal);
+      explorer->Module()->SetFileName(QStringLiteral("/bench/Generated.pas"));
+      std::vector<double> ms;
+      const int runs = std::max(1, size >= 80000 ? Runs / 4 : Runs);
+      for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        explorer->Refresh(&lines);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      }
+      std::sort(ms.begin(), ms.end());
+      (metrics ? on : off).push_back(ms[ms.size() / 2]);
+      if (!metrics) lineCounts.push_back(lines.Count());
+    }
+    if (metrics) kyx::FinalizeKyxMetrics();
+  }
+  const auto exponent = [&](const std::vector<double>& Ms) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = double(Ms.size());
+    for (size_t i = 0; i < Ms.size(); ++i) {
+      const double x = std::log(double(lineCounts[i])), y = std::log(std::max(Ms[i], 1e-6));
+      sx += x;
+      sy += y;
+      sxx += x * x;
+      sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  };
+  for (size_t i = 0; i < off.size(); ++i)
+    std::printf("parsebench series lines=%d median_ms=%.2f metrics_median_ms=%.2f metrics_add_ms=%.2f (%+.0f%%)\n",
+                lineCounts[i], off[i], on[i], on[i] - off[i], off[i] > 0 ? 100.0 * (on[i] - off[i]) / off[i] : 0.0);
+  const double e = exponent(on);
+  std::printf("parsebench series parse_exponent=%.2f metrics_exponent=%.2f goal<=1.15 %s\n", exponent(off), e,
+              e <= 1.15 ? "ok" : "over");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 20;
   bool metrics = false;
+  bool series = false;
   QStringList files;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -63,9 +135,17 @@ int main(int argc, char** argv) {
       runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     } else if (arg == QLatin1String("--metrics")) {
       metrics = true;
+    } else if (arg == QLatin1String("--series")) {
+      series = true;
     } else {
       files << arg;
     }
+  }
+  if (series) {
+    kyx::InitializeParser();
+    const int result = Series(runs);
+    kyx::FinalizeParser();
+    return result;
   }
   if (files.isEmpty())
     for (const char* f : DefaultFiles)
