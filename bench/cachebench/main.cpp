@@ -1,7 +1,7 @@
 // cachebench: loads every unit of a source tree into a file module cache and prints one line
 // with the time it took and the memory the cached trees hold.
 //
-//   cachebench [tree] [--worker]
+//   cachebench [tree] [--worker] [--breakdown]
 //
 // Without a tree it loads the Free Pascal run-time library (/usr/share/fpcsrc/3.2.2/rtl, package
 // fpc-source-3.2.2). Units are the files with the extensions .pas and .pp. By default every
@@ -11,7 +11,8 @@
 //
 // Printed: files, source bytes, wall seconds, peak resident memory (VmHWM), the growth of the
 // resident memory from before the first unit to after the last (freed memory handed back to
-// the system first), that growth per cached unit and per source byte.
+// the system first), that growth per cached unit and per source byte. With --breakdown, first
+// lines on what the trees' heap is made of (see TBreakdown).
 #include "Caches/FileModuleCaches.h"
 #include "Caches/KnownModules.h"
 #include "Common/JarnexLog.h"
@@ -35,6 +36,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 using namespace kyx;
 
@@ -68,6 +73,100 @@ qint64 CountNodes(const TCodeItem* Item) {
   return n;
 }
 
+// --breakdown: where the heap of the cached trees goes, by what the items hold. Item objects
+// are measured by the allocator (malloc_usable_size of the most derived object, plus the
+// allocator's 8-byte chunk header); strings are the QStrings that lie inside item objects
+// (found by their layout: a data header, the text right behind it, a plausible size), each
+// heap block counted once; child lists are estimated (a vector of pointers grown by doubling).
+// What is left of the heap growth is the rest: parameter lists, the fields most items leave
+// empty, documentation, links, the modules' own lists.
+struct TBreakdown {
+  struct TClassRow {
+    qint64 Count = 0;
+    qint64 Bytes = 0;
+  };
+  std::map<std::string, TClassRow> Classes;
+  qint64 Items = 0;
+  qint64 ObjectBytes = 0;
+  qint64 Strings = 0;         // string fields with a heap block
+  qint64 StringBytes = 0;     // their blocks, each once
+  qint64 SharedStrings = 0;   // fields sharing a block already counted
+  qint64 RepeatedBytes = 0;   // blocks whose text another block holds too: what sharing saves
+  qint64 ChildLists = 0;
+  qint64 ChildListBytes = 0;  // estimated
+  qint64 BlockInfos = 0;
+  std::unordered_set<const void*> Blocks;
+  std::unordered_set<QString> Texts;
+
+  static qint64 Chunk(const void* P) { return static_cast<qint64>(malloc_usable_size(const_cast<void*>(P))) + 8; }
+
+  void ScanStrings(const void* Object, size_t Size) {
+    const auto* words = static_cast<const quintptr*>(Object);
+    for (size_t w = 0; w + 3 <= Size / sizeof(quintptr); ++w) {
+      const quintptr d = words[w], ptr = words[w + 1], size = words[w + 2];
+      // QString: {QArrayData* d, char16_t* ptr, qsizetype size}; the text stands right behind
+      // the 16-byte header of its block.
+      if (d == 0 || d % alignof(std::max_align_t) != 0 || ptr != d + 16 || size > (1u << 24)) continue;
+      // A heap address near the object's own, not two numbers that happen to look like one.
+      const quintptr self = reinterpret_cast<quintptr>(Object);
+      if ((d > self ? d - self : self - d) > (quintptr(1) << 36)) continue;
+      const auto* header = reinterpret_cast<const QArrayData*>(d);
+      if (header->alloc < qsizetype(size) || header->alloc > (1 << 24)) continue;
+      ++Strings;
+      if (!Blocks.insert(reinterpret_cast<const void*>(d)).second) {
+        ++SharedStrings;
+      } else {
+        const qint64 bytes = Chunk(reinterpret_cast<const void*>(d));
+        StringBytes += bytes;
+        const QString text = QString(reinterpret_cast<const QChar*>(ptr), qsizetype(size));
+        if (!Texts.insert(text).second) RepeatedBytes += bytes;
+      }
+      w += 2;
+    }
+  }
+
+  void Add(const TCodeItem* Item) {
+    const void* object = dynamic_cast<const void*>(Item);
+    const qint64 bytes = Chunk(object);
+    ++Items;
+    ObjectBytes += bytes;
+    TClassRow& row = Classes[Item->ClassName()];
+    ++row.Count;
+    row.Bytes += bytes;
+    ScanStrings(object, malloc_usable_size(const_cast<void*>(object)));
+    if (Item->HasBlockInfo()) ++BlockInfos;
+    if (const int n = Item->ChildCount(); n > 0) {
+      ++ChildLists;
+      size_t capacity = 1;
+      while (capacity < size_t(n)) capacity *= 2;
+      ChildListBytes += 32 + static_cast<qint64>(capacity * sizeof(void*)) + 8;  // the vector and its block
+    }
+    for (int i = 0; i < Item->ChildCount(); ++i) Add(Item->Children(i));
+  }
+
+  void Print(qint64 Heap, qint64 Messages) const {
+    const qint64 trees = Heap - Messages;
+    const auto perItem = [this](qint64 Bytes) { return Items ? double(Bytes) / double(Items) : 0.0; };
+    std::printf("cachebench breakdown items=%lld tree_heap=%.1fMiB per_item=%.0fB\n", static_cast<long long>(Items),
+                trees / 1048576.0, perItem(trees));
+    std::printf("cachebench breakdown objects=%.1fMiB per_item=%.0fB\n", ObjectBytes / 1048576.0, perItem(ObjectBytes));
+    std::printf("cachebench breakdown strings=%lld blocks=%.1fMiB per_item=%.0fB shared_fields=%lld repeated_texts=%.1fMiB\n",
+                static_cast<long long>(Strings), StringBytes / 1048576.0, perItem(StringBytes),
+                static_cast<long long>(SharedStrings), RepeatedBytes / 1048576.0);
+    std::printf("cachebench breakdown child_lists=%lld est=%.1fMiB per_item=%.0fB block_infos=%lld\n",
+                static_cast<long long>(ChildLists), ChildListBytes / 1048576.0, perItem(ChildListBytes),
+                static_cast<long long>(BlockInfos));
+    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes;
+    std::printf("cachebench breakdown rest=%.1fMiB per_item=%.0fB (parameter lists, extras, documentation, links, module lists)\n",
+                rest / 1048576.0, perItem(rest));
+    std::vector<std::pair<std::string, TClassRow>> rows(Classes.begin(), Classes.end());
+    std::sort(rows.begin(), rows.end(), [](const auto& A, const auto& B) { return A.second.Bytes > B.second.Bytes; });
+    for (const auto& [name, row] : rows)
+      std::printf("cachebench breakdown class=%s count=%lld bytes_each=%.0f total=%.1fMiB\n", name.c_str(),
+                  static_cast<long long>(row.Count), double(row.Bytes) / double(row.Count), row.Bytes / 1048576.0);
+  }
+};
+
 // The resident size after freed heap memory went back to the system.
 qint64 SettledRSS() {
   malloc_trim(0);
@@ -75,7 +174,7 @@ qint64 SettledRSS() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: cachebench [tree] [--worker]\n");
+  std::fprintf(stderr, "usage: cachebench [tree] [--worker] [--breakdown]\n");
   return 2;
 }
 
@@ -85,10 +184,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString tree = QStringLiteral("/usr/share/fpcsrc/3.2.2/rtl");
   bool worker = false;
+  bool breakdown = false;
   const QStringList args = app.arguments().mid(1);
   for (const QString& arg : args) {
     if (arg == QStringLiteral("--worker"))
       worker = true;
+    else if (arg == QStringLiteral("--breakdown"))
+      breakdown = true;
     else if (arg.startsWith(QStringLiteral("--")))
       return Usage();
     else
@@ -183,6 +285,11 @@ int main(int argc, char** argv) {
       files_cache->Modules(i)->MetricsHints()->ClearMessages();
     }
     messagesHeap = heapAfter - HeapInUse();
+    if (breakdown) {
+      TBreakdown parts;
+      for (int i = 0; i < files_cache->Count(); ++i) parts.Add(files_cache->Modules(i)->Module());
+      parts.Print(heapAfter - heapBefore, messagesHeap);
+    }
   }
   const qint64 peak = StatusBytes("VmHWM");
   const qint64 growth = std::max<qint64>(0, after - before);
