@@ -4,12 +4,16 @@
 //
 //   editbench [--runs N] [FILE CLASS]
 //
+// CLASS is the class's name (TCustomGrid) or text of its heading line (TPascalScanner = class);
+// the class's full declaration is taken, not a forward declaration before it.
+//
 // The unit is linked once; each run puts the cursor on the class's heading and runs the
 // command (the dialogs answer "accepted, unchanged"), then the next run adds the next member.
 // The rename renames the class's method with the most calls in the class's methods (the scope
 // question answered with its proposal, the class), back and forth.
 // One line per command: "editbench FILE lines=N command=C runs=N best_ms=X median_ms=Y", C one
-// of AddMethod, AddField, RenameMethod and Parse.
+// of AddMethod, AddField, RenameMethod and Parse; then Add Method in parse times:
+// "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over".
 // Without arguments it uses the 5,000-line unit of the parser benchmark and its TPascalScanner.
 
 #include "Editing/EditingOptions.h"
@@ -41,26 +45,57 @@
 
 namespace {
 
+// The best and median milliseconds of the last Add Method and of the last parse.
+double AddMethodBest = 0, AddMethodMedian = 0, ParseBest = 0, ParseMedian = 0;
+
 const char* const DefaultFile = "/usr/share/fpcsrc/3.2.2/packages/fcl-passrc/src/pscanner.pp";
 const char* const DefaultClass = "TPascalScanner = class";
+
+// The class given as its name ("TCustomGrid") or as text of its heading line ("TCustomGrid =
+// class"): the class item with a body of that name, not a forward declaration (TFoo = class;)
+// that stands before it, nor a class of another name whose heading line holds the text.
+kyx::TClassItem* ClassAtHeading(kyx::TTextModuleLink& Link, const QString& ClassHeading) {
+  static const QRegularExpression firstName(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_.]*)"));
+  const QString name = firstName.match(ClassHeading).captured(1);
+  const bool nameOnly = ClassHeading.trimmed() == name;
+  kyx::TClassItem* shortForm = nullptr;
+  std::vector<kyx::TCodeItem*> pending{Link.Module().get()};
+  while (!pending.empty()) {
+    kyx::TCodeItem* item = pending.back();
+    pending.pop_back();
+    auto* c = dynamic_cast<kyx::TClassItem*>(item);
+    if (c && c->LineNr() >= 0 && c->LineNr() < Link.Buffer()->Count() && !c->Stub() &&
+        c->Name().compare(name, Qt::CaseInsensitive) == 0 &&
+        (nameOnly || Link.Buffer()->Strings(c->LineNr()).contains(ClassHeading))) {
+      if (c->Normalized()) return c;
+      if (!shortForm) shortForm = c;
+    }
+    for (int i = item->ChildCount(); i-- > 0;) pending.push_back(item->Children(i));
+  }
+  return shortForm;
+}
 
 int Bench(kyx::TTextModuleLink& Link, const QString& FileName, const QString& ClassHeading, kyx::TCodeItemKind Kind,
           int Runs) {
   std::vector<double> ms;
   for (int i = 0; i < Runs; ++i) {
-    int line = -1;
-    for (int l = 0; l < Link.Buffer()->Count() && line < 0; ++l)
-      if (Link.Buffer()->Strings(l).contains(ClassHeading)) line = l;
-    if (line < 0) {
-      std::fprintf(stderr, "editbench: no line holds %s\n", qUtf8Printable(ClassHeading));
+    // The heading of the newest parse: the previous run moved the lines.
+    const kyx::TClassItem* c = ClassAtHeading(Link, ClassHeading);
+    if (!c) {
+      std::fprintf(stderr, "editbench: no class declaration %s\n", qUtf8Printable(ClassHeading));
       return 2;
     }
+    const int line = c->LineNr();
     Link.EditorInterface()->SetCursor(line, 2);
     const auto start = std::chrono::steady_clock::now();
     Link.Editor()->AddMemberAtCurLine(Kind);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
+  if (Kind == kyx::ckMethod) {
+    AddMethodBest = ms.front();
+    AddMethodMedian = ms[ms.size() / 2];
+  }
   std::printf("editbench %s lines=%d command=%s runs=%d best_ms=%.2f median_ms=%.2f\n", qUtf8Printable(FileName),
               Link.Buffer()->Count(), Kind == kyx::ckMethod ? "AddMethod" : "AddField", Runs, ms.front(),
               ms[ms.size() / 2]);
@@ -73,19 +108,6 @@ void Report(const QString& FileName, int Lines, const char* Command, std::vector
   std::printf("editbench %s lines=%d command=%s runs=%d best_ms=%.2f median_ms=%.2f\n", qUtf8Printable(FileName),
               Lines, Command, static_cast<int>(Ms.size()), Ms.front(), Ms[Ms.size() / 2]);
   std::fflush(stdout);
-}
-
-// The class whose heading line holds ClassHeading.
-kyx::TClassItem* ClassAtHeading(kyx::TTextModuleLink& Link, const QString& ClassHeading) {
-  std::vector<kyx::TCodeItem*> pending{Link.Module().get()};
-  while (!pending.empty()) {
-    kyx::TCodeItem* item = pending.back();
-    pending.pop_back();
-    auto* c = dynamic_cast<kyx::TClassItem*>(item);
-    if (c && c->LineNr() >= 0 && Link.Buffer()->Strings(c->LineNr()).contains(ClassHeading)) return c;
-    for (int i = 0; i < item->ChildCount(); ++i) pending.push_back(item->Children(i));
-  }
-  return nullptr;
 }
 
 // The method of C whose name occurs most often in C's method implementations.
@@ -149,6 +171,8 @@ void BenchParse(kyx::TTextModuleLink& Link, const QString& FileName, int Runs) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   Report(FileName, Link.Buffer()->Count(), "Parse", ms);
+  ParseBest = ms.front();
+  ParseMedian = ms[ms.size() / 2];
 }
 
 // The built-in snippet of a new method's body.
@@ -177,7 +201,7 @@ int main(int argc, char** argv) {
   const QString file = args.size() >= 1 ? args[0] : QString::fromLatin1(DefaultFile);
   const QString heading = args.size() >= 2 ? args[1] : QString::fromLatin1(DefaultClass);
   if (!QFileInfo(file).isFile()) {
-    std::fprintf(stderr, "usage: editbench [--runs N] [FILE CLASSHEADING]\n");
+    std::fprintf(stderr, "usage: editbench [--runs N] [FILE CLASS]\n");
     return 3;
   }
   int result = 0;
@@ -208,7 +232,15 @@ int main(int argc, char** argv) {
       result = Bench(link, file, heading, kyx::ckMethod, runs);
       if (result == 0) result = Bench(link, file, heading, kyx::ckField, runs);
       if (result == 0) result = BenchRename(link, file, heading, runs);
-      if (result == 0) BenchParse(link, file, runs);
+      if (result == 0) {
+        BenchParse(link, file, runs);
+        // Add Method (its re-parse included) in parse times, best against best and median
+        // against median; the goal is at most 1.5.
+        const double best = ParseBest > 0 ? AddMethodBest / ParseBest : 0;
+        const double median = ParseMedian > 0 ? AddMethodMedian / ParseMedian : 0;
+        std::printf("editbench %s addmethod_per_parse best=%.2f median=%.2f goal<=1.5 %s\n", qUtf8Printable(file), best,
+                    median, std::min(best, median) <= 1.5 ? "ok" : "over");
+      }
     }
     kyx::FinalizeCodeSnippets();
     kyx::FinalizeJarnexEditors();

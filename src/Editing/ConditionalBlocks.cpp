@@ -24,10 +24,59 @@ QString DirectiveText(QStringView Token) {
   return Token.toString().simplified();
 }
 
+bool HoldsCommentBracket(QStringView Line) {
+  const char16_t* c = Line.utf16();
+  const qsizetype n = Line.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    switch (c[i]) {
+      case u'{':
+      case u'}':
+        return true;
+      case u'(':
+        if (i + 1 < n && c[i + 1] == u'*') return true;
+        break;
+      case u'*':
+        if (i + 1 < n && c[i + 1] == u')') return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-TConditionalBlocks::TConditionalBlocks(const TStrings& Code) {
-  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&Code);
+TConditionalBlocks::TConditionalBlocks(const TStrings& Code) { Read(Code, 0); }
+
+TConditionalBlocks::TConditionalBlocks(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine) {
+  const int count = Code.Count();
+  FirstLine = std::clamp(FirstLine, 0, count);
+  LastLine = std::clamp(LastLine, FirstLine - 1, count - 1);
+  // The lines up to LastLine first; while a block that opened there is still open at the end,
+  // twice as many lines, up to the end of the text.
+  for (int end = LastLine + 1;;) {
+    TStringList part;
+    for (int l = FirstLine; l < end; ++l)
+      part.Add(l == FirstLine ? Code.Strings(l).mid(std::max(FirstColumn - 1, 0)) : Code.Strings(l));
+    FBlocks.clear();
+    if (Read(part, FirstLine) || end >= count) break;
+    end = static_cast<int>(std::min<qint64>(count, FirstLine + 2 * qint64(end - FirstLine) + 64));
+  }
+  std::erase_if(FBlocks, [LastLine](const TBlock& Block) { return Block.Open > LastLine; });
+}
+
+bool TConditionalBlocks::Read(const TStrings& Code, int Offset) {
+  // A line without a comment bracket ({, }, (*, *)) holds no directive and cannot change
+  // whether the next line starts inside a comment (strings end with their line): it is read
+  // as an empty line, which spares the tokenizer most of the unit.
+  TStringList text;
+  text.SetCapacity(Code.Count());
+  for (int l = 0; l < Code.Count(); ++l) {
+    const QString line = Code.Strings(l);
+    text.Add(HoldsCommentBracket(line) ? line : QString());
+  }
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&text);
   tokenizer->SetFilter(TTokens{});
   tokenizer->SetUseErrorToken(true);
   std::vector<size_t> open;
@@ -35,7 +84,7 @@ TConditionalBlocks::TConditionalBlocks(const TStrings& Code) {
     if (kind != tkDirective) continue;
     const QString text = DirectiveText(tokenizer->TokenView());
     const QString word = text.section(u' ', 0, 0).toUpper();
-    const int line = tokenizer->TokenStartLine() - 1;
+    const int line = tokenizer->TokenStartLine() - 1 + Offset;
     if (word == u"IFDEF" || word == u"IFNDEF" || word == u"IF" || word == u"IFOPT") {
       TBlock block;
       block.Open = line;
@@ -52,6 +101,7 @@ TConditionalBlocks::TConditionalBlocks(const TStrings& Code) {
       open.pop_back();
     }
   }
+  return open.empty();
 }
 
 QStringList TConditionalBlocks::ConditionsAt(int Pos) const {

@@ -30,6 +30,11 @@ public:
 
   // Reads the directives of Code (0-based lines); comments and strings are passed over.
   explicit TConditionalBlocks(const TStrings& Code);
+  // Only the blocks that open in the text from line FirstLine, column FirstColumn (1-based; the
+  // start of a token), to line LastLine: the text after LastLine is read only as far as their
+  // closing directives. Lines are those of Code. For a question about one declaration of a
+  // large unit, which would otherwise read the whole unit.
+  TConditionalBlocks(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine);
 
   const std::vector<TBlock>& Blocks() const { return FBlocks; }
   // The conditions under which lines inserted before line Pos stand, outermost first: each
@@ -51,6 +56,10 @@ public:
 
 private:
   static bool Encloses(const TBlock& Block, int Pos) { return Block.Open < Pos && (Block.Close < 0 || Pos <= Block.Close); }
+
+  // Reads the directives of Code; line 0 of Code is line Offset. True when every block that
+  // opened was closed.
+  bool Read(const TStrings& Code, int Offset);
 
   std::vector<TBlock> FBlocks;
 };

@@ -306,7 +306,8 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
   if (!C || C->LineNr() < 0 || !Code()) return Pos;
   // A class of an include file has no lines in this buffer.
   CheckNotInIncludeFile(C, false);
-  const TConditionalBlocks blocks(*Code());
+  // Only the blocks that open inside the class matter: the text from its name on.
+  const TConditionalBlocks blocks(*Code(), C->LineNr(), C->ItemStartPos(), std::max(C->EndLine(), Pos));
   return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
 }
 
