@@ -344,6 +344,10 @@ void TClassTreeBuilder::RebuildHierarchy() {
   // the insertion gave them, the later one first.
   TCodeItemList types;
   FModule->GetFilteredTypes(types, ClassKinds);
+  FUnhandledClasses.reserve(types.size());
+  FUnhandledSet.reserve(types.size());
+  FReducedAncestors.reserve(types.size());
+  FDescendants.reserve(types.size());
   for (TCodeItem* item : types) {
     auto* cls = dynamic_cast<TClassItem*>(item);
     if (!cls) continue;
