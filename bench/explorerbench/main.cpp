@@ -3,7 +3,10 @@
 // text outline, and the member rows of a class in the six sort modes (dispatch grouping and
 // local routines on).
 //
-//   explorerbench [--runs N] [--related-files N] [--series | FILE [CLASS]]
+//   explorerbench [--runs N] [--related-files N] [--series | --typing N | FILE [CLASS]]
+//
+// --typing N: only N pauses in typing on a generated 5 MB unit with the explorer open, the main
+// thread's time per pause against the goal of 50 ms (see TypingMs).
 //
 // FILE [CLASS]: only the trees of that unit and the member rows of its class CLASS (by name; by
 // default the class with the most children), with the goals of (a). --series: only the
@@ -46,6 +49,7 @@
 #include "IDEExplorer/Explorer/ExplorerHints.h"
 #include "IDEExplorer/Explorer/MembersViewBuilders.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "Parser/KyxMetrics.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
 #include "World/ClassEx.h"
@@ -99,6 +103,8 @@ using namespace kyx;
 int Runs = 15;
 // The Free Pascal units parsed for the related-classes measure; 0: all.
 int RelatedFiles = 0;
+// --typing N: the typing pauses on a 5 MB unit only (see TypingMs).
+int TypingPauses = 0;
 
 // The median milliseconds of Runs calls of Work.
 double MedianMs(const std::function<void()>& Work) {
@@ -404,6 +410,134 @@ double FrameMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, const char* L
   return Change;
 }
 
+// (d): a unit of about Lines lines (170,000: some 5 MB and 4,000 classes): classes of five
+// methods in a tree of fan-out 3, the implementations of every tenth class with TODO comments,
+// each class with a line of 150 columns.
+QString TypingUnit(int Lines) {
+  QString intf = QStringLiteral("unit Typing;\n\ninterface\n\ntype\n");
+  QString impl = QStringLiteral("implementation\n\n");
+  for (int c = 0, lines = 8; lines < Lines; ++c, lines += 42) {
+    // A tree of classes: TTypingClass0 below TObject, each further one below the class of a third
+    // its number.
+    const QString ancestor = c == 0 ? QStringLiteral("TObject") : QStringLiteral("TTypingClass%1").arg(c / 3);
+    intf += QStringLiteral("  TTypingClass%1 = class(%2)\n  private\n    FCurrentValue: Integer;\n  public\n")
+                .arg(c)
+                .arg(ancestor);
+    for (int m = 0; m < 5; ++m) {
+      intf += QStringLiteral("    procedure RunCommand%1(AValue: Integer; const AText: string);\n").arg(m);
+      // A TODO comment in every tenth class.
+      impl += QStringLiteral("procedure TTypingClass%1.RunCommand%2(AValue: Integer; const AText: string);\nbegin\n"
+                             "  // %3 the command\n  FCurrentValue := AValue + Length(AText);\nend;\n\n")
+                  .arg(c)
+                  .arg(m)
+                  .arg(c % 10 == 0 ? QStringLiteral("TODO: check") : QStringLiteral("Runs"));
+    }
+    intf += QStringLiteral("    // %1\n  end;\n\n").arg(QString(140, u'x'));
+  }
+  return intf + impl + QStringLiteral("end.\n");
+}
+
+// --typing: pauses in typing on (d) with the explorer open (in code mode, then in hierarchy
+// mode), the live metrics on: per pause a key typed
+// into a method body in the middle of the unit, then the re-parse of the module cache (on the
+// main thread here; the background worker's part when the add-in runs), then what the main
+// thread does: the explorer's rebuild (ExplorerChange: the old tree is let go there, the new
+// one pinned), the cursor following (LocateEditorPos) and the entity at the cursor
+// (LineColumnToItem). One line per part (medians), then
+// "explorerbench typing bytes=N lines=N classes=N pauses=N gui_ms=X parse_ms=Y plain_parse_ms=Z
+// reparse_per_parse=R gui_goal<=50 ok|over reparse_goal<=1.2 ok|over", X and Y of the slower mode,
+// Z one parse of the text by an explorer of its own (the parse includes freeing the tree).
+int TypingMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, int Pauses) {
+  InitializeKyxMetrics();
+  const QString Text = TypingUnit(170000);
+  const QStringList Lines = Text.split(u'\n');
+  const auto Buffer = Host.OpenBuffer(Dir.filePath(QStringLiteral("Typing.pas")), Text.toStdString());
+  TModuleInfo* Info = KyxModuleCache()->ReferToModuleInfo(Buffer->FileName());
+  if (!Info || !Info->ForceSynchronization()) return -1;
+  Host.SwitchTo(Buffer);
+  Advance(1000);
+  QWidget Window;
+  auto* Layout = new QVBoxLayout(&Window);
+  auto* Frame = TBaseFrame::Create<TKvExplorerForm>(&Window);
+  Layout->addWidget(Frame);
+  Frame->InitSettings();
+  Window.resize(420, 640);
+  Window.show();
+  Frame->ExplorerChange(nullptr);
+  Frame->SelectDefaultContainer();
+  // The cursor on the "FCurrentValue := ..." line of a method in the middle of the implementation.
+  const int Impl = int(Lines.indexOf(QStringLiteral("implementation")));
+  int Line = (Impl + int(Lines.size())) / 2;
+  while (Line < Lines.size() && !Lines[Line].startsWith(QStringLiteral("  FCurrentValue := "))) ++Line;
+  const auto View = Buffer->TopView();
+  View->SetCursorPos({3, Line + 1});
+  double WorstGui = 0;
+  double WorstParse = 0;
+  int Reparsed = 0;
+  for (const TContentsDisplayMode Mode : {dmCode, dmHierarchy}) {
+    JarnexOptions()->SetContentsDisplayMode(Mode);
+    Frame->ExplorerChange(nullptr);
+    std::vector<double> Parse, Change, Locate, Entity, Gui;
+    for (int I = 0; I < Pauses; ++I) {
+      Host.TypeText(Buffer, "x");
+      Advance(1000);
+      const bool Stale = Info->State() < msSynchronized;
+      auto Start = std::chrono::steady_clock::now();
+      Info->ForceSynchronization();
+      const auto Ms = [&Start] {
+        const auto Now = std::chrono::steady_clock::now();
+        const double Result = std::chrono::duration<double, std::milli>(Now - Start).count();
+        Start = Now;
+        return Result;
+      };
+      Parse.push_back(Ms());
+      if (Stale) ++Reparsed;
+      Frame->ExplorerChange(nullptr);
+      Change.push_back(Ms());
+      Frame->LocateEditorPos(true, nullptr, false);
+      Locate.push_back(Ms());
+      TModuleItem* Module = Info->Module();
+      const auto Cursor = View->CursorPos();
+      volatile TCodeItem* AtCursor = Module ? Module->LineColumnToItem(Cursor.Line - 1, Cursor.Col - 1) : nullptr;
+      (void)AtCursor;
+      Entity.push_back(Ms());
+      Gui.push_back(Change.back() + Locate.back() + Entity.back());
+    }
+    const auto Median = [](std::vector<double> V) {
+      std::sort(V.begin(), V.end());
+      return V.empty() ? 0.0 : V[V.size() / 2];
+    };
+    std::printf("explorerbench typing mode=%s parse_ms=%.2f explorer_change_ms=%.2f locate_ms=%.2f entity_ms=%.2f gui_ms=%.2f\n",
+                ModeName(Mode), Median(Parse), Median(Change), Median(Locate), Median(Entity), Median(Gui));
+    std::fflush(stdout);
+    WorstGui = std::max(WorstGui, Median(Gui));
+    WorstParse = std::max(WorstParse, Median(Parse));
+  }
+  TModuleItem* Module = Info->Module();
+  TCodeItemList Classes;
+  if (Module) Module->GetFilteredTypes(Classes, ClassKinds);
+  // One parse of the same text by an explorer of its own, to hold the re-parse against.
+  std::vector<double> Plain;
+  for (int I = 0; I < std::max(3, Pauses); ++I) {
+    const auto Start = std::chrono::steady_clock::now();
+    const TParsed Parsed = ParseText(Text, QStringLiteral("/bench/Typing.pas"));
+    Plain.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+  }
+  std::sort(Plain.begin(), Plain.end());
+  const double PlainMs = Plain[Plain.size() / 2];
+  std::printf("explorerbench typing bytes=%lld lines=%lld classes=%d pauses=%d gui_ms=%.2f parse_ms=%.2f "
+              "plain_parse_ms=%.2f reparse_per_parse=%.2f gui_goal<=50 %s reparse_goal<=1.2 %s\n",
+              static_cast<long long>(Text.toUtf8().size()), static_cast<long long>(Lines.size()),
+              static_cast<int>(Classes.size()), Pauses, WorstGui, WorstParse, PlainMs, WorstParse / PlainMs,
+              WorstGui <= 50 ? "ok" : "over", WorstParse / PlainMs <= 1.2 ? "ok" : "over");
+  Frame->Destroy();
+  Window.hide();
+  delete Frame;
+  Host.CloseBuffer(Buffer);
+  FinalizeKyxMetrics();
+  return Reparsed == 2 * Pauses ? 0 : 1;
+}
+
 // The related-classes pop-up over the Free Pascal RTL and packages in the module cache: the
 // milliseconds the cache lock is held per populate, -1 without the sources.
 double RelatedLockMs() {
@@ -510,6 +644,9 @@ int RunFrame() {
   {
     TJarnexImagesDM Images;
     QTemporaryDir Dir;
+    if (TypingPauses > 0) {
+      Result = TypingMs(Host, Dir, TypingPauses) != 0 ? 1 : 0;
+    } else {
     double Keystroke = 0;
     double Locate = 0;
     const double Frame5000 =
@@ -524,6 +661,7 @@ int RunFrame() {
     std::printf("explorerbench frame5000_ms=%.3f frame1000_ms=%.3f keystroke_ms=%.3f locate_ms=%.3f related_lock_ms=%.3f\n",
                 Frame5000, Frame1000, Keystroke, Locate, RelatedLock);
     if (Frame5000 < 0 || Frame1000 < 0) Result = 1;
+    }
   }
   TopModuleTrackerShutDown();
   FinalizeDelphiModLinks();
@@ -674,8 +812,10 @@ int main(int argc, char** argv) {
       RelatedFiles = std::max(0, QString::fromLocal8Bit(argv[++i]).toInt());
     else if (arg == QLatin1String("--series"))
       series = true;
+    else if (arg == QLatin1String("--typing") && i + 1 < argc)
+      TypingPauses = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     else if (arg.startsWith(QLatin1String("--")) || positional.size() >= 2) {
-      std::fprintf(stderr, "usage: explorerbench [--runs N] [--related-files N] [--series | FILE [CLASS]]\n");
+      std::fprintf(stderr, "usage: explorerbench [--runs N] [--related-files N] [--series | --typing N | FILE [CLASS]]\n");
       return 2;
     } else
       positional << arg;
@@ -693,6 +833,8 @@ int main(int argc, char** argv) {
     int result = 0;
     if (series)
       result = RunSeries();
+    else if (TypingPauses > 0)
+      result = RunFrame();
     else if (!positional.isEmpty())
       result = RunFile(positional[0], positional.value(1));
     else {
