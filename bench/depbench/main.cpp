@@ -2,6 +2,7 @@
 // long it took. The search path is every folder below the tree that holds Pascal sources.
 //
 //   depbench [root-file [tree]] [--runs N] [--define NAME ...] [--wide-uses N]
+//   depbench --wide-series [--runs N]
 //
 // Without arguments it analyses the Lazarus IDE (ide/lazarus.pp) over the Lazarus sources of
 // the package lazarus-src-2.2. Each run is a whole analysis (TUnitDependencyAnalyzer::Refresh);
@@ -13,6 +14,8 @@
 // of that unit against one full parse of the same file with the Delphi module explorer, with
 // the goal that the analysis takes at most three times the parse:
 //   "depbench wide_uses names=N bytes=N analyze_ms=X parse_ms=Y ratio=Z goal<=3 ok|over"
+// --wide-series prints only that row for 1,000 to 200,000 names and the exponent of the analysis
+// time in the number of names.
 #include "Engine/ModuleExplorers.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
@@ -29,9 +32,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace kyx;
@@ -59,7 +64,7 @@ QStringList SourceFolders(const QString& Tree) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: depbench [root-file [tree]] [--runs N] [--define NAME ...] [--wide-uses N]\n");
+  std::fprintf(stderr, "usage: depbench [root-file [tree]] [--runs N] [--define NAME ...] [--wide-uses N] | --wide-series\n");
   return 2;
 }
 
@@ -99,7 +104,32 @@ double BestOf(int Runs, F&& Body) {
   return best;
 }
 
-int WideUsesRow(int Count, int Runs) {
+int WideUsesRow(int Count, int Runs, double* Ratio = nullptr, double* AnalyzeMs = nullptr);
+
+// --wide-series: the wide uses row for 1,000 to 200,000 names, then the exponent of the
+// analysis time in the number of names ("analyze_exponent=X goal<=1.15").
+int WideSeries(int Runs) {
+  std::vector<std::pair<double, double>> series;
+  for (int count : {1000, 5000, 20000, 80000, 200000}) {
+    double ratio = 0, ms = 0;
+    if (WideUsesRow(count, Runs, &ratio, &ms) != 0) return 1;
+    series.push_back({double(count), ms});
+  }
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double n = double(series.size());
+  for (const auto& [count, ms] : series) {
+    const double x = std::log(count), y = std::log(std::max(ms, 1e-6));
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double exponent = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  std::printf("depbench wide_series analyze_exponent=%.2f goal<=1.15 %s\n", exponent, exponent <= 1.15 ? "ok" : "over");
+  return 0;
+}
+
+int WideUsesRow(int Count, int Runs, double* Ratio, double* AnalyzeMs) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("WideUses.pas"));
   const QByteArray bytes = WideUsesUnit(Count);
@@ -126,6 +156,8 @@ int WideUsesRow(int Count, int Runs) {
   }
   FinalizeParser();
   const double ratio = parseMs > 0 ? analyzeMs / parseMs : 0;
+  if (Ratio) *Ratio = ratio;
+  if (AnalyzeMs) *AnalyzeMs = analyzeMs;
   std::printf("depbench wide_uses names=%d bytes=%lld analyze_ms=%.1f parse_ms=%.1f ratio=%.2f goal<=3 %s\n", names,
               static_cast<long long>(bytes.size()), analyzeMs, parseMs, ratio, ratio <= 3 ? "ok" : "over");
   std::fflush(stdout);
@@ -140,12 +172,15 @@ int main(int argc, char** argv) {
   QStringList defines;
   int runs = 5;
   int wideUses = 200000;
+  bool wideSeries = false;
   const QStringList args = app.arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) {
       runs = std::max(1, args[++i].toInt());
     } else if (args[i] == QStringLiteral("--wide-uses") && i + 1 < args.size()) {
       wideUses = std::max(0, args[++i].toInt());
+    } else if (args[i] == QStringLiteral("--wide-series")) {
+      wideSeries = true;
     } else if (args[i] == QStringLiteral("--define") && i + 1 < args.size()) {
       defines << args[++i];
     } else if (args[i].startsWith(QStringLiteral("--"))) {
@@ -155,6 +190,7 @@ int main(int argc, char** argv) {
     }
   }
   if (positional.size() > 2) return Usage();
+  if (wideSeries) return WideSeries(std::min(runs, 3));
   if (wideUses > 0 && WideUsesRow(wideUses, std::min(runs, 3)) != 0) return 1;
   const QString tree = positional.size() > 1 ? positional[1] : DefaultTree();
   const QString root = !positional.isEmpty() ? positional[0] : tree + QStringLiteral("/ide/lazarus.pp");
