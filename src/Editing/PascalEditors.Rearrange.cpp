@@ -4,6 +4,7 @@
 // localised.
 #include "Editing/PascalEditors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/PascalEditors.TextBlocks.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+
+#include <QRegularExpression>
 #include <vector>
 
 namespace kyx {
@@ -195,6 +198,148 @@ int SmallestStartLine(const TList& Items, int Default) {
 
 }  // namespace
 
+namespace {
+
+enum class TLineKind { Blank, Comment, Directive, Code };
+
+// What the lines First..Last hold, line by line, read from a place outside any comment:
+// nothing, comments only, a compiler directive, or code.
+std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int Last) {
+  std::vector<TLineKind> result;
+  QChar closer;  // the comment that runs on: '}' or ')' (for "*)"), none when null
+  for (int line = First; line <= Last; ++line) {
+    const QString text = Editor.GetCodeLine(line);
+    TLineKind kind = closer.isNull() ? TLineKind::Blank : TLineKind::Comment;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+      if (!closer.isNull()) {
+        if (closer == u'}' && c == u'}') closer = QChar();
+        else if (closer == u')' && c == u'*' && next == u')') {
+          closer = QChar();
+          ++i;
+        }
+        continue;
+      }
+      if (c.isSpace()) continue;
+      if (c == u'/' && next == u'/') {
+        if (kind == TLineKind::Blank) kind = TLineKind::Comment;
+        break;
+      }
+      if (c == u'{' || (c == u'(' && next == u'*')) {
+        const qsizetype inner = c == u'{' ? i + 1 : i + 2;
+        if (inner < text.size() && text[inner] == u'$') return result.push_back(TLineKind::Directive), result;
+        if (kind == TLineKind::Blank) kind = TLineKind::Comment;
+        closer = c == u'{' ? QChar(u'}') : QChar(u')');
+        i = inner - 1;
+        continue;
+      }
+      kind = TLineKind::Code;
+      break;
+    }
+    if (kind == TLineKind::Code) closer = QChar();
+    result.push_back(kind);
+  }
+  return result;
+}
+
+// The number of lines at the top of a method body's prolog that separate its class from the
+// code above ("{ TShape }"): they stay where they are when the bodies below them move.
+int SeparatorLines(const TModuleEditor& Editor, const TCodeItem* Item) {
+  const auto* method = dynamic_cast<const TMethodImplItem*>(Item);
+  if (!method) return 0;
+  const QString className = method->BaseClass();
+  if (className.isEmpty()) return 0;
+  int count = 0;
+  for (int line = Item->StartLine(); line < Item->LineNr(); ++line) {
+    QString text = Editor.GetCodeLine(line).trimmed();
+    if (!text.startsWith(u'{') || !text.endsWith(u'}')) break;
+    text = text.mid(1, text.size() - 2).trimmed();
+    if (QString::compare(text, className, Qt::CaseInsensitive) != 0) break;
+    ++count;
+  }
+  return count;
+}
+
+bool MentionsName(const TModuleEditor& Editor, const TCodeItem* Item, const QString& Name) {
+  const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_&])") + QRegularExpression::escape(Name) +
+                                    QStringLiteral("(?![A-Za-z0-9_])"),
+                                QRegularExpression::CaseInsensitiveOption);
+  for (int line = Item->LineNr(); line <= Item->EndLine(); ++line)
+    if (word.match(Editor.GetCodeLine(line)).hasMatch()) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<TBodyRunWrite> PlanBodyRuns(const TModuleEditor& Editor, const TList& Items, bool Routines) {
+  std::vector<TCodeItem*> byLine;
+  for (int i = 0; i < Items.Count(); ++i)
+    if (ItemOf(Items, i)->LineNr() >= 0) byLine.push_back(ItemOf(Items, i));
+  std::stable_sort(byLine.begin(), byLine.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->StartLine() < B->StartLine(); });
+  std::vector<TBodyRunWrite> result;
+  if (byLine.size() < 2) return result;
+  const TConditionalBlocks blocks(*Editor.Code());
+
+  // A body moves only among the bodies next to it: nothing but blank lines between them, no
+  // directive before its heading, its conditional blocks whole, no class separator above it.
+  const auto canMove = [&](const TCodeItem* Item) {
+    if (!blocks.Balanced(Item->StartLine(), Item->EndLine())) return false;
+    const int first = Item->StartLine() + SeparatorLines(Editor, Item);
+    for (TLineKind kind : ClassifyLines(Editor, first, Item->LineNr() - 1))
+      if (kind == TLineKind::Directive) return false;
+    return true;
+  };
+  const auto joins = [&](const TCodeItem* Above, const TCodeItem* Below) {
+    if (Above->EndLine() >= Below->StartLine() || SeparatorLines(Editor, Below) > 0) return false;
+    for (TLineKind kind : ClassifyLines(Editor, Above->EndLine() + 1, Below->StartLine() - 1))
+      if (kind != TLineKind::Blank) return false;
+    return true;
+  };
+
+  std::vector<std::vector<TCodeItem*>> runs;
+  for (TCodeItem* item : byLine) {
+    const bool movable = canMove(item);
+    if (!runs.empty() && movable && canMove(runs.back().back()) && joins(runs.back().back(), item))
+      runs.back().push_back(item);
+    else
+      runs.push_back({item});
+  }
+
+  for (const std::vector<TCodeItem*>& run : runs) {
+    if (run.size() < 2) continue;
+    std::vector<TCodeItem*> order;
+    for (int i = 0; i < Items.Count(); ++i)
+      if (std::find(run.begin(), run.end(), ItemOf(Items, i)) != run.end()) order.push_back(ItemOf(Items, i));
+    if (order == run) continue;
+    if (Routines) {
+      // A routine declared by its body alone must stay above the bodies that call it.
+      for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j) {
+          auto* callee = dynamic_cast<TProcItem*>(order[j]);
+          if (!callee || (callee->Decl() && callee->Decl()->LineNr() >= 0 &&
+                          callee->Decl()->LineNr() < run.front()->StartLine()))
+            continue;
+          const auto oldPos = [&](const TCodeItem* X) { return std::find(run.begin(), run.end(), X) - run.begin(); };
+          if (oldPos(callee) < oldPos(order[i]) && MentionsName(Editor, order[i], callee->Name()))
+            throw EKvToolsException(Format(u"Cannot rearrange: %s uses %s, which has no declaration above it",
+                                           {order[i]->Name(), callee->Name()}));
+        }
+    }
+    TBodyRunWrite write;
+    write.First = run.front()->StartLine() + SeparatorLines(Editor, run.front());
+    write.Last = run.back()->EndLine();
+    for (const TCodeItem* item : order) {
+      if (!write.Lines.isEmpty()) write.Lines << QString();
+      const int from = item == run.front() ? write.First : item->StartLine();
+      for (int line = from; line <= item->EndLine(); ++line) write.Lines << Editor.GetCodeLine(line);
+    }
+    result.push_back(std::move(write));
+  }
+  return result;
+}
+
 bool IsBlankCodeLine(const TModuleEditor& Editor, int Line) {
   return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
 }
@@ -256,22 +401,15 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
   if (RearrangeOptions.Contains(reImplementation)) {
     TList items;
     for (int i = 0; i < Impl.Count(); ++i)
-      if (!module->ItemInRegion(ItemOf(Impl, i))) items.Add(Impl.Get(i));
-    if (items.Count() > 0) {
-      const int insPos = SmallestStartLine(items, Code()->Count());
-      if (isModule) {
-        // A forward declaration below the new place of its routine goes along, in front.
-        int front = 0;
-        const int count = items.Count();
-        for (int i = 0; i < count; ++i) {
-          auto* proc = dynamic_cast<TProcItem*>(ItemOf(items, i + front));
-          TProcItem* decl = proc ? proc->Decl() : nullptr;
-          if (!decl || !decl->Directive(pdForward) || decl->LineNr() <= insPos || items.IndexOf(decl) >= 0) continue;
-          Intf.Remove(decl);
-          items.Insert(front++, decl);
-        }
-      }
-      rewrite(items, ItemsText(*this, items), insPos);
+      if (!module->ItemInRegion(ItemOf(Impl, i)) && ItemOf(Impl, i)->LineNr() >= 0) items.Add(Impl.Get(i));
+    // Every check comes before the first write; the runs are written from the bottom up, so
+    // the lines of those above stay where they were read.
+    const std::vector<TBodyRunWrite> writes = PlanBodyRuns(*this, items, isModule);
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+      TStrings* fragment = Fragment();
+      fragment->Clear();
+      fragment->AddStrings(it->Lines);
+      ReplaceFragment(nullptr, it->First, false, it->Last - it->First + 1);
     }
   }
 

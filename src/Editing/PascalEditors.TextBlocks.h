@@ -4,9 +4,26 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace kyx {
 
+class TList;
 class TModuleEditor;
+
+// One run of routine bodies written anew: lines First..Last get Lines.
+struct TBodyRunWrite {
+  int First = -1;
+  int Last = -1;
+  QStringList Lines;
+};
+// The writes that put the bodies of Items (in Items' order) in that order, each run of bodies
+// that stand next to each other (nothing but blank lines between them, no directive before a
+// heading, every conditional block whole, no class separator comment between) reordered
+// within its place, the rest left where it is; the runs top down. With Routines, a routine
+// whose body is its only declaration is never put below a body of the run that names it: that
+// refuses with EKvToolsException.
+std::vector<TBodyRunWrite> PlanBodyRuns(const TModuleEditor& Editor, const TList& Items, bool Routines);
 
 // True for a line outside the code and for a line of white space only.
 bool IsBlankCodeLine(const TModuleEditor& Editor, int Line);
