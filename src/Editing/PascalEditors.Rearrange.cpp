@@ -198,15 +198,12 @@ int SmallestStartLine(const TList& Items, int Default) {
 
 }  // namespace
 
-namespace {
-
-enum class TLineKind { Blank, Comment, Directive, Code };
-
-// What the lines First..Last hold, line by line, read from a place outside any comment:
-// nothing, comments only, a compiler directive, or code.
 std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int Last) {
   std::vector<TLineKind> result;
   QChar closer;  // the comment that runs on: '}' or ')' (for "*)"), none when null
+  const auto raise = [](TLineKind& Kind, TLineKind To) {
+    if (int(To) > int(Kind)) Kind = To;
+  };
   for (int line = First; line <= Last; ++line) {
     const QString text = Editor.GetCodeLine(line);
     TLineKind kind = closer.isNull() ? TLineKind::Blank : TLineKind::Comment;
@@ -214,8 +211,9 @@ std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int
       const QChar c = text[i];
       const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
       if (!closer.isNull()) {
-        if (closer == u'}' && c == u'}') closer = QChar();
-        else if (closer == u')' && c == u'*' && next == u')') {
+        if (closer == u'}' && c == u'}') {
+          closer = QChar();
+        } else if (closer == u')' && c == u'*' && next == u')') {
           closer = QChar();
           ++i;
         }
@@ -223,25 +221,29 @@ std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int
       }
       if (c.isSpace()) continue;
       if (c == u'/' && next == u'/') {
-        if (kind == TLineKind::Blank) kind = TLineKind::Comment;
+        raise(kind, TLineKind::Comment);
         break;
       }
       if (c == u'{' || (c == u'(' && next == u'*')) {
         const qsizetype inner = c == u'{' ? i + 1 : i + 2;
-        if (inner < text.size() && text[inner] == u'$') return result.push_back(TLineKind::Directive), result;
-        if (kind == TLineKind::Blank) kind = TLineKind::Comment;
+        raise(kind, inner < text.size() && text[inner] == u'$' ? TLineKind::Directive : TLineKind::Comment);
         closer = c == u'{' ? QChar(u'}') : QChar(u')');
         i = inner - 1;
         continue;
       }
-      kind = TLineKind::Code;
-      break;
+      raise(kind, TLineKind::Code);
+      if (c == u'\'') {
+        const qsizetype end = text.indexOf(u'\'', i + 1);
+        if (end < 0) break;
+        i = end;
+      }
     }
-    if (kind == TLineKind::Code) closer = QChar();
     result.push_back(kind);
   }
   return result;
 }
+
+namespace {
 
 // The number of lines at the top of a method body's prolog that separate its class from the
 // code above ("{ TShape }"): they stay where they are when the bodies below them move.

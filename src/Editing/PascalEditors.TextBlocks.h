@@ -11,6 +11,13 @@ namespace kyx {
 class TList;
 class TModuleEditor;
 
+// What a line holds, read by ClassifyLines.
+enum class TLineKind { Blank, Comment, Code, Directive };
+// The kinds of lines First..Last, read from a place outside any comment: nothing, comments
+// only, code, or a compiler directive (with or without code; a comment that runs on over
+// lines is followed).
+std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int Last);
+
 // One run of routine bodies written anew: lines First..Last get Lines.
 struct TBodyRunWrite {
   int First = -1;
