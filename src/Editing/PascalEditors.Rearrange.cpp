@@ -332,15 +332,51 @@ std::vector<TBodyRunWrite> PlanBodyRuns(const TModuleEditor& Editor, const TList
     TBodyRunWrite write;
     write.First = run.front()->StartLine() + SeparatorLines(Editor, run.front());
     write.Last = run.back()->EndLine();
-    for (const TCodeItem* item : order) {
-      if (!write.Lines.isEmpty()) write.Lines << QString();
+    // The blank lines between the bodies stay as they were: the n-th gap follows the n-th body.
+    for (size_t k = 0; k < order.size(); ++k) {
+      const TCodeItem* item = order[k];
       const int from = item == run.front() ? write.First : item->StartLine();
       for (int line = from; line <= item->EndLine(); ++line) write.Lines << Editor.GetCodeLine(line);
+      if (k + 1 < order.size())
+        for (int line = run[k]->EndLine() + 1; line < run[k + 1]->StartLine(); ++line)
+          write.Lines << Editor.GetCodeLine(line);
     }
     result.push_back(std::move(write));
   }
   return result;
 }
+
+namespace {
+
+// Writes Lines for the Count lines from First: the lines that differ are changed in place and
+// only the surplus or the shortfall moves the lines below, so a reordering costs about the
+// lines it changes, not a shift of the rest of the unit per line.
+void WriteLines(TModuleEditor& Editor, int First, int Count, const QStringList& Lines) {
+  int head = 0;
+  const int newCount = static_cast<int>(Lines.size());
+  while (head < Count && head < newCount && Editor.GetCodeLine(First + head) == Lines[head]) ++head;
+  int tail = 0;
+  while (tail < Count - head && tail < newCount - head &&
+         Editor.GetCodeLine(First + Count - 1 - tail) == Lines[newCount - 1 - tail])
+    ++tail;
+  const int oldMiddle = Count - head - tail;
+  const int newMiddle = newCount - head - tail;
+  const int same = std::min(oldMiddle, newMiddle);
+  TStrings* fragment = Editor.Fragment();
+  for (int i = 0; i < same; ++i) {
+    const int line = First + head + i;
+    if (Editor.GetCodeLine(line) == Lines[head + i]) continue;
+    fragment->Clear();
+    fragment->Add(Lines[head + i]);
+    Editor.ReplaceFragment(nullptr, line, false, 1);
+  }
+  if (oldMiddle == newMiddle) return;
+  fragment->Clear();
+  for (int i = same; i < newMiddle; ++i) fragment->Add(Lines[head + i]);
+  Editor.ReplaceFragment(nullptr, First + head + same, false, std::max(0, oldMiddle - same));
+}
+
+}  // namespace
 
 bool IsBlankCodeLine(const TModuleEditor& Editor, int Line) {
   return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
@@ -407,12 +443,7 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
     // Every check comes before the first write; the runs are written from the bottom up, so
     // the lines of those above stay where they were read.
     const std::vector<TBodyRunWrite> writes = PlanBodyRuns(*this, items, isModule);
-    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-      TStrings* fragment = Fragment();
-      fragment->Clear();
-      fragment->AddStrings(it->Lines);
-      ReplaceFragment(nullptr, it->First, false, it->Last - it->First + 1);
-    }
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) WriteLines(*this, it->First, it->Last - it->First + 1, it->Lines);
   }
 
   if (RearrangeOptions.Contains(reInterface)) {
@@ -443,10 +474,7 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
     } else if (classItem) {
       const int first = classItem->HeaderEndLine() + 1;
       const int count = std::max(0, classItem->EndLine() - first);
-      TStrings* fragment = Fragment();
-      fragment->Clear();
-      fragment->AddStrings(classBody);
-      ReplaceFragment(nullptr, first, false, count);
+      WriteLines(*this, first, count, classBody);
     } else {
       NotImplemented(QStringLiteral("Rearrange"));
     }

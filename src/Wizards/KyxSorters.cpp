@@ -200,7 +200,7 @@ bool TKyxCodeSorter::IsPropertyHint(const TCodeItem* Member) const {
   const int index = FContainer->IndexOfItem(Member);
   if (index <= 0) return false;
   const TCodeItem* before = FContainer->Children(index - 1);
-  return before->Kind() == ckProperty && before->EndLine() == Member->LineNr();
+  return (before->Kind() == ckProperty || before->Kind() == ckEvent) && before->EndLine() == Member->LineNr();
 }
 
 std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Property) const {
@@ -228,7 +228,7 @@ std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Propert
 void TKyxCodeSorter::OrderAccessorsFirst() {
   for (int p = 0; p < FMembersOrder.Count(); ++p) {
     const TCodeItem* property = OrderedMember(p);
-    if (property->Kind() != ckProperty) continue;
+    if (property->Kind() != ckProperty && property->Kind() != ckEvent) continue;
     for (const TCodeItem* accessor : Accessors(property)) {
       const int a = FMembersOrder.IndexOf(const_cast<TCodeItem*>(accessor));
       if (a <= p) continue;
@@ -240,7 +240,7 @@ void TKyxCodeSorter::OrderAccessorsFirst() {
 
 void TKyxCodeSorter::CheckAccessorsAbove() const {
   for (const auto& [member, at] : FWrittenAt) {
-    if (member->Kind() != ckProperty) continue;
+    if (member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
     for (const TCodeItem* accessor : Accessors(member)) {
       const auto it = FWrittenAt.find(accessor);
       if (it != FWrittenAt.end() && it->second > at)
@@ -486,7 +486,7 @@ void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
   for (int i = 0; i < declaration.Count(); ++i) AddLine(declaration.Get(i));
   // A hint directive behind a property ("deprecated;") goes along behind its new text.
   const int index = Container()->IndexOfItem(Member);
-  if (Member->Kind() == ckProperty && index >= 0 && index + 1 < Container()->ChildCount() &&
+  if ((Member->Kind() == ckProperty || Member->Kind() == ckEvent) && index >= 0 && index + 1 < Container()->ChildCount() &&
       IsPropertyHint(Container()->Children(index + 1)) && Result().Count() > 0) {
     const QString line = CodeLine(Member->EndLine());
     const qsizetype hint = line.indexOf(Container()->Children(index + 1)->Name(), 0, Qt::CaseInsensitive);

@@ -344,11 +344,12 @@ TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiv
       {"rearrange/sortif.pas", {}, "TPoller", {}},
       // Alpha stays below the constant and the routine it uses.
       {"rearrange/sortuse.pas", {}, "TUser", {}},
-      // One run: sorted in place, the separator comment stays on top of the class's bodies.
+      // One run: sorted in place, the separator comment stays on top of the class's bodies and
+      // the blank lines between the bodies stay where they were.
       {"shape", shape, "TShape",
        {"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;", "    procedure Beta;",
         "    procedure Alpha;", "  end;", "", "implementation", "", "{ TShape }", "procedure TShape.Alpha;", "begin",
-        "end;", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin", "end;", "",
+        "end;", "", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin", "end;", "",
         "end."}},
       // Routines in reverse order: Run would stand above Helper, which only its body declares.
       {"routines", routines, nullptr, {}, ReverseImplementations},

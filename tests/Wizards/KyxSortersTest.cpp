@@ -385,10 +385,10 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
     QStringList Expected;  // the body after the sort
     TRearrangeSortProc Sort = ByName;
   };
-  const QStringList hinted{"  private", "    FX: Integer;", "  public",
+  const QStringList hinted{"  private", "    FX: Integer;", "  public", "    // Use Alpha.",
                            "    property Old: Integer read FX; deprecated;", "    property Alpha: Integer read FX;"};
   const QStringList hintedSorted{"  private", "    FX: Integer;", "  public", "    property Alpha: Integer read FX;",
-                                 "    property Old: Integer read FX; deprecated;"};
+                                 "    // Use Alpha.", "    property Old: Integer read FX; deprecated;"};
   const TCase cases[] = {
       {"form class comments",
        {"    procedure B;", "    procedure A;", "  private", "    { Private declarations }", "  public",
