@@ -149,20 +149,22 @@ TEST_F(ResStrWizardsTest, TheLiteralAtTheCursorIsDeclaredWhereItsScopeSays) {
   };
   const TRow rows[] = {
       // The default scope: below "implementation", a new section behind a blank line.
-      {"cursor.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", true},
+      {"cursor.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", false},
       // Below the interface uses clause; without one below "interface". The cursor just behind
       // the literal still takes it.
-      {"cursor.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", true},
-      {"nouses.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", true},
+      {"cursor.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", false},
+      {"nouses.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", false},
       // A number for the constant wizard, with the default constant prefix.
       {"number.pas", "const", ConvertConstWizardName, std::nullopt, nullptr, "S42", true},
       // A long literal split at the wrap width into an existing section, just below its keyword.
       {"wrap.pas", "wrapped", CurTokenResStrWizardName, std::nullopt, [] { ResStrOptions().SetWrapWidth(24); },
-       "STheQuickBrownFoxJumpsOverTheLazy", true},
-      // The routine's own section, made in front of "begin".
-      {"local.pas", "local", CurTokenResStrWizardName, risLocal, nullptr, "SHiThere", true},
+       "STheQuickBrownFoxJumpsOverTheLazy", false},
+      // The routine's own section, made in front of "begin", for a constant; a resource string
+      // has no local scope.
+      {"local.pas", "local", ConvertConstWizardName, risLocal, nullptr, "SHiThere", true},
+      {"local.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHiThere", false},
       // Behind a uses clause inside a conditional block: below the block's end, not inside it.
-      {"conditional.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", true},
+      {"conditional.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", false},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(std::string(row.Fixture) + " " + row.Case);

@@ -7,7 +7,7 @@ implementation
 procedure Greet;
 var
   I: Integer;
-resourcestring
+const
   SHiThere = 'Hi there';
 begin
   I := 0;
