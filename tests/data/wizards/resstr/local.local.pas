@@ -5,10 +5,10 @@ interface
 implementation
 
 procedure Greet;
-var
-  I: Integer;
 const
   SHiThere = 'Hi there';
+var
+  I: Integer;
 begin
   I := 0;
   ShowMessage(SHiThere);
