@@ -6,6 +6,8 @@
 #include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/ParamLists.h"
+#include "Engine/ProcItems.h"
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
 #include "World/Kyx.Exceptions.h"
@@ -188,6 +190,7 @@ void TKyxCodeSorter::HandleContainer() {
 
   FindCommentSections();
   OrderAccessorsFirst();
+  OrderMethodsAboveTheirParameterNames();
 
   HandleBlock(startRegion, block.StartLine + 1, block.EndLine - 1);
   WriteCommentSections();
@@ -238,7 +241,59 @@ void TKyxCodeSorter::OrderAccessorsFirst() {
   }
 }
 
+const QStringList& TKyxCodeSorter::ParameterNames(const TCodeItem* Method) const {
+  const auto found = FParameterNames.find(Method);
+  if (found != FParameterNames.end()) return found->second;
+  QStringList names;
+  const auto* proc = dynamic_cast<const TProcItem*>(Method);
+  if (proc && Method->Kind() == ckMethod && !proc->Parameters().isEmpty()) {
+    TParamList params(FContainer->LanguageKind());
+    params.SetText(proc->Parameters());
+    for (int i = 0; i < params.Count(); ++i) names << params.Params(i)->Name().toLower();
+  }
+  return FParameterNames.emplace(Method, names).first->second;
+}
+
+bool TKyxCodeSorter::HasParameterNamed(const TCodeItem* Method, const TCodeItem* Member) const {
+  const QStringList& params = ParameterNames(Method);
+  if (params.isEmpty()) return false;
+  const QStringList names = Member->Kind() == ckField ? Member->Name().split(u',') : QStringList{Member->Name()};
+  for (const QString& name : names)
+    if (params.contains(name.trimmed().toLower())) return true;
+  return false;
+}
+
+void TKyxCodeSorter::OrderMethodsAboveTheirParameterNames() {
+  for (int x = 0; x < FMembersOrder.Count(); ++x) {
+    const TCodeItem* member = OrderedMember(x);
+    if (member->Kind() != ckField && member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
+    for (int m = x + 1; m < FMembersOrder.Count(); ++m) {
+      if (!HasParameterNamed(OrderedMember(m), member)) continue;
+      FMembersOrder.Move(m, x);
+      ++x;
+    }
+  }
+}
+
 void TKyxCodeSorter::CheckAccessorsAbove() const {
+  // Where the first field or property of each name was written.
+  std::map<QString, std::pair<int, const TCodeItem*>> firstByName;
+  for (const auto& [member, at] : FWrittenAt) {
+    if (member->Kind() != ckField && member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
+    for (const QString& name : member->Kind() == ckField ? member->Name().split(u',') : QStringList{member->Name()}) {
+      auto [it, added] = firstByName.emplace(name.trimmed().toLower(), std::make_pair(at, member));
+      if (!added && at < it->second.first) it->second = {at, member};
+    }
+  }
+  for (const auto& [method, at] : FWrittenAt) {
+    if (method->Kind() != ckMethod) continue;
+    for (const QString& param : ParameterNames(method)) {
+      const auto it = firstByName.find(param);
+      if (it != firstByName.end() && it->second.first < at)
+        throw EKvToolsException(Format(u"Sorting aborted: %s would stand below %s, the name of one of its parameters.",
+                                       {method->Name(), it->second.second->Name()}));
+    }
+  }
   for (const auto& [member, at] : FWrittenAt) {
     if (member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
     for (const TCodeItem* accessor : Accessors(member)) {

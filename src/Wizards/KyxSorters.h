@@ -108,9 +108,17 @@ private:
   // Puts each field or method that a property reads or writes in front of the first property
   // of the order that uses it.
   void OrderAccessorsFirst();
-  // Refuses the sort when a property was written above one of its accessors (a region block
-  // can hold them apart).
+  // Refuses the sort when a property was written above one of its accessors, or a method below
+  // a member its parameter is named after (a region block can hold them apart).
   void CheckAccessorsAbove() const;
+  // Puts each method in front of the first field or property of the order that one of its
+  // parameters is named after: in the objfpc mode a parameter may not repeat the name of a
+  // member declared above the method.
+  void OrderMethodsAboveTheirParameterNames();
+  // Whether Method has a parameter named after the field, property or event Member.
+  bool HasParameterNamed(const TCodeItem* Method, const TCodeItem* Member) const;
+  // The parameter names of a method, in lower case (read once).
+  const QStringList& ParameterNames(const TCodeItem* Method) const;
   // The accessors among the container's members that Property names.
   std::vector<const TCodeItem*> Accessors(const TCodeItem* Property) const;
   // The visibility sections that hold comments and no member ("private" followed by
@@ -137,6 +145,7 @@ private:
   std::unique_ptr<TConditionalBlocks> FConditionals;
   std::vector<std::pair<int, int>> FCommentSections;
   std::map<const TCodeItem*, int> FWrittenAt;
+  mutable std::map<const TCodeItem*, QStringList> FParameterNames;
 };
 
 class TKyxPascalSorter : public TKyxCodeSorter {

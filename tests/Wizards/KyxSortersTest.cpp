@@ -377,7 +377,8 @@ bool ByNameReformatted(TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOp
 
 // Classes whose sorted bodies must still compile: comment-only sections of a new form class,
 // a property's hint directive, properties above their accessors, a last field without its
-// semicolon. Each result is compiled (when fpc is installed) and compared line by line.
+// semicolon, a method whose parameter is named after a member. Each result is compiled (when
+// fpc is installed) and compared line by line.
 TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemicolons) {
   struct TCase {
     const char* Name;
@@ -407,16 +408,22 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
        Reversed},
       {"last field without semicolon", {"    Zed: Integer;", "    Alpha: Integer"},
        {"    Alpha: Integer;", "    Zed: Integer;"}},
+      // In the objfpc mode a parameter may not repeat the name of a member declared above.
+      {"parameter named after a property",
+       {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
+        "    property Value: Integer read FValue;"},
+       {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
+        "    property Value: Integer read FValue;"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QStringList head{"unit Sorted;", "", "interface", "", "type", "  TP = class"};
+    const QStringList head{"unit Sorted;", "{$mode objfpc}{$H+}", "", "interface", "", "type", "  TP = class"};
     const QStringList tail{"  end;", "", "implementation", "", "function TP.GetZ: Integer;", "begin", "  Result := 0;",
                            "end;", "", "procedure TP.A;", "begin", "end;", "", "procedure TP.B;", "begin", "end;", "",
-                           "end."};
+                           "procedure TP.Zap(Value: Integer);", "begin", "end;", "", "end."};
     // The implementations of the methods the body declares.
     QStringList implementation;
-    for (const QString& method : {QStringLiteral("GetZ"), QStringLiteral("A"), QStringLiteral("B")})
+    for (const QString& method : {QStringLiteral("GetZ"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Zap")})
       if (c.Body.join(u'|').contains(QRegularExpression(QStringLiteral("(procedure|function) ") + method + QStringLiteral("\\b")))) {
         const qsizetype at = tail.indexOf(QRegularExpression(QStringLiteral(".*TP\\.") + method + QStringLiteral("\\b.*")));
         implementation << tail.mid(at, method == QStringLiteral("GetZ") ? 5 : 4);
