@@ -23,9 +23,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <vector>
 
 namespace kyx {
@@ -260,16 +262,20 @@ int SeparatorLines(const TModuleEditor& Editor, const TCodeItem* Item) {
     if (QString::compare(text, className, Qt::CaseInsensitive) != 0) break;
     ++count;
   }
+  // The blank lines below the separator stay with it.
+  if (count > 0)
+    while (Item->StartLine() + count < Item->LineNr() && Editor.GetCodeLine(Item->StartLine() + count).trimmed().isEmpty())
+      ++count;
   return count;
 }
 
-bool MentionsName(const TModuleEditor& Editor, const TCodeItem* Item, const QString& Name) {
-  const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_&])") + QRegularExpression::escape(Name) +
-                                    QStringLiteral("(?![A-Za-z0-9_])"),
-                                QRegularExpression::CaseInsensitiveOption);
+// The identifiers an item's lines name, in lower case.
+QSet<QString> NamedWords(const TModuleEditor& Editor, const TCodeItem* Item) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+  QSet<QString> result;
   for (int line = Item->LineNr(); line <= Item->EndLine(); ++line)
-    if (word.match(Editor.GetCodeLine(line)).hasMatch()) return true;
-  return false;
+    for (auto it = word.globalMatch(Editor.GetCodeLine(line)); it.hasNext();) result.insert(it.next().captured().toLower());
+  return result;
 }
 
 }  // namespace
@@ -317,14 +323,22 @@ std::vector<TBodyRunWrite> PlanBodyRuns(const TModuleEditor& Editor, const TList
     if (order == run) continue;
     if (Routines) {
       // A routine declared by its body alone must stay above the bodies that call it.
+      std::map<const TCodeItem*, QSet<QString>> words;
+      std::map<const TCodeItem*, size_t> positions;
+      for (size_t k = 0; k < run.size(); ++k) positions[run[k]] = k;
+      const auto oldPos = [&positions](const TCodeItem* X) { return positions.at(X); };
+      const auto mentions = [&](const TCodeItem* Item, const QString& Name) {
+        auto it = words.find(Item);
+        if (it == words.end()) it = words.emplace(Item, NamedWords(Editor, Item)).first;
+        return it->second.contains(Name.toLower());
+      };
       for (size_t i = 0; i < order.size(); ++i)
         for (size_t j = i + 1; j < order.size(); ++j) {
           auto* callee = dynamic_cast<TProcItem*>(order[j]);
           if (!callee || (callee->Decl() && callee->Decl()->LineNr() >= 0 &&
                           callee->Decl()->LineNr() < run.front()->StartLine()))
             continue;
-          const auto oldPos = [&](const TCodeItem* X) { return std::find(run.begin(), run.end(), X) - run.begin(); };
-          if (oldPos(callee) < oldPos(order[i]) && MentionsName(Editor, order[i], callee->Name()))
+          if (oldPos(callee) < oldPos(order[i]) && mentions(order[i], callee->Name()))
             throw EKvToolsException(Format(u"Cannot rearrange: %s uses %s, which has no declaration above it",
                                            {order[i]->Name(), callee->Name()}));
         }

@@ -210,16 +210,16 @@ std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Propert
   std::vector<const TCodeItem*> result;
   const auto* property = dynamic_cast<const TPropertyItem*>(Property);
   if (!property) return result;
-  for (QString spec : {property->ReadSpec(), property->WriteSpec(), property->StorageStr()}) {
+  for (QString target : {property->ReadSpec(), property->WriteSpec(), property->StorageStr()}) {
     // A record field's accessor ("FData.X") is the field that holds the record.
-    spec = spec.section(u'.', 0, 0).trimmed();
-    if (spec.isEmpty()) continue;
+    target = target.section(u'.', 0, 0).trimmed();
+    if (target.isEmpty()) continue;
     for (int i = 0; i < FContainer->ChildCount(); ++i) {
       const TCodeItem* child = FContainer->Children(i);
       if (child == Property || (child->Kind() != ckField && child->Kind() != ckMethod)) continue;
       const QStringList names = child->Kind() == ckField ? child->Name().split(u',') : QStringList{child->Name()};
       for (const QString& name : names)
-        if (QString::compare(name.trimmed(), spec, Qt::CaseInsensitive) == 0) {
+        if (QString::compare(name.trimmed(), target, Qt::CaseInsensitive) == 0) {
           if (std::find(result.begin(), result.end(), child) == result.end()) result.push_back(child);
           break;
         }

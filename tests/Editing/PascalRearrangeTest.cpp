@@ -336,6 +336,11 @@ TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiv
                           "{ TShape }", "procedure TShape.Zeta;", "begin", "end;", "", "",
                           "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Alpha;", "begin", "end;",
                           "", "end."};
+  const QStringList shapeBlank{"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;",
+                               "    procedure Beta;", "    procedure Alpha;", "  end;", "", "implementation", "",
+                               "{ TShape }", "", "procedure TShape.Zeta;", "begin", "end;", "",
+                               "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Alpha;", "begin",
+                               "end;", "", "end."};
   const QStringList routines{"unit Calls;", "", "interface", "", "procedure Run;", "", "implementation", "",
                              "function Helper: Integer;", "begin", "  Result := 1;", "end;", "",
                              "procedure Run;", "begin", "  Helper;", "end;", "", "end."};
@@ -351,6 +356,12 @@ TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiv
         "    procedure Alpha;", "  end;", "", "implementation", "", "{ TShape }", "procedure TShape.Alpha;", "begin",
         "end;", "", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin", "end;", "",
         "end."}},
+      // The separator with a blank line below it stays on top with the blank line.
+      {"shape, separator and blank line", shapeBlank, "TShape",
+       {"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;", "    procedure Beta;",
+        "    procedure Alpha;", "  end;", "", "implementation", "", "{ TShape }", "", "procedure TShape.Alpha;",
+        "begin", "end;", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin",
+        "end;", "", "end."}},
       // Routines in reverse order: Run would stand above Helper, which only its body declares.
       {"routines", routines, nullptr, {}, ReverseImplementations},
   };
