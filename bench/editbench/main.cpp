@@ -11,17 +11,24 @@
 // command (the dialogs answer "accepted, unchanged"), then the next run adds the next member.
 // The rename renames the class's method with the most calls in the class's methods (the scope
 // question answered with its proposal, the class), back and forth.
+// The sort rearranges the class's members and their implementations by name, ascending and
+// descending in turn, as the sort command does (the directives question answered OK).
 // One line per command: "editbench FILE lines=N command=C runs=N best_ms=X median_ms=Y", C one
-// of AddMethod, AddField, RenameMethod and Parse; then Add Method in parse times:
-// "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over".
-// Without arguments it uses the 5,000-line unit of the parser benchmark and its TPascalScanner.
+// of AddMethod, AddField, RenameMethod, Parse and Sort; then Add Method in parse times:
+// "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over"; the Sort line adds
+// "parse_times=Z", its median over the median of a parse (the goal is at most 3).
+// Without arguments it uses the 5,000-line unit of the parser benchmark and its TPascalScanner,
+// and for the sort (and a parse to compare it with) the 6,000-line parse-tree builder of the
+// Lazarus code formatter.
 
 #include "Editing/EditingOptions.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/ModuleEditors.h"
+#include "Editing/PascalEditors.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
 #include "Engine/ClassItems.h"
+#include "Engine/CodeItemSort.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/CodeSnippets.h"
 #include "Engine/ModuleItems.h"
@@ -29,8 +36,10 @@
 #include "Engine/SortingOpts.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Wizards/KyxSorters.h"
 #include "World/ClassEx.h"
 #include "World/Editable.h"
+#include "World/Kyx.Exceptions.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,6 +59,8 @@ double AddMethodBest = 0, AddMethodMedian = 0, ParseBest = 0, ParseMedian = 0;
 
 const char* const DefaultFile = "/usr/share/fpcsrc/3.2.2/packages/fcl-passrc/src/pscanner.pp";
 const char* const DefaultClass = "TPascalScanner = class";
+const char* const DefaultSortFile = "/usr/lib/lazarus/2.2.6/components/jcf2/Parse/BuildParseTree.pas";
+const char* const DefaultSortClass = "TBuildParseTree = class(";
 
 // The class given as its name ("TCustomGrid") or as text of its heading line ("TCustomGrid =
 // class"): the class item with a body of that name, not a forward declaration (TFoo = class;)
@@ -163,7 +174,48 @@ int BenchRename(kyx::TTextModuleLink& Link, const QString& FileName, const QStri
   return 0;
 }
 
-void BenchParse(kyx::TTextModuleLink& Link, const QString& FileName, int Runs) {
+bool ByNameUp(kyx::TCodeItem*, kyx::TList& Intf, kyx::TList& Impl, kyx::TRearrangeOptions& Options) {
+  Intf.Sort(kyx::CodeItemNameSort);
+  Impl.Sort(kyx::CodeItemNameSort);
+  Options = kyx::TRearrangeOptions{kyx::reInterface, kyx::reImplementation};
+  return true;
+}
+
+bool ByNameDown(kyx::TCodeItem* Parent, kyx::TList& Intf, kyx::TList& Impl, kyx::TRearrangeOptions& Options) {
+  ByNameUp(Parent, Intf, Impl, Options);
+  for (int i = 0, j = Intf.Count() - 1; i < j; ++i, --j) Intf.Exchange(i, j);
+  for (int i = 0, j = Impl.Count() - 1; i < j; ++i, --j) Impl.Exchange(i, j);
+  return true;
+}
+
+int BenchSort(kyx::TTextModuleLink& Link, const QString& FileName, const QString& ClassHeading, int Runs,
+              double ParseMs) {
+  // The question about compiler directives in the class gets its default answer, OK.
+  std::vector<double> ms;
+  for (int i = 0; i < Runs; ++i) {
+    kyx::TClassItem* c = ClassAtHeading(Link, ClassHeading);
+    if (!c) {
+      std::fprintf(stderr, "editbench: no class at %s\n", qUtf8Printable(ClassHeading));
+      return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      dynamic_cast<kyx::TPascalModuleEditor&>(*Link.Editor()).Rearrange(c, i % 2 == 0 ? ByNameUp : ByNameDown);
+    } catch (const kyx::EKvToolsException& E) {
+      std::fprintf(stderr, "editbench: the sort was refused: %s\n", qUtf8Printable(E.Message()));
+      return 2;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("editbench %s lines=%d command=Sort runs=%d best_ms=%.2f median_ms=%.2f parse_times=%.2f\n",
+              qUtf8Printable(FileName), Link.Buffer()->Count(), Runs, ms.front(), ms[ms.size() / 2],
+              ParseMs > 0 ? ms[ms.size() / 2] / ParseMs : 0.0);
+  std::fflush(stdout);
+  return 0;
+}
+
+double BenchParse(kyx::TTextModuleLink& Link, const QString& FileName, int Runs) {
   std::vector<double> ms;
   for (int i = 0; i < Runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
@@ -173,6 +225,7 @@ void BenchParse(kyx::TTextModuleLink& Link, const QString& FileName, int Runs) {
   Report(FileName, Link.Buffer()->Count(), "Parse", ms);
   ParseBest = ms.front();
   ParseMedian = ms[ms.size() / 2];
+  return ms[ms.size() / 2];
 }
 
 // The built-in snippet of a new method's body.
@@ -213,27 +266,33 @@ int main(int argc, char** argv) {
     kyx::InitModuleEditors();
     kyx::InitializePascalEditors();
     kyx::InitializeJarnexEditors();
+    kyx::InitializeKyxSorters();
     // New bodies are written from the code snippets: the built-in ones, as the add-in defines
     // them.
     kyx::InitializeCodeSnippets();
     DefineMethodBodySnippets();
     kyx::ResetEditingOptions();
-    {
-      // The link's file name picks the parser: a ".pp" unit is linked as ".pas".
-      const QFileInfo info(file);
-      kyx::TTextModuleLink link(info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pas"),
-                                [](kyx::TModuleItem* Module, kyx::TEditSynchronizer* Synchronizer) {
-                                  return std::unique_ptr<kyx::TModuleEditor>(
-                                      std::make_unique<kyx::TJarnexEditor>(Module, Synchronizer));
-                                });
+    // The link's file name picks the parser: a ".pp" unit is linked as ".pas".
+    const auto linkUnit = [](const QString& File) {
+      const QFileInfo info(File);
+      auto link = std::make_unique<kyx::TTextModuleLink>(
+          info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".pas"),
+          [](kyx::TModuleItem* Module, kyx::TEditSynchronizer* Synchronizer) {
+            return std::unique_ptr<kyx::TModuleEditor>(std::make_unique<kyx::TJarnexEditor>(Module, Synchronizer));
+          });
       kyx::TStringList lines;
-      lines.SetText(kyx::LoadStringFromFile(file));
-      link.LoadLines(lines.ToStringList());
-      result = Bench(link, file, heading, kyx::ckMethod, runs);
-      if (result == 0) result = Bench(link, file, heading, kyx::ckField, runs);
-      if (result == 0) result = BenchRename(link, file, heading, runs);
+      lines.SetText(kyx::LoadStringFromFile(File));
+      link->LoadLines(lines.ToStringList());
+      return link;
+    };
+    double parseMs = 0;
+    {
+      const std::unique_ptr<kyx::TTextModuleLink> link = linkUnit(file);
+      result = Bench(*link, file, heading, kyx::ckMethod, runs);
+      if (result == 0) result = Bench(*link, file, heading, kyx::ckField, runs);
+      if (result == 0) result = BenchRename(*link, file, heading, runs);
       if (result == 0) {
-        BenchParse(link, file, runs);
+        parseMs = BenchParse(*link, file, runs);
         // Add Method (its re-parse included) in parse times, best against best and median
         // against median; the goal is at most 1.5.
         const double best = ParseBest > 0 ? AddMethodBest / ParseBest : 0;
@@ -241,7 +300,22 @@ int main(int argc, char** argv) {
         std::printf("editbench %s addmethod_per_parse best=%.2f median=%.2f goal<=1.5 %s\n", qUtf8Printable(file), best,
                     median, std::min(best, median) <= 1.5 ? "ok" : "over");
       }
+      if (result == 0 && !args.isEmpty()) result = BenchSort(*link, file, heading, runs, parseMs);
     }
+    // Without arguments the sort takes a unit of its own (the default class holds nested types,
+    // which no sort rearranges): the Lazarus code formatter's parse-tree builder, one class
+    // with some three hundred methods, when it is installed.
+    if (result == 0 && args.isEmpty()) {
+      const QString sortFile = QString::fromLatin1(DefaultSortFile);
+      if (QFileInfo(sortFile).isFile()) {
+        const std::unique_ptr<kyx::TTextModuleLink> link = linkUnit(sortFile);
+        const double sortParseMs = BenchParse(*link, sortFile, runs);
+        result = BenchSort(*link, sortFile, QString::fromLatin1(DefaultSortClass), runs, sortParseMs);
+      } else {
+        std::fprintf(stderr, "editbench: %s not found, no sort measured\n", DefaultSortFile);
+      }
+    }
+    kyx::FinalizeKyxSorters();
     kyx::FinalizeCodeSnippets();
     kyx::FinalizeJarnexEditors();
     kyx::FinalizePascalEditors();

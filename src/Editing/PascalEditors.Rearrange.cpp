@@ -4,6 +4,7 @@
 // localised.
 #include "Editing/PascalEditors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/PascalEditors.TextBlocks.h"
@@ -22,7 +23,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
+
+#include <QRegularExpression>
+#include <QSet>
 #include <vector>
 
 namespace kyx {
@@ -195,6 +200,198 @@ int SmallestStartLine(const TList& Items, int Default) {
 
 }  // namespace
 
+std::vector<TLineKind> ClassifyLines(const TModuleEditor& Editor, int First, int Last) {
+  std::vector<TLineKind> result;
+  QChar closer;  // the comment that runs on: '}' or ')' (for "*)"), none when null
+  const auto raise = [](TLineKind& Kind, TLineKind To) {
+    if (int(To) > int(Kind)) Kind = To;
+  };
+  for (int line = First; line <= Last; ++line) {
+    const QString text = Editor.GetCodeLine(line);
+    TLineKind kind = closer.isNull() ? TLineKind::Blank : TLineKind::Comment;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+      if (!closer.isNull()) {
+        if (closer == u'}' && c == u'}') {
+          closer = QChar();
+        } else if (closer == u')' && c == u'*' && next == u')') {
+          closer = QChar();
+          ++i;
+        }
+        continue;
+      }
+      if (c.isSpace()) continue;
+      if (c == u'/' && next == u'/') {
+        raise(kind, TLineKind::Comment);
+        break;
+      }
+      if (c == u'{' || (c == u'(' && next == u'*')) {
+        const qsizetype inner = c == u'{' ? i + 1 : i + 2;
+        raise(kind, inner < text.size() && text[inner] == u'$' ? TLineKind::Directive : TLineKind::Comment);
+        closer = c == u'{' ? QChar(u'}') : QChar(u')');
+        i = inner - 1;
+        continue;
+      }
+      raise(kind, TLineKind::Code);
+      if (c == u'\'') {
+        const qsizetype end = text.indexOf(u'\'', i + 1);
+        if (end < 0) break;
+        i = end;
+      }
+    }
+    result.push_back(kind);
+  }
+  return result;
+}
+
+namespace {
+
+// The number of lines at the top of a method body's prolog that separate its class from the
+// code above ("{ TShape }"): they stay where they are when the bodies below them move.
+int SeparatorLines(const TModuleEditor& Editor, const TCodeItem* Item) {
+  const auto* method = dynamic_cast<const TMethodImplItem*>(Item);
+  if (!method) return 0;
+  const QString className = method->BaseClass();
+  if (className.isEmpty()) return 0;
+  int count = 0;
+  for (int line = Item->StartLine(); line < Item->LineNr(); ++line) {
+    QString text = Editor.GetCodeLine(line).trimmed();
+    if (!text.startsWith(u'{') || !text.endsWith(u'}')) break;
+    text = text.mid(1, text.size() - 2).trimmed();
+    if (QString::compare(text, className, Qt::CaseInsensitive) != 0) break;
+    ++count;
+  }
+  // The blank lines below the separator stay with it.
+  if (count > 0)
+    while (Item->StartLine() + count < Item->LineNr() && Editor.GetCodeLine(Item->StartLine() + count).trimmed().isEmpty())
+      ++count;
+  return count;
+}
+
+// The identifiers an item's lines name, in lower case.
+QSet<QString> NamedWords(const TModuleEditor& Editor, const TCodeItem* Item) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+  QSet<QString> result;
+  for (int line = Item->LineNr(); line <= Item->EndLine(); ++line)
+    for (auto it = word.globalMatch(Editor.GetCodeLine(line)); it.hasNext();) result.insert(it.next().captured().toLower());
+  return result;
+}
+
+}  // namespace
+
+std::vector<TBodyRunWrite> PlanBodyRuns(const TModuleEditor& Editor, const TList& Items, bool Routines) {
+  std::vector<TCodeItem*> byLine;
+  for (int i = 0; i < Items.Count(); ++i)
+    if (ItemOf(Items, i)->LineNr() >= 0) byLine.push_back(ItemOf(Items, i));
+  std::stable_sort(byLine.begin(), byLine.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->StartLine() < B->StartLine(); });
+  std::vector<TBodyRunWrite> result;
+  if (byLine.size() < 2) return result;
+  const TConditionalBlocks blocks(*Editor.Code());
+
+  // A body moves only among the bodies next to it: nothing but blank lines between them, no
+  // directive before its heading, its conditional blocks whole, no class separator above it.
+  const auto canMove = [&](const TCodeItem* Item) {
+    if (!blocks.Balanced(Item->StartLine(), Item->EndLine())) return false;
+    const int first = Item->StartLine() + SeparatorLines(Editor, Item);
+    for (TLineKind kind : ClassifyLines(Editor, first, Item->LineNr() - 1))
+      if (kind == TLineKind::Directive) return false;
+    return true;
+  };
+  const auto joins = [&](const TCodeItem* Above, const TCodeItem* Below) {
+    if (Above->EndLine() >= Below->StartLine() || SeparatorLines(Editor, Below) > 0) return false;
+    for (TLineKind kind : ClassifyLines(Editor, Above->EndLine() + 1, Below->StartLine() - 1))
+      if (kind != TLineKind::Blank) return false;
+    return true;
+  };
+
+  std::vector<std::vector<TCodeItem*>> runs;
+  for (TCodeItem* item : byLine) {
+    const bool movable = canMove(item);
+    if (!runs.empty() && movable && canMove(runs.back().back()) && joins(runs.back().back(), item))
+      runs.back().push_back(item);
+    else
+      runs.push_back({item});
+  }
+
+  for (const std::vector<TCodeItem*>& run : runs) {
+    if (run.size() < 2) continue;
+    std::vector<TCodeItem*> order;
+    for (int i = 0; i < Items.Count(); ++i)
+      if (std::find(run.begin(), run.end(), ItemOf(Items, i)) != run.end()) order.push_back(ItemOf(Items, i));
+    if (order == run) continue;
+    if (Routines) {
+      // A routine declared by its body alone must stay above the bodies that call it.
+      std::map<const TCodeItem*, QSet<QString>> words;
+      std::map<const TCodeItem*, size_t> positions;
+      for (size_t k = 0; k < run.size(); ++k) positions[run[k]] = k;
+      const auto oldPos = [&positions](const TCodeItem* X) { return positions.at(X); };
+      const auto mentions = [&](const TCodeItem* Item, const QString& Name) {
+        auto it = words.find(Item);
+        if (it == words.end()) it = words.emplace(Item, NamedWords(Editor, Item)).first;
+        return it->second.contains(Name.toLower());
+      };
+      for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j) {
+          auto* callee = dynamic_cast<TProcItem*>(order[j]);
+          if (!callee || (callee->Decl() && callee->Decl()->LineNr() >= 0 &&
+                          callee->Decl()->LineNr() < run.front()->StartLine()))
+            continue;
+          if (oldPos(callee) < oldPos(order[i]) && mentions(order[i], callee->Name()))
+            throw EKvToolsException(Format(u"Cannot rearrange: %s uses %s, which has no declaration above it",
+                                           {order[i]->Name(), callee->Name()}));
+        }
+    }
+    TBodyRunWrite write;
+    write.First = run.front()->StartLine() + SeparatorLines(Editor, run.front());
+    write.Last = run.back()->EndLine();
+    // The blank lines between the bodies stay as they were: the n-th gap follows the n-th body.
+    for (size_t k = 0; k < order.size(); ++k) {
+      const TCodeItem* item = order[k];
+      const int from = item == run.front() ? write.First : item->StartLine();
+      for (int line = from; line <= item->EndLine(); ++line) write.Lines << Editor.GetCodeLine(line);
+      if (k + 1 < order.size())
+        for (int line = run[k]->EndLine() + 1; line < run[k + 1]->StartLine(); ++line)
+          write.Lines << Editor.GetCodeLine(line);
+    }
+    result.push_back(std::move(write));
+  }
+  return result;
+}
+
+namespace {
+
+// Writes Lines for the Count lines from First: the lines that differ are changed in place and
+// only the surplus or the shortfall moves the lines below, so a reordering costs about the
+// lines it changes, not a shift of the rest of the unit per line.
+void WriteLines(TModuleEditor& Editor, int First, int Count, const QStringList& Lines) {
+  int head = 0;
+  const int newCount = static_cast<int>(Lines.size());
+  while (head < Count && head < newCount && Editor.GetCodeLine(First + head) == Lines[head]) ++head;
+  int tail = 0;
+  while (tail < Count - head && tail < newCount - head &&
+         Editor.GetCodeLine(First + Count - 1 - tail) == Lines[newCount - 1 - tail])
+    ++tail;
+  const int oldMiddle = Count - head - tail;
+  const int newMiddle = newCount - head - tail;
+  const int same = std::min(oldMiddle, newMiddle);
+  TStrings* fragment = Editor.Fragment();
+  for (int i = 0; i < same; ++i) {
+    const int line = First + head + i;
+    if (Editor.GetCodeLine(line) == Lines[head + i]) continue;
+    fragment->Clear();
+    fragment->Add(Lines[head + i]);
+    Editor.ReplaceFragment(nullptr, line, false, 1);
+  }
+  if (oldMiddle == newMiddle) return;
+  fragment->Clear();
+  for (int i = same; i < newMiddle; ++i) fragment->Add(Lines[head + i]);
+  Editor.ReplaceFragment(nullptr, First + head + same, false, std::max(0, oldMiddle - same));
+}
+
+}  // namespace
+
 bool IsBlankCodeLine(const TModuleEditor& Editor, int Line) {
   return Line < 0 || Line >= Editor.Code()->Count() || Editor.GetCodeLine(Line).trimmed().isEmpty();
 }
@@ -256,23 +453,11 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
   if (RearrangeOptions.Contains(reImplementation)) {
     TList items;
     for (int i = 0; i < Impl.Count(); ++i)
-      if (!module->ItemInRegion(ItemOf(Impl, i))) items.Add(Impl.Get(i));
-    if (items.Count() > 0) {
-      const int insPos = SmallestStartLine(items, Code()->Count());
-      if (isModule) {
-        // A forward declaration below the new place of its routine goes along, in front.
-        int front = 0;
-        const int count = items.Count();
-        for (int i = 0; i < count; ++i) {
-          auto* proc = dynamic_cast<TProcItem*>(ItemOf(items, i + front));
-          TProcItem* decl = proc ? proc->Decl() : nullptr;
-          if (!decl || !decl->Directive(pdForward) || decl->LineNr() <= insPos || items.IndexOf(decl) >= 0) continue;
-          Intf.Remove(decl);
-          items.Insert(front++, decl);
-        }
-      }
-      rewrite(items, ItemsText(*this, items), insPos);
-    }
+      if (!module->ItemInRegion(ItemOf(Impl, i)) && ItemOf(Impl, i)->LineNr() >= 0) items.Add(Impl.Get(i));
+    // Every check comes before the first write; the runs are written from the bottom up, so
+    // the lines of those above stay where they were read.
+    const std::vector<TBodyRunWrite> writes = PlanBodyRuns(*this, items, isModule);
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) WriteLines(*this, it->First, it->Last - it->First + 1, it->Lines);
   }
 
   if (RearrangeOptions.Contains(reInterface)) {
@@ -303,10 +488,7 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
     } else if (classItem) {
       const int first = classItem->HeaderEndLine() + 1;
       const int count = std::max(0, classItem->EndLine() - first);
-      TStrings* fragment = Fragment();
-      fragment->Clear();
-      fragment->AddStrings(classBody);
-      ReplaceFragment(nullptr, first, false, count);
+      WriteLines(*this, first, count, classBody);
     } else {
       NotImplemented(QStringLiteral("Rearrange"));
     }

@@ -225,8 +225,19 @@ void TUsesInfoReader::LoadSource(const QString& Source, TmwPasLex& Lexer) {
     // A quoted string of one character ('x') is a string literal too; #13 and ^M are not.
     const bool ExtendsName = Id == ptBorComment || Id == ptIn || Id == ptStringConst ||
                              (Id == ptAsciiChar && Lexer.TokenView().startsWith(u'\''));
+    // A dotted name broken across lines ("System." at a line's end, "SysUtils" on the next,
+    // or "System" and ".SysUtils") is one name.
+    const int Last = FCurrent->Count() - 1;
+    const bool LastIsName = Last >= 0 && !FCurrent->IsSubList(Last);
     if (Id == ptIdentifier) {
-      AddUnitName(Lexer.GetDottedIdentifierAtPos(true));
+      const QString Name = Lexer.GetDottedIdentifierAtPos(true);
+      if (LastIsName && FCurrent->Items(Last).endsWith(u'.'))
+        FCurrent->SetItems(Last, FCurrent->Items(Last) + Name);
+      else
+        AddUnitName(Name);
+    } else if (Id == ptPoint && LastIsName && !FCurrent->Items(Last).endsWith(u'.') &&
+               !FCurrent->Items(Last).contains(u' ')) {
+      FCurrent->SetItems(Last, FCurrent->Items(Last) + u'.');
     } else if (ExtendsName) {
       ExtendLastUnitName(QLatin1Char(' ') + Lexer.Token());
     } else if (Id != ptComma) {

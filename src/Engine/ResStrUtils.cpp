@@ -159,21 +159,138 @@ void CheckSectionType(TSectionType SectionType) {
              "Only resourcestring and const sections can be located");
 }
 
-// The ignoring rule of the scan and the conversion: from "resourcestring" or "const" up to
-// the next "begin".
+// Where a literal must stay a literal, for the scan and the conversion alike: from
+// "resourcestring" or "const" up to the next "begin" (the initialisers of constants and typed
+// constants), and the places where only a true constant or a literal is allowed: the file names
+// of a uses clause, the library and names of "external", the parameter lists of routine
+// headings (default values), attribute arguments, case labels, initialised variables, and the
+// parts of a literal joined with control characters ('ab'^M'cd').
 class TIgnoreTracker {
 public:
-  void Identifier(QStringView Ident) {
-    if (FIgnoring) {
-      if (SameTextAscii(Ident, u"begin")) FIgnoring = false;
-    } else if (SameTextAscii(Ident, u"resourcestring") || SameTextAscii(Ident, u"const")) {
-      FIgnoring = true;
+  // Takes every token in turn (comments and directives included); for a string token, whether
+  // it must stay as it is.
+  bool Keep(const TKvBaseTokenizer& T, TTokenKind Kind) {
+    if (Kind == tkComment || Kind == tkDirective) return false;
+    const QStringView token = T.TokenView();
+    bool keep = false;
+    if (Kind == tkIdent) {
+      Identifier(token);
+    } else if (Kind == tkSymbol) {
+      Symbol(token);
+    } else if (Kind == tkString) {
+      keep = FIgnoring || FUses || FExternal || FParams || FAttributeDepth > 0 || FLabel ||
+             (FVarSection && FPrev == u"=") || JoinedWithControlCharacter(T);
     }
+    FPrevPrev = FPrev;
+    FPrev = token.toString();
+    FPrevKind = Kind;
+    FPrevLine = T.TokenStartLine();
+    FPrevEnd = T.TokenStartPos() + int(token.size());
+    return keep;
   }
   bool Ignoring() const { return FIgnoring; }
 
 private:
+  static bool Is(QStringView Ident, const char16_t* Word) { return SameTextAscii(Ident, Word); }
+
+  void Identifier(QStringView Ident) {
+    if (FIgnoring) {
+      if (Is(Ident, u"begin")) FIgnoring = false;
+    } else if (Is(Ident, u"resourcestring") || Is(Ident, u"const")) {
+      FIgnoring = true;
+    }
+    if (Is(Ident, u"uses")) FUses = true;
+    if (Is(Ident, u"external")) FExternal = true;
+    if (Is(Ident, u"procedure") || Is(Ident, u"function") || Is(Ident, u"constructor") ||
+        Is(Ident, u"destructor") || Is(Ident, u"operator"))
+      FHeading = true;
+    if (!FParams && FBlocks.empty() && (Is(Ident, u"var") || Is(Ident, u"threadvar")))
+      FVarSection = true;
+    else if (Is(Ident, u"begin") || Is(Ident, u"type") || Is(Ident, u"const") || Is(Ident, u"resourcestring") ||
+             Is(Ident, u"procedure") || Is(Ident, u"function") || Is(Ident, u"constructor") ||
+             Is(Ident, u"destructor") || Is(Ident, u"implementation") || Is(Ident, u"initialization") ||
+             Is(Ident, u"finalization") || Is(Ident, u"class") || Is(Ident, u"property"))
+      FVarSection = false;
+    // Blocks that end with "end", for the labels of case statements.
+    if (Is(Ident, u"begin") || Is(Ident, u"try") || Is(Ident, u"asm")) {
+      FBlocks.push_back(u'b');
+    } else if (Is(Ident, u"record")) {
+      FBlocks.push_back(u'r');
+    } else if (Is(Ident, u"case")) {
+      FBlocks.push_back(u'c');
+    } else if (Is(Ident, u"of") && !FBlocks.empty() && FBlocks.back() == u'c') {
+      FBlocks.back() = u'C';
+      FLabel = true;
+    } else if (Is(Ident, u"else") || Is(Ident, u"otherwise")) {
+      FLabel = false;
+    } else if (Is(Ident, u"end")) {
+      FLabel = false;
+      if (!FBlocks.empty()) {
+        const QChar popped = FBlocks.back();
+        FBlocks.pop_back();
+        // A record's variant part ends with the record.
+        if ((popped == u'c' || popped == u'C') && !FBlocks.empty() && FBlocks.back() == u'r') FBlocks.pop_back();
+      }
+    }
+  }
+
+  void Symbol(QStringView Symbol) {
+    if (Symbol == u";") {
+      FUses = false;
+      FExternal = false;
+      if (!FParams) FHeading = false;
+      FLabel = !FParams && FParenDepth == 0 && !FBlocks.empty() && FBlocks.back() == u'C';
+    } else if (Symbol == u":") {
+      FLabel = false;
+    } else if (Symbol == u"(") {
+      if (FHeading && FParenDepth == 0) FParams = true;
+      ++FParenDepth;
+    } else if (Symbol == u")") {
+      if (FParenDepth > 0 && --FParenDepth == 0) FParams = false;
+    } else if (Symbol == u"[") {
+      // An attribute stands where a declaration starts; an index or a set never does.
+      const bool declarationStart =
+          FAttributeDepth > 0 || FPrev.isEmpty() || FPrev == u";" || (FPrev == u"]" && FAttributeClosed) ||
+          (FPrevKind == tkIdent &&
+           QStringList{"type", "var", "const", "private", "protected", "public", "published", "strict", "automated",
+                       "interface", "implementation", "begin"}
+               .contains(FPrev.toLower()));
+      if (declarationStart) ++FAttributeDepth;
+      FAttributeClosed = false;
+    } else if (Symbol == u"]") {
+      if (FAttributeDepth > 0) {
+        --FAttributeDepth;
+        FAttributeClosed = FAttributeDepth == 0;
+      } else {
+        FAttributeClosed = false;
+      }
+    }
+  }
+
+  // 'ab'^M'cd': the parts cannot become identifiers one by one.
+  bool JoinedWithControlCharacter(const TKvBaseTokenizer& T) const {
+    const QStringView line = T.CurLineView();
+    const qsizetype after = T.TokenStartPos() - 1 + T.TokenView().size();
+    if (T.TokenStartLine() == T.LineNr() && after < line.size() && line[after] == u'^') return true;
+    return FPrevPrev == u"^" && FPrev.size() == 1 && FPrevLine == T.TokenStartLine() && FPrevEnd == T.TokenStartPos();
+  }
+
   bool FIgnoring = false;
+  bool FUses = false;
+  bool FExternal = false;
+  bool FHeading = false;
+  bool FParams = false;
+  bool FVarSection = false;
+  bool FLabel = false;
+  bool FAttributeClosed = false;
+  int FParenDepth = 0;
+  int FAttributeDepth = 0;
+  std::vector<QChar> FBlocks;
+  QString FPrev;
+  QString FPrevPrev;
+  TTokenKind FPrevKind = tkNone;
+  int FPrevLine = 0;
+  int FPrevEnd = 0;
 };
 
 bool IsLiteralText(QStringView Token) { return !Token.isEmpty() && (Token[0] == u'\'' || Token[0] == u'#'); }
@@ -578,17 +695,14 @@ void CollectResStrings(TStringTokenList& List, const QString& Code) {
   tokenizer->SetUseErrorToken(true);
   TIgnoreTracker ignore;
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind == tkIdent) {
-      ignore.Identifier(tokenizer->TokenView());
-      continue;
-    }
-    if (ignore.Ignoring()) continue;
+    const bool keep = ignore.Keep(*tokenizer, kind);
+    if (kind == tkIdent || ignore.Ignoring()) continue;
     if (kind == tkError) {
       // A literal that is not closed before its line ends.
       if (IsLiteralText(tokenizer->TokenView())) throw EConvertError(SInvalidStringConstant);
       continue;
     }
-    if (kind != tkString) continue;
+    if (kind != tkString || keep) continue;
     const QString literal = tokenizer->Token();
     if (LiteralToValue(literal).size() < filter.MinStringLength()) continue;
     if (CreateResStr(literal, false).size() < 2) continue;
@@ -620,11 +734,7 @@ bool ConvertToResStrings(TStringTokenList& List, QString& Code, int& NrConverted
   tokenizer->SetUseErrorToken(true);
   TIgnoreTracker ignore;
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind == tkIdent) {
-      ignore.Identifier(tokenizer->TokenView());
-      continue;
-    }
-    if (kind != tkString || ignore.Ignoring()) continue;
+    if (ignore.Keep(*tokenizer, kind) || kind != tkString) continue;
     const QStringView literal = tokenizer->TokenView();
     int index;
     if (!List.FindStringToken(literal, index)) continue;

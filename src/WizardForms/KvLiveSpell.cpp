@@ -75,6 +75,31 @@ char32_t CodePointAt(const QString& Text, qsizetype I, int& Width) {
 bool IsWordLetter(char32_t C) { return QChar::isLetter(C) || QChar::isMark(C); }
 bool IsApostrophe(char32_t C) { return C == u'\'' || C == u'\u2019'; }
 
+// The end (after ">") of the markup tag that starts at I ("<summary>", "</param>",
+// "<param name='A'>", "<see cref=\"X\"/>"), or -1 when no tag starts there: a "<" that a
+// letter, "/", "!" or "?" follows and a ">" closes before the next "<".
+qsizetype TagEnd(const QString& Text, qsizetype I) {
+  if (Text[I] != u'<' || I + 1 >= Text.size()) return -1;
+  const QChar next = Text[I + 1];
+  if (!next.isLetter() && next != u'/' && next != u'!' && next != u'?') return -1;
+  QChar quote;
+  for (qsizetype k = I + 1; k < Text.size(); ++k) {
+    const QChar c = Text[k];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'>') {
+      return k + 1;
+    } else if (c == u'<' || c == u'\n' || c == u'\r') {
+      return -1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 QList<TSpellWordRange> SpellWordRanges(const QString& Text) {
@@ -84,6 +109,11 @@ QList<TSpellWordRange> SpellWordRanges(const QString& Text) {
   while (i < n) {
     int width = 1;
     char32_t c = CodePointAt(Text, i, width);
+    // The documentation's markup is no text: tags, their attributes and values are skipped.
+    if (const qsizetype tagEnd = TagEnd(Text, i); tagEnd > i) {
+      i = tagEnd;
+      continue;
+    }
     if (!IsWordLetter(c) && !QChar::isDigit(c)) {
       i += width;
       continue;

@@ -228,6 +228,15 @@ void TKvIdentEditForm::BuildControls() {
   bold.setBold(true);
   FScopeLbl->setFont(bold);
 
+  // A resource string is a string variable: where the literal stood for a PChar, or picked one
+  // overload of a routine, the converted call can mean something else.
+  FNoteLbl = new QLabel(QStringLiteral("A literal passed to a PChar or PUtf8Char parameter, or one that selects "
+                                       "an overload, can change meaning as a resource string: check such calls "
+                                       "before converting."),
+                        this);
+  FNoteLbl->setObjectName(QStringLiteral("NoteLbl"));
+  FNoteLbl->setWordWrap(true);
+
   FConvertBtn = new TKindButton(this);
   FConvertBtn->setObjectName(QStringLiteral("ConvertBtn"));
   FConvertBtn->SetKind(bkOK);
@@ -250,6 +259,7 @@ void TKvIdentEditForm::BuildControls() {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(FToolBar);
   layout->addWidget(FListView, 1);
+  layout->addWidget(FNoteLbl);
   layout->addLayout(bottom);
 
   FListView->OnColumnClick = [this](TObject*, int Column) { ColumnClick(Column); };

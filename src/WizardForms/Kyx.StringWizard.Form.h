@@ -104,6 +104,8 @@ public:
   QToolBar* ToolBar() const { return FToolBar; }
   QMenu* PopupMenu() const { return FPopup; }
   QLabel* ScopeLbl() const { return FScopeLbl; }
+  // What a conversion can change besides the text: shown below the list.
+  QLabel* NoteLbl() const { return FNoteLbl; }
   TKindButton* ConvertBtn() const { return FConvertBtn; }
   TKindButton* CancelBtn() const { return FCancelBtn; }
   QPushButton* OptionsBtn() const { return FOptionsBtn; }
@@ -159,6 +161,7 @@ private:
   TSizingPanel* FFilterPanel = nullptr;
   QLineEdit* FFilterEdit = nullptr;
   QLabel* FScopeLbl = nullptr;
+  QLabel* FNoteLbl = nullptr;
   TKindButton* FConvertBtn = nullptr;
   TKindButton* FCancelBtn = nullptr;
   QPushButton* FOptionsBtn = nullptr;

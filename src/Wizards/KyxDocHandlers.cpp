@@ -257,6 +257,15 @@ void TKyxDocParser::AppendDocRef(TKyxDocItem* Ref, TStrings& Output, const TStri
     text.Assign(&Ref->Documentation());
   TrimTextLines(text);
   if (text.Count() == 0) return;
+  // In a block comment the text must not hold the comment's end: the rest would become code.
+  if (!signature.startsWith(QStringLiteral("//"))) {
+    const QString end = CommentEnd(signature);
+    for (int i = 0; i < text.Count(); ++i)
+      if (text.Strings(i).contains(end))
+        throw EKvToolsException(Format(u"The documentation holds \"%s\", which would end its %s comment early. "
+                                       u"Remove it or use a documentation signature starting with //",
+                                       {end, signature}));
+  }
 
   TStringList written;
   if (signature.startsWith(QStringLiteral("//"))) {
@@ -287,9 +296,23 @@ struct TPrologCut {
   // Lines that keep code left of a removed block's first comment.
   std::vector<bool> KeepsCodeLeft;
 
+  // Lines inside a directive or comment that runs over lines: its blank lines are its text.
+  std::vector<bool> Inside;
+
   explicit TPrologCut(const TStrings& Prolog)
-      : Cut(Prolog.Count(), false), Gone(Prolog.Count(), false), KeepsCodeLeft(Prolog.Count(), false) {
+      : Cut(Prolog.Count(), false),
+        Gone(Prolog.Count(), false),
+        KeepsCodeLeft(Prolog.Count(), false),
+        Inside(Prolog.Count(), false) {
     for (int i = 0; i < Prolog.Count(); ++i) Text.push_back(Prolog.Strings(i));
+    std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&Prolog);
+    tokenizer->SetUseErrorToken(true);
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind != tkDirective && kind != tkComment) continue;
+      const int first = tokenizer->TokenStartLine() - 1;
+      const int last = std::min(tokenizer->LineNr() - 1, Prolog.Count() - 1);
+      for (int line = std::max(first + 1, 0); line < last; ++line) Inside[line] = true;
+    }
   }
 
   // The comment's characters become blanks, so that what else stands on its lines keeps its
@@ -312,8 +335,10 @@ struct TPrologCut {
     }
     const int first = Block.StartPos().y();
     const int last = std::min(Block.EndPos().y(), count - 1);
+    // The block's lines go once blank, and so do the blank lines between its comments, but not
+    // those inside other text between them (a directive over lines).
     for (int line = first; line <= last; ++line)
-      if (IsBlank(Text[line])) Gone[line] = true;
+      if (IsBlank(Text[line]) && (Cut[line] || !Inside[line])) Gone[line] = true;
     if (first < count && !Gone[first] && Block.StartPos().x() > 0 &&
         !IsBlank(QStringView(Text[first]).left(Block.StartPos().x())))
       KeepsCodeLeft[first] = true;

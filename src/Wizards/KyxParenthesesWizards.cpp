@@ -135,6 +135,8 @@ void TParenthesesWizard::DoAdjustSelection() {
     for (;;) {
       if (tokenizer.ReadToken() == tkNone || Before(bodyEnd, TokenEnd())) return;
       if (IsResetToken()) break;
+      // A comma at the chain's own depth ends the argument or element that holds it.
+      if (tokenizer.TokenKind() == tkSymbol && tokenizer.TokenView() == u"," && braces.Count() <= entryDepth) break;
       if (IsBracketToken(u"([")) {
         braces.PushBrace(tokenizer.TokenView()[0], TokenEnd());
       } else if (IsBracketToken(u")]")) {

@@ -3,8 +3,11 @@
 #include "Editing/ConditionalBlocks.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/ModuleEditors.h"
+#include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/ParamLists.h"
+#include "Engine/ProcItems.h"
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
 #include "World/Kyx.Exceptions.h"
@@ -29,6 +32,35 @@ bool HoldsComment(const QString& Line) {
     if ((c == u'/' && next == u'/') || (c == u'(' && next == u'*') || (c == u'{' && next != u'$')) return true;
   }
   return false;
+}
+
+// The end of the code on the line: the index after its last character outside comments.
+qsizetype CodeEnd(const QString& Line) {
+  qsizetype end = 0;
+  bool inString = false;
+  for (qsizetype i = 0; i < Line.size(); ++i) {
+    const QChar c = Line[i];
+    if (c == u'\'') inString = !inString;
+    if (inString || c == u'\'') {
+      end = i + 1;
+      continue;
+    }
+    const QChar next = i + 1 < Line.size() ? Line[i + 1] : QChar();
+    if (c == u'/' && next == u'/') break;
+    if (c == u'{' || (c == u'(' && next == u'*')) {
+      const qsizetype close = c == u'{' ? Line.indexOf(u'}', i + 1) : Line.indexOf(QStringLiteral("*)"), i + 2);
+      if (close < 0) break;
+      i = c == u'{' ? close : close + 1;
+      continue;
+    }
+    if (!c.isSpace()) end = i + 1;
+  }
+  return end;
+}
+
+bool IsHintWord(const QString& Name) {
+  static const QStringList hints{"deprecated", "platform", "library", "experimental"};
+  return hints.contains(Name.toLower());
 }
 
 }  // namespace
@@ -156,8 +188,155 @@ void TKyxCodeSorter::HandleContainer() {
   MarkKeywordLines();
   FConditionals = std::make_unique<TConditionalBlocks>(*FCode);
 
+  FindCommentSections();
+  OrderAccessorsFirst();
+  OrderMethodsAboveTheirParameterNames();
+
   HandleBlock(startRegion, block.StartLine + 1, block.EndLine - 1);
+  WriteCommentSections();
   CheckBodyCovered();
+  CheckAccessorsAbove();
+}
+
+bool TKyxCodeSorter::IsPropertyHint(const TCodeItem* Member) const {
+  if (Member->Kind() != ckField || !IsHintWord(Member->Name())) return false;
+  const int index = FContainer->IndexOfItem(Member);
+  if (index <= 0) return false;
+  const TCodeItem* before = FContainer->Children(index - 1);
+  return (before->Kind() == ckProperty || before->Kind() == ckEvent) && before->EndLine() == Member->LineNr();
+}
+
+std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Property) const {
+  std::vector<const TCodeItem*> result;
+  const auto* property = dynamic_cast<const TPropertyItem*>(Property);
+  if (!property) return result;
+  for (QString target : {property->ReadSpec(), property->WriteSpec(), property->StorageStr()}) {
+    // A record field's accessor ("FData.X") is the field that holds the record.
+    target = target.section(u'.', 0, 0).trimmed();
+    if (target.isEmpty()) continue;
+    for (int i = 0; i < FContainer->ChildCount(); ++i) {
+      const TCodeItem* child = FContainer->Children(i);
+      if (child == Property || (child->Kind() != ckField && child->Kind() != ckMethod)) continue;
+      const QStringList names = child->Kind() == ckField ? child->Name().split(u',') : QStringList{child->Name()};
+      for (const QString& name : names)
+        if (QString::compare(name.trimmed(), target, Qt::CaseInsensitive) == 0) {
+          if (std::find(result.begin(), result.end(), child) == result.end()) result.push_back(child);
+          break;
+        }
+    }
+  }
+  return result;
+}
+
+void TKyxCodeSorter::OrderAccessorsFirst() {
+  for (int p = 0; p < FMembersOrder.Count(); ++p) {
+    const TCodeItem* property = OrderedMember(p);
+    if (property->Kind() != ckProperty && property->Kind() != ckEvent) continue;
+    for (const TCodeItem* accessor : Accessors(property)) {
+      const int a = FMembersOrder.IndexOf(const_cast<TCodeItem*>(accessor));
+      if (a <= p) continue;
+      FMembersOrder.Move(a, p);
+      ++p;
+    }
+  }
+}
+
+const QStringList& TKyxCodeSorter::ParameterNames(const TCodeItem* Method) const {
+  const auto found = FParameterNames.find(Method);
+  if (found != FParameterNames.end()) return found->second;
+  QStringList names;
+  const auto* proc = dynamic_cast<const TProcItem*>(Method);
+  if (proc && Method->Kind() == ckMethod && !proc->Parameters().isEmpty()) {
+    TParamList params(FContainer->LanguageKind());
+    params.SetText(proc->Parameters());
+    for (int i = 0; i < params.Count(); ++i) names << params.Params(i)->Name().toLower();
+  }
+  return FParameterNames.emplace(Method, names).first->second;
+}
+
+bool TKyxCodeSorter::HasParameterNamed(const TCodeItem* Method, const TCodeItem* Member) const {
+  const QStringList& params = ParameterNames(Method);
+  if (params.isEmpty()) return false;
+  const QStringList names = Member->Kind() == ckField ? Member->Name().split(u',') : QStringList{Member->Name()};
+  for (const QString& name : names)
+    if (params.contains(name.trimmed().toLower())) return true;
+  return false;
+}
+
+void TKyxCodeSorter::OrderMethodsAboveTheirParameterNames() {
+  for (int x = 0; x < FMembersOrder.Count(); ++x) {
+    const TCodeItem* member = OrderedMember(x);
+    if (member->Kind() != ckField && member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
+    for (int m = x + 1; m < FMembersOrder.Count(); ++m) {
+      if (!HasParameterNamed(OrderedMember(m), member)) continue;
+      FMembersOrder.Move(m, x);
+      ++x;
+    }
+  }
+}
+
+void TKyxCodeSorter::CheckAccessorsAbove() const {
+  // Where the first field or property of each name was written.
+  std::map<QString, std::pair<int, const TCodeItem*>> firstByName;
+  for (const auto& [member, at] : FWrittenAt) {
+    if (member->Kind() != ckField && member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
+    for (const QString& name : member->Kind() == ckField ? member->Name().split(u',') : QStringList{member->Name()}) {
+      auto [it, added] = firstByName.emplace(name.trimmed().toLower(), std::make_pair(at, member));
+      if (!added && at < it->second.first) it->second = {at, member};
+    }
+  }
+  for (const auto& [method, at] : FWrittenAt) {
+    if (method->Kind() != ckMethod) continue;
+    for (const QString& param : ParameterNames(method)) {
+      const auto it = firstByName.find(param);
+      if (it != firstByName.end() && it->second.first < at)
+        throw EKvToolsException(Format(u"Sorting aborted: %s would stand below %s, the name of one of its parameters.",
+                                       {method->Name(), it->second.second->Name()}));
+    }
+  }
+  for (const auto& [member, at] : FWrittenAt) {
+    if (member->Kind() != ckProperty && member->Kind() != ckEvent) continue;
+    for (const TCodeItem* accessor : Accessors(member)) {
+      const auto it = FWrittenAt.find(accessor);
+      if (it != FWrittenAt.end() && it->second > at)
+        throw EKvToolsException(Format(u"Sorting aborted: property %s would stand above its accessor %s.",
+                                       {member->Name(), accessor->Name()}));
+    }
+  }
+}
+
+void TKyxCodeSorter::FindCommentSections() {
+  FCommentSections.clear();
+  const int bodyLast = FBodyFirst + int(FKeyword.size()) - 1;
+  if (bodyLast < FBodyFirst) return;
+  const std::vector<TLineKind> kinds = ClassifyLines(*FEditor, FBodyFirst, bodyLast);
+  for (int index = 0; index < int(FKeyword.size()); ++index) {
+    if (!FKeyword[index]) continue;
+    int last = -1;
+    int next = index + 1;
+    for (; next < int(kinds.size()); ++next) {
+      if (kinds[next] == TLineKind::Blank) continue;
+      if (kinds[next] != TLineKind::Comment) break;
+      last = next;
+    }
+    // Comments up to the next keyword line or the end of the body, lines no member holds.
+    if (last < 0 || (next < int(kinds.size()) && !FKeyword[next])) continue;
+    bool free = true;
+    for (int i = 0; i < FContainer->ChildCount() && free; ++i) {
+      const TCodeItem* child = FContainer->Children(i);
+      if (child->LineNr() >= 0 && child->StartLine() <= FBodyFirst + last && child->EndLine() > FBodyFirst + index)
+        free = false;
+    }
+    if (free) FCommentSections.emplace_back(FBodyFirst + index, FBodyFirst + last);
+  }
+}
+
+void TKyxCodeSorter::WriteCommentSections() {
+  for (const auto& [keyword, last] : FCommentSections) {
+    bool written = false;
+    for (int line = keyword; line <= last; ++line) written = written || FWritten[line - FBodyFirst] > 0;
+    if (!written) CopyLines(keyword, last);
+  }
 }
 
 void TKyxCodeSorter::HandleBlock(TSourceRegion* Root, int First, int Last) {
@@ -210,6 +389,10 @@ void TKyxCodeSorter::CopyRegion(TSourceRegion* Region) {
 }
 
 void TKyxCodeSorter::CopyRegionLines(TSourceRegion* Region) {
+  for (int i = 0; i < FContainer->ChildCount(); ++i) {
+    const TCodeItem* child = FContainer->Children(i);
+    if (child->LineNr() >= Region->LineNr() && child->LineNr() <= Region->EndLine()) NoteWritten(child);
+  }
   CopyLines(Region->LineNr(), Region->EndLine());
   // A region block keeps its keywords: the text after it goes on from the state it leaves.
   for (int line = std::max(Region->LineNr(), FBodyFirst); line <= Region->EndLine(); ++line)
@@ -314,7 +497,7 @@ void TKyxPascalSorter::HandleBlockMembers(int First, int Last, const std::vector
     const bool inRegion = std::any_of(SubRegions.begin(), SubRegions.end(), [member](const TSourceRegion* R) {
       return member->StartLine() >= R->LineNr() && member->EndLine() <= R->EndLine();
     });
-    if (inRegion) continue;
+    if (inRegion || IsPropertyHint(member)) continue;
     StartSection(member);
     FCurMemberKind = member->Kind();
     EnterFieldSection(member);
@@ -322,7 +505,15 @@ void TKyxPascalSorter::HandleBlockMembers(int First, int Last, const std::vector
   }
 }
 
-void TKyxPascalSorter::CopyMember(TCodeItem* Member) { CopyLines(Member->StartLine(), Member->EndLine()); }
+void TKyxPascalSorter::CopyMember(TCodeItem* Member) {
+  NoteWritten(Member);
+  CopyLines(Member->StartLine(), Member->EndLine());
+  // The last member may go without its semicolon; in front of others it needs one.
+  if (Result().Count() == 0) return;
+  const QString line = Result().Get(Result().Count() - 1);
+  const qsizetype end = CodeEnd(line);
+  if (end > 0 && line[end - 1] != u';') SetLastLine(line.left(end) + u';' + line.mid(end));
+}
 
 // --- the reformatting Pascal sorter ---------------------------------------------------------------
 
@@ -333,6 +524,7 @@ std::unique_ptr<TKyxCodeSorter> TKyxReformattingPascalSorter::CreateSorter(TCode
 }
 
 void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
+  NoteWritten(Member);
   if (Member->HasProlog()) CopyLines(Member->PrologLine(), Member->LineNr() - 1);
   // The declaration as generated stands for its lines; the model keeps its own indentation
   // (a refused sort changes nothing).
@@ -347,6 +539,14 @@ void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
   }
   Member->SetIndention(indention);
   for (int i = 0; i < declaration.Count(); ++i) AddLine(declaration.Get(i));
+  // A hint directive behind a property ("deprecated;") goes along behind its new text.
+  const int index = Container()->IndexOfItem(Member);
+  if ((Member->Kind() == ckProperty || Member->Kind() == ckEvent) && index >= 0 && index + 1 < Container()->ChildCount() &&
+      IsPropertyHint(Container()->Children(index + 1)) && Result().Count() > 0) {
+    const QString line = CodeLine(Member->EndLine());
+    const qsizetype hint = line.indexOf(Container()->Children(index + 1)->Name(), 0, Qt::CaseInsensitive);
+    if (hint >= 0) SetLastLine(Result().Get(Result().Count() - 1) + u' ' + line.mid(hint, CodeEnd(line) - hint));
+  }
   ReplaceLines(Member->LineNr(), Member->EndLine());
   // A comment beside or inside the declaration has no place in the generated one.
   for (int line = Member->LineNr(); line <= Member->EndLine(); ++line)

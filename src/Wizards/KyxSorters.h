@@ -19,6 +19,7 @@
 #include "Platform/Rtl/SysUtils.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,8 @@ protected:
   int OrderedCount() const { return FMembersOrder.Count(); }
   QString CodeLine(int LineNr) const;
   void AddLine(const QString& Line) { FResult.Add(Line); }
+  // Replaces the last line written (there must be one).
+  void SetLastLine(const QString& Line) { FResult.Put(FResult.Count() - 1, Line); }
   // Copies code lines First..Last unchanged and counts them as written.
   void CopyLines(int First, int Last);
   // Counts code lines First..Last as written without copying them (a regenerated text
@@ -79,6 +82,12 @@ protected:
   void ReplaceLines(int First, int Last);
   // Counts line LineNr as dropped: a sort that writes it that way is refused.
   void DropLine(int LineNr);
+
+  // Notes the place in the result where Member is written now.
+  void NoteWritten(const TCodeItem* Member) { FWrittenAt[Member] = FResult.Count(); }
+  // A hint directive after a property on its line ("deprecated;"), which the code model reads
+  // as a field of its own: it is written with the property.
+  bool IsPropertyHint(const TCodeItem* Member) const;
 
   TCodeItem* Container() const { return FContainer; }
   TModuleEditor* Editor() const { return FEditor; }
@@ -96,6 +105,27 @@ private:
   bool HoldsOrderedMember(int First, int Last) const;
   // Refuses the sort when a non-blank line of the body is not accounted for.
   void CheckBodyCovered() const;
+  // Puts each field or method that a property reads or writes in front of the first property
+  // of the order that uses it.
+  void OrderAccessorsFirst();
+  // Refuses the sort when a property was written above one of its accessors, or a method below
+  // a member its parameter is named after (a region block can hold them apart).
+  void CheckAccessorsAbove() const;
+  // Puts each method in front of the first field or property of the order that one of its
+  // parameters is named after: in the objfpc mode a parameter may not repeat the name of a
+  // member declared above the method.
+  void OrderMethodsAboveTheirParameterNames();
+  // Whether Method has a parameter named after the field, property or event Member.
+  bool HasParameterNamed(const TCodeItem* Method, const TCodeItem* Member) const;
+  // The parameter names of a method, in lower case (read once).
+  const QStringList& ParameterNames(const TCodeItem* Method) const;
+  // The accessors among the container's members that Property names.
+  std::vector<const TCodeItem*> Accessors(const TCodeItem* Property) const;
+  // The visibility sections that hold comments and no member ("private" followed by
+  // "{ Private declarations }"): each keyword line with its last comment line.
+  void FindCommentSections();
+  // Writes those of them that no region block took along, at the end of the body.
+  void WriteCommentSections();
   [[noreturn]] static void IrregularRegions();
 
   TStrings* FCode = nullptr;
@@ -113,6 +143,9 @@ private:
   std::vector<bool> FDropped;
   std::vector<bool> FSharedKeyword;
   std::unique_ptr<TConditionalBlocks> FConditionals;
+  std::vector<std::pair<int, int>> FCommentSections;
+  std::map<const TCodeItem*, int> FWrittenAt;
+  mutable std::map<const TCodeItem*, QStringList> FParameterNames;
 };
 
 class TKyxPascalSorter : public TKyxCodeSorter {

@@ -20,6 +20,8 @@
 
 #include <QStringView>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -169,6 +171,34 @@ qsizetype OutsideConditionalBlocks(const QString& Code, qsizetype Offset, bool& 
   return depth == 0 ? Offset : -1;
 }
 
+// A new section of the implementation part goes behind the include directives that follow
+// the place ({$I file.inc}, blank and comment lines between them): an included file may open
+// with its own uses clause, which must come first. The start of the line behind the last of
+// them (Moved set), else Offset.
+qsizetype BehindIncludeBlock(const QString& Code, qsizetype Offset, bool& Moved) {
+  static const QRegularExpression include(QStringLiteral("^\\s*(\\{\\$(I|INCLUDE)\\s+[^}+\\-\\s][^}]*\\}|"
+                                                         "\\(\\*\\$(I|INCLUDE)\\s+[^*+\\-\\s].*\\*\\))\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression commentOnly(QStringLiteral("^\\s*(//.*|\\{[^$][^}]*\\}|\\(\\*[^$].*\\*\\))?\\s*$"));
+  Moved = false;
+  qsizetype result = Offset;
+  for (qsizetype start = Offset; start < Code.size();) {
+    const qsizetype next = NextLineStart(Code, start);
+    qsizetype end = next;
+    while (end > start && (Code[end - 1] == u'\n' || Code[end - 1] == u'\r')) --end;
+    const QString line = Code.mid(start, end - start);
+    if (include.match(line).hasMatch()) {
+      result = next;
+      Moved = true;
+    } else if (!commentOnly.match(line).hasMatch()) {
+      break;
+    }
+    if (next <= start) break;
+    start = next;
+  }
+  return result;
+}
+
 // The text of the other unit: its open buffer when it has one, else the file.
 void ReadUnitCode(const QString& FileName, QString& Code) {
   if (auto* cache = dynamic_cast<TFileModuleCache*>(ModuleCacheIfExists()))
@@ -280,9 +310,11 @@ int SectionLine(const QString& Code, TSectionType Section, bool Interface, bool&
   const qsizetype offset = LineStartOffset(Code, position);
   if (offset < 0) return position;
   bool moved = false;
-  const qsizetype outside = OutsideConditionalBlocks(Code, offset, moved);
+  qsizetype outside = OutsideConditionalBlocks(Code, offset, moved);
   if (outside < 0) throw EKvToolsException(Format(SOpenConditional, {UnitName}));
-  if (!moved) return position;
+  bool behindIncludes = false;
+  if (!Interface && (!Found || moved)) outside = BehindIncludeBlock(Code, outside, behindIncludes);
+  if (!moved && !behindIncludes) return position;
   Found = false;
   return outside >= Code.size() ? LineIndexOf(Code, Code.size()) + 1 : LineIndexOf(Code, outside);
 }
@@ -466,9 +498,10 @@ void TPascalStringTokenWizard::Run() {
   data.Target = FTargetSection;
   data.EnabledScopes = TIdentifierScopes{risModuleInterface, risModuleImplementation, risFile};
 
-  // The local scope: inside the body or the local declarations of a routine implementation.
+  // The local scope: inside the body or the local declarations of a routine implementation,
+  // for a constant only (the compilers take resource strings at unit level alone).
   TProcItem* routine = RoutineAt(Module(), extraction.Rect.Bottom, extraction.Rect.Right);
-  if (routine && !routine->Impl() && extraction.Rect.Top > routine->HeaderEndLine() &&
+  if (routine && FTargetSection == stConst && !routine->Impl() && extraction.Rect.Top > routine->HeaderEndLine() &&
       extraction.Rect.Bottom <= routine->BodyEndLine())
     data.EnabledScopes.Include(risLocal);
   else
@@ -693,7 +726,10 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
       continue;
     }
     if (moved) section.Found = false;
-    section.Position = outside;
+    bool behindIncludes = false;
+    qsizetype place = outside;
+    if (!Interface && !section.Found) place = BehindIncludeBlock(Code, outside, behindIncludes);
+    section.Position = place;
   }
 
   // 2. The declaration lines of each kind.

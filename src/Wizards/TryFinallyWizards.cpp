@@ -83,8 +83,11 @@ void TTryFinallyWizard::Run(TSurroundTemplateData& Data) {
   FInlineDeclaration = RemoveLeadingKeyword(line, QStringLiteral("var "));
   FInlineDeclaration = RemoveLeadingKeyword(line, QStringLiteral("const ")) || FInlineDeclaration;
 
-  QString finallyCode = DefaultFinallyCode(line);
-  if (!IsInstanceConstruction(line)) {
+  // Only a line that constructs an instance gets its destruction: any other assignment
+  // (an integer, a reference handed over) is no instance to free.
+  const bool construction = IsInstanceConstruction(line);
+  QString finallyCode = construction ? DefaultFinallyCode(line) : CaretMarker;
+  if (!construction) {
     TStringList pairs;
     LoadTryWizardWordList(pairs);
     for (int i = 0; i < pairs.Count(); ++i) {

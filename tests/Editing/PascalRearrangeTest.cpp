@@ -17,6 +17,8 @@
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
+#include "support/FpcCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,14 +106,16 @@ TEST_F(PascalRearrangeTest, TheSortProcedureSeesTheCollectedListsAndMayCancel) {
   EXPECT_EQ(Lines(), before) << "a cancelled sort changes nothing";
 }
 
-TEST_F(PascalRearrangeTest, AForwardDeclarationBelowTheNewPlaceGoesAlongInFront) {
+TEST_F(PascalRearrangeTest, AForwardDeclarationSeparatesTheBodiesAroundIt) {
   LinkText({"unit U;", "", "interface", "", "implementation", "", "procedure A;", "begin", "  B;", "end;", "",
             "procedure B; forward;", "", "procedure C;", "begin", "end;", "", "procedure B;", "begin", "end;", "",
             "end."});
   Editor().Rearrange(CurrentLink()->Module().get(), ReverseImplementations);
-  EXPECT_EQ(Lines(), (QStringList{"unit U;", "", "interface", "", "implementation", "", "procedure B; forward;", "",
-                                  "procedure B;", "begin", "end;", "", "procedure C;", "begin", "end;", "",
-                                  "procedure A;", "begin", "  B;", "end;", "", "end."}));
+  // The forward declaration is a declaration between the bodies: A stays above it, C and B
+  // change places below it.
+  EXPECT_EQ(Lines(), (QStringList{"unit U;", "", "interface", "", "implementation", "", "procedure A;", "begin",
+                                  "  B;", "end;", "", "procedure B; forward;", "", "procedure B;", "begin", "end;", "",
+                                  "procedure C;", "begin", "end;", "", "end."}));
 }
 
 TEST_F(PascalRearrangeTest, TheInterfaceDeclarationsAreRewrittenInTheirNewOrder) {
@@ -309,6 +313,84 @@ TEST_F(PascalRearrangeClassTest, ClassesThatCannotBeRearrangedAreRefused) {
   TList impl;
   EXPECT_THROW(Editor().RearrangeItems(Class(QStringLiteral("TVariant")), intf, impl, TRearrangeOptions{reInterface}),
                EKvToolsException);
+}
+
+// --- implementation bodies move only among their neighbours ----------------------------------------
+
+bool ImplementationsByName(TCodeItem*, TList&, TList& Impl, TRearrangeOptions& Options) {
+  Impl.Sort(CodeItemNameSort);
+  Options = TRearrangeOptions{reImplementation};
+  return true;
+}
+
+TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiveOrDeclarationSeparates) {
+  struct TCase {
+    const char* Name;
+    QStringList Text;            // empty: the fixture file Name
+    const char* ClassName;       // nullptr: the unit's routines
+    QStringList Expected;        // empty: unchanged
+    TRearrangeSortProc Sort = ImplementationsByName;
+  };
+  const QStringList shape{"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;",
+                          "    procedure Beta;", "    procedure Alpha;", "  end;", "", "implementation", "",
+                          "{ TShape }", "procedure TShape.Zeta;", "begin", "end;", "", "",
+                          "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Alpha;", "begin", "end;",
+                          "", "end."};
+  const QStringList shapeBlank{"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;",
+                               "    procedure Beta;", "    procedure Alpha;", "  end;", "", "implementation", "",
+                               "{ TShape }", "", "procedure TShape.Zeta;", "begin", "end;", "",
+                               "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Alpha;", "begin",
+                               "end;", "", "end."};
+  const QStringList routines{"unit Calls;", "", "interface", "", "procedure Run;", "", "implementation", "",
+                             "function Helper: Integer;", "begin", "  Result := 1;", "end;", "",
+                             "procedure Run;", "begin", "  Helper;", "end;", "", "end."};
+  const TCase cases[] = {
+      // The active {$else} body of Merge stays in its conditional block.
+      {"rearrange/sortif.pas", {}, "TPoller", {}},
+      // Alpha stays below the constant and the routine it uses.
+      {"rearrange/sortuse.pas", {}, "TUser", {}},
+      // One run: sorted in place, the separator comment stays on top of the class's bodies and
+      // the blank lines between the bodies stay where they were.
+      {"shape", shape, "TShape",
+       {"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;", "    procedure Beta;",
+        "    procedure Alpha;", "  end;", "", "implementation", "", "{ TShape }", "procedure TShape.Alpha;", "begin",
+        "end;", "", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin", "end;", "",
+        "end."}},
+      // The separator with a blank line below it stays on top with the blank line.
+      {"shape, separator and blank line", shapeBlank, "TShape",
+       {"unit Shapes;", "", "interface", "", "type", "  TShape = class", "    procedure Zeta;", "    procedure Beta;",
+        "    procedure Alpha;", "  end;", "", "implementation", "", "{ TShape }", "", "procedure TShape.Alpha;",
+        "begin", "end;", "", "procedure TShape.Beta;", "begin", "end;", "", "procedure TShape.Zeta;", "begin",
+        "end;", "", "end."}},
+      // Routines in reverse order: Run would stand above Helper, which only its body declares.
+      {"routines", routines, nullptr, {}, ReverseImplementations},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Text.isEmpty())
+      Link(QString::fromUtf8(c.Name));
+    else
+      LinkText(c.Text);
+    const QStringList before = Lines();
+    TCodeItem* parent = c.ClassName ? FindItem(QString::fromUtf8(c.ClassName)) : CurrentLink()->Module().get();
+    ASSERT_NE(parent, nullptr);
+    QString refusal;
+    try {
+      Editor().Rearrange(parent, c.Sort);
+    } catch (const EKvToolsException& E) {
+      refusal = E.Message();
+    }
+    if (!c.ClassName) {
+      EXPECT_EQ(refusal, QStringLiteral("Cannot rearrange: Run uses Helper, which has no declaration above it"));
+    } else {
+      EXPECT_EQ(refusal, QString());
+    }
+    EXPECT_EQ(Lines(), c.Expected.isEmpty() ? before : c.Expected) << Lines().join(u'|').toStdString();
+    const TFpcResult compiled = CompileWithFpc(Lines().at(0).mid(5).chopped(1), Lines());
+    if (!FpcExecutable().isEmpty()) {
+      EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString();
+    }
+  }
 }
 
 // --- visibility -----------------------------------------------------------------------------------

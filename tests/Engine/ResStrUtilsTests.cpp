@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 
 using namespace kyx;
@@ -586,6 +589,93 @@ TEST_F(ResStrTest, ConvertToResStringsReplacesAndMarksKeepingLineEnds) {
                             u"end.",
                         },
                         lineBreak));
+  }
+}
+
+// Literals where only a true constant or a literal is allowed stay literals: in the scan and so
+// in the conversion. The unit compiles with fpc before and after the conversion of the rest.
+TEST_F(ResStrTest, LiteralsThatCannotBeResourceStringsAreNeitherCollectedNorConverted) {
+  const QString code = Join({
+      u"unit Places;",
+      u"{$mode objfpc}{$H+}",
+      u"interface",
+      u"uses",
+      u"  PlacesFoo in 'placesfoo.pas';",
+      // Free Pascal 3.2 knows no attributes: they are read, not compiled.
+      u"type",
+      u"{$IFDEF KYX_ATTRIBUTES}",
+      u"  TTestAttribute = class(TCustomAttribute)",
+      u"    constructor Create(const S: string);",
+      u"  end;",
+      u"  [TTest('class attribute')]",
+      u"{$ENDIF}",
+      u"  TThing = class",
+      u"  public",
+      u"{$IFDEF KYX_ATTRIBUTES}",
+      u"    [TTest('member attribute')]",
+      u"{$ENDIF}",
+      u"    procedure X;",
+      u"  end;",
+      u"function Ext(A: Integer): Integer; cdecl; external 'libc.so.6' name 'abs';",
+      u"procedure P(const A: string = 'default value'; B: Char = 'x');",
+      u"var",
+      u"  V: string = 'initial value';",
+      u"implementation",
+      u"{$IFDEF KYX_ATTRIBUTES}",
+      u"constructor TTestAttribute.Create(const S: string);",
+      u"begin",
+      u"end;",
+      u"{$ENDIF}",
+      u"procedure TThing.X;",
+      u"begin",
+      u"end;",
+      u"procedure P(const A: string; B: Char);",
+      u"begin",
+      u"  WriteLn('first collected');",
+      u"  WriteLn('ab'^M'cd', 'ef'^J^M'gh');",
+      u"  case A of",
+      u"    'label one', 'label two': WriteLn('second collected');",
+      u"    'range a'..'range b': begin WriteLn('third collected'); end;",
+      u"  else",
+      u"    WriteLn('fourth collected');",
+      u"  end;",
+      u"  if [B] = ['y'] then WriteLn('fifth collected');",
+      u"end;",
+      u"end.",
+  });
+  QStringList literals;
+  for (const QString& entry : Collect(code)) literals << entry.section(QStringLiteral(" x"), 0, 0);
+  EXPECT_EQ(literals, (QStringList{"'first collected'", "'second collected'", "'third collected'",
+                                   "'fourth collected'", "'fifth collected'"}));
+
+  TStringTokenList list;
+  CollectResStrings(list, code);
+  list.AssignIdentifiers();
+  QString converted = code;
+  int count = 0, marked = 0;
+  EXPECT_TRUE(ConvertToResStrings(list, converted, count, marked));
+  EXPECT_EQ(count, 5);
+  EXPECT_TRUE(converted.contains(QStringLiteral("'ab'^M'cd'"))) << converted.toStdString();
+  EXPECT_TRUE(converted.contains(QStringLiteral("'label one', 'label two':")));
+  const QString exe = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+  if (exe.isEmpty()) return;
+  // The declarations the module wizard adds, below "implementation".
+  QStringList declarations{"resourcestring"};
+  for (int i = 0; i < list.Count(); ++i)
+    declarations << QStringLiteral("  %1 = %2;").arg(list.Items(i)->Identifier(), list.Items(i)->StringValue());
+  converted.replace(QStringLiteral("implementation\r\n"),
+                    QStringLiteral("implementation\r\n") + declarations.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  for (const QString& text : {code, converted}) {
+    const TempDir dir;
+    dir.Write(QStringLiteral("placesfoo.pas"), "unit PlacesFoo;\ninterface\nimplementation\nend.\n");
+    const QString source = dir.Write(QStringLiteral("places.pas"), text.toUtf8());
+    QDir().mkpath(dir.File(QStringLiteral("out")));
+    QProcess fpc;
+    fpc.setWorkingDirectory(dir.Path());
+    fpc.setProcessChannelMode(QProcess::MergedChannels);
+    fpc.start(exe, {QStringLiteral("-FU") + dir.File(QStringLiteral("out")), source});
+    ASSERT_TRUE(fpc.waitForFinished(120000));
+    EXPECT_EQ(fpc.exitCode(), 0) << fpc.readAll().toStdString() << text.toStdString();
   }
 }
 

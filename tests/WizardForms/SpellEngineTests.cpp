@@ -157,6 +157,14 @@ TEST(SpellWordRanges, SplitsTextIntoTheWordsToCheck) {
       {"\xF0\x9D\x90\x80" "bc d", {{0, 4}, {5, 1}}},
       {"", {}},
       {" 42 ", {}},
+      // The markup of the documentation templates is skipped: tags, attribute names and values.
+      {"<summary>Paints it</summary>", {{9, 6}, {16, 2}}},
+      {"<param name='AValue'>The valeu</param>", {{21, 3}, {25, 5}}},
+      {"<see cref=\"TFoo.Bar\"/> here", {{23, 4}}},
+      {"<para>", {}},
+      // A "<" that opens no tag is text.
+      {"a < b and c<d", {{0, 1}, {4, 1}, {6, 3}, {10, 1}, {12, 1}}},
+      {"x <y", {{0, 1}, {3, 1}}},
   };
   for (const auto& row : rows) EXPECT_EQ(SpellWordRanges(QString::fromUtf8(row.Text)), row.Words) << row.Text;
 }

@@ -153,6 +153,10 @@ TEST_F(StringWizardForm, RowsShowIdentifierLiteralLineAndConversionSortedByLine)
   EXPECT_EQ(form->RowConversion(RowOf(form.get(), QStringLiteral("'banana'"))), stUnlocalized);
   EXPECT_EQ(form->ScopeLbl()->text(), QStringLiteral("Place Strings in Module implementation"));
   EXPECT_TRUE(form->ScopeLbl()->font().bold());
+  // Below the list: what a conversion can change besides the text.
+  EXPECT_EQ(form->NoteLbl()->text(),
+            QStringLiteral("A literal passed to a PChar or PUtf8Char parameter, or one that selects an overload, can "
+                           "change meaning as a resource string: check such calls before converting."));
   // The image of a row is its conversion: one image per kind.
   for (const char* name : {"Make Resourcestring", "Make Constant", "Add Do Not Localize Comment", "Mark Line Custom",
                            "Rename Identifier", "Exclude Identifier", "Scroll Editor Window Up",

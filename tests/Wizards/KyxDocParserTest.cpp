@@ -384,6 +384,57 @@ TEST_F(KyxDocParserTest, NewDocumentationIsWrittenInTheProfilesLayout) {
                                      })));
 }
 
+// Text holding the end of a block comment's signature would end the comment early: the commit
+// is refused and the unit stays as it was; a slash signature takes the same text.
+TEST_F(KyxDocParserTest, TextHoldingTheCommentEndIsRefusedInABlockComment) {
+  struct TCase {
+    const char* Signature;
+    bool Compact;
+    const char* Text;
+    const char* Message;  // nullptr: written
+  };
+  const TCase cases[] = {
+      {"{", false, "Returns the set {A, B}.",
+       "The documentation holds \"}\", which would end its { comment early. Remove it or use a documentation "
+       "signature starting with //"},
+      {"{", true, "Ends with }", "The documentation holds \"}\", which would end its { comment early. Remove it or use "
+                                 "a documentation signature starting with //"},
+      {"(*!", false, "A smiley *) here",
+       "The documentation holds \"*)\", which would end its (*! comment early. Remove it or use a documentation "
+       "signature starting with //"},
+      {"(*!", false, "Returns the set {A, B}.", nullptr},
+      {"///", false, "Returns the set {A, B} *).", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Signature + std::string(" ") + c.Text);
+    ResetDocOptions();
+    TTextModuleLink& link = Link(DataFolder + QStringLiteral("nodoc.pas"));
+    const QStringList before = link.Buffer()->ToStringList();
+    InitializeKyxDocHandlers();
+    Profile().SetDocSignature(QString::fromLatin1(c.Signature));
+    Profile().SetCompactDocumentation(c.Compact);
+    QString refusal;
+    try {
+      TCodeItem* target = FindItem(QStringLiteral("Target"));
+      ASSERT_NE(target, nullptr);
+      TModuleEditBatch batch(*link.Editor());
+      TKyxPrologEditor prolog(link.Editor(), target);
+      SetText(target->DocRefs(dkDocumentation), {QString::fromLatin1(c.Text)});
+      prolog.Commit(PrologIndentionFromItem);
+      if (prolog.Modified()) link.Editor()->ReplaceProlog(target, *prolog.Prolog());
+    } catch (const EKvToolsException& E) {
+      refusal = E.Message();
+    }
+    if (c.Message) {
+      EXPECT_EQ(refusal, QString::fromLatin1(c.Message));
+      EXPECT_EQ(link.Buffer()->ToStringList(), before);
+    } else {
+      EXPECT_EQ(refusal, QString());
+      EXPECT_TRUE(link.Buffer()->ToStringList().join(u'\n').contains(QString::fromLatin1(c.Text)));
+    }
+  }
+}
+
 TEST_F(KyxDocParserTest, APickedUpBraceCommentIsWrittenBackWithTheDocSignature) {
   TGoldenCase golden =
       DocCase(QStringLiteral("pickup"), nullptr, [](TCodeItem* T) {
@@ -480,6 +531,21 @@ TEST_F(KyxDocParserTest, TheIndentionGivenIsWrittenInFrontOfEveryLine) {
   parser.SetIndention(6);
   EXPECT_TRUE(parser.CommitDocumentation(item.get(), &lines, 2));
   EXPECT_EQ(ToList(lines), (QStringList{"      { One.", "", "        Two. }"}));
+}
+
+// A directive over lines between the comments of a block stays whole, its blank lines with it,
+// when the block is rewritten; a blank line between the comments themselves goes.
+TEST_F(KyxDocParserTest, ADirectiveOverLinesInsideTheBlockKeepsItsBlankLines) {
+  const QStringList prolog = {"/// First.", "{$IFDEF DOCS", "", "  ALSO}", "/// Second.", "", "/// Third."};
+  auto item = ItemBelow(prolog, 0);
+  TStringList lines;
+  lines.AddStrings(prolog);
+  TKyxDocParser parser;
+  parser.ExtractRelativeDocs(item.get(), &lines, false, 2);
+  ASSERT_NE(parser.DocumentationRef(), nullptr);
+  SetText(parser.DocumentationRef(), {"Changed."});
+  EXPECT_TRUE(parser.CommitDocumentation(item.get(), &lines, 2));
+  EXPECT_EQ(ToList(lines), (QStringList{"/// Changed.", "{$IFDEF DOCS", "", "  ALSO}"}));
 }
 
 TEST_F(KyxDocParserTest, ClearingDropsTheReferencesAndTheBlocks) {

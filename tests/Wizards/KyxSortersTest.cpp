@@ -9,7 +9,10 @@
 #include "Engine/CodeItemSort.h"
 #include "Engine/SortingOpts.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/FpcCheck.h"
 #include "support/TempDir.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +360,107 @@ TEST_F(KyxSortersTest, ADirectiveInsideADeclarationMovesWithItAndStopsTheReforma
               QStringLiteral("Sorting aborted: the class body holds text that belongs to no member (line 9)."));
   }
   EXPECT_EQ(again.Buffer()->Text(), before);
+}
+
+}  // namespace
+}  // namespace kyx::test
+
+namespace kyx::test {
+namespace {
+
+// Sorted by name, with the reformatting sorter.
+bool ByNameReformatted(TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+  ByName(Parent, Intf, Impl, Options);
+  Options.Include(reReformatIntf);
+  return true;
+}
+
+// Classes whose sorted bodies must still compile: comment-only sections of a new form class,
+// a property's hint directive, properties above their accessors, a last field without its
+// semicolon, a method whose parameter is named after a member. Each result is compiled (when
+// fpc is installed) and compared line by line.
+TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemicolons) {
+  struct TCase {
+    const char* Name;
+    QStringList Body;      // the class body (between "  TP = class" and "  end;")
+    QStringList Expected;  // the body after the sort
+    TRearrangeSortProc Sort = ByName;
+  };
+  const QStringList hinted{"  private", "    FX: Integer;", "  public", "    // Use Alpha.",
+                           "    property Old: Integer read FX; deprecated;", "    property Alpha: Integer read FX;"};
+  const QStringList hintedSorted{"  private", "    FX: Integer;", "  public", "    property Alpha: Integer read FX;",
+                                 "    // Use Alpha.", "    property Old: Integer read FX; deprecated;"};
+  const TCase cases[] = {
+      {"form class comments",
+       {"    procedure B;", "    procedure A;", "  private", "    { Private declarations }", "  public",
+        "    { Public declarations }"},
+       {"    procedure A;", "    procedure B;", "  private", "    { Private declarations }", "  public",
+        "    { Public declarations }"}},
+      {"property hint", hinted, hintedSorted},
+      {"property hint reformatted", hinted, hintedSorted, ByNameReformatted},
+      {"accessor method",
+       {"  private", "    function GetZ: Integer;", "  public", "    property Alpha: Integer read GetZ;"},
+       {"  private", "    function GetZ: Integer;", "  public", "    property Alpha: Integer read GetZ;"}},
+      {"accessor field reversed",
+       {"  private", "    FB: Integer;", "    FA: Integer;", "  public", "    property B: Integer read FB write FB;"},
+       {"  private", "    FB: Integer;", "  public", "    property B: Integer read FB write FB;", "  private",
+        "    FA: Integer;"},
+       Reversed},
+      {"last field without semicolon", {"    Zed: Integer;", "    Alpha: Integer"},
+       {"    Alpha: Integer;", "    Zed: Integer;"}},
+      // In the objfpc mode a parameter may not repeat the name of a member declared above.
+      {"parameter named after a property",
+       {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
+        "    property Value: Integer read FValue;"},
+       {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
+        "    property Value: Integer read FValue;"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList head{"unit Sorted;", "{$mode objfpc}{$H+}", "", "interface", "", "type", "  TP = class"};
+    const QStringList tail{"  end;", "", "implementation", "", "function TP.GetZ: Integer;", "begin", "  Result := 0;",
+                           "end;", "", "procedure TP.A;", "begin", "end;", "", "procedure TP.B;", "begin", "end;", "",
+                           "procedure TP.Zap(Value: Integer);", "begin", "end;", "", "end."};
+    // The implementations of the methods the body declares.
+    QStringList implementation;
+    for (const QString& method : {QStringLiteral("GetZ"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Zap")})
+      if (c.Body.join(u'|').contains(QRegularExpression(QStringLiteral("(procedure|function) ") + method + QStringLiteral("\\b")))) {
+        const qsizetype at = tail.indexOf(QRegularExpression(QStringLiteral(".*TP\\.") + method + QStringLiteral("\\b.*")));
+        implementation << tail.mid(at, method == QStringLiteral("GetZ") ? 5 : 4);
+      }
+    const QStringList unitTail = QStringList{"  end;", "", "implementation", ""} + implementation + QStringList{"end."};
+    TTextModuleLink& link = LinkText(head + c.Body + unitTail);
+    QString refusal;
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TP")), c.Sort);
+    } catch (const EKvToolsException& E) {
+      refusal = E.Message();
+    }
+    EXPECT_EQ(refusal, QString());
+    const QStringList expected = head + c.Expected + unitTail;
+    EXPECT_EQ(link.Buffer()->ToStringList(), expected) << link.Buffer()->ToStringList().join(u'\n').toStdString();
+    if (FpcExecutable().isEmpty()) continue;
+    const TFpcResult before = CompileWithFpc(QStringLiteral("Sorted"), head + c.Body + unitTail);
+    EXPECT_TRUE(before.Compiled) << before.Output.toStdString();
+    const TFpcResult after = CompileWithFpc(QStringLiteral("Sorted"), link.Buffer()->ToStringList());
+    EXPECT_TRUE(after.Compiled) << after.Output.toStdString();
+  }
+}
+
+// A region block can hold a property's accessor below it: the sort is refused.
+TEST_F(KyxSortersTest, APropertyThatWouldStandAboveItsAccessorIsRefused) {
+  const QStringList text{"unit Sorted;", "", "interface", "", "type", "  TP = class", "  public",
+                         "    property A: Integer read FA;", "  private", "    {$REGION 'Fields'}", "    FA: Integer;",
+                         "    {$ENDREGION}", "  end;", "", "implementation", "", "end."};
+  TTextModuleLink& link = LinkText(text);
+  Sorting().SetRegionPosition(rspRegionsBottom);
+  try {
+    Jarnex(link).Rearrange(FindItem(QStringLiteral("TP")), ByName);
+    ADD_FAILURE() << "no exception";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Sorting aborted: property A would stand above its accessor FA."));
+  }
+  EXPECT_EQ(link.Buffer()->ToStringList(), text);
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ TEST_F(ParenthesesWizardTest, SelectsTheOperandChainAroundTheCursor) {
       // After the comma of a call, from the first character after it.
       {"Foo(A, ⎀B + 1);", "Foo(A, ⟦B + 1⟧);"},
       {"Foo(A,   ⎀B + 1);", "Foo(A,   ⟦B + 1⟧);"},
+      // Before a comma of the same depth: the one argument, not the rest of the list.
+      {"Foo(⎀A + 1, B);", "Foo(⟦A + 1⟧, B);"},
+      {"Foo(A ⎀+ 1, B, C);", "Foo(⟦A + 1⟧, B, C);"},
+      {"Foo(⎀A + Bar(1, 2), B);", "Foo(⟦A + Bar(1, 2)⟧, B);"},
+      {"X := [⎀A + 1, B];", "X := [⟦A + 1⟧, B];"},
       // The cursor on the semicolon ends the selection before it.
       {"X := A + B⎀;", "X := ⟦A + B⟧;"},
       // The cursor on an operator.

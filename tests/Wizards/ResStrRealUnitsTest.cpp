@@ -15,6 +15,8 @@
 #include "Engine/ResStrUtils.h"
 #include "Engine/Tokenizers.h"
 #include "Wizards/ResStrWizards.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/FpcCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,48 @@ TEST_F(ResStrRealUnitsTest, TheStringAtTheCursorIsReplacedAndDeclaredOnce) {
     }
   }
   if (tried == 0) GTEST_SKIP() << "the Free Pascal and Lazarus sources are not installed";
+}
+
+// Free Pascal units that compile on their own, every literal the module wizard offers
+// accepted: the unit compiles before and after (when fpc is installed).
+TEST_F(ResStrRealUnitsTest, UnitsWithEveryLiteralConvertedStillCompile) {
+  if (FpcExecutable().isEmpty()) GTEST_SKIP() << "fpc is not installed";
+  const char* const units[] = {
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/streamex.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/inifiles.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/contnrs.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/fpexprpars.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-json/src/fpjson.pp",
+  };
+  int converted = 0;
+  for (const char* path : units) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    SCOPED_TRACE(path);
+    QStringList original;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n")))
+      original << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    const QFileInfo info(file.fileName());
+    const QStringList folder{QStringLiteral("-Fi") + info.absolutePath()};
+    const TFpcResult before = CompileWithFpc(info.completeBaseName(), original, folder);
+    ASSERT_TRUE(before.Compiled) << before.Output.toStdString();
+    TTextModuleLink& link = LinkText(original, info.fileName());
+    int offered = 0;
+    TEditorScripts::Add(TStringIdentTypesWrapper::StringIdentTypesEditorType, [&offered](TEditable& Part) {
+      offered = dynamic_cast<TStringIdentTypesWrapper&>(Part).Items->Count();
+      return true;
+    });
+    try {
+      link.Editor()->RunWizard(ModuleResStrWizardName);
+    } catch (const EAbort&) {
+      // Nothing to convert.
+    }
+    if (offered == 0) continue;
+    ++converted;
+    const TFpcResult after = CompileWithFpc(info.completeBaseName(), link.Buffer()->ToStringList(), folder);
+    EXPECT_TRUE(after.Compiled) << after.Output.toStdString();
+  }
+  if (converted == 0) GTEST_SKIP() << "no Free Pascal sources with literals installed";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
+#include "support/FpcCheck.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -149,20 +150,25 @@ TEST_F(ResStrWizardsTest, TheLiteralAtTheCursorIsDeclaredWhereItsScopeSays) {
   };
   const TRow rows[] = {
       // The default scope: below "implementation", a new section behind a blank line.
-      {"cursor.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", true},
+      {"cursor.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", false},
       // Below the interface uses clause; without one below "interface". The cursor just behind
       // the literal still takes it.
-      {"cursor.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", true},
-      {"nouses.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", true},
+      {"cursor.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", false},
+      {"nouses.pas", "intf", CurTokenResStrWizardName, risModuleInterface, nullptr, "SHelloWorld", false},
       // A number for the constant wizard, with the default constant prefix.
       {"number.pas", "const", ConvertConstWizardName, std::nullopt, nullptr, "S42", true},
       // A long literal split at the wrap width into an existing section, just below its keyword.
       {"wrap.pas", "wrapped", CurTokenResStrWizardName, std::nullopt, [] { ResStrOptions().SetWrapWidth(24); },
-       "STheQuickBrownFoxJumpsOverTheLazy", true},
-      // The routine's own section, made in front of "begin".
-      {"local.pas", "local", CurTokenResStrWizardName, risLocal, nullptr, "SHiThere", true},
+       "STheQuickBrownFoxJumpsOverTheLazy", false},
+      // The routine's own section, made in front of "begin", for a constant; a resource string
+      // has no local scope.
+      {"local.pas", "local", ConvertConstWizardName, risLocal, nullptr, "SHiThere", true},
+      {"local.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHiThere", false},
       // Behind a uses clause inside a conditional block: below the block's end, not inside it.
-      {"conditional.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", true},
+      {"conditional.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", false},
+      // Behind the include directives below "implementation" (an included file opens with its
+      // own uses clause).
+      {"includes.pas", "impl", CurTokenResStrWizardName, std::nullopt, nullptr, "SHelloWorld", false},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(std::string(row.Fixture) + " " + row.Case);
@@ -179,6 +185,27 @@ TEST_F(ResStrWizardsTest, TheLiteralAtTheCursorIsDeclaredWhereItsScopeSays) {
     EXPECT_EQ(Proposed[0].EnabledScopes.Contains(risLocal), row.LocalEnabled);
     EXPECT_TRUE(Proposed[0].EnabledScopes.Contains(risModuleInterface) &&
                 Proposed[0].EnabledScopes.Contains(risModuleImplementation) && Proposed[0].EnabledScopes.Contains(risFile));
+  }
+}
+
+// The unit whose included file opens with its uses clause compiles before and after each
+// wizard (when fpc is installed).
+TEST_F(ResStrWizardsTest, AUnitWithAnIncludedUsesClauseStillCompiles) {
+  const QString folder = QDir(TestDataDir() + QStringLiteral("/wizards/resstr")).absolutePath();
+  for (const QString& wizard : {CurTokenResStrWizardName, ModuleResStrWizardName, ConvertConstWizardName}) {
+    SCOPED_TRACE(wizard.toStdString());
+    ResetOptions();
+    TEditorScripts::Clear();
+    TTextModuleLink& link = Link(RsDir + QStringLiteral("includes.pas"));
+    const QStringList before = link.Buffer()->ToStringList();
+    link.Editor()->RunWizard(wizard);
+    const QStringList after = link.Buffer()->ToStringList();
+    EXPECT_NE(after, before);
+    if (FpcExecutable().isEmpty()) continue;
+    for (const QStringList& text : {before, after}) {
+      const TFpcResult compiled = CompileWithFpc(QStringLiteral("Includes"), text, {QStringLiteral("-Fi") + folder});
+      EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString() << text.join(u'\n').toStdString();
+    }
   }
 }
 
@@ -264,17 +291,18 @@ TEST_F(ResStrWizardsTest, TheLastScopeAndFileAreProposedNextTime) {
   CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
   ASSERT_EQ(Proposed.size(), 2u);
   EXPECT_EQ(Proposed[1].Scope, risModuleInterface);
-  // A remembered local scope outside a routine becomes the next available one.
+  // A remembered local scope (of a constant: a resource string has none) outside a routine
+  // becomes the next available one.
   ChooseScope(risLocal);
   Link(RsDir + QStringLiteral("local.pas"));
-  CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
+  CurrentLink()->Editor()->RunWizard(ConvertConstWizardName);
   TTextModuleLink& outside = LinkText({"unit Outside;", "", "interface", "", "const", "  X = 'value';", "",
                                        "implementation", "", "initialization", "  Log('started');", "end."},
                                       QStringLiteral("Outside.pas"));
   outside.EditorInterface()->SetCursor(10, 2);
   ScopeAnswer = nullptr;
   try {
-    outside.Editor()->RunWizard(CurTokenResStrWizardName);
+    outside.Editor()->RunWizard(ConvertConstWizardName);
   } catch (const EKvToolsException&) {
     // The external file proposed, with no file named: refused.
   }
@@ -284,6 +312,7 @@ TEST_F(ResStrWizardsTest, TheLastScopeAndFileAreProposedNextTime) {
   // The reset puts the options' defaults back.
   ResetResStrWizardScopes();
   EXPECT_EQ(TCurTokenResStrWizard::LastScope(), risModuleImplementation);
+  EXPECT_EQ(TCurTokenConstWizard::LastScope(), risModuleImplementation);
 }
 
 TEST_F(ResStrWizardsTest, PlacesThatCannotTakeTheDeclarationAreRefusedBeforeAnyChange) {
@@ -358,6 +387,8 @@ TEST_F(ResStrWizardsTest, TheModuleWizardDeclaresWhatTheDialogChose) {
        nullptr, 2, 0},
       // Behind a uses clause inside a conditional block: below the block's end.
       {"conditional.pas", "module", nullptr, nullptr, 1, 0},
+      // Behind the include directives below "implementation".
+      {"includes.pas", "module", nullptr, nullptr, 1, 0},
       // A rescan: the first answer is dropped, the second one converted.
       {"module.pas", "rescan",
        [] {

@@ -12,6 +12,10 @@
 #include "Engine/ClassItems.h"
 #include "World/Kyx.Exceptions.h"
 
+#include "Engine/SortingOpts.h"
+#include "Editing/DisplCache.h"
+#include "support/FpcCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -147,6 +151,63 @@ TEST_F(SorterRealUnitsTest, SortedClassesKeepEveryLineUnderItsConditionsAndRefus
   EXPECT_GT(refused, 0);
   RecordProperty("sorted", sorted);
   RecordProperty("refused", refused);
+}
+
+// Free Pascal units that compile on their own: every class sorted by name, its members and its
+// method bodies (each class after the one below it), and the unit compiled before and after.
+// A refused class leaves the text as it was.
+TEST_F(SorterRealUnitsTest, SortedUnitsStillCompile) {
+  if (FpcExecutable().isEmpty()) GTEST_SKIP() << "fpc is not installed";
+  const char* const units[] = {
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/streamex.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/fptimer.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/inifiles.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/contnrs.pp",
+      "/usr/share/fpcsrc/3.2.2/packages/fcl-json/src/fpjson.pp",
+  };
+  TPascalSortingOptions& sorting = *SortingOptions(lanPascal);
+  sorting.SetClassIntfSortMode(moName);
+  sorting.SetClassImplSortMode(moName);
+  int units_ = 0;
+  int sorted = 0;
+  for (const char* path : units) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    ++units_;
+    SCOPED_TRACE(path);
+    QStringList text;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n")))
+      text << (line.endsWith(u'\r') ? line.chopped(1) : line);
+    const QFileInfo info(file.fileName());
+    const QString name = info.absoluteFilePath();
+    const QStringList folder{QStringLiteral("-Fi") + info.absolutePath()};
+    const TFpcResult before = CompileWithFpc(info.completeBaseName(), text, folder);
+    ASSERT_TRUE(before.Compiled) << before.Output.toStdString();
+
+    TTextModuleLink& link = LinkText(text, name);
+    QStringList classNames;
+    for (int i = link.Module()->ChildCount(); i-- > 0;)
+      if (ClassKinds.Contains(link.Module()->Children(i)->Kind())) classNames << link.Module()->Children(i)->Name();
+    for (const QString& className : classNames) {
+      SCOPED_TRACE(className.toStdString());
+      auto* item = dynamic_cast<TClassItem*>(FindItem(className));
+      if (!item || item->Stub()) continue;
+      const QString unchanged = link.Buffer()->Text();
+      if (item->ContainsDirectives())
+        Answerer().Answer(QStringLiteral("Class ") + className + QStringLiteral(" contains compiler directives."), mrOk);
+      try {
+        Jarnex(link).Rearrange(item, KyxDefaultSortProc);
+        ++sorted;
+      } catch (const EKvToolsException&) {
+        EXPECT_EQ(link.Buffer()->Text(), unchanged);
+      }
+    }
+    const TFpcResult after = CompileWithFpc(info.completeBaseName(), link.Buffer()->ToStringList(), folder);
+    EXPECT_TRUE(after.Compiled) << after.Output.toStdString();
+  }
+  if (units_ == 0) GTEST_SKIP() << "no Free Pascal sources installed";
+  EXPECT_GT(sorted, 0);
+  RecordProperty("sorted", sorted);
 }
 
 }  // namespace

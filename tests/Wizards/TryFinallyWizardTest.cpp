@@ -120,8 +120,10 @@ TEST_F(TryFinallyWizardTest, TheStatementUndoesTheLineAbove) {
       {"Busy := True;", "Busy := False;"},
       {"CS.Lock; // guard", "CS.Unlock; // guard"},
       {"Table.Open;", "Table.Close;"},
-      // Inc only starts Incoming: the free statement built from ":=" stays.
-      {"Incoming := Value;", "Incoming.Free;"},
+      // An assignment that constructs nothing frees nothing (Inc only starts Incoming).
+      {"Incoming := Value;", ">|<"},
+      {"N := Size div 32;", ">|<"},
+      {"Owner := Self.Owner;", ">|<"},
       // Neither ":=" nor a pair word: the caret alone.
       {"Beep;", ">|<"},
       {"OpenFile(Name);", ">|<"},

@@ -29,6 +29,7 @@
 #include "WizardForms/KyxDocFrames.h"
 #include "WizardForms/KyxRefFrm.h"
 #include "Wizards/DocTools.h"
+#include "Wizards/SurroundHandler.h"
 #include "Wizards/KyxDocHandlers.h"
 #include "World/ClassEx.h"
 #include "World/DebugLog.h"
@@ -128,7 +129,11 @@ TCodeItem* TDocEditorBookmark::CaptureCodeItem(TCodeItem* Item) {
 // --- the frame --------------------------------------------------------------------------------
 
 std::function<void()>& TLiveDocFrame::DocTemplatesEditor() {
-  static std::function<void()> editor;
+  // The template editor on the documentation templates, once the editor dialog has registered
+  // itself at start-up.
+  static std::function<void()> editor = [] {
+    if (ExecuteSnippetEditorProc) ExecuteSnippetEditorProc(sskDocTools);
+  };
   return editor;
 }
 
@@ -812,7 +817,7 @@ void TLiveDocFrame::UpdateActions() {
   for (TAction* action : {FSpellCheckAction, FDefaultTemplateAction, FParamListAction, FToolsAction, FUnwrapAction})
     action->SetEnabled(mayEdit);
   FMenuToolsAction->SetEnabled(mayEdit && focusedHasFocus);
-  FDocTemplatesAction->SetEnabled(bool(DocTemplatesEditor()));
+  FDocTemplatesAction->SetEnabled(bool(DocTemplatesEditor()) && bool(ExecuteSnippetEditorProc));
 }
 
 }  // namespace kyx

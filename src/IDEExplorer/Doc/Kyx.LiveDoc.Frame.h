@@ -165,8 +165,8 @@ public:
   TAction* DocTemplatesAction() const { return FDocTemplatesAction; }
   TAction* PropertiesAction() const { return FPropertiesAction; }
 
-  // What "Edit Documentation Templates" runs (the template editor installs it); the action is
-  // disabled while none is installed.
+  // What "Edit Documentation Templates" runs: the template editor on the documentation
+  // templates; the action is disabled while no template editor is registered.
   static std::function<void()>& DocTemplatesEditor();
 
 protected:

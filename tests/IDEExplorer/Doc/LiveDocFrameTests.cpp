@@ -15,6 +15,7 @@
 #include "Platform/ToolsAPI/IDEServices.h"
 #include "Platform/Vcl/ActnList.h"
 #include "WizardForms/KvSpellCheckers.h"
+#include "Wizards/SurroundHandler.h"
 #include "World/AppExceptions.h"
 #include "World/DebugLog.h"
 #include "support/gui/GuiTestSupport.h"
@@ -510,6 +511,22 @@ TEST_F(LiveDocFrameTest, SavingWhenAnotherEntityStandsFirstOnTheEditedOnesLineFa
   EXPECT_TRUE(Frame->IsEditing());
   EXPECT_EQ(Frame->DocMemo()->toPlainText(), QStringLiteral("Moves the shape. Fast"));
   EXPECT_EQ(Text(), before);
+}
+
+// "Edit Documentation Templates" opens the template editor on the documentation templates, and
+// is disabled while no template editor is registered.
+TEST_F(LiveDocFrameTest, EditDocumentationTemplatesOpensTheTemplateEditorOnTheDocumentationTemplates) {
+  const TSnippetEditorProc previous = ExecuteSnippetEditorProc;
+  ExecuteSnippetEditorProc = nullptr;
+  Frame->UpdateActions();
+  EXPECT_FALSE(Frame->DocTemplatesAction()->isEnabled());
+  std::vector<TSurroundStoreKind> opened;
+  ExecuteSnippetEditorProc = [&opened](TSurroundStoreKind Kind) { opened.push_back(Kind); };
+  Frame->UpdateActions();
+  EXPECT_TRUE(Frame->DocTemplatesAction()->isEnabled());
+  Frame->DocTemplatesAction()->Execute();
+  EXPECT_EQ(opened, std::vector<TSurroundStoreKind>{sskDocTools});
+  ExecuteSnippetEditorProc = previous;
 }
 
 }  // namespace

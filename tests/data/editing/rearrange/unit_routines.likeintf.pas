@@ -10,23 +10,10 @@ implementation
 
 procedure Helper; forward;
 
-procedure Gamma;
-begin
-end;
-
 // Alpha's comment
 procedure Alpha;
 begin
   Helper;
-end;
-
-function Beta(A: Integer): Integer;
-begin
-  Result := A;
-end;
-
-procedure Helper;
-begin
 end;
 
 {$REGION 'Kept'}
@@ -35,7 +22,20 @@ begin
 end;
 {$ENDREGION}
 
+function Beta(A: Integer): Integer;
+begin
+  Result := A;
+end;
+
 procedure Local;
+begin
+end;
+
+procedure Gamma;
+begin
+end;
+
+procedure Helper;
 begin
 end;
 

@@ -10,6 +10,18 @@ implementation
 
 procedure Helper; forward;
 
+// Alpha's comment
+procedure Alpha;
+begin
+  Helper;
+end;
+
+{$REGION 'Kept'}
+procedure InRegion;
+begin
+end;
+{$ENDREGION}
+
 procedure Gamma;
 begin
 end;
@@ -26,17 +38,5 @@ function Beta(A: Integer): Integer;
 begin
   Result := A;
 end;
-
-// Alpha's comment
-procedure Alpha;
-begin
-  Helper;
-end;
-
-{$REGION 'Kept'}
-procedure InRegion;
-begin
-end;
-{$ENDREGION}
 
 end.

@@ -26,6 +26,8 @@ type
 
 implementation
 
+{ TShapes }
+
 procedure TShapes.SetName(const Value: string);
 begin
   FName := Value;
@@ -42,8 +44,6 @@ begin
   // no shapes yet
   Result := 0;
 end;
-
-{ TShapes }
 
 procedure TShapes.Draw;
 begin

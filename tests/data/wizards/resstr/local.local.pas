@@ -5,10 +5,10 @@ interface
 implementation
 
 procedure Greet;
+const
+  SHiThere = 'Hi there';
 var
   I: Integer;
-resourcestring
-  SHiThere = 'Hi there';
 begin
   I := 0;
   ShowMessage(SHiThere);

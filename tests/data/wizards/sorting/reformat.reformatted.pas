@@ -6,11 +6,11 @@ type
   TShapes = class
   public
       function Area: Double;
-      { The name shown. }
-      property Caption: string read FCaption;
   private
       FCaption: string;
   public
+      { The name shown. }
+      property Caption: string read FCaption;
     // Paints the shape.
       procedure Paint(ACanvas:TObject; AColor: Integer);
   end;
