@@ -419,8 +419,9 @@ struct TSweepScope {
   // Moves: the member keeps its conditions.
   int MovedLine = -1;
   // Set by the caller: a deletion takes only a member whose name no other code of the unit
-  // uses (so that the unit still compiles after it).
+  // uses, nor any line of its include files (so that the unit still compiles after it).
   bool UncalledOnly = false;
+  const QSet<QString>* IncludeLines = nullptr;
 };
 
 // "the lines in the class (its heading to its end line)".
@@ -817,7 +818,10 @@ bool UsedOutside(const QString& Name, const std::vector<TLinePieces>& Pieces, co
 // The first method of the class that no code of the unit names but its own declaration and
 // implementation: deleting it leaves a unit that compiles (no call, no override, no overload,
 // no property or event that reads it, no method of that name elsewhere).
-TProcItem* UncalledMethod(TCodeItem* Class, const std::vector<TLinePieces>& Pieces) {
+TProcItem* UncalledMethod(TCodeItem* Class, const std::vector<TLinePieces>& Pieces, const QSet<QString>* IncludeLines) {
+  // A method of a class that implements interfaces may be one of theirs.
+  if (const auto* c = dynamic_cast<const TClassItem*>(Class); c && (!c->Interfaces().isEmpty() || !c->AdditionalAncestors().isEmpty()))
+    return nullptr;
   for (int i = 0; i < Class->ChildCount(); ++i) {
     auto* method = dynamic_cast<TProcItem*>(Class->Children(i));
     if (!method || method->Kind() != ckMethod || method->Name().isEmpty() || method->LineNr() < 0) continue;
@@ -826,7 +830,14 @@ TProcItem* UncalledMethod(TCodeItem* Class, const std::vector<TLinePieces>& Piec
       if (impl->LineNr() < 0 || IncludeFileOf(impl)) continue;
       own.push_back(OwnRange(impl, Pieces));
     }
-    if (!UsedOutside(method->Name(), Pieces, own)) return method;
+    if (UsedOutside(method->Name(), Pieces, own)) continue;
+    const QRegularExpression word(
+        QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(method->Name())),
+        QRegularExpression::CaseInsensitiveOption);
+    if (IncludeLines && std::any_of(IncludeLines->begin(), IncludeLines->end(),
+                                    [&word](const QString& Line) { return Line.contains(word); }))
+      continue;
+    return method;
   }
   return nullptr;
 }
@@ -956,7 +967,7 @@ const std::vector<TSweepCommand>& Commands() {
     list.push_back({QStringLiteral("Delete Method"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
                        const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
-                      auto* method = Scope.UncalledOnly ? UncalledMethod(C, Pieces)
+                      auto* method = Scope.UncalledOnly ? UncalledMethod(C, Pieces, Scope.IncludeLines)
                                                         : dynamic_cast<TProcItem*>(FirstChild(C, ckMethod));
                       if (!method) return nullptr;
                       for (TCodeItem* part : {static_cast<TCodeItem*>(method), static_cast<TCodeItem*>(method->Impl())}) {
@@ -1140,16 +1151,44 @@ struct TCommandRun {
   QStringList MessagesAfter;
 };
 
+// How the compile check chooses its inputs, so that a command's result can compile: Free
+// Pascal's record without advanced records (its modes but Delphi's) holds no methods,
+// properties or visibility sections, which the additions and Change Visibility write as a
+// Delphi record holds them; a member added to an interface that a class of the unit implements
+// is one that class lacks; a deleted method must be one that nothing uses; a new local variable
+// whose name the routine has already is declined.
+struct TInputChoice {
+  bool ForCompile = false;
+  bool AdvancedRecords = true;
+};
+
+// Whether the compile check leaves the command out on the class (see TInputChoice).
+bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command, TCodeItem* Class,
+                       const std::vector<TLinePieces>& Pieces) {
+  if (!Choice.ForCompile) return false;
+  const auto* c = dynamic_cast<const TClassItem*>(Class);
+  if (!c) return false;
+  const bool adds = Command.Name == u"Add Method" || Command.Name == u"Add Field" || Command.Name == u"Add Property";
+  if (c->ClassKind() == clRecord && !Choice.AdvancedRecords && (adds || Command.Name == u"Change Visibility"))
+    return true;
+  if (c->IsInterface() && adds && UsedOutside(Class->Name(), Pieces, {ClassRange(Class), {Class->LineNr(), Class->LineNr()}}))
+    return true;
+  return false;
+}
+
 TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int ClassIndex, const TSweptUnit& Unit,
                        const QStringList& Before, const std::vector<TLinePieces>& Pieces,
-                       const QStringList& MessagesBefore, const TSweepSettings& Settings, bool UncalledOnly) {
+                       const QStringList& MessagesBefore, const TSweepSettings& Settings,
+                       const TInputChoice& Choice = {}) {
   TCommandRun result;
   int index = ClassIndex;
   TCodeItem* c = NthClass(Link.Module().get(), index);
   if (!c) return result;
   result.ClassName = c->Name();
+  if (LeftOutForCompile(Choice, Command, c, Pieces)) return result;
   TSweepScope scope;
-  scope.UncalledOnly = UncalledOnly;
+  scope.UncalledOnly = Choice.ForCompile;
+  scope.IncludeLines = &Unit.IncludeLines;
   const std::function<void()> run = Command.Prepare(Link, c, scope, Pieces);
   if (!run) return result;
   result.Ran = true;
@@ -1164,6 +1203,13 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   TEditorScripts::Clear();
   Link.EditorInterface()->ClearSelection();
   const int parses = Link.ParseCount();
+  // The compile check declines a local variable whose name the routine has already: the
+  // default answer adds it anyway, which cannot compile.
+  std::optional<TScriptedAnswerer> answerer;
+  if (Choice.ForCompile && Command.Name == u"Add Local Variable") {
+    answerer.emplace();
+    answerer->Answer(QStringLiteral("already exists"), mrCancel);
+  }
   try {
     run();
   } catch (const EAbort& E) {
@@ -1251,7 +1297,7 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
   for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
     for (const TSweepCommand& command : Commands()) {
       if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
-      TCommandRun run = RunCommand(link, command, classIndex, unit, before, pieces, messagesBefore, Settings, false);
+      TCommandRun run = RunCommand(link, command, classIndex, unit, before, pieces, messagesBefore, Settings);
       if (!run.Ran) continue;
       ++Totals.Commands;
       if (run.Problem.isEmpty()) {
@@ -1302,6 +1348,13 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
   const QStringList messages = NormalizedMessages(link.ParseMessages());
   const std::vector<TLinePieces> pieces = LexLines(original);
   const int perCommand = std::max(1, Settings.ClassesPerCommand);
+  TInputChoice choice;
+  choice.ForCompile = true;
+  static const QRegularExpression advanced(QStringLiteral(R"(\{\$(mode\s+delphi|modeswitch\s+advancedrecords))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  choice.AdvancedRecords = CompilerOptions.contains(QStringLiteral("-Mdelphi"), Qt::CaseInsensitive) ||
+                           CompilerOptions.contains(QStringLiteral("-Mdelphiunicode"), Qt::CaseInsensitive) ||
+                           std::any_of(original.begin(), original.end(), [](const QString& L) { return L.contains(advanced); });
   const std::vector<TSweepCommand>& commands = Commands();
   for (size_t c = 0; c < commands.size(); ++c) {
     const TSweepCommand& command = commands[c];
@@ -1313,7 +1366,7 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
       const int classIndex = static_cast<int>((c + static_cast<size_t>(k)) % static_cast<size_t>(unit.Classes));
       // Each command on the unit as it is, with a fresh model.
       link.LoadLines(original);
-      TCommandRun run = RunCommand(link, command, classIndex, unit, original, pieces, messages, Settings, true);
+      TCommandRun run = RunCommand(link, command, classIndex, unit, original, pieces, messages, Settings, choice);
       if (!run.Ran) continue;
       ++Totals.Commands;
       if (!run.Problem.isEmpty()) {
@@ -1379,7 +1432,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
       link.LoadLines(original);
       const int writesBefore = link.Synchronizer()->WriteCount();
       TCommandRun plain = RunCommand(link, command, classIndex, unit, original, LexLines(original),
-                                     NormalizedMessages(link.ParseMessages()), settings, false);
+                                     NormalizedMessages(link.ParseMessages()), settings);
       if (!plain.Ran) continue;
       const int writes = link.Synchronizer()->WriteCount() - writesBefore;
       TFaultRun fault;

@@ -12,6 +12,7 @@ select-units.py. Units whose compile takes more than MAX_SECONDS are left out: t
 compiles each unit a dozen times, and the whole check has a time budget in CI."""
 import concurrent.futures
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,14 +26,26 @@ sys.path.insert(0, HERE)
 select_units = __import__("select-units")
 
 
-def compiles(path, options):
-    """(compiles, seconds) of one compile as the check makes it."""
+IMPLEMENTATION = re.compile(rb"^\s*implementation\b", re.I | re.M)
+
+
+def compiles(path, options, probe=False):
+    """(compiles, seconds) of one compile as the check makes it; with probe, of the unit with
+    a constant declared at the end of its interface."""
     folder = tempfile.mkdtemp(prefix="kyx-compile-")
     try:
         os.makedirs(os.path.join(folder, "src"))
         os.makedirs(os.path.join(folder, "out"))
         source = os.path.join(folder, "src", os.path.basename(path))
-        shutil.copyfile(path, source)
+        with open(path, "rb") as f:
+            text = f.read()
+        if probe:
+            m = IMPLEMENTATION.search(text)
+            if not m:
+                return False, 0.0
+            text = text[:m.start()] + b"const KyxProbe = 0;\n" + text[m.start():]
+        with open(source, "wb") as f:
+            f.write(text)
         out = os.path.join(folder, "out")
         args = ["fpc"] + options + ["-ve", "-FU" + out, "-FE" + out, "-Fi" + os.path.dirname(path), source]
         start = time.monotonic()
@@ -65,7 +78,12 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         results = list(pool.map(lambda c: compiles(os.path.join(DATA, c[0]) if not c[0].startswith("/") else c[0], c[1]),
                                 candidates))
-    taken = [c for c, (ok, seconds) in zip(candidates, results) if ok and seconds <= MAX_SECONDS]
+    fast = [c for c, (ok, seconds) in zip(candidates, results) if ok and seconds <= MAX_SECONDS]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        probes = list(pool.map(lambda c: compiles(os.path.join(DATA, c[0]) if not c[0].startswith("/") else c[0], c[1], True),
+                               fast))
+    taken = [c for c, (ok, _) in zip(fast, probes) if ok]
+    print(f"{len(fast) - len(taken)} do not compile once their interface changes", file=sys.stderr)
     slow = sum(1 for ok, seconds in results if ok and seconds > MAX_SECONDS)
     print(f"{len(candidates)} candidates, {len(taken)} taken, {slow} compile but slowly", file=sys.stderr)
     with open(os.path.join(HERE, "compile-units.txt"), "w") as f:
