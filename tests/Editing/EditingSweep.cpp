@@ -710,7 +710,8 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
         declared = Beyond(newContexts(h.NewStart), oldContexts(Scope.Class->LineNr()));
     std::optional<QString> implementations;
     for (int i = 0; i < Scope.Class->ChildCount(); ++i)
-      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation(); impl && impl->LineNr() >= 0)
+      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation();
+          impl && impl->LineNr() >= 0 && !IncludeFileOf(impl))
         implementations = implementations ? CommonConditions(*implementations, oldContexts(impl->LineNr()))
                                           : oldContexts(impl->LineNr());
     if (!implementations && Scope.ImplementationStart >= 0) {
