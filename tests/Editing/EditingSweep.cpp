@@ -722,8 +722,13 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
       int last = static_cast<int>(Old.size()) - 1;
       while (last > Scope.ImplementationStart && !Old[last].trimmed().startsWith(QStringLiteral("end."), Qt::CaseInsensitive))
         --last;
+      // (Another branch's "implementation" heading, of a unit with one section per branch, is
+      // none of its code.)
+      static const QRegularExpression heading(QStringLiteral(R"(^\s*implementation\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
       for (int i = Scope.ImplementationStart; i < last; ++i)
-        if (std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
+        if (!heading.match(Old[i]).hasMatch() &&
+            std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
                         [](const TPiece& P) { return P.Kind == TPieceKind::Code && !P.Text.trimmed().isEmpty(); }))
           implementations = implementations ? CommonConditions(*implementations, oldContexts(i)) : oldContexts(i);
     }
