@@ -127,8 +127,14 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
   stale.sort();
   std::printf("%s listed=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()), listedFailures, totals.Units,
               totals.Classes);
+  QStringList byCommand;
+  for (const auto& [command, count] : totals.CompiledByCommand) byCommand << QStringLiteral("%1=%2").arg(command).arg(count);
+  std::printf("compiled by command: %s\n", qUtf8Printable(byCommand.join(QStringLiteral(", "))));
   std::fflush(stdout);
   EXPECT_GT(totals.Compiled, 0);
+  // Each command made a change somewhere in the shard that was compiled.
+  for (const QString& command : editing_sweep::SweepCommandNames())
+    EXPECT_GT(totals.CompiledByCommand[command], 0) << command.toStdString() << " was compiled on no unit of the shard";
   EXPECT_TRUE(unlisted.isEmpty()) << unlisted.size() << " commands failed or left a unit that does not compile:\n"
                                   << unlisted.join(u'\n').toStdString();
   EXPECT_TRUE(stale.isEmpty()) << "listed exceptions that compile now (take them off compile-exceptions.txt):\n"

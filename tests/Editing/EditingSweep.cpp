@@ -1408,6 +1408,7 @@ void JudgeCompiles(TFpcCompilePool& Pool, const std::vector<TPendingCompile>& Pe
     }
     if (!Pool.Result(Pending[static_cast<size_t>(p.Baseline)].Job).Compiled) continue;
     ++Totals.Compiled;
+    ++Totals.CompiledByCommand[p.Command];
     if (result.Compiled) continue;
     ++Totals.CompileFailed;
     if (!Settings.FailureFolder.isEmpty()) {

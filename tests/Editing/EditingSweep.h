@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct TSweepTotals {
   // those the ones that did not compile.
   int Compiled = 0;
   int CompileFailed = 0;
+  // Results compiled, by command.
+  std::map<QString, int> CompiledByCommand;
   // One line per result that did not compile ("unit: class C: command: does not compile:
   // errors"), and per unit that did not compile as read.
   QStringList CompileFailures;
