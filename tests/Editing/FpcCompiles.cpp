@@ -77,7 +77,7 @@ void TFpcCompilePool::Work() {
     if (FCompiler.isEmpty())
       result.Errors = QStringLiteral("no Free Pascal compiler (fpc) on the PATH");
     else
-      result = Compile(job, QStringLiteral("%1/%2").arg(FScratch).arg(number));
+      result = Compile(job, QStringLiteral("%1/%2").arg(FScratch).arg(number), FCompiler);
     {
       const std::lock_guard<std::mutex> guard(FLock);
       FResults[static_cast<size_t>(number)] = std::move(result);
@@ -98,7 +98,7 @@ int TFpcCompilePool::DefaultJobs() {
   return ok && jobs > 0 ? jobs : 2;
 }
 
-TFpcResult TFpcCompilePool::Compile(const TFpcJob& Job, const QString& Folder) {
+TFpcResult TFpcCompilePool::Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc) {
   TFpcResult result;
   QDir dir(Folder);
   const QString source = dir.filePath(QStringLiteral("src/") + Job.FileName);
@@ -121,7 +121,7 @@ TFpcResult TFpcCompilePool::Compile(const TFpcJob& Job, const QString& Folder) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setWorkingDirectory(Folder);
-  process.start(Compiler(), args);
+  process.start(Fpc, args);
   if (!process.waitForStarted()) {
     result.Errors = QStringLiteral("fpc did not start: ") + process.errorString();
     dir.removeRecursively();

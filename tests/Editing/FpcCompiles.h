@@ -59,8 +59,8 @@ public:
   static QString Compiler();
   // The compiles run at a time by default: KYX_COMPILE_JOBS, else 2.
   static int DefaultJobs();
-  // Compiles Job now, in Folder (made and removed here).
-  static TFpcResult Compile(const TFpcJob& Job, const QString& Folder);
+  // Compiles Job now with the compiler Fpc, in Folder (made and removed here).
+  static TFpcResult Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc);
 
 private:
   void Work();
