@@ -1400,7 +1400,7 @@ void JudgeCompiles(TFpcCompilePool& Pool, const std::vector<TPendingCompile>& Pe
   Pool.WaitAll();
   for (size_t i = 0; i < Pending.size(); ++i) {
     const TPendingCompile& p = Pending[i];
-    const TFpcResult result = Pool.Result(p.Job);
+    const TFpcJobResult result = Pool.Result(p.Job);
     if (p.Baseline < 0) {
       if (!result.Compiled)
         Totals.CompileFailures << QStringLiteral("%1: the unit as read does not compile: %2").arg(p.Unit, result.Errors);

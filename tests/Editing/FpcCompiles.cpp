@@ -50,10 +50,10 @@ void TFpcCompilePool::WaitAll() {
   FChanged.wait(lock, [this] { return FQueue.empty() && FRunning == 0; });
 }
 
-TFpcResult TFpcCompilePool::Result(int Job) const {
+TFpcJobResult TFpcCompilePool::Result(int Job) const {
   const std::lock_guard<std::mutex> guard(FLock);
   if (Job < 0 || Job >= static_cast<int>(FResults.size()) || !FDone[static_cast<size_t>(Job)]) {
-    TFpcResult none;
+    TFpcJobResult none;
     none.Errors = QStringLiteral("compile %1 has not run").arg(Job);
     return none;
   }
@@ -73,7 +73,7 @@ void TFpcCompilePool::Work() {
       job = FJobs[static_cast<size_t>(number)];
       ++FRunning;
     }
-    TFpcResult result;
+    TFpcJobResult result;
     if (FCompiler.isEmpty())
       result.Errors = QStringLiteral("no Free Pascal compiler (fpc) on the PATH");
     else
@@ -98,8 +98,8 @@ int TFpcCompilePool::DefaultJobs() {
   return ok && jobs > 0 ? jobs : 2;
 }
 
-TFpcResult TFpcCompilePool::Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc) {
-  TFpcResult result;
+TFpcJobResult TFpcCompilePool::Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc) {
+  TFpcJobResult result;
   QDir dir(Folder);
   const QString source = dir.filePath(QStringLiteral("src/") + Job.FileName);
   const QString output = dir.filePath(QStringLiteral("out"));

@@ -30,7 +30,7 @@ struct TFpcJob {
   QStringList IncludeFolders;
 };
 
-struct TFpcResult {
+struct TFpcJobResult {
   bool Compiled = false;
   // The compiler's error lines (at most three, "; " between them); the timeout or the start
   // failure when it did not run to its end.
@@ -53,14 +53,14 @@ public:
   // Blocks until every queued compile is done.
   void WaitAll();
   // The result of a finished compile.
-  TFpcResult Result(int Job) const;
+  TFpcJobResult Result(int Job) const;
 
   // The compiler found on the PATH; empty when there is none.
   static QString Compiler();
   // The compiles run at a time by default: KYX_COMPILE_JOBS, else 2.
   static int DefaultJobs();
   // Compiles Job now with the compiler Fpc, in Folder (made and removed here).
-  static TFpcResult Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc);
+  static TFpcJobResult Compile(const TFpcJob& Job, const QString& Folder, const QString& Fpc);
 
 private:
   void Work();
@@ -71,7 +71,7 @@ private:
   std::condition_variable FChanged;
   std::deque<int> FQueue;
   std::vector<TFpcJob> FJobs;
-  std::vector<TFpcResult> FResults;
+  std::vector<TFpcJobResult> FResults;
   std::vector<bool> FDone;
   int FRunning = 0;
   bool FStopping = false;
