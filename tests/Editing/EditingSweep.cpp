@@ -456,9 +456,36 @@ std::optional<TRange> ImplementationRange(TModuleItem* Module, int LineCount) {
   return std::nullopt;
 }
 
-// An item's own lines: its heading to its end, and the comment lines above it that the parser
-// gave it (its prolog: the comments up to the code or directive above, blank lines between
-// them included, as the default comment association reads them).
+// The item's last line, with the lines right below it that hold a conditional block of their
+// own and nothing else ("{$ifdef HASINLINE}inline;{$endif}"): the heading's directives, which go
+// with it.
+int OwnEndLine(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
+  int last = Item->EndLine();
+  while (last + 1 < static_cast<int>(Pieces.size())) {
+    const TLinePieces& line = Pieces[static_cast<size_t>(last + 1)];
+    int depth = 0;
+    bool first = true;
+    bool own = true;
+    for (const TPiece& p : line) {
+      if (p.Kind == TPieceKind::Code && p.Text.trimmed().isEmpty()) continue;
+      const QString kw = ConditionalKeyword(p);
+      if (first && kw != u"if") own = false;
+      first = false;
+      if (kw == u"if") ++depth;
+      else if (kw == u"endif" && --depth < 0) own = false;
+      else if (depth == 0 && kw.isEmpty()) own = false;
+      else if (p.Kind == TPieceKind::String) own = false;
+    }
+    if (first || !own || depth != 0) break;
+    ++last;
+  }
+  return last;
+}
+
+// An item's own lines: its heading to its end (with its directive lines, OwnEndLine), and the
+// comment lines above it that the parser gave it (its prolog: the comments up to the code or
+// directive above, blank lines between them included, as the default comment association reads
+// them).
 TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
   int first = Item->LineNr();
   while (first > Item->StartLine() && first - 1 < static_cast<int>(Pieces.size())) {
@@ -469,7 +496,7 @@ TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
     if (!commentOnly) break;
     --first;
   }
-  return {first, Item->EndLine()};
+  return {first, OwnEndLine(Item, Pieces)};
 }
 
 // Every whole-word occurrence of the two names replaced by one mark.
@@ -940,13 +967,13 @@ const std::vector<TSweepCommand>& Commands() {
                     }});
     list.push_back({QStringLiteral("Change Visibility"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
-                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                       TCodeItem* item = FirstChild(C, ckMethod);
                       if (!item) item = FirstChild(C, ckField);
                       if (!item) return nullptr;
                       Scope.Class = C;
                       Scope.MovedLine = item->LineNr();
-                      Scope.Rewrite.push_back({item->StartLine(), item->EndLine()});
+                      Scope.Rewrite.push_back({item->StartLine(), OwnEndLine(item, Pieces)});
                       // A visibility section the member leaves empty may go, or become the new one.
                       for (int i = 0; i < C->ChildCount(); ++i)
                         if (C->Children(i)->Kind() == ckVisibility && C->Children(i)->LineNr() >= 0)
@@ -987,7 +1014,7 @@ const std::vector<TSweepCommand>& Commands() {
                     }});
     list.push_back({QStringLiteral("Move Member"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
-                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                       TCodeItem* next = nullptr;
                       TCodeItem* item = MovableMember(C, next);
                       if (!item) return nullptr;
@@ -996,7 +1023,7 @@ const std::vector<TSweepCommand>& Commands() {
                       Scope.MovedLine = item->LineNr();
                       // The member and the one it changes places with (the difference may show
                       // either as moved).
-                      Scope.Rewrite.push_back({item->StartLine(), next->EndLine()});
+                      Scope.Rewrite.push_back({item->StartLine(), OwnEndLine(next, Pieces)});
                       Scope.Insert.push_back(ClassRange(C));
                       return [&L, item] { L.Editor()->MoveItemDown(item); };
                     }});
