@@ -128,7 +128,8 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
   std::printf("%s listed=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()), listedFailures, totals.Units,
               totals.Classes);
   QStringList byCommand;
-  for (const auto& [command, count] : totals.CompiledByCommand) byCommand << QStringLiteral("%1=%2").arg(command).arg(count);
+  for (const auto& [command, count] : totals.CompiledByCommand)
+    byCommand << QStringLiteral("%1=%2").arg(command).arg(count);
   std::printf("compiled by command: %s\n", qUtf8Printable(byCommand.join(QStringLiteral(", "))));
   std::fflush(stdout);
   EXPECT_GT(totals.Compiled, 0);

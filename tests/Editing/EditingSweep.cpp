@@ -838,8 +838,9 @@ TCodeItem* MovableMember(TCodeItem* Class, TCodeItem*& Next) {
 
 // Whether Name stands as a word in code (not in comments or strings) of a line outside Ranges.
 bool UsedOutside(const QString& Name, const std::vector<TLinePieces>& Pieces, const std::vector<TRange>& Ranges) {
-  const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_&])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(Name)),
-                                QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression word(
+      QStringLiteral("(?<![A-Za-z0-9_&])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(Name)),
+      QRegularExpression::CaseInsensitiveOption);
   for (size_t l = 0; l < Pieces.size(); ++l) {
     if (InRanges(Ranges, static_cast<int>(l))) continue;
     for (const TPiece& p : Pieces[l])
@@ -853,7 +854,8 @@ bool UsedOutside(const QString& Name, const std::vector<TLinePieces>& Pieces, co
 // no property or event that reads it, no method of that name elsewhere).
 TProcItem* UncalledMethod(TCodeItem* Class, const std::vector<TLinePieces>& Pieces, const QSet<QString>* IncludeLines) {
   // A method of a class that implements interfaces may be one of theirs.
-  if (const auto* c = dynamic_cast<const TClassItem*>(Class); c && (!c->Interfaces().isEmpty() || !c->AdditionalAncestors().isEmpty()))
+  if (const auto* c = dynamic_cast<const TClassItem*>(Class);
+      c && (!c->Interfaces().isEmpty() || !c->AdditionalAncestors().isEmpty()))
     return nullptr;
   for (int i = 0; i < Class->ChildCount(); ++i) {
     auto* method = dynamic_cast<TProcItem*>(Class->Children(i));
@@ -1204,7 +1206,8 @@ bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command,
   const bool adds = Command.Name == u"Add Method" || Command.Name == u"Add Field" || Command.Name == u"Add Property";
   if (c->ClassKind() == clRecord && !Choice.AdvancedRecords && (adds || Command.Name == u"Change Visibility"))
     return true;
-  if (c->IsInterface() && adds && UsedOutside(Class->Name(), Pieces, {ClassRange(Class), {Class->LineNr(), Class->LineNr()}}))
+  if (c->IsInterface() && adds &&
+      UsedOutside(Class->Name(), Pieces, {ClassRange(Class), {Class->LineNr(), Class->LineNr()}}))
     return true;
   return false;
 }
@@ -1387,7 +1390,8 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
                                            QRegularExpression::CaseInsensitiveOption);
   choice.AdvancedRecords = CompilerOptions.contains(QStringLiteral("-Mdelphi"), Qt::CaseInsensitive) ||
                            CompilerOptions.contains(QStringLiteral("-Mdelphiunicode"), Qt::CaseInsensitive) ||
-                           std::any_of(original.begin(), original.end(), [](const QString& L) { return L.contains(advanced); });
+                           std::any_of(original.begin(), original.end(),
+                                       [](const QString& L) { return L.contains(advanced); });
   const std::vector<TSweepCommand>& commands = Commands();
   for (size_t c = 0; c < commands.size(); ++c) {
     const TSweepCommand& command = commands[c];
@@ -1474,7 +1478,8 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
       fault.Command = command.Name;
       fault.Writes = writes;
       // A refusal of its own, too, leaves the text as it was.
-      if (plain.Refused && !plain.Problem.isEmpty()) fault.Problems << QStringLiteral("without a failure: ") + plain.Problem;
+      if (plain.Refused && !plain.Problem.isEmpty())
+        fault.Problems << QStringLiteral("without a failure: ") + plain.Problem;
       for (int n = 1; n <= writes; ++n) {
         link.LoadLines(original);
         TScriptedAnswerer answerer;
