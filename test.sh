@@ -11,7 +11,7 @@ phase_start=$SECONDS
 phase() { phases+=("phase $1: $((SECONDS - phase_start)) s"); phase_start=$SECONDS; }
 print_phases() { printf '%s\n' "${phases[@]}"; }
 trap print_phases EXIT
-scripts/install-deps.sh fpc-source-3.2.2 lazarus-src-2.2
+scripts/install-deps.sh fpc fpc-source-3.2.2 lazarus-src-2.2
 phase install
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_SANITIZE=ON >/dev/null

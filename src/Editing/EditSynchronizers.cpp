@@ -19,6 +19,12 @@ bool TEditSynchronizer::ForceSynchronization() { return true; }
 
 void TEditSynchronizer::UndoLastOperation() { Abort(); }
 
+bool TEditSynchronizer::RollBackEdit() {
+  if (!GetEditing()) return true;
+  CancelEdit();
+  return false;
+}
+
 void TEditSynchronizer::ReplaceLine(int Index, const QString& Text) {
   TStringList fragment;
   fragment.Add(Text);
@@ -69,14 +75,53 @@ void TStringsSynchronizer::EditingChange() {
 TStrings* TStringsSynchronizer::BeginEdit(bool /*AllowReadOnly*/, bool /*Generic*/) {
   if (++FEditCount == 1) {
     try {
+      QStringList lines;
+      lines.reserve(FStrings->Count());
+      for (int i = 0; i < FStrings->Count(); ++i) lines << FStrings->Get(i);
+      FBatchStart = std::move(lines);
       EditingChange();
       FStrings->BeginUpdate();
     } catch (...) {
       FEditCount = 0;
+      FBatchStart.clear();
       throw;
     }
   }
   return FStrings;
+}
+
+bool TStringsSynchronizer::ChangedInBatch() const {
+  if (FEditCount <= 0) return false;
+  if (FStrings->Count() != FBatchStart.size()) return true;
+  for (int i = 0; i < FStrings->Count(); ++i)
+    if (FStrings->Get(i) != FBatchStart[i]) return true;
+  return false;
+}
+
+bool TStringsSynchronizer::RollBackEdit() {
+  if (FEditCount <= 0) return true;
+  bool restored = false;
+  try {
+    // Only the run of lines between the longest equal head and tail is put back, so that a
+    // list shown in a control keeps the rest as it is.
+    const int count = FStrings->Count();
+    const int kept = static_cast<int>(FBatchStart.size());
+    int head = 0;
+    while (head < count && head < kept && FStrings->Get(head) == FBatchStart[head]) ++head;
+    int tail = 0;
+    while (tail < count - head && tail < kept - head && FStrings->Get(count - 1 - tail) == FBatchStart[kept - 1 - tail])
+      ++tail;
+    for (int i = count - tail - 1; i >= head; --i) FStrings->Delete(i);
+    for (int i = kept - tail - 1; i >= head; --i) FStrings->Insert(head, FBatchStart[i]);
+    restored = true;
+    if (count - tail > head || kept - tail > head) LinesRolledBack(head, count - tail - head, kept - tail - head);
+  } catch (const std::exception& E) {
+    OutputDebugStr(QStringLiteral("Rolling the edit batch back failed: ") + ExceptionMessage(E), 0);
+  }
+  FBatchStart.clear();
+  FEditCount = 0;
+  CloseBatch();
+  return restored;
 }
 
 void TStringsSynchronizer::CloseBatch() {
@@ -91,12 +136,18 @@ void TStringsSynchronizer::CloseBatch() {
 
 void TStringsSynchronizer::EndEdit() {
   if (FEditCount < 1) return;
-  if (--FEditCount == 0) CloseBatch();
+  if (--FEditCount == 0) {
+    FBatchStart.clear();
+    CloseBatch();
+  }
 }
+
+void TStringsSynchronizer::LinesRolledBack(int /*Start*/, int /*Deleted*/, int /*Inserted*/) {}
 
 void TStringsSynchronizer::CancelEdit() {
   if (FEditCount <= 0) return;
   FEditCount = 0;
+  FBatchStart.clear();
   CloseBatch();
 }
 
@@ -152,6 +203,10 @@ void TStringsSynchronizer::ReplaceCode(const QString& Text) {
 
 void LogEndEditWhileUnwinding(const std::exception& E) {
   OutputDebugStr(QStringLiteral("EndEdit failed while unwinding: ") + ExceptionMessage(E), 0);
+}
+
+void LogRollBackFailed(const QString& Reason) {
+  OutputDebugStr(QStringLiteral("The failed edit batch was not rolled back: ") + Reason, 0);
 }
 
 }  // namespace kyx

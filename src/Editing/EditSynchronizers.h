@@ -9,6 +9,7 @@
 #include "Platform/Rtl/Classes.h"
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 namespace kyx {
@@ -22,6 +23,10 @@ public:
   virtual TStrings* BeginEdit(bool AllowReadOnly, bool Generic) = 0;
   // Abandons the batch at any depth; edits already made stay. Nothing when idle.
   virtual void CancelEdit() = 0;
+  // Abandons the batch at any depth and puts the text back, byte for byte, as it was when the
+  // outermost batch opened: what a command that fails part way leaves. True when the text is
+  // back; nothing when idle (True). Base: CancelEdit, which keeps the edits: False.
+  virtual bool RollBackEdit();
   // True when the state before the last batch can be restored. Base: False.
   virtual bool CanUndoLastOperation();
   // Normalises the buffer's line breaks. Base: nothing.
@@ -75,9 +80,13 @@ public:
   ~TStringsSynchronizer() override;
 
   // Depth 0: OnEditingChange (Editing already True), then the list's BeginUpdate; if either
-  // raises, the depth goes back to 0. Both flags are ignored. Returns Strings.
+  // raises, the depth goes back to 0. Both flags are ignored. Returns Strings. The outermost
+  // level keeps the lines as they are, for RollBackEdit.
   TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
   void CancelEdit() override;
+  // Puts the lines kept at the outermost BeginEdit back (only the run of lines that differs is
+  // replaced), then closes the batch as CancelEdit does. True when the lines are back.
+  bool RollBackEdit() override;
   // A range outside the buffer raises the list's index error and deletes nothing.
   void DeleteLines(int StartPos, int Count) override;
   void EndEdit() override;
@@ -96,9 +105,16 @@ public:
 
   TStrings* Strings() const { return FStrings; }
   int EditCount() const { return FEditCount; }
+  // Whether the lines differ from those the outermost batch opened with (False when idle).
+  bool ChangedInBatch() const;
 
   // Raised whenever Editing flips.
   TNotifyEvent OnEditingChange;
+
+protected:
+  // RollBackEdit has put the lines back: from line Start, Deleted lines of the batch's text
+  // gave way to Inserted lines of the text it opened with. Base: nothing.
+  virtual void LinesRolledBack(int Start, int Deleted, int Inserted);
 
 private:
   void EditingChange();
@@ -107,19 +123,29 @@ private:
 
   int FEditCount = 0;
   TStrings* FStrings;
+  // The lines when the outermost batch opened.
+  QStringList FBatchStart;
 };
 
 // Logs an EndEdit that failed while another exception was unwinding.
 void LogEndEditWhileUnwinding(const std::exception& E);
 
+// Logs a batch that could not be rolled back while an exception was unwinding.
+void LogRollBackFailed(const QString& Reason);
+
 // One BeginEdit/EndEdit pair on T (a synchroniser or an editor): the level opened by the
 // constructor is closed by the destructor. An EndEdit that raises while another exception
-// unwinds is logged, not thrown.
+// unwinds is logged, not thrown. When an exception leaves the guard that opened the outermost
+// batch, the batch is rolled back instead of closed (RollBackEdit): a command that fails part
+// way, whatever it wrote, leaves the text as it was.
 template <class T>
 class TBatchGuard {
 public:
   explicit TBatchGuard(T& Owner, bool AllowReadOnly = false, bool Generic = false)
-      : FOwner(Owner), FBuffer(Owner.BeginEdit(AllowReadOnly, Generic)), FUncaught(std::uncaught_exceptions()) {}
+      : FOwner(Owner),
+        FOutermost(!Owner.GetEditing()),
+        FBuffer(Owner.BeginEdit(AllowReadOnly, Generic)),
+        FUncaught(std::uncaught_exceptions()) {}
   ~TBatchGuard() noexcept(false) {
     if (std::uncaught_exceptions() <= FUncaught) {
       FOwner.EndEdit();
@@ -127,7 +153,11 @@ public:
     }
     // Another exception is on its way: this one must not replace it.
     try {
-      FOwner.EndEdit();
+      if (!FOutermost) {
+        FOwner.EndEdit();
+      } else if (FOwner.GetEditing() && !FOwner.RollBackEdit()) {
+        LogRollBackFailed(QStringLiteral("the synchroniser keeps no text to put back"));
+      }
     } catch (const std::exception& E) {
       LogEndEditWhileUnwinding(E);
     }
@@ -140,6 +170,8 @@ public:
 
 private:
   T& FOwner;
+  // This guard opens the outermost batch.
+  bool FOutermost;
   TStrings* FBuffer;
   int FUncaught;
 };

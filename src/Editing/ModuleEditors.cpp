@@ -219,6 +219,16 @@ void TModuleEditor::CancelEdit() {
   FCode = nullptr;
 }
 
+bool TModuleEditor::RollBackEdit() {
+  bool restored = true;
+  if (FSynchronizer && FSynchronizer->Editing()) {
+    restored = FSynchronizer->RollBackEdit();
+    if (restored) FEditResult->Clear();
+  }
+  FCode = nullptr;
+  return restored;
+}
+
 void TModuleEditor::BeforeEdit() {
   if (OnBeforeEdit) OnBeforeEdit(this);
 }

@@ -508,6 +508,10 @@ public:
   void EndEdit();
   // The synchroniser's CancelEdit when one is set; Code becomes nil.
   void CancelEdit();
+  // The synchroniser's RollBackEdit: the batch is abandoned at any depth and the text put back
+  // as the outermost batch found it; the edit result is cleared, as nothing of the batch
+  // stands. Code becomes nil. True when the text is back (and when no batch is open).
+  bool RollBackEdit();
   void BeforeEdit();
   // An outermost batch has opened: the module's file name becomes the editor view's module
   // name; with CanAutoIDESync and AutoIDESync the options follow the editor.

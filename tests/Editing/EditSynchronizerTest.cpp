@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -376,6 +377,122 @@ TEST(EditSynchronizerTest, EditBatchKeepsTheFirstExceptionWhenEndEditRaisesToo) 
   EXPECT_THROW({ TEditBatch batch(f.Sync); }, Exception);
   EXPECT_FALSE(f.Sync.Editing());
   f.Strings.OnClose = nullptr;
+}
+
+
+TEST(EditSynchronizerTest, AnExceptionThroughTheOutermostBatchPutsTheLinesBack) {
+  TSyncFixture f;
+  try {
+    TEditBatch outer(f.Sync);
+    f.Sync.DeleteLines(0, 2);
+    {
+      TEditBatch inner(f.Sync);
+      f.Sync.InsertText(0, 1, u"x"_qs);
+      TStringList fragment;
+      fragment.Add(u"new"_qs);
+      f.Sync.InsertFragment(3, fragment);
+      f.Sync.ReplaceLine(1, u"changed"_qs);
+    }
+    // The inner level closed normally: nothing is put back yet.
+    EXPECT_TRUE(f.Sync.ChangedInBatch());
+    throw Exception(u"command failed"_qs);
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), u"command failed"_qs);
+  }
+  EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings));
+  EXPECT_FALSE(f.Sync.Editing());
+  EXPECT_EQ(f.Strings.Closed, 1);
+  EXPECT_EQ(f.Events, (std::vector<bool>{true, false}));
+}
+
+TEST(EditSynchronizerTest, AnExceptionCaughtInsideTheBatchLeavesItsEdits) {
+  TSyncFixture f;
+  {
+    TEditBatch outer(f.Sync);
+    f.Sync.DeleteLines(0, 1);
+    try {
+      TEditBatch inner(f.Sync);
+      f.Sync.DeleteLines(0, 1);
+      throw Exception(u"handled"_qs);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(f.Sync.EditCount(), 1);
+  }
+  EXPECT_TRUE(SameLines({u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings));
+}
+
+TEST(EditSynchronizerTest, RollBackEditPutsBackTheBatchStartAtAnyDepth) {
+  // Lines changed, deleted and added at the start, in the middle and at the end.
+  const std::vector<std::function<void(TStringsSynchronizer&)>> edits{
+      [](TStringsSynchronizer& S) { S.ReplaceLine(0, u"first"_qs); },
+      [](TStringsSynchronizer& S) { S.DeleteLines(1, 3); },
+      [](TStringsSynchronizer& S) { S.InsertText(9, 0, u"last"_qs); },
+      [](TStringsSynchronizer& S) { S.ReplaceCode(u"all\r\nnew"_qs); },
+      [](TStringsSynchronizer& S) {
+        S.DeleteLines(4, 1);
+        S.InsertText(0, 0, u"x"_qs);
+      },
+      [](TStringsSynchronizer&) {}};
+  for (size_t i = 0; i < edits.size(); ++i) {
+    TSyncFixture f;
+    f.Sync.BeginEdit(false, false);
+    f.Sync.BeginEdit(false, false);
+    edits[i](f.Sync);
+    EXPECT_TRUE(f.Sync.RollBackEdit()) << "edit " << i;
+    EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings)) << "edit " << i;
+    EXPECT_EQ(f.Sync.EditCount(), 0);
+    EXPECT_EQ(f.Strings.Closed, 1);
+    EXPECT_EQ(f.Events, (std::vector<bool>{true, false}));
+    // Idle: nothing to put back.
+    EXPECT_TRUE(f.Sync.RollBackEdit());
+    EXPECT_EQ(f.Events.size(), 2u);
+  }
+}
+
+// A synchroniser that keeps nothing of the text: a roll-back is a cancel, and says so.
+class TForgetfulSynchronizer : public TEditSynchronizer {
+public:
+  explicit TForgetfulSynchronizer(TStrings* S) : FStrings(S) {}
+  TStrings* BeginEdit(bool, bool) override {
+    ++FDepth;
+    return FStrings;
+  }
+  void CancelEdit() override {
+    FDepth = 0;
+    ++Cancels;
+  }
+  void DeleteLines(int StartPos, int Count) override {
+    for (int i = 0; i < Count; ++i) FStrings->Delete(StartPos);
+  }
+  void EndEdit() override { FDepth = std::max(0, FDepth - 1); }
+  TStrings* GetEditBuffer() override { return FStrings; }
+  bool GetEditing() override { return FDepth > 0; }
+  void InsertFragment(int, const TStrings&) override {}
+  void InsertText(int, int, const QString&) override {}
+  void ReplaceCode(const QString&) override {}
+  int Cancels = 0;
+
+private:
+  TStrings* FStrings;
+  int FDepth = 0;
+};
+
+TEST(EditSynchronizerTest, ASynchroniserWithoutTheTextCancelsTheBatchOnAFailure) {
+  TStringList lines;
+  lines.AddStrings(QStringList{u"A"_qs, u"B"_qs});
+  TForgetfulSynchronizer sync(&lines);
+  try {
+    TEditBatch batch(sync);
+    sync.DeleteLines(0, 1);
+    throw Exception(u"command failed"_qs);
+  } catch (const Exception&) {
+  }
+  EXPECT_FALSE(sync.Editing());
+  EXPECT_EQ(sync.Cancels, 1);
+  EXPECT_EQ(lines.Count(), 1);
+  sync.BeginEdit(false, false);
+  EXPECT_FALSE(sync.RollBackEdit());
+  EXPECT_EQ(sync.Cancels, 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Editing/JarnexEditors.h"
 #include "Editing/PascalEditors.h"
 #include "Editing/TextHost/Scripting.h"
+#include "Editing/TextHost/TextBufferSynchronizers.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
 #include "Engine/CodeSnippets.h"
@@ -23,14 +24,17 @@
 #include "World/Kyx.Exceptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -414,6 +418,10 @@ struct TSweepScope {
   int ImplementationStart = -1;
   // Moves: the member keeps its conditions.
   int MovedLine = -1;
+  // Set by the caller: a deletion takes only a member whose name no other code of the unit
+  // uses, nor any line of its include files (so that the unit still compiles after it).
+  bool UncalledOnly = false;
+  const QSet<QString>* IncludeLines = nullptr;
 };
 
 // "the lines in the class (its heading to its end line)".
@@ -448,9 +456,36 @@ std::optional<TRange> ImplementationRange(TModuleItem* Module, int LineCount) {
   return std::nullopt;
 }
 
-// An item's own lines: its heading to its end, and the comment lines above it that the parser
-// gave it (its prolog: the comments up to the code or directive above, blank lines between
-// them included, as the default comment association reads them).
+// The item's last line, with the lines right below it that hold a conditional block of their
+// own and nothing else ("{$ifdef HASINLINE}inline;{$endif}"): the heading's directives, which go
+// with it.
+int OwnEndLine(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
+  int last = Item->EndLine();
+  while (last + 1 < static_cast<int>(Pieces.size())) {
+    const TLinePieces& line = Pieces[static_cast<size_t>(last + 1)];
+    int depth = 0;
+    bool first = true;
+    bool own = true;
+    for (const TPiece& p : line) {
+      if (p.Kind == TPieceKind::Code && p.Text.trimmed().isEmpty()) continue;
+      const QString kw = ConditionalKeyword(p);
+      if (first && kw != u"if") own = false;
+      first = false;
+      if (kw == u"if") ++depth;
+      else if (kw == u"endif" && --depth < 0) own = false;
+      else if (depth == 0 && kw.isEmpty()) own = false;
+      else if (p.Kind == TPieceKind::String) own = false;
+    }
+    if (first || !own || depth != 0) break;
+    ++last;
+  }
+  return last;
+}
+
+// An item's own lines: its heading to its end (with its directive lines, OwnEndLine), and the
+// comment lines above it that the parser gave it (its prolog: the comments up to the code or
+// directive above, blank lines between them included, as the default comment association reads
+// them).
 TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
   int first = Item->LineNr();
   while (first > Item->StartLine() && first - 1 < static_cast<int>(Pieces.size())) {
@@ -461,7 +496,7 @@ TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
     if (!commentOnly) break;
     --first;
   }
-  return {first, Item->EndLine()};
+  return {first, OwnEndLine(Item, Pieces)};
 }
 
 // Every whole-word occurrence of the two names replaced by one mark.
@@ -702,7 +737,8 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
         declared = Beyond(newContexts(h.NewStart), oldContexts(Scope.Class->LineNr()));
     std::optional<QString> implementations;
     for (int i = 0; i < Scope.Class->ChildCount(); ++i)
-      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation(); impl && impl->LineNr() >= 0)
+      if (const TCodeItem* impl = Scope.Class->Children(i)->LinkedImplementation();
+          impl && impl->LineNr() >= 0 && !IncludeFileOf(impl))
         implementations = implementations ? CommonConditions(*implementations, oldContexts(impl->LineNr()))
                                           : oldContexts(impl->LineNr());
     if (!implementations && Scope.ImplementationStart >= 0) {
@@ -713,8 +749,13 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
       int last = static_cast<int>(Old.size()) - 1;
       while (last > Scope.ImplementationStart && !Old[last].trimmed().startsWith(QStringLiteral("end."), Qt::CaseInsensitive))
         --last;
+      // (Another branch's "implementation" heading, of a unit with one section per branch, is
+      // none of its code.)
+      static const QRegularExpression heading(QStringLiteral(R"(^\s*implementation\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
       for (int i = Scope.ImplementationStart; i < last; ++i)
-        if (std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
+        if (!heading.match(Old[i]).hasMatch() &&
+            std::any_of(OldPieces[static_cast<size_t>(i)].begin(), OldPieces[static_cast<size_t>(i)].end(),
                         [](const TPiece& P) { return P.Kind == TPieceKind::Code && !P.Text.trimmed().isEmpty(); }))
           implementations = implementations ? CommonConditions(*implementations, oldContexts(i)) : oldContexts(i);
     }
@@ -792,6 +833,47 @@ TCodeItem* MovableMember(TCodeItem* Class, TCodeItem*& Next) {
       Next = members[i + 1];
       return members[i];
     }
+  return nullptr;
+}
+
+// Whether Name stands as a word in code (not in comments or strings) of a line outside Ranges.
+bool UsedOutside(const QString& Name, const std::vector<TLinePieces>& Pieces, const std::vector<TRange>& Ranges) {
+  const QRegularExpression word(
+      QStringLiteral("(?<![A-Za-z0-9_&])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(Name)),
+      QRegularExpression::CaseInsensitiveOption);
+  for (size_t l = 0; l < Pieces.size(); ++l) {
+    if (InRanges(Ranges, static_cast<int>(l))) continue;
+    for (const TPiece& p : Pieces[l])
+      if (p.Kind == TPieceKind::Code && p.Text.contains(word)) return true;
+  }
+  return false;
+}
+
+// The first method of the class that no code of the unit names but its own declaration and
+// implementation: deleting it leaves a unit that compiles (no call, no override, no overload,
+// no property or event that reads it, no method of that name elsewhere).
+TProcItem* UncalledMethod(TCodeItem* Class, const std::vector<TLinePieces>& Pieces, const QSet<QString>* IncludeLines) {
+  // A method of a class that implements interfaces may be one of theirs.
+  if (const auto* c = dynamic_cast<const TClassItem*>(Class);
+      c && (!c->Interfaces().isEmpty() || !c->AdditionalAncestors().isEmpty()))
+    return nullptr;
+  for (int i = 0; i < Class->ChildCount(); ++i) {
+    auto* method = dynamic_cast<TProcItem*>(Class->Children(i));
+    if (!method || method->Kind() != ckMethod || method->Name().isEmpty() || method->LineNr() < 0) continue;
+    std::vector<TRange> own{OwnRange(method, Pieces)};
+    if (TProcItem* impl = method->Impl()) {
+      if (impl->LineNr() < 0 || IncludeFileOf(impl)) continue;
+      own.push_back(OwnRange(impl, Pieces));
+    }
+    if (UsedOutside(method->Name(), Pieces, own)) continue;
+    const QRegularExpression word(
+        QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(method->Name())),
+        QRegularExpression::CaseInsensitiveOption);
+    if (IncludeLines && std::any_of(IncludeLines->begin(), IncludeLines->end(),
+                                    [&word](const QString& Line) { return Line.contains(word); }))
+      continue;
+    return method;
+  }
   return nullptr;
 }
 
@@ -887,13 +969,13 @@ const std::vector<TSweepCommand>& Commands() {
                     }});
     list.push_back({QStringLiteral("Change Visibility"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
-                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                       TCodeItem* item = FirstChild(C, ckMethod);
                       if (!item) item = FirstChild(C, ckField);
                       if (!item) return nullptr;
                       Scope.Class = C;
                       Scope.MovedLine = item->LineNr();
-                      Scope.Rewrite.push_back({item->StartLine(), item->EndLine()});
+                      Scope.Rewrite.push_back({item->StartLine(), OwnEndLine(item, Pieces)});
                       // A visibility section the member leaves empty may go, or become the new one.
                       for (int i = 0; i < C->ChildCount(); ++i)
                         if (C->Children(i)->Kind() == ckVisibility && C->Children(i)->LineNr() >= 0)
@@ -920,7 +1002,8 @@ const std::vector<TSweepCommand>& Commands() {
     list.push_back({QStringLiteral("Delete Method"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
                        const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
-                      auto* method = dynamic_cast<TProcItem*>(FirstChild(C, ckMethod));
+                      auto* method = Scope.UncalledOnly ? UncalledMethod(C, Pieces, Scope.IncludeLines)
+                                                        : dynamic_cast<TProcItem*>(FirstChild(C, ckMethod));
                       if (!method) return nullptr;
                       for (TCodeItem* part : {static_cast<TCodeItem*>(method), static_cast<TCodeItem*>(method->Impl())}) {
                         if (!part || part->LineNr() < 0) continue;
@@ -933,7 +1016,7 @@ const std::vector<TSweepCommand>& Commands() {
                     }});
     list.push_back({QStringLiteral("Move Member"),
                     [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
-                       const std::vector<TLinePieces>&) -> std::function<void()> {
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                       TCodeItem* next = nullptr;
                       TCodeItem* item = MovableMember(C, next);
                       if (!item) return nullptr;
@@ -942,7 +1025,7 @@ const std::vector<TSweepCommand>& Commands() {
                       Scope.MovedLine = item->LineNr();
                       // The member and the one it changes places with (the difference may show
                       // either as moved).
-                      Scope.Rewrite.push_back({item->StartLine(), next->EndLine()});
+                      Scope.Rewrite.push_back({item->StartLine(), OwnEndLine(next, Pieces)});
                       Scope.Insert.push_back(ClassRange(C));
                       return [&L, item] { L.Editor()->MoveItemDown(item); };
                     }});
@@ -973,7 +1056,13 @@ const QStringList& SweepCommandNames() {
 }
 
 QString TSweepTotals::Summary() const {
-  return QStringLiteral("sweep commands=%1 passed=%2 refused=%3 failed=%4").arg(Commands).arg(Passed).arg(Refused).arg(Failed);
+  return QStringLiteral("sweep commands=%1 passed=%2 refused=%3 failed=%4 compiled=%5 compile_failed=%6")
+      .arg(Commands)
+      .arg(Passed)
+      .arg(Refused)
+      .arg(Failed)
+      .arg(Compiled)
+      .arg(CompileFailed);
 }
 
 void EditingSweepTest::SetUp() {
@@ -1023,128 +1112,425 @@ void EditingSweepTest::TearDown() {
   DelphiExplorerTest::TearDown();
 }
 
-QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals) {
-  const QFileInfo info(File);
-  const QString path = info.absoluteFilePath();
+namespace {
+
+// Text in the encoding of the file it was read from (Bytes): with a UTF-8 byte order mark as
+// UTF-8 behind one, valid UTF-8 as UTF-8, anything else as Windows-1252 (a character it lacks
+// becomes "?"), as the reader decodes it.
+QByteArray EncodeLike(const QByteArray& Bytes, const QString& Text) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)decoder.decode(Bytes);
+  if (!decoder.hasError()) return Text.toUtf8();
+  static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  QByteArray out;
+  out.reserve(Text.size());
+  for (const QChar ch : Text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    const auto at = std::find(std::begin(high), std::end(high), u);
+    out += at != std::end(high) && u != 0 ? static_cast<char>(0x80 + (at - std::begin(high))) : '?';
+  }
+  return out;
+}
+
+// What a unit is to the commands: its path, its text, the lines of its include files.
+struct TSweptUnit {
+  QFileInfo Info;
+  QString Path;
+  QStringList Original;
+  QSet<QString> IncludeLines;
+  // Declarations of the unit are read from include files (failures say so: their items carry
+  // the include file's lines).
+  bool IncludedDeclarations = false;
+  int Classes = 0;
+};
+
+TSweptUnit ReadUnit(const QString& File, TTextModuleLink*& LinkOut, std::unique_ptr<TTextModuleLink>& Owner) {
+  TSweptUnit unit;
+  unit.Info = QFileInfo(File);
+  unit.Path = unit.Info.absoluteFilePath();
   TStringList original;
-  original.SetText(LoadStringFromFile(path));
-  TTextModuleLink link(path);
-  link.LoadLines(original.ToStringList());
-  const QSet<QString> includeLines = IncludeLines(link.Module().get(), info.absolutePath());
-  // Failures in a unit that reads declarations from include files say so: their items carry
-  // the include file's lines.
+  original.SetText(LoadStringFromFile(unit.Path));
+  unit.Original = original.ToStringList();
+  Owner = std::make_unique<TTextModuleLink>(unit.Path);
+  LinkOut = Owner.get();
+  LinkOut->LoadLines(unit.Original);
+  unit.IncludeLines = IncludeLines(LinkOut->Module().get(), unit.Info.absolutePath());
   static const QRegularExpression declaration(
       QStringLiteral(R"(^((class\s+)?(procedure|function|constructor|destructor)\s+\w+\.\w+|\w+\s*=\s*(packed\s+)?(class|record|object|interface)\b))"),
       QRegularExpression::CaseInsensitiveOption);
-  const bool includedDeclarations =
-      std::any_of(includeLines.begin(), includeLines.end(), [](const QString& L) { return declaration.match(L).hasMatch(); });
-  const int classes = ClassCount(link.Module().get());
+  unit.IncludedDeclarations = std::any_of(unit.IncludeLines.begin(), unit.IncludeLines.end(),
+                                          [](const QString& L) { return declaration.match(L).hasMatch(); });
+  unit.Classes = ClassCount(LinkOut->Module().get());
+  return unit;
+}
+
+// One command on one class of the text Before, with the sweep's checks.
+struct TCommandRun {
+  // The command applies to the class (else nothing ran).
+  bool Ran = false;
+  QString ClassName;
+  bool Refused = false;
+  QString Refusal;
+  // What went wrong; empty when the command made its change or refused cleanly.
+  QString Problem;
+  QStringList After;
+  std::vector<TLinePieces> AfterPieces;
+  QStringList MessagesAfter;
+};
+
+// How the compile check chooses its inputs, so that a command's result can compile: Free
+// Pascal's record without advanced records (its modes but Delphi's) holds no methods,
+// properties or visibility sections, which the additions and Change Visibility write as a
+// Delphi record holds them; a member added to an interface that a class of the unit implements
+// is one that class lacks; a deleted method must be one that nothing uses; a new local variable
+// whose name the routine has already is declined.
+struct TInputChoice {
+  bool ForCompile = false;
+  bool AdvancedRecords = true;
+};
+
+// Whether the compile check leaves the command out on the class (see TInputChoice).
+bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command, TCodeItem* Class,
+                       const std::vector<TLinePieces>& Pieces) {
+  if (!Choice.ForCompile) return false;
+  const auto* c = dynamic_cast<const TClassItem*>(Class);
+  if (!c) return false;
+  const bool adds = Command.Name == u"Add Method" || Command.Name == u"Add Field" || Command.Name == u"Add Property";
+  if (c->ClassKind() == clRecord && !Choice.AdvancedRecords && (adds || Command.Name == u"Change Visibility"))
+    return true;
+  if (c->IsInterface() && adds &&
+      UsedOutside(Class->Name(), Pieces, {ClassRange(Class), {Class->LineNr(), Class->LineNr()}}))
+    return true;
+  return false;
+}
+
+TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int ClassIndex, const TSweptUnit& Unit,
+                       const QStringList& Before, const std::vector<TLinePieces>& Pieces,
+                       const QStringList& MessagesBefore, const TSweepSettings& Settings,
+                       const TInputChoice& Choice = {}) {
+  TCommandRun result;
+  int index = ClassIndex;
+  TCodeItem* c = NthClass(Link.Module().get(), index);
+  if (!c) return result;
+  result.ClassName = c->Name();
+  if (LeftOutForCompile(Choice, Command, c, Pieces)) return result;
+  TSweepScope scope;
+  scope.UncalledOnly = Choice.ForCompile;
+  scope.IncludeLines = &Unit.IncludeLines;
+  const std::function<void()> run = Command.Prepare(Link, c, scope, Pieces);
+  if (!run) return result;
+  result.Ran = true;
+  if (Settings.Verbose)
+    std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
+                 qUtf8Printable(Command.Name));
+  QStringList inventoryBefore;
+  Inventory(Link.Module().get(), QString(), inventoryBefore);
+  inventoryBefore.sort();
+  ResetEditingOptions();
+  if (Settings.Options) Settings.Options();
+  TEditorScripts::Clear();
+  Link.EditorInterface()->ClearSelection();
+  const int parses = Link.ParseCount();
+  // The compile check declines a local variable whose name the routine has already: the
+  // default answer adds it anyway, which cannot compile.
+  std::optional<TScriptedAnswerer> answerer;
+  if (Choice.ForCompile && Command.Name == u"Add Local Variable") {
+    answerer.emplace();
+    answerer->Answer(QStringLiteral("already exists"), mrCancel);
+  }
+  try {
+    run();
+  } catch (const EAbort& E) {
+    result.Refused = true;
+    result.Refusal = E.Message();
+  } catch (const EKvToolsException& E) {
+    result.Refused = true;
+    result.Refusal = E.Message();
+  } catch (const Exception& E) {
+    result.Refused = true;
+    result.Refusal = QStringLiteral("%1: %2").arg(QString::fromUtf8(E.ClassName()), E.Message());
+  }
+  result.After = Link.Buffer()->ToStringList();
+  const QStringList& after = result.After;
+  // The model of the text after the command (a command's batch re-parses when it closes).
+  if (after != Before && Link.ParseCount() == parses) Link.Reparse();
+  QString& problem = result.Problem;
+  if (result.Refused) {
+    if (Settings.Verbose) std::fprintf(stderr, "  refused: %s\n", qUtf8Printable(result.Refusal));
+    if (after != Before) problem = QStringLiteral("refused (%1) but changed the text").arg(result.Refusal);
+    return result;
+  }
+  if (after == Before) return result;
+  result.AfterPieces = LexLines(after);
+  problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
+  if (problem.isEmpty()) {
+    for (const QString& line : after) {
+      const QString t = line.trimmed();
+      // Short lines ("I: Integer;", "begin") are written by commands as much as they stand in
+      // include files.
+      if (t.size() >= 16 && Unit.IncludeLines.contains(t) && !Before.contains(line)) {
+        problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
+        break;
+      }
+    }
+  }
+  if (problem.isEmpty()) {
+    result.MessagesAfter = NormalizedMessages(Link.ParseMessages());
+    if (const QStringList added = Surplus(result.MessagesAfter, MessagesBefore); !added.isEmpty())
+      problem = QStringLiteral("new parse message: ") + Shorten(added.first());
+  }
+  if (problem.isEmpty()) {
+    QStringList inventoryAfter;
+    Inventory(Link.Module().get(), QString(), inventoryAfter);
+    inventoryAfter.sort();
+    for (const QString& lost : Surplus(inventoryBefore, inventoryAfter)) {
+      if (std::any_of(scope.Vanishing.begin(), scope.Vanishing.end(),
+                      [&lost](const QString& Name) { return PathNames(lost, Name); }))
+        continue;
+      problem = QStringLiteral("an item is gone: ") + lost;
+      break;
+    }
+  }
+  return result;
+}
+
+// Records a failed command: the count, the line and (with a failure folder) the two texts.
+void RecordFailure(const TSweptUnit& Unit, const TCommandRun& Run, const QString& CommandName, const QStringList& Before,
+                   const TSweepSettings& Settings, TSweepTotals& Totals) {
+  ++Totals.Failed;
+  if (!Settings.FailureFolder.isEmpty()) {
+    const QString stem =
+        QStringLiteral("%1/%2.%3.").arg(Settings.FailureFolder, Unit.Info.completeBaseName()).arg(Totals.Failed);
+    SaveStringToFile(stem + QStringLiteral("before.pas"), Before.join(u'\n') + u'\n');
+    SaveStringToFile(stem + QStringLiteral("after.pas"), Run.After.join(u'\n') + u'\n');
+  }
+  Totals.Failures << QStringLiteral("%1: class %2: %3: %4%5")
+                         .arg(Unit.Path, Run.ClassName, CommandName, Run.Problem,
+                              Unit.IncludedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
+}
+
+}  // namespace
+
+QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals) {
+  TTextModuleLink* linkPtr = nullptr;
+  std::unique_ptr<TTextModuleLink> owner;
+  const TSweptUnit unit = ReadUnit(File, linkPtr, owner);
+  TTextModuleLink& link = *linkPtr;
   ++Totals.Units;
-  Totals.Classes += classes;
+  Totals.Classes += unit.Classes;
 
   QStringList before = link.Buffer()->ToStringList();
   QStringList messagesBefore = NormalizedMessages(link.ParseMessages());
   std::vector<TLinePieces> pieces = LexLines(before);
-  for (int classIndex = 0; classIndex < classes; ++classIndex) {
+  for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
     for (const TSweepCommand& command : Commands()) {
       if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
-      int index = classIndex;
-      TCodeItem* c = NthClass(link.Module().get(), index);
-      if (!c) break;
-      const QString className = c->Name();
-      TSweepScope scope;
-      const std::function<void()> run = command.Prepare(link, c, scope, pieces);
-      if (!run) continue;
-      if (Settings.Verbose)
-        std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(info.fileName()), qUtf8Printable(className),
-                     qUtf8Printable(command.Name));
-      QStringList inventoryBefore;
-      Inventory(link.Module().get(), QString(), inventoryBefore);
-      inventoryBefore.sort();
+      TCommandRun run = RunCommand(link, command, classIndex, unit, before, pieces, messagesBefore, Settings);
+      if (!run.Ran) continue;
       ++Totals.Commands;
-      ResetEditingOptions();
-      if (Settings.Options) Settings.Options();
-      TEditorScripts::Clear();
-      link.EditorInterface()->ClearSelection();
-      bool refused = false;
-      QString refusal;
-      const int parses = link.ParseCount();
-      try {
-        run();
-      } catch (const EAbort& E) {
-        refused = true;
-        refusal = E.Message();
-      } catch (const EKvToolsException& E) {
-        refused = true;
-        refusal = E.Message();
-      } catch (const Exception& E) {
-        refused = true;
-        refusal = QStringLiteral("%1: %2").arg(QString::fromUtf8(E.ClassName()), E.Message());
-      }
-      const QStringList after = link.Buffer()->ToStringList();
-      // The model of the text after the command (a command's batch re-parses when it closes).
-      if (after != before && link.ParseCount() == parses) link.Reparse();
-      QString problem;
-      std::vector<TLinePieces> newPieces;
-      if (refused) {
-        if (Settings.Verbose) std::fprintf(stderr, "  refused: %s\n", qUtf8Printable(refusal));
-        if (after != before) problem = QStringLiteral("refused (%1) but changed the text").arg(refusal);
-      } else if (after != before) {
-        newPieces = LexLines(after);
-        problem = CheckChange(scope, before, after, pieces, newPieces);
-        if (problem.isEmpty()) {
-          for (const QString& line : after) {
-            const QString t = line.trimmed();
-            // Short lines ("I: Integer;", "begin") are written by commands as much as they
-            // stand in include files.
-            if (t.size() >= 16 && includeLines.contains(t) && !before.contains(line)) {
-              problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
-              break;
-            }
-          }
-        }
-        QStringList messagesAfter;
-        if (problem.isEmpty()) {
-          messagesAfter = NormalizedMessages(link.ParseMessages());
-          if (const QStringList added = Surplus(messagesAfter, messagesBefore); !added.isEmpty())
-            problem = QStringLiteral("new parse message: ") + Shorten(added.first());
-        }
-        if (problem.isEmpty()) {
-          QStringList inventoryAfter;
-          Inventory(link.Module().get(), QString(), inventoryAfter);
-          inventoryAfter.sort();
-          for (const QString& lost : Surplus(inventoryBefore, inventoryAfter)) {
-            if (std::any_of(scope.Vanishing.begin(), scope.Vanishing.end(),
-                            [&lost](const QString& Name) { return PathNames(lost, Name); }))
-              continue;
-            problem = QStringLiteral("an item is gone: ") + lost;
-            break;
-          }
-        }
-        if (problem.isEmpty()) messagesBefore = messagesAfter;
-      }
-      if (problem.isEmpty()) {
-        ++(refused ? Totals.Refused : Totals.Passed);
-        if (after != before) {
-          before = after;
-          pieces = std::move(newPieces);
+      if (run.Problem.isEmpty()) {
+        ++(run.Refused ? Totals.Refused : Totals.Passed);
+        if (!run.Refused && run.After != before) {
+          before = std::move(run.After);
+          pieces = std::move(run.AfterPieces);
+          messagesBefore = std::move(run.MessagesAfter);
         }
         continue;
       }
-      ++Totals.Failed;
-      if (!Settings.FailureFolder.isEmpty()) {
-        const QString stem = QStringLiteral("%1/%2.%3.").arg(Settings.FailureFolder, info.completeBaseName()).arg(Totals.Failed);
-        SaveStringToFile(stem + QStringLiteral("before.pas"), before.join(u'\n') + u'\n');
-        SaveStringToFile(stem + QStringLiteral("after.pas"), after.join(u'\n') + u'\n');
-      }
-      Totals.Failures << QStringLiteral("%1: class %2: %3: %4%5")
-                             .arg(path, className, command.Name, problem,
-                                  includedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
+      RecordFailure(unit, run, command.Name, before, Settings, Totals);
       // The next command starts from the text before the failed one.
       link.LoadLines(before);
     }
   }
   return link.Buffer()->Text();
+}
+
+void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& CompilerOptions,
+                                        const TSweepSettings& Settings, TSweepTotals& Totals, TFpcCompilePool& Pool,
+                                        std::vector<TPendingCompile>& Pending) {
+  TTextModuleLink* linkPtr = nullptr;
+  std::unique_ptr<TTextModuleLink> owner;
+  const TSweptUnit unit = ReadUnit(File, linkPtr, owner);
+  TTextModuleLink& link = *linkPtr;
+  ++Totals.Units;
+  Totals.Classes += unit.Classes;
+  QFile file(unit.Path);
+  const QByteArray originalBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const QStringList original = link.Buffer()->ToStringList();
+  auto submit = [&](const QStringList& Lines) {
+    TFpcJob job;
+    job.FileName = unit.Info.fileName();
+    job.Source = EncodeLike(originalBytes, Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    job.Options = CompilerOptions;
+    job.IncludeFolders << unit.Info.absolutePath();
+    return Pool.Submit(std::move(job));
+  };
+  // The unit as the sweep reads and writes it, before any command: what each result is judged
+  // against.
+  TPendingCompile baseline;
+  baseline.Unit = File;
+  baseline.Job = submit(original);
+  baseline.Before = original;
+  Pending.push_back(baseline);
+  const int baselineIndex = static_cast<int>(Pending.size()) - 1;
+  const QStringList messages = NormalizedMessages(link.ParseMessages());
+  const std::vector<TLinePieces> pieces = LexLines(original);
+  const int perCommand = std::max(1, Settings.ClassesPerCommand);
+  TInputChoice choice;
+  choice.ForCompile = true;
+  static const QRegularExpression advanced(QStringLiteral(R"(\{\$(mode\s+delphi|modeswitch\s+advancedrecords))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  choice.AdvancedRecords = CompilerOptions.contains(QStringLiteral("-Mdelphi"), Qt::CaseInsensitive) ||
+                           CompilerOptions.contains(QStringLiteral("-Mdelphiunicode"), Qt::CaseInsensitive) ||
+                           std::any_of(original.begin(), original.end(),
+                                       [](const QString& L) { return L.contains(advanced); });
+  const std::vector<TSweepCommand>& commands = Commands();
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const TSweepCommand& command = commands[c];
+    if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
+    int compiled = 0;
+    // Each command starts at another class, so that the compiled results spread over the
+    // unit's classes.
+    for (int k = 0; k < unit.Classes && compiled < perCommand; ++k) {
+      const int classIndex = static_cast<int>((c + static_cast<size_t>(k)) % static_cast<size_t>(unit.Classes));
+      // Each command on the unit as it is, with a fresh model.
+      link.LoadLines(original);
+      TCommandRun run = RunCommand(link, command, classIndex, unit, original, pieces, messages, Settings, choice);
+      if (!run.Ran) continue;
+      ++Totals.Commands;
+      if (!run.Problem.isEmpty()) {
+        RecordFailure(unit, run, command.Name, original, Settings, Totals);
+        continue;
+      }
+      ++(run.Refused ? Totals.Refused : Totals.Passed);
+      if (run.Refused || run.After == original) continue;
+      TPendingCompile pending;
+      pending.Unit = File;
+      pending.ClassName = run.ClassName;
+      pending.Command = command.Name;
+      pending.Job = submit(run.After);
+      pending.Baseline = baselineIndex;
+      pending.Before = original;
+      pending.After = std::move(run.After);
+      Pending.push_back(std::move(pending));
+      ++compiled;
+    }
+  }
+}
+
+void JudgeCompiles(TFpcCompilePool& Pool, const std::vector<TPendingCompile>& Pending, const TSweepSettings& Settings,
+                   TSweepTotals& Totals) {
+  Pool.WaitAll();
+  for (size_t i = 0; i < Pending.size(); ++i) {
+    const TPendingCompile& p = Pending[i];
+    const TFpcJobResult result = Pool.Result(p.Job);
+    if (p.Baseline < 0) {
+      if (!result.Compiled)
+        Totals.CompileFailures << QStringLiteral("%1: the unit as read does not compile: %2").arg(p.Unit, result.Errors);
+      continue;
+    }
+    if (!Pool.Result(Pending[static_cast<size_t>(p.Baseline)].Job).Compiled) continue;
+    ++Totals.Compiled;
+    ++Totals.CompiledByCommand[p.Command];
+    if (result.Compiled) continue;
+    ++Totals.CompileFailed;
+    if (!Settings.FailureFolder.isEmpty()) {
+      const QString stem = QStringLiteral("%1/%2.compile%3.")
+                               .arg(Settings.FailureFolder, QFileInfo(p.Unit).completeBaseName())
+                               .arg(Totals.CompileFailed);
+      SaveStringToFile(stem + QStringLiteral("before.pas"), p.Before.join(u'\n') + u'\n');
+      SaveStringToFile(stem + QStringLiteral("after.pas"), p.After.join(u'\n') + u'\n');
+      SaveStringToFile(stem + QStringLiteral("errors.txt"), result.Output);
+    }
+    Totals.CompileFailures << QStringLiteral("%1: class %2: %3: does not compile: %4")
+                                  .arg(p.Unit, p.ClassName, p.Command, result.Errors);
+  }
+}
+
+std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
+  std::vector<TFaultRun> runs;
+  TTextModuleLink* linkPtr = nullptr;
+  std::unique_ptr<TTextModuleLink> owner;
+  const TSweptUnit unit = ReadUnit(File, linkPtr, owner);
+  TTextModuleLink& link = *linkPtr;
+  const QStringList original = link.Buffer()->ToStringList();
+  const QString originalText = link.Buffer()->Text();
+  const TSweepSettings settings;
+  for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
+    for (const TSweepCommand& command : Commands()) {
+      // Once without a failure: how many writes the command makes.
+      link.LoadLines(original);
+      const int writesBefore = link.Synchronizer()->WriteCount();
+      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, LexLines(original),
+                                     NormalizedMessages(link.ParseMessages()), settings);
+      if (!plain.Ran) continue;
+      const int writes = link.Synchronizer()->WriteCount() - writesBefore;
+      TFaultRun fault;
+      fault.ClassName = plain.ClassName;
+      fault.Command = command.Name;
+      fault.Writes = writes;
+      // A refusal of its own, too, leaves the text as it was.
+      if (plain.Refused && !plain.Problem.isEmpty())
+        fault.Problems << QStringLiteral("without a failure: ") + plain.Problem;
+      for (int n = 1; n <= writes; ++n) {
+        link.LoadLines(original);
+        TScriptedAnswerer answerer;
+        link.Synchronizer()->FailWriteAt(link.Synchronizer()->WriteCount() + n);
+        TCommandRun run;
+        {
+          int index = classIndex;
+          TCodeItem* c = NthClass(link.Module().get(), index);
+          TSweepScope scope;
+          const std::function<void()> call = c ? command.Prepare(link, c, scope, LexLines(original)) : nullptr;
+          if (!call) {
+            fault.Problems << QStringLiteral("write %1: the command no longer applies").arg(n);
+            link.Synchronizer()->FailWriteAt(0);
+            continue;
+          }
+          ResetEditingOptions();
+          TEditorScripts::Clear();
+          link.EditorInterface()->ClearSelection();
+          QString message;
+          try {
+            call();
+          } catch (const Exception& E) {
+            message = E.Message();
+          }
+          link.Synchronizer()->FailWriteAt(0);
+          const bool told = message.contains(QStringLiteral("Unable to synchronize with IDE edit buffer")) ||
+                            std::any_of(answerer.Messages().begin(), answerer.Messages().end(), [](const QString& M) {
+                              return M.contains(QStringLiteral("Unable to synchronize with IDE edit buffer"));
+                            });
+          if (!told)
+            fault.Problems << QStringLiteral("write %1: the failure did not reach the user (%2)")
+                                  .arg(n)
+                                  .arg(message.isEmpty() ? QStringLiteral("no message") : message);
+          if (link.Synchronizer()->Editing()) fault.Problems << QStringLiteral("write %1: a batch stayed open").arg(n);
+          if (link.Buffer()->Text() != originalText) {
+            const std::vector<THunk> hunks = LineDiff(original, link.Buffer()->ToStringList());
+            QString where;
+            if (!hunks.empty())
+              where = QStringLiteral(" (first at line %1: \"%2\")")
+                          .arg(hunks.front().OldStart + 1)
+                          .arg(Shorten(hunks.front().OldStart < original.size() ? original[hunks.front().OldStart].trimmed()
+                                                                               : QString()));
+            fault.Problems << QStringLiteral("write %1: the text changed%2").arg(n).arg(where);
+          }
+        }
+      }
+      runs.push_back(std::move(fault));
+    }
+  }
+  link.LoadLines(original);
+  return runs;
 }
 
 }  // namespace kyx::test::editing_sweep

@@ -14,12 +14,14 @@
 // - no line of an include file of the unit appears in the unit's text.
 #pragma once
 
+#include "Editing/FpcCompiles.h"
 #include "Parser/DelphiExplorerTestSupport.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -40,8 +42,17 @@ struct TSweepTotals {
   int Failed = 0;
   // One line per failed command: unit, class, command and what changed.
   QStringList Failures;
+  // The compile check: results compiled (of units that compiled before the command), and of
+  // those the ones that did not compile.
+  int Compiled = 0;
+  int CompileFailed = 0;
+  // Results compiled, by command.
+  std::map<QString, int> CompiledByCommand;
+  // One line per result that did not compile ("unit: class C: command: does not compile:
+  // errors"), and per unit that did not compile as read.
+  QStringList CompileFailures;
 
-  // "sweep commands=N passed=N refused=N failed=N".
+  // "sweep commands=N passed=N refused=N failed=N compiled=N compile_failed=N".
   QString Summary() const;
 };
 
@@ -55,6 +66,35 @@ struct TSweepSettings {
   QString FailureFolder;
   // Run after the options are reset, before each command.
   std::function<void()> Options;
+  // The compile check: for how many classes each command's result is compiled per unit.
+  int ClassesPerCommand = 1;
+};
+
+// A compile the compile check waits for: the unit as read (Baseline -1), or a command's result.
+struct TPendingCompile {
+  QString Unit;
+  QString ClassName;
+  QString Command;
+  int Job = -1;
+  // The unit's own compile (an index into the pending list); -1: this is that compile.
+  int Baseline = -1;
+  QStringList Before;
+  QStringList After;
+};
+
+// Waits for the compiles and counts them into Totals: a result counts when its unit compiled
+// as read, and fails when it does not compile.
+void JudgeCompiles(TFpcCompilePool& Pool, const std::vector<TPendingCompile>& Pending, const TSweepSettings& Settings,
+                   TSweepTotals& Totals);
+
+// A command's fault injection on one class: each of its writes made to fail in turn.
+struct TFaultRun {
+  QString ClassName;
+  QString Command;
+  // The writes the command made without a failure.
+  int Writes = 0;
+  // What went wrong after a failed write (the text changed, no message reached the user).
+  QStringList Problems;
 };
 
 // The sweep's check of a rename's change from Old to New: Headings are the renamed item's
@@ -72,6 +112,16 @@ protected:
   // Runs every command on every class of the unit File (read with its include files from
   // File's folder) and adds the outcome to Totals. Returns the unit's edited text.
   QString SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals);
+  // The compile check of the unit File: each command on the unit as read, on classes in turn
+  // (each command starting at another class) until it made a change on ClassesPerCommand of
+  // them, checked as SweepUnit checks it; the unit as read and each change go to Pool to be
+  // compiled with CompilerOptions (its include files are found in its folder). A deletion
+  // takes a method no other code names. The compiles are judged by JudgeCompiles.
+  void CompileSweepUnit(const QString& File, const QStringList& CompilerOptions, const TSweepSettings& Settings,
+                        TSweepTotals& Totals, TFpcCompilePool& Pool, std::vector<TPendingCompile>& Pending);
+  // Every command on every class of the unit File, once to count its writes and then once per
+  // write with that write failing, each time on the unit as read.
+  std::vector<TFaultRun> InjectFaults(const QString& File);
 };
 
 }  // namespace editing_sweep

@@ -110,7 +110,7 @@ TEST_F(LocalVarNormalizerTest, DirectivesAnsweredYesAreErasedAndCancelStopsTheUn
   EXPECT_TRUE(RunGolden(NormalizerLocals, yes));
 
   // Over the whole unit the routines after Defines were already normalised (the last one
-  // first) when Cancel stops the operation; nothing above Defines is.
+  // first) when Cancel stops the operation: the batch is rolled back, the unit is as it was.
   TGoldenCase cancel;
   cancel.Name = QStringLiteral("cancel");
   cancel.Script = [](TScriptedAnswerer& A) {
@@ -119,7 +119,7 @@ TEST_F(LocalVarNormalizerTest, DirectivesAnsweredYesAreErasedAndCancelStopsTheUn
   };
   cancel.Command = [](TTextModuleLink& L) {
     NormalizerModes(vnmSplitVars, vsmVarName);
-    // The silent abort; what the batch wrote before it stays.
+    // The silent abort; what the batch wrote before it is undone.
     EXPECT_THROW(Jarnex(L).NormalizeLocalVarsInModule(), EAbort);
   };
   EXPECT_TRUE(RunGolden(NormalizerLocals, cancel));

@@ -11,12 +11,16 @@
 // there, and with KYX_SWEEP_FAILURES naming one, the text before and after each failed command;
 // KYX_SWEEP_ONLY names the one command to run ("Add Field"); KYX_SWEEP_OPTIONS, a comma
 // list: "module" renames members throughout the unit, "unit" renames classes throughout the
-// unit, "plain" replaces in comments and strings too.
+// unit, "plain" replaces in comments and strings too. With KYX_SWEEP_COMPILE set, the compile
+// check runs instead (as EditingCompileCorpus runs it): KYX_SWEEP_COMPILE holds the compiler
+// options of the units ("-Mdelphi"; "1" for none), KYX_COMPILE_CLASSES how many classes each
+// command is compiled on, and each result that does not compile is listed.
 #include "Editing/EditingSweep.h"
 #include "Editing/JarnexEditors.h"
 #include "Editing/ModuleEditors.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +61,22 @@ TEST_F(MemberEditorSweep, DISABLED_RunsMemberCommandsOnEveryClass) {
     if (options.contains(QStringLiteral("unit"))) rename->SetRenameClassInUnit(true);
     if (options.contains(QStringLiteral("plain"))) rename->SetPlainText(true);
   };
+  if (qEnvironmentVariableIsSet("KYX_SWEEP_COMPILE")) {
+    QStringList options = qEnvironmentVariable("KYX_SWEEP_COMPILE").split(u' ', Qt::SkipEmptyParts);
+    options.removeAll(QStringLiteral("1"));
+    bool ok = false;
+    const int classes = qEnvironmentVariableIntValue("KYX_COMPILE_CLASSES", &ok);
+    if (ok && classes > 0) settings.ClassesPerCommand = classes;
+    const TempDir scratch;
+    TFpcCompilePool pool(scratch.Path(), TFpcCompilePool::DefaultJobs());
+    std::vector<editing_sweep::TPendingCompile> pending;
+    TSweepTotals totals;
+    for (const QString& file : files) CompileSweepUnit(file, options, settings, totals, pool, pending);
+    editing_sweep::JudgeCompiles(pool, pending, settings, totals);
+    for (const QString& failure : totals.Failures + totals.CompileFailures) std::printf("  %s\n", qUtf8Printable(failure));
+    std::printf("%s\n", qUtf8Printable(totals.Summary()));
+    return;
+  }
   const QString out = qEnvironmentVariable("KYX_SWEEP_OUT");
   TSweepTotals all;
   for (const QString& file : files) {

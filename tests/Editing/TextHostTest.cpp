@@ -188,6 +188,75 @@ TEST_F(ModuleEditorTest, ScriptedEditorsAcceptUnchangedWithoutAScript) {
 
 // --- questions without a handler, and the answerer ---------------------------------------------
 
+TEST_F(ModuleEditorTest, AFailedBatchIsRolledBackAndKeepsTheUndoStateOfTheBatchBefore) {
+  TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
+  const QStringList original = link.Buffer()->ToStringList();
+  {
+    TModuleEditBatch batch(*link.Editor());
+    link.Editor()->ReplaceLine(0, QStringLiteral("unit changed;"), false);
+  }
+  const QStringList changed = link.Buffer()->ToStringList();
+  const int line = FindItem(QStringLiteral("A"))->LineNr();
+  link.EditorInterface()->DropBookmark(line, 0, 3);
+  const int parses = link.ParseCount();
+  std::vector<TModuleLinkMoment> moments;
+  link.OnMoment = [&moments](TModuleLinkMoment M) { moments.push_back(M); };
+  try {
+    TModuleEditBatch batch(*link.Editor());
+    link.Editor()->DeleteLines(nullptr, 1, 3);
+    link.Editor()->Fragment()->Clear();
+    link.Editor()->Fragment()->Add(QStringLiteral("// new"));
+    link.Editor()->InsertFragment(nullptr, 0, false);
+    link.Editor()->EditResult()->SetContentsLine(0);
+    throw EKvToolsException(QStringLiteral("refused after writing"));
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("refused after writing"));
+  }
+  EXPECT_EQ(link.Buffer()->ToStringList(), changed);
+  EXPECT_FALSE(link.Synchronizer()->Editing());
+  EXPECT_EQ(moments, (std::vector<TModuleLinkMoment>{lmBatchOpened, lmBatchCancelled}));
+  // The model is read again, the edit result holds nothing of the batch, the bookmark is back.
+  EXPECT_EQ(link.ParseCount(), parses + 1);
+  EXPECT_EQ(FindItem(QStringLiteral("A"))->LineNr(), line);
+  EXPECT_TRUE(link.Editor()->EditResult()->Mask().IsEmpty());
+  int bookmarkLine = -1;
+  int bookmarkColumn = -1;
+  ASSERT_TRUE(link.EditorInterface()->GetBookmark(3, bookmarkLine, bookmarkColumn));
+  EXPECT_EQ(bookmarkLine, line);
+  // What there is to undo is the batch before.
+  ASSERT_TRUE(link.Synchronizer()->CanUndoLastOperation());
+  link.Editor()->UndoLastOperation();
+  EXPECT_EQ(link.Buffer()->ToStringList(), original);
+}
+
+TEST_F(ModuleEditorTest, AWriteMadeToFailRaisesAndChangesNothing) {
+  TTextModuleLink& link = Link(QStringLiteral("core/three_procs.pas"));
+  const QString original = link.Buffer()->Text();
+  TTextBufferSynchronizer* sync = link.Synchronizer();
+  const int writes = sync->WriteCount();
+  sync->FailWriteAt(writes + 2);
+  try {
+    TModuleEditBatch batch(*link.Editor());
+    link.Editor()->ReplaceLine(0, QStringLiteral("unit changed;"), false);
+    EXPECT_EQ(sync->WriteCount(), writes + 1);
+    link.Editor()->DeleteLines(nullptr, 2, 1);
+    ADD_FAILURE() << "the second write did not fail";
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Unable to synchronize with IDE edit buffer"));
+  }
+  sync->FailWriteAt(0);
+  EXPECT_EQ(link.Buffer()->Text(), original);
+  // Writes that change nothing are not counted.
+  {
+    TModuleEditBatch batch(*link.Editor());
+    const int before = sync->WriteCount();
+    link.Editor()->DeleteLines(nullptr, 2, 0);
+    link.Editor()->Fragment()->Clear();
+    link.Editor()->InsertFragment(nullptr, 0, false);
+    EXPECT_EQ(sync->WriteCount(), before);
+  }
+}
+
 TEST(QuestionDefaults, EachQuestionKindWithoutAHandlerGivesItsDefault) {
   EXPECT_TRUE(TMessageDlg::ConfirmOKCancel(nullptr, QStringLiteral("Delete procedure Foo?")));
   EXPECT_EQ(TMessageDlg::WarningYesNoCancel(nullptr, QStringLiteral("Variable exists")), mrYes);

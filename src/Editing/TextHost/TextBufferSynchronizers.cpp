@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/SysUtils.h"
 #include "World/DebugLog.h"
+#include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 
 namespace kyx {
@@ -19,6 +20,7 @@ TStrings* TTextBufferSynchronizer::BeginEdit(bool AllowReadOnly, bool Generic) {
   }
   TStrings* buffer = TStringsSynchronizer::BeginEdit(AllowReadOnly, Generic);
   try {
+    FSnapshotBefore = FSnapshot;
     if (!AllowReadOnly) {
       QStringList lines;
       for (int i = 0; i < buffer->Count(); ++i) lines << buffer->Get(i);
@@ -50,7 +52,30 @@ void TTextBufferSynchronizer::CancelEdit() {
   BatchClosed(true);
 }
 
+bool TTextBufferSynchronizer::RollBackEdit() {
+  if (!GetEditing()) return true;
+  const bool restored = TStringsSynchronizer::RollBackEdit();
+  // The text is as the batch found it: what there is to undo is what there was before it.
+  if (restored) FSnapshot = std::move(FSnapshotBefore);
+  FSnapshotBefore.reset();
+  BatchClosed(true);
+  return restored;
+}
+
+void TTextBufferSynchronizer::LinesRolledBack(int Start, int Deleted, int Inserted) {
+  ++FDirtyCount;
+  if (Deleted > 0 && OnLinesDeleted) OnLinesDeleted(Start, Deleted);
+  if (Inserted > 0 && OnLinesInserted) OnLinesInserted(Start, Inserted);
+}
+
+void TTextBufferSynchronizer::CountWrite() {
+  ++FWriteCount;
+  if (FFailingWrite > 0 && FWriteCount == FFailingWrite)
+    throw EKvToolsException(QStringLiteral("Unable to synchronize with IDE edit buffer"));
+}
+
 void TTextBufferSynchronizer::DeleteLines(int StartPos, int Count) {
+  if (Count > 0) CountWrite();
   TStringsSynchronizer::DeleteLines(StartPos, Count);
   if (Count <= 0) return;
   ++FDirtyCount;
@@ -58,6 +83,7 @@ void TTextBufferSynchronizer::DeleteLines(int StartPos, int Count) {
 }
 
 void TTextBufferSynchronizer::InsertFragment(int InsPos, const TStrings& Fragment) {
+  if (Fragment.Count() > 0) CountWrite();
   TStringsSynchronizer::InsertFragment(InsPos, Fragment);
   if (Fragment.Count() == 0) return;
   ++FDirtyCount;
@@ -65,6 +91,7 @@ void TTextBufferSynchronizer::InsertFragment(int InsPos, const TStrings& Fragmen
 }
 
 void TTextBufferSynchronizer::InsertText(int Line, int Column, const QString& Text) {
+  CountWrite();
   const int before = Strings()->Count();
   TStringsSynchronizer::InsertText(Line, Column, Text);
   ++FDirtyCount;
@@ -72,11 +99,13 @@ void TTextBufferSynchronizer::InsertText(int Line, int Column, const QString& Te
 }
 
 void TTextBufferSynchronizer::ReplaceLine(int Index, const QString& Text) {
+  CountWrite();
   TStringsSynchronizer::ReplaceLine(Index, Text);
   ++FDirtyCount;
 }
 
 void TTextBufferSynchronizer::ReplaceCode(const QString& Text) {
+  CountWrite();
   TStringsSynchronizer::ReplaceCode(Text);
   ++FDirtyCount;
 }

@@ -6,6 +6,11 @@
 // modifying batch on read-only text asks "Edit buffer is marked read only. Set to read/write
 // to allow editing?" (anything but OK ends silently), a read-only batch neither asks nor keeps
 // a snapshot.
+//
+// A batch that fails part way is rolled back (RollBackEdit): the lines are put back as the
+// outermost batch found them, the undo state of the batch before is kept, and the buffer is
+// re-parsed. For tests a write can be made to fail (FailWriteAt), as the IDE's buffer fails
+// when it cannot be synchronised.
 #pragma once
 
 #include "Editing/EditSynchronizers.h"
@@ -24,6 +29,9 @@ public:
 
   TStrings* BeginEdit(bool AllowReadOnly, bool Generic) override;
   void CancelEdit() override;
+  // Puts the lines back as the outermost batch found them, keeps the undo state of the batch
+  // before, then closes the batch as CancelEdit does (re-parse, OnBatchClosed cancelled).
+  bool RollBackEdit() override;
   void EndEdit() override;
   void DeleteLines(int StartPos, int Count) override;
   void InsertFragment(int InsPos, const TStrings& Fragment) override;
@@ -49,6 +57,14 @@ public:
   // Marks the buffer as changed outside a batch (a fixture loaded, text typed).
   void MarkDirty() { ++FDirtyCount; }
 
+  // Writes made through the synchroniser so far (deletions, insertions and replacements that
+  // change lines), counted from 1.
+  int WriteCount() const { return FWriteCount; }
+  // Test hook: the write numbered Write (as WriteCount counts them; 0: none) raises
+  // EKvToolsException "Unable to synchronize with IDE edit buffer" before it changes anything,
+  // as the IDE's buffer does when it cannot be written.
+  void FailWriteAt(int Write) { FFailingWrite = Write; }
+
   // Parses the buffer; may raise.
   std::function<void()> OnReparse;
   // The outermost batch has opened (after the read-only question and the snapshot).
@@ -59,13 +75,22 @@ public:
   std::function<void(int InsPos, int Count)> OnLinesInserted;
   std::function<void(int StartPos, int Count)> OnLinesDeleted;
 
+protected:
+  void LinesRolledBack(int Start, int Deleted, int Inserted) override;
+
 private:
   // The re-parse at the end of a batch; a parse that raises leaves the buffer dirty.
   void BatchClosed(bool Cancelled);
+  // Counts a write; raises when it is the one to fail.
+  void CountWrite();
 
   int FDirtyCount = 0;
   bool FReadOnly = false;
   std::optional<QStringList> FSnapshot;
+  // The undo state the outermost batch replaced, for a roll-back.
+  std::optional<QStringList> FSnapshotBefore;
+  int FWriteCount = 0;
+  int FFailingWrite = 0;
 };
 
 }  // namespace kyx

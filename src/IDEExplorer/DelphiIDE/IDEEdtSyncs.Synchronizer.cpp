@@ -162,6 +162,7 @@ TStrings* TIDEEditSynchronizer::BeginEdit(bool AllowReadOnly, bool Generic) {
       FEditor->SetIsReadOnly(false);
     }
     const QString Text = TToolsAPIUtils::EditorBufAsString(FEditor);
+    FBatchText = Text;
     const qsizetype Nul = Text.indexOf(QChar(0));
     FEditBuffer->SetText(Nul < 0 ? QStringView(Text) : QStringView(Text).left(Nul));
     if (Nul >= 0) {
@@ -175,6 +176,7 @@ TStrings* TIDEEditSynchronizer::BeginEdit(bool AllowReadOnly, bool Generic) {
   } catch (...) {
     FEditCount = 0;
     FEditBuffer->Clear();
+    FBatchText.clear();
     FEditor.reset();
     throw;
   }
@@ -193,7 +195,10 @@ void TIDEEditSynchronizer::CloseBatch() {
 
 void TIDEEditSynchronizer::EndEdit() {
   if (FEditCount < 1) return;
-  if (--FEditCount == 0) CloseBatch();
+  if (--FEditCount == 0) {
+    FBatchText.clear();
+    CloseBatch();
+  }
 }
 
 void TIDEEditSynchronizer::CancelEdit() {
@@ -201,7 +206,29 @@ void TIDEEditSynchronizer::CancelEdit() {
     FEditCount = 0;
     CloseBatch();
   }
+  FBatchText.clear();
   FEditor.reset();
+}
+
+bool TIDEEditSynchronizer::RollBackEdit() {
+  if (FEditCount <= 0) return true;
+  // Nothing was written while the first write's notice is still due.
+  bool Restored = FNotifyBufferModifying;
+  if (!Restored) {
+    try {
+      if (const auto Writer = FEditor ? FEditor->CreateUndoableWriter() : nullptr) {
+        Writer->DeleteTo(EndOfBuffer);
+        Writer->Insert(TToolsAPIUtils::EncodeStringForEditor(FBatchText).constData());
+        Restored = true;
+      }
+    } catch (const std::exception& E) {
+      LogEndEditWhileUnwinding(E);
+    }
+    // The state before the batch is the text as it is again: there is nothing to undo.
+    ClearUndoState();
+  }
+  CancelEdit();
+  return Restored;
 }
 
 bool TIDEEditSynchronizer::CanUndoLastOperation() { return FUndoState && FUndoState->Valid(); }

@@ -215,6 +215,9 @@ public:
   // Never raise: both run on clean-up paths.
   void CancelEdit() override;
   void EndEdit() override;
+  // When the batch wrote to the buffer, writes the text it opened with back (one undoable
+  // step, as UndoLastOperation does) and drops the undo state; then cancels the batch.
+  bool RollBackEdit() override;
   bool CanUndoLastOperation() override;
   void CheckLineBreaks() override;
   void ClearUndoState() override;
@@ -270,6 +273,8 @@ private:
   bool FNotifyBufferModifying = false;
   bool FUndoEnabled = false;
   std::unique_ptr<TEditorUndoState> FUndoState;
+  // The buffer's text when the outermost batch opened, for RollBackEdit.
+  QString FBatchText;
 };
 
 }  // namespace kyx

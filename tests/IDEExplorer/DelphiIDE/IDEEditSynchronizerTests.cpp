@@ -434,6 +434,38 @@ TEST_F(IDEEditUndoTest, UndoRestoresTextViewAndCursorAsOneStep) {
   EXPECT_THROW(Sync->UndoLastOperation(), EAbort);
 }
 
+TEST_F(IDEEditUndoTest, AFailedBatchPutsTheBufferBackByteForByte) {
+  // A buffer with LF breaks and no final break: the text comes back as it was, not as the
+  // mirror's lines would write it.
+  const std::string Text = "unit U;\ninterface\nimplementation\nend.";
+  const auto Buffer = Open(Text);
+  try {
+    TEditBatch Outer(*Sync);
+    Sync->DeleteLines(1, 1);
+    {
+      TEditBatch Inner(*Sync);
+      Sync->InsertFragment(0, Fragment({"// added"}));
+      Sync->InsertText(0, 0, QStringLiteral("x"));
+    }
+    throw EKvToolsException(QStringLiteral("refused after writing"));
+  } catch (const EKvToolsException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("refused after writing"));
+  }
+  EXPECT_EQ(Bytes(Buffer), Text);
+  EXPECT_FALSE(Sync->Editing());
+  EXPECT_FALSE(Sync->CanUndoLastOperation());
+  EXPECT_TRUE(UndoNotifiers().isEmpty());
+  // A batch that wrote nothing writes nothing back.
+  const int Before = Steps();
+  try {
+    TEditBatch Batch(*Sync);
+    throw EKvToolsException(QStringLiteral("refused before writing"));
+  } catch (const EKvToolsException&) {
+  }
+  EXPECT_EQ(Steps(), Before);
+  EXPECT_EQ(Bytes(Buffer), Text);
+}
+
 TEST_F(IDEEditUndoTest, UndoRestoresTheSelectionAndTheTopLine) {
   std::string Text;
   for (int I = 0; I < 100; ++I) Text += "line" + std::to_string(I) + "\r\n";

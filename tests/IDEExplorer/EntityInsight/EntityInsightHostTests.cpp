@@ -16,6 +16,7 @@
 #include "IDEExplorer/EntityInsight/Kyx.EntityInsight.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "World/DataTyp.h"
+#include "World/Editable.h"
 #include "World/KvStrUtils.h"
 #include "World/Kyx.Exceptions.h"
 
@@ -44,6 +45,9 @@ class EntityInsightHostTest : public EntityInsightTestBase {
  protected:
   void SetUp() override {
     EntityInsightTestBase::SetUp();
+    // The editor factory, as the add-in has it: a rename asks its scope through an entity
+    // editor (accepted as proposed without one registered).
+    InitializeEditable();
     Images = std::make_unique<TJarnexImagesDM>();
     Window = std::make_unique<QWidget>();
     auto* Layout = new QVBoxLayout(Window.get());
@@ -66,6 +70,7 @@ class EntityInsightHostTest : public EntityInsightTestBase {
     Recording.reset();
     EditorProvider.reset();
     Images.reset();
+    FinalizeEditable();
     EntityInsightTestBase::TearDown();
   }
 

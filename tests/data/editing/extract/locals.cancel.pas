@@ -40,11 +40,10 @@ end;
 
 procedure Commented;
 var // locals
-  A: string; { pair }
-  B: string;
-  I: Integer; // loop index
   // the total
   Total: Integer;
+  I: Integer; // loop index
+  A, B: string; { pair }
 begin
   Total := 0;
 end;
