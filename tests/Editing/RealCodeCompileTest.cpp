@@ -1,0 +1,270 @@
+// The member editor on small units cut from real code, judged by a compiler: each command
+// either leaves a unit that Free Pascal still compiles, with the change it names, or refuses
+// with the unit unchanged. Directive lines that belong to a heading move and go with it; no
+// new member parts a heading from its directive line; a last declaration that ends in a
+// directive line holding its ";" takes additions; a helper gets no instance field.
+#include "Editing/FpcCompile.h"
+#include "Editing/JarnexTestSupport.h"
+#include "Engine/ClassItems.h"
+#include "Engine/CodePreferences.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kyx::test {
+namespace real_code_compile {
+
+class RealCodeCompileTest : public JarnexMemberEditorTest {
+protected:
+  // Links a unit of tests/data/editing-real-code under its full file name (include files are
+  // found beside it).
+  TTextModuleLink& LinkRealCode(const QString& Name) {
+    return LinkText(RealCodeLines(Name), TestDataDir() + QStringLiteral("/editing-real-code/") + Name);
+  }
+  static QStringList RealCodeLines(const QString& Name) {
+    return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
+  }
+  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
+  TCodeItem* Member(const QString& Class, const QString& Name) const {
+    TCodeItem* c = FindItem(Class);
+    if (!c) return nullptr;
+    for (int i = 0; i < c->ChildCount(); ++i)
+      if (c->Children(i)->Name() == Name) return c->Children(i);
+    return nullptr;
+  }
+  static QString Refusal(const std::function<void()>& Command) {
+    try {
+      Command();
+    } catch (const EKvToolsException& E) {
+      return E.Message();
+    }
+    return {};
+  }
+  // Index of the line that holds Text after trimming; -1 when none.
+  static int LineOf(const QStringList& Lines, const QString& Text) {
+    for (int i = 0; i < Lines.size(); ++i)
+      if (Lines[i].trimmed() == Text) return i;
+    return -1;
+  }
+  // Whether the buffer compiles as the unit Name (with Companions beside it); skips the
+  // check, not the test, when no compiler is installed.
+  ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {},
+                                      const QStringList& ExtraArgs = {}) const {
+    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
+    const TFpcResult r = FpcCompile(Lines(), Name, Companions, ExtraArgs);
+    if (r.Compiled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
+                                         << Lines().join(u'\n').toStdString();
+  }
+  void SetUp() override {
+    JarnexMemberEditorTest::SetUp();
+    if (!FpcAvailable()) GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
+  }
+};
+
+// --- directive lines of headings --------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, TheFixturesCompileAsTheyAre) {
+  for (const char* name : {"inl.pas", "inact.pas", "lastinl.pas", "helper.pas", "resrec.pas", "ext.pas"}) {
+    SCOPED_TRACE(name);
+    LinkRealCode(QString::fromUtf8(name));
+    EXPECT_TRUE(Compiles(QString::fromUtf8(name)));
+  }
+}
+
+TEST_F(RealCodeCompileTest, ADeletedOrMovedHeadingTakesItsDirectiveLineWithIt) {
+  // inl.pas: "function Get(index: integer): pointer;" and below it
+  // "{$ifdef HASINLINE}inline;{$endif}".
+  const QString get = QStringLiteral("function Get(index: integer): pointer;");
+  const QString directive = QStringLiteral("{$ifdef HASINLINE}inline;{$endif}");
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+    bool Deleted;
+  } cases[] = {
+      {"delete Get",
+       [this] {
+         Answerer().Answer(QStringLiteral("Get"), mrOk);
+         CurrentLink()->Editor()->DeleteItem(Member(QStringLiteral("TFoo"), QStringLiteral("Get")));
+       },
+       true},
+      {"move Get down", [this] { CurrentLink()->Editor()->MoveItemDown(Member(QStringLiteral("TFoo"), QStringLiteral("Get"))); },
+       false},
+      {"move Clear up", [this] { CurrentLink()->Editor()->MoveItemUp(Member(QStringLiteral("TFoo"), QStringLiteral("Clear"))); },
+       false},
+  };
+  // The directive on its own line, and on the heading's line.
+  QStringList sameLine = RealCodeLines(QStringLiteral("inl.pas"));
+  ASSERT_EQ(sameLine[11].trimmed(), get);
+  sameLine[11] += u' ' + directive;
+  sameLine.removeAt(12);
+  for (const QStringList& unit : {RealCodeLines(QStringLiteral("inl.pas")), sameLine}) {
+    const bool own = unit.size() != sameLine.size();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (own ? ", directive on its own line" : ", directive on the heading's line"));
+      LinkText(unit, TestDataDir() + QStringLiteral("/editing-real-code/inl.pas"));
+      EXPECT_EQ(Refusal(c.Command), QString());
+      const QStringList lines = Lines();
+      int heading = LineOf(lines, own ? get : get + u' ' + directive);
+      if (c.Deleted) {
+        EXPECT_EQ(heading, -1);
+        EXPECT_EQ(LineOf(lines, directive), -1);
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("inline")));
+        EXPECT_EQ(lines.size(), unit.size() - (own ? 7 : 6));
+      } else {
+        ASSERT_GE(heading, 0);
+        if (own) {
+          EXPECT_EQ(lines.value(heading + 1).trimmed(), directive);
+        }
+        EXPECT_EQ(lines.value(heading - 1).trimmed(), QStringLiteral("procedure Clear;"));
+        EXPECT_EQ(lines.size(), unit.size());
+      }
+      EXPECT_TRUE(Compiles(QStringLiteral("inl.pas")));
+    }
+  }
+}
+
+TEST_F(RealCodeCompileTest, NothingGoesBetweenAHeadingAndItsDirectiveLine) {
+  // inact.pas: OLDCOMPILER is not defined, so both directive lines are inactive; they are
+  // still the headings' own and must stay right below them.
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+  } cases[] = {
+      {"add a method", [this] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TInact")), ckMethod, QString()); }},
+      {"add a property",
+       [this] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TInact")), ckProperty, QString()); }},
+      {"add a field", [this] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TInact")), ckField, QString()); }},
+      {"move Start down", [this] { CurrentLink()->Editor()->MoveItemDown(Member(QStringLiteral("TInact"), QStringLiteral("Start"))); }},
+      {"move Ticks up", [this] { CurrentLink()->Editor()->MoveItemUp(Member(QStringLiteral("TInact"), QStringLiteral("Ticks"))); }},
+  };
+  const QString directive = QStringLiteral("{$ifdef OLDCOMPILER}inline;{$endif}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkRealCode(QStringLiteral("inact.pas"));
+    EXPECT_EQ(Refusal(c.Command), QString());
+    const QStringList lines = Lines();
+    EXPECT_NE(lines, RealCodeLines(QStringLiteral("inact.pas")));
+    for (const char* heading : {"procedure Start;", "function Ticks: integer;"}) {
+      const int at = LineOf(lines, QString::fromUtf8(heading));
+      ASSERT_GE(at, 0) << heading;
+      EXPECT_EQ(lines.value(at + 1).trimmed(), directive) << heading << "\n" << lines.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(Compiles(QStringLiteral("inact.pas")));
+    // With the symbol defined the directives are read: each still belongs to its heading.
+    EXPECT_TRUE(Compiles(QStringLiteral("inact.pas"), {}, {QStringLiteral("-dOLDCOMPILER")}));
+  }
+}
+
+// --- the last declaration of a class ------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, ALastDeclarationEndingInADirectiveLineWithItsSemicolonTakesAdditions) {
+  // lastinl.pas: "procedure Lock;" and "{$ifdef HASINLINE}inline;{$endif}" end TLast.
+  for (TCodeItemKind kind : {ckMethod, ckField, ckProperty}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    LinkRealCode(QStringLiteral("lastinl.pas"));
+    EXPECT_EQ(Refusal([this, kind] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TLast")), kind, QString()); }),
+              QString());
+    const QStringList lines = Lines();
+    EXPECT_GT(lines.size(), RealCodeLines(QStringLiteral("lastinl.pas")).size());
+    const int lock = LineOf(lines, QStringLiteral("procedure Lock;"));
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(lines.value(lock + 1).trimmed(), QStringLiteral("{$ifdef HASINLINE}inline;{$endif}"));
+    EXPECT_TRUE(Compiles(QStringLiteral("lastinl.pas")));
+    EXPECT_TRUE(Compiles(QStringLiteral("lastinl.pas"), {}, {QStringLiteral("-uHASINLINE")}));
+  }
+  // Extract Method on two statements of Reset: the statements become NewMethod.
+  LinkRealCode(QStringLiteral("lastinl.pas"));
+  CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
+  const QStringList before = Lines();
+  const int from = LineOf(before, QStringLiteral("fCount := fTotal + 1;"));
+  ASSERT_GE(from, 0);
+  TRect r;
+  r.Left = 2;
+  r.Top = from;
+  r.Right = static_cast<int>(before[from + 1].size());
+  r.Bottom = from + 1;
+  CurrentLink()->EditorInterface()->SetSelRect(r);
+  EXPECT_EQ(Refusal([this] { RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod(); }), QString());
+  const QStringList lines = Lines();
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure NewMethod;")), 0) << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure TLast.NewMethod;")), 0);
+  EXPECT_EQ(LineOf(lines, QStringLiteral("fCount := fTotal + 1;")), LineOf(lines, QStringLiteral("fTotal := fCount + 1;")) - 1);
+  EXPECT_TRUE(Compiles(QStringLiteral("lastinl.pas")));
+}
+
+// --- include files ----------------------------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, AMemberWhoseImplementationIsInAnIncludeFileMovesWithinItsClass) {
+  // incl.pas: TBaz.Zero is implemented in incl.inc. Its declaration moves without a change
+  // there; moving an implementation of the unit past that of the include file would need one.
+  QMap<QString, QString> include;
+  {
+    QFile file(TestDataDir() + QStringLiteral("/editing-real-code/incl.inc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    include[QStringLiteral("incl.inc")] = QString::fromUtf8(file.readAll());
+  }
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+    const char* Order;
+  } moves[] = {
+      {"move Zero down", [this] { CurrentLink()->Editor()->MoveItemDown(Member(QStringLiteral("TBaz"), QStringLiteral("Zero"))); },
+       "One Zero Two Three"},
+      {"move One up", [this] { CurrentLink()->Editor()->MoveItemUp(Member(QStringLiteral("TBaz"), QStringLiteral("One"))); },
+       "One Zero Two Three"},
+      {"move Two up", [this] { CurrentLink()->Editor()->MoveItemUp(Member(QStringLiteral("TBaz"), QStringLiteral("Two"))); },
+       "Zero Two One Three"},
+  };
+  for (const auto& c : moves) {
+    SCOPED_TRACE(c.Name);
+    LinkRealCode(QStringLiteral("incl.pas"));
+    EXPECT_EQ(Refusal(c.Command), QString());
+    const QStringList lines = Lines();
+    QStringList order;
+    for (int i = 7; i <= 10; ++i) order << lines.value(i).trimmed().mid(10).chopped(1);
+    EXPECT_EQ(order.join(u' '), QString::fromUtf8(c.Order));
+    EXPECT_EQ(lines.size(), RealCodeLines(QStringLiteral("incl.pas")).size());
+    EXPECT_TRUE(Compiles(QStringLiteral("incl.pas"), include));
+  }
+  // The implementation of One stands right below the include directive: above it is Zero's,
+  // in the include file.
+  LinkRealCode(QStringLiteral("incl.pas"));
+  TCodeItem* one = Member(QStringLiteral("TBaz"), QStringLiteral("One"));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(one->LinkedImplementation(), nullptr);
+  EXPECT_NE(Refusal([&] { CurrentLink()->Editor()->MoveItemUp(one->LinkedImplementation()); }), QString());
+  EXPECT_TRUE(SameLines(RealCodeLines(QStringLiteral("incl.pas")), Lines()));
+}
+
+// --- helpers ------------------------------------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, APropertyOfAHelperHoldsNoInstanceField) {
+  // With a state field wanted, the helper gets a class field.
+  Preferences(lanPascal)->SetPropStateField(true);
+  LinkRealCode(QStringLiteral("helper.pas"));
+  EXPECT_EQ(Refusal([this] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TListHelper")), ckProperty, QString()); }),
+            QString());
+  const QStringList lines = Lines();
+  EXPECT_GE(LineOf(lines, QStringLiteral("property NewProperty: Integer read GetNewProperty write SetNewProperty;")), 0)
+      << lines.join(u'\n').toStdString();
+  const int field = LineOf(lines, QStringLiteral("FNewProperty: Integer;"));
+  ASSERT_GE(field, 1);
+  EXPECT_EQ(lines[field - 1].trimmed(), QStringLiteral("class var"));
+  // The getter's default body is a placeholder ("Result := ;") the user fills in; filled, the
+  // unit compiles.
+  const int placeholder = LineOf(lines, QStringLiteral("Result := ;"));
+  ASSERT_GE(placeholder, 0);
+  CurrentLink()->Buffer()->SetStrings(placeholder, QStringLiteral("  Result := FNewProperty;"));
+  EXPECT_TRUE(Compiles(QStringLiteral("helper.pas")));
+}
+
+}  // namespace real_code_compile
+}  // namespace kyx::test
