@@ -9,6 +9,8 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
+#include "Editing/TextHost/Scripting.h"
+#include "World/Editable.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
 
@@ -62,6 +64,23 @@ protected:
     if (r.Compiled) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
                                          << Lines().join(u'\n').toStdString();
+  }
+  // Selects the lines holding From through To (whole statements, from their indention) and
+  // extracts them into a new method that replaces them.
+  void ExtractLines(const QString& From, const QString& To) {
+    CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
+    const QStringList lines = Lines();
+    const int top = LineOf(lines, From);
+    const int bottom = LineOf(lines, To);
+    ASSERT_GE(top, 0) << From.toStdString();
+    ASSERT_GE(bottom, top) << To.toStdString();
+    TRect r;
+    r.Left = static_cast<int>(lines[top].indexOf(From));
+    r.Top = top;
+    r.Right = static_cast<int>(lines[bottom].size());
+    r.Bottom = bottom;
+    CurrentLink()->EditorInterface()->SetSelRect(r);
+    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
   }
   void SetUp() override {
     JarnexMemberEditorTest::SetUp();
@@ -264,6 +283,109 @@ TEST_F(RealCodeCompileTest, APropertyOfAHelperHoldsNoInstanceField) {
   ASSERT_GE(placeholder, 0);
   CurrentLink()->Buffer()->SetStrings(placeholder, QStringLiteral("  Result := FNewProperty;"));
   EXPECT_TRUE(Compiles(QStringLiteral("helper.pas")));
+}
+
+// --- Introduce Parameter Object ---------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, TheParameterObjectGoesBeforeTheParametersWithDefaultValues) {
+  const QStringList unit = {
+      QStringLiteral("unit po;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TFoo = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Run(A: Integer; B: Integer = 0);"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TFoo.Run(A: Integer; B: Integer = 0);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  // The new class's name is checked against the units the cache knows.
+  CacheFixtureUnits({});
+  LinkText(unit);
+  TEditorScripts::Add(etClassItem, [](TEditable& Part) {
+    dynamic_cast<TClassItem&>(Part).SetName(QStringLiteral("TRunParams"));
+    return true;
+  });
+  EXPECT_EQ(Refusal([this] { RefactoringModuleEditor(CurrentLink()->Editor())->IntroduceParamObject(Member(QStringLiteral("TFoo"), QStringLiteral("Run"))); }),
+            QString());
+  const QStringList lines = Lines();
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure Run(A: Integer; RunParams: TRunParams; B: Integer = 0);")), 0)
+      << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure TFoo.Run(A: Integer; RunParams: TRunParams; B: Integer = 0);")), 0);
+  EXPECT_TRUE(Compiles(QStringLiteral("po.pas")));
+}
+
+// --- Extract Method ---------------------------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, ExtractMethodPassesAnAbsoluteLocalByReferenceWithItsTypeAlone) {
+  const QStringList unit = {
+      QStringLiteral("unit absx;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TBytes4 = array[0..3] of Byte;"),
+      QStringLiteral("  TQux = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    function Run(I: Integer): Integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("function TQux.Run(I: Integer): Integer;"),
+      QStringLiteral("var"),
+      QStringLiteral("  N: Integer;"),
+      QStringLiteral("  B: TBytes4 absolute N;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  N := I;"),
+      QStringLiteral("  B[0] := 1;"),
+      QStringLiteral("  B[1] := 2;"),
+      QStringLiteral("  Result := N;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("B[0] := 1;"), QStringLiteral("B[1] := 2;")); }), QString());
+  const QStringList lines = Lines();
+  // The clause stays with the old routine's local alone.
+  EXPECT_EQ(lines.join(u'\n').count(QStringLiteral("absolute")), 1);
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure NewMethod(var B: TBytes4);")), 0) << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("NewMethod(B);")), 0);
+  EXPECT_GE(LineOf(lines, QStringLiteral("B: TBytes4 absolute N;")), 0);
+  EXPECT_TRUE(Compiles(QStringLiteral("absx.pas")));
+}
+
+TEST_F(RealCodeCompileTest, ExtractMethodTakesAnArgumentOfARoutineOfAnotherUnitByReference) {
+  // Clear is declared in another unit: the model does not know that it writes its argument.
+  const QString other = QStringLiteral(
+      "unit otheru;\ninterface\ntype\n  PInfo = ^Integer;\nprocedure Clear(var P: PInfo);\nimplementation\n"
+      "procedure Clear(var P: PInfo);\nbegin\n  P := nil;\nend;\nend.\n");
+  const QStringList unit = {
+      QStringLiteral("unit callx;"),
+      QStringLiteral("interface"),
+      QStringLiteral("uses"),
+      QStringLiteral("  otheru;"),
+      QStringLiteral("type"),
+      QStringLiteral("  TQux = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Run;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TQux.Run;"),
+      QStringLiteral("var"),
+      QStringLiteral("  info: PInfo;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  info := nil;"),
+      QStringLiteral("  Clear(info);"),
+      QStringLiteral("  if info <> nil then"),
+      QStringLiteral("    info^ := 1;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("Clear(info);"), QStringLiteral("Clear(info);")); }), QString());
+  const QStringList lines = Lines();
+  EXPECT_GE(LineOf(lines, QStringLiteral("procedure NewMethod(var info: PInfo);")), 0) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(Compiles(QStringLiteral("callx.pas"), {{QStringLiteral("otheru.pas"), other}}));
 }
 
 }  // namespace real_code_compile
