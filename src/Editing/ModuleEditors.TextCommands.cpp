@@ -375,23 +375,37 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   int shiftLine = -1;
   int shift = 0;
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
-  // a dot that follows no name (a call's ")" or an index's "]") the qualifier is ".".
+  // an index of a name the qualifier is that name with "[]" ("A[]" before "A[I].C"); after a
+  // dot that follows no name (a call's ")", another index's "]") it is ".".
   QString chain;
   bool afterDot = false;
   bool chainOpen = false;
+  std::vector<QString> indexBases;
+  QString indexed;
   while (tokenizer->ReadToken() != tkNone) {
     const TTokenKind kind = tokenizer->TokenKind();
     if (kind != tkIdent) {
       if (!DoAccept || kind == tkComment || kind == tkDirective) continue;
-      if (kind == tkSymbol && tokenizer->TokenView() == u"." && !afterDot) {
+      const QStringView symbol = kind == tkSymbol ? tokenizer->TokenView() : QStringView();
+      if (symbol == u"." && !afterDot) {
         afterDot = true;
-        if (!chainOpen) chain = QStringLiteral(".");
-      } else {
-        afterDot = false;
-        chainOpen = false;
+        if (!chainOpen) chain = indexed.isEmpty() ? QStringLiteral(".") : indexed;
+        indexed.clear();
+        continue;
       }
+      QString closed;
+      if (symbol == u"[") {
+        indexBases.push_back(chainOpen && !afterDot ? chain : QString());
+      } else if (symbol == u"]" && !indexBases.empty()) {
+        if (!indexBases.back().isEmpty()) closed = indexBases.back() + QStringLiteral("[]");
+        indexBases.pop_back();
+      }
+      indexed = closed;
+      afterDot = false;
+      chainOpen = false;
       continue;
     }
+    indexed.clear();
     const int line = tokenizer->TokenStartLine() - 1;
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();

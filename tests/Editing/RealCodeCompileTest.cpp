@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,15 @@ protected:
     return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
   }
   QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
+  // The member Name of the class Class (its full declaration, not a forward one).
   TCodeItem* Member(const QString& Class, const QString& Name) const {
-    TCodeItem* c = FindItem(Class);
-    if (!c) return nullptr;
-    for (int i = 0; i < c->ChildCount(); ++i)
-      if (c->Children(i)->Name() == Name) return c->Children(i);
+    TModuleItem* module = CurrentLink()->Module().get();
+    for (int k = 0; module && k < module->ChildCount(); ++k) {
+      TCodeItem* c = module->Children(k);
+      if (c->Name() != Class) continue;
+      for (int i = 0; i < c->ChildCount(); ++i)
+        if (c->Children(i)->Name() == Name) return c->Children(i);
+    }
     return nullptr;
   }
   static QString Refusal(const std::function<void()>& Command) {
@@ -386,6 +391,243 @@ TEST_F(RealCodeCompileTest, ExtractMethodTakesAnArgumentOfARoutineOfAnotherUnitB
   const QStringList lines = Lines();
   EXPECT_GE(LineOf(lines, QStringLiteral("procedure NewMethod(var info: PInfo);")), 0) << lines.join(u'\n').toStdString();
   EXPECT_TRUE(Compiles(QStringLiteral("callx.pas"), {{QStringLiteral("otheru.pas"), other}}));
+}
+
+// --- renames ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// Self-typed uses: the result of a function returning the class's type, a field of that type,
+// an array of it.
+const QStringList NodeUnit = {
+    QStringLiteral("unit node;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TNode = class;"),
+    QStringLiteral("  TNodes = array of TNode;"),
+    QStringLiteral("  TNode = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FState: Integer;"),
+    QStringLiteral("    FName: string;"),
+    QStringLiteral("    FNext: TNode;"),
+    QStringLiteral("    FItems: TNodes;"),
+    QStringLiteral("    FMore: array of TNode;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    function Link: TNode;"),
+    QStringLiteral("    procedure Touch;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function TNode.Link: TNode;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := FNext;"),
+    QStringLiteral("  Result.FState := 1;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TNode.Touch;"),
+    QStringLiteral("var"),
+    QStringLiteral("  I: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FNext.FState := FState;"),
+    QStringLiteral("  for I := 0 to High(FItems) do"),
+    QStringLiteral("    FItems[I].FName := FMore[I].FName + FName;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+// A family of classes: a virtual method overridden twice, a field used by descendants, by
+// parameters of the family's types and by a unit routine.
+const QStringList FamilyUnit = {
+    QStringLiteral("unit fam;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TBase = class"),
+    QStringLiteral("  protected"),
+    QStringLiteral("    FCount: Integer;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run; virtual;"),
+    QStringLiteral("    procedure Step(A: TBase);"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  TChild = class(TBase)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run; override;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  TGrand = class(TChild)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run; override;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  TOther = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    FCount: Integer;"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("procedure Use(B: TBase; C: TGrand; O: TOther);"),
+    QStringLiteral("implementation"),
+    QStringLiteral("procedure TBase.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Inc(FCount);"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TBase.Step(A: TBase);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  A.Run;"),
+    QStringLiteral("  A.FCount := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TChild.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  inherited Run;"),
+    QStringLiteral("  FCount := FCount + 1;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TGrand.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  inherited;"),
+    QStringLiteral("  Self.FCount := 2;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TOther.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FCount := 5;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure Use(B: TBase; C: TGrand; O: TOther);"),
+    QStringLiteral("var"),
+    QStringLiteral("  FCount: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FCount := 0;"),
+    QStringLiteral("  B.Run;"),
+    QStringLiteral("  C.Run;"),
+    QStringLiteral("  C.FCount := FCount;"),
+    QStringLiteral("  O.Run;"),
+    QStringLiteral("  O.FCount := 4;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+// How often Word stands in Lines as a whole identifier.
+int Occurrences(const QStringList& Lines, const QString& Word) {
+  const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(Word));
+  int count = 0;
+  for (const QString& line : Lines) count += static_cast<int>(line.count(re));
+  return count;
+}
+
+}  // namespace
+
+TEST_F(RealCodeCompileTest, ARenamedFieldIsRenamedInItsSelfTypedQualifiedUses) {
+  const struct {
+    const char* Unit;
+    const char* File;
+    const char* Class;
+    const char* Field;
+  } cases[] = {
+      {nullptr, "resrec.pas", "TBox", "fValue"},
+      {"node", "node.pas", "TNode", "FState"},
+      {"node", "node.pas", "TNode", "FName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    if (c.Unit)
+      LinkText(NodeUnit);
+    else
+      LinkRealCode(QString::fromUtf8(c.File));
+    const QStringList before = Lines();
+    const QString field = QString::fromUtf8(c.Field);
+    const int uses = Occurrences(before, field);
+    TCodeItem* item = Member(QString::fromUtf8(c.Class), field);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, field, field + QStringLiteral("Kx")); }), QString());
+    const QStringList lines = Lines();
+    EXPECT_EQ(Occurrences(lines, field), 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(lines, field + QStringLiteral("Kx")), uses);
+    EXPECT_TRUE(Compiles(QString::fromUtf8(c.File)));
+  }
+}
+
+TEST_F(RealCodeCompileTest, ARenameReachesTheWholeFamilyOfTheMember) {
+  const struct {
+    const char* Name;
+    const char* Class;
+    const char* Member;
+    const char* NewName;
+    int Kept;  // occurrences of the old name that are TOther's or the routine's local
+  } cases[] = {
+      {"the virtual method", "TBase", "Run", "Go", 3},
+      {"an override in the middle", "TChild", "Run", "Go", 3},
+      {"the last override", "TGrand", "Run", "Go", 3},
+      {"a field used by descendants and routines", "TBase", "FCount", "FTally", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(FamilyUnit);
+    const QString oldName = QString::fromUtf8(c.Member);
+    const QString newName = QString::fromUtf8(c.NewName);
+    const int uses = Occurrences(FamilyUnit, oldName);
+    TCodeItem* item = Member(QString::fromUtf8(c.Class), oldName);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, oldName, newName); }), QString());
+    const QStringList lines = Lines();
+    EXPECT_EQ(Occurrences(lines, oldName), c.Kept) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(lines, newName), uses - c.Kept);
+    EXPECT_TRUE(Compiles(QStringLiteral("fam.pas")));
+  }
+}
+
+TEST_F(RealCodeCompileTest, ARenameRefusesWhenTheOverriddenMethodIsDeclaredInAnotherUnit) {
+  const QStringList unit = {
+      QStringLiteral("unit ovr;"),
+      QStringLiteral("interface"),
+      QStringLiteral("uses"),
+      QStringLiteral("  Classes;"),
+      QStringLiteral("type"),
+      QStringLiteral("  TMyList = class(TList)"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Clear; override;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TMyList.Clear;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  inherited Clear;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  TCodeItem* clear = Member(QStringLiteral("TMyList"), QStringLiteral("Clear"));
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(clear, QStringLiteral("Clear"), QStringLiteral("Wipe")); }),
+            QStringLiteral("Cannot rename Clear: it overrides a method of TList, which is not declared in this unit"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+}
+
+TEST_F(RealCodeCompileTest, ARenameRefusesWhenTheIncludeFileUsesTheName) {
+  // The include file calls One.
+  TempDir dir;
+  dir.Write(QStringLiteral("use.inc"), "procedure Helper2(B: TBaz);\nbegin\n  B.One;\nend;\n");
+  const QStringList unit = {
+      QStringLiteral("unit useinc;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TBaz = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure One;"),
+      QStringLiteral("    procedure Two;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("{$I use.inc}"),
+      QStringLiteral("procedure TBaz.One;"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure TBaz.Two;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  One;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, dir.File(QStringLiteral("useinc.pas")));
+  TCodeItem* one = Member(QStringLiteral("TBaz"), QStringLiteral("One"));
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(one, QStringLiteral("One"), QStringLiteral("First")); }),
+            QStringLiteral("Cannot rename One: the include file use.inc uses the name"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  // Two is not used there.
+  TCodeItem* two = Member(QStringLiteral("TBaz"), QStringLiteral("Two"));
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(two, QStringLiteral("Two"), QStringLiteral("Second")); }), QString());
+  EXPECT_TRUE(Compiles(QStringLiteral("useinc.pas"), {{QStringLiteral("use.inc"), QString::fromUtf8(dir.Read(QStringLiteral("use.inc")))}}));
 }
 
 }  // namespace real_code_compile
