@@ -357,6 +357,9 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
   // Nothing goes between a heading and the directive line below it.
   Pos = PastHeadingDirectiveLines(*Code(), Pos);
   const TConditionalBlocks blocks(*Code());
+  // A heading chosen by a condition ("{$ifdef X} TA = record {$else} TA = object {$endif}"):
+  // the members go below the block, where every branch's heading reaches them.
+  Pos = blocks.OutsideBefore(C->EndLine(), Pos);
   return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
 }
 

@@ -630,5 +630,87 @@ TEST_F(RealCodeCompileTest, ARenameRefusesWhenTheIncludeFileUsesTheName) {
   EXPECT_TRUE(Compiles(QStringLiteral("useinc.pas"), {{QStringLiteral("use.inc"), QString::fromUtf8(dir.Read(QStringLiteral("use.inc")))}}));
 }
 
+// --- Edit Entity ---------------------------------------------------------------------------------------------
+
+TEST_F(RealCodeCompileTest, EditingAMemberOfAnObjectTypeWithoutChangesWritesNothing) {
+  const QStringList plain = {
+      QStringLiteral("unit obj;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TPt = object"),
+      QStringLiteral("    X, Y: Integer;"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Move(DX: Integer);"),
+      QStringLiteral("    function Sum: Integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TPt.Move(DX: Integer);"),
+      QStringLiteral("begin"),
+      QStringLiteral("  X := X + DX;"),
+      QStringLiteral("end;"),
+      QStringLiteral("function TPt.Sum: Integer;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Result := X + Y;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  // The record of one branch and the object of the other: the parse reads the object.
+  QStringList branches = plain;
+  branches[3] = QStringLiteral("  TPt = {$ifdef USE_RECORD}record{$else}object{$endif}");
+  QStringList lines3 = plain;
+  lines3.removeAt(3);
+  lines3.insert(3, QStringLiteral("{$ifdef USE_RECORD}"));
+  lines3.insert(4, QStringLiteral("  TPt = record"));
+  lines3.insert(5, QStringLiteral("{$else}"));
+  lines3.insert(6, QStringLiteral("  TPt = object"));
+  lines3.insert(7, QStringLiteral("{$endif}"));
+  for (const QStringList& unit : {plain, branches, lines3}) {
+    for (const char* member : {"Move", "Sum", "X"}) {
+      SCOPED_TRACE(member);
+      LinkText(unit);
+      TCodeItem* item = Member(QStringLiteral("TPt"), QString::fromUtf8(member));
+      if (!item) item = Member(QStringLiteral("TPt"), QStringLiteral("X, Y"));
+      ASSERT_NE(item, nullptr) << unit.join(u'\n').toStdString();
+      // The dialog offers the object's visibilities: a member under "public" comes back with
+      // the default one, which an object reads as the same.
+      TEditorScripts::Add(item->Kind() == ckField ? etFieldItem : etMethodItem, [](TEditable& Part) {
+        dynamic_cast<TCodeItem&>(Part).SetVisibility(scDefault);
+        return true;
+      });
+      EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->EditItem(item); }), QString());
+      EXPECT_TRUE(SameLines(unit, Lines()));
+      EXPECT_TRUE(Compiles(QStringLiteral("obj.pas")));
+    }
+  }
+  // A new member of the object goes below the block that chooses the heading.
+  for (TCodeItemKind kind : {ckMethod, ckField}) {
+    LinkText(lines3);
+    EXPECT_EQ(Refusal([this, kind] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TPt")), kind, QString()); }),
+              QString());
+    const QStringList lines = Lines();
+    const int added = LineOf(lines, kind == ckMethod ? QStringLiteral("procedure NewMethod;") : QStringLiteral("FField: Integer;"));
+    EXPECT_GT(added, LineOf(lines, QStringLiteral("{$endif}"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("obj.pas")));
+    EXPECT_TRUE(Compiles(QStringLiteral("obj.pas"), {}, {QStringLiteral("-dUSE_RECORD")}));
+  }
+  // Also into a type without members yet.
+  const QStringList empty = {
+      QStringLiteral("unit obj;"),      QStringLiteral("interface"),     QStringLiteral("type"),
+      QStringLiteral("{$ifdef USE_RECORD}"), QStringLiteral("  TPt = record"), QStringLiteral("{$else}"),
+      QStringLiteral("  TPt = object"), QStringLiteral("{$endif}"),      QStringLiteral("  end;"),
+      QStringLiteral("implementation"), QStringLiteral("end."),
+  };
+  for (TCodeItemKind kind : {ckMethod, ckField}) {
+    LinkText(empty);
+    EXPECT_EQ(Refusal([this, kind] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TPt")), kind, QString()); }),
+              QString());
+    const QStringList lines = Lines();
+    const int added = LineOf(lines, kind == ckMethod ? QStringLiteral("procedure NewMethod;") : QStringLiteral("FField: Integer;"));
+    EXPECT_GT(added, LineOf(lines, QStringLiteral("{$endif}"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("obj.pas")));
+    EXPECT_TRUE(Compiles(QStringLiteral("obj.pas"), {}, {QStringLiteral("-dUSE_RECORD")}));
+  }
+}
+
 }  // namespace real_code_compile
 }  // namespace kyx::test
