@@ -132,12 +132,20 @@ public:
   bool Accept(int Line, QStringView Qualifier) {
     TProcItem* routine = RoutineAt(Line);
     if (Qualifier.isEmpty()) return FStrictAlone ? InFamilyCode(Line, routine) : !MeansAnotherClassMember(Line, routine);
+    // "inherited Name" calls the ancestor's member: the member's when the ancestor is one of
+    // the family, that is in a method of a descendant of C.
+    if (Qualifier == u"inherited") {
+      TClassItem* owner = OwnerOf(routine);
+      return owner && owner != FClass && FClassNames.count(BareTypeName(owner->Name())) > 0;
+    }
     if (Qualifier.contains(u'.')) return false;
     QString name = Qualifier.toString().toLower();
-    // "Items[I].Name": an element of Items.
+    // "Items[I].Name": an element of Items; "Chain(I).Name": the result of Chain, or a cast.
     const bool indexed = name.endsWith(u"[]");
-    if (indexed) name.chop(2);
+    const bool called = name.endsWith(u"()");
+    if (indexed || called) name.chop(2);
     if (!indexed && (name == u"self" || FClassNames.count(name))) return true;
+    if (called) return IsFamilyType(CallResultType(routine, name));
     const QString type = DeclaredType(routine, name);
     return !type.isEmpty() && IsFamilyType(indexed ? ElementType(type) : type);
   }
@@ -156,10 +164,26 @@ private:
       }
     }
     TClassItem* owner = FClass;
-    if (auto* impl = dynamic_cast<TMethodImplItem*>(Routine); impl && impl->Decl())
-      owner = dynamic_cast<TClassItem*>(impl->Decl()->Parent());
+    if (TClassItem* c = OwnerOf(Routine)) owner = c;
     if (const TMemberItem* member = owner ? FindMember(owner, Name) : nullptr)
       if (member->Kind() == ckField || member->Kind() == ckProperty) return member->DataName().trimmed().toLower();
+    return QString();
+  }
+
+  // The result type of what "Name(...)" calls in Routine: a function of the method's class
+  // or of the unit; empty when the model does not know.
+  QString CallResultType(TProcItem* Routine, const QString& Name) {
+    TClassItem* owner = FClass;
+    if (TClassItem* c = OwnerOf(Routine)) owner = c;
+    if (const TMemberItem* member = owner ? FindMember(owner, Name) : nullptr) {
+      if (const auto* method = dynamic_cast<const TProcItem*>(member); method && method->HasReturnType())
+        return method->DataName().trimmed().toLower();
+      if (member->Kind() == ckProperty) return member->DataName().trimmed().toLower();
+      return QString();
+    }
+    for (TProcItem* proc : FRoutines)
+      if (proc->Kind() == ckProcedure && proc->Name().toLower() == Name && proc->HasReturnType())
+        return proc->DataName().trimmed().toLower();
     return QString();
   }
 
@@ -190,8 +214,7 @@ private:
     for (const TClassItem* c : FClasses)
       if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
     if (declaring) return FClassNames.count(BareTypeName(declaring->Name())) > 0;
-    auto* impl = dynamic_cast<TMethodImplItem*>(Routine);
-    auto* owner = impl && impl->Decl() ? dynamic_cast<TClassItem*>(impl->Decl()->Parent()) : nullptr;
+    TClassItem* owner = OwnerOf(Routine);
     if (!owner || !FClassNames.count(BareTypeName(owner->Name()))) return false;
     return !LocalsOf(Routine).count(FOldName);
   }
@@ -204,9 +227,18 @@ private:
     for (const TClassItem* c : FClasses)
       if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
     if (declaring) return !FClassNames.count(BareTypeName(declaring->Name()));
-    auto* impl = dynamic_cast<TMethodImplItem*>(Routine);
-    auto* owner = impl && impl->Decl() ? dynamic_cast<TClassItem*>(impl->Decl()->Parent()) : nullptr;
+    TClassItem* owner = OwnerOf(Routine);
     return owner && !FClassNames.count(BareTypeName(owner->Name())) && FindMember(owner, FOldName);
+  }
+
+  // The class of a method implementation: its declaration's, else the class its heading names.
+  TClassItem* OwnerOf(TProcItem* Routine) const {
+    auto* impl = dynamic_cast<TMethodImplItem*>(Routine);
+    if (!impl) return nullptr;
+    if (impl->Decl())
+      if (auto* c = dynamic_cast<TClassItem*>(impl->Decl()->Parent())) return c;
+    const auto it = FClassesByName.find(BareTypeName(impl->BaseClass()));
+    return it == FClassesByName.end() ? nullptr : it->second;
   }
 
   TProcItem* RoutineAt(int Line) const {
@@ -456,8 +488,10 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   CheckNewItemName(Item, NewName);
   CheckNotInIncludeFile(Item);
   // A member's uses in an include file would keep the old name: refused before any change.
-  if (dynamic_cast<TFieldItem*>(Item) || dynamic_cast<TMethodItem*>(Item) || dynamic_cast<TPropertyItem*>(Item))
+  if (dynamic_cast<TFieldItem*>(Item) || dynamic_cast<TMethodItem*>(Item) || dynamic_cast<TPropertyItem*>(Item)) {
     CheckNameNotInIncludeFiles(OldName);
+    CheckMemberRenameFollowsUses(Item, OldName);
+  }
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
@@ -598,6 +632,51 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
   }
   EditResult()->AddMember(Item->LineNr());
   MethodRenamed(Item, OldName, NewName);
+}
+
+void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString& OldName) {
+  TModuleItem* module = Module();
+  TCodeItem* owner = Item->Parent();
+  if (auto* impl = dynamic_cast<TMethodImplItem*>(Item); impl && impl->Decl()) owner = impl->Decl()->Parent();
+  auto* c = dynamic_cast<TClassItem*>(owner);
+  if (!module || !c) return;
+  // Reads the text only.
+  TModuleEditBatch batch(*this, true, true);
+  // The methods that implement an interface's method carry its name.
+  if (c->IsInterface()) {
+    std::vector<TClassItem*> classes;
+    CollectClasses(module, classes);
+    for (const TClassItem* other : classes) {
+      if (other == c || other->Stub()) continue;
+      for (const QString& name : other->Interfaces().split(u','))
+        if (BareTypeName(name) == BareTypeName(c->Name()))
+          throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
+    }
+  }
+  // A name standing alone inside a with statement may mean the member of the with's object,
+  // which the rename cannot tell.
+  for (int i = 0; i < module->ChildCount(); ++i) {
+    auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
+    if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
+    const int last = std::min(routine->BodyEndLine(), Code()->Count() - 1);
+    if (last <= routine->HeaderEndLine()) continue;
+    QString text;
+    for (int line = routine->HeaderEndLine() + 1; line <= last; ++line) text += Code()->Get(line) + u'\n';
+    if (!text.contains(OldName, Qt::CaseInsensitive)) continue;
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    tokenizer->SetUseErrorToken(true);
+    bool withSeen = false;
+    bool bareUse = false;
+    bool afterDot = false;
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkComment || kind == tkDirective) continue;
+      if (kind == tkIdent && SameText(tokenizer->Token(), u"with")) withSeen = true;
+      if (kind == tkIdent && !afterDot && SameText(tokenizer->Token(), OldName)) bareUse = true;
+      afterDot = kind == tkSymbol && tokenizer->TokenView() == u".";
+    }
+    if (withSeen && bareUse)
+      throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
+  }
 }
 
 void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {

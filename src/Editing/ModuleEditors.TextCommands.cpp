@@ -375,11 +375,13 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   int shiftLine = -1;
   int shift = 0;
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
-  // an index of a name the qualifier is that name with "[]" ("A[]" before "A[I].C"); after a
-  // dot that follows no name (a call's ")", another index's "]") it is ".".
+  // an index or the arguments of a name the qualifier is that name with "[]" or "()" ("A[]"
+  // before "A[I].C", "F()" before "F(X).C"); after a dot that follows no name it is ".";
+  // right after the word "inherited" it is "inherited".
   QString chain;
   bool afterDot = false;
   bool chainOpen = false;
+  bool afterInherited = false;
   std::vector<QString> indexBases;
   QString indexed;
   while (tokenizer->ReadToken() != tkNone) {
@@ -394,15 +396,17 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
         continue;
       }
       QString closed;
-      if (symbol == u"[") {
-        indexBases.push_back(chainOpen && !afterDot ? chain : QString());
-      } else if (symbol == u"]" && !indexBases.empty()) {
-        if (!indexBases.back().isEmpty()) closed = indexBases.back() + QStringLiteral("[]");
+      if (symbol == u"[" || symbol == u"(") {
+        indexBases.push_back(chainOpen && !afterDot ? chain + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()"))
+                                                    : QString());
+      } else if ((symbol == u"]" || symbol == u")") && !indexBases.empty()) {
+        closed = indexBases.back();
         indexBases.pop_back();
       }
       indexed = closed;
       afterDot = false;
       chainOpen = false;
+      afterInherited = false;
       continue;
     }
     indexed.clear();
@@ -410,8 +414,11 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();
     QString qualifier;
+    const bool inheritedCall = afterInherited;
+    afterInherited = DoAccept && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
     if (DoAccept) {
       if (afterDot) qualifier = chain;
+      else if (inheritedCall) qualifier = QStringLiteral("inherited");
       if (afterDot && chain != u".")
         chain += u'.' + token.toString();
       else

@@ -630,6 +630,101 @@ TEST_F(RealCodeCompileTest, ARenameRefusesWhenTheIncludeFileUsesTheName) {
   EXPECT_TRUE(Compiles(QStringLiteral("useinc.pas"), {{QStringLiteral("use.inc"), QString::fromUtf8(dir.Read(QStringLiteral("use.inc")))}}));
 }
 
+TEST_F(RealCodeCompileTest, ARenameFollowsCallResultsAndCastsButNotTheAncestorsInheritedMember) {
+  const QStringList unit = {
+      QStringLiteral("unit calls;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TList2 = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    constructor Create;"),
+      QStringLiteral("    function Chain(I: Integer): TList2;"),
+      QStringLiteral("    procedure Clear;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("constructor TList2.Create;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  inherited Create;"),
+      QStringLiteral("end;"),
+      QStringLiteral("function TList2.Chain(I: Integer): TList2;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Result := Self;"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure TList2.Clear;"),
+      QStringLiteral("var"),
+      QStringLiteral("  O: TObject;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  O := Self;"),
+      QStringLiteral("  if Chain(0) <> Self then"),
+      QStringLiteral("    Chain(0).Clear;"),
+      QStringLiteral("  TList2(O).Clear;"),
+      QStringLiteral("  O := TList2.Create;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  const struct {
+    const char* Member;
+    int Kept;  // the ancestor's Create after "inherited"
+  } cases[] = {{"Clear", 0}, {"Create", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member);
+    LinkText(unit);
+    const QString oldName = QString::fromUtf8(c.Member);
+    TCodeItem* item = Member(QStringLiteral("TList2"), oldName);
+    ASSERT_NE(item, nullptr);
+    const int uses = Occurrences(unit, oldName);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, oldName, oldName + QStringLiteral("Kx")); }), QString());
+    const QStringList lines = Lines();
+    EXPECT_EQ(Occurrences(lines, oldName), c.Kept) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(lines, oldName + QStringLiteral("Kx")), uses - c.Kept);
+    EXPECT_TRUE(Compiles(QStringLiteral("calls.pas")));
+  }
+}
+
+TEST_F(RealCodeCompileTest, ARenameRefusesUsesItCannotFollow) {
+  const QStringList unit = {
+      QStringLiteral("unit nofollow;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  IRun = interface"),
+      QStringLiteral("    procedure Run;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("  TRunner = class(TInterfacedObject, IRun)"),
+      QStringLiteral("  public"),
+      QStringLiteral("    Speed: Integer;"),
+      QStringLiteral("    procedure Run;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("procedure Tune(R: TRunner);"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TRunner.Run;"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure Tune(R: TRunner);"),
+      QStringLiteral("begin"),
+      QStringLiteral("  with R do"),
+      QStringLiteral("    Speed := 2;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  const struct {
+    const char* Class;
+    const char* Member;
+    const char* Message;
+  } cases[] = {
+      {"IRun", "Run", "Cannot rename Run: TRunner implements IRun"},
+      {"TRunner", "Speed", "Cannot rename Speed: Tune uses the name inside a with statement"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member);
+    LinkText(unit);
+    TCodeItem* item = Member(QString::fromUtf8(c.Class), QString::fromUtf8(c.Member));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, item->Name(), item->Name() + QStringLiteral("Kx")); }),
+              QString::fromUtf8(c.Message));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+  }
+}
+
 // --- Edit Entity ---------------------------------------------------------------------------------------------
 
 TEST_F(RealCodeCompileTest, EditingAMemberOfAnObjectTypeWithoutChangesWritesNothing) {
