@@ -143,11 +143,16 @@ public:
     // "Items[I].Name": an element of Items; "Chain(I).Name": the result of Chain, or a cast.
     const bool indexed = name.endsWith(u"[]");
     const bool called = name.endsWith(u"()");
+    // "P^.Name": what the pointer P points to.
+    const bool dereferenced = name.endsWith(u'^');
     if (indexed || called) name.chop(2);
-    if (!indexed && (name == u"self" || FClassNames.count(name))) return true;
+    if (dereferenced) name.chop(1);
+    if (!indexed && !dereferenced && (name == u"self" || FClassNames.count(name))) return true;
     if (called) return IsFamilyType(CallResultType(routine, name));
     const QString type = DeclaredType(routine, name);
-    return !type.isEmpty() && IsFamilyType(indexed ? ElementType(type) : type);
+    if (type.isEmpty()) return false;
+    if (dereferenced) return IsFamilyType(PointedType(type));
+    return IsFamilyType(indexed ? ElementType(type) : type);
   }
 
 private:
@@ -205,6 +210,22 @@ private:
       if (const QRegularExpressionMatch m = declared.match(FCode->Get(line)); m.hasMatch()) element = m.captured(1).toLower();
     FArrayTypes[name] = element;
     return element;
+  }
+
+  // The type a pointer type points to ("^TNode", or the name of such a type declared in the
+  // unit); empty for another type.
+  QString PointedType(const QString& Type) {
+    const QString text = Type.trimmed();
+    if (text.startsWith(u'^')) return text.mid(1).trimmed();
+    const QString name = BareTypeName(text);
+    if (auto it = FPointerTypes.find(name); it != FPointerTypes.end()) return it->second;
+    QString target;
+    const QRegularExpression declared(QStringLiteral(R"(^\s*%1\s*=\s*\^\s*([\w.]+)\s*;)").arg(QRegularExpression::escape(name)),
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (int line = 0; line < FCode->Count() && target.isEmpty(); ++line)
+      if (const QRegularExpressionMatch m = declared.match(FCode->Get(line)); m.hasMatch()) target = m.captured(1).toLower();
+    FPointerTypes[name] = target;
+    return target;
   }
 
   // Whether Line lies in the declaration of C or of a descendant, or in one of their methods,
@@ -312,6 +333,11 @@ private:
           if (k + 1 < tokens.size() && tokens[k] == u"of" && isName(k + 1)) type = QStringLiteral("array of ") + tokens[k + 1];
           j = k;
         } else {
+          // "^T": a pointer to T.
+          if (j + 1 < tokens.size() && tokens[j + 1] == u"^") {
+            type = QStringLiteral("^");
+            ++j;
+          }
           for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
         }
         for (const QString& name : names) locals[name] = type;
@@ -319,6 +345,28 @@ private:
         ++j;
         if (!(isName(j) && j + 1 < tokens.size() && (tokens[j + 1] == u":" || tokens[j + 1] == u","))) break;
       }
+    }
+    // The parameters of nested routines ("procedure Free(ANode: TNode);" inside the body).
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+      if ((tokens[i] != u"procedure" && tokens[i] != u"function") || !isName(i + 1) || tokens[i + 2] != u"(") continue;
+      size_t j = i + 3;
+      while (j < tokens.size() && tokens[j] != u")") {
+        if (tokens[j] == u"const" || tokens[j] == u"var" || tokens[j] == u"out" || tokens[j] == u"constref") ++j;
+        QStringList names;
+        while (isName(j)) {
+          names << tokens[j++];
+          if (j < tokens.size() && tokens[j] == u",") ++j;
+        }
+        QString type;
+        if (j < tokens.size() && tokens[j] == u":")
+          for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
+        for (const QString& name : names)
+          if (!locals.count(name)) locals[name] = type;
+        while (j < tokens.size() && tokens[j] != u";" && tokens[j] != u")") ++j;
+        if (j < tokens.size() && tokens[j] == u";") ++j;
+        if (names.isEmpty() && (j >= tokens.size() || tokens[j] != u")")) ++j;
+      }
+      i = j;
     }
     return locals;
   }
@@ -328,6 +376,7 @@ private:
   QString FOldName;
   bool FStrictAlone;
   std::map<QString, QString> FArrayTypes;
+  std::map<QString, QString> FPointerTypes;
   std::vector<TClassItem*> FClasses;
   std::set<QString> FClassNames;
   std::map<QString, TClassItem*> FClassesByName;

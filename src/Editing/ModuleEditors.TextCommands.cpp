@@ -376,7 +376,8 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   int shift = 0;
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
   // an index or the arguments of a name the qualifier is that name with "[]" or "()" ("A[]"
-  // before "A[I].C", "F()" before "F(X).C"); after a dot that follows no name it is ".";
+  // before "A[I].C", "F()" before "F(X).C"), after a dereference with "^" ("P^" before
+  // "P^.C"); after a dot that follows no name it is ".";
   // right after the word "inherited" it is "inherited".
   QString chain;
   bool afterDot = false;
@@ -396,6 +397,13 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
         continue;
       }
       QString closed;
+      if (symbol == u"^" && chainOpen && !afterDot) {
+        // "P^.Name"
+        indexed = chain + u'^';
+        chainOpen = false;
+        afterInherited = false;
+        continue;
+      }
       if (symbol == u"[" || symbol == u"(") {
         indexBases.push_back(chainOpen && !afterDot ? chain + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()"))
                                                     : QString());

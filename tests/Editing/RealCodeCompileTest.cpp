@@ -433,6 +433,37 @@ const QStringList NodeUnit = {
     QStringLiteral("end."),
 };
 
+// Uses through pointers, one a parameter of a nested routine.
+const QStringList PointerUnit = {
+    QStringLiteral("unit ptr;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  PItem = ^TItem;"),
+    QStringLiteral("  TItem = record"),
+    QStringLiteral("    Value: Integer;"),
+    QStringLiteral("    Next: PItem;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("procedure Walk(P: PItem);"),
+    QStringLiteral("implementation"),
+    QStringLiteral("procedure Walk(P: PItem);"),
+    QStringLiteral("  procedure Bump(Q: PItem);"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    Q^.Value := Q^.Value + 1;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("var"),
+    QStringLiteral("  R: ^TItem;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  R := P;"),
+    QStringLiteral("  while P <> nil do"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    Bump(P);"),
+    QStringLiteral("    P := P^.Next;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  R^.Value := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
 // A family of classes: a virtual method overridden twice, a field used by descendants, by
 // parameters of the family's types and by a unit routine.
 const QStringList FamilyUnit = {
@@ -510,19 +541,21 @@ int Occurrences(const QStringList& Lines, const QString& Word) {
 
 TEST_F(RealCodeCompileTest, ARenamedFieldIsRenamedInItsSelfTypedQualifiedUses) {
   const struct {
-    const char* Unit;
+    const QStringList* Unit;
     const char* File;
     const char* Class;
     const char* Field;
   } cases[] = {
       {nullptr, "resrec.pas", "TBox", "fValue"},
-      {"node", "node.pas", "TNode", "FState"},
-      {"node", "node.pas", "TNode", "FName"},
+      {&NodeUnit, "node.pas", "TNode", "FState"},
+      {&NodeUnit, "node.pas", "TNode", "FName"},
+      {&PointerUnit, "ptr.pas", "TItem", "Value"},
+      {&PointerUnit, "ptr.pas", "TItem", "Next"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Field);
     if (c.Unit)
-      LinkText(NodeUnit);
+      LinkText(*c.Unit);
     else
       LinkRealCode(QString::fromUtf8(c.File));
     const QStringList before = Lines();
