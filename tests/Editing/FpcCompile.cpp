@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace kyx::test {
 
 namespace {
@@ -30,7 +32,10 @@ TFpcResult FpcCompile(const QStringList& Lines, const QString& UnitFile, const Q
   QProcess process;
   process.setWorkingDirectory(dir.Path());
   process.setProcessChannelMode(QProcess::MergedChannels);
-  QStringList args = {QStringLiteral("-Mdelphi"), QStringLiteral("-vew"), QStringLiteral("-FU") + out};
+  // Delphi mode unless the caller names a mode (the text's own {$mode} wins over either).
+  const bool modeGiven = std::any_of(ExtraArgs.cbegin(), ExtraArgs.cend(), [](const QString& A) { return A.startsWith(u"-M"); });
+  QStringList args = {QStringLiteral("-vew"), QStringLiteral("-FU") + out};
+  if (!modeGiven) args.prepend(QStringLiteral("-Mdelphi"));
   args += ExtraArgs;
   args += source;
   process.start(fpc, args);

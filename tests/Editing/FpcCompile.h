@@ -17,7 +17,7 @@ struct TFpcResult {
 bool FpcAvailable();
 
 // Compiles the unit Lines under the file name UnitFile (for example "inl.pas"), in Delphi mode
-// unless the text sets its own, with the files of Companions (file name -> text, such as
+// unless ExtraArgs names another ("-Mobjfpc") or the text sets its own, with the files of Companions (file name -> text, such as
 // include files) beside it, and the compiler options ExtraArgs (such as "-dSYMBOL"). The units
 // are written to a scratch output folder (-FU).
 TFpcResult FpcCompile(const QStringList& Lines, const QString& UnitFile, const QMap<QString, QString>& Companions = {},
