@@ -298,6 +298,11 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   if (before == after)
     Refuse(QStringLiteral("Entities surrounding target entity.\r\nUnable to determine insertion position."));
   for (int i = 0; i < List.Count(); ++i) VerifyMoveTarget(ItemOf(List, i), Dest);
+  // What the removal of the moved lines would refuse is refused before the first write.
+  for (int i = 0; i < List.Count(); ++i) {
+    CheckNotInIncludeFile(ItemOf(List, i), false);
+    CheckConditionalBlocksWhole(ItemOf(List, i));
+  }
 
   TModuleEditBatch batch(*this);
   TStrings& fragment = *Fragment();

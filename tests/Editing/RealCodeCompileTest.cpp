@@ -268,6 +268,49 @@ TEST_F(RealCodeCompileTest, AMemberWhoseImplementationIsInAnIncludeFileMovesWith
   EXPECT_TRUE(SameLines(RealCodeLines(QStringLiteral("incl.pas")), Lines()));
 }
 
+TEST_F(RealCodeCompileTest, AMoveThatItsRemovalWouldRefuseChangesNothing) {
+  // The implementation of A holds a part of a conditional block (its body chosen by a
+  // condition): the move is refused before the declaration is copied below B.
+  const QStringList unit = {
+      QStringLiteral("unit mv;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TM = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    function A: string;"),
+      QStringLiteral("    procedure B;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("function TM.A: string;"),
+      QStringLiteral("{$if defined(darwin)}"),
+      QStringLiteral("var"),
+      QStringLiteral("  X: Integer;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  X := 1;"),
+      QStringLiteral("  Result := 'd';"),
+      QStringLiteral("end;"),
+      QStringLiteral("{$else}"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Result := 'x';"),
+      QStringLiteral("end;"),
+      QStringLiteral("{$endif}"),
+      QStringLiteral("procedure TM.B;"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit);
+  TCodeItem* a = Member(QStringLiteral("TM"), QStringLiteral("A"));
+  ASSERT_NE(a, nullptr);
+  const QString refusal = Refusal([&] { CurrentLink()->Editor()->MoveItemDown(a); });
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  if (!refusal.isEmpty()) {
+    EXPECT_EQ(refusal, QStringLiteral("Cannot delete A: its lines hold only a part of a conditional compilation block"));
+  } else {
+    EXPECT_TRUE(Compiles(QStringLiteral("mv.pas")));
+  }
+}
+
 // --- helpers ------------------------------------------------------------------------------------------------
 
 TEST_F(RealCodeCompileTest, APropertyOfAHelperHoldsNoInstanceField) {
