@@ -1,7 +1,10 @@
 #include "Editing/ConditionalBlocks.h"
 
+#include "Engine/CodeItems.h"
 #include "Engine/Tokenizers.h"
 #include "Platform/Rtl/Classes.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -172,6 +175,48 @@ bool TConditionalBlocks::Balanced(int First, int Last) const {
     if (inside > 0 && inside < total) return false;
   }
   return true;
+}
+
+bool IsHeadingDirectiveLine(QStringView Line) {
+  // The directives a routine heading may carry, each ended by ";".
+  static const QString words = QStringLiteral(
+      "inline|noinline|cdecl|stdcall|register|pascal|safecall|winapi|overload|virtual|dynamic|override|abstract|"
+      "reintroduce|static|final|deprecated|platform|experimental|library|assembler|export|varargs|nostackframe|"
+      "far|near|local");
+  static const QString directives = QStringLiteral(R"((?:\s*(?:%1)\s*;)+)").arg(words);
+  static const QRegularExpression block(
+      QStringLiteral(R"(^(?:\s*\{\$IF(?:N?DEF)?\s[^}]*\}%1(?:\s*\{\$ELSE\}(?:%1)?)?\s*\{\$(?:ENDIF|IFEND)\b[^}]*\})+\s*(?://.*)?$)")
+          .arg(directives),
+      QRegularExpression::CaseInsensitiveOption);
+  return block.match(Line).hasMatch();
+}
+
+int PastHeadingDirectiveLines(const TStrings& Code, int Pos) {
+  while (Pos >= 0 && Pos < Code.Count() && IsHeadingDirectiveLine(Code.Strings(Pos))) ++Pos;
+  return Pos;
+}
+
+int EndLineWithHeadingDirectives(const TStrings& Code, const TCodeItem* X) {
+  const int last = X->EndLine();
+  if ((X->Kind() != ckMethod && X->Kind() != ckProcedure) || last != X->HeaderEndLine() || X->LineNr() < 0) return last;
+  return PastHeadingDirectiveLines(Code, last + 1) - 1;
+}
+
+bool HoldsOnlyDirectives(QStringView Text) {
+  qsizetype i = 0;
+  for (;;) {
+    while (i < Text.size() && Text[i].isSpace()) ++i;
+    if (i >= Text.size() || Text.mid(i).startsWith(u"//")) return true;
+    qsizetype close = -1;
+    if (Text[i] == u'{')
+      close = Text.indexOf(u'}', i);
+    else if (Text.mid(i).startsWith(u"(*"))
+      close = Text.indexOf(u"*)", i + 2);
+    else
+      return false;
+    if (close < 0) return false;
+    i = close + (Text[close] == u'}' ? 1 : 2);
+  }
 }
 
 }  // namespace kyx

@@ -9,6 +9,7 @@
 
 namespace kyx {
 
+class TCodeItem;
 class TStrings;
 
 class TConditionalBlocks {
@@ -63,5 +64,18 @@ private:
 
   std::vector<TBlock> FBlocks;
 };
+
+// Whether Line holds nothing but whole conditional blocks of routine directives, as a heading
+// puts them on the line below it ("{$ifdef HASINLINE}inline;{$endif}"). Such a line belongs
+// to the heading above it, whether its condition holds or not: it goes where the heading goes,
+// and nothing is put between the two.
+bool IsHeadingDirectiveLine(QStringView Line);
+// Pos moved below the heading directive lines that stand at it (Pos itself when none does).
+int PastHeadingDirectiveLines(const TStrings& Code, int Pos);
+// The last line of X with the heading directive lines below it, for a routine heading without
+// body; X's end line otherwise.
+int EndLineWithHeadingDirectives(const TStrings& Code, const TCodeItem* X);
+// Whether Text holds only directives, comments and blanks (no code).
+bool HoldsOnlyDirectives(QStringView Text);
 
 }  // namespace kyx

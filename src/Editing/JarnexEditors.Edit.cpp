@@ -63,6 +63,20 @@ int WriteEditedDeclaration(TJarnexEditor& Ed, TCodeItem* X, const TCodeItem* Wor
   return Ed.RedeclareMember(X, InsPos(), &prolog, comment);
 }
 
+// Whether an edited member changes its section. The dialog offers the visibilities of the
+// class kind: a member of an object type under "public" comes back as the default visibility,
+// which the class kind reads as the same (CheckVisibility). Such a member keeps its visibility
+// and its place.
+bool ChangesVisibility(const TClassItem* C, TVisibility Old, TCodeItem& Work) {
+  if (Work.Visibility() == Old) return false;
+  if (C && C->ClassifierKind() && C->ClassifierKind()->CheckVisibility(Work.Visibility()) ==
+                                      C->ClassifierKind()->CheckVisibility(Old)) {
+    Work.SetVisibility(Old);
+    return false;
+  }
+  return true;
+}
+
 // The first word of a line (letters, digits and underscores), empty when it starts otherwise.
 QString LeadingWord(const QString& Line) {
   const QString text = Line.trimmed();
@@ -270,7 +284,7 @@ void TJarnexEditor::EditField(TFieldItem* F) {
     HandleCreationalWizard(*wizard);
   }
   // A field of another kind lives in another section, as one of another visibility does.
-  const bool moves = work.Visibility() != F->Visibility() || work.FieldKind() != F->FieldKind();
+  const bool moves = ChangesVisibility(c, F->Visibility(), work) || work.FieldKind() != F->FieldKind();
   const int line = WriteEditedDeclaration(*this, F, &work, prolog.get(), moves, [this, c, F] { return DefFieldInsPos(c, F); });
   FieldRenamed(F, oldName, F->Name());
   EditResult()->AddMember(line);
@@ -305,8 +319,15 @@ void TJarnexEditor::EditMethod(TMethodItem* M) {
   }
   const QString oldName = M->Name();
   const TVisibility oldVisibility = M->Visibility();
+  const QString oldDeclaration = M->GetDeclaration();
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(M);
   if (!work.Edit()) return;
+  const bool moves = declared && ChangesVisibility(c, oldVisibility, work);
+  // OK without a change writes nothing (a rewrite from the model could still change the text).
+  if (declared && !moves && M->Impl() && work.HasImplementation() && work.GetDeclaration() == oldDeclaration &&
+      !prolog->Modified() && !work.MarkOverload() && (!work.RenamedParams() || work.RenamedParams()->Count() == 0) &&
+      work.ImplementationSnippet().isEmpty())
+    return;
   // A body written anew needs the implementation section.
   if (work.HasImplementation() && !M->Impl()) RequireImplementationSection();
   prolog->Commit(-1);
@@ -342,7 +363,7 @@ void TJarnexEditor::EditMethod(TMethodItem* M) {
   }
 
   if (declared) {
-    line = WriteEditedDeclaration(*this, M, &work, prolog.get(), work.Visibility() != oldVisibility, [this, c, M] {
+    line = WriteEditedDeclaration(*this, M, &work, prolog.get(), moves, [this, c, M] {
       return DefMethodInsPosSign(c, M->Visibility(), M->MethodKind(), M->Name());
     });
   }
@@ -502,7 +523,7 @@ void TJarnexEditor::EditProperty(TPropertyItem* P) {
 
   // The property itself.
   const int line =
-      WriteEditedDeclaration(*this, P, work, prolog.get(), work->Visibility() != oldVisibility, [this, c, P, oldName] {
+      WriteEditedDeclaration(*this, P, work, prolog.get(), ChangesVisibility(c, oldVisibility, *work), [this, c, P, oldName] {
         return DefPropertyInsPosSign(c, P->Visibility(), P->Kind(), P->Name());
       });
   PropertyRenamed(P, oldName, P->Name());
@@ -656,7 +677,7 @@ void TJarnexEditor::EditResClause(TResClauseItem* R) {
   work.Assign(R);
   work.SetParentRef(c);
   if (!work.Edit()) return;
-  const int line = WriteEditedDeclaration(*this, R, &work, nullptr, work.Visibility() != R->Visibility(),
+  const int line = WriteEditedDeclaration(*this, R, &work, nullptr, ChangesVisibility(c, R->Visibility(), work),
                                           [this, c, R] { return DefResClauseInsPos(c, R); });
   EditResult()->AddMember(line);
   FixupMRCImpMethod(c, R);

@@ -14,6 +14,7 @@
 #include "Engine/Classifiers.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
 #include "Engine/ParamLists.h"
 #include "Engine/ProcItems.h"
 #include "Engine/PropLinks.h"
@@ -26,8 +27,10 @@
 #include "World/Dictionaries.h"
 #include "World/Kyx.Exceptions.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -93,11 +96,45 @@ bool IsWord(const TCodeToken& Token, std::initializer_list<const char16_t*> Word
 
 bool IsSymbol(const TCodeToken& Token, QStringView Symbol) { return Token.Kind == tkSymbol && Token.Text == Symbol; }
 
-TVarWrites FindVarWrites(const std::vector<TCodeToken>& Tokens, const QString& Name) {
+// Whether the argument at position Index of a call to the routine Routine ("Foo" of "Foo(",
+// empty for a qualified or indirect call) may be written by it: 1 yes, 0 no.
+using TArgWritten = std::function<int(const QString& Routine, int Index)>;
+
+// The routine and the argument position when the token at I is a whole argument of a call
+// ("Foo(A, Name)"): the routine's name, empty when the call is qualified ("X.Foo(") or has no
+// name before "(" ; false when the token is no whole argument.
+bool CallArgument(const std::vector<TCodeToken>& Tokens, qsizetype I, QString& Routine, int& Index) {
+  const auto n = static_cast<qsizetype>(Tokens.size());
+  if (I == 0 || I + 1 >= n) return false;
+  if (!IsSymbol(Tokens[I - 1], u"(") && !IsSymbol(Tokens[I - 1], u",")) return false;
+  if (!IsSymbol(Tokens[I + 1], u")") && !IsSymbol(Tokens[I + 1], u",")) return false;
+  Index = 0;
+  int depth = 0;
+  for (qsizetype k = I - 1; k >= 0; --k) {
+    const TCodeToken& t = Tokens[k];
+    if (IsSymbol(t, u")") || IsSymbol(t, u"]")) ++depth;
+    if (IsSymbol(t, u"[") && depth == 0) return false;
+    if (IsSymbol(t, u"(") || IsSymbol(t, u"[")) {
+      if (depth-- > 0) continue;
+      Routine.clear();
+      if (k > 0 && Tokens[k - 1].Kind == tkIdent && !(k > 1 && IsSymbol(Tokens[k - 2], u".")))
+        Routine = Tokens[k - 1].Text;
+      return k > 0 && (Tokens[k - 1].Kind == tkIdent || IsSymbol(Tokens[k - 1], u")") || IsSymbol(Tokens[k - 1], u"]") ||
+                       IsSymbol(Tokens[k - 1], u"^"));
+    }
+    if (depth == 0 && IsSymbol(t, u",")) ++Index;
+    if (depth == 0 && (IsSymbol(t, u";") || IsSymbol(t, u":="))) return false;
+  }
+  return false;
+}
+
+TVarWrites FindVarWrites(const std::vector<TCodeToken>& Tokens, const QString& Name,
+                         const TArgWritten& ArgWritten = nullptr) {
   TVarWrites writes;
   bool firstUse = true;
   // A statement before the first use may skip it or leave the code early.
   bool flowBefore = false;
+  int argIndex = 0;
   const auto n = static_cast<qsizetype>(Tokens.size());
   for (qsizetype i = 0; i < n; ++i) {
     const TCodeToken& token = Tokens[i];
@@ -115,6 +152,12 @@ TVarWrites FindVarWrites(const std::vector<TCodeToken>& Tokens, const QString& N
                                u"GetMem", u"ReallocMem", u"Initialize", u"Finalize", u"FillChar", u"Read",
                                u"ReadLn"}) &&
         i + 1 < n && (IsSymbol(Tokens[i + 1], u",") || IsSymbol(Tokens[i + 1], u")"))) {
+      writes.Assigned = true;
+      continue;
+    }
+    // An argument of a routine that may write it: one of the unit whose parameter there is
+    // var or out, or one whose parameters the model does not know (declared in another unit).
+    if (QString routine; ArgWritten && CallArgument(Tokens, i, routine, argIndex) && ArgWritten(routine, argIndex)) {
       writes.Assigned = true;
       continue;
     }
@@ -205,6 +248,8 @@ private:
   QString GetExpandedParamList() const;
   // Locals used both in the selection and in the rest of the routine become parameters.
   void InsertLocalVarsAsParams();
+  // Whether the routine Routine may write its argument at Index (see TArgWritten).
+  int RoutineWritesArgument(const QString& Routine, int Index) const;
   // The declaration and the implementation of the new method; the implementation's heading line.
   int InsertExtractedMethod(IPrologEditor* Prolog);
   // The new routine right before the source routine; its heading line.
@@ -384,14 +429,28 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   TStringList records;
   bool typesLoaded = false;
   const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  const TArgWritten argWritten = [this](const QString& Routine, int Index) { return RoutineWritesArgument(Routine, Index); };
   for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
     const QString name = FLocalVars.Names(i);
-    const QString typeName = FLocalVars.ValueFromIndex(i);
-    if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || idents.IndexOf(name) < 0) continue;
+    QString typeName = FLocalVars.ValueFromIndex(i);
+    // "B: TBytes absolute I" shares I's memory: the new routine takes it by reference, with
+    // its type alone (a heading holds no absolute clause).
+    static const QRegularExpression absoluteClause(QStringLiteral(R"(\s+absolute\s.*$)"),
+                                                   QRegularExpression::CaseInsensitiveOption |
+                                                       QRegularExpression::DotMatchesEverythingOption);
+    const bool absolute = absoluteClause.match(typeName).hasMatch();
+    if (absolute) {
+      typeName.remove(absoluteClause);
+      FLocalVars.SetValueFromIndex(i, typeName.trimmed());
+    }
+    if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || (idents.IndexOf(name) < 0 && !absolute))
+      continue;
     QString specifier = QStringLiteral("var ");
     const TDataType type = StrToDataTypeL(lanPascal, typeName.trimmed());
-    const TVarWrites writes = FindVarWrites(selected, name);
-    if (writes.Assigned) {
+    const TVarWrites writes = FindVarWrites(selected, name, argWritten);
+    if (absolute) {
+      // By reference, whatever the selection does with it.
+    } else if (writes.Assigned) {
       // The caller's variable takes the new value, whatever its type.
       if (writes.WrittenFirst) specifier = QStringLiteral("out ");
     } else if (type >= dtPChar && type <= dtOLEVariant) {
@@ -413,6 +472,38 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
     const QString rest = FExtractedMethod->Parameters().trimmed();
     FExtractedMethod->SetParameters(rest.isEmpty() ? param : param + QStringLiteral("; ") + rest);
   }
+}
+
+int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int Index) const {
+  // A qualified or indirect call reaches a routine the model does not know.
+  if (Routine.isEmpty()) return 1;
+  // Intrinsics that read their arguments only.
+  static const QStringList readers = QStringLiteral(
+      "Length High Low Ord Chr SizeOf Assigned Succ Pred Abs Odd Trunc Round TypeInfo Copy Pos Concat Write WriteLn")
+                                         .split(u' ');
+  if (ContainsText(readers, Routine)) return 0;
+  std::vector<TProcItem*> candidates;
+  const auto collect = [&](const TCodeItem* Parent) {
+    for (int i = 0; Parent && i < Parent->ChildCount(); ++i) {
+      auto* proc = dynamic_cast<TProcItem*>(Parent->Children(i));
+      if (proc && SameText(proc->Name(), Routine)) candidates.push_back(proc->GetProcDecl());
+    }
+  };
+  collect(Editor()->Module());
+  if (!FIsProcedure) collect(FContainer);
+  // Declared elsewhere: its parameter kinds are not known.
+  if (candidates.empty()) return 1;
+  for (TProcItem* proc : candidates) {
+    try {
+      const std::unique_ptr<TParamList> params = proc->CreateParamList();
+      if (!params || Index >= params->Count()) continue;
+      const TParamSpecifier specifier = params->Params(Index)->Specifier();
+      if (specifier == psVar || specifier == psOut) return 1;
+    } catch (const Exception&) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {

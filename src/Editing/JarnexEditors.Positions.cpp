@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace kyx {
 
@@ -101,6 +102,53 @@ int UnitEndLine(const TStrings& Code, int After) {
 bool IsImplOf(const TCodeItem* X, const QString& ClassPath) {
   const auto* impl = dynamic_cast<const TMethodImplItem*>(X);
   return impl && X->Kind() == ckMethodImpl && SameText(impl->BaseClass(), ClassPath);
+}
+
+// Text without its comments and directives; with DropBlocks also without the text of the
+// conditional blocks it holds whole. Nullopt when a block or comment is left open or a
+// directive chooses between branches ($ELSE), so that the text's end is not known.
+std::optional<QString> CodeWithoutDirectives(QStringView Text, bool DropBlocks) {
+  QString result;
+  int depth = 0;
+  qsizetype i = 0;
+  while (i < Text.size()) {
+    const QChar c = Text[i];
+    if (c == u'\'') {
+      const qsizetype close = Text.indexOf(u'\'', i + 1);
+      if (close < 0) return std::nullopt;
+      if (depth == 0) result += Text.mid(i, close + 1 - i);
+      i = close + 1;
+    } else if (Text.mid(i).startsWith(u"//")) {
+      const qsizetype close = Text.indexOf(u'\n', i);
+      i = close < 0 ? Text.size() : close;
+    } else if (c == u'{' || Text.mid(i).startsWith(u"(*")) {
+      const bool brace = c == u'{';
+      const qsizetype close = brace ? Text.indexOf(u'}', i) : Text.indexOf(u"*)", i + 2);
+      if (close < 0) return std::nullopt;
+      const QStringView inner = Text.mid(i + (brace ? 1 : 2), close - i - (brace ? 1 : 2));
+      if (inner.startsWith(u'$')) {
+        const QString word = inner.mid(1).toString().section(u' ', 0, 0).toUpper();
+        if (word == u"ELSE" || word == u"ELSEIF") return std::nullopt;
+        if (DropBlocks && (word == u"IFDEF" || word == u"IFNDEF" || word == u"IF" || word == u"IFOPT")) ++depth;
+        if (DropBlocks && (word == u"ENDIF" || word == u"IFEND") && --depth < 0) return std::nullopt;
+      }
+      result += u' ';
+      i = close + (brace ? 1 : 2);
+    } else {
+      if (depth == 0) result += c;
+      ++i;
+    }
+  }
+  if (depth != 0) return std::nullopt;
+  return result.trimmed();
+}
+
+// Whether the declaration Text ends with ";" both with its conditional blocks read and with
+// them left out.
+bool EndsWithSemicolonEitherWay(const QString& Text) {
+  const std::optional<QString> read = CodeWithoutDirectives(Text, false);
+  const std::optional<QString> left = CodeWithoutDirectives(Text, true);
+  return read && left && read->endsWith(u';') && left->endsWith(u';');
 }
 
 }  // namespace
@@ -306,8 +354,12 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
   if (!C || C->LineNr() < 0 || !Code()) return Pos;
   // A class of an include file has no lines in this buffer.
   CheckNotInIncludeFile(C, false);
-  // Only the blocks that open inside the class matter: the text from its name on.
-  const TConditionalBlocks blocks(*Code(), C->LineNr(), C->ItemStartPos(), std::max(C->EndLine(), Pos));
+  // Nothing goes between a heading and the directive line below it.
+  Pos = PastHeadingDirectiveLines(*Code(), Pos);
+  const TConditionalBlocks blocks(*Code());
+  // A heading chosen by a condition ("{$ifdef X} TA = record {$else} TA = object {$endif}"):
+  // the members go below the block, where every branch's heading reaches them.
+  Pos = blocks.OutsideBefore(C->EndLine(), Pos);
   return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
 }
 
@@ -538,6 +590,13 @@ void TJarnexEditor::EndLastDeclaration(TClassItem* C) {
   }
   while (!code.isEmpty() && code.back().isSpace()) code.chop(1);
   if (code.trimmed().isEmpty() || code.endsWith(u';')) return;
+  // A declaration that ends in directives holding its ";" ("procedure Lock;" and below it
+  // "{$ifdef HASINLINE}inline;{$endif}") ends with ";" whether their condition holds or not.
+  if (!sharesEnd) {
+    QString declaration;
+    for (int i = std::max(last->LineNr(), C->HeaderEndLine() + 1); i <= line; ++i) declaration += GetCodeLine(i) + u'\n';
+    if (EndsWithSemicolonEitherWay(declaration)) return;
+  }
   if (sharesEnd)
     throw EKvToolsException(Format(u"The last declaration of %s has no \";\" and shares its line with the end of %s: "
                                    u"put it on a line of its own first",

@@ -252,12 +252,15 @@ void TJarnexEditor::CreateStateField(TClassItem* C, TPropertyItem* P) {
   int index = -1;
   if (C->FindChildOnName(name, index)) return;
   const TVisibility visibility = C->ClassifierKind()->CheckVisibility(Preferences()->StateFieldVisibility());
-  const int insPos = DefFieldInsPosSign(C, PropertyFieldKind(P), name, visibility);
+  // A helper holds no instance fields: its state field is a class field, as Add Field writes.
+  const TFieldKind kind = IsHelper(C) ? fkStatic : PropertyFieldKind(P);
+  const int insPos = DefFieldInsPosSign(C, kind, name, visibility);
   auto* f = C->InsertChild(std::make_unique<TFieldItem>());
   auto guard = qScopeGuard([C, f] { C->DeleteChild(f); });
   f->SetParentRef(C);
   f->SetVisibility(visibility);
   UpdateStateFieldDecl(P, f);
+  f->SetFieldKind(kind);
   f->SetIndention(P->Indention());
   EditResult()->AddMember(AddDeclaration(f, insPos, nullptr));
   guard.dismiss();

@@ -76,7 +76,9 @@ void TJarnexEditor::IntroduceParamObject(TCodeItem* Member) {
     return;
   TClassItem named;
   named.SetName(className);
-  params->AddParam(psValue, named.UnprefixedName(ucnmStripGenericTypeParams), className);
+  // After the parameters without a default value: those with one must come last.
+  params->InsertParam(params->FirstOptionalParamIndex(), psValue, named.UnprefixedName(ucnmStripGenericTypeParams),
+                      className);
   const QString newParams = params->Text();
   proc->SetParameters(newParams);
   ReplaceHeader(proc);

@@ -18,6 +18,10 @@
 #include "Engine/Tokenizers.h"
 #include "Platform/Rtl/SysUtils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -100,8 +104,11 @@ QStringList DeclaredNames(const QString& Name) {
 // something else and stays.
 class TMemberQualifierResolver {
 public:
-  TMemberQualifierResolver(TModuleItem* Module, TStrings* Code, TClassItem* C, const QString& OldName)
-      : FCode(Code), FClass(C), FOldName(OldName.toLower()) {
+  // With StrictAlone a name standing alone means the member only inside the declarations and
+  // methods of C and its descendants (the class scope of a rename); otherwise everywhere but
+  // in other classes that have a member of that name (the unit scope).
+  TMemberQualifierResolver(TModuleItem* Module, TStrings* Code, TClassItem* C, const QString& OldName, bool StrictAlone)
+      : FCode(Code), FClass(C), FOldName(OldName.toLower()), FStrictAlone(StrictAlone) {
     std::vector<TClassItem*> classes;
     if (Module) CollectClasses(Module, classes);
     for (TClassItem* c : classes)
@@ -124,23 +131,115 @@ public:
 
   bool Accept(int Line, QStringView Qualifier) {
     TProcItem* routine = RoutineAt(Line);
-    if (Qualifier.isEmpty()) return !MeansAnotherClassMember(Line, routine);
-    if (Qualifier.contains(u'.')) return false;
-    const QString name = Qualifier.toString().toLower();
-    if (name == u"self" || FClassNames.count(name)) return true;
-    if (routine) {
-      const std::map<QString, QString>& locals = LocalsOf(routine);
-      if (auto it = locals.find(name); it != locals.end()) return FClassNames.count(it->second) > 0;
+    if (Qualifier.isEmpty()) return FStrictAlone ? InFamilyCode(Line, routine) : !MeansAnotherClassMember(Line, routine);
+    // "inherited Name" calls the ancestor's member: the member's when the ancestor is one of
+    // the family, that is in a method of a descendant of C.
+    if (Qualifier == u"inherited") {
+      TClassItem* owner = OwnerOf(routine);
+      return owner && owner != FClass && FClassNames.count(BareTypeName(owner->Name())) > 0;
     }
-    TClassItem* owner = FClass;
-    if (auto* impl = dynamic_cast<TMethodImplItem*>(routine); impl && impl->Decl())
-      owner = dynamic_cast<TClassItem*>(impl->Decl()->Parent());
-    if (const TMemberItem* member = owner ? FindMember(owner, name) : nullptr)
-      return (member->Kind() == ckField || member->Kind() == ckProperty) && FClassNames.count(BareTypeName(member->DataName()));
-    return false;
+    if (Qualifier.contains(u'.')) return false;
+    QString name = Qualifier.toString().toLower();
+    // "Items[I].Name": an element of Items; "Chain(I).Name": the result of Chain, or a cast.
+    const bool indexed = name.endsWith(u"[]");
+    const bool called = name.endsWith(u"()");
+    // "P^.Name": what the pointer P points to.
+    const bool dereferenced = name.endsWith(u'^');
+    if (indexed || called) name.chop(2);
+    if (dereferenced) name.chop(1);
+    if (!indexed && !dereferenced && (name == u"self" || FClassNames.count(name))) return true;
+    if (called) return IsFamilyType(CallResultType(routine, name));
+    const QString type = DeclaredType(routine, name);
+    if (type.isEmpty()) return false;
+    if (dereferenced) return IsFamilyType(PointedType(type));
+    return IsFamilyType(indexed ? ElementType(type) : type);
   }
 
 private:
+  // The type (as written, lower case) of what Name (lower case) means in Routine: a local or
+  // parameter, the result of a function, a field or property of the method's class; empty when
+  // the model does not know.
+  QString DeclaredType(TProcItem* Routine, const QString& Name) {
+    if (Routine) {
+      const std::map<QString, QString>& locals = LocalsOf(Routine);
+      if (auto it = locals.find(Name); it != locals.end()) return it->second;
+      if (Name == u"result") {
+        const TProcItem* decl = Routine->Decl() ? Routine->Decl() : Routine;
+        return decl->HasReturnType() ? decl->DataName().trimmed().toLower() : QString();
+      }
+    }
+    TClassItem* owner = FClass;
+    if (TClassItem* c = OwnerOf(Routine)) owner = c;
+    if (const TMemberItem* member = owner ? FindMember(owner, Name) : nullptr)
+      if (member->Kind() == ckField || member->Kind() == ckProperty) return member->DataName().trimmed().toLower();
+    return QString();
+  }
+
+  // The result type of what "Name(...)" calls in Routine: a function of the method's class
+  // or of the unit; empty when the model does not know.
+  QString CallResultType(TProcItem* Routine, const QString& Name) {
+    TClassItem* owner = FClass;
+    if (TClassItem* c = OwnerOf(Routine)) owner = c;
+    if (const TMemberItem* member = owner ? FindMember(owner, Name) : nullptr) {
+      if (const auto* method = dynamic_cast<const TProcItem*>(member); method && method->HasReturnType())
+        return method->DataName().trimmed().toLower();
+      if (member->Kind() == ckProperty) return member->DataName().trimmed().toLower();
+      return QString();
+    }
+    for (TProcItem* proc : FRoutines)
+      if (proc->Kind() == ckProcedure && proc->Name().toLower() == Name && proc->HasReturnType())
+        return proc->DataName().trimmed().toLower();
+    return QString();
+  }
+
+  bool IsFamilyType(const QString& Type) const { return !Type.isEmpty() && FClassNames.count(BareTypeName(Type)) > 0; }
+
+  // The element type of an array type ("array of TNode", "array[0..3] of TNode", or the name
+  // of such a type declared in the unit); empty for another type.
+  QString ElementType(const QString& Type) {
+    static const QRegularExpression array(QStringLiteral(R"(^\s*(?:packed\s+)?array\b.*\bof\s+([\w.]+)\s*;?\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = array.match(Type); m.hasMatch()) return m.captured(1).toLower();
+    const QString name = BareTypeName(Type);
+    if (auto it = FArrayTypes.find(name); it != FArrayTypes.end()) return it->second;
+    QString element;
+    const QRegularExpression declared(
+        QStringLiteral(R"(^\s*%1\s*=\s*(?:packed\s+)?array\b.*\bof\s+([\w.]+)\s*;)").arg(QRegularExpression::escape(name)),
+        QRegularExpression::CaseInsensitiveOption);
+    for (int line = 0; line < FCode->Count() && element.isEmpty(); ++line)
+      if (const QRegularExpressionMatch m = declared.match(FCode->Get(line)); m.hasMatch()) element = m.captured(1).toLower();
+    FArrayTypes[name] = element;
+    return element;
+  }
+
+  // The type a pointer type points to ("^TNode", or the name of such a type declared in the
+  // unit); empty for another type.
+  QString PointedType(const QString& Type) {
+    const QString text = Type.trimmed();
+    if (text.startsWith(u'^')) return text.mid(1).trimmed();
+    const QString name = BareTypeName(text);
+    if (auto it = FPointerTypes.find(name); it != FPointerTypes.end()) return it->second;
+    QString target;
+    const QRegularExpression declared(QStringLiteral(R"(^\s*%1\s*=\s*\^\s*([\w.]+)\s*;)").arg(QRegularExpression::escape(name)),
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (int line = 0; line < FCode->Count() && target.isEmpty(); ++line)
+      if (const QRegularExpressionMatch m = declared.match(FCode->Get(line)); m.hasMatch()) target = m.captured(1).toLower();
+    FPointerTypes[name] = target;
+    return target;
+  }
+
+  // Whether Line lies in the declaration of C or of a descendant, or in one of their methods,
+  // and no local of the routine there takes the name.
+  bool InFamilyCode(int Line, TProcItem* Routine) {
+    const TClassItem* declaring = nullptr;
+    for (const TClassItem* c : FClasses)
+      if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
+    if (declaring) return FClassNames.count(BareTypeName(declaring->Name())) > 0;
+    TClassItem* owner = OwnerOf(Routine);
+    if (!owner || !FClassNames.count(BareTypeName(owner->Name()))) return false;
+    return !LocalsOf(Routine).count(FOldName);
+  }
+
   // A name standing alone in the declaration of another class, or in a method of another
   // class that has a member of that name, is that class's member (a wider scope reaches these
   // places).
@@ -149,9 +248,18 @@ private:
     for (const TClassItem* c : FClasses)
       if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
     if (declaring) return !FClassNames.count(BareTypeName(declaring->Name()));
-    auto* impl = dynamic_cast<TMethodImplItem*>(Routine);
-    auto* owner = impl && impl->Decl() ? dynamic_cast<TClassItem*>(impl->Decl()->Parent()) : nullptr;
+    TClassItem* owner = OwnerOf(Routine);
     return owner && !FClassNames.count(BareTypeName(owner->Name())) && FindMember(owner, FOldName);
+  }
+
+  // The class of a method implementation: its declaration's, else the class its heading names.
+  TClassItem* OwnerOf(TProcItem* Routine) const {
+    auto* impl = dynamic_cast<TMethodImplItem*>(Routine);
+    if (!impl) return nullptr;
+    if (impl->Decl())
+      if (auto* c = dynamic_cast<TClassItem*>(impl->Decl()->Parent())) return c;
+    const auto it = FClassesByName.find(BareTypeName(impl->BaseClass()));
+    return it == FClassesByName.end() ? nullptr : it->second;
   }
 
   TProcItem* RoutineAt(int Line) const {
@@ -184,7 +292,7 @@ private:
     try {
       const std::unique_ptr<TParamList> params = withParams->CreateParamList();
       for (int i = 0; params && i < params->Count(); ++i)
-        locals[params->Params(i)->Name().toLower()] = BareTypeName(params->Params(i)->TypeName());
+        locals[params->Params(i)->Name().toLower()] = params->Params(i)->TypeName().trimmed().toLower();
     } catch (const Exception&) {
       // Parameters the list cannot read are not known.
     }
@@ -218,12 +326,47 @@ private:
         }
         if (names.isEmpty() || j >= tokens.size() || tokens[j] != u":") break;
         QString type;
-        for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
-        for (const QString& name : names) locals[name] = BareTypeName(type);
+        if (isName(j + 1) && tokens[j + 1] == u"array") {
+          // "array[...] of T": kept as written, for its element type.
+          size_t k = j + 1;
+          while (k < tokens.size() && tokens[k] != u"of" && tokens[k] != u";") ++k;
+          if (k + 1 < tokens.size() && tokens[k] == u"of" && isName(k + 1)) type = QStringLiteral("array of ") + tokens[k + 1];
+          j = k;
+        } else {
+          // "^T": a pointer to T.
+          if (j + 1 < tokens.size() && tokens[j + 1] == u"^") {
+            type = QStringLiteral("^");
+            ++j;
+          }
+          for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
+        }
+        for (const QString& name : names) locals[name] = type;
         while (j < tokens.size() && tokens[j] != u";") ++j;
         ++j;
         if (!(isName(j) && j + 1 < tokens.size() && (tokens[j + 1] == u":" || tokens[j + 1] == u","))) break;
       }
+    }
+    // The parameters of nested routines ("procedure Free(ANode: TNode);" inside the body).
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+      if ((tokens[i] != u"procedure" && tokens[i] != u"function") || !isName(i + 1) || tokens[i + 2] != u"(") continue;
+      size_t j = i + 3;
+      while (j < tokens.size() && tokens[j] != u")") {
+        if (tokens[j] == u"const" || tokens[j] == u"var" || tokens[j] == u"out" || tokens[j] == u"constref") ++j;
+        QStringList names;
+        while (isName(j)) {
+          names << tokens[j++];
+          if (j < tokens.size() && tokens[j] == u",") ++j;
+        }
+        QString type;
+        if (j < tokens.size() && tokens[j] == u":")
+          for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
+        for (const QString& name : names)
+          if (!locals.count(name)) locals[name] = type;
+        while (j < tokens.size() && tokens[j] != u";" && tokens[j] != u")") ++j;
+        if (j < tokens.size() && tokens[j] == u";") ++j;
+        if (names.isEmpty() && (j >= tokens.size() || tokens[j] != u")")) ++j;
+      }
+      i = j;
     }
     return locals;
   }
@@ -231,6 +374,9 @@ private:
   TStrings* FCode;
   TClassItem* FClass;
   QString FOldName;
+  bool FStrictAlone;
+  std::map<QString, QString> FArrayTypes;
+  std::map<QString, QString> FPointerTypes;
   std::vector<TClassItem*> FClasses;
   std::set<QString> FClassNames;
   std::map<QString, TClassItem*> FClassesByName;
@@ -240,10 +386,115 @@ private:
 
 // The filter of a rename of one of C's members (see TMemberQualifierResolver).
 TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* Code, TClassItem* C,
-                                                const QString& OldName) {
+                                                const QString& OldName, bool StrictAlone = false) {
   if (!C) return nullptr;
-  auto resolver = std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName);
+  auto resolver = std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
   return [resolver](int Line, QStringView Qualifier) { return resolver->Accept(Line, Qualifier); };
+}
+
+// The member of a family whose class is an ancestor of every other member's.
+TMethodItem* RootOf(const std::vector<TMethodItem*>& Family) {
+  // OverrideFamily lists M first and the root right after it unless M is the root.
+  for (TMethodItem* m : Family)
+    if (m->BindingKind() != bkOverride) return m;
+  return Family.front();
+}
+
+// The class-like type of the unit named Name (bare, lower case), not a forward declaration.
+TClassItem* UnitClassNamed(const std::vector<TClassItem*>& Classes, const QString& Name) {
+  if (Name.isEmpty()) return nullptr;
+  for (TClassItem* c : Classes)
+    if (!c->Stub() && c->LineNr() >= 0 && !c->ForwardDecl() && BareTypeName(c->Name()) == Name) return c;
+  return nullptr;
+}
+
+// The method declared in C under Name with M's parameters (any of that name when none has
+// them); nullptr when C declares none.
+TMethodItem* DeclaredMethod(const TClassItem* C, const TMethodItem* M) {
+  TMethodItem* byName = nullptr;
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    auto* method = dynamic_cast<TMethodItem*>(C->Children(i));
+    if (!method || dynamic_cast<TMethodImplItem*>(method) || !SameText(method->Name(), M->Name())) continue;
+    if (QString(method->Parameters()).remove(u' ').compare(QString(M->Parameters()).remove(u' '), Qt::CaseInsensitive) == 0)
+      return method;
+    if (!byName) byName = method;
+  }
+  return byName;
+}
+
+// The methods of the unit that share M's slot, M first: the virtual method M overrides through
+// the unit's classes, and every override of it in the unit's descendants. Outside receives the
+// name of the first ancestor outside the unit when the slot comes from there.
+std::vector<TMethodItem*> OverrideFamily(TModuleItem* Module, TMethodItem* M, QString& Outside) {
+  std::vector<TMethodItem*> family{M};
+  auto* owner = dynamic_cast<TClassItem*>(M->Parent());
+  if (!Module || !owner) return family;
+  std::vector<TClassItem*> classes;
+  CollectClasses(Module, classes);
+  // Up: while the method overrides, to the nearest ancestor declaring it.
+  TMethodItem* root = M;
+  for (int depth = 0; root->BindingKind() == bkOverride && depth < 64; ++depth) {
+    const auto* c = static_cast<TClassItem*>(root->Parent());
+    TMethodItem* above = nullptr;
+    for (TClassItem* a = UnitClassNamed(classes, BareTypeName(c->Ancestor())); a && !above && depth < 64; ++depth) {
+      above = DeclaredMethod(a, root);
+      if (!above) {
+        if (!UnitClassNamed(classes, BareTypeName(a->Ancestor()))) {
+          Outside = a->Ancestor().isEmpty() ? QStringLiteral("TObject") : a->Ancestor();
+          return family;
+        }
+        a = UnitClassNamed(classes, BareTypeName(a->Ancestor()));
+      }
+    }
+    if (!above) {
+      Outside = c->Ancestor().isEmpty() ? QStringLiteral("TObject") : c->Ancestor();
+      return family;
+    }
+    root = above;
+  }
+  std::vector<TMethodItem*> members{root};
+  // Down: an override whose nearest declaring ancestor is a member joins.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (TClassItem* c : classes) {
+      if (c->Stub() || c->LineNr() < 0) continue;
+      TMethodItem* method = DeclaredMethod(c, root);
+      if (!method || method->BindingKind() != bkOverride ||
+          std::find(members.begin(), members.end(), method) != members.end())
+        continue;
+      TMethodItem* above = nullptr;
+      int depth = 0;
+      for (TClassItem* a = UnitClassNamed(classes, BareTypeName(c->Ancestor())); a && !above && depth < 64; ++depth) {
+        above = DeclaredMethod(a, root);
+        if (!above) a = UnitClassNamed(classes, BareTypeName(a->Ancestor()));
+      }
+      if (above && std::find(members.begin(), members.end(), above) != members.end()) {
+        members.push_back(method);
+        grown = true;
+      }
+    }
+  }
+  for (TMethodItem* member : members)
+    if (member != M) family.push_back(member);
+  return family;
+}
+
+// The text of an include file of the unit File, as the directive names it; empty when it
+// cannot be read.
+QString IncludeFileText(const QString& Unit, const QString& Name) {
+  QString path = Name;
+  if (QFileInfo(path).isRelative() && !Unit.isEmpty()) path = QFileInfo(Unit).absoluteDir().filePath(Name);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+void CollectIncludeFiles(const TCodeItem* Parent, std::vector<const TIncludeFileItem*>& Files) {
+  for (int i = 0; i < Parent->ChildCount(); ++i) {
+    const TCodeItem* child = Parent->Children(i);
+    if (const auto* include = dynamic_cast<const TIncludeFileItem*>(child)) Files.push_back(include);
+    if (child->ChildCount() > 0) CollectIncludeFiles(child, Files);
+  }
 }
 
 }  // namespace
@@ -285,6 +536,11 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   if (Item && !dynamic_cast<TUnhandledTypeItem*>(Item)) CheckBadFmt(Item);
   CheckNewItemName(Item, NewName);
   CheckNotInIncludeFile(Item);
+  // A member's uses in an include file would keep the old name: refused before any change.
+  if (dynamic_cast<TFieldItem*>(Item) || dynamic_cast<TMethodItem*>(Item) || dynamic_cast<TPropertyItem*>(Item)) {
+    CheckNameNotInIncludeFiles(OldName);
+    CheckMemberRenameFollowsUses(Item, OldName);
+  }
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
@@ -394,19 +650,99 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
     // The designer writes both headings itself.
     designer->RenameMethod(Item->ParentName(), OldName, NewName);
   } else {
-    Item->SetName(NewName);
-    TProcItem* impl = Item->Impl();
-    if (impl && impl != Item) impl->SetName(NormalizeGenericName(NewName));
-    // Implementation first: it stands below the declaration.
-    if (impl && impl != Item) {
-      ReplaceHeaderName(impl, OldName);
-      if (Item->LineNr() >= 0) ReplaceHeaderName(Item, OldName);
-    } else {
-      ReplaceHeaderName(Item, OldName);
+    // The virtual method and its overrides in the unit share the name: all are renamed, or,
+    // when the slot comes from a class of another unit, none.
+    QString outside;
+    const std::vector<TMethodItem*> family = OverrideFamily(Module(), Item, outside);
+    if (!outside.isEmpty())
+      throw EKvToolsException(Format(u"Cannot rename %s: it overrides a method of %s, which is not declared in this unit",
+                                     {OldName, outside}));
+    for (TMethodItem* member : family) {
+      CheckNotInIncludeFile(member);
+      CheckBadFmt(member);
     }
+    for (TMethodItem* member : family) {
+      const QString memberOld = member->Name();
+      member->SetName(NewName);
+      TProcItem* impl = member->Impl();
+      if (impl && impl != member) impl->SetName(NormalizeGenericName(NewName));
+      // Implementation first: it stands below the declaration.
+      if (impl && impl != member) {
+        ReplaceHeaderName(impl, memberOld);
+        if (member->LineNr() >= 0) ReplaceHeaderName(member, memberOld);
+      } else {
+        ReplaceHeaderName(member, memberOld);
+      }
+    }
+    EditResult()->AddMember(Item->LineNr());
+    // The uses: through the family's root class, whose descendants hold the overrides.
+    MethodRenamed(family.size() > 1 ? RootOf(family) : Item, OldName, NewName);
+    return;
   }
   EditResult()->AddMember(Item->LineNr());
   MethodRenamed(Item, OldName, NewName);
+}
+
+void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString& OldName) {
+  TModuleItem* module = Module();
+  TCodeItem* owner = Item->Parent();
+  if (auto* impl = dynamic_cast<TMethodImplItem*>(Item); impl && impl->Decl()) owner = impl->Decl()->Parent();
+  auto* c = dynamic_cast<TClassItem*>(owner);
+  if (!module || !c) return;
+  // Reads the text only.
+  TModuleEditBatch batch(*this, true, true);
+  // The methods that implement an interface's method carry its name.
+  if (c->IsInterface()) {
+    std::vector<TClassItem*> classes;
+    CollectClasses(module, classes);
+    for (const TClassItem* other : classes) {
+      if (other == c || other->Stub()) continue;
+      for (const QString& name : other->Interfaces().split(u','))
+        if (BareTypeName(name) == BareTypeName(c->Name()))
+          throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
+    }
+  }
+  // A name standing alone inside a with statement may mean the member of the with's object,
+  // which the rename cannot tell.
+  for (int i = 0; i < module->ChildCount(); ++i) {
+    auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
+    if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
+    const int last = std::min(routine->BodyEndLine(), Code()->Count() - 1);
+    if (last <= routine->HeaderEndLine()) continue;
+    QString text;
+    for (int line = routine->HeaderEndLine() + 1; line <= last; ++line) text += Code()->Get(line) + u'\n';
+    if (!text.contains(OldName, Qt::CaseInsensitive)) continue;
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    tokenizer->SetUseErrorToken(true);
+    bool withSeen = false;
+    bool bareUse = false;
+    bool afterDot = false;
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkComment || kind == tkDirective) continue;
+      if (kind == tkIdent && SameText(tokenizer->Token(), u"with")) withSeen = true;
+      if (kind == tkIdent && !afterDot && SameText(tokenizer->Token(), OldName)) bareUse = true;
+      afterDot = kind == tkSymbol && tokenizer->TokenView() == u".";
+    }
+    if (withSeen && bareUse)
+      throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
+  }
+}
+
+void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
+  TModuleItem* module = Module();
+  if (!module) return;
+  std::vector<const TIncludeFileItem*> files;
+  CollectIncludeFiles(module, files);
+  for (const TIncludeFileItem* file : files) {
+    const QString text = IncludeFileText(module->FileName(), file->FileName());
+    if (text.isEmpty()) continue;
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    tokenizer->SetUseErrorToken(true);
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+      if (kind == tkIdent && SameText(tokenizer->Token(), Name))
+        throw EKvToolsException(Format(u"Cannot rename %s: the include file %s uses the name",
+                                       {Name, ExtractFileName(file->FileName())}));
+  }
 }
 
 void TJarnexEditor::RenameProperty(TPropertyItem* Item, QString OldName, QString NewName) {
@@ -600,9 +936,7 @@ void TJarnexEditor::FieldRenamed(TFieldItem* F, const QString& OldName, const QS
   auto* c = dynamic_cast<TClassItem*>(F->Parent());
   KYX_ASSERT(c != nullptr, "A renamed field must belong to a class");
   TModuleEditBatch batch(*this);
-  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), c, OldName);
-  RenameIdentInClassInterface(c, OldName, options->PlainText(), options->IncludeProlog(), NewName, filter);
-  RenameIdentInClassMethods(c, OldName, NewName, options->IncludeProlog(), options->PlainText(), filter);
+  RenameInClassScope(c, OldName, NewName, options->PlainText(), options->IncludeProlog());
 }
 
 void TJarnexEditor::MethodRenamed(TMethodItem* M, const QString& OldName, const QString& NewName) {
@@ -635,18 +969,38 @@ void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPa
   // The dialog's choices hold for this rename only.
   if (!data.Edit()) return;
   // Calls and uses qualified by an object of another type keep the old name.
-  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName);
   switch (data.RenameScope()) {
     case mrsClass:
-      RenameIdentInClassInterface(C, OldName, data.PlainText(), data.IncludeProlog(), NewName, filter);
-      RenameIdentInClassMethods(C, OldName, NewName, data.IncludeProlog(), data.PlainText(), filter);
+      RenameInClassScope(C, OldName, NewName, data.PlainText(), data.IncludeProlog());
       break;
     case mrsModule:
-      ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, data.PlainText(), filter);
+      ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, data.PlainText(),
+                        MemberFilter(Module(), Code(), C, OldName));
       break;
     case mrsNone:
       break;
   }
+}
+
+void TJarnexEditor::RenameInClassScope(TClassItem* C, const QString& OldName, const QString& NewName, bool PlainText,
+                                       bool IncludeProlog) {
+  KYX_ASSERT(Code(), "RenameInClassScope needs an open batch");
+  if (!C) return;
+  // The member of C everywhere the unit uses it: in the declarations and methods of C and its
+  // descendants, and through whatever the model types as one of them (Self, the classes'
+  // names, fields, parameters, locals and function results of their types, elements of arrays
+  // of them). Prologs of the class and its methods when asked.
+  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true);
+  if (IncludeProlog && C->LineNr() >= 0 && !C->Stub() && C->StartLine() < C->LineNr())
+    ReplaceIdentifier(TRect{0, C->StartLine(), INT_MAX, C->LineNr()}, OldName, NewName, PlainText);
+  if (IncludeProlog) {
+    TCodeItemList implementations;
+    C->CollectMethodImplementations(implementations);
+    for (TCodeItem* impl : implementations)
+      if (impl->LineNr() >= 0 && !IncludeFileOf(impl) && impl->StartLine() < impl->LineNr())
+        ReplaceIdentifier(TRect{0, impl->StartLine(), INT_MAX, impl->LineNr()}, OldName, NewName, PlainText);
+  }
+  ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, PlainText, filter);
 }
 
 void TJarnexEditor::RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText,

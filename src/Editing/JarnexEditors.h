@@ -489,6 +489,15 @@ public:
   // EKvToolsException before anything changed.
   void RenameGroupedField(TFieldItem* Item, const QString& OldName, const QString& NewName);
   void RenameMethod(TMethodItem* Item, QString OldName, QString NewName);
+  // Replaces a member's old name of class C throughout the unit where it means C's member
+  // (its family's declarations and methods, and uses typed as the family).
+  // Refuses a rename of the name Name when an include file of the unit uses it.
+  void CheckNameNotInIncludeFiles(const QString& Name);
+  // Refuses a member rename whose uses the unit's text cannot show for sure: methods of classes
+  // that implement the member's interface, names inside with statements.
+  void CheckMemberRenameFollowsUses(TCodeItem* Item, const QString& OldName);
+  void RenameInClassScope(TClassItem* C, const QString& OldName, const QString& NewName, bool PlainText,
+                          bool IncludeProlog);
   // Also renames the property's access methods and state field after the new name.
   void RenameProperty(TPropertyItem* Item, QString OldName, QString NewName);
   void RenameResClause(TResClauseItem* Item, QString OldName, QString NewName);

@@ -323,8 +323,9 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   KYX_ASSERT(Editing(), "RemoveItem: no batch open");
   KYX_ASSERT(AllowNonDeletable || !NonDeletableItems.Contains(Item->Kind()), "RemoveItem: item may not be deleted");
   // Lines of an include file are no lines of this buffer; a block of conditional code is
-  // taken whole or not at all.
-  CheckNotInIncludeFile(Item);
+  // taken whole or not at all. Only the item's own lines go: its partners (an implementation
+  // in an include file when a declaration moves) are checked where they are removed too.
+  CheckNotInIncludeFile(Item, false);
   CheckConditionalBlocksWhole(Item);
   const int lastLine = Code()->Count() - 1;
   if (lastLine < 0 || Item->LineNr() < 0) return;
@@ -337,7 +338,12 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   const bool bodyless = MemberKinds.Contains(Item->Kind()) || Item->Kind() == ckVar;
   if (bodyless && last >= Item->LineNr() && Item->EndLineValue() == last && Item->EndPos() >= 1) {
     const QString text = GetCodeLine(last);
-    const qsizetype trail = KeptTrailStart(text, Item->EndPos());
+    qsizetype trail = KeptTrailStart(text, Item->EndPos());
+    // Directives behind the item that close what its own text opened
+    // ("inline;{$endif}" of "{$ifdef HASINLINE}inline;{$endif}") are the item's: the line's
+    // blocks are whole within the item's lines (checked above), so directives alone behind it
+    // pair with directives of its own text and go with it.
+    if (trail >= 0 && HoldsOnlyDirectives(QStringView(text).mid(trail))) trail = -1;
     if (trail >= 0) {
       const int start = last == Item->LineNr() ? std::clamp(RawItemStartPos(Item) - 1, 0, int(text.size())) : -1;
       const QString itemLine = GetCodeLine(Item->LineNr());
@@ -359,6 +365,8 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
       }
     }
   }
+  // The lines of routine directives below a heading are the heading's own.
+  if (trailLine < 0 && last == Item->EndLine()) last = EndLineWithHeadingDirectives(*Code(), Item);
   if (trailLine < 0 && IsEmptyCodeLine(last + 1)) ++last;
   // Code of another declaration before the item on its first line (the "class var" of
   // "class var FA: Integer;") stays on that line: the declarations after it keep their kind.
@@ -418,7 +426,8 @@ void TModuleEditor::CheckConditionalBlocksWhole(const TCodeItem* Item) {
   const TConditionalBlocks blocks(*Code());
   const int lastLine = Code()->Count() - 1;
   const auto check = [&](const TCodeItem* X) {
-    if (!X || X->LineNr() < 0) return;
+    // (The lines of an item of an include file are lines of that file.)
+    if (!X || X->LineNr() < 0 || IncludeFileOf(X)) return;
     const int first = std::clamp(X->StartLine(), 0, lastLine);
     const int last = std::clamp(std::max(X->EndLine(), first), 0, lastLine);
     if (!blocks.Balanced(first, last))

@@ -3,6 +3,7 @@
 #include "Editing/ModuleEditors.h"
 
 #include "Caches/ModuleCaches.h"
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
@@ -297,6 +298,11 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   if (before == after)
     Refuse(QStringLiteral("Entities surrounding target entity.\r\nUnable to determine insertion position."));
   for (int i = 0; i < List.Count(); ++i) VerifyMoveTarget(ItemOf(List, i), Dest);
+  // What the removal of the moved lines would refuse is refused before the first write.
+  for (int i = 0; i < List.Count(); ++i) {
+    CheckNotInIncludeFile(ItemOf(List, i), false);
+    CheckConditionalBlocksWhole(ItemOf(List, i));
+  }
 
   TModuleEditBatch batch(*this);
   TStrings& fragment = *Fragment();
@@ -306,7 +312,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   for (int i = 0; i < List.Count(); ++i) {
     const TCodeItem* item = ItemOf(List, i);
     const int start = item->StartLine();
-    int end = item->EndLine();
+    int end = EndLineWithHeadingDirectives(*Code(), item);
     if (IsEmptyCodeLine(end + 1)) ++end;
     offsets.push_back(fragment.Count() + item->LineNr() - start);
     for (int line = start; line <= end; ++line) fragment.Add(GetCodeLine(line));
@@ -324,7 +330,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
     RemoveItems(removed, false);
     InsertFragment(nullptr, insertion, true);
   } else {
-    insertion = Dest->EndLine() + 1;
+    insertion = EndLineWithHeadingDirectives(*Code(), Dest) + 1;
     const int lastLine = Code()->Count() - 1;
     if (insertion < lastLine && IsEmptyCodeLine(insertion)) {
       ++insertion;

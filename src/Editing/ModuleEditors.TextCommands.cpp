@@ -375,29 +375,58 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   int shiftLine = -1;
   int shift = 0;
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
-  // a dot that follows no name (a call's ")" or an index's "]") the qualifier is ".".
+  // an index or the arguments of a name the qualifier is that name with "[]" or "()" ("A[]"
+  // before "A[I].C", "F()" before "F(X).C"), after a dereference with "^" ("P^" before
+  // "P^.C"); after a dot that follows no name it is ".";
+  // right after the word "inherited" it is "inherited".
   QString chain;
   bool afterDot = false;
   bool chainOpen = false;
+  bool afterInherited = false;
+  std::vector<QString> indexBases;
+  QString indexed;
   while (tokenizer->ReadToken() != tkNone) {
     const TTokenKind kind = tokenizer->TokenKind();
     if (kind != tkIdent) {
       if (!DoAccept || kind == tkComment || kind == tkDirective) continue;
-      if (kind == tkSymbol && tokenizer->TokenView() == u"." && !afterDot) {
+      const QStringView symbol = kind == tkSymbol ? tokenizer->TokenView() : QStringView();
+      if (symbol == u"." && !afterDot) {
         afterDot = true;
-        if (!chainOpen) chain = QStringLiteral(".");
-      } else {
-        afterDot = false;
-        chainOpen = false;
+        if (!chainOpen) chain = indexed.isEmpty() ? QStringLiteral(".") : indexed;
+        indexed.clear();
+        continue;
       }
+      QString closed;
+      if (symbol == u"^" && chainOpen && !afterDot) {
+        // "P^.Name"
+        indexed = chain + u'^';
+        chainOpen = false;
+        afterInherited = false;
+        continue;
+      }
+      if (symbol == u"[" || symbol == u"(") {
+        indexBases.push_back(chainOpen && !afterDot ? chain + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()"))
+                                                    : QString());
+      } else if ((symbol == u"]" || symbol == u")") && !indexBases.empty()) {
+        closed = indexBases.back();
+        indexBases.pop_back();
+      }
+      indexed = closed;
+      afterDot = false;
+      chainOpen = false;
+      afterInherited = false;
       continue;
     }
+    indexed.clear();
     const int line = tokenizer->TokenStartLine() - 1;
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();
     QString qualifier;
+    const bool inheritedCall = afterInherited;
+    afterInherited = DoAccept && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
     if (DoAccept) {
       if (afterDot) qualifier = chain;
+      else if (inheritedCall) qualifier = QStringLiteral("inherited");
       if (afterDot && chain != u".")
         chain += u'.' + token.toString();
       else

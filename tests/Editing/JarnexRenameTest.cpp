@@ -233,8 +233,8 @@ TEST_F(JarnexRenameTest, MethodRenameAnsweredYesRenamesTheCallsInTheClass) {
 }
 
 TEST_F(JarnexRenameTest, ACaseOnlyRenameStillRipples) {
-  // Exact comparison: Clear and CLEAR differ, so the calls in TFoo's methods follow; TBar's
-  // method is outside the class scope.
+  // Exact comparison: Clear and CLEAR differ, so the calls in TFoo's methods follow, and so
+  // does the call in the method of its descendant TBar.
   TGoldenCase golden =
       RenameCase(QStringLiteral("case"), QStringLiteral("TFoo"), QStringLiteral("Clear"), QStringLiteral("CLEAR"));
   golden.Script = [](TScriptedAnswerer&) { AnswerScope(true, mrsClass); };

@@ -319,9 +319,11 @@ TEST_F(RenameRealCodeTest, AMethodRenameLeavesCallsQualifiedByAnObjectOfAnotherT
     expected[36] = "  Self.Emit('');";
     expected[37] = "  Source.Emit(''); Sink.Write('');";
     expected[38] = "  Log.Emit(''); Other.Write(''); Spare.Write('');";
-    // The whole unit also reaches the unit routine's parameter of the class; TOther's own
-    // declaration and implementation stay as they are in either scope.
-    if (tc.Scope == mrsModule) expected[44] = "  L.Emit(''); O.Write('');";
+    // A cast to the class is the class.
+    expected[40] = "  TLog(Source).Emit('');";
+    // Either scope reaches the unit routine's parameter of the class (a call left behind
+    // would not compile); TOther's own declaration and implementation stay as they are.
+    expected[44] = "  L.Emit(''); O.Write('');";
     EXPECT_TRUE(SameLines(expected, *CurrentLink()->Buffer()));
   }
 }

@@ -58,7 +58,7 @@ end;
 
 procedure TBar.Refresh;
 begin
-  Clear;
+  CLEAR;
 end;
 
 { TList<T> }

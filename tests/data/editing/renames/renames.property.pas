@@ -69,7 +69,7 @@ end;
 
 procedure Show(F: TFoo);
 begin
-  WriteLn(F.Count);
+  WriteLn(F.Size);
 end;
 
 end.
