@@ -8,7 +8,6 @@
 #include "World/Kyx.Messaging.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -37,10 +36,8 @@ TBufTextFile::TBufTextFile(const QString& FileName, TTextMode Mode, TBufTextFile
   FEncoding = WriteEncoding == btfAnsiEncoding ? encodeAnsi : encodeUTF8;
 
   if (Mode == tmCreate) {
-    auto file = std::make_unique<QSaveFile>(FileName);
-    QString error;
-    if (!OpenFileReplacement(*file, error, QIODevice::Unbuffered))
-      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, error}));
+    auto file = std::make_unique<TFileReplacement>(FileName);
+    if (!file->Open(QIODevice::Unbuffered)) throw EFileStreamError(file->FailureMessage());
     FStream = std::move(file);
     return;
   }
@@ -175,8 +172,11 @@ void TBufTextFile::WriteBom() {
 void TBufTextFile::WriteBuffer() {
   if (FBufPos <= 0) return;
   const qint64 n = FStream->write(FBuffer.constData(), FBufPos);
-  if (n != FBufPos)
+  if (n != FBufPos) {
+    if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get()))
+      throw EFileStreamError(CannotSaveMessage(FFileName, replacement->Reason()));
     throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FFileName, FStream->errorString()}));
+  }
   FBufPos = 0;
 }
 
@@ -208,9 +208,8 @@ void TBufTextFile::Flush() {
 
 void TBufTextFile::CloseFile() {
   std::unique_ptr<QFileDevice> stream = std::move(FStream);
-  if (auto* saveFile = dynamic_cast<QSaveFile*>(stream.get())) {
-    if (!saveFile->commit())
-      throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FFileName, saveFile->errorString()}));
+  if (auto* replacement = dynamic_cast<TFileReplacement*>(stream.get())) {
+    if (!replacement->Commit()) throw EFileStreamError(replacement->FailureMessage());
   } else {
     stream->close();
   }
@@ -222,7 +221,7 @@ void TBufTextFile::Close() {
     Flush();
   } catch (...) {
     // Whatever happens, the file is closed; a failed tmCreate file never replaces the target.
-    if (auto* saveFile = dynamic_cast<QSaveFile*>(FStream.get())) saveFile->cancelWriting();
+    if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get())) replacement->Cancel();
     try {
       CloseFile();
     } catch (...) {

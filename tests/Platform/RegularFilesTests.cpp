@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,10 +117,9 @@ TEST_F(RegularFilesTest, AReplacementRefusesWhatIsNoRegularFile) {
   const QStringList before = test::FolderEntries(FKinds);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name.toStdString());
-    QSaveFile file(c.Name);
-    QString error;
-    EXPECT_FALSE(OpenFileReplacement(file, error));
-    EXPECT_EQ(error, c.Reason);
+    TFileReplacement file(c.Name);
+    EXPECT_FALSE(file.Open());
+    EXPECT_EQ(file.Reason(), c.Reason);
     EXPECT_FALSE(file.isOpen());
     try {
       ReplaceFileBytes(c.Name, "replaced");

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -348,12 +347,8 @@ void TMemIniFile::SaveBytes(const QByteArray& Bytes) {
   const QString name = FileName();
   const QFileInfo info(name);
   QDir().mkpath(info.absolutePath());
-  QSaveFile file(name);
   QString error;
-  if (!OpenFileReplacement(file, error))
-    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, error}));
-  if (file.write(Bytes) != Bytes.size() || !file.commit())
-    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, file.errorString()}));
+  if (!WriteFileReplacement(name, Bytes, error)) throw EIniFileException(error);
   FModified = false;
 }
 

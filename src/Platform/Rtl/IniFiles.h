@@ -90,7 +90,7 @@ public:
   void DeleteKey(const QString& Section, const QString& Ident) override;
   // Writes the whole file as UTF-8 without byte-order mark, CR LF line ends, atomically
   // (temporary file, then rename), creating its folder when missing; clears Modified.
-  // Raises EIniFileException "Unable to write to <file>" when it cannot be written.
+  // Raises EIniFileException "Cannot save <file>: <reason>" when it cannot be written.
   void UpdateFile() override;
   // True when the section is present, also when it holds no pair.
   bool SectionExists(const QString& Section) override;

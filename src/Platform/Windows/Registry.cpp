@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -303,16 +302,10 @@ public:
       FForceReload = true;  // the tree may no longer match the file
       throw;
     }
-    QSaveFile file(FFileName);
-    QString why;
-    bool ok = OpenFileReplacement(file, why);
-    if (ok) ok = file.write(bytes) == bytes.size();
-    if (ok) ok = file.commit();
-    if (!ok) {
-      if (why.isEmpty()) why = file.errorString();
-      file.cancelWriting();
+    TFileReplacement file(FFileName);
+    if (!file.Open() || !file.WriteAll(bytes) || !file.Commit()) {
       FForceReload = true;  // the file still holds the old contents
-      throw ERegistryException(Format(u"Cannot write the registry file \"%s\": %s", {FFileName, why}));
+      throw ERegistryException(file.FailureMessage());
     }
     FStamp = TFileStamp::Of(FFileName);
     FBytes = bytes;
