@@ -554,17 +554,11 @@ bool TJarnexDataModule::IsCommandExecutable(TObject* Sender) {
 void TJarnexDataModule::SaveSettings(TObject*) {
   if (!FSettingsLoaded) return;
   // Each part on its own: one that cannot be written (a damaged registry file, a full disk)
-  // is reported and the others are still saved.
-  const auto guarded = [](const auto& Step) {
-    try {
-      Step();
-    } catch (...) {
-      HandleCurrentException();
-    }
-  };
-  guarded([&] { TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey()); });
-  guarded([&] { SaveBindings(); });
-  guarded([&] { AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey()); });
+  // is reported and the others are still saved; the parts that fail alike are reported once.
+  TStepFailures failures;
+  failures.Run([&] { TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey(), &failures); });
+  failures.Run([&] { SaveBindings(); });
+  failures.Run([&] { AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey()); });
 }
 
 void TJarnexDataModule::DiscardSettings() {

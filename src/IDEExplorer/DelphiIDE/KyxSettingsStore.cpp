@@ -243,9 +243,10 @@ bool TKyxSettingsStore::LoadKyxSettings(const QString& RegRootPath, const QStrin
   return store.LoadSettings();
 }
 
-void TKyxSettingsStore::SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName) {
+void TKyxSettingsStore::SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName,
+                                        TStepFailures* Failures) {
   TKyxSettingsStore store(RegRootPath, RegSubKeyIDEName);
-  store.SaveSettings();
+  store.SaveSettings(Failures);
 }
 
 const std::vector<TKyxSettingsStore::TLanguageKey>& TKyxSettingsStore::Languages() {
@@ -362,16 +363,21 @@ bool TKyxSettingsStore::LoadSettings() {
   }
 }
 
-void TKyxSettingsStore::SaveSettings() {
+void TKyxSettingsStore::SaveSettings(TStepFailures* Failures) {
   // Each part is saved on its own: a part that cannot be written (a full disk, a damaged
-  // registry file) is reported with its file and the other parts are still saved.
-  const auto guarded = [](const auto& Step) {
-    try {
-      Step();
-    } catch (...) {
-      OutputDebugStr(QStringLiteral("Exception in TKyxSettingsStore.SaveSettings: ") + CurrentExceptionMessage(), 0);
-      HandleCurrentException();
-    }
+  // registry file) is reported with its file and the other parts are still saved. The parts
+  // that fail alike (the one registry file) are reported once.
+  TStepFailures own;
+  TStepFailures& failures = Failures ? *Failures : own;
+  const auto guarded = [&failures](const auto& Step) {
+    failures.Run([&] {
+      try {
+        Step();
+      } catch (...) {
+        OutputDebugStr(QStringLiteral("Exception in TKyxSettingsStore.SaveSettings: ") + CurrentExceptionMessage(), 0);
+        throw;
+      }
+    });
   };
   for (const TLanguageKey& l : Languages()) guarded([&] { Run(FObjects.SaveSnippets, l.Language); });
   std::unique_ptr<TRegistry> reg;
