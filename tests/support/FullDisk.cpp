@@ -23,7 +23,8 @@ const char* const CapacityVariable = "KYX_TEST_WRITE_CAPACITY";
 TFullDisk::TFullDisk() {
   FPath = FDir.File(QStringLiteral("full"));
   QDir().mkpath(FPath);
-  if (::geteuid() == 0 &&
+  // KYX_TEST_FULL_DISK=inject runs the injected faults for a super-user too.
+  if (::geteuid() == 0 && qEnvironmentVariable("KYX_TEST_FULL_DISK") != QStringLiteral("inject") &&
       ::mount("tmpfs", QFile::encodeName(FPath).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0)
     FMounted = true;
 }

@@ -4,7 +4,8 @@
 // filled up to its last block, so that the system itself refuses the writes. Where nothing
 // can be mounted, the folder is an ordinary one and the whole-file writer is told to fail
 // its writes with "No space left on device" (in this process and in the programs it starts,
-// through the environment). Either way the writes go through the shared writer.
+// through the environment; KYX_TEST_FULL_DISK=inject chooses this for a super-user too).
+// Either way the writes go through the shared writer.
 #pragma once
 
 #include "support/TempDir.h"

@@ -360,6 +360,18 @@ QString TFileReplacement::FailureMessage() const {
   return CannotSaveMessage(FTarget, FReason);
 }
 
+QString FolderWriteFailure(const QString& Folder) {
+  TFileReplacement probe(QDir(Folder).filePath(QStringLiteral(".kyx-write-probe")));
+  if (probe.Open() && probe.WriteAll(QByteArrayLiteral("probe"))) {
+    probe.flush();
+    const bool ok = probe.error() == QFileDevice::NoError && probe.Reason().isEmpty();
+    const QString reason = probe.Reason().isEmpty() ? probe.errorString() : probe.Reason();
+    probe.Cancel();
+    return ok ? QString() : reason;
+  }
+  return probe.Reason();
+}
+
 bool WriteFileReplacement(const QString& FileName, const QByteArray& Bytes, QString& Error) {
   TFileReplacement file(FileName);
   if (file.Open() && file.WriteAll(Bytes) && file.Commit()) return true;

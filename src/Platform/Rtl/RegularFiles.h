@@ -92,6 +92,11 @@ bool WriteFileReplacement(const QString& FileName, const QByteArray& Bytes, QStr
 // The same, raising EFileStreamError with that message; the old file is then left as it was.
 void ReplaceFileBytes(const QString& FileName, const QByteArray& Bytes);
 
+// Why a small file cannot be written into Folder now (the system's reason, such as "No space
+// left on device" or "Permission denied"); empty when it can. A temporary file of the shared
+// writer's naming is made and removed for it.
+QString FolderWriteFailure(const QString& Folder);
+
 // For tests on machines where no small file system can be mounted: every replacement's
 // writes fail with "No space left on device" once Capacity bytes of one file are written
 // (a negative Capacity turns this off, the default). The environment variable

@@ -285,6 +285,12 @@ public:
       Fail(QStringLiteral("Cannot create the folder of the registry file \"%s\""));
     QLockFile lock(FFileName + QStringLiteral(".lock"));
     if (!lock.tryLock(LockTimeoutMs)) {
+      // A lock file that cannot be made: the folder's own reason (a full disk, no write
+      // permission) is the one the user needs.
+      if (lock.error() != QLockFile::LockFailedError) {
+        const QString reason = FolderWriteFailure(info.absolutePath());
+        if (!reason.isEmpty()) throw ERegistryException(CannotSaveMessage(FFileName, reason));
+      }
       const QString why = lock.error() == QLockFile::LockFailedError
                               ? QStringLiteral("another process holds its lock")
                               : QStringLiteral("its lock file cannot be created");
