@@ -21,6 +21,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace kyx::test {
@@ -150,6 +152,31 @@ TEST(FullDiskWritersTest, EveryWriterKeepsTheOldFileAndTellsTheFileAndTheReason)
                                  QStringLiteral("strings.txt"), QStringLiteral("uses.txt")}));
   }
   Window.reset();
+  Host.ShutDown();
+}
+
+// A save that fails for another reason tells it too, not only "Cannot save <file>.".
+TEST(KyxHostSaveMessageTest, AFailedSaveTellsTheSystemsReason) {
+  TempDir Dir;
+  TToolsAPIHost Host;
+  {
+    TKyxHostWindow Window(Host, /*Interactive=*/false);
+    Window.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
+    ASSERT_TRUE(Window.OpenFile(Dir.Write(QStringLiteral("Unit1.pas"), OldUnit)));
+    QTest::keyClicks(Host.Ui().EditWindow()->EditControl(), QStringLiteral("abc"));
+    const QString Missing = Dir.Path() + QStringLiteral("/no-folder/Unit1.pas");
+    EXPECT_FALSE(Window.SaveCurrentAs(Missing));
+    EXPECT_EQ(Window.LastError(), QStringLiteral("Cannot save %1: No such file or directory").arg(Missing));
+    if (::geteuid() != 0) {
+      const QString Unit = Dir.File(QStringLiteral("Unit1.pas"));
+      ASSERT_TRUE(QFile::setPermissions(Unit, QFileDevice::ReadOwner));
+      EXPECT_FALSE(Window.SaveCurrent());
+      EXPECT_EQ(Window.LastError(), QStringLiteral("Cannot save %1: Permission denied").arg(Unit));
+    }
+    EXPECT_EQ(Dir.Read(QStringLiteral("Unit1.pas")), OldUnit);
+    Window.AskSave = [](const QString&) { return TKyxHostWindow::TSaveAnswer::Discard; };
+  }
   Host.ShutDown();
 }
 
