@@ -3,6 +3,7 @@
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "World/AppExceptions.h"
+#include "World/ClassEx.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
@@ -104,7 +105,7 @@ void TBufTextFile::SkipBom() {
   std::memcpy(bom.data(), FBuffer.constData(), static_cast<size_t>(count));
   TTextEncoding encoding = encodeAnsi;
   ExtractTextEncoding(bom, count, encoding);
-  if (TextEncodingCharSize(encoding) > 1) throw EUnsupportedTextEncoding();
+  if (TextEncodingCharSize(encoding) > 1) RaiseEncodingError(FFileName);
   FEncoding = encoding;
   FBufPos = TextEncodingBomLength(encoding);
 }
