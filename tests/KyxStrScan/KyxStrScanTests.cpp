@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -241,6 +242,27 @@ TEST_F(KyxStrScanTest, NamesThatAreNoRegularFilesAreNeverRead) {
   EXPECT_FALSE(watch.ReaderSeen()) << "the FIFO was opened for reading";
   EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
   EXPECT_EQ(test::FolderEntries(FDir.Path()).filter(QStringLiteral("fifo")), QStringList{QStringLiteral("fifo.pas")});
+}
+
+// A folder exists: it is no regular file, not a missing one.
+TEST_F(KyxStrScanTest, AFolderGivenAsAFileIsNoRegularFile) {
+  WriteSettings();
+  ASSERT_TRUE(QDir(FDir.Path()).mkpath(QStringLiteral("Folder.pas")));
+  TRunResult r = Run({QStringLiteral("Folder.pas")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(Results(r), QStringList{QStringLiteral("File \"Folder.pas\" is not a regular file")});
+  r = Run({QStringLiteral("-filesFolder.pas")});
+  EXPECT_EQ(r.ExitCode, 255);
+  EXPECT_EQ(Results(r), (QStringList{SFatal, QStringLiteral("File list \"Folder.pas\" is not a regular file")}));
+}
+
+TEST_F(KyxStrScanTest, AnUnsupportedEncodingNamesTheFile) {
+  WriteSettings();
+  FDir.Write(QStringLiteral("Ucs4.pas"), QByteArray("\xFF\xFE\0\0b\0\0\0", 8));
+  const TRunResult r = Run({QStringLiteral("Ucs4.pas")});
+  EXPECT_EQ(r.ExitCode, 255);
+  EXPECT_EQ(Results(r),
+            (QStringList{SFatal, QStringLiteral("Cannot read file \"Ucs4.pas\". Unsupported text encoding")}));
 }
 
 TEST_F(KyxStrScanTest, SourceFilesInAnyEncodingAreRead) {

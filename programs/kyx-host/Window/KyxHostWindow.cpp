@@ -50,6 +50,12 @@ std::vector<std::shared_ptr<IOTAEditBuffer>> OpenBuffers(const TToolsAPIHost& Ho
   return Result;
 }
 
+// The message of a failed save: the host's reason when it has one.
+QString SaveFailure(const TToolsAPIHost& Host, const QString& FileName) {
+  const QString Why = Host.LastSaveError();
+  return Why.isEmpty() ? QStringLiteral("Cannot save %1.").arg(FileName) : Why;
+}
+
 std::shared_ptr<IOTAEditBuffer> TopBuffer(const TToolsAPIHost& Host) {
   const auto Editors = Supports<IOTAEditorServices>(Host.Services());
   return Editors ? Editors->TopBuffer() : nullptr;
@@ -419,7 +425,7 @@ bool TKyxHostWindow::CloseCurrent() {
     const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
     if (Answer == TSaveAnswer::Cancel) return false;
     if (Answer == TSaveAnswer::Save && !Module->Save()) {
-      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      ShowError(SaveFailure(FHost, Buffer->FileName()));
       return false;
     }
     Closed = Module->Close(true);
@@ -437,7 +443,7 @@ bool TKyxHostWindow::SaveCurrent() {
   const auto Module = Buffer && Modules ? Modules->FindModule(Buffer->FileName()) : nullptr;
   if (!Module) return false;
   const bool Saved = Module->Save();
-  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+  if (!Saved) ShowError(SaveFailure(FHost, Buffer->FileName()));
   Refresh();
   return Saved;
 }
@@ -454,7 +460,7 @@ bool TKyxHostWindow::SaveCurrentAs(const QString& FileName) {
         return false;
       }
   const bool Saved = FHost.SaveAs(Buffer, Path);
-  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Path));
+  if (!Saved) ShowError(SaveFailure(FHost, Path));
   FTabFiles.clear();  // the tab shows the new name
   Refresh();
   return Saved;
@@ -478,7 +484,7 @@ bool TKyxHostWindow::SaveOrDiscardAll() {
     const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
     if (Answer == TSaveAnswer::Cancel) return false;
     if (Answer == TSaveAnswer::Save && !Module->Save()) {
-      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      ShowError(SaveFailure(FHost, Buffer->FileName()));
       return false;
     }
   }

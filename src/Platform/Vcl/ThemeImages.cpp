@@ -176,12 +176,49 @@ TBadgeCorner BadgeCorner(TImageBadge Badge) {
 
 QString TThemeImages::ThemeName() { return QStringLiteral("breeze"); }
 
+namespace {
+
+// A copy of Text in memory of its own. A string literal's text lies in the code that holds it:
+// Qt keeps the theme's name and paths (and its icon caches copy them) for the whole process,
+// so what an add-in gives them must not point into its library, which is unloaded.
+QString OwnedCopy(const QString& Text) { return QString(Text.constData(), Text.size()); }
+
+QStringList OwnedCopies(const QStringList& List) {
+  QStringList result;
+  result.reserve(List.size());
+  for (const QString& text : List) result.append(OwnedCopy(text));
+  return result;
+}
+
+// The theme and search paths that were in place before Install, given back by Uninstall.
+struct TSavedTheme {
+  bool Installed = false;
+  QString Name;
+  QStringList SearchPaths;
+};
+TSavedTheme& SavedTheme() {
+  static TSavedTheme saved;
+  return saved;
+}
+
+}  // namespace
+
 void TThemeImages::Install() {
+  TSavedTheme& saved = SavedTheme();
+  if (!saved.Installed) saved = {true, OwnedCopy(QIcon::themeName()), OwnedCopies(QIcon::themeSearchPaths())};
   QStringList paths = QIcon::themeSearchPaths();
   for (const QString& folder : {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
     if (!paths.contains(folder) && QFileInfo(folder).isDir()) paths.append(folder);
-  QIcon::setThemeSearchPaths(paths);
-  QIcon::setThemeName(ThemeName());
+  QIcon::setThemeSearchPaths(OwnedCopies(paths));
+  QIcon::setThemeName(OwnedCopy(ThemeName()));
+}
+
+void TThemeImages::Uninstall() {
+  TSavedTheme& saved = SavedTheme();
+  if (!saved.Installed) return;
+  QIcon::setThemeSearchPaths(saved.SearchPaths);
+  QIcon::setThemeName(saved.Name);
+  saved = {};
 }
 
 bool TThemeImages::Available() {

@@ -97,6 +97,9 @@ public:
   static QString ThemeName();
   // Puts the system's icon folders on the theme search path and makes ThemeName the theme.
   static void Install();
+  // Gives back the theme and search paths that were in place before Install (an add-in does
+  // before its library is unloaded).
+  static void Uninstall();
   // Whether ThemeName is the theme and its index is found on the search path.
   static bool Available();
   // The picture of the image named TileName: Image's icon with its tint and badges while the
