@@ -36,6 +36,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -325,6 +326,39 @@ TEST_F(DepgrafProgram, SampleProjectInEachTab) {
   }
   Frame->tabDetails->setCurrentIndex(0);
   EXPECT_EQ(Frame->CurrentModule()->ModuleIdent(), QStringLiteral("Customers"));
+}
+
+// A project named on the command line opens in place of the one open last; without one, the
+// last one opens again.
+TEST_F(DepgrafProgram, AProjectNamedOnTheCommandLineOpensInPlaceOfTheLastOne) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  ASSERT_EQ(Frame->ProjectFileName(), SampleProject());
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  const auto Restart = [&](const QString& StartProject) {
+    FApp.reset();
+    FApp = std::make_unique<TDepgrafApplication>();
+    Form = FApp->MainForm();
+    Frame = Form->Frame();
+    Frame->OnSaveDialog = [](const QString&, const QString&) { return QString(); };
+    Frame->SetStartProject(StartProject);
+    Form->show();
+    for (int i = 0; i < 50 && Frame->ProjectFileName().isEmpty(); ++i) QTest::qWait(20);
+    ProcessEvents();
+  };
+  test::TempDir Dir;
+  QFile Sample(SampleProject());
+  ASSERT_TRUE(Sample.open(QIODevice::ReadOnly));
+  const QString Other = Dir.Write(QStringLiteral("Other.kvdep"), Sample.readAll());
+  Restart(Other);
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  // The next start without a name: the project open last, the one named before.
+  Restart(QString());
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
 }
 
 }  // namespace
