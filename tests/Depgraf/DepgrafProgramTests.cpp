@@ -36,7 +36,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -348,10 +350,17 @@ TEST_F(DepgrafProgram, AProjectNamedOnTheCommandLineOpensInPlaceOfTheLastOne) {
     for (int i = 0; i < 50 && Frame->ProjectFileName().isEmpty(); ++i) QTest::qWait(20);
     ProcessEvents();
   };
+  // Another project: the sample's folder copied, its project file under another name.
   test::TempDir Dir;
-  QFile Sample(SampleProject());
-  ASSERT_TRUE(Sample.open(QIODevice::ReadOnly));
-  const QString Other = Dir.Write(QStringLiteral("Other.kvdep"), Sample.readAll());
+  const QDir From = QFileInfo(SampleProject()).dir();
+  QDirIterator Files(From.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (Files.hasNext()) {
+    QFile File(Files.next());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    Dir.Write(From.relativeFilePath(File.fileName()), File.readAll());
+  }
+  const QString Other = Dir.File(QStringLiteral("Other.kvdep"));
+  ASSERT_TRUE(QFile::rename(Dir.File(QStringLiteral("SampleApp.kvdep")), Other));
   Restart(Other);
   EXPECT_EQ(Frame->ProjectFileName(), Other);
   Frame->SetProjectModified(false);
