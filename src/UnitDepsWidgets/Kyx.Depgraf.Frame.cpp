@@ -1260,7 +1260,7 @@ void TDepgrafFrame::LoadSettings(TConfigStore* Store) {
   // A stored project that can no longer be opened is reported, and a new project takes its place.
   bool opened = false;
   GuardedCall([&] {
-    Reopen(FReopenName);
+    Reopen(FStartProject.isEmpty() ? FReopenName : FStartProject);
     opened = true;
   });
   if (!opened) NewProject(true);

@@ -36,6 +36,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -325,6 +328,46 @@ TEST_F(DepgrafProgram, SampleProjectInEachTab) {
   }
   Frame->tabDetails->setCurrentIndex(0);
   EXPECT_EQ(Frame->CurrentModule()->ModuleIdent(), QStringLiteral("Customers"));
+}
+
+// A project named on the command line opens in place of the one open last; without one, the
+// last one opens again.
+TEST_F(DepgrafProgram, AProjectNamedOnTheCommandLineOpensInPlaceOfTheLastOne) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  ASSERT_EQ(Frame->ProjectFileName(), SampleProject());
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  const auto Restart = [&](const QString& StartProject) {
+    FApp.reset();
+    FApp = std::make_unique<TDepgrafApplication>();
+    Form = FApp->MainForm();
+    Frame = Form->Frame();
+    Frame->OnSaveDialog = [](const QString&, const QString&) { return QString(); };
+    Frame->SetStartProject(StartProject);
+    Form->show();
+    for (int i = 0; i < 50 && Frame->ProjectFileName().isEmpty(); ++i) QTest::qWait(20);
+    ProcessEvents();
+  };
+  // Another project: the sample's folder copied, its project file under another name.
+  test::TempDir Dir;
+  const QDir From = QFileInfo(SampleProject()).dir();
+  QDirIterator Files(From.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (Files.hasNext()) {
+    QFile File(Files.next());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    Dir.Write(From.relativeFilePath(File.fileName()), File.readAll());
+  }
+  const QString Other = Dir.File(QStringLiteral("Other.kvdep"));
+  ASSERT_TRUE(QFile::rename(Dir.File(QStringLiteral("SampleApp.kvdep")), Other));
+  Restart(Other);
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  // The next start without a name: the project open last, the one named before.
+  Restart(QString());
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
 }
 
 }  // namespace

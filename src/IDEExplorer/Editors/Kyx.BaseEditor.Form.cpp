@@ -8,11 +8,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace kyx {
 
@@ -506,5 +511,53 @@ void InitializeEntityEditors() {
 }
 
 void FinalizeEntityEditors() { Registry().reset(); }
+
+namespace {
+
+// Runs a split button's command for a press on its arrow, which has no menu to open.
+class TSplitButtonArrow : public QObject {
+public:
+  TSplitButtonArrow(QToolButton* Button, std::function<void()> OnClick) : QObject(Button), FButton(Button), FOnClick(std::move(OnClick)) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != FButton || !FButton->isEnabled()) return QObject::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
+      auto* Mouse = static_cast<QMouseEvent*>(Event);
+      QStyleOptionToolButton Option;
+      Option.initFrom(FButton);
+      Option.features = QStyleOptionToolButton::MenuButtonPopup;
+      Option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+      const QRect Arrow = FButton->style()->subControlRect(QStyle::CC_ToolButton, &Option, QStyle::SC_ToolButtonMenu, FButton);
+      if (Mouse->button() == Qt::LeftButton && Arrow.contains(Mouse->position().toPoint())) {
+        if (FOnClick) FOnClick();
+        return true;
+      }
+    } else if (Event->type() == QEvent::KeyPress) {
+      // Alt+Down, as on a drop-down.
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (Key->key() == Qt::Key_Down && (Key->modifiers() & Qt::AltModifier)) {
+        if (FOnClick) FOnClick();
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  QToolButton* FButton;
+  std::function<void()> FOnClick;
+};
+
+}  // namespace
+
+void MakeSplitButton(QToolButton* Button, std::function<void()> OnClick) {
+  if (Button == nullptr) return;
+  Button->setPopupMode(QToolButton::MenuButtonPopup);
+  Button->installEventFilter(new TSplitButtonArrow(Button, OnClick));
+  QObject::connect(Button, &QToolButton::clicked, Button, [OnClick] {
+    if (OnClick) OnClick();
+  });
+}
 
 }  // namespace kyx

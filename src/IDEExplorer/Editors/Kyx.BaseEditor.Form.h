@@ -32,6 +32,7 @@
 #include <typeinfo>
 
 class QTabBar;
+class QToolButton;
 class QVBoxLayout;
 
 namespace kyx {
@@ -243,6 +244,11 @@ private:
 TEditorFormRegistry& EditorFormRegistry();
 bool EditorFormRegistryStarted();
 // Start-up: makes the registry. Shutdown: frees every cached form and the registry.
+// Makes Button a split button whose click and whose drop-down arrow both run OnClick (the
+// presets buttons: the arrow opens the same menu the click does). Button gets the
+// MenuButtonPopup mode and no menu of its own.
+void MakeSplitButton(QToolButton* Button, std::function<void()> OnClick);
+
 void InitializeEntityEditors();
 void FinalizeEntityEditors();
 

@@ -24,11 +24,11 @@ TMethodEditorForm::TMethodEditorForm(QWidget* AOwner) : TBaseEditorForm(AOwner),
   setProperty("HelpContext", 29);
   FPresetsBtn->setObjectName(QStringLiteral("PresetsBtn"));
   FPresetsBtn->setText(QStringLiteral("&Presets"));
-  FPresetsBtn->setPopupMode(QToolButton::MenuButtonPopup);
   FPresetsBtn->setFixedWidth(81);
   // Left of OK: the bottom row is a stretch, OK and Cancel.
   if (auto* row = qobject_cast<QBoxLayout*>(PnlBottom()->layout())) row->insertWidget(row->indexOf(OKBtn()), FPresetsBtn);
-  connect(FPresetsBtn, &QToolButton::clicked, this, GuardedSlot([this] { PresetsBtnClick(); }));
+  // Its click and its arrow both open the presets menu.
+  MakeSplitButton(FPresetsBtn, GuardedSlot([this] { PresetsBtnClick(); }));
   resize(538, 623);
 }
 

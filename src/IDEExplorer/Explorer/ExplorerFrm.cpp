@@ -853,6 +853,9 @@ void TKvExplorerForm::WakeUp() {
   UpdateMemberTypeFilter();
   // Released without a second filter run.
   --FFilterLock;
+  // The tracker reports the entity at the cursor again: what the editor did while the window
+  // was hidden reaches the location panel now.
+  if (TCurrentEntityTracker* Tracker = CurrentEntityTracker()) Tracker->ForceUpdateEntity();
   UpdateDocEditorTracking();
 }
 

@@ -907,6 +907,9 @@ private:
   QMenu* FSortPopup = nullptr;
   QMenu* FContentsPopup = nullptr;
   QMenu* FDetailsPopup = nullptr;
+  // The member list menu's module string wizard item (no action of its own: its visibility is
+  // that of the messages rules, its command the wizard action's).
+  QAction* FModuleStringWizardItem = nullptr;
   QMenu* FMainPopup = nullptr;
   QMenu* FMembersOrderByPopup = nullptr;
   QMenu* FHistoryPopup = nullptr;
