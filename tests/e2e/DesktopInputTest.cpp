@@ -230,8 +230,7 @@ TEST_F(DesktopInputTest, EditDocumentationTemplatesIsEnabledInTheLiveDocumentati
     if (Action->objectName() == QStringLiteral("DocTemplatesAction")) Templates = Action;
   ASSERT_NE(Templates, nullptr);
   PumpFor(200);
-  if (!Templates->isEnabled())
-    GTEST_SKIP() << "the documentation template editor does not install its hook in this build";
+  ASSERT_TRUE(Templates->isEnabled());
   QString Caption;
   EXPECT_TRUE(RunModal([&] { Templates->trigger(); },
                        [&](QWidget* Dialog) {
