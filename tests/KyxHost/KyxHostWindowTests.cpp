@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace kyx::test {
@@ -327,18 +329,43 @@ TEST_F(KyxHostWindowTest, AProjectsOptionsAreTheDefaultsOrWhatItsDofStores) {
   }
 }
 
-// A ".dof" that cannot be read: the project opens with the defaults, and the user is told.
+// A ".dof" that cannot be read: the project opens with the defaults, and the user is told. A
+// folder of that name is unreadable for every user (the tests run as root in CI, who reads a
+// file without read permission); the file without read permission is a case only where the
+// permission holds.
 TEST_F(KyxHostWindowTest, AnUnreadableDofLeavesTheDefaultsAndIsReported) {
-  const QString Source = Dir.Write(QStringLiteral("Locked.dpr"), "program Locked;\nbegin\nend.\n");
-  const QString Dof = Dir.Write(QStringLiteral("Locked.dof"), "[Compiler]\r\nA=4\r\n");
-  ASSERT_TRUE(QFile::setPermissions(Dof, QFileDevice::WriteOwner));
-  const auto Restore = qScopeGuard([&] { QFile::setPermissions(Dof, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-  if (QFile File(Dof); File.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the file stays readable (a super-user runs the tests)";
-  ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
-  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("Locked.dproj"))) << Window->LastError().toStdString();
-  const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
-  ASSERT_TRUE(Project);
-  EXPECT_EQ(Project->ActiveConfiguration()->GetValue(QStringLiteral("DCC_Alignment"), true), QStringLiteral("8"));
+  struct TCase {
+    const char* Name;
+    bool Folder;  // else a file without read permission
+  };
+  const TCase Cases[] = {{"a folder", true}, {"a file without read permission", false}};
+  int Index = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Name = QStringLiteral("Locked%1").arg(++Index);
+    const QString Source = Dir.Write(Name + QStringLiteral(".dpr"), "program Locked;\nbegin\nend.\n");
+    const QString Dof = Dir.Path() + QLatin1Char('/') + Name + QStringLiteral(".dof");
+    if (Case.Folder) {
+      ASSERT_TRUE(QDir().mkpath(Dof));
+    } else {
+      Dir.Write(Name + QStringLiteral(".dof"), "[Compiler]\r\nA=4\r\n");
+      ASSERT_TRUE(QFile::setPermissions(Dof, QFileDevice::WriteOwner));
+    }
+    const auto Restore = qScopeGuard([&] {
+      if (!Case.Folder) QFile::setPermissions(Dof, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
+    if (QFile File(Dof); !Case.Folder && File.open(QIODevice::ReadOnly)) {
+      std::printf("The file without read permission stays readable (a super-user runs the tests): only the folder is tried\n");
+      continue;
+    }
+    ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
+    EXPECT_TRUE(Window->LastError().contains(Name + QStringLiteral(".dproj"))) << Window->LastError().toStdString();
+    EXPECT_TRUE(Window->LastError().contains(Name + QStringLiteral(".dof"))) << Window->LastError().toStdString();
+    const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
+    ASSERT_TRUE(Project);
+    ASSERT_TRUE(Project->FileName().endsWith(Name + QStringLiteral(".dproj")));
+    EXPECT_EQ(Project->ActiveConfiguration()->GetValue(QStringLiteral("DCC_Alignment"), true), QStringLiteral("8"));
+  }
 }
 
 TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {

@@ -1,6 +1,7 @@
 // Runs the KyxStrScan program itself, with a registry stand-in and data folders of its own
 // for every test.
 #include "Common/RegUtils.h"
+#include "support/BuildPaths.h"
 #include "Platform/Windows/Registry.h"
 #include "support/ProgramRun.h"
 #include "support/SpecialFiles.h"
@@ -47,7 +48,7 @@ protected:
   // A run that takes longer than TimeoutSeconds is killed and fails the test.
   TRunResult Run(const QStringList& Args, int TimeoutSeconds = 120) const {
     const test::TProgramOutput out =
-        test::RunProgramIn(FDir, QStringLiteral(KYX_STRSCAN_EXE), Args, TimeoutSeconds * 1000);
+        test::RunProgramIn(FDir, QString::fromUtf8(test::paths::StrScanExe), Args, TimeoutSeconds * 1000);
     return TRunResult{out.ExitCode, out.Lines, out.Errors};
   }
 

@@ -2,6 +2,7 @@
 // files, the command-line errors and the exit codes. Every run has its own registry stand-in
 // and data folders.
 #include "support/ProgramRun.h"
+#include "support/BuildPaths.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestStrings.h"
@@ -34,7 +35,7 @@ class QvtUdaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A copy of the sample project, so that the reports name files below the test's folder.
-    const QString source = QStringLiteral(KYX_SAMPLES_DIR "/deps");
+    const QString source = QString::fromUtf8(test::paths::SamplesDir) + QStringLiteral("/deps");
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next();
@@ -55,7 +56,7 @@ class QvtUdaTest : public ::testing::Test {
   }
 
   TRunResult Run(const QStringList& Args) const {
-    const test::TProgramOutput out = test::RunProgramIn(FDir, QStringLiteral(KYX_QVT_UDA_EXE), Args);
+    const test::TProgramOutput out = test::RunProgramIn(FDir, QString::fromUtf8(test::paths::QvtUdaExe), Args);
     TRunResult result;
     result.ExitCode = out.ExitCode;
     result.Banner = out.Lines.mid(0, 2);

@@ -1,6 +1,7 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/Rtl/IniFiles.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
@@ -89,13 +90,19 @@ QString SetProjectOptions(TToolsAPIHost& Host, const std::shared_ptr<IOTAProject
   const QString Config = QStringLiteral("Base");
   QString Error;
   std::unique_ptr<TMemIniFile> Dof;
-  try {
-    // No file of that name reads as an empty one.
-    Dof = std::make_unique<TMemIniFile>(Base + QStringLiteral(".dof"));
-  } catch (const EIniFileException& Failure) {
-    Error = Failure.Message();
-    Dof = std::make_unique<TMemIniFile>(QString());
+  const QString DofFile = Base + QStringLiteral(".dof");
+  // No file of that name reads as an empty one; a folder (or a FIFO, a device) of that name
+  // cannot be read.
+  if (QFileInfo::exists(DofFile) && !IsRegularFile(DofFile)) {
+    Error = QStringLiteral("Unable to read %1. %2").arg(DofFile, NotRegularFileReason(DofFile));
+  } else {
+    try {
+      Dof = std::make_unique<TMemIniFile>(DofFile);
+    } catch (const EIniFileException& Failure) {
+      Error = Failure.Message();
+    }
   }
+  if (!Dof) Dof = std::make_unique<TMemIniFile>(QString());
   for (const TProjectSwitch& Switch : ProjectSwitches) {
     bool Ok = false;
     const int Stored = Dof->ReadString(QStringLiteral("Compiler"), QString(QLatin1Char(Switch.Letter)), QString()).trimmed().toInt(&Ok);

@@ -1,4 +1,5 @@
 #include "support/gui/GuiTestSupport.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace kyx::test {
 
 QString ScreenshotDir() {
   QString dir = qEnvironmentVariable("KYX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(KYX_SCREENSHOT_DEFAULT_DIR);
+  if (dir.isEmpty()) dir = QString::fromUtf8(paths::ScreenshotDefaultDir);
   QDir().mkpath(dir);
   return dir;
 }
