@@ -375,7 +375,9 @@ void TBaseEditorForm::DoShow() {
     qApp->installEventFilter(this);
     FKeyFilterInstalled = true;
   }
-  // Once the form is on screen.
+  // Sized before it is shown, so that it is placed on the screen at its size, and once more
+  // when it is on screen.
+  GuardedCall([this] { AdjustFormSize(); });
   QTimer::singleShot(0, this, [this] { GuardedCall([this] { AdjustFormSize(); }); });
 }
 
