@@ -334,8 +334,11 @@ QStringList IconBreaches(QWidget* Window) {
       for (int x = 0; x < enabled.width(); ++x) {
         const QRgb on = enabled.pixel(x, y);
         if (on == blank.pixel(x, y)) continue;
+        const double pixelContrast = ContrastRatio(QColor::fromRgb(on), back);
+        contrast = std::max(contrast, pixelContrast);
+        // The icon's ink: its pixels that stand out at all (not the faint edges of its shapes).
+        if (pixelContrast < 1.5) continue;
         ++iconPixels;
-        contrast = std::max(contrast, ContrastRatio(QColor::fromRgb(on), back));
         const QRgb off = disabled.pixel(x, y);
         if (std::abs(qRed(on) - qRed(off)) + std::abs(qGreen(on) - qGreen(off)) + std::abs(qBlue(on) - qBlue(off)) > 60)
           ++differing;
