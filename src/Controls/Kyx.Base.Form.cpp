@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -194,6 +195,10 @@ QRect TBaseForm::FitIntoArea(const QRect& Client, const QMargins& Frame, const Q
 void TBaseForm::KeepOnScreen() {
   FKeepOnScreenQueued = false;
   if (!isWindow() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+  // A program's main window (the form that holds the program's QMainWindow, or the one the
+  // program named) is the desktop's and the user's to place, its restored placement keeps
+  // itself on a screen; the dialogs and tool windows are kept inside here.
+  if (Application().MainForm() == this || findChild<QMainWindow*>(QString(), Qt::FindDirectChildrenOnly)) return;
   const QRect client = geometry();
   QScreen* best = screen();
   qint64 bestArea = -1;

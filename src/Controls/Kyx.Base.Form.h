@@ -106,7 +106,9 @@ public:
   static QRect FitIntoArea(const QRect& Client, const QMargins& Frame, const QRect& Available,
                            const QSize& MinimumClient = QSize());
   // Keeps the window inside the available geometry of its screen (the one that holds most of
-  // it): sized and moved by FitIntoArea. Showing does it, and every later change of size.
+  // it): sized and moved by FitIntoArea. Showing does it, and every later change of size. The
+  // program's main window (Application().MainForm(), or a form holding a QMainWindow) is left
+  // where it is.
   void KeepOnScreen();
 
 protected:
