@@ -2,6 +2,8 @@
 // style: each dialog and each of its pages lies inside the screen's available geometry, shows
 // its texts whole, and its texts and icons read against their background (support/gui/
 // WindowRules.h). The program runs itself once per screen size; the cases run only there.
+#include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 
@@ -138,6 +140,42 @@ TEST_P(DesktopEditorWindows, ThePropertyDialog) {
       },
       [&](TPropertyEditorForm* Form) {
         LookAtEachPage(Form, QStringLiteral("TPropertyEditorForm"));
+        Form->reject();
+      }));
+  Report();
+}
+
+TEST_P(DesktopEditorWindows, TheFieldDialog) {
+  auto Field = std::make_unique<TFieldEditInfo>(nullptr);
+  Field->SetName(QStringLiteral("FCount"));
+  Field->SetDataName(QStringLiteral("Integer"));
+  Field->SetParentRef(Widget);
+  Field->SetVisibility(scPrivate);
+  EXPECT_TRUE(RunDialog<TFieldEditorForm>(
+      [&] {
+        TFieldEditor Editor(Field.get());
+        Editor.Execute();
+      },
+      [&](TFieldEditorForm* Form) {
+        LookAtEachPage(Form, QStringLiteral("TFieldEditorForm"));
+        Form->reject();
+      }));
+  Report();
+}
+
+TEST_P(DesktopEditorWindows, TheClassDialog) {
+  auto Item = std::make_unique<TClassItem>();
+  Item->SetName(QStringLiteral("TGadget"));
+  Item->SetClassKind(clClass);
+  Item->SetParentRef(Widget->GetParentModule());
+  Item->SetVisibility(scPublic);
+  EXPECT_TRUE(RunDialog<TClassEditorForm>(
+      [&] {
+        TClassEditor Editor(Item.get());
+        Editor.Execute();
+      },
+      [&](TClassEditorForm* Form) {
+        LookAtEachPage(Form, QStringLiteral("TClassEditorForm"));
         Form->reject();
       }));
   Report();
