@@ -449,6 +449,9 @@ void TDepgrafFrame::InitImages() {
   }
   lvModules->SetSmallImages(images);
   tvDetails->SetImages(images);
+  // Found and missing units read apart in the details' trees, whatever their use.
+  tvDetails->SetStateImages(images);
+  tvDetails->SetUnitStateImages(FImgMap[diUnitFound], FImgMap[diUnitNotFound]);
   FCycleGrid->SetImages(images);
   FCycleGrid->SetPublicImageIndex(FImgMap[diPublicUse]);
   FCycleGrid->SetPrivateImageIndex(FImgMap[diPrivateUse]);

@@ -8,6 +8,7 @@
 #include "Depgraf.Startup.h"
 
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/ComCtrlsEx.TreeView.h"
 #include "Controls/FormEx.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Controls/Kyx.Base.Frame.h"
@@ -18,6 +19,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/ThemeImages.h"
 #include "Platform/Windows/Registry.h"
+#include "UnitDepsWidgets/Kyx.Depgraf.DetailsTree.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.Dialogs.h"
@@ -39,6 +41,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -309,6 +312,34 @@ TEST_F(DepgrafProgram, AboutBoxShowsTheVersionRecord) {
 TEST_F(DepgrafProgram, ClipboardServiceReachesTheSystemClipboard) {
   Clipboard().SetText(QStringLiteral("uses report"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("uses report"));
+}
+
+// In the Uses tree a unit whose source was not found looks other than a found one of the same
+// use: MainForm's interface uses WinTypes, an alias of Windows (not in the sources), and Orders.
+TEST_F(DepgrafProgram, TheUsesTreeMarksMissingAndFoundUnitsApart) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  // Missing units listed too.
+  Frame->SetFoundUnitsOnly(false);
+  Frame->ExploreUnit(QStringLiteral("MainForm"));
+  Frame->tabDetails->setCurrentIndex(0);
+  ProcessEvents();
+  const auto picture = [&](const QString& Unit) {
+    for (TTreeNode* Node = Frame->tvDetails->Items().GetFirstNode(); Node; Node = Node->GetNextVisible())
+      if (Node->Parent() && Node->Text() == Unit)
+        return Node->data(0, Qt::DecorationRole).value<QIcon>().pixmap(QSize(32, 16)).toImage();
+    QStringList texts;
+    for (TTreeNode* Node = Frame->tvDetails->Items().GetFirstNode(); Node; Node = Node->GetNextVisible()) texts << Node->Text();
+    ADD_FAILURE() << "no node " << Unit.toStdString() << " among " << texts.join(QStringLiteral(", ")).toStdString();
+    return QImage();
+  };
+  const QImage missing = picture(QStringLiteral("Windows"));
+  const QImage found = picture(QStringLiteral("Orders"));
+  ASSERT_FALSE(missing.isNull());
+  ASSERT_FALSE(found.isNull());
+  EXPECT_NE(missing, found);
+  test::SaveScreenshot(Form, QStringLiteral("TDepgrafForm-UsesMissingAndFound"));
 }
 
 TEST_F(DepgrafProgram, SampleProjectInEachTab) {

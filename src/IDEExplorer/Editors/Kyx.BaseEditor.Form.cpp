@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,8 +107,23 @@ TBaseEditorForm::TBaseEditorForm(QWidget* AOwner)
   FillingLayout(FPnlDoc);
   FillingLayout(FPnlCreate);
 
+  // The page scrolls where the screen is lower than the page (the method dialog on a laptop);
+  // elsewhere the area is exactly the page, without a frame or scroll bars.
+  FEditorScroll = new QScrollArea(FPnlContainer);
+  FEditorScroll->setObjectName(QStringLiteral("EditorScroll"));
+  FEditorScroll->setFrameShape(QFrame::NoFrame);
+  FEditorScroll->setWidgetResizable(true);
+  FEditorScroll->setWidget(FPnlEditor);
+  // The editor page goes first when the form is destroyed, as before it scrolled: it lets go of
+  // the creational page it works with.
+  for (QWidget* later : {FPnlDoc, FPnlCreate}) {
+    later->setParent(nullptr);
+    later->setParent(FPnlContainer);
+  }
+  FPnlDoc->hide();
+  FPnlCreate->hide();
   auto* container = FillingLayout(FPnlContainer);
-  container->addWidget(FPnlEditor, 1);
+  container->addWidget(FEditorScroll, 1);
   container->addWidget(FPnlDoc, 1);
   container->addWidget(FPnlCreate, 1);
 
@@ -298,6 +314,7 @@ void TBaseEditorForm::TabBarChanged(int Index) {
 
 void TBaseEditorForm::TabIndexChanged() {
   setUpdatesEnabled(false);
+  FEditorScroll->setVisible(FSelectedTabIndex == TabEditor);
   FPnlEditor->setVisible(FSelectedTabIndex == TabEditor);
   FPnlDoc->setVisible(FSelectedTabIndex == TabDoc);
   FPnlCreate->setVisible(FSelectedTabIndex == TabCreate);
@@ -380,7 +397,9 @@ void TBaseEditorForm::DoShow() {
     qApp->installEventFilter(this);
     FKeyFilterInstalled = true;
   }
-  // Once the form is on screen.
+  // Sized before it is shown, so that it is placed on the screen at its size, and once more
+  // when it is on screen.
+  GuardedCall([this] { AdjustFormSize(); });
   QTimer::singleShot(0, this, [this] { GuardedCall([this] { AdjustFormSize(); }); });
 }
 

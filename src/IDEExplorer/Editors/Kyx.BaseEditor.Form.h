@@ -31,6 +31,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+class QScrollArea;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
@@ -211,6 +212,7 @@ private:
   QTabBar* FTabMain;
   QWidget* FPnlContainer;
   QWidget* FPnlEditor;
+  QScrollArea* FEditorScroll = nullptr;
   QWidget* FPnlDoc;
   QWidget* FPnlCreate;
   QVBoxLayout* FEditorLayout;

@@ -49,10 +49,11 @@ void TMethodEditorForm::PresetsBtnClick() { MethodFrame()->ExecutePreset(FPreset
 void TMethodEditorForm::AdjustFormSize() {
   if (auto* frame = static_cast<TMethodEditorFrame*>(ExistingEditorFrame())) {
     // The parameters panel takes the height its group asks for (with or without the
-    // wizard), and the page grows to hold it.
-    frame->PnlParameters()->setMinimumHeight(frame->ParamWizard()->sizeHint().height());
+    // wizard), and the page grows to hold it; on a low screen the parameter list gives up
+    // height first, so that the dialog fits (the base form keeps it inside the screen).
+    frame->PnlParameters()->setMinimumHeight(frame->ParamWizard()->minimumSizeHint().height());
     if (QLayout* layout = frame->layout()) layout->activate();
-    frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+    frame->resize(frame->size().expandedTo(frame->sizeHint()));
   }
   TBaseEditorForm::AdjustFormSize();
 }
