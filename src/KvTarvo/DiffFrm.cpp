@@ -342,6 +342,10 @@ void TDifferenceForm::CreateLayout() {
     auto* contLbl = new QLabel(panel);
     contLbl->setObjectName(side + QStringLiteral("ContLbl"));
     contLbl->setTextFormat(Qt::PlainText);
+    // The file's name is elided to the label's width: it never widens the panel (a long path
+    // would take the width the user gave the tree beside it).
+    contLbl->setMinimumWidth(1);
+    contLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(contLbl);
     // The bookmark bar: the entity compared on this side in class mode and the button that
     // chooses it; highlighted while it waits for a choice.

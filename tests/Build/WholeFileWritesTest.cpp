@@ -1,6 +1,8 @@
 // Files are replaced as a whole only through the shared writer (TFileReplacement), which
 // checks every write and the final flush and keeps the old file when one fails: QSaveFile,
 // whose commit reports success after a failed final flush, is used nowhere else.
+#include "support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -14,7 +16,7 @@ TEST(WholeFileWrites, NoSourceUsesQSaveFile) {
   const QRegularExpression use(QStringLiteral("\\bQSaveFile\\b"));
   QStringList found;
   for (const char* folder : {"src", "programs"}) {
-    QDirIterator it(QStringLiteral(KYX_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator it(QString::fromUtf8(kyx::test::paths::SourceDir) + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString name = it.next();

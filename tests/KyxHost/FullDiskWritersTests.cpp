@@ -10,6 +10,7 @@
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "Platform/Windows/Registry.h"
+#include "support/BuildPaths.h"
 #include "support/FullDisk.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -107,15 +108,15 @@ TEST(FullDiskWritersTest, EveryWriterKeepsTheOldFileAndTellsTheFileAndTheReason)
       {"Qvt_UDA's report", Disk.Write(QStringLiteral("uses.txt"), "old report\r\n"), "old report\r\n",
        [&] {
          const TProgramOutput Out = RunProgramIn(
-             Home, QStringLiteral(KYX_QVT_UDA_EXE),
-             {QStringLiteral(KYX_SAMPLES_DIR "/deps/SampleApp.kvdep"), QStringLiteral("-uses"), Disk.File(QStringLiteral("uses.txt"))});
+             Home, QString::fromUtf8(paths::QvtUdaExe),
+             {QString::fromUtf8(paths::SamplesDir) + QStringLiteral("/deps/SampleApp.kvdep"), QStringLiteral("-uses"), Disk.File(QStringLiteral("uses.txt"))});
          return TWriterRun{Out.Lines.mid(2).join(u'\n'), Out.ExitCode};
        },
        2, QStringLiteral("Error: ")},
       {"KyxStrScan's output", Disk.Write(QStringLiteral("strings.txt"), "old output\r\n"), "old output\r\n",
        [&] {
          const TProgramOutput Out =
-             RunProgramIn(Home, QStringLiteral(KYX_STRSCAN_EXE),
+             RunProgramIn(Home, QString::fromUtf8(paths::StrScanExe),
                           {QStringLiteral("Scanned.pas"), QStringLiteral("-output") + Disk.File(QStringLiteral("strings.txt"))});
          return TWriterRun{Out.Lines.mid(3).join(u'\n'), Out.ExitCode};
        },

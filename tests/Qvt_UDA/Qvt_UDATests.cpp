@@ -177,7 +177,7 @@ TEST_F(QvtUdaTest, LdpWithoutAStoredFileIsAnError) {
 TEST_F(QvtUdaTest, WhatCannotBeLoadedAsAProjectFailsWithExitCode2) {
   QByteArray noise(4096, '\0');
   for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
-  QFile program(QStringLiteral(KYX_QVT_UDA_EXE));
+  QFile program(QString::fromUtf8(test::paths::QvtUdaExe));
   ASSERT_TRUE(program.open(QIODevice::ReadOnly));
   const struct {
     QString Name;
@@ -205,7 +205,7 @@ TEST_F(QvtUdaTest, WhatCannotBeLoadedAsAProjectFailsWithExitCode2) {
 
 // The example of the README, as it is there, reports the project it describes.
 TEST_F(QvtUdaTest, TheReadmesProjectExampleWorks) {
-  QFile readme(QStringLiteral(KYX_SAMPLES_DIR "/../README.md"));
+  QFile readme(QString::fromUtf8(test::paths::SamplesDir) + QStringLiteral("/../README.md"));
   ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(readme.readAll());
   const qsizetype start = text.indexOf(QStringLiteral("```ini\n[Project]"));

@@ -4,6 +4,7 @@
 //
 // CTest hands the modules' folder over in KYX_ADDIN_DIR (the build's folder is the default).
 // Each test has registry and XDG folders of its own.
+#include "e2e/AddinModuleFile.h"
 #include "AddinModule.h"
 #include "support/BuildPaths.h"
 #include "KyxHostWindow.h"
@@ -105,12 +106,6 @@ const QByteArray E2EStringsConverted =
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
 
-QString AddinFile(int Version) {
-  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QString::fromUtf8(test::paths::AddinDefaultDir);
-  return Dir + QStringLiteral("/Kyx_BDS%1.so").arg(Version);
-}
-
 // Whether the module of FileName is still mapped in this process.
 bool ModuleMapped(const QString& FileName) {
   void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
@@ -176,7 +171,7 @@ class AddinHostTest : public ::testing::Test {
 
   // Loads the add-in of Version and checks what its start shows in the host.
   void LoadAddin(int Version) {
-    const QString File = AddinFile(Version);
+    const QString File = AddinModuleFile(Version);
     ASSERT_TRUE(QFile::exists(File)) << File.toStdString();
     QString Error;
     ASSERT_TRUE(Module.Load(File, Host.Services(), Error)) << Error.toStdString();
@@ -481,7 +476,7 @@ TEST_F(AddinHostWindowTest, ThePackageClassesReportAsksForItsDestinationAndWrite
       {QStringLiteral("/pkgs/tools.bpl"), QStringLiteral("/pkgs/tools.dcp"), false, 1,
        {TOTAPackageType{ptkClass, QStringLiteral("TGauge"), QStringLiteral("Gauges")},
         TOTAPackageType{ptkOther, QStringLiteral("TGaugeKind"), QStringLiteral("Gauges")}}});
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   QAction* Report = Host.Ui().FindAction(QStringLiteral("KyxPackageClassesReportAction"));
   ASSERT_NE(Report, nullptr);
@@ -513,7 +508,7 @@ TEST_F(AddinHostWindowTest, ThePackageClassesReportAsksForItsDestinationAndWrite
 }
 
 TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -551,7 +546,7 @@ TEST_F(AddinHostWindowTest, ARenameThatAsksForItsScopeShowsTheRenameScopeDialog)
 // makes another a constant with the keys of the list, and Convert changes the unit in one undo
 // step. The scanner then reads the settings the add-in saved at unload.
 TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialog) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -618,7 +613,7 @@ TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialo
 
 // "String to resourcestring" on a literal asks in "Convert" where the declaration goes.
 TEST_F(AddinHostWindowTest, StringToResourcestringAsksForTheScopeInConvert) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit3.pas"), E2EStringsUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -659,7 +654,7 @@ TEST_F(AddinHostWindowTest, StringToResourcestringAsksForTheScopeInConvert) {
 }
 
 TEST_F(AddinHostWindowTest, LocateTypeOnTheKyxMenuShowsTheLocateTypeDialog) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -689,7 +684,7 @@ const QByteArray E2ERearrangeUnit =
 // Kyx, Rearrange Members... in a class opens the explorer's "Rearrange Code" dialog; Default
 // sorts both lists and closes, and the class is rewritten as one undoable edit.
 TEST_F(AddinHostWindowTest, RearrangeMembersOnTheKyxMenuOpensRearrangeCodeAndDefaultIsOneUndoableEdit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2ERearrangeUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -726,7 +721,7 @@ TEST_F(AddinHostWindowTest, RearrangeMembersOnTheKyxMenuOpensRearrangeCodeAndDef
 }
 
 TEST_F(AddinHostWindowTest, UseAndOpenUnitOnTheKyxMenuShowTheUseUnitsDialog) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -799,7 +794,7 @@ TEST_F(AddinHostWindowTest, FindNextOccurenceShowsTheOccurrenceInTheContextWindo
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\IdentifierSearch"), true));
       Registry.WriteString(QStringLiteral("FeedbackStyle"), QLatin1String(Case.Style));
     }
-    ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+    ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
     PumpUntil([&] { return !KyxMessages().isEmpty(); });
     ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EIdentUnit)));
     const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -847,7 +842,7 @@ TEST_F(AddinHostWindowTest, FindNextOccurenceShowsTheOccurrenceInTheContextWindo
 }
 
 TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUndoStep) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), E2EUnitText);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -870,7 +865,7 @@ TEST_F(AddinHostWindowTest, ARealKeyEventInTheEditorDuplicatesTheLineOnceAsOneUn
 // editor agree on Shift+Alt+F8 and Shift+Alt+F7; in the editor each key runs its command, which
 // brings the Source Indexer forward to step through its matches.
 TEST_F(AddinHostWindowTest, TheIndexerMatchKeysAreTheReportedOnesOnTheMenuAndRunTheirCommandsInTheEditor) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QStringList Report = KyxMessages();
   EXPECT_TRUE(Report.contains(QStringLiteral("Shift+Alt+F8  ->  Next Indexer Match"))) << Report.join(u'\n').toStdString();
@@ -930,7 +925,7 @@ TEST_F(AddinHostWindowTest, TheIndexerMatchKeysAreTheReportedOnesOnTheMenuAndRun
 }
 
 TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   QByteArray Text = "unit Unit3;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure P;\r\nbegin\r\n";
   for (int N = 9; N <= 16; ++N) Text += QStringLiteral("  WriteLn(%1);\r\n").arg(N).toLatin1();
@@ -952,7 +947,7 @@ TEST_F(AddinHostWindowTest, AClickOnLine12ThenShiftCtrlAltDDuplicatesLine12) {
 }
 
 TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
   Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->TopView()->SetCursorPos({5, 20});
@@ -984,7 +979,7 @@ TEST_F(AddinHostWindowTest, ScreenshotsWithAUnitOpenAndTheKyxMenuDroppedDown) {
 // the strip while the designer shows and brings the Object Inspector forward; unloading takes
 // the strips out again.
 TEST_F(AddinHostWindowTest, EveryEditWindowShowsTheStripAndF12HidesItWithTheForm) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit1.pas"), [] {
     QFile Sample(QStringLiteral("../samples/addin/Unit1.pas"));
@@ -1064,7 +1059,7 @@ TEST_F(AddinHostWindowTest, EveryEditWindowShowsTheStripAndF12HidesItWithTheForm
 // its classes in the tree, the class at the cursor selected with its members in the list.
 // Shift+Ctrl+Alt+E (Locate Editor Position) then selects the member at the cursor.
 TEST_F(AddinHostWindowTest, CorvaneQuillionShowsTheExplorerDockedBesideTheSampleUnit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1147,7 +1142,7 @@ TEST_F(AddinHostWindowTest, ShiftAltPInABodyOpensTheParameterWizardAndOKIsOneUnd
       // On "Index" in the body of a method.
       {{4, 30}, "procedure Show(Items: TStrings);", "procedure Show(Items: TStrings; Index: Integer);"},
   };
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1196,7 +1191,7 @@ TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceW
       "unit Shapes;\r\n\r\ninterface\r\n\r\ntype\r\n  IShape = interface\r\n    procedure Draw(Canvas: TObject);\r\n"
       "  end;\r\n\r\n  TCircle = class(TInterfacedObject)\r\n  public\r\n    procedure Draw(C: Integer);\r\n  end;\r\n\r\n"
       "implementation\r\n\r\nprocedure TCircle.Draw(C: Integer);\r\nbegin\r\nend;\r\n\r\nend.\r\n";
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Shapes.pas"), Unit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1240,7 +1235,7 @@ TEST_F(AddinHostWindowTest, PastingAnInterfacesMemberIntoAClassRunsTheInterfaceW
 // method's heading line, opens the dialog on that routine's parameters.
 TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOrOnItsHeading) {
   const TOTAEditPos Cursors[] = {{13, 30}, {20, 26}};  // "Items" in Show's body; "Show" in its heading
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1273,7 +1268,7 @@ TEST_F(AddinHostWindowTest, ParameterWizardAtTheCursorOpensOnTheRoutineInABodyOr
 // Ctrl+Alt+M in a class opens the add-in's "Edit Method" dialog for a new method; the name typed
 // and OK write declaration and body as one undoable edit, which Ctrl+Alt+Z takes back.
 TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoableEdit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1330,7 +1325,7 @@ TEST_F(AddinHostWindowTest, CtrlAltMInAClassOpensTheMethodDialogAndOKIsOneUndoab
 // Ctrl+Alt+P and Ctrl+Alt+F in a class open the add-in's property and field dialogs; the name and
 // type typed and OK write the member as one undoable edit.
 TEST_F(AddinHostWindowTest, CtrlAltPAndCtrlAltFInAClassOpenTheirDialogsAndOKIsOneUndoableEdit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit4.pas"), E2EParamUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1400,7 +1395,7 @@ TEST_F(AddinHostWindowTest, TheDesktopIsLoadedAfterTheAddinStartedAndWrittenWhen
   Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
   ASSERT_EQ(Host.Ui().DockForm(QStringLiteral("KyxHostTestWindow")), nullptr);
 
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxHostTestWindow"));
   ASSERT_NE(Form, nullptr) << "the desktop was not loaded after the add-in started";
   EXPECT_TRUE(PumpUntil([&] { return Form->isVisible() && FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr; }));
@@ -1435,7 +1430,7 @@ TEST_F(AddinHostWindowTest, CtrlAltDAndCtrlLOpenTheRealDialogsAndOKIsOneUndoable
       {"delegate", {3, 9}, Qt::ControlModifier | Qt::AltModifier, Qt::Key_D, "KyxAddDelegateAction", "Edit Delegate",
        "= procedure(Sender: TObject) of object;"},
   };
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EEntityUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1483,7 +1478,7 @@ namespace {
 // folder; with a template put there, OK writes the property, its getter and the template's
 // constructor code as one undoable edit.
 TEST_F(AddinHostWindowTest, CtrlAltIOpensTheIndexerDialogAndOKWithATemplateIsOneUndoableEdit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EEntityUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1545,7 +1540,7 @@ TEST_F(AddinHostWindowTest, CtrlAltIOpensTheIndexerDialogAndOKWithATemplateIsOne
 }
 
 TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
   ASSERT_NE(Properties, nullptr);
@@ -1575,7 +1570,7 @@ TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheUsageReportPage) {
 // Until the explorer is shown in the host, "Key bindings" > "Explorer Shortcuts" offers no list
 // to edit, only the note that the explorer must be visible.
 TEST_F(AddinHostWindowTest, PropertiesOnTheKyxMenuReachesTheExplorerShortcutsPage) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   QAction* Properties = Host.Ui().FindAction(QStringLiteral("KyxPropertiesAction"));
   ASSERT_NE(Properties, nullptr);
@@ -1613,7 +1608,7 @@ TEST_F(AddinHostWindowTest, ApplyClassTemplateShowsThePopupAndTheSampleIsOneUndo
     ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Templates"), true));
     Registry.WriteString(QStringLiteral("Counter"), u'"' + Sample + QStringLiteral("\",Samples"));
   }
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString File = Dir.Write(QStringLiteral("src/Unit2.pas"), E2ECounterUnit);
   ASSERT_TRUE(Window->OpenFile(File));
@@ -1707,7 +1702,7 @@ const QByteArray E2EDerivedUnit =
 // ancestor (not parsed yet: grey) and the siblings; choosing the class itself among the
 // siblings puts the editor on its declaration and closes the pop-up.
 TEST_F(AddinHostWindowTest, ShowRelatedClassesOpensThePopupAtTheMouseAndChoosingNavigates) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const QString Base = Dir.Write(QStringLiteral("src/Unit6.pas"), E2EBaseUnit);
   const QString Derived = Dir.Write(QStringLiteral("src/Unit7.pas"), E2EDerivedUnit);
@@ -1766,7 +1761,7 @@ const QByteArray E2EWithUnit =
 // Shift+Alt+W in the editor on a with statement opens "Convert with statement"; its OK removes
 // the with clause and the block as one undo step, and Ctrl+Z takes it back.
 TEST_F(AddinHostWindowTest, ShiftAltWOnAWithStatementConvertsItAsOneUndoableEdit) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   ASSERT_TRUE(Window->OpenFile(Dir.Write(QStringLiteral("src/Unit5.pas"), E2EWithUnit)));
   const auto Buffer = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
@@ -1827,7 +1822,7 @@ QStringList ListRows(QWidget* Dialog, const QString& Name) {
 // from its .dfm, and the action list shortcut wizard shows its action list; Cancel changes
 // nothing in the form.
 TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   // The sample's unit and form, as a user opens them.
   const auto Sample = [](const char* Name) {
@@ -1893,7 +1888,7 @@ TEST_F(AddinHostWindowTest, TheSampleFormsWizardsShowItsKeysAndItsActionList) {
 // its two units are the project's modules, its source is the top unit, and the multi-file string
 // wizard's Add Project Files lists both units.
 TEST_F(AddinHostWindowTest, TheSampleProjectOpensWithItsTwoUnitsAsModules) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   const auto Copy = [&](const char* Name) {
     QFile File(QStringLiteral("../samples/addin/") + QLatin1String(Name));
@@ -1938,7 +1933,7 @@ TEST_F(AddinHostWindowTest, TheSampleProjectOpensWithItsTwoUnitsAsModules) {
 
 // A second unit opened after the first was on top gets its class commands as the first did.
 TEST_F(AddinHostWindowTest, ASecondUnitOpenedGetsItsClassCommands) {
-  ASSERT_TRUE(Window->LoadAddin(AddinFile(23))) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
   PumpUntil([&] { return !KyxMessages().isEmpty(); });
   QAction* Convert = Host.Ui().FindAction(QStringLiteral("KyxConvertToMethodAction"));
   ASSERT_NE(Convert, nullptr);

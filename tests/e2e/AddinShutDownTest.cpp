@@ -1,6 +1,7 @@
 // kyx-host's window, as a user runs it (its questions shown), with the real add-in unloaded
 // and loaded again, and with a damaged registry file: quitting with a modified unit always
 // asks about the unit, and the program ends without a crash.
+#include "e2e/AddinModuleFile.h"
 #include "AddinModule.h"
 #include "KyxHostWindow.h"
 
@@ -30,12 +31,6 @@ namespace {
 using kyx::kyxhost::TKyxHostWindow;
 
 const QByteArray UnitText = "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n";
-
-QString AddinFile() {
-  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
-  return Dir + QStringLiteral("/Kyx_BDS23.so");
-}
 
 class AddinShutDownTest : public ::testing::Test {
  protected:
@@ -109,7 +104,7 @@ TEST_F(AddinShutDownTest, AfterUnloadAndLoadAgainQuittingWithAModifiedUnitAsksAb
     TKyxHostWindow Window(Host, /*Interactive=*/true);
     Window.MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
-    ASSERT_TRUE(Window.LoadAddin(AddinFile())) << Window.LastError().toStdString();
+    ASSERT_TRUE(Window.LoadAddin(AddinModuleFile())) << Window.LastError().toStdString();
     ASSERT_TRUE(Window.UnloadAddin()) << Window.LastError().toStdString();
     // Unloaded: a modified unit's question shows (and Cancel keeps it open).
     OpenModified(Window, QStringLiteral("Unit1.pas"));
@@ -117,7 +112,7 @@ TEST_F(AddinShutDownTest, AfterUnloadAndLoadAgainQuittingWithAModifiedUnitAsksAb
     EXPECT_FALSE(Window.CloseCurrent());
     EXPECT_EQ(Shown, QStringList{QStringLiteral("Save changes to Unit1.pas?")});
     // Loaded again: a file opened, the program quit.
-    ASSERT_TRUE(Window.LoadAddin(AddinFile())) << Window.LastError().toStdString();
+    ASSERT_TRUE(Window.LoadAddin(AddinModuleFile())) << Window.LastError().toStdString();
     OpenModified(Window, QStringLiteral("Unit2.pas"));
     Shown.clear();
     Answer = QMessageBox::Discard;
@@ -138,7 +133,7 @@ TEST_F(AddinShutDownTest, ADamagedRegistryFileIsKeptAndQuitAsksAndEnds) {
     TKyxHostWindow Window(Host, /*Interactive=*/true);
     Window.MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
-    ASSERT_TRUE(Window.LoadAddin(AddinFile())) << Window.LastError().toStdString();
+    ASSERT_TRUE(Window.LoadAddin(AddinModuleFile())) << Window.LastError().toStdString();
     AtStart = Errors;
     Errors.clear();
     OpenModified(Window, QStringLiteral("Unit1.pas"));

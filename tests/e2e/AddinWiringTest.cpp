@@ -3,6 +3,7 @@
 // units, a form unit with its text form file, a detailed map, a ".dof" and a generated
 // executable), then the commands of the Kyx menu, the editor's context menu and the tool bar
 // run on its units, the tool windows and option pages opened, and the library unloaded clean.
+#include "e2e/AddinModuleFile.h"
 #include "KyxHostWindow.h"
 #include "support/BuildPaths.h"
 
@@ -62,12 +63,6 @@ using namespace kyx::ota::host;
 using kyx::kyxhost::TKyxHostWindow;
 
 const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
-
-QString AddinFile() {
-  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QString::fromUtf8(test::paths::AddinDefaultDir);
-  return Dir + QStringLiteral("/Kyx_BDS23.so");
-}
 
 bool ModuleMapped(const QString& FileName) {
   void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
@@ -132,7 +127,7 @@ class AddinWiringFixture : public ::testing::Test {
     Window->MainWindow()->resize(1280, 800);
     Window->MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
-    ASSERT_TRUE(Window->LoadAddin(AddinFile())) << Window->LastError().toStdString();
+    ASSERT_TRUE(Window->LoadAddin(AddinModuleFile())) << Window->LastError().toStdString();
     Library = Window->AddinFileName();
     PumpUntil([&] { return !KyxMessages().isEmpty(); });
     ASSERT_TRUE(Window->OpenProject(Path(QStringLiteral("Wiring.dpr")))) << Window->LastError().toStdString();

@@ -2,6 +2,7 @@
 // frame's shortcut while it has the focus, tool windows closed and opened again (and restored
 // with the desktop), a search result shown in its window, the method dialog's parameter list, its
 // type edit and its presets button, the member list's pop-up, and the code snippets page.
+#include "e2e/AddinModuleFile.h"
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
@@ -51,12 +52,6 @@ using namespace kyx::ota::host;
 using kyx::kyxhost::TKyxHostWindow;
 
 const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
-
-QString AddinFile() {
-  QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
-  return Dir + QStringLiteral("/Kyx_BDS23.so");
-}
 
 void PumpFor(int Milliseconds) {
   QElapsedTimer Clock;
@@ -109,7 +104,7 @@ class DesktopInputTest : public ::testing::Test {
     Window->MainWindow()->resize(1280, 800);
     Window->MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
-    ASSERT_TRUE(Window->LoadAddin(AddinFile())) << Window->LastError().toStdString();
+    ASSERT_TRUE(Window->LoadAddin(AddinModuleFile())) << Window->LastError().toStdString();
     PumpUntil([&] { return !KyxMessages().isEmpty(); });
   }
   void TearDown() override {
@@ -472,7 +467,7 @@ TEST_F(DesktopInputTest, TheMultiFileWizardRestoredWithTheDesktopHasItsEditor) {
   // The next start: the add-in ends (the desktop saved) and starts again (the desktop loaded).
   ASSERT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
   ASSERT_EQ(Host.Ui().DockForm(QStringLiteral("KyxMultiFileWizardView")), nullptr);
-  ASSERT_TRUE(Window->LoadAddin(AddinFile())) << Window->LastError().toStdString();
+  ASSERT_TRUE(Window->LoadAddin(AddinModuleFile())) << Window->LastError().toStdString();
   THostDockForm* Form = DockedForm(QStringLiteral("KyxMultiFileWizardView"));
   ASSERT_NE(Form, nullptr) << "the desktop did not bring the window back";
   ASSERT_TRUE(PumpUntil([&] { return PopupHandlerPlaced(); }));

@@ -426,8 +426,9 @@ class EditorSearchBoxTest : public EditorDecoratorTest {
     EditorDecoratorOptions()->SetIDESearchIdentLimit(3);
     // The cursor indicator's measurement at start-up focuses the editor: it is over before a
     // test puts the focus in the box.
-    if (const TCursorIndicatorServices* Indicator = CursorIndicatorServicesIfExists())
+    if (const TCursorIndicatorServices* Indicator = CursorIndicatorServicesIfExists()) {
       ASSERT_TRUE(WaitFor([&] { return !Indicator->CalibrationPending(); }));
+    }
   }
   void TearDown() override {
     Box->hidePopup();
