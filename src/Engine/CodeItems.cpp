@@ -407,7 +407,7 @@ QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
 }
 
 void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
-  FRefTypeName = BuildRefTypeName(BaseName, ParamCount);
+  FRefTypeName = InternText(BuildRefTypeName(BaseName, ParamCount));
 }
 
 QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {

@@ -27,6 +27,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "World/DataTyp.h"
+#include "Engine/TextPool.h"
 #include "World/Editable.h"
 
 #include <QPoint>
@@ -387,7 +388,7 @@ public:
   QString ClassNamePath() const;
   QString FullNamePath() const;
   QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName : FRefTypeName; }
-  void SetRefTypeName(const QString& Value) { FRefTypeName = Value; }
+  void SetRefTypeName(const QString& Value) { FRefTypeName = InternText(Value); }
   QString FullRefTypeNamePath() const;
   // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
   static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
@@ -517,7 +518,7 @@ public:
   int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
   void SetModelTag(int Value);
   const QString& Name() const { return FName; }
-  void SetName(const QString& Value) { FName = Value; }
+  void SetName(const QString& Value) { FName = InternText(Value); }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }

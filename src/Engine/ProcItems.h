@@ -53,7 +53,7 @@ public:
   // The type of a field or property, the result type of a function.
   const QString& GetDataName() const { return FDataName; }
   const QString& DataName() const { return FDataName; }
-  void SetDataName(const QString& Value) { FDataName = Value; }
+  void SetDataName(const QString& Value) { FDataName = InternText(Value); }
   void ApplyDataName(const QString& Value) { SetDataName(Value); }
   // The data type of DataName in the item's language; writing stores that type's name.
   TDataType DataType() const;
@@ -131,14 +131,14 @@ public:
   bool IsOverload() const { return Directive(pdOverload); }
   void SetIsOverload(bool Value) { SetDirective(pdOverload, Value); }
   const QString& ExternalSpec() const { return FExternalSpec; }
-  void SetExternalSpec(const QString& Value) { FExternalSpec = Value; }
+  void SetExternalSpec(const QString& Value) { FExternalSpec = InternText(Value); }
   bool IsPureAsmProc() const { return FIsPureAsmProc; }
   void SetIsPureAsmProc(bool Value) { FIsPureAsmProc = Value; }
   TMethodKind MethodKind() const { return FMethodKind; }
   void SetMethodKind(TMethodKind Value) { FMethodKind = Value; }
   // The formal parameter list without its parentheses.
   const QString& Parameters() const { return FParameters; }
-  void SetParameters(const QString& Value) { FParameters = Value; }
+  void SetParameters(const QString& Value) { FParameters = InternText(Value); }
   // MethodKind has a result and DataName is not empty.
   bool HasReturnType() const;
 
@@ -295,10 +295,10 @@ public:
 
   // The full name path of the method's class, as written before the method name.
   const QString& BaseClass() const { return FBaseClass; }
-  void SetBaseClass(const QString& Value) { FBaseClass = Value; }
+  void SetBaseClass(const QString& Value) { FBaseClass = InternText(Value); }
   // The same as reference names (generic arity form).
   const QString& RefBaseClass() const { return FRefBaseClass; }
-  void SetRefBaseClass(const QString& Value) { FRefBaseClass = Value; }
+  void SetRefBaseClass(const QString& Value) { FRefBaseClass = InternText(Value); }
 
   // The routine behaviour, then the class paths: from a method declaration with a ParentRef,
   // that class's paths; from another implementation, its own.
