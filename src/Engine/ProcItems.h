@@ -130,8 +130,10 @@ public:
   void SetDirective(TMethodDirective D, bool Value);
   bool IsOverload() const { return Directive(pdOverload); }
   void SetIsOverload(bool Value) { SetDirective(pdOverload, Value); }
-  const QString& ExternalSpec() const { return FExternalSpec; }
-  void SetExternalSpec(const QString& Value) { FExternalSpec = InternText(Value); }
+  const QString& ExternalSpec() const { return FRare ? FRare->ExternalSpec : EmptyText(); }
+  void SetExternalSpec(const QString& Value) {
+    if (!Value.isEmpty() || FRare) Rare().ExternalSpec = InternText(Value);
+  }
   bool IsPureAsmProc() const { return FIsPureAsmProc; }
   void SetIsPureAsmProc(bool Value) { FIsPureAsmProc = Value; }
   TMethodKind MethodKind() const { return FMethodKind; }
@@ -144,11 +146,15 @@ public:
 
   // --- declaration and implementation ---
   // For an implementation: its separate declaration.
-  TProcItem* Decl() const { return FDecl.Get(); }
-  void SetDecl(TProcItem* Value) { FDecl.Set(Value); }
+  TProcItem* Decl() const { return FRare ? FRare->Decl.Get() : nullptr; }
+  void SetDecl(TProcItem* Value) {
+    if (Value || FRare) Rare().Decl.Set(Value);
+  }
   // For a declaration: its implementation.
-  TProcItem* Impl() const { return FImpl.Get(); }
-  void SetImpl(TProcItem* Value) { FImpl.Set(Value); }
+  TProcItem* Impl() const { return FRare ? FRare->Impl.Get() : nullptr; }
+  void SetImpl(TProcItem* Value) {
+    if (Value || FRare) Rare().Impl.Set(Value);
+  }
   // Decl, or the routine itself.
   TProcItem* GetProcDecl() { return Decl() ? Decl() : this; }
   // Impl, or the routine itself.
@@ -212,10 +218,20 @@ private:
   int32_t FBodyEndLineValue = 0;
   int32_t FBodyEndPos = 0;
   TCallConvention FCallConvention = ccDefault;
-  TItemLink<TProcItem> FDecl;
+  // What most routines of a parsed tree leave empty, made on first use: the link between a
+  // declaration and a separate implementation, and the external clause.
+  struct TRare {
+    TItemLink<TProcItem> Decl;
+    QString ExternalSpec;
+    TItemLink<TProcItem> Impl;
+  };
+  TRare& Rare() {
+    if (!FRare) FRare = std::make_unique<TRare>();
+    return *FRare;
+  }
+
   TMethodDirectives FDirectives;
-  QString FExternalSpec;
-  TItemLink<TProcItem> FImpl;
+  std::unique_ptr<TRare> FRare;
   bool FIsPureAsmProc = false;
   TMethodKind FMethodKind = mkProcedure;
   QString FParameters;
