@@ -431,7 +431,7 @@ void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
 }
 
 void TUnhandledTypeItem::SetTypeDef(const QString& Value) {
-  // The text is built piece by piece and then kept with the tree: the pool keeps it without
+  // The text is built bit by bit and then kept with the tree: the pool keeps it without
   // room to spare, once for every type written the same way.
   FTypeDef = InternText(Value);
 }
