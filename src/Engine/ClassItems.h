@@ -79,20 +79,20 @@ public:
 
   // --- heading ---
   const QString& Ancestor() const { return FAncestor; }
-  void SetAncestor(const QString& Value) { FAncestor = Value; }
+  void SetAncestor(const QString& Value) { FAncestor = InternText(Value); }
   // Stores NewAncestor; with multiple inheritance it also leaves the additional ancestors.
   void ApplyAncestor(const QString& NewAncestor);
   // False for an empty name; else compared with the ancestor and the additional ancestors.
   bool HasAncestor(const QString& AAncestor) const;
   // Further ancestors after the first, joined by ", ".
   const QString& AdditionalAncestors() const { return FAdditionalAncestors; }
-  void SetAdditionalAncestors(const QString& Value) { FAdditionalAncestors = Value; }
+  void SetAdditionalAncestors(const QString& Value) { FAdditionalAncestors = InternText(Value); }
   // Empties Strings; fills it only when the classifier supports multiple inheritance.
   void GetAdditionalAncestors(TStrings& Strings) const;
   void SetAdditionalAncestors(const TStrings& Strings);
   // Implemented interfaces, joined by ", ".
   const QString& Interfaces() const { return FInterfaces; }
-  void SetInterfaces(const QString& Value) { FInterfaces = Value; }
+  void SetInterfaces(const QString& Value) { FInterfaces = InternText(Value); }
   // Empties Strings (in one update bracket); fills it only when the classifier supports
   // interfaces.
   void GetInterfaces(TStrings& Strings) const;

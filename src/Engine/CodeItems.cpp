@@ -407,7 +407,7 @@ QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
 }
 
 void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
-  FRefTypeName = BuildRefTypeName(BaseName, ParamCount);
+  FRefTypeName = InternText(BuildRefTypeName(BaseName, ParamCount));
 }
 
 QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
@@ -455,8 +455,9 @@ void TCodeItem::SetDeclEndPos(int ALineNr, int APos) {
 bool TCodeItem::ValidPositions() const { return FItemStartPos >= 1 && FHeaderEndPos >= 1 && FEndPos >= 1; }
 
 TCodeBlockInfo& TCodeItem::BlockInfo() {
-  if (!FBlockInfo) FBlockInfo = std::make_unique<TCodeBlockInfo>();
-  return *FBlockInfo;
+  std::unique_ptr<TCodeBlockInfo>& info = Extras().BlockInfo;
+  if (!info) info = std::make_unique<TCodeBlockInfo>();
+  return *info;
 }
 
 void TCodeItem::ShiftLines(int Position, int NrLines, bool Down) {
@@ -467,9 +468,9 @@ void TCodeItem::ShiftLines(int Position, int NrLines, bool Down) {
   shift(FPrologLine);
   shift(FHeaderEndLine);
   shift(FEndLine);
-  if (FBlockInfo) {
-    shift(FBlockInfo->StartLine);
-    shift(FBlockInfo->EndLine);
+  if (HasBlockInfo()) {
+    shift(FExtras->BlockInfo->StartLine);
+    shift(FExtras->BlockInfo->EndLine);
   }
 }
 
@@ -509,8 +510,9 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
 }
 
 void TCodeItem::ChildrenStart(int& Line, int& Column) const {
-  Line = FBlockInfo ? FBlockInfo->StartLine : HeaderEndLine();
-  Column = FBlockInfo ? FBlockInfo->StartPos : FHeaderEndPos;
+  const TCodeBlockInfo* info = HasBlockInfo() ? FExtras->BlockInfo.get() : nullptr;
+  Line = info ? info->StartLine : HeaderEndLine();
+  Column = info ? info->StartPos : FHeaderEndPos;
 }
 
 // --- declarations ---------------------------------------------------------------------------
@@ -547,11 +549,11 @@ void TCodeItem::Assign(const TPersistent* Source) {
   }
   if (source == this) return;
   AssignDeclaration(source);
-  if (source->FBlockInfo)
-    BlockInfo() = *source->FBlockInfo;
+  if (source->HasBlockInfo())
+    BlockInfo() = *source->FExtras->BlockInfo;
   else
     ClearBlockInfo();
-  SetDocumentation(source->FDocumentation.get());
+  SetDocumentation(source->FExtras ? source->FExtras->Documentation.get() : nullptr);
   FEndLine = source->EndLine();
   FEndPos = source->FEndPos;
   FHeaderEndLine = source->HeaderEndLine();
@@ -568,25 +570,28 @@ void TCodeItem::Assign(const TPersistent* Source) {
 // --- documentation --------------------------------------------------------------------------
 
 TStringList& TCodeItem::Documentation() {
-  if (!FDocumentation) FDocumentation = std::make_unique<TStringList>();
-  return *FDocumentation;
+  std::unique_ptr<TStringList>& lines = Extras().Documentation;
+  if (!lines) lines = std::make_unique<TStringList>();
+  return *lines;
 }
 
-bool TCodeItem::HasDocumentation() const { return FDocumentation && FDocumentation->Count() > 0; }
+bool TCodeItem::HasDocumentation() const {
+  return FExtras && FExtras->Documentation && FExtras->Documentation->Count() > 0;
+}
 
 void TCodeItem::SetDocumentation(const TStrings* Value) {
   if (!Value || Value->Count() == 0) {
-    FDocumentation.reset();
+    ClearDocumentation();
     return;
   }
-  if (Value == FDocumentation.get()) return;
+  if (FExtras && Value == FExtras->Documentation.get()) return;
   Documentation().Assign(Value);
 }
 
 void TCodeItem::AssignDocToStrings(TStrings& Strings) const {
   TStringsUpdate update(Strings);
   Strings.Clear();
-  if (HasDocumentation()) Strings.SetText(FDocumentation->Text());
+  if (HasDocumentation()) Strings.SetText(FExtras->Documentation->Text());
 }
 
 void TCodeItem::ClearDocRefs() {

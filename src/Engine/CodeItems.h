@@ -27,6 +27,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "World/DataTyp.h"
+#include "Engine/TextPool.h"
 #include "World/Editable.h"
 
 #include <QPoint>
@@ -387,7 +388,7 @@ public:
   QString ClassNamePath() const;
   QString FullNamePath() const;
   QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName : FRefTypeName; }
-  void SetRefTypeName(const QString& Value) { FRefTypeName = Value; }
+  void SetRefTypeName(const QString& Value) { FRefTypeName = InternText(Value); }
   QString FullRefTypeNamePath() const;
   // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
   static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
@@ -424,10 +425,12 @@ public:
   void SetDeclEndPos(int ALineNr, int APos);
   bool HasProlog() const { return FPrologLine >= 0 && FPrologLine < FLineNr; }
   virtual bool ValidPositions() const;
-  bool HasBlockInfo() const { return FBlockInfo != nullptr; }
+  bool HasBlockInfo() const { return FExtras && FExtras->BlockInfo; }
   // Made zeroed on first use.
   TCodeBlockInfo& BlockInfo();
-  void ClearBlockInfo() { FBlockInfo.reset(); }
+  void ClearBlockInfo() {
+    if (FExtras) FExtras->BlockInfo.reset();
+  }
   // Shift the lines at or after the position, of this item (unless it is RefItem) and of all
   // items below it.
   virtual void CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines);
@@ -465,7 +468,9 @@ public:
   bool HasDocumentation() const;
   // Copies the lines; nil or empty lines free them instead.
   void SetDocumentation(const TStrings* Value);
-  void ClearDocumentation() { FDocumentation.reset(); }
+  void ClearDocumentation() {
+    if (FExtras) FExtras->Documentation.reset();
+  }
   virtual void AssignDocToStrings(TStrings& Strings) const;
   TDocItem* DocRefs(TDocKind Kind) const { return FExtras ? FExtras->DocRefs[Kind].Get() : nullptr; }
   void SetDocRefs(TDocKind Kind, TDocItem* Value);
@@ -517,7 +522,7 @@ public:
   int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
   void SetModelTag(int Value);
   const QString& Name() const { return FName; }
-  void SetName(const QString& Value) { FName = Value; }
+  void SetName(const QString& Value) { FName = InternText(Value); }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
@@ -566,9 +571,11 @@ private:
   // unit's tree holds hundreds of thousands of items.
   struct TExtras {
     QString Attributes;
+    std::unique_ptr<TCodeBlockInfo> BlockInfo;
     TObject* COMWrapper = nullptr;
     QString DeprecatedInfo;
     std::array<TItemLink<TDocItem>, 2> DocRefs;
+    std::unique_ptr<TStringList> Documentation;
     int32_t ModelTag = 0;
     QString OneLiner;
     TItemLink<TCodeItem> ParentRef;
@@ -585,9 +592,7 @@ private:
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
 
-  std::unique_ptr<TCodeBlockInfo> FBlockInfo;
   std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
-  std::unique_ptr<TStringList> FDocumentation;
   std::unique_ptr<TExtras> FExtras;
   int32_t FEndLine = 0;
   int32_t FEndPos = 0;

@@ -60,7 +60,7 @@ public:
   void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
   // The value text after "=" of a constant or an initialised variable.
   const QString& Initializer() const { return FInitializer; }
-  void SetInitializer(const QString& Value) { FInitializer = Value; }
+  void SetInitializer(const QString& Value) { FInitializer = InternText(Value); }
 
 private:
   TFieldDirectives FDirectives;
@@ -259,7 +259,7 @@ public:
   bool HasImplementation() const override { return TPropertyItem::HasImplementation(); }
 
   const QString& Initializer() const { return FInitializer; }
-  void SetInitializer(const QString& Value) { FInitializer = Value; }
+  void SetInitializer(const QString& Value) { FInitializer = InternText(Value); }
 
 private:
   QString FInitializer;
@@ -288,13 +288,13 @@ public:
   void SetCallConvention(TCallConvention Value) { FCallConvention = Value; }
   // The result type.
   const QString& DataName() const { return FDataName; }
-  void SetDataName(const QString& Value) { FDataName = Value; }
+  void SetDataName(const QString& Value) { FDataName = InternText(Value); }
   TDelegateDirectives Directives() const { return FDirectives; }
   void SetDirectives(TDelegateDirectives Value) { FDirectives = Value; }
   TMethodKind MethodKind() const { return FMethodKind; }
   void SetMethodKind(TMethodKind Value) { FMethodKind = Value; }
   const QString& Parameters() const { return FParameters; }
-  void SetParameters(const QString& Value) { FParameters = Value; }
+  void SetParameters(const QString& Value) { FParameters = InternText(Value); }
   // The item kind: one of ckDelegate, ckFunctionPointer and ckMethodReference (any other is a
   // broken invariant).
   TCodeItemKind DelegateKind() const;

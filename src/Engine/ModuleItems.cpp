@@ -1,6 +1,7 @@
 #include "Engine/ModuleItems.h"
 
 #include "Engine/ParseMessages.h"
+#include "Engine/TextPool.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
 
@@ -430,9 +431,9 @@ void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
 }
 
 void TUnhandledTypeItem::SetTypeDef(const QString& Value) {
-  FTypeDef = Value;
-  // The text is built piece by piece and then kept with the tree: no room to spare.
-  if (FTypeDef.capacity() - FTypeDef.size() > 16) FTypeDef.squeeze();
+  // The text is built bit by bit and then kept with the tree: the pool keeps it without
+  // room to spare, once for every type written the same way.
+  FTypeDef = InternText(Value);
 }
 
 void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {

@@ -12,6 +12,7 @@
 // list gives "+"). Exact signatures add "=" and the default value of optional parameters.
 #pragma once
 
+#include "Engine/TextPool.h"
 #include "Platform/Rtl/Sets.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/DataTyp.h"
@@ -45,12 +46,12 @@ public:
   ~TParam() override;
 
   const QString& Name() const { return FName; }
-  void SetName(const QString& Value) { FName = Value; }
+  void SetName(const QString& Value) { FName = InternText(Value); }
   TParamSpecifier Specifier() const { return FSpecifier; }
   void SetSpecifier(TParamSpecifier Value) { FSpecifier = Value; }
   // Empty for an untyped parameter.
   const QString& TypeName() const { return FTypeName; }
-  void SetTypeName(const QString& Value) { FTypeName = Value; }
+  void SetTypeName(const QString& Value) { FTypeName = InternText(Value); }
   // Empty when the parameter has none.
   const QString& DefaultValue() const { return FDefaultValue; }
   bool IsOptional() const { return !FDefaultValue.isEmpty(); }

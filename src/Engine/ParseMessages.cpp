@@ -2,6 +2,7 @@
 
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/TextPool.h"
 #include "World/Dictionaries.h"
 #include "World/KvStrUtils.h"
 
@@ -21,7 +22,14 @@ TMessageDetails* AsMessage(void* Item) { return static_cast<TMessageDetails*>(st
 
 TMessageDetails::TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn,
                                  TSourceMessageType AMessageType)
-    : FColumn(AColumn), FLineNumber(ALineNumber), FMessage(AMessage), FMessageType(AMessageType) {}
+    : FColumn(AColumn), FLineNumber(ALineNumber), FMessage(InternText(AMessage)), FMessageType(AMessageType) {}
+
+std::unique_ptr<TMessageDetails> TMessageDetails::CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
+                                                                TSourceMessageType AMessageType) {
+  auto msg = std::make_unique<TMessageDetails>(Msg, ALineNumber, AColumn, AMessageType);
+  msg->FLineFmt = true;
+  return msg;
+}
 
 void TMessageDetails::Assign(const TMessageDetails& Source) {
   FCategory = Source.FCategory;
@@ -29,6 +37,35 @@ void TMessageDetails::Assign(const TMessageDetails& Source) {
   FLineNumber = Source.FLineNumber;
   FMessage = Source.FMessage;
   FMessageType = Source.FMessageType;
+  FLineFmt = Source.FLineFmt;
+}
+
+QString TMessageDetails::Message() const {
+  // Filled in one pass: the text is never read as a format.
+  return FLineFmt ? Format(u"%s in line %d col %d", {FMessage, FLineNumber, FColumn}) : FMessage;
+}
+
+void TMessageDetails::SetMessage(const QString& Value) {
+  FMessage = InternText(Value);
+  FLineFmt = false;
+}
+
+void TMessageDetails::KeepText() {
+  if (!FLineFmt) return;
+  FMessage = Message();
+  FLineFmt = false;
+}
+
+void TMessageDetails::SetColumn(int Value) {
+  if (Value == FColumn) return;
+  KeepText();
+  FColumn = Value;
+}
+
+void TMessageDetails::SetLineNumber(int Value) {
+  if (Value == FLineNumber) return;
+  KeepText();
+  FLineNumber = Value;
 }
 
 // --- TMessagesItem --------------------------------------------------------------------------
@@ -51,7 +88,9 @@ TMessageDetails* TMessagesItem::AddMessage(const QString& Msg, int LineNr, int C
 
 TMessageDetails* TMessagesItem::AddMessageLineFmt(const QString& Msg, int LineNr, int Column,
                                                   TSourceMessageType MsgType) {
-  return AddMessage(Format(u"%s in line %d col %d", {Msg, LineNr, Column}), LineNr, Column, MsgType);
+  std::unique_ptr<TMessageDetails> msg = TMessageDetails::CreateLineFmt(Msg, LineNr, Column, MsgType);
+  FMessages.Add(AsCollectionItem(msg.get()));
+  return msg.release();
 }
 
 void TMessagesItem::ClearMessages() { FMessages.Clear(); }

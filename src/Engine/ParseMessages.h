@@ -27,29 +27,42 @@ public:
   TMessageDetails() = default;
   TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn, TSourceMessageType AMessageType);
 
+  // A message whose text is Msg followed by " in line <ALineNumber> col <AColumn>". The text
+  // is put together when it is read: a parse keeps tens of thousands of such messages, most of
+  // them with one of a few texts.
+  static std::unique_ptr<TMessageDetails> CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
+                                                        TSourceMessageType AMessageType);
+
   // Copies category, column, line number, text and type.
   void Assign(const TMessageDetails& Source);
 
   // Empty for an uncategorised message.
   const QString& Category() const { return FCategory; }
-  void SetCategory(const QString& Value) { FCategory = Value; }
+  void SetCategory(const QString& Value) { FCategory = InternText(Value); }
   // 0 when the message refers to no column.
   int Column() const { return FColumn; }
-  void SetColumn(int Value) { FColumn = Value; }
+  void SetColumn(int Value);
   // Counts from 1.
   int LineNumber() const { return FLineNumber; }
-  void SetLineNumber(int Value) { FLineNumber = Value; }
-  const QString& Message() const { return FMessage; }
-  void SetMessage(const QString& Value) { FMessage = Value; }
+  void SetLineNumber(int Value);
+  QString Message() const;
+  void SetMessage(const QString& Value);
   TSourceMessageType MessageType() const { return FMessageType; }
   void SetMessageType(TSourceMessageType Value) { FMessageType = Value; }
 
 private:
+  // Makes the text of a line-format message its own, so that moving the message keeps the
+  // text it was given.
+  void KeepText();
+
   QString FCategory;
   int32_t FColumn = 0;
   int32_t FLineNumber = 0;
+  // The whole text; for a line-format message the text before " in line ".
   QString FMessage;
   TSourceMessageType FMessageType = smtError;
+  // FMessage is followed by " in line <FLineNumber> col <FColumn>".
+  bool FLineFmt = false;
 };
 
 // The messages of a parse (or of the metrics checks, a search ...), in the order added. After

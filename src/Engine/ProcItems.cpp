@@ -193,8 +193,8 @@ void TProcItem::Assign(const TPersistent* Source) {
   const auto* source = dynamic_cast<const TProcItem*>(Source);
   if (!source || source == this) return;
   FBeginLine = source->BeginLine();
-  FImpl = source->FImpl;
-  FDecl = source->FDecl;
+  SetImpl(source->Impl());
+  SetDecl(source->Decl());
 }
 
 void TProcItem::AssignDeclaration(const TCodeItem* Source) {
@@ -205,7 +205,7 @@ void TProcItem::AssignDeclaration(const TCodeItem* Source) {
   FDirectives = source->FDirectives;
   FMethodKind = source->FMethodKind;
   FParameters = source->FParameters;
-  FExternalSpec = source->FExternalSpec;
+  SetExternalSpec(source->ExternalSpec());
   FIsPureAsmProc = source->FIsPureAsmProc;
 }
 
@@ -323,7 +323,7 @@ TRoutineDeclInfo TProcItem::DeclInfo() const {
   info.Parameters = FParameters;
   info.DataName = DataName();
   info.CallConvention = FCallConvention;
-  info.ExternalSpec = FExternalSpec;
+  info.ExternalSpec = ExternalSpec();
   info.DispID = DispID();
   info.HintDirectives = HintDirectives();
   info.DeprecatedInfo = DeprecatedInfo();

@@ -53,7 +53,7 @@ public:
   // The type of a field or property, the result type of a function.
   const QString& GetDataName() const { return FDataName; }
   const QString& DataName() const { return FDataName; }
-  void SetDataName(const QString& Value) { FDataName = Value; }
+  void SetDataName(const QString& Value) { FDataName = InternText(Value); }
   void ApplyDataName(const QString& Value) { SetDataName(Value); }
   // The data type of DataName in the item's language; writing stores that type's name.
   TDataType DataType() const;
@@ -130,25 +130,31 @@ public:
   void SetDirective(TMethodDirective D, bool Value);
   bool IsOverload() const { return Directive(pdOverload); }
   void SetIsOverload(bool Value) { SetDirective(pdOverload, Value); }
-  const QString& ExternalSpec() const { return FExternalSpec; }
-  void SetExternalSpec(const QString& Value) { FExternalSpec = Value; }
+  const QString& ExternalSpec() const { return FRare ? FRare->ExternalSpec : EmptyText(); }
+  void SetExternalSpec(const QString& Value) {
+    if (!Value.isEmpty() || FRare) Rare().ExternalSpec = InternText(Value);
+  }
   bool IsPureAsmProc() const { return FIsPureAsmProc; }
   void SetIsPureAsmProc(bool Value) { FIsPureAsmProc = Value; }
   TMethodKind MethodKind() const { return FMethodKind; }
   void SetMethodKind(TMethodKind Value) { FMethodKind = Value; }
   // The formal parameter list without its parentheses.
   const QString& Parameters() const { return FParameters; }
-  void SetParameters(const QString& Value) { FParameters = Value; }
+  void SetParameters(const QString& Value) { FParameters = InternText(Value); }
   // MethodKind has a result and DataName is not empty.
   bool HasReturnType() const;
 
   // --- declaration and implementation ---
   // For an implementation: its separate declaration.
-  TProcItem* Decl() const { return FDecl.Get(); }
-  void SetDecl(TProcItem* Value) { FDecl.Set(Value); }
+  TProcItem* Decl() const { return FRare ? FRare->Decl.Get() : nullptr; }
+  void SetDecl(TProcItem* Value) {
+    if (Value || FRare) Rare().Decl.Set(Value);
+  }
   // For a declaration: its implementation.
-  TProcItem* Impl() const { return FImpl.Get(); }
-  void SetImpl(TProcItem* Value) { FImpl.Set(Value); }
+  TProcItem* Impl() const { return FRare ? FRare->Impl.Get() : nullptr; }
+  void SetImpl(TProcItem* Value) {
+    if (Value || FRare) Rare().Impl.Set(Value);
+  }
   // Decl, or the routine itself.
   TProcItem* GetProcDecl() { return Decl() ? Decl() : this; }
   // Impl, or the routine itself.
@@ -212,10 +218,20 @@ private:
   int32_t FBodyEndLineValue = 0;
   int32_t FBodyEndPos = 0;
   TCallConvention FCallConvention = ccDefault;
-  TItemLink<TProcItem> FDecl;
+  // What most routines of a parsed tree leave empty, made on first use: the link between a
+  // declaration and a separate implementation, and the external clause.
+  struct TRare {
+    TItemLink<TProcItem> Decl;
+    QString ExternalSpec;
+    TItemLink<TProcItem> Impl;
+  };
+  TRare& Rare() {
+    if (!FRare) FRare = std::make_unique<TRare>();
+    return *FRare;
+  }
+
   TMethodDirectives FDirectives;
-  QString FExternalSpec;
-  TItemLink<TProcItem> FImpl;
+  std::unique_ptr<TRare> FRare;
   bool FIsPureAsmProc = false;
   TMethodKind FMethodKind = mkProcedure;
   QString FParameters;
@@ -295,10 +311,10 @@ public:
 
   // The full name path of the method's class, as written before the method name.
   const QString& BaseClass() const { return FBaseClass; }
-  void SetBaseClass(const QString& Value) { FBaseClass = Value; }
+  void SetBaseClass(const QString& Value) { FBaseClass = InternText(Value); }
   // The same as reference names (generic arity form).
   const QString& RefBaseClass() const { return FRefBaseClass; }
-  void SetRefBaseClass(const QString& Value) { FRefBaseClass = Value; }
+  void SetRefBaseClass(const QString& Value) { FRefBaseClass = InternText(Value); }
 
   // The routine behaviour, then the class paths: from a method declaration with a ParentRef,
   // that class's paths; from another implementation, its own.

@@ -93,6 +93,35 @@ TEST_F(MessagesItemTest, LineMessagesAreFilledInOnePass) {
   }
 }
 
+// The text of a line message is the one it was given: moving the message to another line or
+// column, copying it or giving it a new text behaves as with a text kept whole.
+TEST_F(MessagesItemTest, ALineMessageKeepsItsTextWhenMovedOrCopied) {
+  TMessageDetails* moved = Messages->AddMessageLineFmt(Q("Unmatched $REGION"), 12, 3, smtError);
+  moved->SetLineNumber(40);
+  moved->SetColumn(7);
+  EXPECT_EQ(moved->Message(), Q("Unmatched $REGION in line 12 col 3"));
+  EXPECT_EQ(moved->LineNumber(), 40);
+  EXPECT_EQ(moved->Column(), 7);
+
+  TMessageDetails* same = Messages->AddMessageLineFmt(Q("Invalid token"), 5, 2, smtError);
+  same->SetLineNumber(5);
+  same->SetColumn(2);
+  EXPECT_EQ(same->Message(), Q("Invalid token in line 5 col 2"));
+
+  TMessageDetails copy;
+  copy.Assign(*Messages->AddMessageLineFmt(Q("Invalid token"), 8, 1, smtWarning));
+  EXPECT_EQ(copy.Message(), Q("Invalid token in line 8 col 1"));
+  copy.SetLineNumber(9);
+  EXPECT_EQ(copy.Message(), Q("Invalid token in line 8 col 1"));
+
+  TMessageDetails* renamed = Messages->AddMessageLineFmt(Q("Invalid token"), 2, 2, smtWarning);
+  renamed->SetMessage(Q("Other"));
+  renamed->SetLineNumber(3);
+  EXPECT_EQ(renamed->Message(), Q("Other"));
+  EXPECT_EQ(Messages->GetAsText(), Q("Unmatched $REGION in line 12 col 3\r\nInvalid token in line 5 col 2\r\n"
+                                     "Invalid token in line 8 col 1\r\nOther\r\n"));
+}
+
 TEST_F(MessagesItemTest, TheAccumulatedTypeIsTheMostSevereOwnMessage) {
   struct TCase {
     std::vector<TSourceMessageType> Types;

@@ -1,0 +1,61 @@
+#include "Engine/TextPool.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <mutex>
+
+namespace kyx {
+
+namespace {
+
+struct TTextPool {
+  std::mutex Lock;
+  QSet<QString> Texts;
+  // When the pool holds this many texts it first lets go of those nobody else holds.
+  qsizetype PruneAt = 4096;
+
+  // Drops the texts whose data only the pool holds. Called with the lock held: every other
+  // holder of a pooled text got it from here under the lock, or copied it from such a holder,
+  // so a text that no one else holds now cannot gain a holder while the lock is held.
+  void Prune() {
+    for (auto it = Texts.cbegin(); it != Texts.cend();) {
+      if (!it->data_ptr().isShared())
+        it = Texts.erase(it);
+      else
+        ++it;
+    }
+    PruneAt = std::max<qsizetype>(4096, Texts.size() * 2);
+  }
+};
+
+// Made on first use and never freed: trees may be freed after everything else at exit, and
+// their texts must not outlive the pool's own data.
+TTextPool& Pool() {
+  static TTextPool* pool = new TTextPool;
+  return *pool;
+}
+
+}  // namespace
+
+QString InternText(const QString& Text) {
+  if (Text.isEmpty()) return Text;
+  TTextPool& pool = Pool();
+  const std::lock_guard<std::mutex> guard(pool.Lock);
+  if (const auto it = pool.Texts.constFind(Text); it != pool.Texts.cend()) return *it;
+  if (pool.Texts.size() >= pool.PruneAt) pool.Prune();
+  // The pool keeps a block of exactly the text's size, on the heap: not the spare room of a
+  // string that was built by appending, not the caller's raw or static data (whose capacity
+  // reads 0).
+  const QString kept = Text.capacity() == Text.size() ? Text : QString(Text.constData(), Text.size());
+  pool.Texts.insert(kept);
+  return kept;
+}
+
+qsizetype InternedTextCount() {
+  TTextPool& pool = Pool();
+  const std::lock_guard<std::mutex> guard(pool.Lock);
+  return pool.Texts.size();
+}
+
+}  // namespace kyx

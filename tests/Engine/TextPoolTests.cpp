@@ -1,0 +1,93 @@
+#include "Engine/TextPool.h"
+
+#include "Engine/ClassItems.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ParamLists.h"
+#include "Engine/ProcItems.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace kyx;
+
+namespace {
+
+// A text with its own heap block, as the parser builds one.
+QString Fresh(const char* Text) { return QString::fromLatin1(Text).toUpper().toLower(); }
+
+TEST(TextPool, EqualTextsShareOneBlockAndOthersDoNot) {
+  const QString a = InternText(Fresh("sender"));
+  const QString b = InternText(Fresh("sender"));
+  const QString c = InternText(Fresh("sendex"));
+  EXPECT_EQ(a, QStringLiteral("sender"));
+  EXPECT_EQ(a.constData(), b.constData());
+  EXPECT_NE(a.constData(), c.constData());
+  EXPECT_TRUE(InternText(QString()).isNull());
+  EXPECT_FALSE(InternText(QStringLiteral("")).isNull());
+}
+
+TEST(TextPool, KeepsNoSpareRoomAndNoBorrowedData) {
+  QString grown;
+  grown.reserve(200);
+  grown += QStringLiteral("TGrownTextOfThePoolTest");
+  const QString kept = InternText(grown);
+  EXPECT_EQ(kept, grown);
+  EXPECT_EQ(kept.capacity(), kept.size());
+
+  static const char16_t raw[] = u"TRawTextOfThePoolTest";
+  const QString borrowed = QString::fromRawData(reinterpret_cast<const QChar*>(raw), 21);
+  const QString pooled = InternText(borrowed);
+  EXPECT_EQ(pooled, borrowed);
+  EXPECT_NE(static_cast<const void*>(pooled.constData()), static_cast<const void*>(raw));
+}
+
+TEST(TextPool, LetsGoOfTextsNoOneHoldsAndKeepsTheOthers) {
+  const QString held = InternText(Fresh("theheldtextofthepooltest"));
+  const qsizetype before = InternedTextCount();
+  constexpr int n = 50000;
+  for (int i = 0; i < n; ++i) InternText(QStringLiteral("passing%1").arg(i));
+  EXPECT_LT(InternedTextCount(), before + n);
+  EXPECT_EQ(InternText(Fresh("theheldtextofthepooltest")).constData(), held.constData());
+}
+
+TEST(TextPool, ThreadsInterningTheSameTextsGetOneBlockEach) {
+  constexpr int nThreads = 4;
+  constexpr int nTexts = 2000;
+  std::vector<std::vector<QString>> results(nThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < nThreads; ++t)
+    threads.emplace_back([&results, t] {
+      for (int i = 0; i < nTexts; ++i) results[t].push_back(InternText(QStringLiteral("threadtext%1").arg(i)));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < nTexts; ++i)
+    for (int t = 1; t < nThreads; ++t) ASSERT_EQ(results[t][i].constData(), results[0][i].constData()) << i;
+}
+
+// The model's names and type texts go through the pool: equal texts of two items share data.
+TEST(TextPool, ItemsShareTheirNamesAndTypeTexts) {
+  TFieldItem f1, f2;
+  f1.SetName(Fresh("count"));
+  f2.SetName(Fresh("count"));
+  f1.SetDataName(Fresh("integer"));
+  f2.SetDataName(Fresh("integer"));
+  f1.SetRefTypeName(Fresh("tlist"));
+  f2.SetRefTypeName(Fresh("tlist"));
+  EXPECT_EQ(f1.Name().constData(), f2.Name().constData());
+  EXPECT_EQ(f1.DataName().constData(), f2.DataName().constData());
+  EXPECT_EQ(f1.RefTypeName().constData(), f2.RefTypeName().constData());
+
+  TMethodItem m1, m2;
+  m1.SetParameters(Fresh("sender: tobject"));
+  m2.SetParameters(Fresh("sender: tobject"));
+  EXPECT_EQ(m1.Parameters().constData(), m2.Parameters().constData());
+
+  TClassItem c1, c2;
+  c1.SetAncestor(Fresh("tcomponent"));
+  c2.SetAncestor(Fresh("tcomponent"));
+  EXPECT_EQ(c1.Ancestor().constData(), c2.Ancestor().constData());
+}
+
+}  // namespace
