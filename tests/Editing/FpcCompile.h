@@ -2,16 +2,16 @@
 // editing command left a unit that still compiles.
 #pragma once
 
+#include "support/FpcCheck.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace kyx::test {
 
-struct TFpcResult {
-  bool Compiled = false;
-  QString Output;  // what the compiler wrote (its messages)
-};
+// TFpcResult (whether it compiled, what the compiler wrote) is the one of the shared helper:
+// both headers meet in one unity batch.
 
 // Whether a Free Pascal compiler is on the path.
 bool FpcAvailable();
