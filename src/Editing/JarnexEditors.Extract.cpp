@@ -481,6 +481,13 @@ void TPascalMethodExtractor::InsertResultAsParam() {
   auto* inner = static_cast<TProcItem*>(FOriginalDeclaration);
   if (!inner || !inner->HasReturnType()) return;
   const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  // "IndexOf := -1" sets the result through the function's name: in another routine the name
+  // is a call, no variable.
+  const QString name = inner->Name().section(u'.', -1).trimmed();
+  for (size_t i = 0; i + 1 < selected.size(); ++i)
+    if (selected[i].Kind == tkIdent && SameText(selected[i].Text, name) && IsSymbol(selected[i + 1], u":=") &&
+        !(i > 0 && IsSymbol(selected[i - 1], u".")))
+      throw EKyxException(Format(u"Cannot extract code that sets the result of %s through its name", {name}));
   bool used = false;
   for (size_t i = 0; i < selected.size() && !used; ++i)
     used = IsWord(selected[i], {u"Result"}) && !(i > 0 && IsSymbol(selected[i - 1], u"."));

@@ -35,8 +35,10 @@ TClassItem* ClassWithMemberNamed(TModuleItem* Module, TProcItem* Proc, const QSt
   auto* proc = dynamic_cast<TProcItem*>(item);
   TClassItem* c = proc ? dynamic_cast<TClassItem*>(proc->GetProcDecl()->Parent()) : nullptr;
   for (int depth = 0; c && depth < 64; ++depth) {
-    int index = -1;
-    if (c->FindChildOnName(Name.trimmed(), index)) return c;
+    // "xreal, imag: Double" is one item with both names.
+    for (int i = 0; i < c->ChildCount(); ++i)
+      for (const QString& name : c->Children(i)->Name().split(u','))
+        if (SameText(name.trimmed(), Name.trimmed())) return c;
     const QString ancestor = c->Ancestor().trimmed();
     TClassItem* next = nullptr;
     for (int i = 0; Module && !ancestor.isEmpty() && i < Module->ChildCount(); ++i)

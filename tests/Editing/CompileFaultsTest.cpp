@@ -162,6 +162,142 @@ TEST_F(CompileFaultsTest, ExtractingStatementsThatSetResultPassesTheCallersResul
   }
 }
 
+TEST_F(CompileFaultsTest, ExtractingCodeThatSetsTheResultThroughTheFunctionsNameIsRefused) {
+  // "Clamp := 0" in another routine would name the function, no variable.
+  QStringList unit = ResultUnit;
+  unit.replaceInStrings(QStringLiteral("    Result := 0"), QStringLiteral("    Clamp := 0"));
+  LinkText(unit, QStringLiteral("res.pas"));
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("if value < 0 then"), QStringLiteral("Result := value;")); }),
+            QStringLiteral("Cannot extract code that sets the result of Clamp through its name"));
+  EXPECT_EQ(Lines(), unit);
+}
+
+// --- Change Visibility --------------------------------------------------------------------------
+
+const QStringList VisibilityUnit = {
+    QStringLiteral("unit vis;"),
+    QStringLiteral("{$define HASINLINE}"),
+    QStringLiteral("{$M+}"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TWriter = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FCanonical: boolean;"),
+    QStringLiteral("    procedure SetCanonical(value: boolean);"),
+    QStringLiteral("  public"),
+    QStringLiteral("    {$ifdef HASINLINE}"),
+    QStringLiteral("    procedure Start;"),
+    QStringLiteral("    {$endif HASINLINE}"),
+    QStringLiteral("    property Canonical: boolean read FCanonical write SetCanonical;"),
+    QStringLiteral("  published"),
+    QStringLiteral("    procedure Stop;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TWriter.SetCanonical(value: boolean);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FCanonical := value;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("{$ifdef HASINLINE}"),
+    QStringLiteral("procedure TWriter.Start;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral("{$endif HASINLINE}"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TWriter.Stop;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, ChangeVisibilityRefusesWhatWouldLeaveItsConditionsOrGoBelowItsProperty) {
+  const struct {
+    const char* Member;
+    TVisibility Target;
+    const char* Refusal;
+  } cases[] = {
+      {"Start", scProtected,
+       "Cannot change the visibility of Start: it is declared inside a conditional block of the class"},
+      // The published section stands below the property that writes through SetCanonical.
+      {"SetCanonical", scPublished,
+       "Cannot change the visibility of SetCanonical: the property Canonical, which uses it, would stand before it"},
+      {"FCanonical", scPublished,
+       "Cannot change the visibility of FCanonical: the property Canonical, which uses it, would stand before it"},
+      // Above the property: done.
+      {"SetCanonical", scProtected, ""},
+      {"Stop", scPublic, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Member) + " " + std::to_string(static_cast<int>(c.Target)));
+    LinkText(VisibilityUnit, QStringLiteral("vis.pas"));
+    TCodeItem* item = Member(*CurrentLink(), QStringLiteral("TWriter"), QString::fromUtf8(c.Member));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Refusal([&] {
+                TList selection;
+                selection.Add(item);
+                EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, c.Target);
+              }),
+              QString::fromUtf8(c.Refusal));
+    if (*c.Refusal)
+      EXPECT_EQ(Lines(), VisibilityUnit);
+    else
+      EXPECT_NE(Lines(), VisibilityUnit);
+    EXPECT_TRUE(Compiles(QStringLiteral("vis.pas")));
+  }
+}
+
+// --- Move Member -----------------------------------------------------------------------------
+
+TEST_F(CompileFaultsTest, MovingAFieldOfARecordThatConstantsInitialiseIsRefused) {
+  const QStringList head = {
+      QStringLiteral("unit rec;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TDep = record"),
+      QStringLiteral("    package: string;"),
+      QStringLiteral("    reqver: integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+  };
+  const QStringList tail = {QStringLiteral(""), QStringLiteral("implementation"), QStringLiteral(""), QStringLiteral("end.")};
+  const struct {
+    const char* Name;
+    QStringList Declarations;
+    bool Refused;
+  } cases[] = {
+      {"typed constant", {QStringLiteral("const"), QStringLiteral("  Dep: TDep = (package: 'rtl'; reqver: 1);")}, true},
+      {"array of them, on two lines",
+       {QStringLiteral("const"), QStringLiteral("  Deps: array[0..0] of TDep ="),
+        QStringLiteral("    ((package: 'rtl'; reqver: 1));")},
+       true},
+      {"initialised variable", {QStringLiteral("var"), QStringLiteral("  Dep: TDep = (package: 'rtl'; reqver: 1);")}, true},
+      {"no constant of the type", {QStringLiteral("var"), QStringLiteral("  Dep: TDep;")}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList unit = head + c.Declarations + tail;
+    LinkText(unit, QStringLiteral("rec.pas"));
+    TCodeItem* package = Member(*CurrentLink(), QStringLiteral("TDep"), QStringLiteral("package"));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->MoveItemDown(package); }),
+              c.Refused ? QStringLiteral("Cannot move package: record constants of the unit initialise the fields of TDep "
+                                         "in their order")
+                        : QString());
+    if (c.Refused)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_NE(Lines(), unit);
+    EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
+  }
+}
+
 // --- renaming ------------------------------------------------------------------------------------
 
 TEST_F(CompileFaultsTest, AnOperatorIsNotRenamed) {
@@ -196,7 +332,7 @@ const QStringList FieldUnit = {
     QStringLiteral(""),
     QStringLiteral("  TCalc = class(TBase)"),
     QStringLiteral("  private"),
-    QStringLiteral("    xreal: double;"),
+    QStringLiteral("    xreal, ximag: double;"),
     QStringLiteral("  public"),
     QStringLiteral("    procedure Run;"),
     QStringLiteral("  end;"),
@@ -219,6 +355,7 @@ TEST_F(CompileFaultsTest, ALocalNamedLikeAMemberOfTheClassIsAskedFor) {
   } cases[] = {
       // A field of the class and one of its ancestor: shadowing them is an error in objfpc.
       {"xreal", mrCancel, true},
+      {"ximag", mrCancel, true},
       {"xbase", mrCancel, true},
       {"Run", mrCancel, true},
       {"total", mrCancel, false},
