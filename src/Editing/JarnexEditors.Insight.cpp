@@ -91,7 +91,9 @@ void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
   if (shared)
     throw EKvToolsException(Format(u"Cannot change the visibility of %s: its declaration shares a line with other code",
                                    {X->Name()}));
-  for (int line = std::max(first, 0); Code && line <= last && line < Code->Count(); ++line) {
+  // The directive lines below a heading ("{$ifdef HASINLINE}inline;{$endif}") are its own too.
+  const int own = Code ? std::max(last, EndLineWithHeadingDirectives(*Code, X)) : last;
+  for (int line = std::max(first, 0); Code && line <= own && line < Code->Count(); ++line) {
     const QString text = Code->Strings(line);
     if (text.contains(QStringLiteral("{$")) || text.contains(QStringLiteral("(*$")))
       throw EKvToolsException(
