@@ -1,9 +1,12 @@
 // Member editor commands on small units in the shapes real code showed, judged by Free Pascal:
 // each command leaves a unit that still compiles, or refuses with the unit unchanged.
+#include "Editing/EventInfos.h"
 #include "Editing/FpcCompiles.h"
 #include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Editable.h"
 #include "Editing/TextHost/Scripting.h"
 #include "World/Kyx.Exceptions.h"
 #include "support/TempDir.h"
@@ -160,6 +163,24 @@ TEST_F(CompileFaultsTest, ExtractingStatementsThatSetResultPassesTheCallersResul
     EXPECT_GE(LineOf(lines, QString::fromUtf8(c.Call)), 0) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(Compiles(QStringLiteral("res.pas")));
   }
+}
+
+TEST_F(CompileFaultsTest, ANewFunctionCannotTakeTheCallersResult) {
+  // The dialog makes the new method a function: it would have a Result of its own beside the
+  // parameter that stands for the caller's.
+  LinkText(ResultUnit, QStringLiteral("res.pas"));
+  TEditorScripts::Add(etMethodItem, [](TEditable& Part) {
+    auto& method = dynamic_cast<TMethodInfoItem&>(Part);
+    EXPECT_EQ(method.Parameters(), QStringLiteral("step: integer; var Result: integer"));
+    method.SetMethodKind(mkFunction);
+    method.SetDataName(QStringLiteral("integer"));
+    return true;
+  });
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("Inc(FCount, step);"), QStringLiteral("Result := FCount;")); }),
+            QStringLiteral("The extracted code uses the function's Result, which the new routine takes as a var "
+                           "parameter: it cannot be a function"));
+  EXPECT_EQ(Lines(), ResultUnit);
+  TEditorScripts::Clear();
 }
 
 TEST_F(CompileFaultsTest, ExtractingCodeThatSetsTheResultThroughTheFunctionsNameIsRefused) {
