@@ -5,10 +5,18 @@
 # history's re-location test, the source indexer's tests and its window's tests with a scan.
 set -euo pipefail
 cd "$(dirname "$0")"
-# The time of each phase, printed at the end (also when a phase fails).
+# The time of each phase, printed at the end (also when a phase fails): its wall time and the
+# processor time (user and system) of the commands it ran, which other load on the machine does
+# not change much.
 phases=()
 phase_start=$SECONDS
-phase() { phases+=("phase $1: $((SECONDS - phase_start)) s"); phase_start=$SECONDS; }
+cpu_ticks() { local stat; read -r stat < /proc/$$/stat; set -- ${stat##*) }; echo $(( ${14} + ${15} )); }
+phase_cpu=$(cpu_ticks)
+phase() {
+  local cpu; cpu=$(cpu_ticks)
+  phases+=("phase $1: $((SECONDS - phase_start)) s (CPU $(( (cpu - phase_cpu) / $(getconf CLK_TCK) )) s)")
+  phase_start=$SECONDS; phase_cpu=$cpu
+}
 print_phases() { printf '%s\n' "${phases[@]}"; }
 trap print_phases EXIT
 scripts/install-deps.sh fpc fpc-source-3.2.2 lazarus-src-2.2

@@ -311,6 +311,114 @@ function(kyx_add_test_suites exe prefix working_dir filter labels)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# kyx_test_paths(<target> <name> <value> [<name> <value>...]): the paths of this build that the
+# tests of a target use (tests/support/BuildPaths.h declares the names), in one file that CMake
+# writes for the target: values may be generator expressions. Only that file names the folders.
+function(kyx_test_paths target)
+  set(text "// Written by CMake (kyx_test_paths): paths of this build for ${target}.\n")
+  string(APPEND text "#include \"support/BuildPaths.h\"\n\nnamespace kyx::test::paths {\n")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(APPEND text "const char* const ${name} = \"${value}\";\n")
+  endwhile()
+  string(APPEND text "}  // namespace kyx::test::paths\n")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp")
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}")
+  set_source_files_properties("${file}" PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON
+                              SKIP_PRECOMPILE_HEADERS ON)
+  target_sources(${target} PRIVATE "${file}")
+endfunction()
+
+# The batches of a test program (KYX_TEST_UNITY_BATCH files each), made at the end of the test
+# folder's CMakeLists.txt, when every file of the program and its properties are known. Each batch
+# is a file that includes its members by paths relative to it (CMake's own unity build names them
+# by absolute paths): the batches of a clone in another folder are the same text, so the compiler
+# cache finds the compiles of other clones. As in CMake's unity build, a file with compile options,
+# definitions or include folders of its own, or with SKIP_UNITY_BUILD_INCLUSION, is compiled on its
+# own; so is a file that a target other than a test program compiles too (a batched file is no
+# longer compiled by itself, which is a property of the file, not of the program).
+function(kyx_test_unity_batches exe)
+  get_target_property(sources ${exe} SOURCES)
+  get_target_property(source_dir ${exe} SOURCE_DIR)
+  get_target_property(binary_dir ${exe} BINARY_DIR)
+  # The files that other targets of the folder compile by themselves (the test programs batch
+  # theirs all alike: the shared support files, such as the widget tests' main).
+  get_property(targets DIRECTORY "${source_dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  set(shared)
+  foreach(target IN LISTS targets)
+    get_target_property(batches ${target} KYX_TEST_BATCHES)
+    if(batches)
+      continue()
+    endif()
+    get_target_property(other ${target} SOURCES)
+    if(other)
+      foreach(file IN LISTS other)
+        get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${source_dir}")
+        list(APPEND shared "${file}")
+      endforeach()
+    endif()
+  endforeach()
+  set(batch_dir "${binary_dir}/${exe}_batches")
+  set(members)
+  set(batched)
+  set(index 0)
+  list(LENGTH sources count)
+  foreach(source IN LISTS sources)
+    get_filename_component(file "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+    if(NOT file MATCHES "\\.(cpp|cxx|cc)$" OR file IN_LIST shared)
+      continue()
+    endif()
+    set(own FALSE)
+    foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS
+                              COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value "${file}" ${property})
+      if(value)
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(own)
+      continue()
+    endif()
+    list(APPEND members "${file}")
+    list(LENGTH members size)
+    if(size EQUAL KYX_TEST_UNITY_BATCH)
+      kyx_write_batch("${batch_dir}/batch_${index}.cpp" "${members}")
+      list(APPEND batched ${members})
+      set(members)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(members)
+    kyx_write_batch("${batch_dir}/batch_${index}.cpp" "${members}")
+    list(APPEND batched ${members})
+    math(EXPR index "${index} + 1")
+  endif()
+  if(NOT batched)
+    return()
+  endif()
+  # Still sources of the program (Qt's moc reads them), no longer compiled by themselves.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set(batch_files)
+  math(EXPR last "${index} - 1")
+  foreach(i RANGE ${last})
+    list(APPEND batch_files "${batch_dir}/batch_${i}.cpp")
+  endforeach()
+  target_sources(${exe} PRIVATE ${batch_files})
+endfunction()
+
+function(kyx_write_batch file members)
+  get_filename_component(dir "${file}" DIRECTORY)
+  set(text "// Written by CMake (kyx_test_unity_batches): files of a test program compiled together.\n")
+  foreach(member IN LISTS members)
+    file(RELATIVE_PATH relative "${dir}" "${member}")
+    string(APPEND text "#include \"${relative}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+endfunction()
+
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
 # label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
@@ -325,14 +433,19 @@ endfunction()
 # DEPS and the files of a library (names relative to src/) it compiles itself, where those few
 # tests need only a few files of a large library. CORPUS_COST: the
 # cost of the folder's corpus suites when they take much longer than the others' (default
-# KYX_CORPUS_COST).
+# KYX_CORPUS_COST). EXCLUDE: files of the folder (names relative to it) that the program does not
+# compile, because a library in DEPS has them already (not in the ThreadSanitizer build with
+# TSAN_SOURCES, which names its files itself).
 function(kyx_add_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST"
-                        "DEPS;LABELS;TSAN_SOURCES;TSAN_DEPS;TSAN_LIBRARY_SOURCES" ${ARGN})
+                        "DEPS;LABELS;TSAN_SOURCES;TSAN_DEPS;TSAN_LIBRARY_SOURCES;EXCLUDE" ${ARGN})
   if(NOT ARG_CORPUS_COST)
     set(ARG_CORPUS_COST ${KYX_CORPUS_COST})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${excluded}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -375,8 +488,9 @@ function(kyx_add_test_folder folder)
   # show): the headers and the test framework's templates are compiled once a batch. File-local
   # names must therefore differ between the files of a folder.
   if(KYX_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
-                          UNITY_BUILD_BATCH_SIZE ${KYX_TEST_UNITY_BATCH})
+    set_target_properties(${exe} PROPERTIES KYX_TEST_BATCHES ON)
+    # (The arguments of a deferred call are read when it runs: the name goes in as text.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kyx_test_unity_batches [[${exe}]])")
   endif()
   # The ThreadSanitizer build compiles only a few batches of test files: a precompiled header
   # does not pay for itself there.
@@ -398,5 +512,6 @@ function(kyx_add_test_folder folder)
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "*Corpus*.*"
     TEST_LIST ${exe}_CORPUS_TESTS
-    PROPERTIES TIMEOUT 1800 COST ${ARG_CORPUS_COST} LABELS "${labels}")
+    PROPERTIES TIMEOUT 1800 COST ${ARG_CORPUS_COST} LABELS "${labels}"
+               SKIP_RETURN_CODE 77 ENVIRONMENT KYX_SKIPPED_EXIT_CODE=77)
 endfunction()

@@ -30,6 +30,10 @@ endif()
 file(READ "${json_file}" listing)
 file(REMOVE "${json_file}")
 
+# A suite in which a test skipped (and none failed) shows in CTest's summary as not run, not as
+# passed (tests/support/TestEnvironment.cpp answers with this code then).
+set(skipped_properties "SKIP_RETURN_CODE 77 ENVIRONMENT KYX_SKIPPED_EXIT_CODE=77")
+
 # One test per suite, its cost the number of its tests that run (a DISABLED_ test is listed,
 # not run), so that CTest starts the larger suites first.
 set(content "# Written by KyxTestSuites.cmake from the test listing of ${TEST_EXECUTABLE}\n")
@@ -62,7 +66,7 @@ while(index LESS suite_count)
   string(APPEND content
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " COST ${count}")
+    " COST ${count} ${skipped_properties}")
   if(labels)
     string(APPEND content " LABELS [==[${labels}]==]")
   endif()

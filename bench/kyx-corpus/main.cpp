@@ -1,7 +1,10 @@
 // kyx-corpus: runs one mode of the engine over every Pascal source file below the given
 // paths and prints one summary line, so that builds can be compared side by side.
 //
-//   kyx-corpus MODE [--timeout S] PATH...
+//   kyx-corpus MODE [--timeout S] [--shard K/N] PATH...
+//
+// --shard K/N takes the K-th of N equal shares of the files (every N-th file of the sorted
+// list, from the K-th on), so that N runs side by side go over the whole tree once.
 //
 // Problems go to stderr, one line per file ("file: what happened"); the summary goes to
 // stdout. Exit code: 0 when no file failed, 1 when some did, 2 when a file timed out, 3 for
@@ -71,12 +74,13 @@ void PrintUsage(std::FILE* Out) {
   QString modes;
   for (const TModeEntry& m : Modes) modes += (modes.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(m.Name);
   std::fprintf(Out,
-               "usage: kyx-corpus MODE [--timeout S] PATH...\n"
+               "usage: kyx-corpus MODE [--timeout S] [--shard K/N] PATH...\n"
                "       kyx-corpus dump FILE\n"
                "       kyx-corpus diffdump LEFT RIGHT\n"
                "  MODE     one of: %s\n"
                "  PATH     a file, or a folder searched recursively for .pas .pp .p .dpr .dpk .lpr .inc\n"
                "  --timeout S  seconds one file may take (default 10)\n"
+               "  --shard K/N  only every N-th file of the sorted list, from the K-th on (1 <= K <= N)\n"
                "  dump     prints the code item tree of FILE and its parse messages\n"
                "  diffdump prints the structured difference analysis of LEFT against RIGHT\n",
                qUtf8Printable(modes));
@@ -260,6 +264,8 @@ int Main(int argc, char** argv) {
     return ExitUsage;
   }
   double timeout = 10;
+  int shard = 1;
+  int shards = 1;
   QStringList paths;
   for (int i = 2; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -268,6 +274,19 @@ int Main(int argc, char** argv) {
       timeout = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]).toDouble(&ok) : 0;
       if (!ok || !(timeout > 0)) {
         std::fprintf(stderr, "kyx-corpus: --timeout needs a number of seconds above 0\n");
+        return ExitUsage;
+      }
+      ++i;
+    } else if (arg == QLatin1String("--shard")) {
+      const QStringList parts = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]).split(u'/') : QStringList();
+      bool okK = false;
+      bool okN = false;
+      if (parts.size() == 2) {
+        shard = parts[0].toInt(&okK);
+        shards = parts[1].toInt(&okN);
+      }
+      if (!okK || !okN || shards < 1 || shard < 1 || shard > shards) {
+        std::fprintf(stderr, "kyx-corpus: --shard needs K/N with 1 <= K <= N\n");
         return ExitUsage;
       }
       ++i;
@@ -297,6 +316,11 @@ int Main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
+  if (shards > 1) {
+    QStringList share;
+    for (qsizetype i = shard - 1; i < files.size(); i += shards) share << files[i];
+    files = share;
+  }
   TRun run(*mode, timeout);
   return run.Execute(files);
 }

@@ -103,7 +103,8 @@ bool FindSourceFile(const QString& Name, TFoundFile& Found) {
   QStringList candidates{Name};
   if (Name.contains(u'\\')) candidates.append(QString(Name).replace(u'\\', PathDelim));
   for (const QString& candidate : candidates) {
-    if (FileExists(candidate)) {
+    // A folder is found too: it is reported as no regular file, not as missing.
+    if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
       Found = {candidate, IsRegularFile(candidate)};
       return true;
     }

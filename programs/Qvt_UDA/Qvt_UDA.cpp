@@ -100,7 +100,8 @@ int Run(const QStringList& Args) {
   }
   const QString& projectFile = Args[0];
   if (!IsRegularFile(projectFile)) {
-    WriteLine((FileExists(projectFile) ? SProjectNotRegular : SProjectNotFound) + projectFile);
+    // A folder exists too: it is no regular file rather than missing.
+    WriteLine((QFileInfo::exists(projectFile) ? SProjectNotRegular : SProjectNotFound) + projectFile);
     return ExitCommandLine;
   }
   std::unique_ptr<TDependencyReport> report = CreateReportOfType(Args[1]);
@@ -114,6 +115,8 @@ int Run(const QStringList& Args) {
     return ExitCommandLine;
   }
   try {
+    // What is no dependency project, or names a root file that does not exist, is not loaded.
+    CheckDependencyProjectFile(projectFile);
     const QString outputFile = Args.size() >= 3 ? Args[2] : ProjectLDPFile(projectFile);
     report->CreateReport(projectFile, outputFile);
     WriteLine(Format(SReported, {report->ModuleCount(), report->NotFoundCount()}));

@@ -38,8 +38,11 @@ QRect GetDesktopWorkArea(QPoint P) {
   return GetDesktopWorkArea(P, screens);
 }
 
+// What is restored is whether the control's own updates were on: updatesEnabled() also answers
+// False while only a parent's are off, and restoring that would switch the control's own off
+// for good (a tree rebuilt while its panel was hidden and shown stayed blank).
 TControlUpdateBlocker::TControlUpdateBlocker(QWidget* Control)
-    : FControl(Control), FUpdatesWereEnabled(Control->updatesEnabled()) {
+    : FControl(Control), FUpdatesWereEnabled(!Control->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
   Control->setUpdatesEnabled(false);
 }
 

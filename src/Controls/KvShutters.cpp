@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
+#include <cstdlib>
 #include <memory>
 
 // The unit's resources live in a static library, so they are registered explicitly; the
@@ -95,7 +96,15 @@ TBMPManager::~TBMPManager() { FStyleIntf.reset(); }
 
 void TBMPManager::StyleChanged() {
   FBackColor = ColorToRGB(TKyxStyle::MapSystemColor(clBtnFace));
-  FArrowColor = ColorToRGB(TKyxStyle::MapSystemColor(clWindow));
+  // The arrow is drawn on the middle block (the button shadow colour): in whichever of the
+  // window and the button text colours stands out more from it, so that it shows in both styles.
+  {
+    const QColor block = ColorToQColor(TKyxStyle::MapSystemColor(clBtnShadow));
+    const TColor window = ColorToRGB(TKyxStyle::MapSystemColor(clWindow));
+    const TColor text = ColorToRGB(TKyxStyle::MapSystemColor(clBtnText));
+    const auto distance = [&](TColor C) { return std::abs(qGray(ColorToQColor(C).rgb()) - qGray(block.rgb())); };
+    FArrowColor = distance(window) >= distance(text) ? window : text;
+  }
   FDotShadowColor = ColorToRGB(TKyxStyle::MapSystemColor(clBtnShadow));
   FDotHighlightColor = ColorToRGB(TKyxStyle::MapSystemColor(clBtnHighlight));
   for (QImage& arrow : FArrows) arrow = QImage();
@@ -108,7 +117,7 @@ const QImage& TBMPManager::Arrow(TShutterArrow Direction) {
   const bool across = Direction == saTop || Direction == saBottom;
   arrow = QImage(across ? 7 : 4, across ? 4 : 7, QImage::Format_RGB32);
   arrow.fill(ColorToQColor(FBackColor));
-  const QRgb ink = ColorToQColor(Direction == saBottom ? FArrowColor : clWhite).rgb();
+  const QRgb ink = ColorToQColor(FArrowColor).rgb();
   // Each step of the chevron sets two pixels on either arm: Set(step, a, b) marks a and b,
   // along the arrow's width, of line step.
   auto set = [&](int Step, int Along) {
@@ -302,6 +311,14 @@ QRect TKvShutter::ButtonRect() const {
 
 bool TKvShutter::IsOverButton(QPoint Pos) const { return ButtonRect().adjusted(0, 0, 1, 1).contains(Pos); }
 
+bool TKvShutter::IsOverArrow(QPoint Pos) const {
+  const QRect button = ButtonRect();
+  // The middle block from 34 to 45 along the button, with two pixels to spare on either side.
+  const QRect block = IsVertical() ? QRect(button.left(), button.top() + 32, button.width() + 1, 16)
+                                   : QRect(button.left() + 32, button.top(), 16, button.height() + 1);
+  return block.contains(Pos);
+}
+
 void TKvShutter::Loaded() {
   UpdateHint();
   UpdateCursor();
@@ -353,9 +370,11 @@ void TKvShutter::Repaint() {
 
 bool TKvShutter::MousePress(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton) return false;
-  if (IsOverButton(Event->position().toPoint())) {
+  // One click closes a pane only on the arrow, a deliberate aim: a press on the grips, which
+  // look like the place to take the splitter by, drags it.
+  if (IsOverArrow(Event->position().toPoint())) {
     SetIsClosed(!IsClosed());
-    return true;  // no drag starts on the button
+    return true;  // no drag starts on the arrow
   }
   return IsClosed();  // a closed shutter ignores the click
 }

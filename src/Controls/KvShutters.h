@@ -163,6 +163,9 @@ public:
   QRect ButtonRect() const;
   // The button hit test: the button extended by one pixel to the right and at the bottom.
   bool IsOverButton(QPoint Pos) const;
+  // Whether Pos lies on the button's middle block with the arrow: only a click there closes or
+  // opens the pane; the grips at the button's ends drag the splitter as the rest of it does.
+  bool IsOverArrow(QPoint Pos) const;
   // The number of the cursor the shutter shows now.
   TCursor CursorNumber() const { return FCursor; }
 

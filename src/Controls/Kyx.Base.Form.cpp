@@ -10,6 +10,10 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -173,6 +177,48 @@ QPoint TBaseForm::FollowMainFormPos(QPoint FormPos, const QRect& FormScreen, con
   return FormPos + MainScreen.topLeft() - FormScreen.topLeft();
 }
 
+QRect TBaseForm::FitIntoArea(const QRect& Client, const QMargins& Frame, const QRect& Available,
+                             const QSize& MinimumClient) {
+  if (!Available.isValid()) return Client;
+  const QSize room(Available.width() - Frame.left() - Frame.right(), Available.height() - Frame.top() - Frame.bottom());
+  QSize size = Client.size().boundedTo(room);
+  if (MinimumClient.isValid()) size = size.expandedTo(MinimumClient);
+  QRect frame(Client.topLeft() - QPoint(Frame.left(), Frame.top()),
+              QSize(size.width() + Frame.left() + Frame.right(), size.height() + Frame.top() + Frame.bottom()));
+  if (frame.right() > Available.right()) frame.moveRight(Available.right());
+  if (frame.bottom() > Available.bottom()) frame.moveBottom(Available.bottom());
+  if (frame.left() < Available.left()) frame.moveLeft(Available.left());
+  if (frame.top() < Available.top()) frame.moveTop(Available.top());
+  return QRect(frame.topLeft() + QPoint(Frame.left(), Frame.top()), size);
+}
+
+void TBaseForm::KeepOnScreen() {
+  FKeepOnScreenQueued = false;
+  if (!isWindow() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+  // A program's main window (the form that holds the program's QMainWindow, or the one the
+  // program named) is the desktop's and the user's to place, its restored placement keeps
+  // itself on a screen; the dialogs and tool windows are kept inside here.
+  if (Application().MainForm() == this || findChild<QMainWindow*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  const QRect client = geometry();
+  QScreen* best = screen();
+  qint64 bestArea = -1;
+  for (QScreen* candidate : QGuiApplication::screens()) {
+    const QRect common = candidate->geometry().intersected(client);
+    const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = candidate;
+    }
+  }
+  if (!best) return;
+  const QRect frame = frameGeometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  const QRect fitted = FitIntoArea(client, margins, best->availableGeometry(), minimumSize());
+  if (fitted.size() != client.size()) resize(fitted.size());
+  if (fitted.topLeft() != client.topLeft()) move(fitted.topLeft() - (client.topLeft() - pos()));
+}
+
 void TBaseForm::DoShow() {
   QWidget* mainForm = Application().MainForm();
   if (FFormsFollowIDE && mainForm && mainForm != this) {
@@ -198,7 +244,31 @@ void TBaseForm::KeyDown(QKeyEvent* Event) {
 
 void TBaseForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  if (!Event->spontaneous()) CallGuarded([this] { DoShow(); });
+  if (Event->spontaneous()) return;
+  // Qt centred a dialog without a position of its own at the size it had then; what the
+  // showing steps add to its size keeps it centred.
+  const bool centredByQt = !testAttribute(Qt::WA_Moved);
+  const QSize before = size();
+  if (layout()) layout()->activate();
+  const QSize least = minimumSizeHint().expandedTo(minimumSize());
+  if (least.isValid() && (width() < least.width() || height() < least.height())) resize(size().expandedTo(least));
+  CallGuarded([this] { DoShow(); });
+  if (centredByQt && size() != before) {
+    const QSize grown = size() - before;
+    move(pos() - QPoint(grown.width() / 2, grown.height() / 2));
+  }
+  CallGuarded([this] { KeepOnScreen(); });
+  // The window's frame is known once it is on screen: fit again then.
+  FKeepOnScreenQueued = true;
+  QTimer::singleShot(0, this, [this] { CallGuarded([this] { KeepOnScreen(); }); });
+}
+
+void TBaseForm::resizeEvent(QResizeEvent* Event) {
+  QDialog::resizeEvent(Event);
+  // A window that grows while it is open (a page added, a frame adjusted) stays on its screen.
+  if (!isVisible() || FKeepOnScreenQueued) return;
+  FKeepOnScreenQueued = true;
+  QTimer::singleShot(0, this, [this] { CallGuarded([this] { KeepOnScreen(); }); });
 }
 
 void TBaseForm::keyPressEvent(QKeyEvent* Event) { KeyDown(Event); }

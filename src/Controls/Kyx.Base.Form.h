@@ -12,6 +12,7 @@
 #include "Platform/Vcl/Graphics.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -98,6 +99,18 @@ public:
   // screens' origins when they differ; FormPos when they are the same screen.
   static QPoint FollowMainFormPos(QPoint FormPos, const QRect& FormScreen, const QRect& MainScreen);
 
+  // The client geometry of a window whose client area is Client and whose frame adds Frame
+  // around it, so that the frame lies inside Available: as large as it was, or smaller where
+  // the frame would not fit (never below MinimumClient), moved in by as little as possible; a
+  // frame larger than Available even at MinimumClient keeps its top left edge inside.
+  static QRect FitIntoArea(const QRect& Client, const QMargins& Frame, const QRect& Available,
+                           const QSize& MinimumClient = QSize());
+  // Keeps the window inside the available geometry of its screen (the one that holds most of
+  // it): sized and moved by FitIntoArea. Showing does it, and every later change of size. The
+  // program's main window (Application().MainForm(), or a form holding a QMainWindow) is left
+  // where it is.
+  void KeepOnScreen();
+
 protected:
   // Called after the IDE theme was applied. Empty.
   virtual void KyxStyleChanged() {}
@@ -116,6 +129,7 @@ protected:
   virtual void KeyDown(QKeyEvent* Event);
 
   void showEvent(QShowEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool event(QEvent* Event) override;
 
@@ -128,6 +142,7 @@ private:
   TModalResult FModalResult = mrNone;
   QPointer<QAbstractButton> FCancelButton;
   bool FRejecting = false;
+  bool FKeepOnScreenQueued = false;
 
   static IKyxImageProvider* FImageProvider;
   static bool FFormsFollowIDE;

@@ -154,7 +154,11 @@ TCustomSearchForm* TCustomSearchEdit::GetSearchForm() {
     form->RestorePlacement();
     if (!form->CustomFormState()) {
       const QPoint p = mapToGlobal(QPoint(0, height()));
-      form->setGeometry(TCustomSearchForm::DefaultPlacement(p, GetDesktopWorkArea(p)));
+      const QRect placed = TCustomSearchForm::DefaultPlacement(p, GetDesktopWorkArea(p));
+      form->resize(placed.size());
+      // The window's frame, its title bar included, goes under the edit (a window's position
+      // is its frame's), so that the title bar does not cover the edit.
+      form->move(placed.topLeft());
     }
     form->SetSearchText(text());
   }

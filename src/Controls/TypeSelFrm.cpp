@@ -86,7 +86,19 @@ QString TTypeNameEdit::GetUserTypeName() {
 bool TTypeNameEdit::LookupItem(const QString& AnItem, QString& FullItemText) {
   FullItemText.clear();
   const bool caseSensitive = TypeNamesCaseSensitive(FLanguage);
+  const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (const QString& name : FLocalTypeNames)
+    if (!AnItem.isEmpty() && name.compare(AnItem, sensitivity) == 0) {
+      FullItemText = name;
+      return true;
+    }
   TStringList& types = Types();
+  if (!AnItem.isEmpty() && !types.Sorted())
+    for (int i = 0; i < types.Count(); ++i)
+      if (types.Get(i).compare(AnItem, sensitivity) == 0) {
+        FullItemText = types.Get(i);
+        return true;
+      }
   if (types.Sorted()) {
     int index = 0;
     if (types.Find(AnItem, index)) {

@@ -14,6 +14,7 @@
 #include "World/Kyx.StringList.Helper.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,8 +60,15 @@ public:
   // language's classes.
   QString GetUserTypeName();
 
-  // The answer is the first type name in store order that starts with AnItem (the language's
-  // letter case rule); a sorted list is searched instead.
+  // Type names valid where the edited item stands besides the known types (the generic type
+  // parameters of its class and of the item itself).
+  const QStringList& LocalTypeNames() const { return FLocalTypeNames; }
+  void SetLocalTypeNames(const QStringList& Value) { FLocalTypeNames = Value; }
+
+  // A typed name that is a type name as it stands (a local one or one of the list) is its own
+  // answer: it is kept, not completed to a longer name. Otherwise the answer is the first type
+  // name in store order that starts with AnItem (the language's letter case rule); a sorted
+  // list is searched instead.
   bool LookupItem(const QString& AnItem, QString& FullItemText) override;
 
   TGetUserTypeNameEvent OnGetUserTypeName;
@@ -75,6 +83,7 @@ protected:
 private:
   TSourceLanguageKind FLanguage;
   bool FVoidEnabled = true;
+  QStringList FLocalTypeNames;
 };
 
 // The matches of the drop-down: a sorted list without duplicates that also takes a run of

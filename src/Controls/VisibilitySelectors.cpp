@@ -175,6 +175,10 @@ void TVisibilityEnhancerGroupBox::RebuildButtons() {
   }
   const int height = FButtons.first()->sizeHint().height();
   box->setMinimumHeight(top + 4 * (height + 2 * ButtonMargin) + ButtonMargin);
+  // Both columns as wide as their widest caption ("strict protected"), so that none is cut.
+  int widest = 0;
+  for (QRadioButton* button : FButtons) widest = qMax(widest, button->sizeHint().width());
+  box->setMinimumWidth(qMax(box->minimumWidth(), left + GroupPadLeft + 2 * ButtonMargin + 2 * widest));
   UpdateChecks();
 }
 

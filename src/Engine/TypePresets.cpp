@@ -5,7 +5,6 @@
 #include "Engine/CodeItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Windows/Registry.h"
-#include "World/AppExceptions.h"
 #include "World/ClassEx.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
@@ -120,13 +119,9 @@ void TTypePresetStore::LoadPresets() {
 }
 
 void TTypePresetStore::SavePresets() {
-  try {
-    TRegistry reg;
-    if (!reg.OpenKey(FTypePresetsRegKey, true)) return;
-    reg.WriteString(SourceLanguageName(lanPascal), FPresets[lanPascal]->CommaText());
-  } catch (const std::exception& E) {
-    ApplicationHandleException(E);
-  }
+  TRegistry reg;
+  if (!reg.OpenKey(FTypePresetsRegKey, true)) return;
+  reg.WriteString(SourceLanguageName(lanPascal), FPresets[lanPascal]->CommaText());
 }
 
 void TTypePresetStore::RegisterObserver(TTypePresetObserver* Observer) {

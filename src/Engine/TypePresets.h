@@ -41,7 +41,8 @@ public:
   // Reads the Pascal presets from the registry; a missing key or value keeps the list. A value
   // that cannot be read is reported through the message bus and the defaults are restored.
   void LoadPresets();
-  // Writes the Pascal presets; errors go to the application's exception handler.
+  // Writes the Pascal presets; raises what the registry raises (the settings store reports it
+  // with the other parts' failures).
   void SavePresets();
 
   void RegisterObserver(TTypePresetObserver* Observer);

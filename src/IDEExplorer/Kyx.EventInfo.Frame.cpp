@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -229,7 +230,28 @@ void TEventInfoFrame::ResortEventInfos() {
   FEventList->RemoveAll();
   for (TEventHandlerInfo* Row : Rows) FEventList->Add(Row);
   FListView->UpdateItems();
+  FitColumns();
   FListView->update();
+}
+
+void TEventInfoFrame::FitColumns() {
+  if (FListView->Columns().Count() < 2) return;
+  const QFontMetrics Metrics(FListView->font());
+  // Room for the row's picture in the first column and the cell margins of both.
+  const int Margin = 16;
+  int Widths[2] = {Metrics.horizontalAdvance(FListView->Columns()[0]->Caption()),
+                   Metrics.horizontalAdvance(FListView->Columns()[1]->Caption())};
+  for (int I = 0; I < FEventList->Count(); ++I) {
+    const TEventHandlerInfo* Info = FEventList->Infos(I);
+    Widths[0] = std::max(Widths[0], Metrics.horizontalAdvance(Info->Comp) + 20);
+    Widths[1] = std::max(Widths[1], Metrics.horizontalAdvance(Info->Event));
+  }
+  const int Limit = std::max(150, FListView->width() / 3);
+  for (int C = 0; C < 2; ++C) {
+    TListColumn* Column = FListView->Columns()[C];
+    const int Wanted = std::min(Widths[C] + Margin, Limit);
+    if (Wanted > Column->Width()) Column->SetWidth(Wanted);
+  }
 }
 
 void TEventInfoFrame::SortOnColumn(int Column) {

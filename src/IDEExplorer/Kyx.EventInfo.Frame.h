@@ -90,6 +90,9 @@ private:
   // The class of the designer's root in the current unit; nil without one.
   TClassItem* DesignerClassItem() const;
   void ResortEventInfos();
+  // The component and event columns at least as wide as their longest entry (within a third
+  // of the list each), so that names are not cut; never narrower than they are.
+  void FitColumns();
   void UpdateColumnImages();
   void ListData(TListItem* Item);
   void FocusedRowChanged(int Row);

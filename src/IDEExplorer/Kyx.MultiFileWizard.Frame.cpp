@@ -323,8 +323,14 @@ bool TMultiFileWizardFrame::FindFileName(const QString& FileName, int& Index) co
   return false;
 }
 
+TModuleEditor* TMultiFileWizardFrame::CurrentEditor() {
+  if (FEditor.Get() == nullptr && EditorFallback)
+    if (TModuleEditor* Editor = EditorFallback()) SetEditor(Editor);
+  return FEditor.Get();
+}
+
 bool TMultiFileWizardFrame::OpenFileInIDE(const QString& FileName) {
-  TModuleEditor* Editor = FEditor.Get();
+  TModuleEditor* Editor = CurrentEditor();
   TEditorInterface* View = Editor ? Editor->EditorInterface() : nullptr;
   if (View == nullptr) throw EKvToolsException(SNoEditor);
   const bool Opened = View->OpenModule(FileName);
@@ -414,7 +420,7 @@ void TMultiFileWizardFrame::ConvertFiles() {
       const bool Opened = OpenFileInIDE(FileName);
       // The window was closed while the file opened: nothing of the frame is left to touch.
       if (!Self) return;
-      TModuleEditor* Editor = FEditor.Get();
+      TModuleEditor* Editor = CurrentEditor();
       if (Editor == nullptr) throw EKvToolsException(SNoEditor);
       // The wizard works on the editor's module: unless that is now this file, another unit
       // would be rewritten.

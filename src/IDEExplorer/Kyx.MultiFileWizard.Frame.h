@@ -16,6 +16,8 @@
 #include "Editing/ModuleEditorRef.h"
 
 #include <QString>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,10 @@ public:
   // null once that editor is gone (its unit was closed).
   TModuleEditor* Editor() const { return FEditor.Get(); }
   void SetEditor(TModuleEditor* Value) { FEditor = TModuleEditorRef(Value); }
+  // Where the frame takes its editor from while it has none (a frame the desktop restored, or
+  // one whose editor's unit was closed): the host's current module editor, as running the
+  // wizard would hand it. None by default.
+  std::function<TModuleEditor*()> EditorFallback;
 
   // Remembers the frame's caption as the base of the file count caption and shows the count.
   void InitSettings();
@@ -143,6 +149,8 @@ private:
   QFileDialog* FSrcOpenDialog;
   QFileDialog* FSaveDialog;
 
+  // The editor, or the fallback's (kept from then on); null when neither has one.
+  TModuleEditor* CurrentEditor();
   TModuleEditorRef FEditor;
   QString FOrgCaption;
   int FIMG_CONVERTED = -1;

@@ -8,12 +8,16 @@
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
 #include "Platform/Vcl/ImgList.h"
+#include "World/AppExceptions.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kyx {
 
@@ -168,6 +172,7 @@ TTipsWindowFrame::TTipsWindowFrame(QWidget* AParent)
   FTipsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FTipsLabel->setTextFormat(Qt::PlainText);
   FTipsLabel->setContentsMargins(4, 4, 4, 4);
+  FTipsLabel->installEventFilter(this);
 
   FToolBar->SetName(QStringLiteral("ToolBar"));
   FToolBar->SetShowCaptions(true);
@@ -213,6 +218,21 @@ void TTipsWindowFrame::UpdateTip() {
   FTipsImage->SetImages(tip && tip->Images() ? tip->Images() : FrameImages());
   FTipsImage->SetImageIndex(index);
   FTipsImage->setToolTip(index != -1 ? SImageHint : QString());
+  FitTip();
+}
+
+void TTipsWindowFrame::FitTip() {
+  if (!layout() || FTipsLabel->width() <= 0) return;
+  const QMargins frame = layout()->contentsMargins();
+  int needed = frame.top() + frame.bottom() + TCategoryPanel::KHeaderHeight +
+               FTipsLabel->heightForWidth(FTipsLabel->width()) + FToolBar->sizeHint().height();
+  if (const QWidget* parent = parentWidget()) needed = std::min(needed, std::max(60, parent->height() * 2 / 3));
+  if (needed != minimumHeight()) setMinimumHeight(std::max(needed, 0));
+}
+
+bool TTipsWindowFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FTipsLabel && Event->type() == QEvent::Resize) GuardedCall([this] { FitTip(); });
+  return TBaseFrame::eventFilter(Watched, Event);
 }
 
 void TTipsWindowFrame::NextClick() {

@@ -113,8 +113,13 @@ protected:
   void KyxStyleChanged() override;
   // The tool bar's buttons take the size of the images again.
   void AfterChangeScale() override;
+  // A new width of the label wraps the tip anew: the frame's least height follows it.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The frame's least height: the whole tip, wrapped at the label's width, with the header and
+  // the tool bar (at most two thirds of the parent), so that a splitter never cuts the tip.
+  void FitTip();
   void NextClick();
   void PreviousClick();
   void OptionsClick();

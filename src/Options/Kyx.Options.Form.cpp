@@ -130,7 +130,10 @@ TOptionsShellForm::TOptionsShellForm(QWidget* AOwner) : TFormEx(AOwner) {
   connect(FLoadDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { LoadDefaultsClick(); }));
   connect(FMakeDefBtn, &QPushButton::clicked, this, GuardedSlot([this] { MakeDefaultClick(); }));
 
-  resize(640, 460);
+  // The size the add-in's largest pages need (a key binding table, the usage report's columns),
+  // so that the dialog does not grow as pages are visited; on a smaller screen the base form
+  // fits it into the screen.
+  resize(1090, 690);
 }
 
 TOptionsShellForm::~TOptionsShellForm() {

@@ -13,7 +13,6 @@
 #include "World/KvPaths.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 // The unit's resources live in a static library, so they are registered explicitly; the
 // registration must be made outside any namespace.
@@ -297,19 +296,15 @@ void InitGlobalDelegates() {
     QFile resource(SGlobalDelegatesResource);
     if (!resource.open(QIODevice::ReadOnly))
       throw EResNotFound(QStringLiteral("Resource GLOBAL_DELEGATES not found"));
-    QSaveFile file(fileName);
-    QString error;
-    if (!OpenFileReplacement(file, error))
-      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {fileName, error}));
+    TFileReplacement file(fileName);
+    if (!file.Open()) throw EFileStreamError(file.FailureMessage());
     while (!resource.atEnd()) {
       const QByteArray block = resource.read(CopyBlockSize);
       if (block.isEmpty() && resource.error() != QFileDevice::NoError)
         throw EReadError(QStringLiteral("Resource GLOBAL_DELEGATES cannot be read"));
-      if (file.write(block) != block.size())
-        throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {fileName, file.errorString()}));
+      if (!file.WriteAll(block)) throw EFileStreamError(file.FailureMessage());
     }
-    if (!file.commit())
-      throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {fileName, file.errorString()}));
+    if (!file.Commit()) throw EFileStreamError(file.FailureMessage());
   } catch (...) {
     HandleCurrentException();
   }

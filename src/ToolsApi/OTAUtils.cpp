@@ -276,6 +276,7 @@ void TCustomDockableFormPersistent::InternalInitFrame() {
   FHookedForm = FForm;
   FOrgFormShow = Dock->OnShow();
   FOrgFormHide = Dock->OnHide();
+  FOrgFormActivate = Dock->OnActivate();
   Dock->SetOnShow([this](QObject* Sender) {
     if (FOrgFormShow) FOrgFormShow(Sender);
     InternalFormShow();
@@ -284,6 +285,11 @@ void TCustomDockableFormPersistent::InternalInitFrame() {
     InternalFormHide();
     if (FOrgFormHide) FOrgFormHide(Sender);
   });
+  // The form's activation (its tab made the current one) is the window's activation step.
+  Dock->SetOnActivate([this](QObject* Sender) {
+    if (FOrgFormActivate) FOrgFormActivate(Sender);
+    InternalFormActivate();
+  });
 }
 
 void TCustomDockableFormPersistent::RestoreFormHandlers() {
@@ -291,10 +297,12 @@ void TCustomDockableFormPersistent::RestoreFormHandlers() {
   if (auto* Dock = qobject_cast<IKyxDockForm*>(FHookedForm.data())) {
     Dock->SetOnShow(std::move(FOrgFormShow));
     Dock->SetOnHide(std::move(FOrgFormHide));
+    Dock->SetOnActivate(std::move(FOrgFormActivate));
   }
   FHookedForm = nullptr;
   FOrgFormShow = nullptr;
   FOrgFormHide = nullptr;
+  FOrgFormActivate = nullptr;
 }
 
 void TCustomDockableFormPersistent::InternalFinitFrame() { RestoreFormHandlers(); }

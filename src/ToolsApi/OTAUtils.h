@@ -120,7 +120,7 @@ private:
 // The host of one frame in an IDE dock form: the IDE asks it for caption, identifier, frame
 // class, menus and tool bars, makes the dock form and the frame itself and reports the frame
 // back (FrameCreated). The host follows the IDE theme and hooks the dock form's show and hide
-// events for its subclasses. Tool windows derive from TDockableFormPersistent<TFrame>, which
+// events (and its activation) for its subclasses. Tool windows derive from TDockableFormPersistent<TFrame>, which
 // supplies the frame class; each supplies at least GetIdentifier.
 //
 // Made through Create (two phases). The IDE holds the host by a reference that does not own it;
@@ -196,7 +196,7 @@ protected:
   virtual void FormChanged() {}
   // The frame is going: the base puts the dock form's own show and hide handlers back.
   virtual void InternalFinitFrame();
-  // Never called by the base.
+  // The dock form was activated (its tab made the current one); hooked with show and hide.
   virtual void InternalFormActivate() {}
   virtual void InternalFormHide() {}
   virtual void InternalFormShow() {}
@@ -221,6 +221,7 @@ private:
   QPointer<QWidget> FHookedForm;
   ota::TOTANotifyEvent FOrgFormShow;
   ota::TOTANotifyEvent FOrgFormHide;
+  ota::TOTANotifyEvent FOrgFormActivate;
 };
 
 // The host of frames of class TFrame (a widget made with its parent). A subclass may hand the

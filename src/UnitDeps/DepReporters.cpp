@@ -4,12 +4,15 @@
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "ToolsApi/DelphiIDESearchPaths.h"
+#include "World/ConfigStore.h"
+#include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 #include "World/TextStrm.h"
 #include "XML/KvXMLDOM.h"
 #include "XML/XMLFilers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -76,6 +79,31 @@ void TDependencyReport::CreateReport(TUnitDependencyAnalyzer* Analyzer, TTextStr
   FAnalyzer = nullptr;
 }
 
+void CheckDependencyProjectFile(const QString& FileName) {
+  // A text file has no NUL bytes, but for one in UTF-16 (with its byte-order mark).
+  bool isProject = false;
+  {
+    QFile file(FileName);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray head = file.peek(2);
+      const bool utf16 = head == QByteArray("\xFF\xFE", 2) || head == QByteArray("\xFE\xFF", 2);
+      isProject = true;
+      while (isProject && !utf16 && !file.atEnd()) {
+        const QByteArray chunk = file.read(64 * 1024);
+        isProject = !chunk.isEmpty() && !chunk.contains('\0');
+      }
+    }
+  }
+  if (isProject) isProject = TConfigStore::CreateFile(FileName)->Store()->SectionExists(SKeyProject.toString());
+  if (!isProject) throw EKvToolsException(Format(u"\"%s\" is not a dependency project file", {FileName}));
+  TProjectContext probe;
+  LoadProjectFile(probe, FileName);
+  const QString root = probe.RootFile();
+  if (!root.isEmpty() && FindIncludeFile(root, QString()).isEmpty())
+    throw EKvToolsException(
+        Format(u"The root file \"%s\" of the dependency project \"%s\" does not exist", {root, FileName}));
+}
+
 void LoadProjectFile(TProjectContext& Project, const QString& ProjectFile) {
   Project.LoadFromFile(ProjectFile);
   // A project written by hand names its root file relative to itself.
@@ -87,6 +115,7 @@ void LoadProjectFile(TProjectContext& Project, const QString& ProjectFile) {
 void TDependencyReport::CreateReport(const QString& ProjectFile, const QString& OutputFile) {
   TUnitDependencyAnalyzer analyzer;
   TProjectContext* project = analyzer.ProjectContext();
+  CheckDependencyProjectFile(ProjectFile);
   LoadProjectFile(*project, ProjectFile);
   analyzer.Refresh();
   CreateReportFile(&analyzer, OutputFile);

@@ -16,6 +16,10 @@ class TTextStream;
 // Loads a dependency project file into Project; a relative root file is taken from the
 // project file's folder.
 void LoadProjectFile(TProjectContext& Project, const QString& ProjectFile);
+// Refuses what cannot be loaded as a dependency project, the one check of every program that
+// loads one: a file that is no project (binary bytes, or text without the project section) or
+// a project whose root file does not exist. Raises EKvToolsException naming the file.
+void CheckDependencyProjectFile(const QString& FileName);
 
 class TDependencyReport : public TObject {
 public:

@@ -36,6 +36,8 @@ void TDetailsTreeView::ShowNodes() {
     Pending.pop_back();
     TTreeNode* Item = Items().AddChildObject(ParentItem, Node->Text(), const_cast<TDetailsNode*>(Node));
     SetNodeImageIndex(Item, Node->ImageIndex());
+    if (Node->Parent() && Node->Module() && FFoundState > 0 && FNotFoundState > 0)
+      Item->SetStateIndex(Node->Module()->FileNotFound() ? FNotFoundState : FFoundState);
     FItems.insert(Node, Item);
     if (Node->IsLink()) Links.emplace_back(Item, Node->LinkTarget());
     for (int I = Node->Count() - 1; I >= 0; --I) Pending.emplace_back(Node->Items(I), Item);

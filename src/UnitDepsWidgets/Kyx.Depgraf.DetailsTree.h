@@ -29,6 +29,13 @@ public:
   // which unit the tree names. nullptr: none.
   TDetailsBuilder* Builder() const { return FBuilder; }
   void SetBuilder(TDetailsBuilder* Value) { FBuilder = Value; }
+  // The state images (of StateImages) beside the image of a listed unit: one for a unit whose
+  // source was found, one for a unit not found, so that the two read apart in every tab; -1
+  // leaves the units without a state image. Takes effect with the next nodes shown.
+  void SetUnitStateImages(int Found, int NotFound) {
+    FFoundState = Found;
+    FNotFoundState = NotFound;
+  }
 
   // The tree item showing a node, and the node an item shows; nullptr for none.
   TTreeNode* ItemOf(const TDetailsNode* Node) const { return FItems.value(Node); }
@@ -65,6 +72,8 @@ private:
 
   TDetailsTree FNodes;
   TDetailsBuilder* FBuilder = nullptr;
+  int FFoundState = -1;
+  int FNotFoundState = -1;
   QHash<const TDetailsNode*, TTreeNode*> FItems;
   QHash<const TTreeNode*, TTreeNode*> FLinkTargets;
 };

@@ -57,34 +57,6 @@ constexpr int MaxRecentProjects = 20;
 constexpr int ModulesDelayMS = 500;
 constexpr int HintLineLength = 60;
 
-// Refuses what cannot be opened as a dependency project: a file that is no project (binary
-// bytes, or text without the project section) or a project whose root file is gone. Checked
-// before anything of the open project is dropped.
-void CheckDependencyProjectFile(const QString& FileName) {
-  // A text file has no NUL bytes, but for one in UTF-16 (with its byte-order mark).
-  bool isProject = false;
-  {
-    QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray head = file.peek(2);
-      const bool utf16 = head == QByteArray("\xFF\xFE", 2) || head == QByteArray("\xFE\xFF", 2);
-      isProject = true;
-      while (isProject && !utf16 && !file.atEnd()) {
-        const QByteArray chunk = file.read(64 * 1024);
-        isProject = !chunk.isEmpty() && !chunk.contains('\0');
-      }
-    }
-  }
-  if (isProject) isProject = TConfigStore::CreateFile(FileName)->Store()->SectionExists(SKeyProject.toString());
-  if (!isProject) throw EKvToolsException(Format(u"\"%s\" is not a dependency project file", {FileName}));
-  TProjectContext probe;
-  LoadProjectFile(probe, FileName);
-  const QString root = probe.RootFile();
-  if (!root.isEmpty() && FindIncludeFile(root, QString()).isEmpty())
-    throw EKvToolsException(
-        Format(u"The root file \"%s\" of the dependency project \"%s\" does not exist", {root, FileName}));
-}
-
 // A file name broken into lines of about HintLineLength characters, at folder delimiters.
 QString BreakFileName(const QString& FileName) {
   QString result;
@@ -477,6 +449,9 @@ void TDepgrafFrame::InitImages() {
   }
   lvModules->SetSmallImages(images);
   tvDetails->SetImages(images);
+  // Found and missing units read apart in the details' trees, whatever their use.
+  tvDetails->SetStateImages(images);
+  tvDetails->SetUnitStateImages(FImgMap[diUnitFound], FImgMap[diUnitNotFound]);
   FCycleGrid->SetImages(images);
   FCycleGrid->SetPublicImageIndex(FImgMap[diPublicUse]);
   FCycleGrid->SetPrivateImageIndex(FImgMap[diPrivateUse]);
@@ -1288,7 +1263,7 @@ void TDepgrafFrame::LoadSettings(TConfigStore* Store) {
   // A stored project that can no longer be opened is reported, and a new project takes its place.
   bool opened = false;
   GuardedCall([&] {
-    Reopen(FReopenName);
+    Reopen(FStartProject.isEmpty() ? FReopenName : FStartProject);
     opened = true;
   });
   if (!opened) NewProject(true);

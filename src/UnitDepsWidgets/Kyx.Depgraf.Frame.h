@@ -84,6 +84,9 @@ public:
   void InitSettings();
   // The settings from the registry key (Store: tests give their own; default the real key).
   void LoadSettings(TConfigStore* Store = nullptr);
+  // The project LoadSettings opens in place of the one stored (a project named on the
+  // program's command line); empty: the stored one.
+  void SetStartProject(const QString& FileName) { FStartProject = FileName; }
   void SaveSettings(TConfigStore* Store = nullptr);
   bool CanClose();
   bool SaveProject();
@@ -292,6 +295,7 @@ private:
   QString FProjectFileName;
   bool FProjectModified = false;
   QString FReopenName;
+  QString FStartProject;
   std::shared_ptr<IDependencyAnalyzerServices> FServices;
   bool FSettingsLoaded = false;
   bool FShowIndirectRelations = false;

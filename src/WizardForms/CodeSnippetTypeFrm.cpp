@@ -126,6 +126,8 @@ TKvCodeSnippetsFrame::TKvCodeSnippetsFrame(QWidget* AParent) : TBaseFrame(AParen
     if (SelectedSnippet()) EditSnippet();
   };
   connect(FTree, &QTreeWidget::currentItemChanged, this, GuardedSlot([this] { UpdateActions(); }));
+  // A click makes the node current before it selects it: the actions follow the selection too.
+  connect(FTree, &QTreeWidget::itemSelectionChanged, this, GuardedSlot([this] { UpdateActions(); }));
   UpdateActions();
 }
 

@@ -1,12 +1,12 @@
 #include "WizardForms/KvSpellEngines.h"
 
+#include "Platform/Rtl/RegularFiles.h"
 #include "World/DebugLog.h"
 #include "World/FileUtil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringConverter>
 
@@ -217,12 +217,10 @@ QStringList ReadSpellWordList(const QString& FileName) {
 
 bool WriteSpellWordList(const QString& FileName, const QStringList& Words) {
   QDir().mkpath(QFileInfo(FileName).absolutePath());
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray bytes;
   for (const QString& word : Words) bytes += word.toUtf8() + '\n';
-  file.write(bytes);
-  return file.commit();
+  QString error;
+  return WriteFileReplacement(FileName, bytes, error);
 }
 
 }  // namespace kyx

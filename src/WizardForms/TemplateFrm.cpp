@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -104,6 +105,12 @@ void TKvTemplateMacroForm::SetMacros(const TStrings& Macros) {
     description->setFlags(description->flags() & ~Qt::ItemIsEditable);
     FList->setItem(i, 1, description);
   }
+  // The parameter column widens to its longest entry (at most two thirds of the dialog, which
+  // is not laid out yet when the rows come), so that no parameter is cut; a width the user chose
+  // that is wider stays.
+  const int wanted = std::min(static_cast<QAbstractItemView*>(FList)->sizeHintForColumn(0) + 8,
+                              std::max(160, width() * 2 / 3));
+  if (wanted > FList->columnWidth(0)) FList->setColumnWidth(0, wanted);
   UpdateActions();
 }
 

@@ -72,6 +72,36 @@ void HandleCurrentException() noexcept {
   }
 }
 
+void TStepFailures::NoteCurrentException() noexcept {
+  try {
+    QString message;
+    try {
+      throw;
+    } catch (const std::exception& E) {
+      message = ExceptionMessage(E);
+    } catch (...) {
+      message = QStringLiteral("Unknown exception");
+    }
+    for (const auto& [noted, failure] : FFailures)
+      if (noted == message) return;
+    FFailures.emplace_back(message, std::current_exception());
+  } catch (...) {
+    HandleCurrentException();  // no room to note it: reported at once
+  }
+}
+
+void TStepFailures::Report() noexcept {
+  std::vector<std::pair<QString, std::exception_ptr>> failures;
+  failures.swap(FFailures);
+  for (const auto& failure : failures) {
+    try {
+      std::rethrow_exception(failure.second);
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
+}
+
 QString CurrentExceptionText() noexcept {
   try {
     try {

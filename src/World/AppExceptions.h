@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace kyx {
 
@@ -34,6 +35,34 @@ void DefaultHandleException(const std::exception& E) noexcept;
 // Inside a catch block: "<class>: <message>" of the exception being handled, "Unknown
 // exception" for one of another type. Never raises.
 QString CurrentExceptionText() noexcept;
+// Steps that each run on their own, as the parts of a save at shut-down: a step that fails does
+// not stop the others, and each distinct failure (by its message) is reported once, when
+// Report is called or the object goes. Nothing leaves it.
+class TStepFailures {
+ public:
+  TStepFailures() = default;
+  TStepFailures(const TStepFailures&) = delete;
+  TStepFailures& operator=(const TStepFailures&) = delete;
+  ~TStepFailures() { Report(); }
+
+  template <typename F>
+  void Run(F&& Step) noexcept {
+    try {
+      std::forward<F>(Step)();
+    } catch (...) {
+      NoteCurrentException();
+    }
+  }
+  // Inside a catch block: notes the exception being handled.
+  void NoteCurrentException() noexcept;
+  // Hands each distinct failure noted to HandleCurrentException, in the order noted.
+  void Report() noexcept;
+  bool Empty() const noexcept { return FFailures.empty(); }
+
+ private:
+  std::vector<std::pair<QString, std::exception_ptr>> FFailures;
+};
+
 // --- the guard of slots, event overrides, timer ticks and queued calls -------------------
 // No exception crosses the event loop: each body runs through the guard, which hands what it
 // raises to ApplicationHandleException (EAbort stays silent, the rest is reported once).

@@ -3,12 +3,12 @@
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/RtlExceptions.h"
 #include "World/AppExceptions.h"
+#include "World/ClassEx.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -37,10 +37,8 @@ TBufTextFile::TBufTextFile(const QString& FileName, TTextMode Mode, TBufTextFile
   FEncoding = WriteEncoding == btfAnsiEncoding ? encodeAnsi : encodeUTF8;
 
   if (Mode == tmCreate) {
-    auto file = std::make_unique<QSaveFile>(FileName);
-    QString error;
-    if (!OpenFileReplacement(*file, error, QIODevice::Unbuffered))
-      throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {FileName, error}));
+    auto file = std::make_unique<TFileReplacement>(FileName);
+    if (!file->Open(QIODevice::Unbuffered)) throw EFileStreamError(file->FailureMessage());
     FStream = std::move(file);
     return;
   }
@@ -107,7 +105,7 @@ void TBufTextFile::SkipBom() {
   std::memcpy(bom.data(), FBuffer.constData(), static_cast<size_t>(count));
   TTextEncoding encoding = encodeAnsi;
   ExtractTextEncoding(bom, count, encoding);
-  if (TextEncodingCharSize(encoding) > 1) throw EUnsupportedTextEncoding();
+  if (TextEncodingCharSize(encoding) > 1) RaiseEncodingError(FFileName);
   FEncoding = encoding;
   FBufPos = TextEncodingBomLength(encoding);
 }
@@ -175,8 +173,11 @@ void TBufTextFile::WriteBom() {
 void TBufTextFile::WriteBuffer() {
   if (FBufPos <= 0) return;
   const qint64 n = FStream->write(FBuffer.constData(), FBufPos);
-  if (n != FBufPos)
+  if (n != FBufPos) {
+    if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get()))
+      throw EFileStreamError(CannotSaveMessage(FFileName, replacement->Reason()));
     throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FFileName, FStream->errorString()}));
+  }
   FBufPos = 0;
 }
 
@@ -208,9 +209,8 @@ void TBufTextFile::Flush() {
 
 void TBufTextFile::CloseFile() {
   std::unique_ptr<QFileDevice> stream = std::move(FStream);
-  if (auto* saveFile = dynamic_cast<QSaveFile*>(stream.get())) {
-    if (!saveFile->commit())
-      throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FFileName, saveFile->errorString()}));
+  if (auto* replacement = dynamic_cast<TFileReplacement*>(stream.get())) {
+    if (!replacement->Commit()) throw EFileStreamError(replacement->FailureMessage());
   } else {
     stream->close();
   }
@@ -222,7 +222,7 @@ void TBufTextFile::Close() {
     Flush();
   } catch (...) {
     // Whatever happens, the file is closed; a failed tmCreate file never replaces the target.
-    if (auto* saveFile = dynamic_cast<QSaveFile*>(FStream.get())) saveFile->cancelWriting();
+    if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get())) replacement->Cancel();
     try {
       CloseFile();
     } catch (...) {

@@ -394,6 +394,11 @@ void RaiseEncodingError() {
   throw EUnsupportedTextEncoding();
 }
 
+void RaiseEncodingError(const QString& FileName) {
+  throw EUnsupportedTextEncoding(
+      Format(u"Cannot read file \"%s\". %s", {FileName, EUnsupportedTextEncoding().Message()}));
+}
+
 bool LoadStringFromStream(QIODevice& Stream, QString& Data, TTextEncoding& Encoding) {
   const QByteArray bytes = Stream.readAll();
   return DecodeText(bytes.constData(), bytes.size(), Data, Encoding);
@@ -414,7 +419,7 @@ bool LoadStringFromFile(const QString& FileName, QString& Data, TTextEncoding& E
 QString LoadStringFromFile(const QString& FileName, TTextEncoding& Encoding) {
   QString text;
   TTextEncoding encoding;
-  if (!LoadStringFromFile(FileName, text, encoding)) RaiseEncodingError();
+  if (!LoadStringFromFile(FileName, text, encoding)) RaiseEncodingError(FileName);
   Encoding = encoding;
   return text;
 }

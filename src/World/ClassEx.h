@@ -313,5 +313,7 @@ void SaveStringsToFile(const TStrings& Strings, const QString& FileName);
 
 // Raises EUnsupportedTextEncoding with its default message.
 [[noreturn]] void RaiseEncodingError();
+// The same for a file: "Cannot read file "<file>". Unsupported text encoding".
+[[noreturn]] void RaiseEncodingError(const QString& FileName);
 
 }  // namespace kyx

@@ -13,6 +13,8 @@ TUtf8IniFile::TUtf8IniFile(const QString& FileName) : TMemIniFile(FileName) {}
 void TUtf8IniFile::UpdateFile() {
   TStringList lines;
   GetStrings(lines);
+  // The empty first line read back is the one written here.
+  if (lines.Count() > 0 && lines[0].isEmpty()) lines.Delete(0);
   QByteArray bytes("\xEF\xBB\xBF\r\n");
   bytes += lines.Text().toUtf8();
   SaveBytes(bytes);

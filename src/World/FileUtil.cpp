@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <dlfcn.h>
@@ -82,9 +81,8 @@ void CopyFile(const QString& SourceName, const QString& TargetName) {
   QString error;
   if (!OpenRegularFile(source, SourceName, error))
     throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {SourceName, error}));
-  QSaveFile target(TargetName);
-  if (!OpenFileReplacement(target, error))
-    throw EFileStreamError(Format(u"Cannot create file \"%s\". %s", {TargetName, error}));
+  TFileReplacement target(TargetName);
+  if (!target.Open()) throw EFileStreamError(target.FailureMessage());
   constexpr qint64 kBufferSize = 1024 * 1024;
   QByteArray buffer(kBufferSize, Qt::Uninitialized);
   for (;;) {
@@ -92,11 +90,9 @@ void CopyFile(const QString& SourceName, const QString& TargetName) {
     if (n < 0)
       throw EFileStreamError(Format(u"Cannot read file \"%s\". %s", {SourceName, source.errorString()}));
     if (n == 0) break;
-    if (target.write(buffer.constData(), n) != n)
-      throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {TargetName, target.errorString()}));
+    if (!target.WriteAll(QByteArray::fromRawData(buffer.constData(), n))) throw EFileStreamError(target.FailureMessage());
   }
-  if (!target.commit())
-    throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {TargetName, target.errorString()}));
+  if (!target.Commit()) throw EFileStreamError(target.FailureMessage());
 }
 
 QString CompletePath(const QString& aPath) {

@@ -300,7 +300,12 @@ void TXMLReader::LoadFromFile(const QString& FileName, TXMLDocument& Doc) {
   QString error;
   if (!OpenRegularFile(file, FileName, error))
     throw EFileStreamError(Format(u"Cannot open file \"%s\". %s", {FileName, error}));
-  LoadFromStream(file, Doc);
+  try {
+    LoadFromStream(file, Doc);
+  } catch (const EKvXMLException& E) {
+    // The user learns which file holds the error (a template or preset file, a project).
+    throw EKvXMLException(Format(u"Cannot read file \"%s\". %s", {FileName, E.Message()}));
+  }
 }
 
 void TXMLReader::LoadFromStream(QIODevice& Input, TXMLDocument& Doc) {

@@ -1,6 +1,7 @@
 // The layering of the libraries: the checker on sample texts, then the whole source tree
 // against the table the build writes.
 #include "Layering.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -161,11 +162,11 @@ QString ReadText(const QString& Path) {
 }
 
 TEST(LayeringCheck, TheSourceTreeKeepsItsLayers) {
-  const QString sourceDir = QStringLiteral(KYX_SOURCE_DIR);
+  const QString sourceDir = QString::fromUtf8(test::paths::SourceDir);
   TLayering layering;
   QString error;
-  const QString table = ReadText(QStringLiteral(KYX_LAYERING_TABLE));
-  ASSERT_FALSE(table.isEmpty()) << "no layering table at " KYX_LAYERING_TABLE;
+  const QString table = ReadText(QString::fromUtf8(test::paths::LayeringTable));
+  ASSERT_FALSE(table.isEmpty()) << "no layering table at " << test::paths::LayeringTable;
   ASSERT_TRUE(layering.Parse(table, error)) << error.toStdString();
   for (const char* name : {"kyx_platform", "kyx_world", "kyx_engine", "kyx_parser", "kyx_caches", "kyx_unitdeps",
                            "Qvt_UDA", "KyxStrScan"})
@@ -175,9 +176,9 @@ TEST(LayeringCheck, TheSourceTreeKeepsItsLayers) {
     EXPECT_TRUE(layering.Find(QLatin1String(name))->NoWidgets) << name << " must be marked NO_WIDGETS";
 
   QSet<QString> widgetHeaders;
-  const QDir widgetsDir(QStringLiteral(KYX_QT_WIDGETS_INCLUDE_DIR));
+  const QDir widgetsDir(QString::fromUtf8(test::paths::QtWidgetsIncludeDir));
   for (const QString& name : widgetsDir.entryList(QDir::Files)) widgetHeaders.insert(name);
-  ASSERT_TRUE(widgetHeaders.contains(QStringLiteral("QWidget"))) << "no Qt Widgets headers in " KYX_QT_WIDGETS_INCLUDE_DIR;
+  ASSERT_TRUE(widgetHeaders.contains(QStringLiteral("QWidget"))) << "no Qt Widgets headers in " << test::paths::QtWidgetsIncludeDir;
 
   const TSourceTree tree{[&](const QString& Path) { return QFileInfo(sourceDir + QLatin1Char('/') + Path).isFile(); },
                          [&](const QString& Path) { return ReadText(sourceDir + QLatin1Char('/') + Path); }};

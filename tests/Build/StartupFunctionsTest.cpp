@@ -3,6 +3,7 @@
 // shut-down routine of some deliverable, or the table below says why not. A new start-up function
 // that no deliverable calls fails here. And no program but the add-in links the add-in's code.
 #include "Layering.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ QString ReadFile(const QString& Path) {
   return QString::fromUtf8(File.readAll());
 }
 
-QString SourcePath(const QString& Relative) { return QStringLiteral(KYX_SOURCE_DIR "/") + Relative; }
+QString SourcePath(const QString& Relative) { return QString::fromUtf8(test::paths::SourceDir) + QLatin1Char('/') + Relative; }
 
 // --- the deliverables' start-up routines ---------------------------------------------------------
 
@@ -387,8 +388,8 @@ TEST_F(StartupFunctions, TheTableNamesOnlyDeclaredFunctionsWithAReason) {
 TEST(ProgramLinks, NoProgramButTheAddinLinksTheAddinsCode) {
   TLayering Layering;
   QString Error;
-  const QString Table = ReadFile(QStringLiteral(KYX_LAYERING_TABLE));
-  ASSERT_FALSE(Table.isEmpty()) << "no layering table at " KYX_LAYERING_TABLE;
+  const QString Table = ReadFile(QString::fromUtf8(test::paths::LayeringTable));
+  ASSERT_FALSE(Table.isEmpty()) << "no layering table at " << test::paths::LayeringTable;
   ASSERT_TRUE(Layering.Parse(Table, Error)) << Error.toStdString();
   ASSERT_NE(Layering.Find(QStringLiteral("kyx_addin")), nullptr);
   ASSERT_NE(Layering.Find(QStringLiteral("kyx_depgraf_app")), nullptr);

@@ -377,7 +377,7 @@ TEST_F(KnownModulesTest, ABadFileIsReportedAndLeavesTheCacheAsItWas) {
       {"modules not at the top", "<?xml version=\"1.0\"?>\n<!DOCTYPE modulecache>\n<a><modules rev=\"1\"/></a>\n",
        "File "},
       {"syntax error", "<?xml version=\"1.0\"?>\n<!DOCTYPE modulecache>\n<modules rev=\"1\"><module></modules>\n",
-       "Error "},
+       "Cannot read file \""},  // the reader's error, after the file's name
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Title);

@@ -441,7 +441,12 @@ TEST_F(SearchBarTest, TheFirstWindowIsPlacedUnderTheEdit) {
   TTestSearchForm* form = bar->Form();
   ASSERT_FALSE(form->CustomFormState());
   const QPoint p = bar->mapToGlobal(QPoint(0, bar->height()));
-  EXPECT_EQ(form->geometry(), TCustomSearchForm::DefaultPlacement(p, GetDesktopWorkArea(p)));
+  const QRect placed = TCustomSearchForm::DefaultPlacement(p, GetDesktopWorkArea(p));
+  // The frame, title bar included, stands under the edit; the client area has the size.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_EQ(form->frameGeometry().topLeft(), placed.topLeft());
+  EXPECT_GE(form->geometry().top(), p.y());
+  EXPECT_EQ(form->size(), placed.size());
 }
 
 // --- the pop-up menu ----------------------------------------------------------------------

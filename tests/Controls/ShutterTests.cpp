@@ -54,19 +54,19 @@ protected:
 TEST_F(BMPManagerTest, ArrowsPixelByPixel) {
   struct Case {
     TShutterArrow Arrow;
-    bool WindowColour;  // drawn in the window colour, else white
     QStringList Golden;
   };
   const Case cases[] = {
-      {saLeft, false, {"#...", "##..", ".##.", "..##", ".##.", "##..", "#..."}},
-      {saRight, false, {"...#", "..##", ".##.", "##..", ".##.", "..##", "...#"}},
-      {saTop, false, {"...#...", "..###..", ".##.##.", "##...##"}},
-      {saBottom, true, {"##...##", ".##.##.", "..###..", "...#..."}},
+      {saLeft, {"#...", "##..", ".##.", "..##", ".##.", "##..", "#..."}},
+      {saRight, {"...#", "..##", ".##.", "##..", ".##.", "..##", "...#"}},
+      {saTop, {"...#...", "..###..", ".##.##.", "##...##"}},
+      {saBottom, {"##...##", ".##.##.", "..###..", "...#..."}},
   };
   TBMPManager& manager = BMPManager();
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Arrow));
-    const TColor ink = c.WindowColour ? manager.ArrowColor() : clWhite;
+    // Every arrow in the one arrow colour, which stands out from the middle block.
+    const TColor ink = manager.ArrowColor();
     ASSERT_NE(Rgb(ink), Rgb(manager.BackColor()));
     EXPECT_EQ(Rows(manager.Arrow(c.Arrow), {{Rgb(manager.BackColor()), '.'}, {Rgb(ink), '#'}}), c.Golden);
   }
@@ -87,7 +87,8 @@ TEST_F(BMPManagerTest, ColoursFollowTheStyleAndTheBitmapsAreRedrawn) {
   const QRgb systemBack = manager.Arrow(saTop).pixel(0, 0);
   TIDEStyleScope style;
   EXPECT_EQ(manager.BackColor(), ColorToRGB(IDEStyleServices()->GetSystemColor(clBtnFace)));
-  EXPECT_EQ(manager.ArrowColor(), ColorToRGB(IDEStyleServices()->GetSystemColor(clWindow)));
+  // On the dark block the light button text shows, not the dark window colour.
+  EXPECT_EQ(manager.ArrowColor(), ColorToRGB(IDEStyleServices()->GetSystemColor(clBtnText)));
   EXPECT_EQ(manager.DotShadowColor(), ColorToRGB(IDEStyleServices()->GetSystemColor(clBtnShadow)));
   EXPECT_EQ(manager.DotHighlightColor(), ColorToRGB(IDEStyleServices()->GetSystemColor(clBtnHighlight)));
   const QRgb ideBack = manager.Arrow(saTop).pixel(0, 0);
@@ -222,6 +223,26 @@ TEST(Shutter, ClickingTheButtonClosesAndOpensThePane) {
     } else {
       EXPECT_EQ(w.Along(w.PaneWidget), w.Along(w.Handle()) + TKvShutter::KSize);
     }
+  }
+}
+
+// The grips at the button's ends look like the place to take the splitter by: a click there
+// leaves the pane open; only the arrow in the middle closes it.
+TEST(Shutter, AClickOnTheGripLeavesThePaneOpen) {
+  for (TAlign align : {alLeft, alRight, alTop, alBottom}) {
+    SCOPED_TRACE(int(align));
+    TShutterWindow w(align);
+    const QRect button = w.Shutter->ButtonRect();
+    const bool vertical = align == alLeft || align == alRight;
+    for (const int along : {3, 20, 60, 75}) {
+      SCOPED_TRACE(along);
+      Click(w.Handle(), vertical ? QPoint(button.center().x(), button.top() + along)
+                                 : QPoint(button.left() + along, button.center().y()));
+      QApplication::processEvents();
+      EXPECT_FALSE(w.Shutter->IsClosed());
+      EXPECT_TRUE(w.PaneWidget->isVisible());
+    }
+    EXPECT_EQ(w.CloseChanges, 0);
   }
 }
 
@@ -470,7 +491,7 @@ TEST(ShutterPainting, ButtonFrameBlockArrowAndEdge) {
   const QRgb shadow = StyleRgb(clBtnShadow);
   const QRgb highlight = StyleRgb(clBtnHighlight);
   const QRgb hot = Rgb(TKyxStyle::GetStyleColor(scButtonHot));
-  const QRgb white = Rgb(clWhite);
+  const QRgb white = Rgb(ColorToRGB(IDEStyleServices()->GetSystemColor(clBtnText)));  // the arrow
   const QRect button = w.Shutter->ButtonRect();
   auto pixel = [&](const QImage& Image, int X, int Y) { return Image.pixel(button.left() + X, button.top() + Y) | 0xFF000000u; };
 

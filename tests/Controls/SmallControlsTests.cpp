@@ -322,6 +322,16 @@ TEST(ControlsEx, PaintBlocker) {
   }
   EXPECT_TRUE(shown.updatesEnabled());
 
+  // A child blocked while its parent's updates are off gets its own back with the parent's.
+  QWidget parent;
+  auto* child = new QWidget(&parent);
+  parent.show();
+  parent.setUpdatesEnabled(false);
+  ASSERT_FALSE(child->updatesEnabled());
+  CreateControlUpdatePaintBlocker(child).reset();
+  parent.setUpdatesEnabled(true);
+  EXPECT_TRUE(child->updatesEnabled()) << "the parent's pause is not the child's";
+
   // A control freed before its blocker.
   auto doomed = std::make_unique<QWidget>();
   doomed->show();

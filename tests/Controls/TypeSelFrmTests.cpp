@@ -122,6 +122,26 @@ TEST_F(TypeNameEditTest, TypingCompletesInStoreOrderWhileTheDropDownListsSorted)
   }
 }
 
+// A name valid where the edited item stands (the generic type parameter T of its class) is
+// kept as typed, not completed to a known type; a longer text completes as before.
+TEST_F(TypeNameEditTest, ATypedLocalTypeNameIsKeptAsTyped) {
+  Type(QStringLiteral("T"));
+  ASSERT_NE(Edit->text(), QStringLiteral("T")) << "T completes to a known type without local names";
+  Edit->CloseUp();
+  Edit->SetLocalTypeNames({QStringLiteral("T"), QStringLiteral("TKey")});
+  Edit->clear();
+  Type(QStringLiteral("T"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("T"));
+  // Enter takes the text as it is.
+  QTest::keyClick(Edit, Qt::Key_Return);
+  EXPECT_EQ(Edit->text(), QStringLiteral("T"));
+  Edit->CloseUp();
+  Edit->clear();
+  Type(QStringLiteral("TStr"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("TStrings"));
+  Edit->CloseUp();
+}
+
 TEST_F(TypeNameEditTest, AnEmptySearchTextListsEveryNameOnceSorted) {
   Edit->DropDown(false);
   ASSERT_TRUE(Edit->DroppedDown());

@@ -1,6 +1,7 @@
 // The Depgraf window over a large real project: the Free Pascal compiler. Its reports and its
 // LDI export are the ones the command-line reporter writes for the same project file.
 #include "Depgraf.Form.h"
+#include "support/BuildPaths.h"
 #include "Depgraf.Startup.h"
 
 #include "Controls/ComCtrlsEx.h"
@@ -47,7 +48,7 @@ void ChooseFile(QFileDialog* Files, const QString& FileName) {
 // What Qvt_UDA writes for Project as ReportType (to "<ReportType>.out" in Dir).
 QByteArray QvtUdaOutput(const test::TempDir& Dir, const QString& Project, const QString& ReportType) {
   const QString out = Dir.File(ReportType.mid(1) + QStringLiteral(".out"));
-  const test::TProgramOutput run = test::RunProgramIn(Dir, QStringLiteral(KYX_QVT_UDA_EXE), {Project, ReportType, out});
+  const test::TProgramOutput run = test::RunProgramIn(Dir, QString::fromUtf8(test::paths::QvtUdaExe), {Project, ReportType, out});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
   QFile file(out);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << out.toStdString();

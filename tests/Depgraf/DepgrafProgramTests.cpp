@@ -8,6 +8,7 @@
 #include "Depgraf.Startup.h"
 
 #include "Controls/ComCtrlsEx.h"
+#include "Controls/ComCtrlsEx.TreeView.h"
 #include "Controls/FormEx.h"
 #include "Controls/Kyx.Base.Form.h"
 #include "Controls/Kyx.Base.Frame.h"
@@ -18,6 +19,7 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/ThemeImages.h"
 #include "Platform/Windows/Registry.h"
+#include "UnitDepsWidgets/Kyx.Depgraf.DetailsTree.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.Dialogs.h"
@@ -36,6 +38,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -308,6 +314,34 @@ TEST_F(DepgrafProgram, ClipboardServiceReachesTheSystemClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("uses report"));
 }
 
+// In the Uses tree a unit whose source was not found looks other than a found one of the same
+// use: MainForm's interface uses WinTypes, an alias of Windows (not in the sources), and Orders.
+TEST_F(DepgrafProgram, TheUsesTreeMarksMissingAndFoundUnitsApart) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  // Missing units listed too.
+  Frame->SetFoundUnitsOnly(false);
+  Frame->ExploreUnit(QStringLiteral("MainForm"));
+  Frame->tabDetails->setCurrentIndex(0);
+  ProcessEvents();
+  const auto picture = [&](const QString& Unit) {
+    for (TTreeNode* Node = Frame->tvDetails->Items().GetFirstNode(); Node; Node = Node->GetNextVisible())
+      if (Node->Parent() && Node->Text() == Unit)
+        return Node->data(0, Qt::DecorationRole).value<QIcon>().pixmap(QSize(32, 16)).toImage();
+    QStringList texts;
+    for (TTreeNode* Node = Frame->tvDetails->Items().GetFirstNode(); Node; Node = Node->GetNextVisible()) texts << Node->Text();
+    ADD_FAILURE() << "no node " << Unit.toStdString() << " among " << texts.join(QStringLiteral(", ")).toStdString();
+    return QImage();
+  };
+  const QImage missing = picture(QStringLiteral("Windows"));
+  const QImage found = picture(QStringLiteral("Orders"));
+  ASSERT_FALSE(missing.isNull());
+  ASSERT_FALSE(found.isNull());
+  EXPECT_NE(missing, found);
+  test::SaveScreenshot(Form, QStringLiteral("TDepgrafForm-UsesMissingAndFound"));
+}
+
 TEST_F(DepgrafProgram, SampleProjectInEachTab) {
   ShowWindow();
   Frame->Reopen(SampleProject());
@@ -325,6 +359,46 @@ TEST_F(DepgrafProgram, SampleProjectInEachTab) {
   }
   Frame->tabDetails->setCurrentIndex(0);
   EXPECT_EQ(Frame->CurrentModule()->ModuleIdent(), QStringLiteral("Customers"));
+}
+
+// A project named on the command line opens in place of the one open last; without one, the
+// last one opens again.
+TEST_F(DepgrafProgram, AProjectNamedOnTheCommandLineOpensInPlaceOfTheLastOne) {
+  ShowWindow();
+  Frame->Reopen(SampleProject());
+  ProcessEvents();
+  ASSERT_EQ(Frame->ProjectFileName(), SampleProject());
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  const auto Restart = [&](const QString& StartProject) {
+    FApp.reset();
+    FApp = std::make_unique<TDepgrafApplication>();
+    Form = FApp->MainForm();
+    Frame = Form->Frame();
+    Frame->OnSaveDialog = [](const QString&, const QString&) { return QString(); };
+    Frame->SetStartProject(StartProject);
+    Form->show();
+    for (int i = 0; i < 50 && Frame->ProjectFileName().isEmpty(); ++i) QTest::qWait(20);
+    ProcessEvents();
+  };
+  // Another project: the sample's folder copied, its project file under another name.
+  test::TempDir Dir;
+  const QDir From = QFileInfo(SampleProject()).dir();
+  QDirIterator Files(From.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (Files.hasNext()) {
+    QFile File(Files.next());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    Dir.Write(From.relativeFilePath(File.fileName()), File.readAll());
+  }
+  const QString Other = Dir.File(QStringLiteral("Other.kvdep"));
+  ASSERT_TRUE(QFile::rename(Dir.File(QStringLiteral("SampleApp.kvdep")), Other));
+  Restart(Other);
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
+  Frame->SetProjectModified(false);
+  ASSERT_TRUE(Form->close());
+  // The next start without a name: the project open last, the one named before.
+  Restart(QString());
+  EXPECT_EQ(Frame->ProjectFileName(), Other);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "World/IntLists32.h"
 #include "World/Kyx.Exceptions.h"
 
-#include "support/FpcCheck.h"
+#include "support/FpcCompile.h"
 
 #include <gtest/gtest.h>
 
@@ -387,7 +387,7 @@ TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiv
     }
     EXPECT_EQ(Lines(), c.Expected.isEmpty() ? before : c.Expected) << Lines().join(u'|').toStdString();
     const TFpcResult compiled = CompileWithFpc(Lines().at(0).mid(5).chopped(1), Lines());
-    if (!FpcExecutable().isEmpty()) {
+    if (FpcAvailable()) {
       EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString();
     }
   }

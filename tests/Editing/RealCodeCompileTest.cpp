@@ -3,7 +3,7 @@
 // with the unit unchanged. Directive lines that belong to a heading move and go with it; no
 // new member parts a heading from its directive line; a last declaration that ends in a
 // directive line holding its ";" takes additions; a helper gets no instance field.
-#include "Editing/FpcCompile.h"
+#include "support/FpcCompile.h"
 #include "Editing/JarnexTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"

@@ -475,7 +475,13 @@ TEST_F(SurroundStoreTest, ABrokenFileRaisesAndKeepsTheTemplatesInMemory) {
   const QString file = FileOf(sskDefault);
   const QByteArray broken = SnippetsFile(R"(<node name="mine"><snippet name="x"/>)");
   WriteFile(file, broken);
-  EXPECT_THROW(store->LoadSnippets(), EKvXMLException);
+  try {
+    store->LoadSnippets();
+    ADD_FAILURE() << "no error";
+  } catch (const EKvXMLException& E) {
+    // The message names the file.
+    EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Cannot read file \"%1\". Error ").arg(file))) << E.Message().toStdString();
+  }
   EXPECT_NE(store->FindSnippet(QStringLiteral("mine.kept"), lanPascal), nullptr);
   EXPECT_EQ(ReadFile(file), broken);
   EXPECT_THROW(TEmbraceSnippetsStore{sskDefault}, EKvXMLException);

@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -723,6 +724,8 @@ TEST_F(DifferenceFormTest, OptionsSetTheScaledFontAndRefresh) {
 }
 
 TEST_F(DifferenceFormTest, SplitRatioFollowsTheSplitterAndKeepsOnResize) {
+  // Narrower than the test screen, so that it can grow inside it.
+  Form->resize(640, 593);
   Form->show();
   QApplication::processEvents();
   auto widths = [this] {
@@ -737,8 +740,8 @@ TEST_F(DifferenceFormTest, SplitRatioFollowsTheSplitterAndKeepsOnResize) {
   Form->SplViewer()->setSizes({total / 4, total - total / 4});
   Q_EMIT Form->SplViewer()->splitterMoved(total / 4, 1);
   EXPECT_NEAR(Form->SplitRatio(), 0.25, 0.01);
-  // A wider window keeps the quarter.
-  Form->resize(1200, 593);
+  // A wider window keeps the quarter (as wide as the screen lets it be).
+  Form->resize(std::min(1200, QApplication::primaryScreen()->availableGeometry().width() - 8), 593);
   QApplication::processEvents();
   auto [l1, r1] = widths();
   EXPECT_GT(l1 + r1, total);

@@ -1,6 +1,7 @@
 // The difference viewer program: its command line, the language mode it starts in, its
 // settings kept between two starts, dropped files, and whole runs through the start-up routine.
 #include "Controls/ComCtrlsEx.TreeView.h"
+#include "support/BuildPaths.h"
 #include "Controls/FormEx.h"
 #include "Controls/KvShutters.h"
 #include "Engine/CodeItemModels.h"
@@ -437,7 +438,7 @@ TEST(KvTarvoProgram, StartsWithoutReadingAFifoOrADevice) {
   for (const QStringList& args : commandLines) {
     SCOPED_TRACE(args.join(u' ').toStdString());
     QProcess process;
-    StartProgramIn(process, dir, QStringLiteral(KYX_TARVO_EXE), args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+    StartProgramIn(process, dir, QString::fromUtf8(test::paths::TarvoExe), args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
     ASSERT_TRUE(process.waitForStarted(10000));
     const qint64 pid = process.processId();
     QElapsedTimer clock;

@@ -23,9 +23,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <QStatusBar>
 #include <QTabBar>
@@ -36,6 +42,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace kyx::test {
 namespace {
@@ -139,9 +148,10 @@ TEST_F(KyxHostWindowTest, CtrlZAndShiftCtrlZAreTheHostsUndoAndRedoOnce) {
   ASSERT_EQ(Host.BufferBytes(Top()), (QByteArray("ab") + HostUnitText).toStdString());
   const auto Undos = Host.Counter(QStringLiteral("undos"));
   QTest::keyClick(EditControl(), Qt::Key_Z, Qt::ControlModifier);
-  // One key press, one undo step, though the Edit menu shows the same shortcut.
+  // One key press, one undo step, though the Edit menu shows the same shortcut; the word typed
+  // is one step.
   EXPECT_EQ(Host.Counter(QStringLiteral("undos")), Undos + 1);
-  EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("a") + HostUnitText).toStdString());
+  EXPECT_EQ(Host.BufferBytes(Top()), HostUnitText.toStdString());
   QTest::keyClick(EditControl(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("ab") + HostUnitText).toStdString());
   EXPECT_EQ(Host.Counter(QStringLiteral("redos")), 1);
@@ -150,7 +160,7 @@ TEST_F(KyxHostWindowTest, CtrlZAndShiftCtrlZAreTheHostsUndoAndRedoOnce) {
   ASSERT_NE(QApplication::focusWidget(), EditControl());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Host.Counter(QStringLiteral("undos")), Undos + 2);
-  EXPECT_EQ(Host.BufferBytes(Top()), (QByteArray("a") + HostUnitText).toStdString());
+  EXPECT_EQ(Host.BufferBytes(Top()), HostUnitText.toStdString());
 }
 
 TEST_F(KyxHostWindowTest, AKeyBoundInTheEditorRunsItsCommandOnceThoughAMenuShowsItsShortcut) {
@@ -319,18 +329,43 @@ TEST_F(KyxHostWindowTest, AProjectsOptionsAreTheDefaultsOrWhatItsDofStores) {
   }
 }
 
-// A ".dof" that cannot be read: the project opens with the defaults, and the user is told.
+// A ".dof" that cannot be read: the project opens with the defaults, and the user is told. A
+// folder of that name is unreadable for every user (the tests run as root in CI, who reads a
+// file without read permission); the file without read permission is a case only where the
+// permission holds.
 TEST_F(KyxHostWindowTest, AnUnreadableDofLeavesTheDefaultsAndIsReported) {
-  const QString Source = Dir.Write(QStringLiteral("Locked.dpr"), "program Locked;\nbegin\nend.\n");
-  const QString Dof = Dir.Write(QStringLiteral("Locked.dof"), "[Compiler]\r\nA=4\r\n");
-  ASSERT_TRUE(QFile::setPermissions(Dof, QFileDevice::WriteOwner));
-  const auto Restore = qScopeGuard([&] { QFile::setPermissions(Dof, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-  if (QFile File(Dof); File.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the file stays readable (a super-user runs the tests)";
-  ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
-  EXPECT_TRUE(Window->LastError().contains(QStringLiteral("Locked.dproj"))) << Window->LastError().toStdString();
-  const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
-  ASSERT_TRUE(Project);
-  EXPECT_EQ(Project->ActiveConfiguration()->GetValue(QStringLiteral("DCC_Alignment"), true), QStringLiteral("8"));
+  struct TCase {
+    const char* Name;
+    bool Folder;  // else a file without read permission
+  };
+  const TCase Cases[] = {{"a folder", true}, {"a file without read permission", false}};
+  int Index = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Name = QStringLiteral("Locked%1").arg(++Index);
+    const QString Source = Dir.Write(Name + QStringLiteral(".dpr"), "program Locked;\nbegin\nend.\n");
+    const QString Dof = Dir.Path() + QLatin1Char('/') + Name + QStringLiteral(".dof");
+    if (Case.Folder) {
+      ASSERT_TRUE(QDir().mkpath(Dof));
+    } else {
+      Dir.Write(Name + QStringLiteral(".dof"), "[Compiler]\r\nA=4\r\n");
+      ASSERT_TRUE(QFile::setPermissions(Dof, QFileDevice::WriteOwner));
+    }
+    const auto Restore = qScopeGuard([&] {
+      if (!Case.Folder) QFile::setPermissions(Dof, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
+    if (QFile File(Dof); !Case.Folder && File.open(QIODevice::ReadOnly)) {
+      std::printf("The file without read permission stays readable (a super-user runs the tests): only the folder is tried\n");
+      continue;
+    }
+    ASSERT_TRUE(Window->OpenProject(Source)) << Window->LastError().toStdString();
+    EXPECT_TRUE(Window->LastError().contains(Name + QStringLiteral(".dproj"))) << Window->LastError().toStdString();
+    EXPECT_TRUE(Window->LastError().contains(Name + QStringLiteral(".dof"))) << Window->LastError().toStdString();
+    const auto Project = Supports<IOTAModuleServices>(Host.Services())->MainProjectGroup()->ActiveProject();
+    ASSERT_TRUE(Project);
+    ASSERT_TRUE(Project->FileName().endsWith(Name + QStringLiteral(".dproj")));
+    EXPECT_EQ(Project->ActiveConfiguration()->GetValue(QStringLiteral("DCC_Alignment"), true), QStringLiteral("8"));
+  }
 }
 
 TEST_F(KyxHostWindowTest, NewEditWindowAndToggleFormUnitByF12) {
@@ -509,7 +544,7 @@ TEST_F(KyxHostEditorTest, AUserEditsScrollsAndSavesAndTheFileKeepsItsLineEnds) {
   EXPECT_FALSE(Top()->IsModified());
   EXPECT_EQ(Window->Tabs()->tabText(0), QStringLiteral("Long.pas"));
 
-  // Undo takes the typing back, one key at a time, and puts the cursor there.
+  // Undo takes the last typing back and puts the cursor there.
   QTest::keyClick(Control(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Line(400), "  Line 0400;");
   EXPECT_EQ(Cursor().Line, 400);
@@ -657,6 +692,262 @@ TEST_F(KyxHostEditorTest, SaveAsWritesTheNewFileInTheOldEncodingAndRenamesTheTab
   Window->Tabs()->setCurrentIndex(0);
   EXPECT_FALSE(Window->SaveCurrentAs(Other));
   EXPECT_EQ(Dir.Read(QStringLiteral("Other.pas")), HostUnitText);
+}
+
+// An earlier test's Quit asked the application to end while no loop ran: the next event loop
+// (a modal dialog's) would end at once. A run of the application's loop answers that request.
+void AnswerPendingQuit() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+TEST_F(KyxHostEditorTest, AClickedTabStaysWhereItIs) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  OpenUnit(QStringLiteral("Unit2.pas"));
+  OpenUnit(QStringLiteral("Unit3.pas"));
+  QTabBar* Tabs = Window->Tabs();
+  const QStringList Order{QStringLiteral("Unit1.pas"), QStringLiteral("Unit2.pas"), QStringLiteral("Unit3.pas")};
+  const auto Texts = [&] {
+    QStringList Result;
+    for (int I = 0; I < Tabs->count(); ++I) Result << Tabs->tabText(I);
+    return Result;
+  };
+  ASSERT_EQ(Texts(), Order);
+  for (const int Clicked : {0, 1, 0, 2}) {
+    QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier, Tabs->tabRect(Clicked).center());
+    Window->Refresh();  // as its timer does
+    EXPECT_EQ(Texts(), Order) << "after a click on tab " << Clicked;
+    EXPECT_EQ(Tabs->currentIndex(), Clicked);
+    EXPECT_EQ(QFileInfo(Top()->FileName()).fileName(), Order[Clicked]);
+  }
+  // A unit closed leaves the others in their places; one opened goes last.
+  QTest::mouseClick(Tabs, Qt::LeftButton, Qt::NoModifier, Tabs->tabRect(1).center());
+  ASSERT_TRUE(Window->CloseCurrent());
+  EXPECT_EQ(Texts(), (QStringList{QStringLiteral("Unit1.pas"), QStringLiteral("Unit3.pas")}));
+  OpenUnit(QStringLiteral("Unit4.pas"));
+  EXPECT_EQ(Texts(), (QStringList{QStringLiteral("Unit1.pas"), QStringLiteral("Unit3.pas"), QStringLiteral("Unit4.pas")}));
+}
+
+TEST_F(KyxHostEditorTest, TypingIsUndoneAWordAtATimeAndAPauseStartsAStep) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  QTest::keyClicks(Control(), QStringLiteral("alpha beta, gamma"));
+  ASSERT_EQ(Line(1), "alpha beta, gammaunit Unit1;\r");
+  const auto Undo = [&] { QTest::keyClick(Control(), Qt::Key_Z, Qt::ControlModifier); };
+  Undo();
+  EXPECT_EQ(Line(1), "alpha beta, unit Unit1;\r");
+  Undo();
+  EXPECT_EQ(Line(1), "alpha unit Unit1;\r");
+  Undo();
+  EXPECT_EQ(Line(1), "unit Unit1;\r");
+  // Redo brings the words back one at a time.
+  QTest::keyClick(Control(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Line(1), "alpha unit Unit1;\r");
+  // A pause inside a word ends its step; so does a move of the cursor.
+  QTest::keyClick(Control(), Qt::Key_Home);
+  QTest::keyClick(Control(), Qt::Key_End);
+  QTest::keyClicks(Control(), QStringLiteral("ab"));
+  QTest::qWait(1200);
+  QTest::keyClicks(Control(), QStringLiteral("cd"));
+  EXPECT_EQ(Line(1), "alpha unit Unit1;abcd\r");
+  Undo();
+  EXPECT_EQ(Line(1), "alpha unit Unit1;ab\r");
+  Undo();
+  EXPECT_EQ(Line(1), "alpha unit Unit1;\r");
+  // A line break is a step of its own.
+  QTest::keyClicks(Control(), QStringLiteral("x"));
+  QTest::keyClick(Control(), Qt::Key_Return);
+  QTest::keyClicks(Control(), QStringLiteral("y"));
+  Undo();
+  EXPECT_EQ(Line(2), "\r");
+  Undo();
+  EXPECT_EQ(Line(1), "alpha unit Unit1;x\r");
+}
+
+TEST_F(KyxHostEditorTest, ADoubleClickSelectsTheWordUnderTheMouse) {
+  OpenUnit(QStringLiteral("Unit1.pas"), QByteArray("unit Unit1;\r\n\r\nuses Sys_Utils, Classes;\r\n"));
+  const QFontMetrics Metrics(Control()->EditorFont());
+  const QPoint Point = Control()->PointOf({8, 3});  // inside "Sys_Utils"
+  QTest::mouseDClick(Control()->viewport(), Qt::LeftButton, Qt::NoModifier, Point);
+  const auto View = Top()->TopView();
+  EXPECT_EQ(View->Block()->Text(), QStringLiteral("Sys_Utils"));
+  EXPECT_EQ(Cursor().Line, 3);
+  EXPECT_EQ(Cursor().Col, 15);  // at the word's end
+  // Typing replaces the word.
+  QTest::keyClicks(Control(), QStringLiteral("SysUtils"));
+  EXPECT_EQ(Line(3), "uses SysUtils, Classes;\r");
+  // A double click on a blank selects nothing.
+  QTest::mouseDClick(Control()->viewport(), Qt::LeftButton, Qt::NoModifier, Control()->PointOf({1, 2}));
+  EXPECT_TRUE(View->Block()->Text().isEmpty());
+}
+
+TEST_F(KyxHostEditorTest, EnterInTheSearchBoxFindsAndAMatchOutOfSightIsCentred) {
+  OpenUnit(QStringLiteral("Long.pas"), LongUnit(400));
+  THostEditWindow* Edit = Host.Ui().EditWindow();
+  const std::int32_t Rows = Top()->TopView()->VisibleRows();
+  ASSERT_GT(Rows, 6);
+  QTest::mouseClick(Edit->SearchBox(), Qt::LeftButton);
+  Edit->SearchBox()->setFocus();
+  QTest::keyClicks(Edit->SearchBox(), QStringLiteral("Line 0300"));
+  QTest::keyClick(Edit->SearchBox(), Qt::Key_Return);
+  EXPECT_EQ(Cursor().Line, 300);
+  EXPECT_EQ(Top()->TopView()->Block()->Text(), QStringLiteral("Line 0300"));
+  // The match stands in the middle of the view, not on its last line.
+  const std::int32_t Top1 = Top()->TopView()->TopPos().Line;
+  EXPECT_GE(300 - Top1, Rows / 3);
+  EXPECT_LE(300 - Top1, 2 * Rows / 3);
+  // Find Next once more: a match still in sight does not scroll the view.
+  Edit->SearchBox()->setEditText(QStringLiteral("Line 030"));
+  QTest::mouseClick(Edit->SearchButton(), Qt::LeftButton);
+  EXPECT_EQ(Cursor().Line, 301);
+  EXPECT_EQ(Top()->TopView()->TopPos().Line, Top1);
+}
+
+TEST_F(KyxHostEditorTest, AltGGoesToTheLineTyped) {
+  OpenUnit(QStringLiteral("Long.pas"), LongUnit(400));
+  AnswerPendingQuit();
+  // The window's shortcuts act in the active window.
+  Window->MainWindow()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window->MainWindow()));
+  ASSERT_EQ(QApplication::focusWidget(), Control());
+  const bool Asked = RunModal([&] { QTest::keyClick(Control(), Qt::Key_G, Qt::AltModifier); },
+                              [&](QWidget* Dialog) {
+                                EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Go to Line Number"));
+                                auto* Edit = Dialog->findChild<QLineEdit*>();
+                                ASSERT_NE(Edit, nullptr);
+                                Edit->selectAll();
+                                QTest::keyClicks(Edit, QStringLiteral("250"));
+                                QTest::keyClick(Edit, Qt::Key_Return);
+                              });
+  EXPECT_TRUE(Asked);
+  EXPECT_EQ(Cursor().Line, 250);
+  EXPECT_EQ(Cursor().Col, 1);
+  const std::int32_t Rows = Top()->TopView()->VisibleRows();
+  const std::int32_t TopLine = Top()->TopView()->TopPos().Line;
+  EXPECT_GE(250 - TopLine, Rows / 3);
+  EXPECT_LE(250 - TopLine, 2 * Rows / 3);
+  EXPECT_EQ(QApplication::focusWidget(), Control());
+  // A line past the end goes to the last line; without a unit there is nothing to go to.
+  EXPECT_TRUE(Window->GoToLine(9999));
+  EXPECT_EQ(Cursor().Line, Top()->GetLinesInBuffer());
+  ASSERT_TRUE(Window->CloseCurrent());
+  EXPECT_FALSE(Window->GoToLine(1));
+}
+
+TEST_F(KyxHostEditorTest, TheOpenDialogsPascalFilterListsPpUnits) {
+  const QString File = Dir.Write(QStringLiteral("FpcUnit.pp"), HostUnitText);
+  AnswerPendingQuit();
+  Window->MainWindow()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window->MainWindow()));
+  const bool Asked = RunModal([&] { QTest::keyClick(Window->MainWindow(), Qt::Key_O, Qt::ControlModifier); }, [&](QWidget* Modal) {
+    auto* Dialog = qobject_cast<QFileDialog*>(Modal);
+    ASSERT_NE(Dialog, nullptr);
+    ASSERT_FALSE(Dialog->nameFilters().isEmpty());
+    EXPECT_TRUE(Dialog->nameFilters().front().contains(QStringLiteral("*.pp"))) << Dialog->nameFilters().front().toStdString();
+    EXPECT_TRUE(Dialog->selectedNameFilter().contains(QStringLiteral("*.pp")));
+    auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(Name, nullptr);
+    QTest::keyClicks(Name, File);
+    QTest::keyClick(Name, Qt::Key_Return);
+  });
+  EXPECT_TRUE(Asked);
+  ASSERT_TRUE(Top());
+  EXPECT_EQ(Top()->FileName(), File);
+}
+
+TEST_F(KyxHostWindowTest, AToolWindowClosesWithItsTabAndTheViewMenuOpensIt) {
+  OpenUnit(QStringLiteral("Unit1.pas"));
+  const QString Desktop = Dir.File(QStringLiteral("config/kyx-host.dst"));
+  Window->SetDesktopFileName(Desktop);
+  const auto Services = Supports<INTAServices>(Host.Services());
+  const auto Dockable = std::make_shared<TTestDockableForm>();
+  Services->RegisterDockableForm(Dockable);
+  const auto Cleanup = qScopeGuard([&] { Services->UnregisterDockableForm(Dockable); });
+  const QString Id = QStringLiteral("KyxHostTestWindow");
+  QMenu* View = static_cast<THostMainWindow*>(Window->MainWindow())->TopMenu(QStringLiteral("ViewsMenu"));
+  auto* ToolWindows = View->findChild<QMenu*>(QStringLiteral("ViewToolWindowsMenu"));
+  ASSERT_NE(ToolWindows, nullptr);
+  // The View menu lists the registered window, not open: choosing it opens it as a tab.
+  const auto Entry = [&]() -> QAction* {
+    Q_EMIT ToolWindows->aboutToShow();
+    for (QAction* Item : ToolWindows->actions())
+      if (Item->objectName() == QStringLiteral("ViewToolWindow_") + Id) return Item;
+    return nullptr;
+  };
+  ASSERT_NE(Entry(), nullptr);
+  EXPECT_EQ(Entry()->text(), QStringLiteral("Test Tool Window"));
+  EXPECT_FALSE(Entry()->isChecked());
+  Entry()->trigger();
+  THostDockForm* Form = Host.Ui().DockForm(Id);
+  ASSERT_NE(Form, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr; }, 2000));
+  auto* TabHost = qobject_cast<THostTabDockHost*>(FindIDEParent(Form, QStringLiteral("TTabDockHostForm")));
+  ASSERT_NE(TabHost, nullptr);
+  EXPECT_TRUE(Window->ToolWindowOpen(Id));
+  EXPECT_TRUE(Entry()->isChecked());
+  QWidget* Panel = Host.Ui().MainWindow()->EditorDockPanel();
+  EXPECT_TRUE(Panel->isVisible());
+  // The tab's close button closes it: the window is hidden, the panel gives the editor its width.
+  QTabBar* Bar = TabHost->Tabs()->tabBar();
+  const int Index = TabHost->Tabs()->indexOf(Form);
+  QWidget* Close = Bar->tabButton(Index, QTabBar::RightSide);
+  if (Close == nullptr) Close = Bar->tabButton(Index, QTabBar::LeftSide);
+  ASSERT_NE(Close, nullptr) << "the tab has a close button";
+  QTest::mouseClick(Close, Qt::LeftButton);
+  EXPECT_FALSE(Window->ToolWindowOpen(Id));
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(TabHost->Tabs()->indexOf(Form), -1);
+  EXPECT_FALSE(Panel->isVisible());
+  EXPECT_FALSE(Entry()->isChecked());
+  // The desktop keeps it closed.
+  ASSERT_TRUE(Window->SaveDesktop());
+  EXPECT_TRUE(Dir.Read(QStringLiteral("config/kyx-host.dst")).contains("Visible=0") ||
+              Dir.Read(QStringLiteral("config/kyx-host.dst")).contains("Visible=False"))
+      << Dir.Read(QStringLiteral("config/kyx-host.dst")).toStdString();
+  ASSERT_TRUE(Window->LoadDesktop());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Window->ToolWindowOpen(Id));
+  // Opened again from the View menu, it is a tab again, the current one; a checked entry closes it.
+  Entry()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TabHost->Tabs()->indexOf(Host.Ui().DockForm(Id)) >= 0; }, 2000));
+  EXPECT_EQ(TabHost->CurrentClient(), Host.Ui().DockForm(Id));
+  EXPECT_TRUE(Panel->isVisible());
+  ASSERT_TRUE(Window->SaveDesktop());
+  EXPECT_TRUE(Dir.Read(QStringLiteral("config/kyx-host.dst")).contains("Visible=1") ||
+              Dir.Read(QStringLiteral("config/kyx-host.dst")).contains("Visible=True"));
+  Entry()->trigger();
+  EXPECT_FALSE(Window->ToolWindowOpen(Id));
+  EXPECT_TRUE(Host.Failures().isEmpty()) << Host.Failures().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KyxHostWindowTest, ADockFormIsActivatedWhenItsTabBecomesTheCurrentOne) {
+  const auto Services = Supports<INTAServices>(Host.Services());
+  const auto First = std::make_shared<TTestDockableForm>();
+  auto* FirstForm = qobject_cast<THostDockForm*>(Services->CreateDockableForm(First));
+  ASSERT_NE(FirstForm, nullptr);
+  FirstForm->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindIDEParent(FirstForm, QStringLiteral("TTabDockHostForm")) != nullptr; }, 2000));
+  auto* TabHost = qobject_cast<THostTabDockHost*>(FindIDEParent(FirstForm, QStringLiteral("TTabDockHostForm")));
+  ASSERT_NE(TabHost, nullptr);
+  // A second form in the same host (docked as the host program docks one).
+  auto* SecondForm = new THostDockForm(nullptr, QStringLiteral("Second"), QStringLiteral("Second"));
+  const auto Cleanup = qScopeGuard([&] { delete SecondForm; });
+  TabHost->Dock(SecondForm);
+  int Activations = 0;
+  FirstForm->SetOnActivate([&](QObject* Sender) {
+    EXPECT_EQ(Sender, FirstForm);
+    ++Activations;
+  });
+  ASSERT_EQ(TabHost->CurrentClient(), FirstForm);
+  QTabBar* Bar = TabHost->Tabs()->tabBar();
+  QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(TabHost->Tabs()->indexOf(SecondForm)).center());
+  EXPECT_EQ(Activations, 0);
+  QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(TabHost->Tabs()->indexOf(FirstForm)).center());
+  EXPECT_EQ(Activations, 1);
+  // Brought forward while its tab is the current one, it is activated again.
+  TabHost->ShowDockClient(FirstForm);
+  EXPECT_EQ(Activations, 2);
+  FirstForm->SetOnActivate(nullptr);
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxHostTestWindow"));
 }
 
 TEST(KyxHostDefaultAddinTest, TheDefaultAddinIsKyxBDS23BesideTheProgram) {

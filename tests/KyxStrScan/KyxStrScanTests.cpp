@@ -1,6 +1,7 @@
 // Runs the KyxStrScan program itself, with a registry stand-in and data folders of its own
 // for every test.
 #include "Common/RegUtils.h"
+#include "support/BuildPaths.h"
 #include "Platform/Windows/Registry.h"
 #include "support/ProgramRun.h"
 #include "support/SpecialFiles.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -46,7 +48,7 @@ protected:
   // A run that takes longer than TimeoutSeconds is killed and fails the test.
   TRunResult Run(const QStringList& Args, int TimeoutSeconds = 120) const {
     const test::TProgramOutput out =
-        test::RunProgramIn(FDir, QStringLiteral(KYX_STRSCAN_EXE), Args, TimeoutSeconds * 1000);
+        test::RunProgramIn(FDir, QString::fromUtf8(test::paths::StrScanExe), Args, TimeoutSeconds * 1000);
     return TRunResult{out.ExitCode, out.Lines, out.Errors};
   }
 
@@ -241,6 +243,27 @@ TEST_F(KyxStrScanTest, NamesThatAreNoRegularFilesAreNeverRead) {
   EXPECT_FALSE(watch.ReaderSeen()) << "the FIFO was opened for reading";
   EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
   EXPECT_EQ(test::FolderEntries(FDir.Path()).filter(QStringLiteral("fifo")), QStringList{QStringLiteral("fifo.pas")});
+}
+
+// A folder exists: it is no regular file, not a missing one.
+TEST_F(KyxStrScanTest, AFolderGivenAsAFileIsNoRegularFile) {
+  WriteSettings();
+  ASSERT_TRUE(QDir(FDir.Path()).mkpath(QStringLiteral("Folder.pas")));
+  TRunResult r = Run({QStringLiteral("Folder.pas")});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(Results(r), QStringList{QStringLiteral("File \"Folder.pas\" is not a regular file")});
+  r = Run({QStringLiteral("-filesFolder.pas")});
+  EXPECT_EQ(r.ExitCode, 255);
+  EXPECT_EQ(Results(r), (QStringList{SFatal, QStringLiteral("File list \"Folder.pas\" is not a regular file")}));
+}
+
+TEST_F(KyxStrScanTest, AnUnsupportedEncodingNamesTheFile) {
+  WriteSettings();
+  FDir.Write(QStringLiteral("Ucs4.pas"), QByteArray("\xFF\xFE\0\0b\0\0\0", 8));
+  const TRunResult r = Run({QStringLiteral("Ucs4.pas")});
+  EXPECT_EQ(r.ExitCode, 255);
+  EXPECT_EQ(Results(r),
+            (QStringList{SFatal, QStringLiteral("Cannot read file \"Ucs4.pas\". Unsupported text encoding")}));
 }
 
 TEST_F(KyxStrScanTest, SourceFilesInAnyEncodingAreRead) {

@@ -2,15 +2,20 @@
 // folders and the streams of the process are refused, and nothing is left behind.
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "support/FullDisk.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kyx;
@@ -118,10 +123,9 @@ TEST_F(RegularFilesTest, AReplacementRefusesWhatIsNoRegularFile) {
   const QStringList before = test::FolderEntries(FKinds);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name.toStdString());
-    QSaveFile file(c.Name);
-    QString error;
-    EXPECT_FALSE(OpenFileReplacement(file, error));
-    EXPECT_EQ(error, c.Reason);
+    TFileReplacement file(c.Name);
+    EXPECT_FALSE(file.Open());
+    EXPECT_EQ(file.Reason(), c.Reason);
     EXPECT_FALSE(file.isOpen());
     try {
       ReplaceFileBytes(c.Name, "replaced");
@@ -157,3 +161,100 @@ TEST_F(RegularFilesTest, AFailedReplacementLeavesTheFolderAsItWas) {
   EXPECT_THROW(ReplaceFileBytes(name, "x"), EFileStreamError);
   EXPECT_EQ(test::FolderEntries(FKinds), before);
 }
+
+namespace kyx {
+namespace {
+
+const QByteArray OldUnit = QByteArray("unit Old;\r\n") + QByteArray(2000, 'x') + "\r\nend.\r\n";
+
+// A file under 16 KiB (the size of the file buffer) to a full disk: the failure shows only at
+// the final flush, which must not be taken for a success.
+TEST(FileReplacementTest, AFullDiskKeepsTheOldFileAndTellsTheReason) {
+  test::TFullDisk disk;
+  SCOPED_TRACE(disk.Kind().toStdString());
+  const QString name = disk.Write(QStringLiteral("Unit1.pas"), OldUnit);
+  disk.Fill();
+  const QByteArray newText = QByteArray("unit New;\r\n") + QByteArray(1500, 'y');
+  QString error;
+  EXPECT_FALSE(WriteFileReplacement(name, newText, error));
+  EXPECT_EQ(error, QStringLiteral("Cannot save %1: No space left on device").arg(name));
+  EXPECT_EQ(disk.Read(QStringLiteral("Unit1.pas")), OldUnit);
+  try {
+    ReplaceFileBytes(name, newText);
+    ADD_FAILURE() << "no error";
+  } catch (const EFileStreamError& E) {
+    EXPECT_EQ(E.Message(), error);
+  }
+  // The streaming use: writes that fit the buffer, the failure at commit.
+  TFileReplacement file(name);
+  ASSERT_TRUE(file.Open()) << file.Reason().toStdString();
+  EXPECT_EQ(file.write(newText.left(100)), disk.Mounted() ? 100 : -1);
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(file.Reason(), QStringLiteral("No space left on device"));
+  EXPECT_EQ(disk.Read(QStringLiteral("Unit1.pas")), OldUnit);
+  // Nothing is left beside the file but the filler.
+  QStringList left = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
+  left.removeAll(QStringLiteral("filler"));
+  EXPECT_EQ(left, QStringList{QStringLiteral("Unit1.pas")});
+}
+
+TEST(FileReplacementTest, TheTemporaryFileSaysWhoseItIsAndStaleOnesGoAtTheNextSave) {
+  test::TempDir dir;
+  const QString name = dir.Write(QStringLiteral("Unit1.pas"), "unit Old;");
+  TFileReplacement file(name);
+  ASSERT_TRUE(file.Open());
+  const QStringList during = QDir(dir.Path()).entryList({QStringLiteral("Unit1.pas.*")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(during.size(), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Unit1\\.pas\\.kyx-save-%1-[0-9]+\\.tmp$").arg(QCoreApplication::applicationPid()))
+                  .match(during[0])
+                  .hasMatch())
+      << during[0].toStdString();
+  EXPECT_TRUE(file.WriteAll("unit New;"));
+  ASSERT_TRUE(file.Commit()) << file.Reason().toStdString();
+  EXPECT_EQ(dir.Read(QStringLiteral("Unit1.pas")), QByteArray("unit New;"));
+
+  // Left by a process that was killed between writing and renaming (pid 2^22 + 1 is above
+  // the kernel's largest), by a process that runs (this one's parent), and someone else's.
+  const QString dead = QStringLiteral("Unit1.pas.kyx-save-4194305-1.tmp");
+  const QString alive = QStringLiteral("Unit1.pas.kyx-save-%1-1.tmp").arg(::getppid());
+  const QString other = QStringLiteral("Unit1.pas.bak.tmp");
+  const QString otherUnit = QStringLiteral("Unit2.pas.kyx-save-4194305-1.tmp");
+  for (const QString& leftover : {dead, alive, other, otherUnit}) dir.Write(leftover, "unit Killed;");
+  ReplaceFileBytes(name, "unit Again;");
+  QStringList entries = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
+  entries.sort();
+  QStringList expected{QStringLiteral("Unit1.pas"), alive, other, otherUnit};
+  expected.sort();
+  EXPECT_EQ(entries, expected);
+}
+
+TEST(FileReplacementTest, PermissionsAndLinksAreKeptAndAReadOnlyFileIsRefusedWithTheReason) {
+  test::TempDir dir;
+  const QString name = dir.Write(QStringLiteral("script.sh"), "echo old");
+  ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QString link = dir.File(QStringLiteral("link.sh"));
+  ASSERT_TRUE(QFile::link(name, link));
+  ReplaceFileBytes(link, "echo new");
+  EXPECT_EQ(dir.Read(QStringLiteral("script.sh")), QByteArray("echo new"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+  if (::geteuid() == 0) GTEST_SKIP() << "a super-user may write read-only files and folders";
+  const QString readOnly = dir.Write(QStringLiteral("locked.pas"), "unit Locked;");
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+  QString error;
+  EXPECT_FALSE(WriteFileReplacement(readOnly, "unit Changed;", error));
+  EXPECT_EQ(error, QStringLiteral("Cannot save %1: Permission denied").arg(readOnly));
+  EXPECT_EQ(dir.Read(QStringLiteral("locked.pas")), QByteArray("unit Locked;"));
+  const QString folder = dir.File(QStringLiteral("ro/x.pas"));
+  dir.Write(QStringLiteral("ro/x.pas"), "unit X;");
+  ASSERT_TRUE(QFile::setPermissions(dir.File(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  EXPECT_FALSE(WriteFileReplacement(folder, "unit Y;", error));
+  EXPECT_EQ(error, QStringLiteral("Cannot save %1: Permission denied").arg(folder));
+  QFile::setPermissions(dir.File(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+}  // namespace kyx

@@ -160,6 +160,24 @@ TEST(MessageDialog, WidthGrowsWithTheButtonsAndLongTextWraps) {
   SaveScreenshot(wrapped.get(), QStringLiteral("MessageDlg-Warning-LongText"));
 }
 
+// A file name longer than the screen is wide wraps at its separators: the box stays inside the
+// screen and shows the whole name.
+TEST(MessageDialog, AVeryLongFileNameWrapsInsideTheScreen) {
+  QString path = QStringLiteral("/home/user");
+  for (int i = 0; i < 30; ++i) path += QStringLiteral("/a_rather_long_folder_name_%1").arg(i);
+  path += QStringLiteral("/WithoutAnyBreakAtAllInItsOwnNameBecauseSomeoneTypedItLikeThisOnPurpose.dpr");
+  const QString text = QStringLiteral("Cannot open \"%1\": no such file.").arg(path);
+  std::unique_ptr<QDialog> box(CreateMessageDialog(text, mtError, {mbOK}));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(box->width(), screen.width());
+  const auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+  EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "every line shows";
+  QString shown = message->text();
+  shown.remove(QChar(0x200B));
+  EXPECT_EQ(shown, text) << "nothing of the name is lost";
+  SaveScreenshot(box.get(), QStringLiteral("MessageDlg-Error-LongFileName"));
+}
+
 TEST(MessageDialog, MessageDlgAnswersTheButtonsResult) {
   TModalResult answer = -1;
   EXPECT_TRUE(RunModal(

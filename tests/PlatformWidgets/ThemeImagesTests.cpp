@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <cmath>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -77,6 +78,8 @@ TEST_F(ThemeImages, WithoutTheThemeOnTheSearchPathEveryImageIsItsTile) {
 }
 
 TEST_F(ThemeImages, ATintRecoloursTheIconAndKeepsItsShape) {
+  // On white the tint stands out as it is.
+  TIconForegroundScope colours(Qt::black, Qt::white);
   const QImage plain = Picture(TThemeImages::Icon(QStringLiteral("Class"), {u"code-class"}), 16);
   const QImage tinted = Picture(TThemeImages::Icon(QStringLiteral("Class"), {u"code-class", KTintClass}), 16);
   ASSERT_EQ(plain.size(), tinted.size());
@@ -90,6 +93,70 @@ TEST_F(ThemeImages, ATintRecoloursTheIconAndKeepsItsShape) {
       }
     }
   EXPECT_GT(drawn, 5);
+}
+
+// The colours of the theme's one-colour symbols follow where they are drawn; coloured pictures
+// keep their colours unless none of their pixels would stand out from the background.
+TEST_F(ThemeImages, SymbolsTakeTheForegroundAndEveryPictureStandsOutFromTheBackground) {
+  const auto counts = [](const QImage& Image, QRgb Colour) {
+    int count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x)
+        if (qAlpha(Image.pixel(x, y)) == 255 && (Image.pixel(x, y) & 0xffffff) == (Colour & 0xffffff)) ++count;
+    return count;
+  };
+  const QIcon symbol = TThemeImages::Icon(QStringLiteral("Copy"), {u"edit-copy"});
+  const QIcon document = TThemeImages::Icon(QStringLiteral("Source File"), {u"text-x-generic"});
+  const struct {
+    const char* Name;
+    QRgb Foreground;
+    QRgb Background;
+  } styles[] = {{"light", 0xff101010, 0xffefefef}, {"dark", 0xffe3e3e6, 0xff2b2d31}};
+  for (const auto& style : styles) {
+    SCOPED_TRACE(style.Name);
+    TIconForegroundScope colours(QColor::fromRgb(style.Foreground), QColor::fromRgb(style.Background));
+    const QImage drawn = Picture(symbol, 16);
+    EXPECT_GT(counts(drawn, style.Foreground), 5) << "the symbol in the foreground colour";
+    // A document's light paper keeps its colours on a light background.
+    if (style.Background == 0xffefefef) {
+      EXPECT_EQ(counts(Picture(document, 16), style.Foreground), 0);
+    }
+    // The class tint on either background: some pixel has a contrast of 3 or more.
+    const QImage tinted = Picture(TThemeImages::Icon(QStringLiteral("Class"), {u"code-class", KTintClass}), 16);
+    double best = 1.0;
+    const auto luminance = [](QRgb C) {
+      const auto channel = [](int V) {
+        const double c = V / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(qRed(C)) + 0.7152 * channel(qGreen(C)) + 0.0722 * channel(qBlue(C));
+    };
+    for (int y = 0; y < tinted.height(); ++y)
+      for (int x = 0; x < tinted.width(); ++x)
+        if (qAlpha(tinted.pixel(x, y)) == 255) {
+          const double a = luminance(tinted.pixel(x, y)), b = luminance(style.Background);
+          best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+    EXPECT_GE(best, 3.0);
+  }
+}
+
+// A disabled picture is the enabled one faded: it differs from the enabled one also for a
+// grey symbol, whose greyed form was the same grey.
+TEST_F(ThemeImages, ADisabledPictureIsFaded) {
+  TIconForegroundScope colours(QColor(0x23, 0x26, 0x29), Qt::white);
+  const QIcon symbol = TThemeImages::Icon(QStringLiteral("Convert to Const"), {u"edit-copy"});
+  const QImage enabled = Picture(symbol, 16);
+  const QImage disabled = Picture(symbol, 16, QIcon::Disabled);
+  int fainter = 0, drawn = 0;
+  for (int y = 0; y < enabled.height(); ++y)
+    for (int x = 0; x < enabled.width(); ++x) {
+      if (qAlpha(enabled.pixel(x, y)) < 200) continue;
+      ++drawn;
+      if (qAlpha(disabled.pixel(x, y)) < qAlpha(enabled.pixel(x, y)) / 2) ++fainter;
+    }
+  EXPECT_GT(drawn, 5);
+  EXPECT_EQ(fainter, drawn);
 }
 
 TEST_F(ThemeImages, BadgesSitInTheirCornersAndDifferFromEachOther) {

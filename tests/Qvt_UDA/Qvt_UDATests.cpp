@@ -2,6 +2,7 @@
 // files, the command-line errors and the exit codes. Every run has its own registry stand-in
 // and data folders.
 #include "support/ProgramRun.h"
+#include "support/BuildPaths.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestStrings.h"
@@ -34,7 +35,7 @@ class QvtUdaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A copy of the sample project, so that the reports name files below the test's folder.
-    const QString source = QStringLiteral(KYX_SAMPLES_DIR "/deps");
+    const QString source = QString::fromUtf8(test::paths::SamplesDir) + QStringLiteral("/deps");
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next();
@@ -55,7 +56,7 @@ class QvtUdaTest : public ::testing::Test {
   }
 
   TRunResult Run(const QStringList& Args) const {
-    const test::TProgramOutput out = test::RunProgramIn(FDir, QStringLiteral(KYX_QVT_UDA_EXE), Args);
+    const test::TProgramOutput out = test::RunProgramIn(FDir, QString::fromUtf8(test::paths::QvtUdaExe), Args);
     TRunResult result;
     result.ExitCode = out.ExitCode;
     result.Banner = out.Lines.mid(0, 2);
@@ -125,7 +126,7 @@ TEST_F(QvtUdaTest, CommandLineErrors) {
       {{missing, QStringLiteral("-uses"), QStringLiteral("out.txt")},
        QStringLiteral("Dependency Project file not found: ") + missing},
       {{FSample, QStringLiteral("-uses"), QStringLiteral("out.txt")},
-       QStringLiteral("Dependency Project file not found: ") + FSample},
+       QStringLiteral("Dependency Project file is not a regular file: ") + FSample},
       {{Project(), QStringLiteral("-dsm"), QStringLiteral("out.txt")},
        QStringLiteral("Invalid report type: -ldp or -uses or -cycles")},
       {{Project(), QStringLiteral("uses"), QStringLiteral("out.txt")},
@@ -170,12 +171,53 @@ TEST_F(QvtUdaTest, LdpWithoutAStoredFileIsAnError) {
                                   QStringLiteral("Define output file at command line")}));
 }
 
-TEST_F(QvtUdaTest, AMissingRootFileReportsOneUnitNotFound) {
-  FDir.Write(QStringLiteral("gone.kvdep"), "[Project]\r\nRootFile=Gone.dpr\r\n");
-  const TRunResult r = Run({FDir.File(QStringLiteral("gone.kvdep")), QStringLiteral("-uses"), QStringLiteral("u.txt")});
-  EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_EQ(r.Lines, QStringList{QStringLiteral("Reported: 1 modules - Not found: 1 modules")});
-  EXPECT_EQ(FDir.Read(QStringLiteral("u.txt")), QByteArray("Gone\r\n"));
+// What is no dependency project (a program, random bytes, a text without the project section)
+// and a project whose root file does not exist are not loaded: exit code 2, the message names
+// the file, and no report is written.
+TEST_F(QvtUdaTest, WhatCannotBeLoadedAsAProjectFailsWithExitCode2) {
+  QByteArray noise(4096, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
+  QFile program(QStringLiteral(KYX_QVT_UDA_EXE));
+  ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+  const struct {
+    QString Name;
+    QByteArray Bytes;
+    QString Line;
+  } cases[] = {
+      {QStringLiteral("program.kvdep"), program.read(64 * 1024), QStringLiteral("Error: \"%1\" is not a dependency project file")},
+      {QStringLiteral("noise.kvdep"), noise, QStringLiteral("Error: \"%1\" is not a dependency project file")},
+      {QStringLiteral("README.md"), "# A project\r\n\r\nRun `./run.sh` to build it.\r\n[Compiler]\r\nDefines=X\r\n",
+       QStringLiteral("Error: \"%1\" is not a dependency project file")},
+      {QStringLiteral("gone.kvdep"), "[Project]\r\nRootFile=Gone.dpr\r\n",
+       QStringLiteral("Error: The root file \"%2\" of the dependency project \"%1\" does not exist")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    const QString file = FDir.Write(c.Name, c.Bytes);
+    for (const QString& type : {QStringLiteral("-uses"), QStringLiteral("-ldp")}) {
+      const TRunResult r = Run({file, type, QStringLiteral("u.txt")});
+      EXPECT_EQ(r.ExitCode, 2);
+      EXPECT_EQ(r.Lines, QStringList{c.Line.arg(file, FDir.File(QStringLiteral("Gone.dpr")))});
+      EXPECT_FALSE(QFileInfo::exists(FDir.File(QStringLiteral("u.txt"))));
+    }
+  }
+}
+
+// The example of the README, as it is there, reports the project it describes.
+TEST_F(QvtUdaTest, TheReadmesProjectExampleWorks) {
+  QFile readme(QStringLiteral(KYX_SAMPLES_DIR "/../README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("```ini\n[Project]"));
+  ASSERT_GE(start, 0);
+  const qsizetype end = text.indexOf(QStringLiteral("```"), start + 6);
+  const QString example = text.mid(start + 7, end - start - 7);
+  FDir.Write(QStringLiteral("my/MyApp.kvdep"), example.toUtf8());
+  FDir.Write(QStringLiteral("my/MyApp.dpr"), "program MyApp;\r\nuses Main;\r\nbegin\r\nend.\r\n");
+  FDir.Write(QStringLiteral("my/src/Main.pas"), "unit Main;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  const TRunResult r = Run({FDir.File(QStringLiteral("my/MyApp.kvdep")), QStringLiteral("-uses"), QStringLiteral("u.txt")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Lines.join(u'\n').toStdString();
+  EXPECT_EQ(r.Lines, QStringList{QStringLiteral("Reported: 2 modules - Not found: 0 modules")});
 }
 
 // A report that cannot be written is an error; an old file of that name stays as it was.
@@ -194,7 +236,7 @@ TEST_F(QvtUdaTest, AnOutputFileThatCannotBeWrittenFails) {
 }
 
 // A report pointed at a FIFO, at the streams of the process, below a folder that cannot be
-// written or at a regular file: the first ones are refused with exit code 2, nothing is made or
+// written or at a regular file: the first ones fail with exit code 2, nothing is made or
 // replaced and the FIFO stays a FIFO; the regular file is replaced.
 TEST_F(QvtUdaTest, OnlyARegularFileTakesTheReport) {
   const QString fifo = FDir.File(QStringLiteral("out/fifo"));
@@ -228,7 +270,9 @@ TEST_F(QvtUdaTest, OnlyARegularFileTakesTheReport) {
       }
       EXPECT_EQ(r.ExitCode, 2);
       ASSERT_EQ(r.Lines.size(), 1) << r.Lines.join(u'|').toStdString();
-      const QString prefix = QStringLiteral("Error: Cannot create file \"%1\". ").arg(c.Output);
+      // Refused before anything is made, or the system's reason for what it did not make.
+      const QString prefix = c.Reason == u"*" ? QStringLiteral("Error: Cannot save %1: ").arg(c.Output)
+                                              : QStringLiteral("Error: Cannot create file \"%1\". ").arg(c.Output);
       EXPECT_TRUE(r.Lines[0].startsWith(prefix)) << r.Lines[0].toStdString();
       if (c.Reason != u"*") {
         EXPECT_EQ(r.Lines[0].mid(prefix.size()), c.Reason);

@@ -189,7 +189,7 @@ TEST_F(DepgrafFrame, ProjectFilesThatAreNoRegularFilesAreRefused) {
   F->actSaveAs->trigger();
   ProcessEvents();
   ASSERT_EQ(errors.size(), 2);
-  EXPECT_EQ(errors[1], QStringLiteral("Unable to write to %1. Not a regular file").arg(fifo));
+  EXPECT_EQ(errors[1], QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(fifo));
   SetApplicationExceptionHandler(previous);
   EXPECT_EQ(test::KindOf(fifo), test::TFileKind::Fifo);
   EXPECT_FALSE(watch.ReaderSeen());

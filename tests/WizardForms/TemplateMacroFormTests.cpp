@@ -160,6 +160,22 @@ TEST_F(TemplateMacroForm, TheColumnWidthSurvivesAReopening) {
   EXPECT_EQ(again->List()->columnWidth(0), 217);
 }
 
+// A parameter longer than the column widens it; a shorter one leaves the column as it is.
+TEST_F(TemplateMacroForm, TheParameterColumnHoldsTheLongestParameter) {
+  std::unique_ptr<TKvTemplateMacroForm> form(TBaseForm::Create<TKvTemplateMacroForm>());
+  form->resize(600, 300);
+  TStringList macros;
+  macros.Add(QStringLiteral("a=first"));
+  form->SetMacros(macros);
+  const int narrow = form->List()->columnWidth(0);
+  macros.Add(QStringLiteral("AVeryLongParameterValueThatNeedsMoreRoomThanTheColumn=second"));
+  form->SetMacros(macros);
+  const int need = form->List()->fontMetrics().horizontalAdvance(
+      QStringLiteral("AVeryLongParameterValueThatNeedsMoreRoomThanTheColumn"));
+  EXPECT_GE(form->List()->columnWidth(0), need);
+  EXPECT_GT(form->List()->columnWidth(0), narrow);
+}
+
 TEST_F(TemplateMacroForm, EditItemNeedsAFocusedRowAndGetValuesNeedsMatchingRows) {
   std::unique_ptr<TKvTemplateMacroForm> form(TBaseForm::Create<TKvTemplateMacroForm>());
   form->SetMacros(TStringList());

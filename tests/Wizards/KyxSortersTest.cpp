@@ -9,7 +9,7 @@
 #include "Engine/CodeItemSort.h"
 #include "Engine/SortingOpts.h"
 #include "World/Kyx.Exceptions.h"
-#include "support/FpcCheck.h"
+#include "support/FpcCompile.h"
 #include "support/TempDir.h"
 
 #include <QRegularExpression>
@@ -439,7 +439,7 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
     EXPECT_EQ(refusal, QString());
     const QStringList expected = head + c.Expected + unitTail;
     EXPECT_EQ(link.Buffer()->ToStringList(), expected) << link.Buffer()->ToStringList().join(u'\n').toStdString();
-    if (FpcExecutable().isEmpty()) continue;
+    if (!FpcAvailable()) continue;
     const TFpcResult before = CompileWithFpc(QStringLiteral("Sorted"), head + c.Body + unitTail);
     EXPECT_TRUE(before.Compiled) << before.Output.toStdString();
     const TFpcResult after = CompileWithFpc(QStringLiteral("Sorted"), link.Buffer()->ToStringList());

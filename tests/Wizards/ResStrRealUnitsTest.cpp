@@ -16,7 +16,7 @@
 #include "Engine/Tokenizers.h"
 #include "Wizards/ResStrWizards.h"
 #include "World/Kyx.Exceptions.h"
-#include "support/FpcCheck.h"
+#include "support/FpcCompile.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +273,7 @@ TEST_F(ResStrRealUnitsTest, TheStringAtTheCursorIsReplacedAndDeclaredOnce) {
 // Free Pascal units that compile on their own, every literal the module wizard offers
 // accepted: the unit compiles before and after (when fpc is installed).
 TEST_F(ResStrRealUnitsTest, UnitsWithEveryLiteralConvertedStillCompile) {
-  if (FpcExecutable().isEmpty()) GTEST_SKIP() << "fpc is not installed";
+  if (!FpcAvailable()) GTEST_SKIP() << "fpc is not installed";
   const char* const units[] = {
       "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/streamex.pp",
       "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/inifiles.pp",

@@ -19,7 +19,7 @@
 #include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Timers.h"
-#include "support/FpcCheck.h"
+#include "support/FpcCompile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ TEST_F(ResStrWizardsTest, AUnitWithAnIncludedUsesClauseStillCompiles) {
     link.Editor()->RunWizard(wizard);
     const QStringList after = link.Buffer()->ToStringList();
     EXPECT_NE(after, before);
-    if (FpcExecutable().isEmpty()) continue;
+    if (!FpcAvailable()) continue;
     for (const QStringList& text : {before, after}) {
       const TFpcResult compiled = CompileWithFpc(QStringLiteral("Includes"), text, {QStringLiteral("-Fi") + folder});
       EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString() << text.join(u'\n').toStdString();

@@ -14,7 +14,7 @@
 
 #include "Engine/SortingOpts.h"
 #include "Editing/DisplCache.h"
-#include "support/FpcCheck.h"
+#include "support/FpcCompile.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ TEST_F(SorterRealUnitsTest, SortedClassesKeepEveryLineUnderItsConditionsAndRefus
 // method bodies (each class after the one below it), and the unit compiled before and after.
 // A refused class leaves the text as it was.
 TEST_F(SorterRealUnitsTest, SortedUnitsStillCompile) {
-  if (FpcExecutable().isEmpty()) GTEST_SKIP() << "fpc is not installed";
+  if (!FpcAvailable()) GTEST_SKIP() << "fpc is not installed";
   const char* const units[] = {
       "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/streamex.pp",
       "/usr/share/fpcsrc/3.2.2/packages/fcl-base/src/fptimer.pp",

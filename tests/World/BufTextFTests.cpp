@@ -69,7 +69,13 @@ TEST(BufTextFile, WideEncodingsAreRefusedAtCreation) {
   for (const QByteArray& bytes : {QByteArray("\xFF\xFE" "a\0", 4), QByteArray("\xFE\xFF\0a", 4),
                                   QByteArray("\xFF\xFE\0\0" "a\0\0\0", 8)}) {
     const QString file = dir.Write(QStringLiteral("w.txt"), bytes);
-    EXPECT_THROW(TBufTextFile(file, tmOpenRead), EUnsupportedTextEncoding) << bytes.toHex().toStdString();
+    try {
+      TBufTextFile text(file, tmOpenRead);
+      ADD_FAILURE() << "no error " << bytes.toHex().toStdString();
+    } catch (const EUnsupportedTextEncoding& E) {
+      // The message names the file.
+      EXPECT_EQ(E.Message(), QStringLiteral("Cannot read file \"%1\". Unsupported text encoding").arg(file));
+    }
   }
 }
 

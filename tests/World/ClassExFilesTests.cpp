@@ -142,6 +142,25 @@ TEST(ClassExFiles, UnsupportedEncodingRaisesAndChangesNothing) {
   }
 }
 
+// KyxStrScan and Kyx_Tarvo show this message as it is: it names the file.
+TEST(ClassExFiles, UnsupportedEncodingNamesTheFile) {
+  TempDir dir;
+  const QString file = dir.Write(QStringLiteral("ucs4.pas"), Bytes({0xFF, 0xFE, 0, 0, 'A', 0, 0, 0}));
+  const QString expected = QStringLiteral("Cannot read file \"%1\". Unsupported text encoding").arg(file);
+  for (int kind = 0; kind < 3; ++kind) {
+    try {
+      TStringList lines;
+      TTextEncoding encoding;
+      if (kind == 0) LoadStringFromFile(file);
+      if (kind == 1) LoadStringsFromFile(lines, file, encoding);
+      if (kind == 2) LoadStringsFromFile(lines, file);
+      ADD_FAILURE() << "no error " << kind;
+    } catch (const EUnsupportedTextEncoding& E) {
+      EXPECT_EQ(E.Message(), expected) << kind;
+    }
+  }
+}
+
 TEST(ClassExFiles, MissingFileNamesTheFile) {
   TempDir dir;
   const QString missing = dir.File(QStringLiteral("no such file.pas"));

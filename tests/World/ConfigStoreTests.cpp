@@ -310,8 +310,9 @@ TEST_F(Utf8IniFileTest, CommentsAndOtherLinesSurviveARewrite) {
   ini.ReadSection(QStringLiteral("S"), keys);
   EXPECT_EQ(ConfigStoreLines(keys), (QStringList{"A", "C"}));  // the second [s] joins the first
   ini.UpdateFile();
+  // The lines stay as written; the second [s] keeps its line and goes with the first.
   EXPECT_EQ(Bytes(), QByteArray("\xEF\xBB\xBF\r\n[S]\r\n; a comment\r\nA=1\r\nno equals sign here\r\n=Variant\r\n"
-                               "C=3\r\n\r\n[T]\r\nB=2\r\n\r\n"));
+                               "[s]\r\nC=3\r\n[T]\r\nB=2\r\n"));
 }
 
 TEST_F(Utf8IniFileTest, NamesCompareWithoutCaseUnlessCaseSensitive) {

@@ -433,4 +433,13 @@ TEST(XMLFilerTest, FileErrorsNameTheFile) {
   }
   EXPECT_THROW(TXMLFiler::SaveToFile(dir.Path() + QStringLiteral("/no/such/folder/x.xml"), doc), EFileStreamError);
   EXPECT_THROW(TXMLFiler::LoadFromFile(dir.Path(), doc), EFileStreamError);
+  // A file that is no well-formed document (a damaged template or preset file).
+  const QString damaged = dir.Write(QStringLiteral("Surround.xml"), "<?xml version=\"1.0\"?>\r\n<a><b></a>\r\n");
+  try {
+    TXMLFiler::LoadFromFile(damaged, doc);
+    FAIL() << "no exception";
+  } catch (const EKvXMLException& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot read file \"%1\". Error ").arg(damaged))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral(" in line 2 col "))) << e.Message().toStdString();
+  }
 }

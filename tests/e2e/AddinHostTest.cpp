@@ -5,6 +5,7 @@
 // CTest hands the modules' folder over in KYX_ADDIN_DIR (the build's folder is the default).
 // Each test has registry and XDG folders of its own.
 #include "AddinModule.h"
+#include "support/BuildPaths.h"
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
@@ -106,7 +107,7 @@ const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
 
 QString AddinFile(int Version) {
   QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
+  if (Dir.isEmpty()) Dir = QString::fromUtf8(test::paths::AddinDefaultDir);
   return Dir + QStringLiteral("/Kyx_BDS%1.so").arg(Version);
 }
 
@@ -420,7 +421,7 @@ TEST_F(AddinHostTest, TheStringScannerReadsTheSettingsTheAddinSavedAtUnload) {
                                  "unit Three;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure Run;\r\nbegin\r\n"
                                  "  Log('first message');\r\n  Log('second message');\r\n  Log('third message');\r\n"
                                  "end;\r\n\r\nend.\r\n");
-  const QString Scanner = QStringLiteral(KYX_STRSCAN_EXE);
+  const QString Scanner = QString::fromUtf8(test::paths::StrScanExe);
   const TProgramOutput Before = RunProgramIn(Dir, Scanner, {Unit});
   EXPECT_EQ(Before.ExitCode, 255);
   EXPECT_TRUE(Before.Lines.contains(QStringLiteral("No Kyx Quillion string conversion settings found in registry")))
@@ -611,7 +612,7 @@ TEST_F(AddinHostWindowTest, TheModuleStringWizardConvertsTheRowsChosenInItsDialo
   EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
   EXPECT_TRUE(RegistryKeyExists(ProductRoot + QStringLiteral("\\ResStrWizard")));
   const QString Saved = Dir.Write(QStringLiteral("scan/Unit3.pas"), Converted);
-  const TProgramOutput Scan = RunProgramIn(Dir, QStringLiteral(KYX_STRSCAN_EXE), {Saved});
+  const TProgramOutput Scan = RunProgramIn(Dir, QString::fromUtf8(test::paths::StrScanExe), {Saved});
   EXPECT_EQ(Scan.ExitCode, 0) << Scan.Errors.toStdString() << Scan.Lines.join(QLatin1Char('\n')).toStdString();
 }
 

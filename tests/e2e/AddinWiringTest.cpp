@@ -4,6 +4,7 @@
 // executable), then the commands of the Kyx menu, the editor's context menu and the tool bar
 // run on its units, the tool windows and option pages opened, and the library unloaded clean.
 #include "KyxHostWindow.h"
+#include "support/BuildPaths.h"
 
 #include "IDEExplorer/ModuleAnalyzer/ModuleAnalyzerTestSupport.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
@@ -64,7 +65,7 @@ const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15
 
 QString AddinFile() {
   QString Dir = qEnvironmentVariable("KYX_ADDIN_DIR");
-  if (Dir.isEmpty()) Dir = QStringLiteral(KYX_ADDIN_DEFAULT_DIR);
+  if (Dir.isEmpty()) Dir = QString::fromUtf8(test::paths::AddinDefaultDir);
   return Dir + QStringLiteral("/Kyx_BDS23.so");
 }
 

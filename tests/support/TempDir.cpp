@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QByteArray TempDir::Read(const QString& Name) const {
 
 QString TestDataDir() {
   const QByteArray env = qgetenv("KYX_TEST_DATA");
-  return env.isEmpty() ? QStringLiteral(KYX_TEST_DATA_DIR) : QString::fromUtf8(env);
+  return env.isEmpty() ? QString::fromUtf8(paths::TestDataDir) : QString::fromUtf8(env);
 }
 
 }  // namespace kyx::test

@@ -32,7 +32,14 @@ int RunAllTests(int argc, char** argv, const TApplicationFactory& MakeApplicatio
   std::unique_ptr<QCoreApplication> app =
       MakeApplication ? MakeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Under CTest (KYX_SKIPPED_EXIT_CODE, with the tests' SKIP_RETURN_CODE) a run in which tests
+  // were skipped and none failed answers with that code, so that CTest's summary shows the
+  // test as not run instead of passed. Run by hand, a program answers as Google Test does.
+  const QByteArray skippedCode = qgetenv("KYX_SKIPPED_EXIT_CODE");
+  if (result == 0 && !skippedCode.isEmpty() && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+    return skippedCode.toInt();
+  return result;
 }
 
 }  // namespace kyx::test

@@ -14,7 +14,8 @@ using TApplicationFactory = std::function<std::unique_ptr<QCoreApplication>(int&
 // Points HOME, XDG_* and KYX_REGISTRY_FILE at a temporary folder, enables QStandardPaths'
 // test mode, makes the shell-open service answer 31 (nothing opens it), creates the
 // application with MakeApplication (a QCoreApplication when it is empty), runs all tests and
-// returns their result.
+// returns their result; with KYX_SKIPPED_EXIT_CODE set (CTest sets it), that code when tests
+// were skipped and none failed.
 int RunAllTests(int argc, char** argv, const TApplicationFactory& MakeApplication = {});
 
 }  // namespace kyx::test

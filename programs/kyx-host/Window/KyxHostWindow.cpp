@@ -1,6 +1,7 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/Rtl/IniFiles.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -48,6 +52,12 @@ std::vector<std::shared_ptr<IOTAEditBuffer>> OpenBuffers(const TToolsAPIHost& Ho
   for (std::int32_t I = 0; I < Iterator->Count(); ++I)
     if (auto Buffer = Iterator->EditBuffers(I)) Result.push_back(std::move(Buffer));
   return Result;
+}
+
+// The message of a failed save: the host's reason when it has one.
+QString SaveFailure(const TToolsAPIHost& Host, const QString& FileName) {
+  const QString Why = Host.LastSaveError();
+  return Why.isEmpty() ? QStringLiteral("Cannot save %1.").arg(FileName) : Why;
 }
 
 std::shared_ptr<IOTAEditBuffer> TopBuffer(const TToolsAPIHost& Host) {
@@ -80,13 +90,19 @@ QString SetProjectOptions(TToolsAPIHost& Host, const std::shared_ptr<IOTAProject
   const QString Config = QStringLiteral("Base");
   QString Error;
   std::unique_ptr<TMemIniFile> Dof;
-  try {
-    // No file of that name reads as an empty one.
-    Dof = std::make_unique<TMemIniFile>(Base + QStringLiteral(".dof"));
-  } catch (const EIniFileException& Failure) {
-    Error = Failure.Message();
-    Dof = std::make_unique<TMemIniFile>(QString());
+  const QString DofFile = Base + QStringLiteral(".dof");
+  // No file of that name reads as an empty one; a folder (or a FIFO, a device) of that name
+  // cannot be read.
+  if (QFileInfo::exists(DofFile) && !IsRegularFile(DofFile)) {
+    Error = QStringLiteral("Unable to read %1. %2").arg(DofFile, NotRegularFileReason(DofFile));
+  } else {
+    try {
+      Dof = std::make_unique<TMemIniFile>(DofFile);
+    } catch (const EIniFileException& Failure) {
+      Error = Failure.Message();
+    }
   }
+  if (!Dof) Dof = std::make_unique<TMemIniFile>(QString());
   for (const TProjectSwitch& Switch : ProjectSwitches) {
     bool Ok = false;
     const int Stored = Dof->ReadString(QStringLiteral("Compiler"), QString(QLatin1Char(Switch.Letter)), QString()).trimmed().toInt(&Ok);
@@ -223,7 +239,80 @@ void TKyxHostWindow::BuildMenus() {
   Toggle->setObjectName(QStringLiteral("ViewToggleFormItem"));
   Toggle->setShortcut(QKeySequence(Qt::Key_F12));
   Toggle->setShortcutContext(Qt::ApplicationShortcut);  // also in the designer and in other edit windows
+  // One entry per tool window the add-in registered, checked while it is open: choosing it opens
+  // the window or brings it forward, choosing a checked one closes it.
+  FToolWindowsMenu = View->addMenu(QStringLiteral("Tool &Windows"));
+  FToolWindowsMenu->setObjectName(QStringLiteral("ViewToolWindowsMenu"));
+  FToolWindowsMenu->menuAction()->setObjectName(QStringLiteral("ViewToolWindowsMenu"));
+  connect(FToolWindowsMenu, &QMenu::aboutToShow, this, &TKyxHostWindow::FillToolWindowsMenu);
   FHost.Ui().MarkHostMenu(View);
+
+  QMenu* Search = Main->TopMenu(QStringLiteral("SearchMenu"));
+  QAction* GoTo = Search->addAction(QStringLiteral("&Go to Line Number..."), this, &TKyxHostWindow::AskAndGoToLine);
+  GoTo->setObjectName(QStringLiteral("SearchGotoItem"));
+  GoTo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+  FHost.Ui().MarkHostMenu(Search);
+}
+
+void TKyxHostWindow::FillToolWindowsMenu() {
+  FToolWindowsMenu->clear();
+  const QStringList Identifiers = FHost.Ui().DockableFormIdentifiers();
+  if (Identifiers.isEmpty()) FToolWindowsMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+  for (const QString& Identifier : Identifiers) {
+    QAction* Item = FToolWindowsMenu->addAction(FHost.Ui().DockableFormCaption(Identifier).trimmed());
+    Item->setObjectName(QStringLiteral("ViewToolWindow_") + Identifier);
+    Item->setCheckable(true);
+    Item->setChecked(ToolWindowOpen(Identifier));
+    connect(Item, &QAction::triggered, this, [this, Identifier](bool Checked) {
+      if (Checked) ShowToolWindow(Identifier);
+      else CloseToolWindow(Identifier);
+    });
+  }
+  FHost.Ui().MarkHostMenu(FToolWindowsMenu);
+}
+
+bool TKyxHostWindow::ToolWindowOpen(const QString& Identifier) const {
+  const THostDockForm* Dock = FHost.Ui().DockForm(Identifier);
+  if (Dock == nullptr) return false;
+  if (FTabHost && FTabHost->Tabs()->indexOf(const_cast<THostDockForm*>(Dock)) >= 0) return true;
+  return Dock->isVisible();
+}
+
+bool TKyxHostWindow::ShowToolWindow(const QString& Identifier) {
+  if (!FHost.Ui().ShowDockableForm(Identifier)) return false;
+  // A form docked already comes to the front; one closed before is docked on the next turn.
+  if (THostDockForm* Dock = FHost.Ui().DockForm(Identifier); Dock != nullptr && FTabHost) FTabHost->ShowDockClient(Dock);
+  return true;
+}
+
+bool TKyxHostWindow::CloseToolWindow(const QString& Identifier) {
+  THostDockForm* Dock = FHost.Ui().DockForm(Identifier);
+  if (Dock == nullptr) return false;
+  if (FTabHost && FTabHost->CloseClient(Dock)) return true;
+  if (!Dock->isVisible()) return false;
+  Dock->hide();
+  return true;
+}
+
+bool TKyxHostWindow::GoToLine(int Line) {
+  if (!TopBuffer(FHost)) return false;
+  THostEditWindow* Edit = FHost.Ui().CurrentEditWindow();
+  if (!Edit->GoToLine(Line)) return false;
+  FHost.Ui().FocusEditor(Edit);
+  return true;
+}
+
+void TKyxHostWindow::AskAndGoToLine() {
+  const auto Buffer = TopBuffer(FHost);
+  if (!Buffer) {
+    ShowError(QStringLiteral("No unit is open."));
+    return;
+  }
+  const auto View = Buffer->TopView();
+  bool Ok = false;
+  const int Line = QInputDialog::getInt(MainWindow(), QStringLiteral("Go to Line Number"), QStringLiteral("Enter new line number:"),
+                                        View ? View->CursorPos().Line : 1, 1, std::max(Buffer->GetLinesInBuffer(), 1), 1, &Ok);
+  if (Ok) GoToLine(Line);
 }
 
 void TKyxHostWindow::BuildLayout() {
@@ -255,6 +344,8 @@ void TKyxHostWindow::BuildLayout() {
   FTabHost = FHost.Ui().NewTabDockHost(QStringLiteral("KyxHostDockHost"));
   FHost.Ui().MainWindow()->EditorDockPanel()->Dock(FTabHost);
   DockPanel->hide();  // until a dock form arrives
+  // The last tool window closed: the editor takes the width again.
+  connect(FTabHost, &THostTabDockHost::Emptied, this, [DockPanel] { DockPanel->hide(); });
   FEditorSplitter->setStretchFactor(0, 3);
   FEditorSplitter->setStretchFactor(1, 1);
   THostMessageView* Messages = FHost.Ui().MessageView();
@@ -419,7 +510,7 @@ bool TKyxHostWindow::CloseCurrent() {
     const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
     if (Answer == TSaveAnswer::Cancel) return false;
     if (Answer == TSaveAnswer::Save && !Module->Save()) {
-      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      ShowError(SaveFailure(FHost, Buffer->FileName()));
       return false;
     }
     Closed = Module->Close(true);
@@ -437,7 +528,7 @@ bool TKyxHostWindow::SaveCurrent() {
   const auto Module = Buffer && Modules ? Modules->FindModule(Buffer->FileName()) : nullptr;
   if (!Module) return false;
   const bool Saved = Module->Save();
-  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+  if (!Saved) ShowError(SaveFailure(FHost, Buffer->FileName()));
   Refresh();
   return Saved;
 }
@@ -453,9 +544,11 @@ bool TKyxHostWindow::SaveCurrentAs(const QString& FileName) {
         ShowError(QStringLiteral("%1 is open; close it first.").arg(QFileInfo(Path).fileName()));
         return false;
       }
+  const QString Old = Buffer->FileName();
   const bool Saved = FHost.SaveAs(Buffer, Path);
-  if (!Saved) ShowError(QStringLiteral("Cannot save %1.").arg(Path));
-  FTabFiles.clear();  // the tab shows the new name
+  if (!Saved) ShowError(SaveFailure(FHost, Path));
+  // The tab keeps its place and shows the new name.
+  if (const auto Place = FTabFiles.indexOf(Old); Place >= 0) FTabFiles[Place] = Buffer->FileName();
   Refresh();
   return Saved;
 }
@@ -464,7 +557,7 @@ void TKyxHostWindow::ChooseAndSaveAs() {
   const auto Buffer = TopBuffer(FHost);
   if (!Buffer) return;
   const QString File = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save As"), Buffer->FileName(),
-                                                    QStringLiteral("Pascal units (*.pas *.dpr *.dpk *.inc);;All files (*)"));
+                                                    QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
   if (!File.isEmpty()) SaveCurrentAs(File);
 }
 
@@ -478,7 +571,7 @@ bool TKyxHostWindow::SaveOrDiscardAll() {
     const TSaveAnswer Answer = AskSave ? AskSave(Buffer->FileName()) : TSaveAnswer::Cancel;
     if (Answer == TSaveAnswer::Cancel) return false;
     if (Answer == TSaveAnswer::Save && !Module->Save()) {
-      ShowError(QStringLiteral("Cannot save %1.").arg(Buffer->FileName()));
+      ShowError(SaveFailure(FHost, Buffer->FileName()));
       return false;
     }
   }
@@ -525,10 +618,29 @@ bool TKyxHostWindow::Quit() {
 }
 
 void TKyxHostWindow::Refresh() {
-  // The tabs: one per open buffer, the top one current.
-  const auto Buffers = OpenBuffers(FHost);
+  // The tabs: one per open buffer, the top one current. A tab keeps its place while its unit is
+  // open (the host lists the buffers most recently activated last); a unit opened since goes
+  // last.
+  std::vector<std::shared_ptr<IOTAEditBuffer>> Buffers;
   QStringList Files;
-  for (const auto& Buffer : Buffers) Files << Buffer->FileName();
+  {
+    const auto Open = OpenBuffers(FHost);
+    const auto Find = [&](const QString& File) -> std::shared_ptr<IOTAEditBuffer> {
+      for (const auto& Buffer : Open)
+        if (Buffer->FileName() == File) return Buffer;
+      return nullptr;
+    };
+    for (const QString& File : FTabFiles)
+      if (auto Buffer = Find(File)) {
+        Files << File;
+        Buffers.push_back(std::move(Buffer));
+      }
+    for (const auto& Buffer : Open)
+      if (!Files.contains(Buffer->FileName())) {
+        Files << Buffer->FileName();
+        Buffers.push_back(Buffer);
+      }
+  }
   const auto Top = TopBuffer(FHost);
   {
     const QSignalBlocker Blocker(FTabs);
@@ -573,7 +685,39 @@ void TKyxHostWindow::TabChosen(int Index) {
   FHost.Ui().FocusEditor(FHost.Ui().EditWindow());
 }
 
+namespace {
+
+// The enabled action bound to Key on Focus or one of its parents up to the dock form around it
+// (a docked frame's own shortcuts), or null; null also outside a dock form.
+QAction* DockFormShortcut(QWidget* Focus, const QKeyEvent& Key) {
+  if (Focus == nullptr || Key.key() == 0 || Key.key() == Qt::Key_unknown) return nullptr;
+  QWidget* Form = Focus;
+  while (Form != nullptr && !InheritsIDEClass(Form, QStringLiteral("TDockableForm"))) Form = Form->parentWidget();
+  if (Form == nullptr) return nullptr;
+  const QKeySequence Pressed(Key.keyCombination());
+  for (QWidget* Widget = Focus; Widget != nullptr; Widget = Widget->parentWidget()) {
+    for (QAction* Action : Widget->actions())
+      if (Action->isEnabled() && Action->shortcutContext() != Qt::ApplicationShortcut && Action->shortcuts().contains(Pressed))
+        return Action;
+    if (Widget == Form) break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // A docked frame's shortcuts act while the frame has the focus, before the window's own (File,
+  // Save and Ctrl+S in the live documentation): the key goes to the focused control as a key
+  // press, which runs the frame's action.
+  if ((Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) && Watched == QApplication::focusWidget()) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (QAction* Action = DockFormShortcut(QApplication::focusWidget(), *Key)) {
+      Event->accept();
+      if (Event->type() == QEvent::KeyPress) Action->trigger();
+      return true;
+    }
+  }
   if (Event->type() == QEvent::Show) {
     auto* Widget = qobject_cast<QWidget*>(Watched);
     // A dock form the host made as a window of its own: docked beside the editor on the next turn.
@@ -628,7 +772,7 @@ void TKyxHostWindow::ShowError(const QString& Text) {
 
 void TKyxHostWindow::ChooseAndOpen() {
   const QStringList Files = QFileDialog::getOpenFileNames(MainWindow(), QStringLiteral("Open"), QString(),
-                                                          QStringLiteral("Pascal units (*.pas *.dpr *.dpk *.inc);;All files (*)"));
+                                                          QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
   for (const QString& File : Files) OpenFile(File);
 }
 

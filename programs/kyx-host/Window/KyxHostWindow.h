@@ -4,7 +4,8 @@
 // and load and unload an add-in. Closing a modified unit, or quitting with one, asks whether to
 // save it first. Project, Compile tells the add-in that a compile ended (nothing is compiled);
 // View, New Edit Window opens another edit window on the top unit; View, Toggle Form/Unit (F12)
-// runs the IDE action "ViewToggleFormCommand". The desktop (which dock forms are shown, and
+// runs the IDE action "ViewToggleFormCommand"; View, Tool Windows opens and closes the add-in's
+// tool windows, whose tabs also close with their buttons; Search, Go to Line Number. The desktop (which dock forms are shown, and
 // their state) is saved when the add-in is unloaded and loaded after it started.
 //
 // Keys pressed in the editor take the host's one key path (the add-in's key bindings first);
@@ -22,6 +23,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMainWindow;
 class QSplitter;
 class QTabBar;
@@ -90,6 +92,16 @@ class TKyxHostWindow final : public QObject {
   // event loop; False (and nothing ends) when an answer was Cancel or a save failed.
   bool Quit();
 
+  // Tool windows (the add-in's dockable forms, by identifier): whether one is open (docked as a
+  // tab or shown), opening it (made when there is none; brought to the front), closing it as
+  // its tab's close button does. The View menu's "Tool Windows" lists them.
+  bool ToolWindowOpen(const QString& Identifier) const;
+  bool ShowToolWindow(const QString& Identifier);
+  bool CloseToolWindow(const QString& Identifier);
+  // Search, Go to Line Number (Alt+G) asks for a line; this goes there in the top unit (the line
+  // in the middle of the view) and gives the editor the focus. False when no unit is open.
+  bool GoToLine(int Line);
+
   // Brings tabs, title, status and message view up to date (also every 250 ms).
   void Refresh();
 
@@ -116,6 +128,8 @@ class TKyxHostWindow final : public QObject {
   // save failed.
   bool SaveOrDiscardAll();
   void ChooseAndLoadAddin();
+  void FillToolWindowsMenu();
+  void AskAndGoToLine();
 
   ota::host::TToolsAPIHost& FHost;
   bool FInteractive;
@@ -129,6 +143,7 @@ class TKyxHostWindow final : public QObject {
   QPointer<QWidget> FDockFocus;
   QString FDesktopFile;
   QAction* FUnloadAction = nullptr;
+  QMenu* FToolWindowsMenu = nullptr;
   QTimer* FRefreshTimer = nullptr;
   QString FLastError;
   bool FQuitting = false;

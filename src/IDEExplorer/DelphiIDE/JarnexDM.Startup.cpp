@@ -553,9 +553,12 @@ bool TJarnexDataModule::IsCommandExecutable(TObject* Sender) {
 
 void TJarnexDataModule::SaveSettings(TObject*) {
   if (!FSettingsLoaded) return;
-  TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey());
-  SaveBindings();
-  AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey());
+  // Each part on its own: one that cannot be written (a damaged registry file, a full disk)
+  // is reported and the others are still saved; the parts that fail alike are reported once.
+  TStepFailures failures;
+  failures.Run([&] { TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey(), &failures); });
+  failures.Run([&] { SaveBindings(); });
+  failures.Run([&] { AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey()); });
 }
 
 void TJarnexDataModule::DiscardSettings() {
@@ -569,7 +572,14 @@ void TJarnexDataModule::UnhookAfterApply() {
   FAfterApplyHooked = false;
 }
 
-TJarnexDataModule::~TJarnexDataModule() { DataModuleDestroy(); }
+TJarnexDataModule::~TJarnexDataModule() {
+  // Nothing leaves a destructor: what fails is reported and the shut-down goes on.
+  try {
+    DataModuleDestroy();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
 
 void TJarnexDataModule::DataModuleDestroy() {
   const int StepsDone = FStartupStepsDone;

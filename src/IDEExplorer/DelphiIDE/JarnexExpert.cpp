@@ -36,6 +36,8 @@ TJarnexExpert::~TJarnexExpert() {
   KvOTAExpertIndex = -1;
   FDataModule.reset();
   FImagesDM.reset();
+  // The process-wide icon theme goes back to the host's before the library is unloaded.
+  TThemeImages::Uninstall();
   // What the IDE's application would free later goes now, in the reverse order of its
   // creation: the library is unmapped once the wizard is gone.
   TAddinSubsystems& Subsystems = AddinSubsystems();

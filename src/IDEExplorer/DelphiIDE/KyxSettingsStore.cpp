@@ -27,6 +27,7 @@
 #include "World/PropInfo.h"
 
 #include <QDir>
+#include <memory>
 
 namespace kyx {
 
@@ -242,9 +243,10 @@ bool TKyxSettingsStore::LoadKyxSettings(const QString& RegRootPath, const QStrin
   return store.LoadSettings();
 }
 
-void TKyxSettingsStore::SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName) {
+void TKyxSettingsStore::SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName,
+                                        TStepFailures* Failures) {
   TKyxSettingsStore store(RegRootPath, RegSubKeyIDEName);
-  store.SaveSettings();
+  store.SaveSettings(Failures);
 }
 
 const std::vector<TKyxSettingsStore::TLanguageKey>& TKyxSettingsStore::Languages() {
@@ -302,7 +304,12 @@ void TKyxSettingsStore::SaveRow(TRegistry& R, const TKyxSettingsRow& Row, TSourc
     return;
   }
   if (!R.OpenKey(key, true)) throw ERegistryException(QStringLiteral("Failed to create key ") + key);
-  Row.Save(R, key, Language);
+  try {
+    Row.Save(R, key, Language);
+  } catch (...) {
+    R.CloseKey();  // the next part starts from the root
+    throw;
+  }
   R.CloseKey();
 }
 
@@ -356,22 +363,42 @@ bool TKyxSettingsStore::LoadSettings() {
   }
 }
 
-void TKyxSettingsStore::SaveSettings() {
-  try {
-    for (const TLanguageKey& l : Languages()) Run(FObjects.SaveSnippets, l.Language);
-    TRegistry reg;
+void TKyxSettingsStore::SaveSettings(TStepFailures* Failures) {
+  // Each part is saved on its own: a part that cannot be written (a full disk, a damaged
+  // registry file) is reported with its file and the other parts are still saved. The parts
+  // that fail alike (the one registry file) are reported once.
+  TStepFailures own;
+  TStepFailures& failures = Failures ? *Failures : own;
+  const auto guarded = [&failures](const auto& Step) {
+    failures.Run([&] {
+      try {
+        Step();
+      } catch (...) {
+        OutputDebugStr(QStringLiteral("Exception in TKyxSettingsStore.SaveSettings: ") + CurrentExceptionMessage(), 0);
+        throw;
+      }
+    });
+  };
+  for (const TLanguageKey& l : Languages()) guarded([&] { Run(FObjects.SaveSnippets, l.Language); });
+  std::unique_ptr<TRegistry> reg;
+  guarded([&] { reg = std::make_unique<TRegistry>(); });
+  const auto saveRows = [&](int First, int Last) {
+    if (!reg) return;
+    for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i) {
+      const TKyxSettingsRow& row = FObjects.Rows[i];
+      guarded([&] { SaveRow(*reg, row, row.PerLanguage ? Languages().front().Language : lanUndefined); });
+    }
+  };
+  if (reg)
     for (const TLanguageKey& l : Languages())
       for (int i = 0; i < KyxSettingsLanguageRowCount && i < static_cast<int>(FObjects.Rows.size()); ++i)
-        SaveRow(reg, FObjects.Rows[i], l.Language);
-    SaveRows(reg, KyxSettingsLanguageRowCount, KyxSettingsExcludedModulesRow - 1);
-    Run(FObjects.SaveFavorites);
-    Run(FObjects.SaveNavigationHistory);
-    Run(FObjects.SaveTypePresets);
-    SaveRows(reg, KyxSettingsHistoriesRow, KyxSettingsToolbarsRow);
-    Run(FObjects.SaveUsageLog);
-  } catch (...) {
-    OutputDebugStr(QStringLiteral("Exception in TKyxSettingsStore.SaveSettings: ") + CurrentExceptionMessage(), 0);
-  }
+        guarded([&] { SaveRow(*reg, FObjects.Rows[i], l.Language); });
+  saveRows(KyxSettingsLanguageRowCount, KyxSettingsExcludedModulesRow - 1);
+  guarded([&] { Run(FObjects.SaveFavorites); });
+  guarded([&] { Run(FObjects.SaveNavigationHistory); });
+  guarded([&] { Run(FObjects.SaveTypePresets); });
+  saveRows(KyxSettingsHistoriesRow, KyxSettingsToolbarsRow);
+  guarded([&] { Run(FObjects.SaveUsageLog); });
 }
 
 void TKyxSettingsStore::CheckUserAppData() { CheckUserAppData(GetModulePath()); }

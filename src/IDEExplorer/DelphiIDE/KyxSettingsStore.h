@@ -34,6 +34,7 @@
 
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/Classes.h"
+#include "World/AppExceptions.h"
 
 #include <QString>
 #include <QStringView>
@@ -110,13 +111,17 @@ public:
   // Creates a store, runs LoadSettings, frees the store and answers its result.
   static bool LoadKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName);
   // Creates a store, runs SaveSettings, frees the store.
-  static void SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName);
+  static void SaveKyxSettings(const QString& RegRootPath, const QString& RegSubKeyIDEName,
+                              TStepFailures* Failures = nullptr);
 
   // False when a row or step failed from the registry on (logged and reported); what raises
   // in the data-file copy, the global delegates or the snippets reaches the caller.
   bool LoadSettings();
-  // Never raises: a failure ends the save and is only logged; what was written stays.
-  void SaveSettings();
+  // Never raises: each part (the snippets, each option row, the favourites, the histories,
+  // the presets, the usage log) is saved on its own; a part that fails is logged and its
+  // failure, which names its file, is noted in Failures (reported at the end when none is
+  // given, each distinct failure once), and the other parts are still saved.
+  void SaveSettings(TStepFailures* Failures = nullptr);
 
   // Copies the ".usage" and then the ".xml" files of LibraryFolder (without sub-folders) into
   // the user's data folders: "CodeSnippets.xml" into the roaming folder, the others into the

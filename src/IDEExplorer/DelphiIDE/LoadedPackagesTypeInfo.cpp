@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -250,14 +249,10 @@ QString TLoadedPackagesTypeInfo::TypeInfoLogFileName() {
 void TLoadedPackagesTypeInfo::LogTypes(const TTypeInfoRecArray& ATypes) {
   const QString FileName = TypeInfoLogFileName();
   QDir().mkpath(QFileInfo(FileName).path());
-  QSaveFile File(FileName);
+  QByteArray Bytes;
+  for (const TTypeInfoRec& Rec : ATypes) Bytes += (Rec.ModuleIdent() + QStringLiteral(" - ") + Rec.Name() + u'\n').toUtf8();
   QString Why;
-  if (!OpenFileReplacement(File, Why)) {
-    Trace(QStringLiteral("Cannot write %1: %2").arg(FileName, Why), 0);
-    return;
-  }
-  for (const TTypeInfoRec& Rec : ATypes) File.write((Rec.ModuleIdent() + QStringLiteral(" - ") + Rec.Name() + u'\n').toUtf8());
-  if (!File.commit()) Trace(QStringLiteral("Cannot write %1: %2").arg(FileName, File.errorString()), 0);
+  if (!WriteFileReplacement(FileName, Bytes, Why)) Trace(Why, 0);
 }
 
 void TLoadedPackagesTypeInfo::DelayLoadPackageInfo() {

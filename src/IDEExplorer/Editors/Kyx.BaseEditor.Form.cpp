@@ -8,11 +8,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace kyx {
 
@@ -101,8 +107,23 @@ TBaseEditorForm::TBaseEditorForm(QWidget* AOwner)
   FillingLayout(FPnlDoc);
   FillingLayout(FPnlCreate);
 
+  // The page scrolls where the screen is lower than the page (the method dialog on a laptop);
+  // elsewhere the area is exactly the page, without a frame or scroll bars.
+  FEditorScroll = new QScrollArea(FPnlContainer);
+  FEditorScroll->setObjectName(QStringLiteral("EditorScroll"));
+  FEditorScroll->setFrameShape(QFrame::NoFrame);
+  FEditorScroll->setWidgetResizable(true);
+  FEditorScroll->setWidget(FPnlEditor);
+  // The editor page goes first when the form is destroyed, as before it scrolled: it lets go of
+  // the creational page it works with.
+  for (QWidget* later : {FPnlDoc, FPnlCreate}) {
+    later->setParent(nullptr);
+    later->setParent(FPnlContainer);
+  }
+  FPnlDoc->hide();
+  FPnlCreate->hide();
   auto* container = FillingLayout(FPnlContainer);
-  container->addWidget(FPnlEditor, 1);
+  container->addWidget(FEditorScroll, 1);
   container->addWidget(FPnlDoc, 1);
   container->addWidget(FPnlCreate, 1);
 
@@ -293,6 +314,7 @@ void TBaseEditorForm::TabBarChanged(int Index) {
 
 void TBaseEditorForm::TabIndexChanged() {
   setUpdatesEnabled(false);
+  FEditorScroll->setVisible(FSelectedTabIndex == TabEditor);
   FPnlEditor->setVisible(FSelectedTabIndex == TabEditor);
   FPnlDoc->setVisible(FSelectedTabIndex == TabDoc);
   FPnlCreate->setVisible(FSelectedTabIndex == TabCreate);
@@ -375,7 +397,9 @@ void TBaseEditorForm::DoShow() {
     qApp->installEventFilter(this);
     FKeyFilterInstalled = true;
   }
-  // Once the form is on screen.
+  // Sized before it is shown, so that it is placed on the screen at its size, and once more
+  // when it is on screen.
+  GuardedCall([this] { AdjustFormSize(); });
   QTimer::singleShot(0, this, [this] { GuardedCall([this] { AdjustFormSize(); }); });
 }
 
@@ -506,5 +530,53 @@ void InitializeEntityEditors() {
 }
 
 void FinalizeEntityEditors() { Registry().reset(); }
+
+namespace {
+
+// Runs a split button's command for a press on its arrow, which has no menu to open.
+class TSplitButtonArrow : public QObject {
+public:
+  TSplitButtonArrow(QToolButton* Button, std::function<void()> OnClick) : QObject(Button), FButton(Button), FOnClick(std::move(OnClick)) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != FButton || !FButton->isEnabled()) return QObject::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
+      auto* Mouse = static_cast<QMouseEvent*>(Event);
+      QStyleOptionToolButton Option;
+      Option.initFrom(FButton);
+      Option.features = QStyleOptionToolButton::MenuButtonPopup;
+      Option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+      const QRect Arrow = FButton->style()->subControlRect(QStyle::CC_ToolButton, &Option, QStyle::SC_ToolButtonMenu, FButton);
+      if (Mouse->button() == Qt::LeftButton && Arrow.contains(Mouse->position().toPoint())) {
+        if (FOnClick) FOnClick();
+        return true;
+      }
+    } else if (Event->type() == QEvent::KeyPress) {
+      // Alt+Down, as on a drop-down.
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (Key->key() == Qt::Key_Down && (Key->modifiers() & Qt::AltModifier)) {
+        if (FOnClick) FOnClick();
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  QToolButton* FButton;
+  std::function<void()> FOnClick;
+};
+
+}  // namespace
+
+void MakeSplitButton(QToolButton* Button, std::function<void()> OnClick) {
+  if (Button == nullptr) return;
+  Button->setPopupMode(QToolButton::MenuButtonPopup);
+  Button->installEventFilter(new TSplitButtonArrow(Button, OnClick));
+  QObject::connect(Button, &QToolButton::clicked, Button, [OnClick] {
+    if (OnClick) OnClick();
+  });
+}
 
 }  // namespace kyx

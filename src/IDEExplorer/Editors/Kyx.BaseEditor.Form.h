@@ -31,7 +31,9 @@
 #include <typeindex>
 #include <typeinfo>
 
+class QScrollArea;
 class QTabBar;
+class QToolButton;
 class QVBoxLayout;
 
 namespace kyx {
@@ -210,6 +212,7 @@ private:
   QTabBar* FTabMain;
   QWidget* FPnlContainer;
   QWidget* FPnlEditor;
+  QScrollArea* FEditorScroll = nullptr;
   QWidget* FPnlDoc;
   QWidget* FPnlCreate;
   QVBoxLayout* FEditorLayout;
@@ -243,6 +246,11 @@ private:
 TEditorFormRegistry& EditorFormRegistry();
 bool EditorFormRegistryStarted();
 // Start-up: makes the registry. Shutdown: frees every cached form and the registry.
+// Makes Button a split button whose click and whose drop-down arrow both run OnClick (the
+// presets buttons: the arrow opens the same menu the click does). Button gets the
+// MenuButtonPopup mode and no menu of its own.
+void MakeSplitButton(QToolButton* Button, std::function<void()> OnClick);
+
 void InitializeEntityEditors();
 void FinalizeEntityEditors();
 

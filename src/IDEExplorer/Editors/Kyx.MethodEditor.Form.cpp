@@ -24,11 +24,11 @@ TMethodEditorForm::TMethodEditorForm(QWidget* AOwner) : TBaseEditorForm(AOwner),
   setProperty("HelpContext", 29);
   FPresetsBtn->setObjectName(QStringLiteral("PresetsBtn"));
   FPresetsBtn->setText(QStringLiteral("&Presets"));
-  FPresetsBtn->setPopupMode(QToolButton::MenuButtonPopup);
   FPresetsBtn->setFixedWidth(81);
   // Left of OK: the bottom row is a stretch, OK and Cancel.
   if (auto* row = qobject_cast<QBoxLayout*>(PnlBottom()->layout())) row->insertWidget(row->indexOf(OKBtn()), FPresetsBtn);
-  connect(FPresetsBtn, &QToolButton::clicked, this, GuardedSlot([this] { PresetsBtnClick(); }));
+  // Its click and its arrow both open the presets menu.
+  MakeSplitButton(FPresetsBtn, GuardedSlot([this] { PresetsBtnClick(); }));
   resize(538, 623);
 }
 
@@ -49,10 +49,11 @@ void TMethodEditorForm::PresetsBtnClick() { MethodFrame()->ExecutePreset(FPreset
 void TMethodEditorForm::AdjustFormSize() {
   if (auto* frame = static_cast<TMethodEditorFrame*>(ExistingEditorFrame())) {
     // The parameters panel takes the height its group asks for (with or without the
-    // wizard), and the page grows to hold it.
-    frame->PnlParameters()->setMinimumHeight(frame->ParamWizard()->sizeHint().height());
+    // wizard), and the page grows to hold it; on a low screen the parameter list gives up
+    // height first, so that the dialog fits (the base form keeps it inside the screen).
+    frame->PnlParameters()->setMinimumHeight(frame->ParamWizard()->minimumSizeHint().height());
     if (QLayout* layout = frame->layout()) layout->activate();
-    frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+    frame->resize(frame->size().expandedTo(frame->sizeHint()));
   }
   TBaseEditorForm::AdjustFormSize();
 }

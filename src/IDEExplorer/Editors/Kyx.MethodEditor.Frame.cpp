@@ -11,8 +11,10 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/CodeSnippets.h"
 #include "Engine/DelphiOperators.h"
+#include "Engine/IdentValidators.h"
 #include "Engine/ParamLists.h"
 #include "Engine/SourceLanguages.h"
+#include "IDEExplorer/Editors/Kyx.ParamWizard.Frame.h"
 #include "IDEExplorer/Editors/Kyx.Parameter.Frame.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -371,6 +374,25 @@ void TMethodEditorFrame::SetMethod(TMethodInfoItem* Value) {
   auto* holder = dynamic_cast<TClassItem*>(Value->ParentRef());
   FClassKind = holder ? holder->ClassKind() : clClass;
   FParentName = Value->ParentRef() ? Value->ParentRef()->Name() : Value->GetParentName();
+  // The generic type parameters of the class and of the method are type names here.
+  {
+    QStringList local;
+    for (const QString& name : {FParentName, Value->Name()}) {
+      QString base;
+      QString params;
+      int count = 0;
+      Value->Language()->IdentValidator()->SplitGenericTypeParams(name.trimmed(), base, count, params);
+      if (count <= 0) continue;
+      params = params.mid(1, params.size() - 2);  // without "<" and ">"
+      for (QString param : params.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+        param = param.section(QLatin1Char(':'), 0, 0).trimmed();  // without a constraint
+        if (!param.isEmpty() && !local.contains(param)) local << param;
+      }
+    }
+    FTypeSelector->SetLocalTypeNames(local);
+    if (FParamWizard->WizardFrame() != nullptr && FParamWizard->WizardFrame()->TypeSelector() != nullptr)
+      FParamWizard->WizardFrame()->TypeSelector()->SetLocalTypeNames(local);
+  }
 
   FLockEnabled = true;
   SetMethodName(Value->Name());

@@ -665,8 +665,14 @@ void TKvParamWizardFrame::AddNewParam(const QString& ParamName, const QString& P
   SelectItem(item);
   ListStateChanged();
   if (!ParamTypeName.isEmpty()) SetDataName(ParamTypeName);
-  SetActiveControl(FParamDropDownEdit);
+  FocusNewName();
   DoParamsChange();
+}
+
+void TKvParamWizardFrame::FocusNewName() {
+  SetActiveControl(FParamDropDownEdit);
+  // The made-up name is selected: typing replaces it, also when the edit had the focus already.
+  FParamDropDownEdit->selectAll();
 }
 
 void TKvParamWizardFrame::AddActionExecute() { AddNewParam(); }
@@ -678,7 +684,7 @@ void TKvParamWizardFrame::InsertActionExecute() {
   item->SetData(RowData(-1));
   SelectItem(item);
   ListStateChanged();
-  SetActiveControl(FParamDropDownEdit);
+  FocusNewName();
   DoParamsChange();
 }
 

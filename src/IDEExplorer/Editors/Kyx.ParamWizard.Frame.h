@@ -149,6 +149,8 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Focuses the name edit of a row just made, its name selected.
+  void FocusNewName();
   struct TLock;
   friend struct TLock;
   bool Locked() const { return FLockCnt > 0; }

@@ -18,10 +18,10 @@ TPropertyEditorForm::TPropertyEditorForm(QWidget* AOwner)
   setWindowTitle(QStringLiteral("Edit Property"));
   FPresetsBtn->setObjectName(QStringLiteral("PresetsBtn"));
   FPresetsBtn->setText(QStringLiteral("&Presets"));
-  FPresetsBtn->setPopupMode(QToolButton::MenuButtonPopup);
   FPresetsBtn->setFixedWidth(81);
   if (auto* row = qobject_cast<QBoxLayout*>(PnlBottom()->layout())) row->insertWidget(row->indexOf(OKBtn()), FPresetsBtn);
-  connect(FPresetsBtn, &QToolButton::clicked, this, GuardedSlot([this] { PresetsBtnClick(); }));
+  // Its click and its arrow both open the presets menu.
+  MakeSplitButton(FPresetsBtn, GuardedSlot([this] { PresetsBtnClick(); }));
   resize(525, 557);
 }
 

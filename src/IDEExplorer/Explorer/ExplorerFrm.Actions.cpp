@@ -49,7 +49,12 @@ void TKvExplorerForm::UpdateContentsActions() {
     return;
   }
   OutputDebugStr(QStringLiteral("UpdateContentsActions Enter"), 0);
-  ApplyActionRules(ContentsActionRules(ContentsRuleInput()), [this](const QString& Name) { return FindAction(Name); });
+  const TActionRuleResults Results = ContentsActionRules(ContentsRuleInput());
+  ApplyActionRules(Results, [this](const QString& Name) { return FindAction(Name); });
+  // The one menu item the rules name.
+  if (const TActionRuleResult* Item = FindRuleResult(Results, QStringLiteral("ModuleStringWizardItem"));
+      Item != nullptr && Item->Visible && FModuleStringWizardItem != nullptr)
+    FModuleStringWizardItem->setVisible(*Item->Visible);
 }
 
 TDetailsRuleInput TKvExplorerForm::DetailsRuleInput() const {

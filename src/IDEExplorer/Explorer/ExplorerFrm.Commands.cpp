@@ -305,8 +305,27 @@ void TKvExplorerForm::CreatePopupMenus() {
   // The member list: everything up to the filter menus goes before them.
   QMenu* D = FDetailsPopup;
   QAction* Filters = FMemberTypeFilterMenu->menuAction();
+  // Its head: the menu item of the module string wizard, shown only with the hard coded strings
+  // of the messages (the action itself is in the Tools menu for every module).
+  {
+    QAction* Wizard = Act("ModuleResStrWizardAction");
+    FModuleStringWizardItem = new QAction(Wizard->icon(), Wizard->text(), D);
+    FModuleStringWizardItem->setObjectName(QStringLiteral("ModuleStringWizardItem"));
+    FModuleStringWizardItem->setVisible(false);
+    FModuleStringWizardItem->setEnabled(Wizard->isEnabled());
+    connect(FModuleStringWizardItem, &QAction::triggered, Wizard, [Wizard] {
+      if (Wizard->isEnabled()) Wizard->trigger();
+    });
+    QAction* Item = FModuleStringWizardItem;
+    connect(Wizard, &QAction::changed, Item, [Item, Wizard] {
+      Item->setEnabled(Wizard->isEnabled());
+      Item->setText(Wizard->text());
+      Item->setIcon(Wizard->icon());
+    });
+    D->insertAction(Filters, Item);
+  }
   Fill(D,
-       {"ModuleResStrWizardAction", "ResourceStringAction", "StringToConstAction", "MarkUnlocalizedAction",
+       {"ResourceStringAction", "StringToConstAction", "MarkUnlocalizedAction",
         "ClassInterfaceHintsAction", "UnwrapDeclarationAction", "SortingHintsAction", "UnwiredEventhandlersAction",
         "RepairLineBreaksAction", "ConvertWithAction", "-", "ExploreContainerAction"},
        Filters);

@@ -193,9 +193,12 @@ void TKvExplorerForm::LoadWindowState(ota::IKyxDesktopFile& Desktop, const QStri
   // The options' change reaches the frame through its observer; a frame not yet observing
   // takes the layout itself.
   SetLayout(JarnexOptions()->Layout());
-  const int Split = Desktop.ReadInteger(Section, QStringLiteral("Split"), GetSplit());
+  // A desktop without a split keeps the default one, which follows the size.
+  const int Stored = Desktop.ReadInteger(Section, QStringLiteral("Split"), -1);
+  const int Split = Stored > 0 ? Stored : GetSplit();
   SetSplit(Split);
   FLoadedSplit = Split;
+  if (Stored > 0) FSplitFollowsSize = false;
   TKvShutter* S = FLayout == 1 ? FHSplitter : FVSplitter;
   S->SetIsClosed(Desktop.ReadBool(Section, QStringLiteral("ContentsClosed"), S->IsClosed()));
   Trace(QStringLiteral("Explorer.LoadWindowState.Exit"));

@@ -91,6 +91,9 @@ void TKvExplorerForm::CreateCustomizePopup() {
   // The tips window: its height is remembered as the user drags the splitter above it (the
   // layout's own passes, which may squeeze a panel not yet shown, leave it alone).
   connect(FTipWindowSplitter, &QSplitter::splitterMoved, this, [this] { TipWindowResize(); });
+  // A split the user chose stays where it is.
+  for (QSplitter* Split : {static_cast<QSplitter*>(FVSplitter), static_cast<QSplitter*>(FHSplitter)})
+    connect(Split, &QSplitter::splitterMoved, this, [this] { FSplitFollowsSize = false; });
   FDocShutter->OnCloseChange = [this](TObject*) { DocShutterCloseChange(); };
 }
 

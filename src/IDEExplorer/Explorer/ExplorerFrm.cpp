@@ -143,7 +143,7 @@ void TKvExplorerForm::CreateControls() {
   FDocShutter->SetRefControl(FDocPanel);
   FDocShutter->SetDescription(QStringLiteral("Documentation"));
   FDocShutter->setStretchFactor(1, 1);
-  FDocShutter->setSizes({55, 400});
+  FDocShutter->setSizes({FDocSplit, 400});
   Main->addWidget(FDocShutter, 1);
 
   auto* ExplorerLayout = static_cast<QBoxLayout*>(FExplorerPnl->layout());
@@ -765,12 +765,12 @@ void TKvExplorerForm::FormResize() {
 
 void TKvExplorerForm::resizeEvent(QResizeEvent* Event) {
   TBaseFrame::resizeEvent(Event);
-  if (FSplitPending) {
+  if (FSplitPending || FSplitFollowsSize) {
     // Once the panes are laid out at the new size.
     FSplitPending = false;
     QTimer::singleShot(0, this, [this] {
       const int Client = FLayout == 1 ? FExplorerPnl->width() : FExplorerPnl->height();
-      if (Client > 0) SetSplit(std::max(1, Client / 3));
+      if (Client > 0 && (FSplitFollowsSize || FLoadedSplit == 0)) SetSplit(std::max(1, Client / 3));
     });
   }
   FormResize();
@@ -853,6 +853,9 @@ void TKvExplorerForm::WakeUp() {
   UpdateMemberTypeFilter();
   // Released without a second filter run.
   --FFilterLock;
+  // The tracker reports the entity at the cursor again: what the editor did while the window
+  // was hidden reaches the location panel now.
+  if (TCurrentEntityTracker* Tracker = CurrentEntityTracker()) Tracker->ForceUpdateEntity();
   UpdateDocEditorTracking();
 }
 

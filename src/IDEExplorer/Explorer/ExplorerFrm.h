@@ -907,6 +907,9 @@ private:
   QMenu* FSortPopup = nullptr;
   QMenu* FContentsPopup = nullptr;
   QMenu* FDetailsPopup = nullptr;
+  // The member list menu's module string wizard item (no action of its own: its visibility is
+  // that of the messages rules, its command the wizard action's).
+  QAction* FModuleStringWizardItem = nullptr;
   QMenu* FMainPopup = nullptr;
   QMenu* FMembersOrderByPopup = nullptr;
   QMenu* FHistoryPopup = nullptr;
@@ -980,11 +983,15 @@ private:
   int FBookmarkRowCount = -1;
   QString FMetricsNode;
   int FLoadedSplit = 0;
+  // The contents pane keeps a third of the panel through every resize until the user moves the
+  // splitter or a stored split is loaded (a third of the first, small size was a tree of three rows).
+  bool FSplitFollowsSize = true;
   std::unique_ptr<TCurrentEntityObserver> FEntityObserver;
   bool FAllowLocationSync = true;
   int FControlScrollMessages = 0;
   bool FDocPaneClosed = false;
-  int FDocSplit = 55;
+  // Room for two lines of documentation and the pane's horizontal scroll bar.
+  int FDocSplit = 88;
   int FTipsHeight = 100;
   QString FDefaultSelectModule;
   QString FLocationHint;

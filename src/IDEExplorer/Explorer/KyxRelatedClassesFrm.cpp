@@ -22,6 +22,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -247,7 +249,20 @@ void TKyxRelatedClassesForm::UpdateHeight() {
   } else {
     ClientHeight = _cachedItemHeight > 0 ? _cachedItemHeight : qRound(21 * logicalDpiY() / 96.0);
   }
-  resize(width(), ClientHeight);
+  // As wide as the widest row (within half the screen) beside the vertical scroll bar when the
+  // rows do not all fit; a horizontal scroll bar still needed gets rows' room of its own, so that
+  // neither bar covers a row.
+  int Width = width();
+  if (Rows > 0) {
+    FTreeView->doItemsLayout();
+    const int Content = static_cast<QAbstractItemView*>(FTreeView)->sizeHintForColumn(0) + 4;
+    const int VBar = Nodes > Rows ? FTreeView->verticalScrollBar()->sizeHint().width() : 0;
+    int Limit = Content + VBar;
+    if (const QScreen* S = screen()) Limit = std::min(Limit, S->availableGeometry().width() / 2);
+    Width = std::max(Width, Limit);
+    if (Content + VBar > Width) ClientHeight += FTreeView->horizontalScrollBar()->sizeHint().height();
+  }
+  resize(Width, ClientHeight);
 }
 
 // --- the nodes ------------------------------------------------------------------------------

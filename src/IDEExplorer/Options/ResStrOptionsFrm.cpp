@@ -5,6 +5,7 @@
 #include "Engine/IdentValidators.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/Options/OptionPageControls.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Dialogs.h"
 #include "Platform/Vcl/ImgList.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,12 +219,11 @@ bool TResStrOptionsForm::Validate() {
 }
 
 void TResStrOptionsForm::CreateExternalUnit(const QString& FileName) {
-  QSaveFile file(FileName);
   QByteArray text;
   for (const QString& line : ExternalUnitLines(QFileInfo(FileName).completeBaseName()))
     text += line.toUtf8() + "\r\n";
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    throw EKvToolsException(Format(QStringLiteral("Cannot create file %s"), {FileName}));
+  QString error;
+  if (!WriteFileReplacement(FileName, text, error)) throw EKvToolsException(error);
 }
 
 void TResStrOptionsForm::ApplySettings() {

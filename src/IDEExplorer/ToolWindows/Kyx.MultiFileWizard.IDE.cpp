@@ -1,5 +1,7 @@
 #include "IDEExplorer/ToolWindows/Kyx.MultiFileWizard.IDE.h"
 
+#include "IDEExplorer/DelphiIDE/KyxModLinks.h"
+#include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ImgList.h"
 
@@ -99,6 +101,12 @@ void TKyxMultiFileWizardDockableForm::InternalInitFrame() {
   if (Frame() == nullptr) return;
   Frame()->InitSettings();
   Frame()->SetEditor(FEditor.Get());
+  // A frame made without the wizard (the desktop restored the window) works on the current
+  // module's editor, as running the wizard there would.
+  Frame()->EditorFallback = [] {
+    TKyxModuleLink* Link = TopModuleTracker() != nullptr ? TopModuleTracker()->ModuleLink() : nullptr;
+    return Link != nullptr ? Link->ModuleEditor() : nullptr;
+  };
   Frame()->LoadProjectFiles();
 }
 

@@ -295,16 +295,20 @@ void TKyxSourceIndexerDockableForm::LocateNextMatch(bool Forward) {
   if (Frame() != nullptr) Frame()->LocateNextMatch(Forward);
 }
 
+// These two make no window: they search in an existing one, which is brought to the front (its
+// tab made the current one) so that the result is seen.
 void TKyxSourceIndexerDockableForm::SearchCurTokenInCurFile() {
   if (Frame() == nullptr) return;
   Frame()->SearchIdentInFile(GetCurModuleName(), WordAtCursor());
-  Frame()->SetDefaultFocus();
+  ForceVisible();
+  if (Frame() != nullptr) Frame()->SetDefaultFocus();
 }
 
 void TKyxSourceIndexerDockableForm::SearchIdentifier(const QString& Identifier) {
   if (Frame() == nullptr) return;
   Frame()->SearchIdentifer(Identifier);
-  Frame()->SetDefaultFocus();
+  ForceVisible();
+  if (Frame() != nullptr) Frame()->SetDefaultFocus();
 }
 
 void TKyxSourceIndexerDockableForm::SearchIdentifierInCurFile(const QString& Identifier) {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -146,27 +145,36 @@ void TMemIniFile::LoadValues() {
 
 void TMemIniFile::SetLines(const QStringList& Lines) {
   FSections.clear();
+  FPreamble.clear();
   InvalidateIndexes();
   int current = -1;
   for (const QString& raw : Lines) {
     const QString line = Trim(raw);
-    if (line.isEmpty()) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       const QString name = Trim(QStringView(line).mid(1, line.size() - 2));
       TSection* s = FindSection(name);
-      if (!s) s = &AddSection(name);
+      if (!s) {
+        s = &AddSection(name);
+        s->Header = raw;
+      } else {
+        // A second section of the name adds to the first; its line stays where it was.
+        s->Entries.push_back(TEntry{raw, QString(), false, QString()});
+      }
       current = static_cast<int>(s - FSections.data());
       continue;
     }
-    if (current < 0) continue;  // before the first section
+    if (current < 0) {
+      FPreamble.append(raw);  // before the first section
+      continue;
+    }
     TSection& section = FSections[current];
     const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0 || line.startsWith(u';')) {
-      section.Entries.push_back(TEntry{line, QString(), false});
+      section.Entries.push_back(TEntry{raw, QString(), false, QString()});
       continue;
     }
     AddPair(section,
-            TEntry{Trim(QStringView(line).left(eq)), DecodeIniValue(Trim(QStringView(line).mid(eq + 1))), true});
+            TEntry{Trim(QStringView(line).left(eq)), DecodeIniValue(Trim(QStringView(line).mid(eq + 1))), true, raw});
   }
 }
 
@@ -199,7 +207,9 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& Name) {
 }
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const QString& Name) {
-  FSections.push_back(TSection{Name, {}, {}, false});
+  TSection section;
+  section.Name = Name;
+  FSections.push_back(std::move(section));
   const int index = static_cast<int>(FSections.size()) - 1;
   if (FSectionIndexValid && !FSectionIndex.contains(Fold(Name))) FSectionIndex.insert(Fold(Name), index);
   return FSections.back();
@@ -234,10 +244,18 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
   CheckKeyName(Ident);
   TSection* s = FindSection(Section);
   if (!s) s = &AddSection(Section);
-  if (TEntry* e = FindPair(*s, Ident))
+  if (TEntry* e = FindPair(*s, Ident)) {
+    if (e->Value != Value) e->Line = QString();  // written anew; the same value keeps its line
     e->Value = Value;
-  else
-    AddPair(*s, TEntry{Ident, Value, true});
+  } else if (!s->Header.isNull()) {
+    // A new pair of a section read goes after its last line that is not blank.
+    auto at = s->Entries.end();
+    while (at != s->Entries.begin() && !(at - 1)->IsPair && Trim((at - 1)->Key).isEmpty()) --at;
+    s->Entries.insert(at, TEntry{Ident, Value, true, QString()});
+    s->IndexValid = false;
+  } else {
+    AddPair(*s, TEntry{Ident, Value, true, QString()});
+  }
   FModified = true;
 }
 
@@ -308,6 +326,7 @@ bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) {
 
 void TMemIniFile::Clear() {
   FSections.clear();
+  FPreamble.clear();
   InvalidateIndexes();
   FModified = true;
 }
@@ -316,10 +335,15 @@ void TMemIniFile::GetStrings(TStrings& List) const {
   List.BeginUpdate();
   try {
     List.Clear();
+    for (const QString& line : FPreamble) List.Add(line);
     for (const TSection& s : FSections) {
-      List.Add(u'[' + s.Name + u']');
-      for (const TEntry& e : s.Entries) List.Add(e.IsPair ? e.Key + u'=' + EncodeIniValue(e.Value) : e.Key);
-      List.Add(QString());
+      const bool added = s.Header.isNull();
+      // A section added since starts after a blank line, as each does in a file written here.
+      if (added && List.Count() > 0 && !Trim(List[List.Count() - 1]).isEmpty()) List.Add(QString());
+      List.Add(added ? u'[' + s.Name + u']' : s.Header);
+      for (const TEntry& e : s.Entries)
+        List.Add(!e.IsPair ? e.Key : !e.Line.isNull() ? e.Line : e.Key + u'=' + EncodeIniValue(e.Value));
+      if (added) List.Add(QString());
     }
   } catch (...) {
     List.EndUpdate();
@@ -348,12 +372,8 @@ void TMemIniFile::SaveBytes(const QByteArray& Bytes) {
   const QString name = FileName();
   const QFileInfo info(name);
   QDir().mkpath(info.absolutePath());
-  QSaveFile file(name);
   QString error;
-  if (!OpenFileReplacement(file, error))
-    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, error}));
-  if (file.write(Bytes) != Bytes.size() || !file.commit())
-    throw EIniFileException(Format(u"Unable to write to %s. %s", {name, file.errorString()}));
+  if (!WriteFileReplacement(name, Bytes, error)) throw EIniFileException(error);
   FModified = false;
 }
 

@@ -90,7 +90,7 @@ public:
   void DeleteKey(const QString& Section, const QString& Ident) override;
   // Writes the whole file as UTF-8 without byte-order mark, CR LF line ends, atomically
   // (temporary file, then rename), creating its folder when missing; clears Modified.
-  // Raises EIniFileException "Unable to write to <file>" when it cannot be written.
+  // Raises EIniFileException "Cannot save <file>: <reason>" when it cannot be written.
   void UpdateFile() override;
   // True when the section is present, also when it holds no pair.
   bool SectionExists(const QString& Section) override;
@@ -100,7 +100,9 @@ public:
   void SetCaseSensitive(bool Value);
   bool Modified() const { return FModified; }
   void Clear();
-  // The lines of the file, as UpdateFile writes them; and the contents from such lines.
+  // The lines of the file, as UpdateFile writes them: the lines read (those before the first
+  // section, blank lines and comments included) as they were, but for the pairs written since;
+  // and the contents from such lines.
   void GetStrings(TStrings& List) const;
   void SetStrings(const TStrings& List);
   // Changes the file name; Reload reads the new file in place of the contents.
@@ -112,14 +114,18 @@ protected:
   void SetModified(bool Value) { FModified = Value; }
 
 private:
+  // The text read is written back as it was: the lines before the first section, the blank
+  // lines and comments, and each pair's own line until the pair is written.
   struct TEntry {
-    QString Key;    // the whole line when IsPair is false
+    QString Key;    // the whole line (as read) when IsPair is false
     QString Value;
     bool IsPair = true;
+    QString Line;   // a pair's line as read; null for a pair written since
   };
   struct TSection {
     QString Name;
     std::vector<TEntry> Entries;
+    QString Header;  // the section's line as read; null for a section added since
     // the first pair of each (folded) key, built when first needed
     QHash<QString, int> Index;
     bool IndexValid = false;
@@ -136,6 +142,7 @@ private:
   void InvalidateIndexes();
 
   std::vector<TSection> FSections;
+  QStringList FPreamble;  // the lines before the first section, as read
   // the first section of each (folded) name, built when first needed
   QHash<QString, int> FSectionIndex;
   bool FSectionIndexValid = false;

@@ -94,6 +94,10 @@ class IKyxDockForm {
   virtual void SetOnHide(TOTANotifyEvent Handler) = 0;
   virtual TOTANotifyEvent OnDestroy() const = 0;
   virtual void SetOnDestroy(TOTANotifyEvent Handler) = 0;
+  // Fired when the form becomes the active one: its tab is made the current tab of its tab
+  // dock host, or its own window is activated.
+  virtual TOTANotifyEvent OnActivate() const = 0;
+  virtual void SetOnActivate(TOTANotifyEvent Handler) = 0;
   // Brings the form up: a hidden or closed form becomes visible again.
   virtual void ShowForm() = 0;
 };

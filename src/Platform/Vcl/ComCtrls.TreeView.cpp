@@ -617,10 +617,24 @@ void TTreeView::SetColor(TColor Value) {
 }
 
 void TTreeView::UpdatePalette() {
-  const QColor color = ColorToQColor(FColor);
   QPalette pal = palette();
-  if (color.isValid()) pal.setColor(QPalette::Base, color);
-  setPalette(pal);
+  if (FColor == clWindow || FColor == clDefault || FColor == clNone) {
+    // The window colour of the style the tree's window has now or gets later: the base is not
+    // fixed here (fixed under the system style, a tree kept white under the IDE's dark style,
+    // with its light text on it).
+    QPalette kept;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto g = QPalette::ColorGroup(group);
+        const auto r = QPalette::ColorRole(role);
+        if (r != QPalette::Base && pal.isBrushSet(g, r)) kept.setBrush(g, r, pal.brush(g, r));
+      }
+    setPalette(kept);
+  } else {
+    const QColor color = ColorToQColor(FColor);
+    if (color.isValid()) pal.setColor(QPalette::Base, color);
+    setPalette(pal);
+  }
   viewport()->update();
 }
 

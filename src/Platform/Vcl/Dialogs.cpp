@@ -15,6 +15,39 @@ namespace kyx {
 
 namespace {
 
+// Msg with a break opportunity (a zero-width space) after each path separator, dot, underscore
+// and hyphen of every word wider than Width, and every 24 characters where a word has none, so
+// that a long file name wraps inside the dialog instead of running off the screen. Shorter
+// words stay as they are, and so does every message without such a word.
+QString BreakableText(const QString& Msg, const QFontMetrics& Metrics, int Width) {
+  static const QChar KBreak(0x200B);
+  QString result;
+  result.reserve(Msg.size());
+  qsizetype start = 0;
+  while (start < Msg.size()) {
+    qsizetype end = start;
+    while (end < Msg.size() && !Msg.at(end).isSpace()) ++end;
+    const QString word = Msg.mid(start, end - start);
+    if (Metrics.horizontalAdvance(word) <= Width) {
+      result += word;
+    } else {
+      int run = 0;
+      for (const QChar c : word) {
+        result += c;
+        ++run;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('.') || c == QLatin1Char('_') ||
+            c == QLatin1Char('-') || run >= 24) {
+          result += KBreak;
+          run = 0;
+        }
+      }
+    }
+    while (end < Msg.size() && Msg.at(end).isSpace()) result += Msg.at(end++);
+    start = end;
+  }
+  return result;
+}
+
 struct TButtonInfo {
   const char16_t* Name;
   const char16_t* Caption;
@@ -81,7 +114,7 @@ QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgBut
     icon->setGeometry(KMargin, KMargin, iconSize, iconSize);
     textLeft += iconSize + KIconSpacing;
   }
-  auto* message = new QLabel(Msg, form);
+  auto* message = new QLabel(form);
   message->setObjectName(QStringLiteral("Message"));
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
@@ -89,8 +122,11 @@ QDialog* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgBut
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int wrapWidth = screen ? std::max(screen->availableGeometry().width() / 2, 200) : 400;
   const QFontMetrics metrics(message->font());
-  const int textWidth =
-      metrics.boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap | Qt::TextExpandTabs, Msg).width() + 2;
+  const QString shown = BreakableText(Msg, metrics, wrapWidth);
+  message->setText(shown);
+  const int textWidth = std::min(
+      metrics.boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap | Qt::TextExpandTabs, shown).width() + 2,
+      wrapWidth + 2);
   const int textHeight = std::max(message->heightForWidth(textWidth), metrics.height());
   // A short text stands centred beside the icon, a long one starts at its top.
   const int textTop = KMargin + std::max(0, (iconSize - textHeight) / 2);

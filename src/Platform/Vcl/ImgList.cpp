@@ -240,12 +240,15 @@ public:
     const QRectF tile(Rect.x() + (Rect.width() - side) / 2.0, Rect.y() + (Rect.height() - side) / 2.0, side, side);
     QColor fill = FColor;
     QColor text = Qt::white;
-    if (Mode == QIcon::Disabled) {
+    const bool disabled = Mode == QIcon::Disabled;
+    if (disabled) {
       const int grey = 128 + qGray(fill.rgb()) / 2;
       fill = QColor(grey, grey, grey);
       text = QColor(245, 245, 245);
     }
     Painter->save();
+    // Greyed and faded, as the theme images are: a grey tile alone can look like an enabled one.
+    if (disabled) Painter->setOpacity(0.4);
     Painter->setRenderHint(QPainter::Antialiasing);
     Painter->setPen(QPen(fill.darker(150), std::max<qreal>(1.0, side / 24.0)));
     Painter->setBrush(fill);

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -113,6 +117,140 @@ QRectF CornerBox(const QRectF& Tile, TBadgeCorner Corner) {
 
 bool IsOverlay(QStringView Icon) { return Icon == u"-"; }
 
+// The colours the icons drawn now take for their one-colour pictures and stand out from
+// (TIconForegroundScope).
+QColor& ScopedForeground() {
+  static QColor colour;
+  return colour;
+}
+QColor& ScopedBackground() {
+  static QColor colour;
+  return colour;
+}
+
+double Luminance(const QColor& C) {
+  const auto channel = [](int Value) {
+    const double c = Value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(C.red()) + 0.7152 * channel(C.green()) + 0.0722 * channel(C.blue());
+}
+
+double Contrast(const QColor& A, const QColor& B) {
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The contrast an icon keeps against its background somewhere in its picture, with a margin for
+// the shades a pressed or checked button adds.
+constexpr double KIconContrast = 4.0;
+
+// A picture none of whose visible pixels stands out from Background (a dark red on a dark bar, a
+// mid green on a light one) is drawn a step at a time nearer to Foreground until one does.
+void KeepApartFrom(QPixmap& Picture, const QColor& Foreground, const QColor& Background) {
+  if (!Foreground.isValid() || !Background.isValid()) return;
+  QImage image = Picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  const auto best = [&](const QImage& Image) {
+    double most = 1.0;
+    for (int y = 0; y < Image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
+      for (int x = 0; x < Image.width(); ++x)
+        if (qAlpha(line[x]) >= 128) most = std::max(most, Contrast(QColor::fromRgb(line[x]), Background));
+    }
+    return most;
+  };
+  if (best(image) >= KIconContrast) return;
+  const QImage original = image;
+  for (int step = 1; step <= 10; ++step) {
+    const double t = step / 10.0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(original.constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        const auto mix = [t](int A, int B) { return int(A + (B - A) * t + 0.5); };
+        to[x] = qRgba(mix(qRed(from[x]), Foreground.red()), mix(qGreen(from[x]), Foreground.green()),
+                      mix(qBlue(from[x]), Foreground.blue()), qAlpha(from[x]));
+      }
+    }
+    if (best(image) >= KIconContrast) break;
+  }
+  const qreal ratio = Picture.devicePixelRatio();
+  Picture = QPixmap::fromImage(image);
+  Picture.setDevicePixelRatio(ratio);
+}
+
+// A pixel of a one-colour symbol: dark and without colour (the theme draws its symbols in one
+// near-black grey and marks some with a coloured accent).
+bool IsSymbolPixel(QRgb Pixel) {
+  const int r = qRed(Pixel), g = qGreen(Pixel), b = qBlue(Pixel);
+  return std::max({r, g, b}) - std::min({r, g, b}) < 24 && std::max({r, g, b}) < 110;
+}
+
+// Draws the symbol pixels of Picture in Foreground, keeping their coverage, when nearly all its
+// visible pixels are symbol pixels; pictures with colour of their own (documents, folders) stay.
+void RecolourSymbol(QPixmap& Picture, const QColor& Foreground) {
+  if (!Foreground.isValid()) return;
+  QImage image = Picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  int visible = 0, symbol = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) < 64) continue;
+      ++visible;
+      if (IsSymbolPixel(line[x])) ++symbol;
+    }
+  }
+  if (visible == 0 || symbol * 10 < visible * 9) return;
+  const QRgb colour = Foreground.rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) > 0 && IsSymbolPixel(line[x]))
+        line[x] = qRgba(qRed(colour), qGreen(colour), qBlue(colour), qAlpha(line[x]));
+  }
+  const qreal ratio = Picture.devicePixelRatio();
+  Picture = QPixmap::fromImage(image);
+  Picture.setDevicePixelRatio(ratio);
+}
+
+}  // namespace
+
+QColor TThemeImages::IconBackground(const QPainter* Painter) {
+  if (ScopedForeground().isValid()) return ScopedBackground();
+  if (Painter && Painter->device() && Painter->device()->devType() == QInternal::Widget) {
+    const auto* widget = static_cast<const QWidget*>(Painter->device());
+    return widget->palette().color(widget->backgroundRole());
+  }
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return QGuiApplication::palette().color(QPalette::Window);
+  return {};
+}
+
+QColor TThemeImages::IconForeground(const QPainter* Painter) {
+  if (ScopedForeground().isValid()) return ScopedForeground();
+  // An icon painted straight onto a widget (an item view's rows) takes that widget's text colour.
+  if (Painter && Painter->device() && Painter->device()->devType() == QInternal::Widget) {
+    const auto* widget = static_cast<const QWidget*>(Painter->device());
+    return widget->palette().color(widget->foregroundRole());
+  }
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return QGuiApplication::palette().color(QPalette::WindowText);
+  return {};
+}
+
+TIconForegroundScope::TIconForegroundScope(const QColor& Foreground, const QColor& Background)
+    : FPrevious(ScopedForeground()), FPreviousBackground(ScopedBackground()) {
+  ScopedForeground() = Foreground;
+  ScopedBackground() = Background;
+}
+
+TIconForegroundScope::~TIconForegroundScope() {
+  ScopedForeground() = FPrevious;
+  ScopedBackground() = FPreviousBackground;
+}
+
+namespace {
+
 class TThemeImageEngine final : public QIconEngine {
 public:
   TThemeImageEngine(QString Name, QIcon Base, const TThemeImage& Image)
@@ -129,12 +267,18 @@ public:
     if (!FBase.isNull()) {
       const qreal ratio = Painter->device() ? Painter->device()->devicePixelRatioF() : 1.0;
       const int pixels = std::max(1, int(std::round(side * ratio)));
-      QPixmap picture = FBase.pixmap(QSize(pixels, pixels), enabled ? QIcon::Normal : QIcon::Disabled, State);
-      if (FTint != 0 && enabled) {
+      // A disabled image is the enabled one, faded: the theme's own disabled pictures of its
+      // one-colour symbols are the same grey as the enabled ones.
+      QPixmap picture = FBase.pixmap(QSize(pixels, pixels), QIcon::Normal, State);
+      if (FTint != 0) {
         QPainter tint(&picture);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(picture.rect(), QColor::fromRgba(FTint));
+      } else {
+        RecolourSymbol(picture, TThemeImages::IconForeground(Painter));
       }
+      KeepApartFrom(picture, TThemeImages::IconForeground(Painter), TThemeImages::IconBackground(Painter));
+      if (!enabled) Painter->setOpacity(KDisabledOpacity);
       Painter->drawPixmap(tile, picture, QRectF(picture.rect()));
     }
     const bool large = FBase.isNull() && !FOverlay;
@@ -176,12 +320,49 @@ TBadgeCorner BadgeCorner(TImageBadge Badge) {
 
 QString TThemeImages::ThemeName() { return QStringLiteral("breeze"); }
 
+namespace {
+
+// A copy of Text in memory of its own. A string literal's text lies in the code that holds it:
+// Qt keeps the theme's name and paths (and its icon caches copy them) for the whole process,
+// so what an add-in gives them must not point into its library, which is unloaded.
+QString OwnedCopy(const QString& Text) { return QString(Text.constData(), Text.size()); }
+
+QStringList OwnedCopies(const QStringList& List) {
+  QStringList result;
+  result.reserve(List.size());
+  for (const QString& text : List) result.append(OwnedCopy(text));
+  return result;
+}
+
+// The theme and search paths that were in place before Install, given back by Uninstall.
+struct TSavedTheme {
+  bool Installed = false;
+  QString Name;
+  QStringList SearchPaths;
+};
+TSavedTheme& SavedTheme() {
+  static TSavedTheme saved;
+  return saved;
+}
+
+}  // namespace
+
 void TThemeImages::Install() {
+  TSavedTheme& saved = SavedTheme();
+  if (!saved.Installed) saved = {true, OwnedCopy(QIcon::themeName()), OwnedCopies(QIcon::themeSearchPaths())};
   QStringList paths = QIcon::themeSearchPaths();
   for (const QString& folder : {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
     if (!paths.contains(folder) && QFileInfo(folder).isDir()) paths.append(folder);
-  QIcon::setThemeSearchPaths(paths);
-  QIcon::setThemeName(ThemeName());
+  QIcon::setThemeSearchPaths(OwnedCopies(paths));
+  QIcon::setThemeName(OwnedCopy(ThemeName()));
+}
+
+void TThemeImages::Uninstall() {
+  TSavedTheme& saved = SavedTheme();
+  if (!saved.Installed) return;
+  QIcon::setThemeSearchPaths(saved.SearchPaths);
+  QIcon::setThemeName(saved.Name);
+  saved = {};
 }
 
 bool TThemeImages::Available() {

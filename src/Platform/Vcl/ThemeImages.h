@@ -5,6 +5,7 @@
 // installed, or has no icon of the name, an image keeps its placeholder tile.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QRgb>
 #include <QString>
@@ -91,12 +92,26 @@ struct TThemeImage {
   TImageBadge Badge2 = ibNone;
 };
 
+// How strongly a disabled image is drawn: the enabled picture at this opacity.
+inline constexpr qreal KDisabledOpacity = 0.4;
+
 class TThemeImages {
 public:
+  // The colour one-colour symbols (the theme's dark grey pictures without colour) are drawn in:
+  // the colour of the innermost TIconForegroundScope; else, painted onto a widget, that widget's
+  // text colour; else the application's window text colour.
+  static QColor IconForeground(const QPainter* Painter = nullptr);
+  // The background they are drawn on, found the same way (the scope's, the widget's, the
+  // application's window colour); a picture that would not stand out from it is drawn nearer to
+  // the foreground colour.
+  static QColor IconBackground(const QPainter* Painter = nullptr);
   // The icon theme the programs use.
   static QString ThemeName();
   // Puts the system's icon folders on the theme search path and makes ThemeName the theme.
   static void Install();
+  // Gives back the theme and search paths that were in place before Install (an add-in does
+  // before its library is unloaded).
+  static void Uninstall();
   // Whether ThemeName is the theme and its index is found on the search path.
   static bool Available();
   // The picture of the image named TileName: Image's icon with its tint and badges while the
@@ -106,6 +121,21 @@ public:
   static bool FallsBackToTile(const TThemeImage& Image);
   // Draws Badge into Box (a square), greyed when not Enabled.
   static void PaintBadge(QPainter& Painter, const QRectF& Box, TImageBadge Badge, bool Enabled = true);
+};
+
+// While it lives, the images of this file draw their one-colour symbols in Foreground: the
+// application's style sets it to the palette of the control it draws (a tool button on a dark
+// tool bar, an item of a light menu), so that each symbol reads on its own background.
+class TIconForegroundScope {
+public:
+  explicit TIconForegroundScope(const QColor& Foreground, const QColor& Background = QColor());
+  ~TIconForegroundScope();
+  TIconForegroundScope(const TIconForegroundScope&) = delete;
+  TIconForegroundScope& operator=(const TIconForegroundScope&) = delete;
+
+private:
+  QColor FPrevious;
+  QColor FPreviousBackground;
 };
 
 }  // namespace kyx

@@ -1,5 +1,7 @@
 #include "Platform/Vcl/Themes.h"
 
+#include "Platform/Vcl/ThemeImages.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
@@ -364,6 +366,40 @@ public:
       Painter->drawRect(Option->rect.adjusted(0, 0, -1, -1));
     }
     Painter->restore();
+  }
+  // Each control's one-colour theme symbols take its own text colour, so that they read on
+  // its background whatever palette it has (a dark tool bar, the host's light menus).
+  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                   const QWidget* Widget) const override {
+    const bool item = Element == CE_ItemViewItem;
+    TIconForegroundScope foreground(SymbolColour(item ? QPalette::Text : QPalette::ButtonText, Option, Widget),
+                                    SymbolColour(item ? QPalette::Base : QPalette::Button, Option, Widget));
+    QProxyStyle::drawControl(Element, Option, Painter, Widget);
+  }
+  void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
+                          const QWidget* Widget) const override {
+    TIconForegroundScope foreground(SymbolColour(QPalette::ButtonText, Option, Widget),
+                                    SymbolColour(QPalette::Button, Option, Widget));
+    QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+  }
+  // A disabled picture that is not one of the theme images: faded, so that it differs from the
+  // enabled one also where greying leaves a grey symbol as it was.
+  QPixmap generatedIconPixmap(QIcon::Mode Mode, const QPixmap& Pixmap, const QStyleOption* Option) const override {
+    if (Mode != QIcon::Disabled) return QProxyStyle::generatedIconPixmap(Mode, Pixmap, Option);
+    QPixmap faded(Pixmap.size());
+    faded.setDevicePixelRatio(Pixmap.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(KDisabledOpacity);
+    painter.drawPixmap(0, 0, Pixmap);
+    return faded;
+  }
+
+private:
+  static QColor SymbolColour(QPalette::ColorRole Role, const QStyleOption* Option, const QWidget* Widget) {
+    if (Option) return Option->palette.color(QPalette::Active, Role);
+    if (Widget) return Widget->palette().color(QPalette::Active, Role);
+    return {};
   }
 };
 

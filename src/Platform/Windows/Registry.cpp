@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -286,6 +285,12 @@ public:
       Fail(QStringLiteral("Cannot create the folder of the registry file \"%s\""));
     QLockFile lock(FFileName + QStringLiteral(".lock"));
     if (!lock.tryLock(LockTimeoutMs)) {
+      // A lock file that cannot be made: the folder's own reason (a full disk, no write
+      // permission) is the one the user needs.
+      if (lock.error() != QLockFile::LockFailedError) {
+        const QString reason = FolderWriteFailure(info.absolutePath());
+        if (!reason.isEmpty()) throw ERegistryException(CannotSaveMessage(FFileName, reason));
+      }
       const QString why = lock.error() == QLockFile::LockFailedError
                               ? QStringLiteral("another process holds its lock")
                               : QStringLiteral("its lock file cannot be created");
@@ -303,16 +308,10 @@ public:
       FForceReload = true;  // the tree may no longer match the file
       throw;
     }
-    QSaveFile file(FFileName);
-    QString why;
-    bool ok = OpenFileReplacement(file, why);
-    if (ok) ok = file.write(bytes) == bytes.size();
-    if (ok) ok = file.commit();
-    if (!ok) {
-      if (why.isEmpty()) why = file.errorString();
-      file.cancelWriting();
+    TFileReplacement file(FFileName);
+    if (!file.Open() || !file.WriteAll(bytes) || !file.Commit()) {
       FForceReload = true;  // the file still holds the old contents
-      throw ERegistryException(Format(u"Cannot write the registry file \"%s\": %s", {FFileName, why}));
+      throw ERegistryException(file.FailureMessage());
     }
     FStamp = TFileStamp::Of(FFileName);
     FBytes = bytes;

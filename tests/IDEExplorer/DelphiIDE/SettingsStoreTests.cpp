@@ -476,19 +476,59 @@ TEST_F(SettingsStoreTest, AFailingRowEndsTheLoadWithFalseAndTheLogLine) {
   EXPECT_EQ(IdentifierSearchOptions().ContextSize(), defaultContext);     // row 13, after
 }
 
-TEST_F(SettingsStoreTest, AFailingSaveIsOnlyLoggedAndKeepsWhatWasWritten) {
-  TKyxSettingsObjects objects = DefaultKyxSettingsObjects();
-  objects.Rows[8].Save = [](TRegistry&, const QString&, TSourceLanguageKind) {
-    throw Exception(QStringLiteral("disk full"));
+// At shut-down each part is saved on its own: one that fails is logged and reported with its
+// file, and every other part is still saved.
+TEST_F(SettingsStoreTest, AFailingPartIsReportedWithItsFileAndTheOthersAreStillSaved) {
+  TempDir library;
+  const QString snippets = library.File(QStringLiteral("Snippets.xml"));
+  const QString favourites = library.File(QStringLiteral("Favorites.xml"));
+  const QString full = QStringLiteral("Cannot save %1: No space left on device");
+  const struct {
+    const char* Part;
+    std::function<void(TKyxSettingsObjects&)> Break;
+    QString Message;
+  } cases[] = {
+      {"SaveSnippets Pascal",
+       [&](TKyxSettingsObjects& O) {
+         O.SaveSnippets = [&](TSourceLanguageKind) { throw EFileStreamError(full.arg(snippets)); };
+       },
+       full.arg(snippets)},
+      {"save root\\Documentation",
+       [](TKyxSettingsObjects& O) {
+         O.Rows[8].Save = [](TRegistry&, const QString&, TSourceLanguageKind) {
+           throw ERegistryException(QStringLiteral("The registry file \"r.kvreg\" is not changed: line 1"));
+         };
+       },
+       QStringLiteral("The registry file \"r.kvreg\" is not changed: line 1")},
+      {"SaveFavorites",
+       [&](TKyxSettingsObjects& O) { O.SaveFavorites = [&] { throw EFileStreamError(full.arg(favourites)); }; },
+       full.arg(favourites)},
   };
+  QStringList all;
+  TKyxSettingsStore(SsRoot, SsIDE, SsRecordingObjects(all, library.Path())).SaveSettings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Part);
+    QStringList calls;
+    TKyxSettingsObjects objects = SsRecordingObjects(calls, library.Path());
+    c.Break(objects);
+    HandledErrors.clear();
+    const int logged = static_cast<int>(LogLines(QStringLiteral("Exception in")).size());
+    TKyxSettingsStore(SsRoot, SsIDE, std::move(objects)).SaveSettings();
+    QStringList expected = all;
+    expected.removeAll(QString::fromLatin1(c.Part));
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(HandledErrors, QStringList{c.Message});
+    EXPECT_EQ(LogLines(QStringLiteral("Exception in")).mid(logged),
+              QStringList{QStringLiteral("Exception in TKyxSettingsStore.SaveSettings: ") + c.Message});
+  }
+  // The failures of many parts alike (the one registry file) are reported once.
+  TKyxSettingsObjects objects = SsRecordingObjects(all, library.Path());
+  for (TKyxSettingsRow& row : objects.Rows)
+    if (row.Save)
+      row.Save = [](TRegistry&, const QString&, TSourceLanguageKind) { throw ERegistryException(QStringLiteral("damaged")); };
+  HandledErrors.clear();
   TKyxSettingsStore(SsRoot, SsIDE, std::move(objects)).SaveSettings();
-  EXPECT_EQ(LogLines(QStringLiteral("Exception in")),
-            QStringList{"Exception in TKyxSettingsStore.SaveSettings: disk full"});
-  EXPECT_TRUE(HandledErrors.isEmpty());
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, SsRoot + QStringLiteral("\\Options")));
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, SsRoot + QStringLiteral("\\Documentation")));  // opened before the raise
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SsRoot + QStringLiteral("\\Tips")));
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SsRoot + QStringLiteral("\\Toolbars")));
+  EXPECT_EQ(HandledErrors, QStringList{QStringLiteral("damaged")});
 }
 
 TEST_F(SettingsStoreTest, FailuresBeforeTheRegistryReachTheCallerWithoutALogLine) {

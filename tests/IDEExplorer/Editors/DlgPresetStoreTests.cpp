@@ -284,7 +284,9 @@ TEST_F(DialogPresetsTest, AFileThatIsNoPresetsFileIsRefusedAndLeftAsItIs) {
   }
   // XML the reader cannot read: its own error, and no menu either.
   WriteFile("<!DOCTYPE kv-dialog-presets>\r\n<presets><preset-target></presets>\r\n");
-  EXPECT_THROW(TDialogPresetHandler::Execute(Target), EKvXMLException);
+  // It names the file.
+  EXPECT_TRUE(MessageOf<EKvXMLException>([&] { TDialogPresetHandler::Execute(Target); })
+                  .startsWith(QStringLiteral("Cannot read file \"%1\". Error ").arg(FileName())));
   EXPECT_TRUE(Target->Applied.isEmpty());
 }
 

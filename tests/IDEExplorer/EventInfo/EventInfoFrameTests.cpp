@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -439,6 +440,34 @@ TEST_F(EventInfoFrameTest, EnteringTheListCatchesUpWithTheEditorText) {
   EXPECT_EQ(Frame->EventList().Count(), 7);
   ASSERT_GE(RowOf(QStringLiteral("Extra")), 0);
   EXPECT_TRUE(Frame->EventList().Infos(RowOf(QStringLiteral("Extra")))->Comp.isEmpty());
+}
+
+// A narrow column never cuts a component or event name: loading widens the two columns to their
+// longest entry (within a third of the list), and never narrows one the user widened.
+TEST_F(EventInfoFrameTest, TheComponentAndEventColumnsHoldTheirLongestEntry) {
+  OpenMainForm();
+  Dock = std::make_unique<QWidget>();
+  Dock->resize(900, 240);
+  MakeFrame(Dock.get());
+  Frame->resize(900, 240);
+  Dock->show();
+  TListView* List = Frame->ListView();
+  List->Columns()[0]->SetWidth(30);
+  List->Columns()[1]->SetWidth(30);
+  Frame->LoadEvents();
+  QApplication::processEvents();
+  const QFontMetrics Metrics(List->font());
+  ASSERT_GT(List->Items().Count(), 0);
+  for (int I = 0; I < List->Items().Count(); ++I) {
+    TListItem* Item = List->Items().Item(I);
+    SCOPED_TRACE(Item->Caption().toStdString());
+    EXPECT_GE(List->Columns()[0]->Width(), Metrics.horizontalAdvance(Item->Caption()) + 20);
+    EXPECT_GE(List->Columns()[1]->Width(), Metrics.horizontalAdvance(Item->SubItems()[0]));
+  }
+  List->Columns()[1]->SetWidth(280);
+  Frame->LoadEvents();
+  EXPECT_EQ(List->Columns()[1]->Width(), 280) << "a wider column stays";
+  Frame.reset();
 }
 
 TEST_F(EventInfoFrameTest, Screenshot) {

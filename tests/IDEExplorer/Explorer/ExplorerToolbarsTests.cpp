@@ -501,9 +501,11 @@ TEST_F(ExplorerToolbarsTest, TheTipsHeightIsAtLeastSixty) {
   EXPECT_EQ(Frame()->TipsHeight(), 140);
   Frame()->SetTipsHeight(40);
   QApplication::processEvents();
-  EXPECT_EQ(Frame()->TipWindow()->height(), 60);
-  EXPECT_EQ(Frame()->TipsHeight(), 60);
-  // The user drags the splitter down to 20 pixels above the bottom: 60 stays.
+  // At least sixty, and at least what the tip's lines need, so that none is cut.
+  const int Least = std::max(60, Frame()->TipWindow()->minimumHeight());
+  EXPECT_EQ(Frame()->TipWindow()->height(), Least);
+  EXPECT_EQ(Frame()->TipsHeight(), Least);
+  // The user drags the splitter down to 20 pixels above the bottom: the least height stays.
   Frame()->SetTipsHeight(150);
   QApplication::processEvents();
   QSplitterHandle* Handle = Frame()->TipWindowSplitter()->handle(1);
@@ -519,14 +521,14 @@ TEST_F(ExplorerToolbarsTest, TheTipsHeightIsAtLeastSixty) {
                       Qt::NoModifier);
   QApplication::sendEvent(Handle, &Release);
   QApplication::processEvents();
-  EXPECT_EQ(Frame()->TipWindow()->height(), 60);
-  EXPECT_EQ(Frame()->TipsHeight(), 60);
+  EXPECT_EQ(Frame()->TipWindow()->height(), Least);
+  EXPECT_EQ(Frame()->TipsHeight(), Least);
   // Remembered while hidden, and taken again when shown.
   Frame()->TipWindow()->hide();
-  EXPECT_EQ(Frame()->TipsHeight(), 60);
+  EXPECT_EQ(Frame()->TipsHeight(), Least);
   Frame()->ShowTipWindow();
   QApplication::processEvents();
-  EXPECT_EQ(Frame()->TipWindow()->height(), 60);
+  EXPECT_EQ(Frame()->TipWindow()->height(), Least);
 }
 
 TEST_F(ExplorerToolbarsTest, TheTipsKeepTheirHeightWhenTheFrameGrows) {

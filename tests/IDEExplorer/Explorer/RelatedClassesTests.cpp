@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,24 @@ TEST_F(RelatedClassesTest, TheHeightFollowsTheRowsUpToSixteen) {
   // Once measured, the empty pop-up is one measured row high.
   auto EmptyAgain = Popup(QStringLiteral("TLonely"));
   EXPECT_EQ(EmptyAgain->height(), Row);
+}
+
+// Neither scroll bar covers a row: the pop-up is as wide as its rows beside the vertical bar,
+// and the rows it shows fit the viewport from the first one on.
+TEST_F(RelatedClassesTest, TheScrollBarsCoverNoRow) {
+  OpenButtons();
+  auto Many = Popup(QStringLiteral("TMany"));
+  Many->show();
+  QApplication::processEvents();
+  TTreeViewEx* Tree = Many->TreeView();
+  const int Row = TKyxRelatedClassesForm::CachedItemHeight();
+  ASSERT_GT(Row, 0);
+  EXPECT_TRUE(Tree->verticalScrollBar()->isVisible()) << "23 nodes in 16 rows";
+  EXPECT_GE(Tree->viewport()->width(), static_cast<QAbstractItemView*>(Tree)->sizeHintForColumn(0));
+  EXPECT_FALSE(Tree->horizontalScrollBar()->isVisible());
+  EXPECT_GE(Tree->viewport()->height(), cMaxDropDownCount * Row);
+  EXPECT_EQ(Tree->visualItemRect(Tree->Items().GetFirstNode()).top(), 0);
+  SaveScreenshot(Many.get(), QStringLiteral("TKyxRelatedClassesForm-many"));
 }
 
 TEST_F(RelatedClassesTest, PlacementStaysInsideTheWorkArea) {

@@ -18,9 +18,12 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace kyx {
 namespace {
@@ -49,19 +52,27 @@ struct TBruteForce {
   }
 
   // The files of the words matching in each mode: [exact, starts with, contains, ends with].
-  // Exact looks the folded word up; the other modes try every word.
+  // Exact looks the folded word up; the other modes try every word. A common part of a word
+  // matches tens of thousands of words: their files are marked in a table of all files first.
   std::array<std::set<int32_t>, 4> Query(const QString& Exact, const QString& Start, const QString& Contained,
-                                         const QString& End) const {
-    std::array<std::set<int32_t>, 4> result;
+                                         const QString& End, int32_t FileCount) const {
+    std::array<std::vector<bool>, 4> marked;
+    for (std::vector<bool>& files : marked) files.assign(static_cast<size_t>(FileCount), false);
+    const auto mark = [&](TIdentifierMatchMode Mode, size_t Word) {
+      for (const int32_t file : Files[Word]) marked[Mode][static_cast<size_t>(file)] = true;
+    };
     const auto exact = ByKey.find(Exact.toCaseFolded());
-    if (exact != ByKey.end()) result[iimExact].insert(Files[exact.value()].begin(), Files[exact.value()].end());
+    if (exact != ByKey.end()) mark(iimExact, static_cast<size_t>(exact.value()));
     for (size_t i = 0; i < Spellings.size(); ++i) {
       int offset = 0;
-      if (IdentMatchesStart(Spellings[i], Start, false)) result[iimStartsWidth].insert(Files[i].begin(), Files[i].end());
-      if (IdentMatchesContains(Spellings[i], Contained, false, offset))
-        result[iimContains].insert(Files[i].begin(), Files[i].end());
-      if (IdentMatchesEnd(Spellings[i], End, false)) result[iimEndsWith].insert(Files[i].begin(), Files[i].end());
+      if (IdentMatchesStart(Spellings[i], Start, false)) mark(iimStartsWidth, i);
+      if (IdentMatchesContains(Spellings[i], Contained, false, offset)) mark(iimContains, i);
+      if (IdentMatchesEnd(Spellings[i], End, false)) mark(iimEndsWith, i);
     }
+    std::array<std::set<int32_t>, 4> result;
+    for (size_t mode = 0; mode < marked.size(); ++mode)
+      for (int32_t file = 0; file < FileCount; ++file)
+        if (marked[mode][static_cast<size_t>(file)]) result[mode].insert(file);
     return result;
   }
 };
@@ -125,14 +136,38 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
   ASSERT_EQ(static_cast<int>(brute.Spellings.size()), index.WordCount());
   std::fprintf(stderr, "brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
 
+  // 500 random words, each with its left half, its middle three units and its last three; the
+  // brute-force answers are worked out first, on a few threads (they read the scan only).
+  struct TQuery {
+    QString Texts[4];
+    std::array<std::set<int32_t>, 4> Expected;
+  };
+  std::vector<TQuery> queries(500);
   std::mt19937 random(55);
   std::uniform_int_distribution<size_t> pick(0, brute.Spellings.size() - 1);
-  for (int n = 0; n < 500; ++n) {
+  for (TQuery& query : queries) {
     const QString word = brute.Spellings[pick(random)];
     const qsizetype part = std::min<qsizetype>(3, word.size());
-    const QString texts[4] = {word, word.left(std::max<qsizetype>(1, word.size() / 2)),
-                              word.mid((word.size() - part) / 2, part), word.right(part)};
-    const std::array<std::set<int32_t>, 4> expected = brute.Query(texts[0], texts[1], texts[2], texts[3]);
+    query.Texts[iimExact] = word;
+    query.Texts[iimStartsWidth] = word.left(std::max<qsizetype>(1, word.size() / 2));
+    query.Texts[iimContains] = word.mid((word.size() - part) / 2, part);
+    query.Texts[iimEndsWith] = word.right(part);
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < std::clamp(QThread::idealThreadCount(), 1, 4); ++i)
+    workers.emplace_back([&] {
+      for (size_t q = next++; q < queries.size(); q = next++) {
+        const QString* texts = queries[q].Texts;
+        queries[q].Expected = brute.Query(texts[0], texts[1], texts[2], texts[3], index.FileCount());
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  std::fprintf(stderr, "brute-force answers: %lld ms\n", static_cast<long long>(phase.restart()));
+
+  for (const TQuery& query : queries) {
+    const QString* texts = query.Texts;
+    const std::array<std::set<int32_t>, 4>& expected = query.Expected;
     for (const TIdentifierMatchMode mode : {iimExact, iimStartsWidth, iimContains, iimEndsWith}) {
       const QString& text = texts[mode];
       SCOPED_TRACE(text.toStdString() + " mode " + std::to_string(mode));

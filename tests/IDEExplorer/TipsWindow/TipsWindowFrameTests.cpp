@@ -196,6 +196,31 @@ TEST_F(TipsWindowFrame, CollapsingHidesTheFrameAndShowExpandsIt) {
   EXPECT_TRUE(panel->Body()->isVisible());
 }
 
+// A long tip is never cut: the frame's least height holds it wrapped at the frame's width,
+// and follows a narrower frame.
+TEST_F(TipsWindowFrame, ALongTipKeepsRoomForAllItsLines) {
+  TTextString text(QStringLiteral(
+      "Long=A tip of many words that wraps over several lines in a narrow window, so that the window must be tall "
+      "enough for each of them, or the last lines would be cut off by the splitter below the member list.\r\n"));
+  TipsStore().LoadFromStream(text);
+  QWidget parent;
+  parent.resize(400, 800);
+  Frame->setParent(&parent);
+  Frame->resize(200, 100);
+  parent.show();
+  Frame->UpdateTip();
+  QApplication::processEvents();
+  const int wide = Frame->minimumHeight();
+  QLabel* label = Frame->TipsLabel();
+  Frame->resize(std::max(Frame->minimumWidth(), 120), std::max(100, Frame->minimumHeight()));
+  QApplication::processEvents();
+  EXPECT_GT(Frame->minimumHeight(), wide) << "narrower, more lines";
+  Frame->resize(Frame->width(), Frame->minimumHeight());
+  QApplication::processEvents();
+  EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the tip shows";
+  Frame->setParent(nullptr);
+}
+
 TEST_F(TipsWindowFrame, PanelFillsTheFrame) {
   Frame->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame.get()));

@@ -97,10 +97,15 @@ TEST_F(ToolDocksAddinTest, EachKyxCommandShowsItsWindow) {
   ASSERT_NE(Deps->Frame(), nullptr);
   EXPECT_NE(Deps->Frame()->lvModules->SmallImages(), nullptr);
   EXPECT_NE(Deps->Frame()->tlbModules->Images(), nullptr);
-  // "Search in File" acts on an existing indexer window only, without showing it.
+  // "Search in File" acts on an existing indexer window only, which it brings up: the result is
+  // seen. Without the window it makes none.
   DockForm(QStringLiteral("KyxSourceIndexerView"))->hide();
   ASSERT_TRUE(RunCommand(QStringLiteral("KyxFindInFileAction")));
-  EXPECT_FALSE(DockForm(QStringLiteral("KyxSourceIndexerView"))->isVisible());
+  EXPECT_TRUE(DockForm(QStringLiteral("KyxSourceIndexerView"))->isVisible());
+  Host.Ui().DestroyDockForm(QStringLiteral("KyxSourceIndexerView"));
+  Pump();
+  ASSERT_TRUE(RunCommand(QStringLiteral("KyxFindInFileAction")));
+  EXPECT_EQ(DockForm(QStringLiteral("KyxSourceIndexerView")), nullptr);
   Leave();
   EXPECT_TRUE(Host.Leftovers().isEmpty()) << LeftoversText().toStdString();
 }

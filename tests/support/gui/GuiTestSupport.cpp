@@ -1,4 +1,5 @@
 #include "support/gui/GuiTestSupport.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -19,9 +23,46 @@
 
 namespace kyx::test {
 
+QString TestScreen() { return qEnvironmentVariable("KYX_TEST_SCREEN"); }
+
+void RunAtScreenSizes(const QString& Filter, const QStringList& Sizes, int TimeoutMs) {
+  for (const QString& size : Sizes) {
+    SCOPED_TRACE(size.toStdString());
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KYX_TEST_SCREEN"), size);
+    // The run chooses its platform from the screen size.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Filter});
+    if (!run.waitForStarted()) {
+      ADD_FAILURE() << "cannot start " << QCoreApplication::applicationFilePath().toStdString();
+      continue;
+    }
+    if (!run.waitForFinished(TimeoutMs)) {
+      run.kill();
+      run.waitForFinished();
+      ADD_FAILURE() << "the run at " << size.toStdString() << " did not end";
+    }
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    QStringList failures;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+      if (line.contains(QLatin1String("Failure")) || line.contains(QLatin1String("[  FAILED  ]")) ||
+          line.startsWith(QLatin1String("  ")) || line.contains(QLatin1String("ERROR")))
+        failures << line;
+    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+        << "the run at " << size.toStdString() << " failed:\n"
+        << (failures.isEmpty() ? output : failures.join(QLatin1Char('\n'))).toStdString();
+    // The run's own count, so that a filter that matches nothing does not pass unnoticed.
+    EXPECT_FALSE(output.contains(QLatin1String("[  PASSED  ] 0 tests")) || output.contains(QLatin1String("0 tests from 0 test")))
+        << "no test ran at " << size.toStdString();
+  }
+}
+
 QString ScreenshotDir() {
   QString dir = qEnvironmentVariable("KYX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(KYX_SCREENSHOT_DEFAULT_DIR);
+  if (dir.isEmpty()) dir = QString::fromUtf8(paths::ScreenshotDefaultDir);
   QDir().mkpath(dir);
   return dir;
 }

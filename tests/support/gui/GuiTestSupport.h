@@ -40,4 +40,13 @@ QPixmap ContactSheet(const QList<QIcon>& Images, const QList<QString>& Names, in
 bool RunModal(const std::function<void()>& Show, const std::function<void(QWidget* Dialog)>& Drive,
               const QString& ScreenshotName = {}, int TimeoutMs = 5000);
 
+// The size of the offscreen screen this program runs on, as KYX_TEST_SCREEN names it
+// ("1366x768"); empty on the platform's default screen.
+QString TestScreen();
+
+// Runs this test program again once per screen size of Sizes ("1366x768"), with KYX_TEST_SCREEN
+// set and only the tests Filter names (a --gtest_filter value); each run must end with success.
+// A failed run fails the calling test with the run's failure lines.
+void RunAtScreenSizes(const QString& Filter, const QStringList& Sizes, int TimeoutMs = 1800000);
+
 }  // namespace kyx::test

@@ -4,6 +4,7 @@
 #include "Platform/ToolsAPI/Host/HostCore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <map>
@@ -141,12 +142,27 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     if (Item.Removed == Item.Inserted) return;
     FRedo.clear();
     ReplaceBytes(Item.Edits, Item.Inserted);
+    // Typed text: one plain insertion of characters that follow the ones typed last.
+    const bool Typed = FTyping && Core.UndoGrouping && Item.Edits.size() == 1 && Item.Removed.front().empty() && !Item.Inserted.front().empty() &&
+                       Item.Inserted.front().find_first_of("\r\n") == std::string::npos;
     if (Join && FJoinGroup == Core.UndoGroup && !FUndo.empty()) {
+      FUndo.back().Parts.push_back(std::move(Item));
+    } else if (Typed && JoinsTyping(Item)) {
       FUndo.back().Parts.push_back(std::move(Item));
     } else {
       FUndo.push_back(TStep{{std::move(Item)}});
       Core.Count(QStringLiteral("undo steps"));
       FJoinGroup = Join ? Core.OpenUndoGroup(FCore) : 0;
+    }
+    if (Typed) {
+      const TByteEdit& Edit = FUndo.back().Parts.back().Edits.front();
+      const std::string& Text = FUndo.back().Parts.back().Inserted.front();
+      FTypedEnd = Edit.Start + Edit.Inserted;
+      FTypedWord = IsWordByte(static_cast<unsigned char>(Text.back()));
+      FTypedSteps = FUndo.size();
+      FTypedClock.start();
+    } else {
+      FTypedSteps = 0;
     }
     FDate = QDateTime::currentDateTime();
     DeliverModified(Core);
@@ -165,9 +181,13 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
     FNotifiers.Each(Core, Line, Call);
   }
 
+  // While on, a change is typed text: typing without a pause joins one undo step per word.
+  void SetTyping(bool Value) { FTyping = Value; }
+
   // Replaces the bytes by a file's new ones: no undo step, the stacks dropped.
   void Reload(THostCore& Core, std::string NewBytes, const QDateTime& Date) {
     FJoinGroup = 0;
+    FTypedSteps = 0;
     FUndo.clear();
     FRedo.clear();
     const TByteEdits Edits = DiffEdits(FBytes, NewBytes);
@@ -214,11 +234,25 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   // bookmarks follow.
   void ReplaceBytes(const TByteEdits& Edits, const std::vector<std::string>& Texts);
 
+  // Whether a typed insertion joins the undo step of the text typed before it: the step is still
+  // the last one, the insertion follows it without a pause, and it starts no new word (a word
+  // and the blanks and signs after it are one step, as editors group typing).
+  bool JoinsTyping(const TPart& Item) const {
+    if (FTypedSteps == 0 || FTypedSteps != FUndo.size()) return false;
+    if (Item.Edits.front().Start != FTypedEnd || !FTypedClock.isValid() || FTypedClock.elapsed() > TypingPause) return false;
+    const bool Word = IsWordByte(static_cast<unsigned char>(Item.Inserted.front().front()));
+    return !(Word && !FTypedWord);
+  }
+  static bool IsWordByte(unsigned char C) {
+    return C >= 0x80 || C == '_' || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+  }
+
   bool Step(const char* Entry, std::vector<TStep>& From, std::vector<TStep>& To, bool Backward) {
     const auto Core = Enter(Entry);
     if (!Core || From.empty()) return false;
     if (!Writable(*Core, Entry)) return false;
     FJoinGroup = 0;
+    FTypedSteps = 0;
     TStep Item = std::move(From.back());
     From.pop_back();
     // Backward: the last change first, each taken back; forward: in the order made.
@@ -254,6 +288,15 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   std::vector<TStep> FRedo;
   // The core's undo group the last undo step was opened in by a writer; 0: none open.
   std::uint64_t FJoinGroup = 0;
+  // Typing (see SetTyping): the undo steps there were after the last typed insertion (0: the
+  // last change was no typing), the byte after it, whether its last character was a word's, and
+  // the time since.
+  static constexpr qint64 TypingPause = 1000;  // ms
+  bool FTyping = false;
+  std::size_t FTypedSteps = 0;
+  std::int32_t FTypedEnd = 0;
+  bool FTypedWord = false;
+  QElapsedTimer FTypedClock;
   TNotifierList<IOTAEditorNotifier> FNotifiers;
   std::vector<std::shared_ptr<THostView>> FViews;
   std::weak_ptr<THostModule> FModule;

@@ -54,6 +54,8 @@ struct THostCore {
   std::thread::id MainThread = std::this_thread::get_id();
   mutable std::mutex FailureLock;  // failures may be recorded from any thread
   QStringList Failures;
+  // The message of the last failed save ("Cannot save <file>: <reason>"), empty after a save.
+  QString LastSaveError;
   QStringList Journal;
   std::map<QString, std::int32_t> Counters;
   TTabStops TabStops;

@@ -76,6 +76,13 @@ void THostDockForm::hideEvent(QHideEvent* Event) {
   Fire(FOnHide, "OnHide");
 }
 
+void THostDockForm::Activated() { Fire(FOnActivate, "OnActivate"); }
+
+void THostDockForm::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) Activated();
+}
+
 void THostDockForm::Fire(const TOTANotifyEvent& Handler, const char* What) {
   const auto Core = FCore.lock();
   if (Core) Core->Journal << QStringLiteral("Dock %1 %2").arg(QLatin1String(What), FIdentifier);
@@ -101,18 +108,43 @@ THostTabDockHost::THostTabDockHost(const QString& Name) {
   Layout->setContentsMargins(0, 0, 0, 0);
   FTabs = new QTabWidget(this);
   FTabs->setTabPosition(QTabWidget::South);
+  FTabs->setTabsClosable(true);
+  FTabs->setDocumentMode(true);
   Layout->addWidget(FTabs);
   resize(420, 300);
+  connect(FTabs, &QTabWidget::tabCloseRequested, this, [this](int Index) { CloseClient(FTabs->widget(Index)); });
+  connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
+    if (FDocking) return;
+    if (auto* Form = qobject_cast<THostDockForm*>(FTabs->widget(Index))) Form->Activated();
+  });
 }
 
 void THostTabDockHost::ShowDockClient(QWidget* Client) {
-  if (Client != nullptr && FTabs->indexOf(Client) >= 0) FTabs->setCurrentWidget(Client);
+  if (Client == nullptr || FTabs->indexOf(Client) < 0) return;
+  if (FTabs->currentWidget() != Client) {
+    FTabs->setCurrentWidget(Client);  // activates it
+  } else if (auto* Form = qobject_cast<THostDockForm*>(Client)) {
+    Form->Activated();
+  }
 }
 
 void THostTabDockHost::Dock(THostDockForm* Form) {
   const int Current = FTabs->currentIndex();
+  FDocking = true;
   FTabs->addTab(Form, Form->windowTitle());
   if (Current >= 0) FTabs->setCurrentIndex(Current);
+  FDocking = false;
+}
+
+bool THostTabDockHost::CloseClient(QWidget* Client) {
+  const int Index = Client != nullptr ? FTabs->indexOf(Client) : -1;
+  if (Index < 0) return false;
+  // Hidden first (the form's OnHide), then out of the host as a window of its own.
+  Client->hide();
+  FTabs->removeTab(Index);
+  Client->setParent(nullptr, Client->windowFlags() | Qt::Window);
+  if (FTabs->count() == 0) Q_EMIT Emptied();
+  return true;
 }
 
 QWidget* THostTabDockHost::CurrentClient() const { return FTabs->currentWidget(); }

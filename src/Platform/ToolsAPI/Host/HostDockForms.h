@@ -38,7 +38,11 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   void SetOnHide(TOTANotifyEvent Handler) override { FOnHide = std::move(Handler); }
   TOTANotifyEvent OnDestroy() const override { return FOnDestroy; }
   void SetOnDestroy(TOTANotifyEvent Handler) override { FOnDestroy = std::move(Handler); }
+  TOTANotifyEvent OnActivate() const override { return FOnActivate; }
+  void SetOnActivate(TOTANotifyEvent Handler) override { FOnActivate = std::move(Handler); }
   void ShowForm() override;
+  // Host side: the form became the active one (its tab the current one); fires OnActivate.
+  void Activated();
 
   // Host side.
   const QString& Identifier() const { return FIdentifier; }
@@ -51,6 +55,8 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
  protected:
   void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
+  // A floating form's window activated is the form activated.
+  void changeEvent(QEvent* Event) override;
 
  private:
   void Fire(const TOTANotifyEvent& Handler, const char* What);
@@ -64,10 +70,14 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   TOTANotifyEvent FOnShow;
   TOTANotifyEvent FOnHide;
   TOTANotifyEvent FOnDestroy;
+  TOTANotifyEvent FOnActivate;
   bool FShown = false;  // OnShow fired and OnHide not yet
 };
 
-// A tab dock host ("TTabDockHostForm"): dock forms as tabs, one visible.
+// A tab dock host ("TTabDockHostForm"): dock forms as tabs, one visible. Each tab has a close
+// button: closing a tab takes its form out of the host, hidden (it is a window of its own
+// then, and ShowForm brings it up again). The form whose tab becomes the current one is
+// activated.
 class THostTabDockHost final : public QWidget, public IKyxTabDockHost {
   Q_OBJECT
   Q_INTERFACES(kyx::ota::IKyxTabDockHost)
@@ -78,12 +88,19 @@ class THostTabDockHost final : public QWidget, public IKyxTabDockHost {
 
   // Host side: docks Form as the last tab (it stays the current tab's neighbour, not current).
   void Dock(THostDockForm* Form);
+  // Closes Client's tab as its close button does; False for a client the host does not hold.
+  bool CloseClient(QWidget* Client);
   QTabWidget* Tabs() const { return FTabs; }
   // The dock form of the visible tab, or null.
   QWidget* CurrentClient() const;
 
+ Q_SIGNALS:
+  // The last tab was closed or taken away: the host is empty.
+  void Emptied();
+
  private:
   QTabWidget* FTabs = nullptr;
+  bool FDocking = false;  // a tab being added is no activation
 };
 
 // The editor's dock panel ("TEditorDockPanel"): dock forms docked beside the editor. A parent

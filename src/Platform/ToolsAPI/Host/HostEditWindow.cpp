@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QPainter>
@@ -18,12 +19,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace kyx::ota::host {
 
 namespace {
+
+// Brings Line into sight: a line out of the view goes to its middle row (a line in sight stays
+// where it is).
+void ShowLineCentred(const THostCore& Core, THostView& View, std::int32_t Line) {
+  const std::int32_t Rows = std::max(Core.VisibleRows, 1);
+  const TOTAEditPos Top = View.TopPos();
+  if (Line >= Top.Line && Line <= Top.Line + Rows - 1) return;
+  View.SetTopPos({Top.Col, std::max(Line - Rows / 2, 1)});
+}
 
 // The pixels between the gutter and the text column.
 constexpr int TextMargin = 2;
@@ -476,6 +488,40 @@ void THostEditControl::mouseReleaseEvent(QMouseEvent* Event) {
   QAbstractScrollArea::mouseReleaseEvent(Event);
 }
 
+void THostEditControl::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const auto Core = FCore.lock();
+  const auto Buffer = Shown();
+  if (Event->button() != Qt::LeftButton || !Core || !Buffer) {
+    QAbstractScrollArea::mouseDoubleClickEvent(Event);
+    return;
+  }
+  setFocus(Qt::MouseFocusReason);
+  MakeTop();
+  const auto View = Buffer->View();
+  const std::string& Bytes = Buffer->Bytes();
+  const std::int32_t At = Buffer->EditToByte(PositionAt(Event->position().toPoint()), Core->TabStops);
+  if (At < 0) return;
+  // A word: letters, digits, underscores and every character beyond ASCII.
+  const auto Word = [&](std::int32_t I) {
+    const auto C = static_cast<unsigned char>(Bytes[static_cast<std::size_t>(I)]);
+    return C >= 0x80 || C == '_' || std::isalnum(C) != 0;
+  };
+  const auto Size = static_cast<std::int32_t>(Bytes.size());
+  std::int32_t Start = At;
+  std::int32_t End = At;
+  while (Start > 0 && Word(Start - 1)) --Start;
+  while (End < Size && Word(End)) ++End;
+  FDragging = false;
+  if (Start == End) return;  // no word there: the click placed the cursor
+  View->FBlockStyle = btNonInclusive;
+  View->FBlockStart = Buffer->ByteToEdit(Start, Core->TabStops);
+  View->FBlockEnd = Buffer->ByteToEdit(End, Core->TabStops);
+  View->FBlockVisible = true;
+  View->Cursor() = View->FBlockEnd;
+  Core->ViewChanged();
+  SyncFromView();
+}
+
 bool THostEditControl::event(QEvent* Event) {
   if (Event->type() == QEvent::ShortcutOverride) {
     auto* Key = static_cast<QKeyEvent*>(Event);
@@ -506,6 +552,7 @@ THostSearchBox::THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* 
   setMaxVisibleItems(8);
   setMinimumContentsLength(18);
   setToolTip(QStringLiteral("Search text"));
+  connect(lineEdit(), &QLineEdit::returnPressed, this, &THostSearchBox::SearchRequested);
 }
 
 void THostSearchBox::Fire(const TOTANotifyEvent& Handler, const char* What) {
@@ -568,6 +615,7 @@ THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKe
   RowLayout->addWidget(FSearchButton);
   RowLayout->addStretch(1);
   connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchForward(); });
+  connect(FSearchBox, &THostSearchBox::SearchRequested, this, [this] { SearchForward(); });
   Layout->addWidget(SearchRow);
   // The code panel holds the editor panel.
   FCodePanel = new QWidget(this);
@@ -632,6 +680,21 @@ bool THostEditWindow::SearchForward() {
   View->FBlockEnd = Buffer->ByteToEdit(End, Core->TabStops);
   View->FBlockVisible = true;
   View->Cursor() = View->FBlockEnd;
+  ShowLineCentred(*Core, *View, View->FBlockStart.Line);
+  View->MoveViewToCursor();  // the columns
+  FEditControl->SyncFromView();
+  return true;
+}
+
+bool THostEditWindow::GoToLine(std::int32_t Line) {
+  const auto Core = FCore.lock();
+  const auto Buffer = FEditControl->Shown();
+  const auto View = FEditControl->ShownView();
+  if (!Core || !Buffer || !View) return false;
+  Line = std::clamp(Line, 1, std::max(Buffer->LineCount(), 1));
+  View->FBlockVisible = false;
+  View->Cursor() = {1, Line};
+  ShowLineCentred(*Core, *View, Line);
   View->MoveViewToCursor();
   FEditControl->SyncFromView();
   return true;

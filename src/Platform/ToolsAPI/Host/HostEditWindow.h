@@ -76,6 +76,10 @@ class THostSearchBox final : public QComboBox, public IKyxSearchBox {
   // Host side: Text goes to the top of the history (once).
   void Remember(const QString& Text);
 
+ Q_SIGNALS:
+  // Enter in the box (its list closed): the edit window searches.
+  void SearchRequested();
+
  protected:
   void focusInEvent(QFocusEvent* Event) override;
 
@@ -129,6 +133,8 @@ class THostEditControl final : public QAbstractScrollArea, public IKyxEditContro
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  // A double click selects the word under the mouse.
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int DX, int DY) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
@@ -173,8 +179,12 @@ class THostEditWindow final : public QWidget {
   QToolButton* SearchButton() const { return FSearchButton; }
   // The IDE's search: the box's text searched forward from the cursor of the shown view (ASCII
   // letters without regard to case); a match is selected and the cursor goes to its end. Counted
-  // ("searches"; "search misses" when nothing is found). False when nothing was found.
+  // ("searches"; "search misses" when nothing is found). A match out of sight is scrolled to the
+  // middle of the view. False when nothing was found.
   bool SearchForward();
+  // Puts the shown view's cursor at the start of line Line (clamped to the buffer's lines), the
+  // line in the middle of the view when it was out of sight; False without a shown view.
+  bool GoToLine(std::int32_t Line);
   THostPopupMenu* LocalMenu() const { return FLocalMenu; }
   // Adds or removes the "SyncButton"; its clicks are recorded as the host's sync edit.
   void SetSyncButton(bool Present);

@@ -221,7 +221,10 @@ TKeyDispatch THostKeyboard::Dispatch(TOTAShortCut Key, const QString& Text) {
   if (Buffer && RunEditorKey(*Core, *Buffer, Key)) return TKeyDispatch::EditorKey;
   const bool Printable = !Text.isEmpty() && Text.front().isPrint() && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (!Printable || !Buffer || !Buffer->Writable(*Core, "typing")) return TKeyDispatch::Ignored;
+  // With the IDE's undo grouping, typing without a pause is one undo step per word.
+  Buffer->SetTyping(Core->UndoGrouping);
   TypeAtCursor(*Core, *Buffer, Text.toStdString());
+  Buffer->SetTyping(false);
   KeepCursorVisible(*Core, *Buffer);
   Core->Journal << QStringLiteral("Key %1 typed").arg(KeyText(Key));
   return TKeyDispatch::Typed;

@@ -3,11 +3,11 @@
 #include "Platform/Rtl/RegularFiles.h"
 #include "Platform/ToolsAPI/Host/HostFileText.h"
 
-#include <QSaveFile>
 
 namespace kyx::ota::host {
 
 bool THostModule::SaveFile(THostCore& Core) {
+  Core.LastSaveError.clear();
   Notify(Core, QStringLiteral("Module BeforeSave"), [](IOTAModuleNotifier& N) { N.BeforeSave(); });
   QByteArray Data;
   if (!EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data)) {
@@ -15,11 +15,10 @@ bool THostModule::SaveFile(THostCore& Core) {
     EncodeFileText(FBuffer->Bytes(), FBuffer->Encoding(), Data);
     Core.Journal << QStringLiteral("Module SavedAsUtf8 %1").arg(ShortName(Name()));
   }
-  QSaveFile File(FBuffer->Name());
-  QString Why;
-  if (!OpenFileReplacement(File, Why) || File.write(Data) != Data.size() || !File.commit()) {
-    if (Why.isEmpty()) Why = File.errorString();
-    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), Why));
+  TFileReplacement File(FBuffer->Name());
+  if (!File.Open() || !File.WriteAll(Data) || !File.Commit()) {
+    Core.LastSaveError = File.FailureMessage();
+    Core.Fail(QStringLiteral("Save could not write %1: %2").arg(FBuffer->Name(), File.Reason()));
     return false;
   }
   Core.Count(QStringLiteral("saves"));

@@ -438,6 +438,33 @@ THostDockForm* THostUi::DockForm(const QString& Identifier) const {
   return nullptr;
 }
 
+QString THostUi::DockableFormCaption(const QString& Identifier) {
+  const auto Core = FCore.lock();
+  for (const TDockEntry& Entry : FDocks)
+    if (Entry.Identifier == Identifier && Entry.Registered) {
+      if (Entry.Dock) return Entry.Dock->windowTitle();
+      const auto Form = Entry.Registered;
+      QString Caption;
+      if (Core) Core->Deliver(QStringLiteral("GetCaption"), [&] { Caption = Form->GetCaption(); });
+      return Caption;
+    }
+  return QString();
+}
+
+bool THostUi::ShowDockableForm(const QString& Identifier) {
+  for (const TDockEntry& Entry : FDocks)
+    if (Entry.Identifier == Identifier && Entry.Registered) {
+      if (Entry.Dock) {
+        Entry.Dock->ShowForm();
+        return true;
+      }
+      const auto Registered = Entry.Registered;  // CreateDockableForm changes the entries
+      if (auto* Dock = qobject_cast<THostDockForm*>(CreateDockableForm(Registered))) Dock->ShowForm();
+      return true;
+    }
+  return false;
+}
+
 THostTabDockHost* THostUi::NewTabDockHost(const QString& Name) {
   FTabHosts.push_back(std::make_unique<THostTabDockHost>(Name));
   return FTabHosts.back().get();
@@ -531,6 +558,7 @@ QStringList THostUi::Leftovers() const {
     if (Entry.Registered) Result << QStringLiteral("dockable form %1").arg(Entry.Identifier);
     if (Entry.Dock && Entry.Dock->OnShow()) Result << QStringLiteral("handler OnShow of %1").arg(Entry.Identifier);
     if (Entry.Dock && Entry.Dock->OnHide()) Result << QStringLiteral("handler OnHide of %1").arg(Entry.Identifier);
+    if (Entry.Dock && Entry.Dock->OnActivate()) Result << QStringLiteral("handler OnActivate of %1").arg(Entry.Identifier);
     if (Entry.Dock && Entry.Dock->OnDestroy()) Result << QStringLiteral("handler OnDestroy of %1").arg(Entry.Identifier);
   }
   for (const auto& Window : FEditWindows) {

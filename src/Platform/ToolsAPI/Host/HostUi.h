@@ -127,6 +127,11 @@ class THostUi {
   QStringList DockableFormIdentifiers() const;
   // The dock form made for the dockable form with Identifier, or null.
   THostDockForm* DockForm(const QString& Identifier) const;
+  // The caption of the registered dockable form with Identifier ("" when none).
+  QString DockableFormCaption(const QString& Identifier);
+  // Shows the registered dockable form with Identifier as the user choosing it from a menu
+  // does: its dock form is made when there is none. False when none is registered.
+  bool ShowDockableForm(const QString& Identifier);
   // A new tab dock host ("TTabDockHostForm"), owned by the host.
   THostTabDockHost* NewTabDockHost(const QString& Name);
   // The user runs edit action Action (a bit number of the edit state) in the dock form of

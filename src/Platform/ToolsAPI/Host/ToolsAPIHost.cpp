@@ -216,6 +216,8 @@ QStringList TToolsAPIHost::TakeFailures() {
   return std::exchange(FCore->Failures, {});
 }
 
+QString TToolsAPIHost::LastSaveError() const { return FCore->LastSaveError; }
+
 std::int32_t TToolsAPIHost::Counter(const QString& Name) const {
   const auto Found = FCore->Counters.find(Name);
   return Found == FCore->Counters.end() ? 0 : Found->second;

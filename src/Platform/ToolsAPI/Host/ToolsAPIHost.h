@@ -164,6 +164,9 @@ class TToolsAPIHost {
   // Recorded failures (misuse by the caller), in order.
   QStringList Failures() const;
   QStringList TakeFailures();
+  // Why the last save of a module failed ("Cannot save <file>: <reason>"); empty after a
+  // save that succeeded.
+  QString LastSaveError() const;
   // Counters per operation: "reads", "writer commits", "undo steps", "undos", "redos".
   std::int32_t Counter(const QString& Name) const;
   // The tool messages in the order added (a message's reference is its index + 1), and the

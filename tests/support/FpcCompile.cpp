@@ -1,4 +1,4 @@
-#include "Editing/FpcCompile.h"
+#include "support/FpcCompile.h"
 
 #include "support/TempDir.h"
 

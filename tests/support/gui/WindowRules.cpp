@@ -1,0 +1,391 @@
+#include "support/gui/WindowRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyx::test {
+
+namespace {
+
+double Channel(int Value) {
+  const double c = Value / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& C) {
+  return 0.2126 * Channel(C.red()) + 0.7152 * Channel(C.green()) + 0.0722 * Channel(C.blue());
+}
+
+// The controls of Window that the rules look at: visible, drawn in this window (not in a window
+// of their own) and not inside a hidden or zero-sized parent.
+template <typename T>
+QList<T*> Shown(QWidget* Window) {
+  QList<T*> result;
+  for (T* control : Window->findChildren<T*>()) {
+    if (control->window() != Window || !control->isVisibleTo(Window) || control->width() <= 0 || control->height() <= 0)
+      continue;
+    // A control scrolled out of its viewport or covered by its parent's edge is not seen.
+    const QRect inWindow(control->mapTo(Window, QPoint(0, 0)), control->size());
+    if (!inWindow.intersects(Window->rect())) continue;
+    result.append(control);
+  }
+  return result;
+}
+
+QString Describe(const QWidget* Control, const QString& Text = {}) {
+  QString name = QString::fromLatin1(Control->metaObject()->className());
+  if (!Control->objectName().isEmpty()) name += QLatin1Char(' ') + Control->objectName();
+  if (!Text.isEmpty()) name += QStringLiteral(" '") + Text.left(60) + QLatin1Char('\'');
+  return name;
+}
+
+QString PlainText(QString Text) {
+  // A mnemonic's marker is not drawn; a doubled one is one ampersand.
+  Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  Text.remove(QLatin1Char('&'));
+  Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return Text;
+}
+
+// The colour most pixels of Area of Shot have: the background there.
+QColor Background(const QImage& Shot, const QRect& Area) {
+  const QRect area = Area.intersected(Shot.rect());
+  if (area.isEmpty()) return {};
+  QHash<QRgb, int> counts;
+  QRgb best = 0;
+  int bestCount = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(Shot.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb key = line[x] & 0xfffcfcfc;
+      const int count = ++counts[key];
+      if (count > bestCount) {
+        bestCount = count;
+        best = key;
+      }
+    }
+  }
+  return QColor::fromRgb(best);
+}
+
+QRect AreaIn(QWidget* Window, const QWidget* Control, const QRect& Local) {
+  return QRect(Control->mapTo(Window, Local.topLeft()), Local.size());
+}
+
+QString RatioText(double Ratio) { return QString::number(Ratio, 'f', 2); }
+
+void CheckText(QStringList& Breaches, const QImage& Shot, QWidget* Window, const QWidget* Control,
+               const QRect& Local, const QColor& Foreground, const QString& Text) {
+  if (Text.trimmed().isEmpty() || !Foreground.isValid()) return;
+  const QColor back = Background(Shot, AreaIn(Window, Control, Local));
+  if (!back.isValid()) return;
+  const double ratio = ContrastRatio(Foreground, back);
+  if (ratio < 4.5)
+    Breaches << QStringLiteral("%1: text %2 on %3, contrast %4 (needs 4.5)")
+                    .arg(Describe(Control, Text), Foreground.name(), back.name(), RatioText(ratio));
+}
+
+bool IsRichText(const QLabel* Label) {
+  return Label->textFormat() == Qt::RichText ||
+         (Label->textFormat() == Qt::AutoText && Qt::mightBeRichText(Label->text()));
+}
+
+QString LabelText(const QLabel* Label) {
+  if (!IsRichText(Label)) return Label->text();
+  QTextDocument document;
+  document.setHtml(Label->text());
+  return document.toPlainText();
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B) {
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QStringList InsideScreenBreaches(QWidget* Window) {
+  const QRect frame = Window->frameGeometry();
+  QScreen* best = nullptr;
+  qint64 bestArea = -1;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->geometry().intersected(frame);
+    const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = screen;
+    }
+  }
+  if (!best) return {QStringLiteral("no screen")};
+  const QRect available = best->availableGeometry();
+  if (available.contains(frame)) return {};
+  return {QStringLiteral("window frame %1,%2 %3x%4 is not inside the screen's available %5,%6 %7x%8")
+              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+              .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height())};
+}
+
+QStringList TextFitBreaches(QWidget* Window) {
+  QStringList breaches;
+  for (QLabel* label : Shown<QLabel>(Window)) {
+    if (label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const QFontMetrics metrics(label->font());
+    int needWidth = 0, needHeight = 0;
+    if (label->wordWrap()) {
+      needHeight = label->heightForWidth(label->width());
+      needWidth = 0;
+    } else if (IsRichText(label)) {
+      QTextDocument document;
+      document.setDefaultFont(label->font());
+      document.setDocumentMargin(0);
+      document.setHtml(label->text());
+      needWidth = int(std::ceil(document.idealWidth()));
+      needHeight = int(std::ceil(document.size().height()));
+    } else {
+      const QString text = label->buddy() ? PlainText(label->text()) : label->text();
+      const QStringList lines = text.split(QLatin1Char('\n'));
+      for (const QString& line : lines) needWidth = std::max(needWidth, metrics.horizontalAdvance(line));
+      needHeight = metrics.height() * int(lines.size());
+    }
+    if (needWidth > room.width() + 1)
+      breaches << QStringLiteral("%1: text needs %2 px, has %3").arg(Describe(label, LabelText(label))).arg(needWidth).arg(room.width());
+    else if (needHeight > label->height() + 2)
+      breaches << QStringLiteral("%1: text needs %2 px of height, has %3")
+                      .arg(Describe(label, LabelText(label))).arg(needHeight).arg(label->height());
+  }
+  for (QAbstractButton* button : Shown<QAbstractButton>(Window)) {
+    if (button->text().isEmpty()) continue;
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+                                                            !tool->icon().isNull())
+      continue;
+    if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button) &&
+        !qobject_cast<QToolButton*>(button))
+      continue;
+    const QSize need = button->sizeHint();
+    if (need.width() > button->width() + 1)
+      breaches << QStringLiteral("%1: needs %2 px, has %3").arg(Describe(button, PlainText(button->text()))).arg(need.width()).arg(button->width());
+  }
+  for (QGroupBox* box : Shown<QGroupBox>(Window)) {
+    if (box->title().isEmpty()) continue;
+    const int need = QFontMetrics(box->font()).horizontalAdvance(PlainText(box->title())) + (box->isCheckable() ? 24 : 8);
+    if (need > box->width())
+      breaches << QStringLiteral("%1: title needs %2 px, has %3").arg(Describe(box, box->title())).arg(need).arg(box->width());
+  }
+  for (QTabBar* bar : Shown<QTabBar>(Window)) {
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i)) continue;
+      const QRect tab = bar->tabRect(i);
+      if (!tab.intersects(bar->rect())) continue;
+      int need = QFontMetrics(bar->font()).horizontalAdvance(PlainText(bar->tabText(i))) + space;
+      if (!bar->tabIcon(i).isNull()) need += bar->iconSize().width() + 4;
+      const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
+                            bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+      const int has = vertical ? tab.height() : tab.width();
+      if (need > has + 2)
+        breaches << QStringLiteral("%1: tab '%2' needs %3 px, has %4").arg(Describe(bar)).arg(bar->tabText(i)).arg(need).arg(has);
+    }
+  }
+  for (QHeaderView* header : Shown<QHeaderView>(Window)) {
+    if (header->orientation() != Qt::Horizontal || !header->model()) continue;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics metrics(header->font());
+    for (int logical = 0; logical < header->count(); ++logical) {
+      if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0) continue;
+      const QString text = header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      int need = metrics.horizontalAdvance(text) + 2 * margin;
+      if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+        need += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+      // A section that the view cannot show whole is measured where it is seen.
+      if (need > header->sectionSize(logical) + 1)
+        breaches << QStringLiteral("%1: column '%2' needs %3 px, has %4")
+                        .arg(Describe(header->parentWidget() ? header->parentWidget() : header), text)
+                        .arg(need).arg(header->sectionSize(logical));
+    }
+  }
+  return breaches;
+}
+
+QStringList TextContrastBreaches(QWidget* Window) {
+  QStringList breaches;
+  const QImage shot = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto colour = [](const QWidget* Control, QPalette::ColorRole Role) {
+    return Control->palette().color(QPalette::Active, Role);
+  };
+  for (QLabel* label : Shown<QLabel>(Window)) {
+    if (!label->isEnabled() || !label->pixmap().isNull()) continue;
+    CheckText(breaches, shot, Window, label, label->rect(), colour(label, label->foregroundRole()), LabelText(label));
+    if (IsRichText(label) && label->text().contains(QLatin1String("<a ")))
+      CheckText(breaches, shot, Window, label, label->rect(), colour(label, QPalette::Link), LabelText(label));
+  }
+  for (QAbstractButton* button : Shown<QAbstractButton>(Window)) {
+    if (!button->isEnabled() || button->text().isEmpty()) continue;
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+                                                            !tool->icon().isNull())
+      continue;
+    const QPalette::ColorRole role =
+        qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button) ? QPalette::ButtonText : button->foregroundRole();
+    CheckText(breaches, shot, Window, button, button->rect(), colour(button, role), PlainText(button->text()));
+  }
+  for (QGroupBox* box : Shown<QGroupBox>(Window)) {
+    if (!box->isEnabled() || box->title().isEmpty()) continue;
+    const int strip = QFontMetrics(box->font()).height();
+    CheckText(breaches, shot, Window, box, QRect(0, 0, box->width(), strip), colour(box, QPalette::WindowText), box->title());
+  }
+  for (QLineEdit* edit : Shown<QLineEdit>(Window)) {
+    if (!edit->isEnabled() || edit->text().isEmpty()) continue;
+    CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::Text), edit->text());
+  }
+  for (QTabBar* bar : Shown<QTabBar>(Window)) {
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i) || !bar->isTabEnabled(i) || !bar->isEnabled()) continue;
+      const QColor text = bar->tabTextColor(i).isValid() ? bar->tabTextColor(i) : colour(bar, QPalette::WindowText);
+      CheckText(breaches, shot, Window, bar, bar->tabRect(i).intersected(bar->rect()), text, bar->tabText(i));
+    }
+  }
+  for (QHeaderView* header : Shown<QHeaderView>(Window)) {
+    if (!header->model() || !header->isEnabled()) continue;
+    for (int logical = 0; logical < header->count(); ++logical) {
+      if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0) continue;
+      const QString text = header->model()->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+      const int at = header->sectionViewportPosition(logical);
+      const QRect section = header->orientation() == Qt::Horizontal ? QRect(at, 0, header->sectionSize(logical), header->height())
+                                                                  : QRect(0, at, header->width(), header->sectionSize(logical));
+      const QVariant brush = header->model()->headerData(logical, header->orientation(), Qt::ForegroundRole);
+      const QColor text_colour = brush.isValid() ? brush.value<QBrush>().color() : colour(header, QPalette::ButtonText);
+      CheckText(breaches, shot, Window, header->viewport(), section.intersected(header->viewport()->rect()), text_colour, text);
+    }
+  }
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || !view->isEnabled() || qobject_cast<QHeaderView*>(view)) continue;
+    QWidget* viewport = view->viewport();
+    int rows = 0;
+    for (QModelIndex index = view->indexAt(QPoint(4, 4)); index.isValid() && rows < 40; ++rows) {
+      const QRect item = view->visualRect(index);
+      if (!item.intersects(viewport->rect())) break;
+      if (index.flags() & Qt::ItemIsEnabled) {
+        const QVariant brush = index.data(Qt::ForegroundRole);
+        const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
+        // A selected row in the desktop's own selection colours is the desktop's to choose.
+        const bool desktopSelection =
+            selected && view->palette().color(QPalette::Active, QPalette::Highlight) == QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QColor text = colour(view, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (desktopSelection) text = QColor();
+        if (brush.isValid() && !selected) text = brush.canConvert<QBrush>() ? brush.value<QBrush>().color() : brush.value<QColor>();
+        CheckText(breaches, shot, Window, viewport, item.intersected(viewport->rect()), text, index.data().toString());
+      }
+      const QModelIndex next = view->indexAt(QPoint(4, item.bottom() + 2));
+      if (!next.isValid() || next == index) break;
+      index = next;
+    }
+  }
+  return breaches;
+}
+
+QStringList IconBreaches(QWidget* Window) {
+  QStringList breaches;
+  const QImage shot = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (QAbstractButton* button : Shown<QAbstractButton>(Window)) {
+    if (button->icon().isNull() || !button->isEnabled()) continue;
+    const QSize size = button->iconSize().boundedTo(button->size());
+    if (size.isEmpty()) continue;
+    // The button as it is drawn, drawn disabled, and drawn with a blank icon of the same size:
+    // where the first and the last differ is the icon.
+    const QIcon icon = button->icon();
+    const QImage enabled = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button->setEnabled(false);
+    const QImage disabled = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button->setEnabled(true);
+    QPixmap nothing(size);
+    nothing.fill(Qt::transparent);
+    button->setIcon(QIcon(nothing));
+    const QImage blank = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button->setIcon(icon);
+    if (enabled.size() != blank.size() || enabled.size() != disabled.size()) continue;
+    const QColor back = Background(blank, blank.rect());
+    double contrast = 1.0;
+    int iconPixels = 0, differing = 0;
+    for (int y = 0; y < enabled.height(); ++y)
+      for (int x = 0; x < enabled.width(); ++x) {
+        const QRgb on = enabled.pixel(x, y);
+        if (on == blank.pixel(x, y)) continue;
+        const double pixelContrast = ContrastRatio(QColor::fromRgb(on), back);
+        contrast = std::max(contrast, pixelContrast);
+        // The icon's ink: its pixels that stand out at all (not the faint edges of its shapes).
+        if (pixelContrast < 1.5) continue;
+        ++iconPixels;
+        const QRgb off = disabled.pixel(x, y);
+        if (std::abs(qRed(on) - qRed(off)) + std::abs(qGreen(on) - qGreen(off)) + std::abs(qBlue(on) - qBlue(off)) > 60)
+          ++differing;
+      }
+    const QString name = Describe(button, button->text().isEmpty() ? button->toolTip() : PlainText(button->text()));
+    if (contrast < 3.0)
+      breaches << QStringLiteral("%1: icon at most %2:1 against %3 (needs 3)").arg(name, RatioText(contrast), back.name());
+    if (iconPixels > 0 && differing * 5 < iconPixels)
+      breaches << QStringLiteral("%1: icon looks the same enabled and disabled (%2 of %3 pixels differ)")
+                      .arg(name).arg(differing).arg(iconPixels);
+  }
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || !view->isEnabled() || qobject_cast<QHeaderView*>(view)) continue;
+    QWidget* viewport = view->viewport();
+    const QSize size = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    int rows = 0;
+    for (QModelIndex index = view->indexAt(QPoint(4, 4)); index.isValid() && rows < 40; ++rows) {
+      const QRect item = view->visualRect(index);
+      if (!item.intersects(viewport->rect())) break;
+      const QVariant decoration = index.data(Qt::DecorationRole);
+      if (decoration.canConvert<QIcon>() && !decoration.value<QIcon>().isNull() && (index.flags() & Qt::ItemIsEnabled)) {
+        // The icon stands at the row's left end, before its text.
+        const QRect row = AreaIn(Window, viewport, item.intersected(viewport->rect()));
+        const QColor back = Background(shot, row);
+        const QRect picture(row.left(), row.top(), std::min(row.width(), size.width() + 4), row.height());
+        double contrast = 1.0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+          for (int x = picture.left(); x <= picture.right(); ++x)
+            if (shot.rect().contains(x, y)) contrast = std::max(contrast, ContrastRatio(QColor::fromRgb(shot.pixel(x, y)), back));
+        if (contrast < 3.0)
+          breaches << QStringLiteral("%1: icon of row '%2' at most %3:1 against %4 (needs 3)")
+                          .arg(Describe(view), index.data().toString(), RatioText(contrast), back.name());
+      }
+      const QModelIndex next = view->indexAt(QPoint(4, item.bottom() + 2));
+      if (!next.isValid() || next == index) break;
+      index = next;
+    }
+  }
+  return breaches;
+}
+
+QStringList WindowBreaches(QWidget* Window, const QString& Name) {
+  QStringList all;
+  for (const QStringList& part : {InsideScreenBreaches(Window), TextFitBreaches(Window), TextContrastBreaches(Window),
+                                  IconBreaches(Window)})
+    for (const QString& line : part) all << Name + QStringLiteral(": ") + line;
+  return all;
+}
+
+}  // namespace kyx::test

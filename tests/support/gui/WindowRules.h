@@ -1,0 +1,38 @@
+// The rules a window on the desktop keeps, measured on the window as it is drawn: it lies inside
+// its screen's available geometry, its texts fit their controls, its texts read against their
+// background and its icons show, enabled and disabled apart.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kyx::test {
+
+// The contrast ratio of two colours (1 to 21), as the web's accessibility guidelines define it.
+double ContrastRatio(const QColor& A, const QColor& B);
+
+// Each function answers one line per breach, naming the control ("QLabel 'Searching'") and what
+// is wrong; an empty list when the window keeps the rule. Only visible controls are looked at.
+
+// The window's frame (title bar included) lies inside the available geometry of the screen that
+// holds most of it.
+QStringList InsideScreenBreaches(QWidget* Window);
+// No label, button, check box, group box title, tab or column header shows its text cut: a
+// one-line text is not wider than the space its control gives it, a control is not narrower than
+// the text and decoration it needs.
+QStringList TextFitBreaches(QWidget* Window);
+// Every enabled text (labels, buttons, edits, headers, the visible rows of item views) has a
+// contrast of at least 4.5:1 against the background it is drawn on.
+QStringList TextContrastBreaches(QWidget* Window);
+// Every enabled button's icon and every visible row's icon has a contrast of at least 3:1
+// against its background somewhere in its picture, and a button's icon drawn disabled differs
+// from the enabled one.
+QStringList IconBreaches(QWidget* Window);
+
+// All four rules for a window on screen; each breach line starts with Name.
+QStringList WindowBreaches(QWidget* Window, const QString& Name);
+
+}  // namespace kyx::test
