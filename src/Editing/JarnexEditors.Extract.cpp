@@ -248,6 +248,9 @@ private:
   QString GetExpandedParamList() const;
   // Locals used both in the selection and in the rest of the routine become parameters.
   void InsertLocalVarsAsParams();
+  // The function's Result that the selection uses becomes a var parameter named Result: the
+  // new routine sets the caller's result, and the selected text stays as it is.
+  void InsertResultAsParam();
   // Whether the routine Routine may write its argument at Index (see TArgWritten).
   int RoutineWritesArgument(const QString& Routine, int Index) const;
   // The declaration and the implementation of the new method; the implementation's heading line.
@@ -474,6 +477,26 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   }
 }
 
+void TPascalMethodExtractor::InsertResultAsParam() {
+  auto* inner = static_cast<TProcItem*>(FOriginalDeclaration);
+  if (!inner || !inner->HasReturnType()) return;
+  const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  // "IndexOf := -1" sets the result through the function's name: in another routine the name
+  // is a call, no variable.
+  const QString name = inner->Name().section(u'.', -1).trimmed();
+  for (size_t i = 0; i + 1 < selected.size(); ++i)
+    if (selected[i].Kind == tkIdent && SameText(selected[i].Text, name) && IsSymbol(selected[i + 1], u":=") &&
+        !(i > 0 && IsSymbol(selected[i - 1], u".")))
+      throw EKyxException(Format(u"Cannot extract code that sets the result of %s through its name", {name}));
+  bool used = false;
+  for (size_t i = 0; i < selected.size() && !used; ++i)
+    used = IsWord(selected[i], {u"Result"}) && !(i > 0 && IsSymbol(selected[i - 1], u"."));
+  if (!used || ContainsText(ParamNames(FExtractedMethod->Parameters()), QStringLiteral("Result"))) return;
+  const QString param = QStringLiteral("var Result: ") + inner->DataName().trimmed();
+  const QString rest = FExtractedMethod->Parameters().trimmed();
+  FExtractedMethod->SetParameters(rest.isEmpty() ? param : rest + QStringLiteral("; ") + param);
+}
+
 int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int Index) const {
   // A qualified or indirect call reaches a routine the model does not know.
   if (Routine.isEmpty()) return 1;
@@ -550,7 +573,9 @@ void TPascalMethodExtractor::ExtractMethod() {
     method->SetMemberAtCurLine(FSourceMethod);
     auto* decl = static_cast<TProcItem*>(FMethodDeclaration);
     method->SetDirective(pdClassMethod, decl->Directive(pdClassMethod));
-    method->SetDirective(pdStatic, decl->Directive(pdStatic));
+    // A class method of a record must be static (a class operator's body has no Self either).
+    method->SetDirective(pdStatic, decl->Directive(pdStatic) ||
+                                       (decl->Directive(pdClassMethod) && FContainer->Kind() == ckRecord));
     renamed = method->RenamedParams();
     methodInfo = method.get();
     item = std::move(method);
@@ -565,9 +590,15 @@ void TPascalMethodExtractor::ExtractMethod() {
   item->SetParameters(GetUsedParams(FSelText, GetExpandedParamList(), lanPascal));
   ExtractLocalVarNames();
   InsertLocalVarsAsParams();
+  InsertResultAsParam();
 
   std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(item.get());
   if (!item->Edit()) return;
+  // A function of its own would have its own Result beside the parameter that stands for the
+  // caller's.
+  if (item->HasReturnType() && ContainsText(ParamNames(item->Parameters()), QStringLiteral("Result")))
+    throw EKyxException(QStringLiteral("The extracted code uses the function's Result, which the new routine takes as "
+                                       "a var parameter: it cannot be a function"));
   FJarnexEditor->HandleRenamedParameters(renamed, FSelText);
   const QString dialogParams = item->Parameters();
   TJarnexEditor::FilterParams(&FLocalVars, dialogParams);

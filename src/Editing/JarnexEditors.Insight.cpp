@@ -1,6 +1,7 @@
 // In-place changes of selected members: visibility, type, field kind, hint directives, calling
 // convention and a class's ancestor rewritten without a dialog, in one edit batch per request.
 #include "Editing/JarnexEditors.h"
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
@@ -90,12 +91,35 @@ void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
   if (shared)
     throw EKvToolsException(Format(u"Cannot change the visibility of %s: its declaration shares a line with other code",
                                    {X->Name()}));
-  for (int line = std::max(first, 0); Code && line <= last && line < Code->Count(); ++line) {
+  // The directive lines below a heading ("{$ifdef HASINLINE}inline;{$endif}") are its own too.
+  const int own = Code ? std::max(last, EndLineWithHeadingDirectives(*Code, X)) : last;
+  for (int line = std::max(first, 0); Code && line <= own && line < Code->Count(); ++line) {
     const QString text = Code->Strings(line);
     if (text.contains(QStringLiteral("{$")) || text.contains(QStringLiteral("(*$")))
       throw EKvToolsException(
           Format(u"The heading of %s holds compiler directives: it cannot be rewritten", {X->Name()}));
   }
+  // A declaration inside an {$ifdef} block of the class would leave its conditions (and its
+  // implementation's) when re-declared in another section.
+  if (Code && C->LineNr() >= 0 && C->EndLine() < Code->Count()) {
+    const TConditionalBlocks blocks(*Code, C->LineNr(), 1, C->EndLine());
+    if (!blocks.ConditionsAt(X->LineNr()).isEmpty())
+      throw EKvToolsException(Format(
+          u"Cannot change the visibility of %s: it is declared inside a conditional block of the class", {X->Name()}));
+  }
+}
+
+// The property of the class C that names the member X as its read, write or stored accessor
+// and stands above it: a property's accessors must be declared before it. Nil when none does.
+const TPropertyItem* PropertyAboveItsAccessor(const TCodeItem* C, const TCodeItem* X) {
+  if (X->Kind() != ckField && X->Kind() != ckMethod) return nullptr;
+  for (int i = 0; i < C->ChildCount(); ++i) {
+    const auto* p = dynamic_cast<const TPropertyItem*>(C->Children(i));
+    if (!p || p->LineNr() < 0 || p->LineNr() > X->LineNr()) continue;
+    for (const QString& spec : {p->ReadSpec(), p->WriteSpec(), p->StorageStr()})
+      if (spec.trimmed().compare(X->Name(), Qt::CaseInsensitive) == 0) return p;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -240,6 +264,13 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
     if (first && cursorOnFirst) EditResult()->SetEditorLines(line - 3, line, -1);
     first = false;
   }
+  // Where the new section lies below a property that reads or writes a moved member, the
+  // property would name an undeclared accessor: the batch is rolled back.
+  for (TCodeItem* x : moves)
+    if (const TPropertyItem* p = PropertyAboveItsAccessor(c, x))
+      throw EKvToolsException(Format(u"Cannot change the visibility of %s: the property %s, which uses it, would stand "
+                                     u"before it",
+                                     {x->Name(), p->Name()}));
 }
 
 // --- type names --------------------------------------------------------------------------------

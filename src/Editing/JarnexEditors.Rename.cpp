@@ -642,6 +642,10 @@ void TJarnexEditor::RenameGroupedField(TFieldItem* Item, const QString& OldName,
 }
 
 void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString NewName) {
+  // An operator's name is the operator it overloads ("Implicit", "Add"): another name declares
+  // no operator at all.
+  if (Item->MethodKind() == mkOperator)
+    throw EKvToolsException(Format(u"Cannot rename %s: an operator cannot be renamed", {OldName}));
   TModuleEditBatch batch(*this);
   TDesignerInterface* designer = Designer();
   if (designer && designer->IsEventHandler(Item)) {

@@ -10,6 +10,7 @@
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "World/BufTextF.h"
 #include "World/ClassEx.h"
@@ -17,6 +18,7 @@
 #include "World/Kyx.Exceptions.h"
 #include "World/TextStrm.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <vector>
 
@@ -27,6 +29,21 @@ namespace {
 TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 [[noreturn]] void Refuse(const QString& Msg) { throw EKvToolsException(Msg); }
+
+void CheckRecordFieldOrderFree(const TStrings* Code, const TCodeItem* Item) {
+  // A record constant ("(name: 'x'; size: 1)") names the fields in their declared order: a
+  // typed constant or initialised variable of the record's type (or of an array of it) stops
+  // compiling when a field moves.
+  if (!Item || Item->Kind() != ckField || !Item->Parent() || Item->Parent()->Kind() != ckRecord || !Code) return;
+  const QString record = Item->Parent()->Name();
+  if (record.isEmpty()) return;
+  const QRegularExpression initialised(
+      QStringLiteral(R"(:[^;=:]*\b%1\b\s*=\s*\()").arg(QRegularExpression::escape(record)),
+      QRegularExpression::CaseInsensitiveOption);
+  if (initialised.match(Code->Text()).hasMatch())
+    Refuse(Format(u"Cannot move %s: record constants of the unit initialise the fields of %s in their order",
+                  {Item->Name(), record}));
+}
 
 }  // namespace
 
@@ -298,6 +315,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   if (before == after)
     Refuse(QStringLiteral("Entities surrounding target entity.\r\nUnable to determine insertion position."));
   for (int i = 0; i < List.Count(); ++i) VerifyMoveTarget(ItemOf(List, i), Dest);
+  for (int i = 0; i < List.Count(); ++i) CheckRecordFieldOrderFree(Code(), ItemOf(List, i));
   // What the removal of the moved lines would refuse is refused before the first write.
   for (int i = 0; i < List.Count(); ++i) {
     CheckNotInIncludeFile(ItemOf(List, i), false);

@@ -6,6 +6,7 @@
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItems.h"
 #include "Engine/IdentValidators.h"
 #include "Engine/MemberItems.h"
@@ -23,6 +24,31 @@
 namespace kyx {
 
 namespace {
+
+// The class of the method Proc, or of the method around a nested routine Proc, and its
+// ancestors declared in the same unit, that declares a member named Name; nil when none does.
+// A local named like a field or another member shadows it (an error in Free Pascal's own modes).
+TClassItem* ClassWithMemberNamed(TModuleItem* Module, TProcItem* Proc, const QString& Name) {
+  TCodeItem* item = Proc;
+  while (item && item->Parent() && item->Parent() != Module && !dynamic_cast<TClassItem*>(item->Parent()))
+    item = item->Parent();
+  auto* proc = dynamic_cast<TProcItem*>(item);
+  TClassItem* c = proc ? dynamic_cast<TClassItem*>(proc->GetProcDecl()->Parent()) : nullptr;
+  for (int depth = 0; c && depth < 64; ++depth) {
+    // "xreal, imag: Double" is one item with both names.
+    for (int i = 0; i < c->ChildCount(); ++i)
+      for (const QString& name : c->Children(i)->Name().split(u','))
+        if (SameText(name.trimmed(), Name.trimmed())) return c;
+    const QString ancestor = c->Ancestor().trimmed();
+    TClassItem* next = nullptr;
+    for (int i = 0; Module && !ancestor.isEmpty() && i < Module->ChildCount(); ++i)
+      if (auto* other = dynamic_cast<TClassItem*>(Module->Children(i));
+          other && other != c && other->ChildCount() > 0 && SameText(other->Name(), ancestor))
+        next = other;
+    c = next;
+  }
+  return nullptr;
+}
 
 TFieldKind SectionFieldKind(TCodeSectionKind Kind) {
   switch (Kind) {
@@ -248,9 +274,14 @@ void TPascalModuleEditor::DetectNewParamSignature(TParamWizardData& Data) {
 bool TPascalModuleEditor::EditNewProcVar(TProcItem* Proc, TLocalVarData& Data) {
   for (;;) {
     if (!EditLocalVarData(Data)) return false;
-    if (!IsLocalIdent(Proc, Data.Name)) return true;
-    const TModalResult answer = TMessageDlg::WarningYesNoCancel(
-        this, Format(u"A variable or parameter named %s already exists.\r\nAdd new var %0:s anyway?", {Data.Name}));
+    QString question;
+    if (IsLocalIdent(Proc, Data.Name))
+      question = Format(u"A variable or parameter named %s already exists.\r\nAdd new var %0:s anyway?", {Data.Name});
+    else if (TClassItem* c = ClassWithMemberNamed(Module(), Proc, Data.Name))
+      question = Format(u"A member of %s named %s already exists.\r\nAdd new var %1:s anyway?", {c->Name(), Data.Name});
+    else
+      return true;
+    const TModalResult answer = TMessageDlg::WarningYesNoCancel(this, question);
     if (answer == mrYes) return true;
     if (answer != mrNo) return false;
   }

@@ -1,0 +1,418 @@
+// Member editor commands on small units in the shapes real code showed, judged by Free Pascal:
+// each command leaves a unit that still compiles, or refuses with the unit unchanged.
+#include "Editing/EventInfos.h"
+#include "Editing/FpcCompiles.h"
+#include "Editing/JarnexTestSupport.h"
+#include "Engine/ClassItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
+#include "World/Editable.h"
+#include "Editing/TextHost/Scripting.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kyx::test {
+namespace compile_faults {
+
+class CompileFaultsTest : public JarnexMemberEditorTest {
+protected:
+  void SetUp() override {
+    JarnexMemberEditorTest::SetUp();
+    if (TFpcCompilePool::Compiler().isEmpty())
+      GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
+  }
+  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
+  // Whether the buffer compiles as the unit File, in Free Pascal's Delphi mode unless Mode
+  // names another.
+  ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi")) const {
+    TempDir dir;
+    TFpcJob job;
+    job.FileName = File;
+    job.Source = (Lines().join(u'\n') + u'\n').toUtf8();
+    job.Options = {Mode};
+    const TFpcJobResult r = TFpcCompilePool::Compile(job, dir.File(QStringLiteral("c")), TFpcCompilePool::Compiler());
+    if (r.Compiled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.Errors.toStdString() << "\n" << r.Output.toStdString()
+                                         << "\n--- text ---\n"
+                                         << Lines().join(u'\n').toStdString();
+  }
+  static QString Refusal(const std::function<void()>& Command) {
+    try {
+      Command();
+    } catch (const EKvToolsException& E) {
+      return E.Message();
+    }
+    return {};
+  }
+  static int LineOf(const QStringList& Lines, const QString& Text) {
+    for (int i = 0; i < Lines.size(); ++i)
+      if (Lines[i].trimmed() == Text) return i;
+    return -1;
+  }
+  // Selects the lines holding From through To, from From's indention, and extracts them into a
+  // new method that replaces them.
+  void ExtractLines(const QString& From, const QString& To) {
+    CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
+    const QStringList lines = Lines();
+    const int top = LineOf(lines, From);
+    const int bottom = LineOf(lines, To);
+    ASSERT_GE(top, 0) << From.toStdString();
+    ASSERT_GE(bottom, top) << To.toStdString();
+    TRect r;
+    r.Left = static_cast<int>(lines[top].indexOf(From));
+    r.Top = top;
+    r.Right = static_cast<int>(lines[bottom].size());
+    r.Bottom = bottom;
+    CurrentLink()->EditorInterface()->SetSelRect(r);
+    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
+  }
+};
+
+// --- Extract Method ----------------------------------------------------------------------------
+
+const QStringList ResultUnit = {
+    QStringLiteral("unit res;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TBox = record"),
+    QStringLiteral("    fValue: integer;"),
+    QStringLiteral("    class operator Implicit(const value: integer): TBox;"),
+    QStringLiteral("    function Twice: TBox;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TCounter = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FCount: integer;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    function Next(step: integer): integer;"),
+    QStringLiteral("    function Name: string;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("function Clamp(value: integer): integer;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("class operator TBox.Implicit(const value: integer): TBox;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result.fValue := value;"),
+    QStringLiteral("  Result.fValue := Result.fValue + 1;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("function TBox.Twice: TBox;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result.fValue := fValue * 2;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("function TCounter.Next(step: integer): integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Inc(FCount, step);"),
+    QStringLiteral("  Result := FCount;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("function TCounter.Name: string;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := 'counter';"),
+    QStringLiteral("  if FCount > 0 then"),
+    QStringLiteral("    Result := Result + '!';"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("function Clamp(value: integer): integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  if value < 0 then"),
+    QStringLiteral("    Result := 0"),
+    QStringLiteral("  else"),
+    QStringLiteral("    Result := value;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, ExtractingStatementsThatSetResultPassesTheCallersResult) {
+  const struct {
+    const char* Name;
+    const char* From;
+    const char* To;
+    // The new routine's heading and the call that replaces the statements.
+    const char* Heading;
+    const char* Call;
+  } cases[] = {
+      {"method, Result assigned", "Inc(FCount, step);", "Result := FCount;",
+       "procedure TCounter.NewMethod(step: integer; var Result: integer);", "NewMethod(step, Result);"},
+      {"method, Result read and written", "Result := 'counter';", "Result := Result + '!';",
+       "procedure TCounter.NewMethod(var Result: string);", "NewMethod(Result);"},
+      {"unit routine", "if value < 0 then", "Result := value;", "procedure NewMethod(value: integer; var Result: integer);",
+       "NewMethod(value, Result);"},
+      {"record method, through a field of Result", "Result.fValue := fValue * 2;", "Result.fValue := fValue * 2;",
+       "procedure TBox.NewMethod(var Result: TBox);", "NewMethod(Result);"},
+      // A class method of a record must be static; a class operator has no Self.
+      {"record class operator", "Result.fValue := value;", "Result.fValue := Result.fValue + 1;",
+       "class procedure TBox.NewMethod(const value: integer; var Result: TBox);", "NewMethod(value, Result);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(ResultUnit, QStringLiteral("res.pas"));
+    EXPECT_EQ(Refusal([&] { ExtractLines(QString::fromUtf8(c.From), QString::fromUtf8(c.To)); }), QString());
+    const QStringList lines = Lines();
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(c.Heading)), 0) << lines.join(u'\n').toStdString();
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(c.Call)), 0) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("res.pas")));
+  }
+}
+
+TEST_F(CompileFaultsTest, ANewFunctionCannotTakeTheCallersResult) {
+  // The dialog makes the new method a function: it would have a Result of its own beside the
+  // parameter that stands for the caller's.
+  LinkText(ResultUnit, QStringLiteral("res.pas"));
+  TEditorScripts::Add(etMethodItem, [](TEditable& Part) {
+    auto& method = dynamic_cast<TMethodInfoItem&>(Part);
+    EXPECT_EQ(method.Parameters(), QStringLiteral("step: integer; var Result: integer"));
+    method.SetMethodKind(mkFunction);
+    method.SetDataName(QStringLiteral("integer"));
+    return true;
+  });
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("Inc(FCount, step);"), QStringLiteral("Result := FCount;")); }),
+            QStringLiteral("The extracted code uses the function's Result, which the new routine takes as a var "
+                           "parameter: it cannot be a function"));
+  EXPECT_EQ(Lines(), ResultUnit);
+  TEditorScripts::Clear();
+}
+
+TEST_F(CompileFaultsTest, ExtractingCodeThatSetsTheResultThroughTheFunctionsNameIsRefused) {
+  // "Clamp := 0" in another routine would name the function, no variable.
+  QStringList unit = ResultUnit;
+  unit.replaceInStrings(QStringLiteral("    Result := 0"), QStringLiteral("    Clamp := 0"));
+  LinkText(unit, QStringLiteral("res.pas"));
+  EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("if value < 0 then"), QStringLiteral("Result := value;")); }),
+            QStringLiteral("Cannot extract code that sets the result of Clamp through its name"));
+  EXPECT_EQ(Lines(), unit);
+}
+
+// --- Change Visibility --------------------------------------------------------------------------
+
+const QStringList VisibilityUnit = {
+    QStringLiteral("unit vis;"),
+    QStringLiteral("{$define HASINLINE}"),
+    QStringLiteral("{$M+}"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TWriter = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FCanonical: boolean;"),
+    QStringLiteral("    procedure SetCanonical(value: boolean);"),
+    QStringLiteral("  public"),
+    QStringLiteral("    {$ifdef HASINLINE}"),
+    QStringLiteral("    procedure Start;"),
+    QStringLiteral("    {$endif HASINLINE}"),
+    QStringLiteral("    property Canonical: boolean read FCanonical write SetCanonical;"),
+    QStringLiteral("    function Ticks: integer;"),
+    QStringLiteral("      {$ifdef OLDCOMPILER}inline;{$endif}"),
+    QStringLiteral("  published"),
+    QStringLiteral("    procedure Stop;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TWriter.SetCanonical(value: boolean);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FCanonical := value;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("{$ifdef HASINLINE}"),
+    QStringLiteral("procedure TWriter.Start;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral("{$endif HASINLINE}"),
+    QStringLiteral(""),
+    QStringLiteral("function TWriter.Ticks: integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TWriter.Stop;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, ChangeVisibilityRefusesWhatWouldLeaveItsConditionsOrGoBelowItsProperty) {
+  const struct {
+    const char* Member;
+    TVisibility Target;
+    const char* Refusal;
+  } cases[] = {
+      {"Start", scProtected,
+       "Cannot change the visibility of Start: it is declared inside a conditional block of the class"},
+      // The published section stands below the property that writes through SetCanonical.
+      {"SetCanonical", scPublished,
+       "Cannot change the visibility of SetCanonical: the property Canonical, which uses it, would stand before it"},
+      {"FCanonical", scPublished,
+       "Cannot change the visibility of FCanonical: the property Canonical, which uses it, would stand before it"},
+      // Its directive line, inactive here, is part of the heading, which is rewritten from the model.
+      {"Ticks", scProtected, "The heading of Ticks holds compiler directives: it cannot be rewritten"},
+      // Above the property: done.
+      {"SetCanonical", scProtected, ""},
+      {"Stop", scPublic, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Member) + " " + std::to_string(static_cast<int>(c.Target)));
+    LinkText(VisibilityUnit, QStringLiteral("vis.pas"));
+    TCodeItem* item = Member(*CurrentLink(), QStringLiteral("TWriter"), QString::fromUtf8(c.Member));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Refusal([&] {
+                TList selection;
+                selection.Add(item);
+                EntityInsightModuleEditor(CurrentLink()->Editor())->ChangeVisibility(&selection, c.Target);
+              }),
+              QString::fromUtf8(c.Refusal));
+    if (*c.Refusal)
+      EXPECT_EQ(Lines(), VisibilityUnit);
+    else
+      EXPECT_NE(Lines(), VisibilityUnit);
+    EXPECT_TRUE(Compiles(QStringLiteral("vis.pas")));
+  }
+}
+
+// --- Move Member -----------------------------------------------------------------------------
+
+TEST_F(CompileFaultsTest, MovingAFieldOfARecordThatConstantsInitialiseIsRefused) {
+  const QStringList head = {
+      QStringLiteral("unit rec;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TDep = record"),
+      QStringLiteral("    package: string;"),
+      QStringLiteral("    reqver: integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+  };
+  const QStringList tail = {QStringLiteral(""), QStringLiteral("implementation"), QStringLiteral(""), QStringLiteral("end.")};
+  const struct {
+    const char* Name;
+    QStringList Declarations;
+    bool Refused;
+  } cases[] = {
+      {"typed constant", {QStringLiteral("const"), QStringLiteral("  Dep: TDep = (package: 'rtl'; reqver: 1);")}, true},
+      {"array of them, on two lines",
+       {QStringLiteral("const"), QStringLiteral("  Deps: array[0..0] of TDep ="),
+        QStringLiteral("    ((package: 'rtl'; reqver: 1));")},
+       true},
+      {"initialised variable", {QStringLiteral("var"), QStringLiteral("  Dep: TDep = (package: 'rtl'; reqver: 1);")}, true},
+      {"no constant of the type", {QStringLiteral("var"), QStringLiteral("  Dep: TDep;")}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList unit = head + c.Declarations + tail;
+    LinkText(unit, QStringLiteral("rec.pas"));
+    TCodeItem* package = Member(*CurrentLink(), QStringLiteral("TDep"), QStringLiteral("package"));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->MoveItemDown(package); }),
+              c.Refused ? QStringLiteral("Cannot move package: record constants of the unit initialise the fields of TDep "
+                                         "in their order")
+                        : QString());
+    if (c.Refused)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_NE(Lines(), unit);
+    EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
+  }
+}
+
+// --- renaming ------------------------------------------------------------------------------------
+
+TEST_F(CompileFaultsTest, AnOperatorIsNotRenamed) {
+  LinkText(ResultUnit, QStringLiteral("res.pas"));
+  TCodeItem* implicit = Member(*CurrentLink(), QStringLiteral("TBox"), QStringLiteral("Implicit"));
+  ASSERT_TRUE(implicit);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(implicit, QStringLiteral("Implicit"), QStringLiteral("Explicit2")); }),
+            QStringLiteral("Cannot rename Implicit: an operator cannot be renamed"));
+  EXPECT_EQ(Lines(), ResultUnit);
+  // A plain method of the same record still is.
+  TCodeItem* twice = Member(*CurrentLink(), QStringLiteral("TBox"), QStringLiteral("Twice"));
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(twice, QStringLiteral("Twice"), QStringLiteral("Doubled")); }),
+            QString());
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("function TBox.Doubled: TBox;")), 0);
+  EXPECT_TRUE(Compiles(QStringLiteral("res.pas")));
+}
+
+// --- Add Local Variable ----------------------------------------------------------------------------
+
+const QStringList FieldUnit = {
+    QStringLiteral("unit fld;"),
+    QStringLiteral("{$mode objfpc}"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TBase = class"),
+    QStringLiteral("  protected"),
+    QStringLiteral("    xbase: integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TCalc = class(TBase)"),
+    QStringLiteral("  private"),
+    QStringLiteral("    xreal, ximag: double;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TCalc.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  xreal := xbase;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, ALocalNamedLikeAMemberOfTheClassIsAskedFor) {
+  const struct {
+    const char* Name;
+    TModalResult Answer;
+    bool Asked;
+  } cases[] = {
+      // A field of the class and one of its ancestor: shadowing them is an error in objfpc.
+      {"xreal", mrCancel, true},
+      {"ximag", mrCancel, true},
+      {"xbase", mrCancel, true},
+      {"Run", mrCancel, true},
+      {"total", mrCancel, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(FieldUnit, QStringLiteral("fld.pas"));
+    const QString name = QString::fromUtf8(c.Name);
+    TEditorScripts::AddLocalVar([name](TLocalVarData& Data) {
+      Data.Name = name;
+      Data.DataName = QStringLiteral("integer");
+      return true;
+    });
+    // No answer is scripted where no question may come: an unexpected one fails the test.
+    if (c.Asked) Answerer().Answer(QStringLiteral("already exists"), c.Answer);
+    PutCursor(*CurrentLink(), QStringLiteral("xreal := xbase;"));
+    EXPECT_EQ(Refusal([this] { RefactoringModuleEditor(CurrentLink()->Editor())->AddLocalVar(); }), QString());
+    EXPECT_EQ(Answerer().PendingAnswers(), 0);
+    if (c.Asked) {
+      EXPECT_EQ(Lines(), FieldUnit);
+    } else {
+      EXPECT_NE(Lines(), FieldUnit);
+      EXPECT_TRUE(Compiles(QStringLiteral("fld.pas"), QStringLiteral("-Mobjfpc")));
+    }
+    TEditorScripts::Clear();
+  }
+}
+
+}  // namespace compile_faults
+}  // namespace kyx::test
