@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
@@ -328,6 +329,30 @@ TEST_F(KvTarvoProgramTest, TreeWidthAndShutterComeBack) {
   Form()->Shutter()->SetIsClosed(false);
   QApplication::processEvents();
   EXPECT_EQ(Form()->TreeView()->width(), 310) << "the width kept while closed";
+}
+
+// The file names above the two sides are elided: a long path leaves the tree the width the
+// user gave it, also when the window starts with it.
+TEST_F(KvTarvoProgramTest, ALongFileNameLeavesTheTreeItsWidth) {
+  TempDir dir;
+  const QString folder = QStringLiteral("a-folder-whose-name-is-wider-than-the-panel-beside-the-tree/").repeated(4);
+  QStringList files;
+  for (const QString& name : {QStringLiteral("Base.pas"), QStringLiteral("Identical.pas")}) {
+    QFile fixture(DiffFixture(name));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    files << dir.Write(folder + name, fixture.readAll());
+  }
+  for (int start = 0; start < 2; ++start) {
+    Start(files);
+    ShowAndSettle();
+    if (start == 0) {
+      Form()->Shutter()->setSizes({310, Form()->Shutter()->width() - 310});
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Form()->TreeView()->width(), 310) << "start " << start;
+    Form()->close();
+    App.reset();
+  }
 }
 
 TEST_F(KvTarvoProgramTest, AMaximisedWindowKeepsItsEarlierPlacement) {
