@@ -29,11 +29,12 @@ struct TTextPool {
   }
 };
 
-// Made on first use and never freed: trees may be freed after everything else at exit, and
-// their texts must not outlive the pool's own data.
+// Made on first use and freed with the module that holds it (at exit, or when the add-in's
+// library is unloaded, which must not leave the pool's texts behind). Trees freed later keep
+// their texts: each is a string of its own that the pool only shared.
 TTextPool& Pool() {
-  static TTextPool* pool = new TTextPool;
-  return *pool;
+  static TTextPool pool;
+  return pool;
 }
 
 }  // namespace
