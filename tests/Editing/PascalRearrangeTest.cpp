@@ -346,9 +346,9 @@ TEST_F(PascalRearrangeTest, ImplementationBodiesMoveOnlyWithinRunsThatNoDirectiv
                              "procedure Run;", "begin", "  Helper;", "end;", "", "end."};
   const TCase cases[] = {
       // The active {$else} body of Merge stays in its conditional block.
-      {"rearrange/sortif.pas", {}, "TPoller", {}},
+      {"../editing-real-code/sortif.pas", {}, "TPoller", {}},
       // Alpha stays below the constant and the routine it uses.
-      {"rearrange/sortuse.pas", {}, "TUser", {}},
+      {"../editing-real-code/sortuse.pas", {}, "TUser", {}},
       // One run: sorted in place, the separator comment stays on top of the class's bodies and
       // the blank lines between the bodies stay where they were.
       {"shape", shape, "TShape",

@@ -4,7 +4,7 @@
 //
 // CTest hands the modules' folder over in KYX_ADDIN_DIR (the build's folder is the default).
 // Each test has registry and XDG folders of its own.
-#include "e2e/AddinModuleFile.h"
+#include "e2e/AddinTestSupport.h"
 #include "AddinModule.h"
 #include "support/BuildPaths.h"
 #include "KyxHostWindow.h"
@@ -106,46 +106,10 @@ const QByteArray E2EStringsConverted =
 const TOTAShortCut DuplicateKey = (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D).toCombined();
 const TOTAShortCut UndoLastKey = (Qt::CTRL | Qt::ALT | Qt::Key_Z).toCombined();
 
-// Whether the module of FileName is still mapped in this process.
-bool ModuleMapped(const QString& FileName) {
-  void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
-  if (Handle == nullptr) return false;
-  dlclose(Handle);
-  return true;
-}
-
-void PumpFor(int Milliseconds) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (Clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qSleep(5);
-  }
-}
-
-// Pumps events until Done answers True or about Milliseconds passed; answers Done().
-bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!Done() && Clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qSleep(5);
-  }
-  return Done();
-}
-
 class AddinHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Registry and XDG folders of this test only: the add-in reads them when it starts.
-    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
-    qputenv("KYX_REGISTRY_FILE", Dir.File(QStringLiteral("config/registry.kvreg")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
-    qputenv("HOME", Dir.Path().toUtf8());
+    UseUserFoldersIn(Dir);
     // 1. The sync delays short, so that the test does not wait for the editor to be followed.
     TRegistry Registry;
     ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));

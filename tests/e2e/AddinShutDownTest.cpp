@@ -1,7 +1,7 @@
 // kyx-host's window, as a user runs it (its questions shown), with the real add-in unloaded
 // and loaded again, and with a damaged registry file: quitting with a modified unit always
 // asks about the unit, and the program ends without a crash.
-#include "e2e/AddinModuleFile.h"
+#include "e2e/AddinTestSupport.h"
 #include "AddinModule.h"
 #include "KyxHostWindow.h"
 
@@ -35,14 +35,7 @@ const QByteArray UnitText = "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\
 class AddinShutDownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
-    qputenv("KYX_REGISTRY_FILE", Registry().toUtf8());
-    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
-    qputenv("HOME", Dir.Path().toUtf8());
+    UseUserFoldersIn(Dir);
     // Every message box that shows is noted and answered: a unit's question with Answer,
     // any other with its default button.
     QObject::connect(&Answerer, &QTimer::timeout, [this] {

@@ -3,7 +3,7 @@
 // units, a form unit with its text form file, a detailed map, a ".dof" and a generated
 // executable), then the commands of the Kyx menu, the editor's context menu and the tool bar
 // run on its units, the tool windows and option pages opened, and the library unloaded clean.
-#include "e2e/AddinModuleFile.h"
+#include "e2e/AddinTestSupport.h"
 #include "KyxHostWindow.h"
 #include "support/BuildPaths.h"
 
@@ -64,13 +64,6 @@ using kyx::kyxhost::TKyxHostWindow;
 
 const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
 
-bool ModuleMapped(const QString& FileName) {
-  void* Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_LAZY | RTLD_NOLOAD);
-  if (Handle == nullptr) return false;
-  dlclose(Handle);
-  return true;
-}
-
 bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
   QElapsedTimer Clock;
   Clock.start();
@@ -95,14 +88,7 @@ QByteArray ReadAll(const QString& Name) {
 class AddinWiringFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
-    qputenv("KYX_REGISTRY_FILE", Dir.File(QStringLiteral("config/registry.kvreg")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
-    qputenv("HOME", Dir.Path().toUtf8());
+    UseUserFoldersIn(Dir);
     {
       TRegistry Registry;
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));

@@ -2,7 +2,7 @@
 // frame's shortcut while it has the focus, tool windows closed and opened again (and restored
 // with the desktop), a search result shown in its window, the method dialog's parameter list, its
 // type edit and its presets button, the member list's pop-up, and the code snippets page.
-#include "e2e/AddinModuleFile.h"
+#include "e2e/AddinTestSupport.h"
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
@@ -53,25 +53,6 @@ using kyx::kyxhost::TKyxHostWindow;
 
 const QString ProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
 
-void PumpFor(int Milliseconds) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (Clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qSleep(5);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!Done() && Clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qSleep(5);
-  }
-  return Done();
-}
-
 // A class with two methods and a generic class.
 const QByteArray ShapesUnit =
     "unit Shapes;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes;\r\n\r\ntype\r\n  TShape = class\r\n  public\r\n"
@@ -84,14 +65,7 @@ const QByteArray ShapesUnit =
 class DesktopInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Sub : {"config", "data", "state", "cache", "documents"}) QDir(Dir.Path()).mkpath(QLatin1String(Sub));
-    qputenv("KYX_REGISTRY_FILE", Dir.File(QStringLiteral("config/registry.kvreg")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", Dir.File(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", Dir.File(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_STATE_HOME", Dir.File(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CACHE_HOME", Dir.File(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", Dir.File(QStringLiteral("documents")).toUtf8());
-    qputenv("HOME", Dir.Path().toUtf8());
+    UseUserFoldersIn(Dir);
     {
       TRegistry Registry;
       ASSERT_TRUE(Registry.OpenKey(ProductRoot + QStringLiteral("\\Options"), true));

@@ -68,7 +68,11 @@ void TKyxMultiFileWizardDockableForm::MessageNotifyEditor(TObject*, TMessageBase
 
 void TKyxMultiFileWizardDockableForm::SetEditor(TModuleEditor* Value) {
   FEditor = TModuleEditorRef(Value);
-  if (Frame() != nullptr) Frame()->SetEditor(Value);
+  if (Value != nullptr) FEditorGiven = true;
+  if (Frame() != nullptr) {
+    Frame()->SetEditor(Value);
+    if (FEditorGiven) Frame()->EditorFallback = nullptr;
+  }
 }
 
 QString TKyxMultiFileWizardDockableForm::GetCaption() { return QStringLiteral("Multi File Wizard"); }
@@ -102,8 +106,8 @@ void TKyxMultiFileWizardDockableForm::InternalInitFrame() {
   Frame()->InitSettings();
   Frame()->SetEditor(FEditor.Get());
   // A frame made without the wizard (the desktop restored the window) works on the current
-  // module's editor, as running the wizard there would.
-  Frame()->EditorFallback = [] {
+  // module's editor, as running the wizard there would, until the window is given one.
+  if (!FEditorGiven) Frame()->EditorFallback = [] {
     TKyxModuleLink* Link = TopModuleTracker() != nullptr ? TopModuleTracker()->ModuleLink() : nullptr;
     return Link != nullptr ? Link->ModuleEditor() : nullptr;
   };

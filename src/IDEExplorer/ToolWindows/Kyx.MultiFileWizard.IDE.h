@@ -78,6 +78,9 @@ private:
   void UpdateFrameSettings();
 
   TModuleEditorRef FEditor;
+  // An editor was given (by the wizard or its notification): one that goes is not replaced by
+  // the current module's.
+  bool FEditorGiven = false;
   int FMessageID = 0;
   TIDENotifierLink FIDENotifier;
   TActiveProjectTracker FProjects;
