@@ -14,7 +14,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,7 +244,25 @@ TEST(FileReplacementTest, PermissionsAndLinksAreKeptAndAReadOnlyFileIsRefusedWit
   ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
 
-  if (::geteuid() == 0) GTEST_SKIP() << "a super-user may write read-only files and folders";
+  if (::geteuid() == 0) {
+    // A super-user may write read-only files and folders: a file system mounted read-only
+    // refuses the write to everyone.
+    const QString mounted = dir.File(QStringLiteral("rofs"));
+    ASSERT_TRUE(QDir().mkpath(mounted));
+    const QByteArray path = QFile::encodeName(mounted);
+    ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k"), 0) << std::strerror(errno);
+    const QString locked = dir.Write(QStringLiteral("rofs/locked.pas"), "unit Locked;");
+    EXPECT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr), 0)
+        << std::strerror(errno);
+    QString error;
+    EXPECT_FALSE(WriteFileReplacement(locked, "unit Changed;", error));
+    // The reason is the system's, as the temporary file's creation gives it.
+    const QString head = QStringLiteral("Cannot save %1: ").arg(locked);
+    EXPECT_TRUE(error.startsWith(head) && error.size() > head.size()) << error.toStdString();
+    EXPECT_EQ(dir.Read(QStringLiteral("rofs/locked.pas")), QByteArray("unit Locked;"));
+    EXPECT_EQ(::umount2(path.constData(), MNT_DETACH), 0) << std::strerror(errno);
+    return;
+  }
   const QString readOnly = dir.Write(QStringLiteral("locked.pas"), "unit Locked;");
   ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
   QString error;
