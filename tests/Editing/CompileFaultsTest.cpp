@@ -2,7 +2,7 @@
 // each command leaves a unit that still compiles, or refuses with the unit unchanged.
 #include "Editing/EventInfos.h"
 #include "Editing/FpcCompiles.h"
-#include "Editing/JarnexTestSupport.h"
+#include "Editing/RealCodeFixture.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
@@ -18,14 +18,13 @@
 namespace kyx::test {
 namespace compile_faults {
 
-class CompileFaultsTest : public JarnexMemberEditorTest {
+class CompileFaultsTest : public RealCodeFixture {
 protected:
   void SetUp() override {
-    JarnexMemberEditorTest::SetUp();
+    RealCodeFixture::SetUp();
     if (TFpcCompilePool::Compiler().isEmpty())
       GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
   }
-  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
   // Whether the buffer compiles as the unit File, in Free Pascal's Delphi mode unless Mode
   // names another.
   ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi")) const {
@@ -39,36 +38,6 @@ protected:
     return ::testing::AssertionFailure() << r.Errors.toStdString() << "\n" << r.Output.toStdString()
                                          << "\n--- text ---\n"
                                          << Lines().join(u'\n').toStdString();
-  }
-  static QString Refusal(const std::function<void()>& Command) {
-    try {
-      Command();
-    } catch (const EKvToolsException& E) {
-      return E.Message();
-    }
-    return {};
-  }
-  static int LineOf(const QStringList& Lines, const QString& Text) {
-    for (int i = 0; i < Lines.size(); ++i)
-      if (Lines[i].trimmed() == Text) return i;
-    return -1;
-  }
-  // Selects the lines holding From through To, from From's indention, and extracts them into a
-  // new method that replaces them.
-  void ExtractLines(const QString& From, const QString& To) {
-    CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
-    const QStringList lines = Lines();
-    const int top = LineOf(lines, From);
-    const int bottom = LineOf(lines, To);
-    ASSERT_GE(top, 0) << From.toStdString();
-    ASSERT_GE(bottom, top) << To.toStdString();
-    TRect r;
-    r.Left = static_cast<int>(lines[top].indexOf(From));
-    r.Top = top;
-    r.Right = static_cast<int>(lines[bottom].size());
-    r.Bottom = bottom;
-    CurrentLink()->EditorInterface()->SetSelRect(r);
-    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
   }
 };
 

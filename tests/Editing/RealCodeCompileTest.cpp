@@ -4,7 +4,7 @@
 // new member parts a heading from its directive line; a last declaration that ends in a
 // directive line holding its ";" takes additions; a helper gets no instance field.
 #include "support/FpcCompile.h"
-#include "Editing/JarnexTestSupport.h"
+#include "Editing/RealCodeFixture.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/ModuleItems.h"
@@ -24,42 +24,8 @@
 namespace kyx::test {
 namespace real_code_compile {
 
-class RealCodeCompileTest : public JarnexMemberEditorTest {
+class RealCodeCompileTest : public RealCodeFixture {
 protected:
-  // Links a unit of tests/data/editing-real-code under its full file name (include files are
-  // found beside it).
-  TTextModuleLink& LinkRealCode(const QString& Name) {
-    return LinkText(RealCodeLines(Name), TestDataDir() + QStringLiteral("/editing-real-code/") + Name);
-  }
-  static QStringList RealCodeLines(const QString& Name) {
-    return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
-  }
-  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
-  // The member Name of the class Class (its full declaration, not a forward one).
-  TCodeItem* Member(const QString& Class, const QString& Name) const {
-    TModuleItem* module = CurrentLink()->Module().get();
-    for (int k = 0; module && k < module->ChildCount(); ++k) {
-      TCodeItem* c = module->Children(k);
-      if (c->Name() != Class) continue;
-      for (int i = 0; i < c->ChildCount(); ++i)
-        if (c->Children(i)->Name() == Name) return c->Children(i);
-    }
-    return nullptr;
-  }
-  static QString Refusal(const std::function<void()>& Command) {
-    try {
-      Command();
-    } catch (const EKvToolsException& E) {
-      return E.Message();
-    }
-    return {};
-  }
-  // Index of the line that holds Text after trimming; -1 when none.
-  static int LineOf(const QStringList& Lines, const QString& Text) {
-    for (int i = 0; i < Lines.size(); ++i)
-      if (Lines[i].trimmed() == Text) return i;
-    return -1;
-  }
   // Whether the buffer compiles as the unit Name (with Companions beside it); skips the
   // check, not the test, when no compiler is installed.
   ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {},
@@ -70,25 +36,8 @@ protected:
     return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
                                          << Lines().join(u'\n').toStdString();
   }
-  // Selects the lines holding From through To (whole statements, from their indention) and
-  // extracts them into a new method that replaces them.
-  void ExtractLines(const QString& From, const QString& To) {
-    CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
-    const QStringList lines = Lines();
-    const int top = LineOf(lines, From);
-    const int bottom = LineOf(lines, To);
-    ASSERT_GE(top, 0) << From.toStdString();
-    ASSERT_GE(bottom, top) << To.toStdString();
-    TRect r;
-    r.Left = static_cast<int>(lines[top].indexOf(From));
-    r.Top = top;
-    r.Right = static_cast<int>(lines[bottom].size());
-    r.Bottom = bottom;
-    CurrentLink()->EditorInterface()->SetSelRect(r);
-    RefactoringModuleEditor(CurrentLink()->Editor())->ExtractMethod();
-  }
   void SetUp() override {
-    JarnexMemberEditorTest::SetUp();
+    RealCodeFixture::SetUp();
     if (!FpcAvailable()) GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
   }
 };

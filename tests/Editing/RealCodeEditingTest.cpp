@@ -5,7 +5,7 @@
 // declarations stay out of the conditional blocks of the class and implementations go under
 // the conditions of their declarations; a deletion leaves every conditional block whole; a
 // rewritten heading keeps its comments in their order.
-#include "Editing/JarnexTestSupport.h"
+#include "Editing/RealCodeFixture.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
 #include "World/Kyx.Exceptions.h"
@@ -21,35 +21,8 @@
 namespace kyx::test {
 namespace real_code {
 
-class RealCodeEditingTest : public JarnexMemberEditorTest {
+class RealCodeEditingTest : public RealCodeFixture {
 protected:
-  // Links a unit of tests/data/editing-real-code under its full file name, so that its
-  // include files are found beside it.
-  TTextModuleLink& LinkRealCode(const QString& Name) {
-    const QString path = QStringLiteral("../editing-real-code/") + Name;
-    return LinkText(ReadFixture(path).Lines, TestDataDir() + QStringLiteral("/editing-real-code/") + Name);
-  }
-  static QStringList RealCodeLines(const QString& Name) {
-    return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
-  }
-  QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
-  // The member named Name of the class named Class.
-  TCodeItem* Member(const QString& Class, const QString& Name) const {
-    TCodeItem* c = FindItem(Class);
-    if (!c) return nullptr;
-    for (int i = 0; i < c->ChildCount(); ++i)
-      if (c->Children(i)->Name() == Name) return c->Children(i);
-    return nullptr;
-  }
-  // The message of the refusal Command raises; empty when it raises none.
-  static QString Refusal(const std::function<void()>& Command) {
-    try {
-      Command();
-    } catch (const EKvToolsException& E) {
-      return E.Message();
-    }
-    return {};
-  }
   // Whether Part's lines stand in Whole in their order (other lines between them).
   static bool InOrderWithin(const QStringList& Part, const QStringList& Whole) {
     qsizetype at = 0;
