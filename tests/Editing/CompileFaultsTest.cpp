@@ -325,6 +325,18 @@ TEST_F(CompileFaultsTest, MovingAFieldOfARecordThatConstantsInitialiseIsRefused)
     else
       EXPECT_NE(Lines(), unit);
     EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
+    // Renaming the field: the constants name it.
+    LinkText(unit, QStringLiteral("rec.pas"));
+    package = Member(*CurrentLink(), QStringLiteral("TDep"), QStringLiteral("package"));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(package, QStringLiteral("package"), QStringLiteral("pkg")); }),
+              c.Refused ? QStringLiteral("Cannot rename package: record constants of the unit name the fields of TDep")
+                        : QString());
+    if (c.Refused)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("pkg: string;")), 0);
+    EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
   }
 }
 
@@ -344,6 +356,141 @@ TEST_F(CompileFaultsTest, AnOperatorIsNotRenamed) {
             QString());
   EXPECT_GE(LineOf(Lines(), QStringLiteral("function TBox.Doubled: TBox;")), 0);
   EXPECT_TRUE(Compiles(QStringLiteral("res.pas")));
+}
+
+// --- Rename of a method that implements an interface ---------------------------------------------
+
+const QStringList InterfaceUnit = {
+    QStringLiteral("unit intf;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("uses Classes;"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  IRun = interface"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("    function GetCount: Integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TRunner = class(TInterfacedObject, IRun)"),
+    QStringLiteral("  private"),
+    QStringLiteral("    function GetCount: Integer;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("    procedure Helper;"),
+    QStringLiteral("    property Count: Integer read GetCount;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TStore = class(TInterfacedPersistent, IStreamPersist)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure LoadFromStream(Stream: TStream);"),
+    QStringLiteral("    procedure SaveToStream(Stream: TStream);"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("function TRunner.GetCount: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := 1;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TRunner.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Helper;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TRunner.Helper;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TStore.LoadFromStream(Stream: TStream);"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TStore.SaveToStream(Stream: TStream);"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, AMethodThatImplementsAnInterfaceIsNotRenamed) {
+  const struct {
+    const char* Class;
+    const char* Name;
+    const char* NewName;
+    const char* Refusal;
+  } cases[] = {
+      {"TRunner", "Run", "Start", "Cannot rename Run: TRunner implements IRun, which declares it"},
+      // A property rename renames its getter, which implements the interface's method.
+      {"TRunner", "Count", "Total", "Cannot rename GetCount: TRunner implements IRun, which declares it"},
+      {"TStore", "LoadFromStream", "Load",
+       "Cannot rename LoadFromStream: TStore implements IStreamPersist, which is not declared in this unit"},
+      // A method that no interface of the class declares.
+      {"TRunner", "Helper", "Assist", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(InterfaceUnit, QStringLiteral("intf.pas"));
+    TCodeItem* item = Member(*CurrentLink(), QString::fromLatin1(c.Class), QString::fromLatin1(c.Name));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Refusal([&] {
+                CurrentLink()->Editor()->RenameItem(item, QString::fromLatin1(c.Name), QString::fromLatin1(c.NewName));
+              }),
+              QString::fromLatin1(c.Refusal));
+    if (*c.Refusal) {
+      EXPECT_EQ(Lines(), InterfaceUnit);
+    } else {
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("procedure TRunner.Assist;")), 0);
+      EXPECT_TRUE(Compiles(QStringLiteral("intf.pas")));
+    }
+  }
+}
+
+const QStringList ChainUnit = {
+    QStringLiteral("unit chain;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TData = record"),
+    QStringLiteral("    ID: Integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TOther = record"),
+    QStringLiteral("    ID: string;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  PNode = ^TNode;"),
+    QStringLiteral("  TNode = record"),
+    QStringLiteral("    Left: PNode;"),
+    QStringLiteral("    Data: TData;"),
+    QStringLiteral("    Other: TOther;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("function Check(X: PNode): Boolean;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("function Check(X: PNode): Boolean;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := (X^.Left = nil) or (X^.Left^.Data.ID < X^.Data.ID);"),
+    QStringLiteral("  X^.Other.ID := '';"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, AFieldRenameFollowsChainedQualifiers) {
+  LinkText(ChainUnit, QStringLiteral("chain.pas"));
+  TCodeItem* id = Member(*CurrentLink(), QStringLiteral("TData"), QStringLiteral("ID"));
+  ASSERT_TRUE(id);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(id, QStringLiteral("ID"), QStringLiteral("Key")); }), QString());
+  // The field of another record that the chain reaches keeps its name.
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("Result := (X^.Left = nil) or (X^.Left^.Data.Key < X^.Data.Key);")), 0);
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("X^.Other.ID := '';")), 0);
+  EXPECT_TRUE(Compiles(QStringLiteral("chain.pas")));
 }
 
 // --- Add Local Variable ----------------------------------------------------------------------------
