@@ -111,8 +111,10 @@ public:
       : FCode(Code), FClass(C), FOldName(OldName.toLower()), FStrictAlone(StrictAlone) {
     std::vector<TClassItem*> classes;
     if (Module) CollectClasses(Module, classes);
+    // Line numbers of items read from an include file count in that file: they say nothing
+    // about the unit's lines.
     for (TClassItem* c : classes)
-      if (c->LineNr() >= 0 && !c->Stub()) FClasses.push_back(c);
+      if (c->LineNr() >= 0 && !c->Stub() && !IncludeFileOf(c)) FClasses.push_back(c);
     FClassNames.insert(BareTypeName(C->Name()));
     // Descendants declared in the unit, however deep.
     for (bool grown = true; grown;) {
@@ -125,7 +127,7 @@ public:
     for (TClassItem* c : classes) FClassesByName.emplace(BareTypeName(c->Name()), c);
     if (Module)
       for (int i = 0; i < Module->ChildCount(); ++i)
-        if (auto* proc = dynamic_cast<TProcItem*>(Module->Children(i)); proc && proc->LineNr() >= 0)
+        if (auto* proc = dynamic_cast<TProcItem*>(Module->Children(i)); proc && proc->LineNr() >= 0 && !IncludeFileOf(proc))
           FRoutines.push_back(proc);
   }
 
@@ -648,10 +650,16 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   // the record's type (or of an array of it).
   if (auto* field = dynamic_cast<TFieldItem*>(Item); field && field->Parent() && field->Parent()->Kind() == ckRecord && Code()) {
     const QString record = field->Parent()->Name();
-    const QRegularExpression initialised(
-        QStringLiteral(R"(:[^;=:]*\b%1\b\s*=\s*\()").arg(QRegularExpression::escape(record)),
+    const QString text = Code()->Text();
+    // The record's name, and the names of array types of it declared in the unit.
+    QStringList types{QRegularExpression::escape(record)};
+    const QRegularExpression arrayType(
+        QStringLiteral(R"(\b(\w+)\s*=\s*(?:packed\s+)?array\b[^;=]*\bof\s+%1\s*;)").arg(QRegularExpression::escape(record)),
         QRegularExpression::CaseInsensitiveOption);
-    if (!record.isEmpty() && initialised.match(Code()->Text()).hasMatch())
+    for (auto it = arrayType.globalMatch(text); it.hasNext();) types << it.next().captured(1);
+    const QRegularExpression initialised(QStringLiteral(R"(:[^;=:]*\b(?:%1)\b\s*=\s*\()").arg(types.join(u'|')),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!record.isEmpty() && initialised.match(text).hasMatch())
       throw EKvToolsException(Format(u"Cannot rename %s: record constants of the unit name the fields of %s", {OldName, record}));
   }
   // A method implementing an interface, the item itself or the accessor a property rename
@@ -841,8 +849,8 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
           throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
     }
   }
-  // A name standing alone inside a with statement may mean the member of the with's object,
-  // which the rename cannot tell.
+  // A name inside a with statement may mean the member of the with's object, and so may the
+  // head of a qualified use there ("with H^ do Data.ID"): the rename cannot tell.
   for (int i = 0; i < module->ChildCount(); ++i) {
     auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
     if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
@@ -855,15 +863,39 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     tokenizer->SetUseErrorToken(true);
     bool withSeen = false;
     bool bareUse = false;
-    bool afterDot = false;
     for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
       if (kind == tkComment || kind == tkDirective) continue;
       if (kind == tkIdent && SameText(tokenizer->Token(), u"with")) withSeen = true;
-      if (kind == tkIdent && !afterDot && SameText(tokenizer->Token(), OldName)) bareUse = true;
-      afterDot = kind == tkSymbol && tokenizer->TokenView() == u".";
+      if (kind == tkIdent && withSeen && SameText(tokenizer->Token(), OldName)) bareUse = true;
     }
     if (withSeen && bareUse)
       throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
+  }
+  // Code that the model holds in no routine or type (a conditional branch it did not read,
+  // routines after an include file) is not followed: a use there is refused.
+  std::vector<std::pair<int, int>> covered;
+  std::vector<TClassItem*> classes;
+  CollectClasses(module, classes);
+  for (const TClassItem* type : classes)
+    if (type->LineNr() >= 0 && !type->Stub() && !IncludeFileOf(type)) covered.emplace_back(type->StartLine(), type->EndLine());
+  for (int i = 0; i < module->ChildCount(); ++i)
+    if (auto* routine = dynamic_cast<TProcItem*>(module->Children(i)); routine && routine->LineNr() >= 0 && !IncludeFileOf(routine))
+      covered.emplace_back(routine->StartLine(), std::max(routine->BodyEndLine(), routine->HeaderEndLine()));
+  int implementationLine = -1;
+  for (int line = 0; line < Code()->Count() && implementationLine < 0; ++line)
+    if (SameText(Code()->Get(line).trimmed(), u"implementation")) implementationLine = line;
+  if (implementationLine < 0) return;
+  const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code());
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkIdent || !SameText(tokenizer->Token(), OldName)) continue;
+    const int line = tokenizer->TokenStartLine() - 1;
+    if (line <= implementationLine) continue;
+    const bool inModel = std::any_of(covered.begin(), covered.end(),
+                                     [line](const std::pair<int, int>& R) { return line >= R.first && line <= R.second; });
+    if (!inModel)
+      throw EKvToolsException(Format(u"Cannot rename %s: line %d uses the name in code the rename cannot follow",
+                                     {OldName, QString::number(line + 1)}));
   }
 }
 

@@ -28,12 +28,14 @@ protected:
   QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
   // Whether the buffer compiles as the unit File, in Free Pascal's Delphi mode unless Mode
   // names another.
-  ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi")) const {
+  ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi"),
+                                      const QStringList& IncludeFolders = {}) const {
     TempDir dir;
     TFpcJob job;
     job.FileName = File;
     job.Source = (Lines().join(u'\n') + u'\n').toUtf8();
     job.Options = {Mode};
+    job.IncludeFolders = IncludeFolders;
     const TFpcJobResult r = TFpcCompilePool::Compile(job, dir.File(QStringLiteral("c")), TFpcCompilePool::Compiler());
     if (r.Compiled) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << r.Errors.toStdString() << "\n" << r.Output.toStdString()
@@ -491,6 +493,41 @@ TEST_F(CompileFaultsTest, AFieldRenameFollowsChainedQualifiers) {
   EXPECT_GE(LineOf(Lines(), QStringLiteral("Result := (X^.Left = nil) or (X^.Left^.Data.Key < X^.Data.Key);")), 0);
   EXPECT_GE(LineOf(Lines(), QStringLiteral("X^.Other.ID := '';")), 0);
   EXPECT_TRUE(Compiles(QStringLiteral("chain.pas")));
+}
+
+TEST_F(CompileFaultsTest, AMethodRenameIsNotMisledByTheLinesOfAnIncludeFilesRoutine) {
+  // The include file's routine spans lines 1 to 12 of that file: the unit's own lines there
+  // are not that routine's.
+  TempDir dir;
+  dir.Write(QStringLiteral("help.inc"), "procedure Helper;\nvar\n  I: Integer;\nbegin\n  I := 0;\n  Inc(I);\n"
+                                        "  Inc(I);\n  Inc(I);\n  Inc(I);\n  Inc(I);\n  Inc(I);\nend;\n");
+  const QStringList unit = {
+      QStringLiteral("unit hlp;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TParser = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Fault(const Msg: string);"),
+      QStringLiteral("    procedure Unget;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("{$I help.inc}"),
+      QStringLiteral("procedure TParser.Fault(const Msg: string);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure TParser.Unget;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Fault('cannot unget');"),
+      QStringLiteral("  Helper;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, dir.File(QStringLiteral("hlp.pas")));
+  TCodeItem* fault = Member(*CurrentLink(), QStringLiteral("TParser"), QStringLiteral("Fault"));
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(fault, QStringLiteral("Fault"), QStringLiteral("Fail")); }), QString());
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("Fail('cannot unget');")), 0) << Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(Compiles(QStringLiteral("hlp.pas"), QStringLiteral("-Mdelphi"), {dir.Path()}));
 }
 
 // --- Add Local Variable ----------------------------------------------------------------------------
