@@ -27,14 +27,14 @@ protected:
   }
   QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
   // Whether the buffer compiles as the unit File, in Free Pascal's Delphi mode unless Mode
-  // names another.
+  // names another (Mode may add options after a space: "-Mdelphi -dX").
   ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi"),
                                       const QStringList& IncludeFolders = {}) const {
     TempDir dir;
     TFpcJob job;
     job.FileName = File;
     job.Source = (Lines().join(u'\n') + u'\n').toUtf8();
-    job.Options = {Mode};
+    job.Options = Mode.split(u' ', Qt::SkipEmptyParts);
     job.IncludeFolders = IncludeFolders;
     const TFpcJobResult r = TFpcCompilePool::Compile(job, dir.File(QStringLiteral("c")), TFpcCompilePool::Compiler());
     if (r.Compiled) return ::testing::AssertionSuccess();
@@ -340,6 +340,47 @@ TEST_F(CompileFaultsTest, MovingAFieldOfARecordThatConstantsInitialiseIsRefused)
       EXPECT_GE(LineOf(Lines(), QStringLiteral("pkg: string;")), 0);
     EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
   }
+}
+
+TEST_F(CompileFaultsTest, AMovedHeadingTakesItsSameLineDirectiveBlock) {
+  const QStringList unit = {
+      QStringLiteral("unit sdl;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TFactory = class"),
+      QStringLiteral("  protected"),
+      QStringLiteral("    function FindType(const AName: string): Integer;{$IFDEF USE_INLINE}inline;{$ENDIF}"),
+      QStringLiteral("    procedure Check(const AType: Integer);"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("implementation"),
+      QStringLiteral(""),
+      QStringLiteral("function TFactory.FindType(const AName: string): Integer;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Result := Length(AName);"),
+      QStringLiteral("end;"),
+      QStringLiteral(""),
+      QStringLiteral("procedure TFactory.Check(const AType: Integer);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral(""),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, QStringLiteral("sdl.pas"));
+  TCodeItem* find = Member(*CurrentLink(), QStringLiteral("TFactory"), QStringLiteral("FindType"));
+  ASSERT_TRUE(find);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->MoveItemDown(find); }), QString());
+  const QStringList lines = Lines();
+  const int check = LineOf(lines, QStringLiteral("procedure Check(const AType: Integer);"));
+  ASSERT_GE(check, 1) << lines.join(u'\n').toStdString();
+  // The block went with its heading: the line above is the section, not the directive.
+  EXPECT_EQ(lines[check - 1].trimmed(), QStringLiteral("protected")) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(lines[check + 1].trimmed(),
+            QStringLiteral("function FindType(const AName: string): Integer;{$IFDEF USE_INLINE}inline;{$ENDIF}"));
+  EXPECT_TRUE(Compiles(QStringLiteral("sdl.pas")));
+  EXPECT_TRUE(Compiles(QStringLiteral("sdl.pas"), QStringLiteral("-Mdelphi -dUSE_INLINE")));
 }
 
 // --- renaming ------------------------------------------------------------------------------------
