@@ -894,7 +894,7 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     const bool inModel = std::any_of(covered.begin(), covered.end(),
                                      [line](const std::pair<int, int>& R) { return line >= R.first && line <= R.second; });
     if (!inModel)
-      throw EKvToolsException(Format(u"Cannot rename %s: line %d uses the name in code the rename cannot follow",
+      throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name in code the rename cannot follow",
                                      {OldName, QString::number(line + 1)}));
   }
 }

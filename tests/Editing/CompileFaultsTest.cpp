@@ -571,6 +571,65 @@ TEST_F(CompileFaultsTest, AMethodRenameIsNotMisledByTheLinesOfAnIncludeFilesRout
   EXPECT_TRUE(Compiles(QStringLiteral("hlp.pas"), QStringLiteral("-Mdelphi"), {dir.Path()}));
 }
 
+TEST_F(CompileFaultsTest, AFieldRenameRefusesUsesItCannotFollow) {
+  const QStringList head = {
+      QStringLiteral("unit flw;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TData = record"),
+      QStringLiteral("    ID: Integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("  PNode = ^TNode;"),
+      QStringLiteral("  TNode = record"),
+      QStringLiteral("    Data: TData;"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("var"),
+      QStringLiteral("  Root: TNode;"),
+      QStringLiteral(""),
+      QStringLiteral("procedure Put(H: PNode);"),
+      QStringLiteral(""),
+      QStringLiteral("implementation"),
+      QStringLiteral(""),
+      QStringLiteral("procedure Put(H: PNode);"),
+      QStringLiteral("begin"),
+  };
+  const struct {
+    const char* Name;
+    QStringList Rest;
+    const char* Refusal;
+  } cases[] = {
+      // Data may be a member of the with's object.
+      {"qualified use in a with",
+       {QStringLiteral("  with H^ do"), QStringLiteral("    Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""),
+        QStringLiteral("end.")},
+       "Cannot rename ID: Put uses the name inside a with statement"},
+      // The initialization section is no routine of the model.
+      {"use in the initialization section",
+       {QStringLiteral("  H^.Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("initialization"),
+        QStringLiteral("  Root.Data.ID := 0;"), QStringLiteral("end.")},
+       "Cannot rename ID: line 27 uses the name in code the rename cannot follow"},
+      {"uses it can follow",
+       {QStringLiteral("  H^.Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("end.")}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList unit = head + c.Rest;
+    LinkText(unit, QStringLiteral("flw.pas"));
+    TCodeItem* id = Member(*CurrentLink(), QStringLiteral("TData"), QStringLiteral("ID"));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(id, QStringLiteral("ID"), QStringLiteral("Key")); }),
+              QString::fromLatin1(c.Refusal));
+    if (*c.Refusal)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("H^.Data.Key := 1;")), 0) << Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("flw.pas")));
+  }
+}
+
 // --- Add Local Variable ----------------------------------------------------------------------------
 
 const QStringList FieldUnit = {
