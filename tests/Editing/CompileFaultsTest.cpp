@@ -536,12 +536,14 @@ TEST_F(CompileFaultsTest, AFieldRenameFollowsChainedQualifiers) {
   EXPECT_TRUE(Compiles(QStringLiteral("chain.pas")));
 }
 
-TEST_F(CompileFaultsTest, AMethodRenameIsNotMisledByTheLinesOfAnIncludeFilesRoutine) {
-  // The include file's routine spans lines 1 to 12 of that file: the unit's own lines there
-  // are not that routine's.
+TEST_F(CompileFaultsTest, AMethodRenameIsNotMisledByTheLinesOfAnIncludeFilesItems) {
+  // The include file's record and routine span lines 1 to 30 of that file: the unit's own
+  // lines there are not theirs.
   TempDir dir;
-  dir.Write(QStringLiteral("help.inc"), "procedure Helper;\nvar\n  I: Integer;\nbegin\n  I := 0;\n  Inc(I);\n"
-                                        "  Inc(I);\n  Inc(I);\n  Inc(I);\n  Inc(I);\n  Inc(I);\nend;\n");
+  QByteArray include = "type\n  TBig = record\n";
+  for (int i = 0; i < 20; ++i) include += "    F" + QByteArray::number(i) + ": Integer;\n";
+  include += "  end;\n\nprocedure Helper;\nvar\n  I: Integer;\nbegin\n  I := 0;\n  Inc(I);\nend;\n";
+  dir.Write(QStringLiteral("help.inc"), include);
   const QStringList unit = {
       QStringLiteral("unit hlp;"),
       QStringLiteral("interface"),
