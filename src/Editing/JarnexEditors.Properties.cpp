@@ -235,6 +235,12 @@ TMethodItem* TJarnexEditor::CreateAccessMethod(TClassItem* C, TPropertyItem* P, 
       body = SnippetText(*ExpandSnippetCode(
           AsReadMethod ? PropertyGetterSnippetType() : PropertySetterSnippetType(), snippet, macros.get()));
     }
+    if (body.trimmed().isEmpty() && AsReadMethod && IsHelper(C) && !P->DataName().trimmed().isEmpty()) {
+      // A helper holds no data of its own: without a state field its getter returns the
+      // type's default value, not an unfinished assignment.
+      const TPascalPropertyEditLinks* links = EditLinks(P);
+      if (!links || !links->HasStateField()) body = Format(u"Result := Default(%s);", {P->DataName().trimmed()});
+    }
     if (body.trimmed().isEmpty()) {
       // The default body is no full body.
       AssertProperty(!FullBodySnippet, "A full body snippet gave no text");

@@ -111,8 +111,10 @@ public:
       : FCode(Code), FClass(C), FOldName(OldName.toLower()), FStrictAlone(StrictAlone) {
     std::vector<TClassItem*> classes;
     if (Module) CollectClasses(Module, classes);
+    // Line numbers of items read from an include file count in that file: they say nothing
+    // about the unit's lines.
     for (TClassItem* c : classes)
-      if (c->LineNr() >= 0 && !c->Stub()) FClasses.push_back(c);
+      if (c->LineNr() >= 0 && !c->Stub() && !IncludeFileOf(c)) FClasses.push_back(c);
     FClassNames.insert(BareTypeName(C->Name()));
     // Descendants declared in the unit, however deep.
     for (bool grown = true; grown;) {
@@ -125,7 +127,7 @@ public:
     for (TClassItem* c : classes) FClassesByName.emplace(BareTypeName(c->Name()), c);
     if (Module)
       for (int i = 0; i < Module->ChildCount(); ++i)
-        if (auto* proc = dynamic_cast<TProcItem*>(Module->Children(i)); proc && proc->LineNr() >= 0)
+        if (auto* proc = dynamic_cast<TProcItem*>(Module->Children(i)); proc && proc->LineNr() >= 0 && !IncludeFileOf(proc))
           FRoutines.push_back(proc);
   }
 
@@ -138,7 +140,9 @@ public:
       TClassItem* owner = OwnerOf(routine);
       return owner && owner != FClass && FClassNames.count(BareTypeName(owner->Name())) > 0;
     }
-    if (Qualifier.contains(u'.')) return false;
+    // "X^.Data.Name": each name after the first is a field, property or function of the type
+    // before it.
+    if (Qualifier.contains(u'.')) return IsFamilyType(ChainType(routine, Qualifier.toString().toLower()));
     QString name = Qualifier.toString().toLower();
     // "Items[I].Name": an element of Items; "Chain(I).Name": the result of Chain, or a cast.
     const bool indexed = name.endsWith(u"[]");
@@ -156,6 +160,49 @@ public:
   }
 
 private:
+  // The type (lower case) of a qualifier chain ("x^.left^.data", "fitems[].next"); empty when
+  // a link of it is not known.
+  QString ChainType(TProcItem* Routine, const QString& Chain) {
+    const QStringList parts = Chain.split(u'.');
+    QString type;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      QString name = parts[i];
+      const bool dereferenced = name.endsWith(u'^');
+      if (dereferenced) name.chop(1);
+      const bool indexed = name.endsWith(u"[]");
+      const bool called = name.endsWith(u"()");
+      if (indexed || called) name.chop(2);
+      if (name.isEmpty()) return QString();
+      bool indexedProperty = false;
+      if (i == 0) {
+        if (name == u"self") {
+          const TClassItem* owner = OwnerOf(Routine);
+          type = owner ? owner->Name().toLower() : QString();
+        } else if (FClassesByName.count(name) && !indexed) {
+          // The class itself, or a cast to it.
+          type = name;
+        } else {
+          type = called ? CallResultType(Routine, name) : DeclaredType(Routine, name);
+        }
+      } else {
+        const auto it = FClassesByName.find(BareTypeName(type));
+        if (it == FClassesByName.end()) return QString();
+        const TMemberItem* member = FindMember(it->second, name);
+        type.clear();
+        if (member && (member->Kind() == ckField || member->Kind() == ckProperty)) {
+          type = member->DataName().trimmed().toLower();
+          indexedProperty = member->Kind() == ckProperty;
+        } else if (const auto* method = dynamic_cast<const TProcItem*>(member); method && called && method->HasReturnType()) {
+          type = method->DataName().trimmed().toLower();
+        }
+      }
+      if (type.isEmpty()) return QString();
+      if (indexed && !indexedProperty) type = ElementType(type);
+      if (dereferenced && !type.isEmpty()) type = PointedType(type);
+    }
+    return type;
+  }
+
   // The type (as written, lower case) of what Name (lower case) means in Routine: a local or
   // parameter, the result of a function, a field or property of the method's class; empty when
   // the model does not know.
@@ -422,6 +469,63 @@ TMethodItem* DeclaredMethod(const TClassItem* C, const TMethodItem* M) {
   return byName;
 }
 
+// Why renaming M, a method of a class, would leave an interface without its implementation;
+// empty when it would not. The method's class and its descendants in the unit bind the methods
+// of the interfaces they list by name: a listed interface, or an ancestor of one, that is not
+// declared in the unit may declare the name, so the rename is refused then too (IInterface
+// and IUnknown are known: QueryInterface, _AddRef and _Release).
+QString InterfaceRefusal(TModuleItem* Module, const TMethodItem* M, const QString& OldName) {
+  const auto* owner = dynamic_cast<const TClassItem*>(M->Parent());
+  if (!Module || !owner || owner->IsInterface()) return {};
+  std::vector<TClassItem*> classes;
+  CollectClasses(Module, classes);
+  const auto descends = [&](const TClassItem* C) {
+    for (int depth = 0; C && depth < 64; ++depth) {
+      if (C == owner) return true;
+      C = UnitClassNamed(classes, BareTypeName(C->Ancestor()));
+    }
+    return false;
+  };
+  const auto isUnknownMethod = [&] {
+    return SameText(OldName, u"QueryInterface") || SameText(OldName, u"_AddRef") || SameText(OldName, u"_Release");
+  };
+  for (const TClassItem* c : classes) {
+    if (c->Stub() || c->LineNr() < 0 || c->IsInterface() || !descends(c)) continue;
+    for (int i = 0; i < c->ChildCount(); ++i)
+      if (const auto* clause = dynamic_cast<const TResClauseItem*>(c->Children(i));
+          clause && SameText(clause->ImplMethod(), OldName))
+        return Format(u"Cannot rename %s: the method resolution clause %s of %s names it",
+                      {OldName, clause->Name(), c->Name()});
+    for (const QString& listed : c->Interfaces().split(u',', Qt::SkipEmptyParts)) {
+      QString name = listed.trimmed();
+      for (int depth = 0; depth < 64; ++depth) {
+        const QString bare = BareTypeName(name);
+        const TClassItem* intf = UnitClassNamed(classes, bare);
+        if (!intf || !intf->IsInterface()) {
+          if (bare == u"iinterface" || bare == u"iunknown") {
+            if (isUnknownMethod())
+              return Format(u"Cannot rename %s: %s implements %s", {OldName, c->Name(), name});
+            break;
+          }
+          return Format(u"Cannot rename %s: %s implements %s, which is not declared in this unit",
+                        {OldName, c->Name(), name});
+        }
+        for (int i = 0; i < intf->ChildCount(); ++i)
+          if (const auto* method = dynamic_cast<const TMethodItem*>(intf->Children(i));
+              method && SameText(method->Name(), OldName))
+            return Format(u"Cannot rename %s: %s implements %s, which declares it", {OldName, c->Name(), intf->Name()});
+        if (intf->Ancestor().trimmed().isEmpty()) {
+          // An interface without an ancestor descends from IInterface.
+          if (isUnknownMethod()) return Format(u"Cannot rename %s: %s implements %s", {OldName, c->Name(), intf->Name()});
+          break;
+        }
+        name = intf->Ancestor().trimmed();
+      }
+    }
+  }
+  return {};
+}
+
 // The methods of the unit that share M's slot, M first: the virtual method M overrides through
 // the unit's classes, and every override of it in the unit's descendants. Outside receives the
 // name of the first ancestor outside the unit when the slot comes from there.
@@ -540,6 +644,43 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
   if (dynamic_cast<TFieldItem*>(Item) || dynamic_cast<TMethodItem*>(Item) || dynamic_cast<TPropertyItem*>(Item)) {
     CheckNameNotInIncludeFiles(OldName);
     CheckMemberRenameFollowsUses(Item, OldName);
+  }
+  // A record constant ("(Hour: 0; Minute: 0)") names the record's fields: the rename does not
+  // follow those names, so it is refused when the unit initialises a constant or variable of
+  // the record's type (or of an array of it).
+  if (auto* field = dynamic_cast<TFieldItem*>(Item); field && field->Parent() && field->Parent()->Kind() == ckRecord && Code()) {
+    const QString record = field->Parent()->Name();
+    const QString text = Code()->Text();
+    // The record's name, and the names of array types of it declared in the unit.
+    QStringList types{QRegularExpression::escape(record)};
+    const QRegularExpression arrayType(
+        QStringLiteral(R"(\b(\w+)\s*=\s*(?:packed\s+)?array\b[^;=]*\bof\s+%1\s*;)").arg(QRegularExpression::escape(record)),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = arrayType.globalMatch(text); it.hasNext();) types << it.next().captured(1);
+    const QRegularExpression initialised(QStringLiteral(R"(:[^;=:]*\b(?:%1)\b\s*=\s*\()").arg(types.join(u'|')),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!record.isEmpty() && initialised.match(text).hasMatch())
+      throw EKvToolsException(Format(u"Cannot rename %s: record constants of the unit name the fields of %s", {OldName, record}));
+  }
+  // A method implementing an interface, the item itself or the accessor a property rename
+  // renames with it, is refused before any change.
+  {
+    std::vector<std::pair<TMethodItem*, QString>> methods;
+    if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
+      if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) methods.emplace_back(decl, OldName);
+    } else if (auto* method = dynamic_cast<TMethodItem*>(Item)) {
+      methods.emplace_back(method, OldName);
+    } else if (auto* property = dynamic_cast<TPropertyItem*>(Item)) {
+      if (auto* links = dynamic_cast<TPropertyLinks*>(property->Links())) {
+        if (links->ReadAccess() == rwMethod && links->ReadMethod())
+          methods.emplace_back(links->ReadMethod(), links->ReadMethod()->Name());
+        if (links->WriteAccess() == rwMethod && links->WriteMethod())
+          methods.emplace_back(links->WriteMethod(), links->WriteMethod()->Name());
+      }
+    }
+    for (const auto& [method, name] : methods)
+      if (const QString refusal = InterfaceRefusal(Module(), method, name); !refusal.isEmpty())
+        throw EKvToolsException(refusal);
   }
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
@@ -664,6 +805,8 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
     for (TMethodItem* member : family) {
       CheckNotInIncludeFile(member);
       CheckBadFmt(member);
+      if (const QString refusal = InterfaceRefusal(Module(), member, OldName); !refusal.isEmpty())
+        throw EKvToolsException(refusal);
     }
     for (TMethodItem* member : family) {
       const QString memberOld = member->Name();
@@ -706,8 +849,8 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
           throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
     }
   }
-  // A name standing alone inside a with statement may mean the member of the with's object,
-  // which the rename cannot tell.
+  // A name inside a with statement may mean the member of the with's object, and so may the
+  // head of a qualified use there ("with H^ do Data.ID"): the rename cannot tell.
   for (int i = 0; i < module->ChildCount(); ++i) {
     auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
     if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
@@ -720,15 +863,39 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     tokenizer->SetUseErrorToken(true);
     bool withSeen = false;
     bool bareUse = false;
-    bool afterDot = false;
     for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
       if (kind == tkComment || kind == tkDirective) continue;
       if (kind == tkIdent && SameText(tokenizer->Token(), u"with")) withSeen = true;
-      if (kind == tkIdent && !afterDot && SameText(tokenizer->Token(), OldName)) bareUse = true;
-      afterDot = kind == tkSymbol && tokenizer->TokenView() == u".";
+      if (kind == tkIdent && withSeen && SameText(tokenizer->Token(), OldName)) bareUse = true;
     }
     if (withSeen && bareUse)
       throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
+  }
+  // Code that the model holds in no routine or type (a conditional branch it did not read,
+  // routines after an include file) is not followed: a use there is refused.
+  std::vector<std::pair<int, int>> covered;
+  std::vector<TClassItem*> classes;
+  CollectClasses(module, classes);
+  for (const TClassItem* type : classes)
+    if (type->LineNr() >= 0 && !type->Stub() && !IncludeFileOf(type)) covered.emplace_back(type->StartLine(), type->EndLine());
+  for (int i = 0; i < module->ChildCount(); ++i)
+    if (auto* routine = dynamic_cast<TProcItem*>(module->Children(i)); routine && routine->LineNr() >= 0 && !IncludeFileOf(routine))
+      covered.emplace_back(routine->StartLine(), std::max(routine->BodyEndLine(), routine->HeaderEndLine()));
+  int implementationLine = -1;
+  for (int line = 0; line < Code()->Count() && implementationLine < 0; ++line)
+    if (SameText(Code()->Get(line).trimmed(), u"implementation")) implementationLine = line;
+  if (implementationLine < 0) return;
+  const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code());
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkIdent || !SameText(tokenizer->Token(), OldName)) continue;
+    const int line = tokenizer->TokenStartLine() - 1;
+    if (line <= implementationLine) continue;
+    const bool inModel = std::any_of(covered.begin(), covered.end(),
+                                     [line](const std::pair<int, int>& R) { return line >= R.first && line <= R.second; });
+    if (!inModel)
+      throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name in code the rename cannot follow",
+                                     {OldName, QString::number(line + 1)}));
   }
 }
 

@@ -344,6 +344,11 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
     // blocks are whole within the item's lines (checked above), so directives alone behind it
     // pair with directives of its own text and go with it.
     if (trail >= 0 && HoldsOnlyDirectives(QStringView(text).mid(trail))) trail = -1;
+    // So do whole blocks of a heading's own routine directives behind it
+    // ("function F: Integer;{$ifdef USE_INLINE}inline;{$endif}").
+    if (trail >= 0 && (Item->Kind() == ckMethod || Item->Kind() == ckProcedure) &&
+        IsHeadingDirectiveLine(QStringView(text).mid(trail)))
+      trail = -1;
     if (trail >= 0) {
       const int start = last == Item->LineNr() ? std::clamp(RawItemStartPos(Item) - 1, 0, int(text.size())) : -1;
       const QString itemLine = GetCodeLine(Item->LineNr());

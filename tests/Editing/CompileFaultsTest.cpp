@@ -26,13 +26,15 @@ protected:
       GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
   }
   // Whether the buffer compiles as the unit File, in Free Pascal's Delphi mode unless Mode
-  // names another.
-  ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi")) const {
+  // names another (Mode may add options after a space: "-Mdelphi -dX").
+  ::testing::AssertionResult Compiles(const QString& File, const QString& Mode = QStringLiteral("-Mdelphi"),
+                                      const QStringList& IncludeFolders = {}) const {
     TempDir dir;
     TFpcJob job;
     job.FileName = File;
     job.Source = (Lines().join(u'\n') + u'\n').toUtf8();
-    job.Options = {Mode};
+    job.Options = Mode.split(u' ', Qt::SkipEmptyParts);
+    job.IncludeFolders = IncludeFolders;
     const TFpcJobResult r = TFpcCompilePool::Compile(job, dir.File(QStringLiteral("c")), TFpcCompilePool::Compiler());
     if (r.Compiled) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << r.Errors.toStdString() << "\n" << r.Output.toStdString()
@@ -294,7 +296,60 @@ TEST_F(CompileFaultsTest, MovingAFieldOfARecordThatConstantsInitialiseIsRefused)
     else
       EXPECT_NE(Lines(), unit);
     EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
+    // Renaming the field: the constants name it.
+    LinkText(unit, QStringLiteral("rec.pas"));
+    package = Member(*CurrentLink(), QStringLiteral("TDep"), QStringLiteral("package"));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(package, QStringLiteral("package"), QStringLiteral("pkg")); }),
+              c.Refused ? QStringLiteral("Cannot rename package: record constants of the unit name the fields of TDep")
+                        : QString());
+    if (c.Refused)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("pkg: string;")), 0);
+    EXPECT_TRUE(Compiles(QStringLiteral("rec.pas")));
   }
+}
+
+TEST_F(CompileFaultsTest, AMovedHeadingTakesItsSameLineDirectiveBlock) {
+  const QStringList unit = {
+      QStringLiteral("unit sdl;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TFactory = class"),
+      QStringLiteral("  protected"),
+      QStringLiteral("    function FindType(const AName: string): Integer;{$IFDEF USE_INLINE}inline;{$ENDIF}"),
+      QStringLiteral("    procedure Check(const AType: Integer);"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("implementation"),
+      QStringLiteral(""),
+      QStringLiteral("function TFactory.FindType(const AName: string): Integer;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Result := Length(AName);"),
+      QStringLiteral("end;"),
+      QStringLiteral(""),
+      QStringLiteral("procedure TFactory.Check(const AType: Integer);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral(""),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, QStringLiteral("sdl.pas"));
+  TCodeItem* find = Member(*CurrentLink(), QStringLiteral("TFactory"), QStringLiteral("FindType"));
+  ASSERT_TRUE(find);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->MoveItemDown(find); }), QString());
+  const QStringList lines = Lines();
+  const int check = LineOf(lines, QStringLiteral("procedure Check(const AType: Integer);"));
+  ASSERT_GE(check, 1) << lines.join(u'\n').toStdString();
+  // The block went with its heading: the line above is the section, not the directive.
+  EXPECT_EQ(lines[check - 1].trimmed(), QStringLiteral("protected")) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(lines[check + 1].trimmed(),
+            QStringLiteral("function FindType(const AName: string): Integer;{$IFDEF USE_INLINE}inline;{$ENDIF}"));
+  EXPECT_TRUE(Compiles(QStringLiteral("sdl.pas")));
+  EXPECT_TRUE(Compiles(QStringLiteral("sdl.pas"), QStringLiteral("-Mdelphi -dUSE_INLINE")));
 }
 
 // --- renaming ------------------------------------------------------------------------------------
@@ -313,6 +368,237 @@ TEST_F(CompileFaultsTest, AnOperatorIsNotRenamed) {
             QString());
   EXPECT_GE(LineOf(Lines(), QStringLiteral("function TBox.Doubled: TBox;")), 0);
   EXPECT_TRUE(Compiles(QStringLiteral("res.pas")));
+}
+
+// --- Rename of a method that implements an interface ---------------------------------------------
+
+const QStringList InterfaceUnit = {
+    QStringLiteral("unit intf;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("uses Classes;"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  IRun = interface"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("    function GetCount: Integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TRunner = class(TInterfacedObject, IRun)"),
+    QStringLiteral("  private"),
+    QStringLiteral("    function GetCount: Integer;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure Run;"),
+    QStringLiteral("    procedure Helper;"),
+    QStringLiteral("    property Count: Integer read GetCount;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TStore = class(TInterfacedPersistent, IStreamPersist)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    procedure LoadFromStream(Stream: TStream);"),
+    QStringLiteral("    procedure SaveToStream(Stream: TStream);"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("function TRunner.GetCount: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := 1;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TRunner.Run;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Helper;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TRunner.Helper;"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TStore.LoadFromStream(Stream: TStream);"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TStore.SaveToStream(Stream: TStream);"),
+    QStringLiteral("begin"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, AMethodThatImplementsAnInterfaceIsNotRenamed) {
+  const struct {
+    const char* Class;
+    const char* Name;
+    const char* NewName;
+    const char* Refusal;
+  } cases[] = {
+      {"TRunner", "Run", "Start", "Cannot rename Run: TRunner implements IRun, which declares it"},
+      // A property rename renames its getter, which implements the interface's method.
+      {"TRunner", "Count", "Total", "Cannot rename GetCount: TRunner implements IRun, which declares it"},
+      {"TStore", "LoadFromStream", "Load",
+       "Cannot rename LoadFromStream: TStore implements IStreamPersist, which is not declared in this unit"},
+      // A method that no interface of the class declares.
+      {"TRunner", "Helper", "Assist", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(InterfaceUnit, QStringLiteral("intf.pas"));
+    TCodeItem* item = Member(*CurrentLink(), QString::fromLatin1(c.Class), QString::fromLatin1(c.Name));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Refusal([&] {
+                CurrentLink()->Editor()->RenameItem(item, QString::fromLatin1(c.Name), QString::fromLatin1(c.NewName));
+              }),
+              QString::fromLatin1(c.Refusal));
+    if (*c.Refusal) {
+      EXPECT_EQ(Lines(), InterfaceUnit);
+    } else {
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("procedure TRunner.Assist;")), 0);
+      EXPECT_TRUE(Compiles(QStringLiteral("intf.pas")));
+    }
+  }
+}
+
+const QStringList ChainUnit = {
+    QStringLiteral("unit chain;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TData = record"),
+    QStringLiteral("    ID: Integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  TOther = record"),
+    QStringLiteral("    ID: string;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("  PNode = ^TNode;"),
+    QStringLiteral("  TNode = record"),
+    QStringLiteral("    Left: PNode;"),
+    QStringLiteral("    Data: TData;"),
+    QStringLiteral("    Other: TOther;"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("function Check(X: PNode): Boolean;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("function Check(X: PNode): Boolean;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := (X^.Left = nil) or (X^.Left^.Data.ID < X^.Data.ID);"),
+    QStringLiteral("  X^.Other.ID := '';"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, AFieldRenameFollowsChainedQualifiers) {
+  LinkText(ChainUnit, QStringLiteral("chain.pas"));
+  TCodeItem* id = Member(*CurrentLink(), QStringLiteral("TData"), QStringLiteral("ID"));
+  ASSERT_TRUE(id);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(id, QStringLiteral("ID"), QStringLiteral("Key")); }), QString());
+  // The field of another record that the chain reaches keeps its name.
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("Result := (X^.Left = nil) or (X^.Left^.Data.Key < X^.Data.Key);")), 0);
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("X^.Other.ID := '';")), 0);
+  EXPECT_TRUE(Compiles(QStringLiteral("chain.pas")));
+}
+
+TEST_F(CompileFaultsTest, AMethodRenameIsNotMisledByTheLinesOfAnIncludeFilesItems) {
+  // The include file's record and routine span lines 1 to 30 of that file: the unit's own
+  // lines there are not theirs.
+  TempDir dir;
+  QByteArray include = "type\n  TBig = record\n";
+  for (int i = 0; i < 20; ++i) include += "    F" + QByteArray::number(i) + ": Integer;\n";
+  include += "  end;\n\nprocedure Helper;\nvar\n  I: Integer;\nbegin\n  I := 0;\n  Inc(I);\nend;\n";
+  dir.Write(QStringLiteral("help.inc"), include);
+  const QStringList unit = {
+      QStringLiteral("unit hlp;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TParser = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Fault(const Msg: string);"),
+      QStringLiteral("    procedure Unget;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("{$I help.inc}"),
+      QStringLiteral("procedure TParser.Fault(const Msg: string);"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure TParser.Unget;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  Fault('cannot unget');"),
+      QStringLiteral("  Helper;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, dir.File(QStringLiteral("hlp.pas")));
+  TCodeItem* fault = Member(*CurrentLink(), QStringLiteral("TParser"), QStringLiteral("Fault"));
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(fault, QStringLiteral("Fault"), QStringLiteral("Fail")); }), QString());
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("Fail('cannot unget');")), 0) << Lines().join(u'\n').toStdString();
+  EXPECT_TRUE(Compiles(QStringLiteral("hlp.pas"), QStringLiteral("-Mdelphi"), {dir.Path()}));
+}
+
+TEST_F(CompileFaultsTest, AFieldRenameRefusesUsesItCannotFollow) {
+  const QStringList head = {
+      QStringLiteral("unit flw;"),
+      QStringLiteral(""),
+      QStringLiteral("interface"),
+      QStringLiteral(""),
+      QStringLiteral("type"),
+      QStringLiteral("  TData = record"),
+      QStringLiteral("    ID: Integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("  PNode = ^TNode;"),
+      QStringLiteral("  TNode = record"),
+      QStringLiteral("    Data: TData;"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("var"),
+      QStringLiteral("  Root: TNode;"),
+      QStringLiteral(""),
+      QStringLiteral("procedure Put(H: PNode);"),
+      QStringLiteral(""),
+      QStringLiteral("implementation"),
+      QStringLiteral(""),
+      QStringLiteral("procedure Put(H: PNode);"),
+      QStringLiteral("begin"),
+  };
+  const struct {
+    const char* Name;
+    QStringList Rest;
+    const char* Refusal;
+  } cases[] = {
+      // Data may be a member of the with's object.
+      {"qualified use in a with",
+       {QStringLiteral("  with H^ do"), QStringLiteral("    Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""),
+        QStringLiteral("end.")},
+       "Cannot rename ID: Put uses the name inside a with statement"},
+      // The initialization section is no routine of the model.
+      {"use in the initialization section",
+       {QStringLiteral("  H^.Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("initialization"),
+        QStringLiteral("  Root.Data.ID := 0;"), QStringLiteral("end.")},
+       "Cannot rename ID: line 27 uses the name in code the rename cannot follow"},
+      {"uses it can follow",
+       {QStringLiteral("  H^.Data.ID := 1;"), QStringLiteral("end;"), QStringLiteral(""), QStringLiteral("end.")}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList unit = head + c.Rest;
+    LinkText(unit, QStringLiteral("flw.pas"));
+    TCodeItem* id = Member(*CurrentLink(), QStringLiteral("TData"), QStringLiteral("ID"));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(id, QStringLiteral("ID"), QStringLiteral("Key")); }),
+              QString::fromLatin1(c.Refusal));
+    if (*c.Refusal)
+      EXPECT_EQ(Lines(), unit);
+    else
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("H^.Data.Key := 1;")), 0) << Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("flw.pas")));
+  }
 }
 
 // --- Add Local Variable ----------------------------------------------------------------------------

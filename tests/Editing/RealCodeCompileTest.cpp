@@ -282,6 +282,19 @@ TEST_F(RealCodeCompileTest, APropertyOfAHelperHoldsNoInstanceField) {
   EXPECT_TRUE(Compiles(QStringLiteral("helper.pas")));
 }
 
+TEST_F(RealCodeCompileTest, AHelpersPropertyWithoutStateFieldHasAGetterThatCompiles) {
+  // Without a state field the helper has nothing to read: the getter returns the default.
+  Preferences(lanPascal)->SetPropStateField(false);
+  LinkRealCode(QStringLiteral("helper.pas"));
+  EXPECT_EQ(Refusal([this] { CurrentLink()->Editor()->AddMember(ClassNamed(QStringLiteral("TListHelper")), ckProperty, QString()); }),
+            QString());
+  const QStringList lines = Lines();
+  EXPECT_GE(LineOf(lines, QStringLiteral("property NewProperty: Integer read GetNewProperty write SetNewProperty;")), 0)
+      << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("Result := Default(Integer);")), 0) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(Compiles(QStringLiteral("helper.pas")));
+}
+
 // --- Introduce Parameter Object ---------------------------------------------------------------------
 
 TEST_F(RealCodeCompileTest, TheParameterObjectGoesBeforeTheParametersWithDefaultValues) {
