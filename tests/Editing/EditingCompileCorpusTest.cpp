@@ -142,11 +142,7 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
                                << stale.join(u'\n').toStdString();
 }
 
-// Disabled (CTest lists the shards as not run) while commands still leave units that do not
-// compile: renames of methods that implement an interface, rename uses left behind, Add Property
-// in a helper and Move Member of a heading with its directive on the same line. Run them with
-// --gtest_also_run_disabled_tests; they are enabled again once every shard passes.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Shard, EditingCompileCorpus, ::testing::Range(0, ShardCount));
+INSTANTIATE_TEST_SUITE_P(Shard, EditingCompileCorpus, ::testing::Range(0, ShardCount));
 
 }  // namespace editing_compile_corpus
 }  // namespace kyx::test
