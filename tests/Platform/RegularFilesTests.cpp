@@ -256,9 +256,7 @@ TEST(FileReplacementTest, PermissionsAndLinksAreKeptAndAReadOnlyFileIsRefusedWit
         << std::strerror(errno);
     QString error;
     EXPECT_FALSE(WriteFileReplacement(locked, "unit Changed;", error));
-    // The reason is the system's, as the temporary file's creation gives it.
-    const QString head = QStringLiteral("Cannot save %1: ").arg(locked);
-    EXPECT_TRUE(error.startsWith(head) && error.size() > head.size()) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Cannot save %1: Read-only file system").arg(locked)) << error.toStdString();
     EXPECT_EQ(dir.Read(QStringLiteral("rofs/locked.pas")), QByteArray("unit Locked;"));
     EXPECT_EQ(::umount2(path.constData(), MNT_DETACH), 0) << std::strerror(errno);
     return;

@@ -244,9 +244,14 @@ bool TFileReplacement::Open(QIODevice::OpenMode Extra) {
     return Failed(why);
   }
   FFinalName = FinalTarget(FTarget);
+  // A read-only file stays as the user made it (the system says why it cannot be written:
+  // its permissions, a file system mounted read-only).
+#ifdef Q_OS_UNIX
+  if (::access(QFile::encodeName(FFinalName).constData(), W_OK) != 0 && errno != ENOENT) return Failed(ErrorText(errno));
+#else
   const QFileInfo final(FFinalName);
-  // A read-only file stays as the user made it.
   if (final.exists() && !final.isWritable()) return Failed(ErrorText(EACCES));
+#endif
   RemoveStaleTemporaries(FFinalName);
 #ifdef Q_OS_UNIX
   struct stat st {};
