@@ -116,8 +116,8 @@ const TPropertyItem* PropertyAboveItsAccessor(const TCodeItem* C, const TCodeIte
   for (int i = 0; i < C->ChildCount(); ++i) {
     const auto* p = dynamic_cast<const TPropertyItem*>(C->Children(i));
     if (!p || p->LineNr() < 0 || p->LineNr() > X->LineNr()) continue;
-    for (const QString& spec : {p->ReadSpec(), p->WriteSpec(), p->StorageStr()})
-      if (spec.trimmed().compare(X->Name(), Qt::CaseInsensitive) == 0) return p;
+    for (const QString& accessor : {p->ReadSpec(), p->WriteSpec(), p->StorageStr()})
+      if (accessor.trimmed().compare(X->Name(), Qt::CaseInsensitive) == 0) return p;
   }
   return nullptr;
 }
