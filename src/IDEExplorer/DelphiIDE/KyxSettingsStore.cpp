@@ -322,13 +322,6 @@ void TKyxSettingsStore::LoadRows(TRegistry& R, int First, int Last) {
   }
 }
 
-void TKyxSettingsStore::SaveRows(TRegistry& R, int First, int Last) {
-  for (int i = First; i <= Last && i < static_cast<int>(FObjects.Rows.size()); ++i) {
-    const TKyxSettingsRow& row = FObjects.Rows[i];
-    SaveRow(R, row, row.PerLanguage ? Languages().front().Language : lanUndefined);
-  }
-}
-
 bool TKyxSettingsStore::LoadSettings() {
   // Outside the handler: what fails here reaches the caller.
   CheckUserAppData(FObjects.LibraryFolder);

@@ -150,7 +150,6 @@ private:
   void LoadRow(TRegistry& R, const TKyxSettingsRow& Row, TSourceLanguageKind Language);
   void SaveRow(TRegistry& R, const TKyxSettingsRow& Row, TSourceLanguageKind Language);
   void LoadRows(TRegistry& R, int First, int Last);
-  void SaveRows(TRegistry& R, int First, int Last);
 
   QString FRegRootPath;
   QString FRegSubKeyIDEName;
