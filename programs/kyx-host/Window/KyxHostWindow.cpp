@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -309,10 +312,21 @@ void TKyxHostWindow::AskAndGoToLine() {
     return;
   }
   const auto View = Buffer->TopView();
-  bool Ok = false;
-  const int Line = QInputDialog::getInt(MainWindow(), QStringLiteral("Go to Line Number"), QStringLiteral("Enter new line number:"),
-                                        View ? View->CursorPos().Line : 1, 1, std::max(Buffer->GetLinesInBuffer(), 1), 1, &Ok);
-  if (Ok) GoToLine(Line);
+  QInputDialog Dialog(MainWindow());
+  Dialog.setWindowTitle(QStringLiteral("Go to Line Number"));
+  Dialog.setLabelText(QStringLiteral("Enter new line number:"));
+  Dialog.setInputMode(QInputDialog::IntInput);
+  Dialog.setIntRange(1, std::max(Buffer->GetLinesInBuffer(), 1));
+  Dialog.setIntValue(View ? View->CursorPos().Line : 1);
+  // Wide enough that a window manager's title bar shows the whole caption (in a bold face)
+  // beside its icon and buttons, about a line's height each.
+  QFont TitleFont = Dialog.font();
+  TitleFont.setBold(true);
+  // The dialog's layout fixes its size to its contents, so the label carries the width.
+  if (auto* Label = Dialog.findChild<QLabel*>())
+    Label->setMinimumWidth(QFontMetrics(TitleFont).horizontalAdvance(Dialog.windowTitle()) +
+                           6 * Dialog.fontMetrics().height());
+  if (Dialog.exec() == QDialog::Accepted) GoToLine(Dialog.intValue());
 }
 
 void TKyxHostWindow::BuildLayout() {
