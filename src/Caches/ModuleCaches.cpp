@@ -8,6 +8,7 @@
 #include "Engine/ModuleExplorers.h"
 #include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
 #include "World/ClassEx.h"
 #include "World/DebugLog.h"
@@ -455,8 +456,8 @@ void TModuleRefreshThread::RunPass() {
       } else if (info->FState == msCodeAssigned) {
         FModuleInfo = info;
         info->AddRef();
-        FCode = QString(info->FCode.constData(), info->FCode.size());  // a private copy
-        moduleName = info->ModuleName();
+        FCode = UnsharedCopy(info->FCode);  // a private copy
+        moduleName = UnsharedCopy(info->ModuleName());  // the worker's own, like the code
         FPassModule = moduleName;
         info->SetState(msParsing);
         try {
@@ -728,7 +729,10 @@ void TModuleCache::TimerTick(TModuleInfo* Info) {
 void TModuleCache::AssignCode(TModuleInfo* Info) {
   TModuleCacheLock lock(this);
   const QString code = GetModuleCode(Info);
-  Info->FCode = code;
+  // The module's own copy: the worker drops it when the parse is done, and its data must not be
+  // shared with a string the provider keeps (a buffer's text), whose last reference may then go
+  // on the main thread while the worker's release is still unseen by it.
+  Info->FCode = UnsharedCopy(code);
   Info->SetState(msCodeAssigned);
   Trace(QStringLiteral("Assigned code to: ") + Info->ModuleName());
 }

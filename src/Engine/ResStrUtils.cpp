@@ -3,6 +3,7 @@
 #include "Engine/IdentValidators.h"
 #include "Engine/ParsingLocks.h"
 #include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/ShellApi.h"
 #include "World/ConfigStore.h"
 #include "World/KvPaths.h"
@@ -342,10 +343,12 @@ void TStringScanFilter::Assign(const TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  // The metrics handler takes its copy on the parsing worker and drops it there after the parse,
+  // while the options keep theirs: the patterns are copied, not shared.
   SetCaseSensitive(src->CaseSensitive());
-  SetLineFilter(src->LineFilter());
+  SetLineFilter(UnsharedCopy(src->LineFilter()));
   SetMinStringLength(src->MinStringLength());
-  SetStringFilter(src->StringFilter());
+  SetStringFilter(UnsharedCopy(src->StringFilter()));
   SetUseLineFilter(src->UseLineFilter());
   SetUseStringFilter(src->UseStringFilter());
 }

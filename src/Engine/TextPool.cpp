@@ -1,5 +1,7 @@
 #include "Engine/TextPool.h"
 
+#include "Platform/Rtl/SysUtils.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ QString InternText(const QString& Text) {
   // The pool keeps a block of exactly the text's size, on the heap: not the spare room of a
   // string that was built by appending, not the caller's raw or static data (whose capacity
   // reads 0).
-  const QString kept = Text.capacity() == Text.size() ? Text : QString(Text.constData(), Text.size());
+  const QString kept = Text.capacity() == Text.size() ? Text : UnsharedCopy(Text);
   pool.Texts.insert(kept);
   return kept;
 }

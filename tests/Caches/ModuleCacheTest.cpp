@@ -244,6 +244,17 @@ TEST_F(ModuleCacheTest, ProvisionPassesEndOnceTheirSnapshotsReachTheBudget) {
   d->Unlock(&editor);
 }
 
+// The worker drops an entry's code when its parse is done: that code shares no data with the
+// provider's text, whose last reference may go on the main thread at the same time.
+TEST_F(ModuleCacheTest, AssignedCodeIsTheEntrysOwnCopyOfTheProvidersText) {
+  const QString text = QStringLiteral("unit a;");
+  TModuleInfo* a = Texts->AddText(QStringLiteral("a.pas"), text);
+  Cache->ProvideCode();
+  ASSERT_EQ(a->State(), msCodeAssigned);
+  EXPECT_EQ(a->Code(), text);
+  EXPECT_NE(a->Code().constData(), text.constData());
+}
+
 TEST_F(ModuleCacheTest, WithoutBackgroundParsingAProvisionPassAssignsNothing) {
   DebugOptions().SetBkGndParsing(false);
   TModuleInfo* a = Texts->AddText(QStringLiteral("a.pas"), QStringLiteral("x"));

@@ -422,6 +422,10 @@ int Pos(QStringView Sub, QStringView S, int Offset) {
   return p < 0 ? 0 : int(p + 1);
 }
 
+QString UnsharedCopy(const QString& Text) {
+  return Text.isNull() ? QString() : QString(Text.constData(), Text.size());
+}
+
 QString Copy(QStringView S, int Index, int Count) {
   if (Index < 1) Index = 1;
   if (Count <= 0 || Index > S.size()) return {};

@@ -154,6 +154,10 @@ QString LowerCase(QStringView S);  // ASCII letters only
 QString StringOfChar(QChar C, int Count);
 // 1-based position of Sub in S, 0 when absent.
 int Pos(QStringView Sub, QStringView S, int Offset = 1);
+// Text in memory of its own (a null string stays null). A copy of a QString shares its data, and
+// a literal's data lies in the library that holds it: what must outlive that library, or pass to
+// another thread while the giver keeps changing its own string, takes this copy.
+QString UnsharedCopy(const QString& Text);
 QString Copy(QStringView S, int Index, int Count);  // 1-based, clamped like Delphi's Copy
 
 // --- numbers ------------------------------------------------------------------------

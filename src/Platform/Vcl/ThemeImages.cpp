@@ -1,6 +1,7 @@
 #include "Platform/Vcl/ThemeImages.h"
 
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Rtl/SysUtils.h"
 
 #include <QColor>
 #include <QDir>
@@ -322,15 +323,12 @@ QString TThemeImages::ThemeName() { return QStringLiteral("breeze"); }
 
 namespace {
 
-// A copy of Text in memory of its own. A string literal's text lies in the code that holds it:
-// Qt keeps the theme's name and paths (and its icon caches copy them) for the whole process,
-// so what an add-in gives them must not point into its library, which is unloaded.
-QString OwnedCopy(const QString& Text) { return QString(Text.constData(), Text.size()); }
-
+// Qt keeps the theme's name and paths (and its icon caches copy them) for the whole process, so
+// what an add-in gives them must not point into its library, which is unloaded.
 QStringList OwnedCopies(const QStringList& List) {
   QStringList result;
   result.reserve(List.size());
-  for (const QString& text : List) result.append(OwnedCopy(text));
+  for (const QString& text : List) result.append(UnsharedCopy(text));
   return result;
 }
 
@@ -349,12 +347,12 @@ TSavedTheme& SavedTheme() {
 
 void TThemeImages::Install() {
   TSavedTheme& saved = SavedTheme();
-  if (!saved.Installed) saved = {true, OwnedCopy(QIcon::themeName()), OwnedCopies(QIcon::themeSearchPaths())};
+  if (!saved.Installed) saved = {true, UnsharedCopy(QIcon::themeName()), OwnedCopies(QIcon::themeSearchPaths())};
   QStringList paths = QIcon::themeSearchPaths();
   for (const QString& folder : {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
     if (!paths.contains(folder) && QFileInfo(folder).isDir()) paths.append(folder);
   QIcon::setThemeSearchPaths(OwnedCopies(paths));
-  QIcon::setThemeName(OwnedCopy(ThemeName()));
+  QIcon::setThemeName(UnsharedCopy(ThemeName()));
 }
 
 void TThemeImages::Uninstall() {

@@ -4,6 +4,7 @@
 #include "Platform/ToolsAPI/Host/HostFormFile.h"
 #include "Platform/ToolsAPI/Host/HostModule.h"
 #include "Platform/ToolsAPI/Host/HostStorage.h"
+#include "Platform/Rtl/SysUtils.h"
 
 #include <QFile>
 
@@ -267,19 +268,12 @@ std::shared_ptr<IOTAMessageGroup> THostMessageServices::GetGroup(const QString& 
   return nullptr;
 }
 
-namespace {
-
-// A copy of Text in the host's own memory. A module's literal text lives in the module (a copy of
-// it shares that storage); what the host keeps must not point into a module that is unloaded.
-QString HostCopy(const QString& Text) { return Text.isNull() ? QString() : QString(Text.constData(), Text.size()); }
-
-}  // namespace
 
 std::shared_ptr<IOTAMessageGroup> THostMessageServices::AddMessageGroup(const QString& Name) {
   const auto Core = FRoot.Enter("AddMessageGroup");
   if (!Core) return nullptr;
   if (auto Existing = GetGroup(Name)) return Existing;
-  Core->MessageGroups.push_back(std::make_shared<THostMessageGroup>(HostCopy(Name)));
+  Core->MessageGroups.push_back(std::make_shared<THostMessageGroup>(UnsharedCopy(Name)));
   return Core->MessageGroups.back();
 }
 
@@ -305,7 +299,7 @@ std::int32_t THostMessageServices::AddToolMessage(const QString& FileName, const
   else if (!Core->MessageGroups.empty()) Target = Core->MessageGroups.front();
   else Target = AddMessageGroup(QStringLiteral("Build"));
   if (!Target) return 0;
-  Core->Messages.push_back({HostCopy(FileName), HostCopy(Text), HostCopy(Prefix), Line, Column, Parent, Target->Name()});
+  Core->Messages.push_back({UnsharedCopy(FileName), UnsharedCopy(Text), UnsharedCopy(Prefix), Line, Column, Parent, Target->Name()});
   Core->Count(QStringLiteral("messages"));
   return static_cast<std::int32_t>(Core->Messages.size());
 }
