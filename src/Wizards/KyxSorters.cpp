@@ -469,14 +469,21 @@ QString TKyxPascalSorter::BaseIndent() const { return QString(std::max(0, Contai
 
 void TKyxPascalSorter::StartSection(TCodeItem* Member) {
   if (Member->Visibility() == FCurVisibility && (Member->Kind() != ckField || FCurMemberKind == ckField)) return;
+  const bool otherVisibility = Member->Visibility() != FCurVisibility;
   FCurVisibility = Member->Visibility();
   if (FCurVisibility != scDefault) {
     AddLine(BaseIndent() + Container()->Language()->VisibilityStr(FCurVisibility));
   } else {
-    const QString text = Format(u"Unable to change to default visibility (%s.%s). Check resorted source!",
-                                {Member->ParentName(), Member->Name()});
-    if (EditingHooks().AddMessage) EditingHooks().AddMessage(Module()->FileName(), text, 1, Member->StartLine() + 1);
-    if (EditingHooks().ShowMessages) EditingHooks().ShowMessages();
+    if (otherVisibility) {
+      const QString text = Format(u"Unable to change to default visibility (%s.%s). Check resorted source!",
+                                  {Member->ParentName(), Member->Name()});
+      if (EditingHooks().AddMessage) EditingHooks().AddMessage(Module()->FileName(), text, 1, Member->StartLine() + 1);
+      if (EditingHooks().ShowMessages) EditingHooks().ShowMessages();
+    }
+    // The default visibility has no keyword, but a field section has one: without it a field
+    // cannot follow a method or property ("Fields cannot appear after a method or property
+    // definition").
+    if (Member->Kind() == ckField && FCurMemberKind != ckField) AddLine(BaseIndent() + CodeSectionKindStr(cskVar));
   }
   FCurSectionKind = cskVar;
 }

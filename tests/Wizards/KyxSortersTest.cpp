@@ -408,6 +408,13 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
        Reversed},
       {"last field without semicolon", {"    Zed: Integer;", "    Alpha: Integer"},
        {"    Alpha: Integer;", "    Zed: Integer;"}},
+      // The default visibility has no keyword: a field that comes to follow a method there
+      // gets a field section of its own (else "Fields cannot appear after a method or property
+      // definition"), also when it lands in another visibility's section (which is reported).
+      {"default field after a method", {"    Zed: Integer;", "    procedure A;"},
+       {"    procedure A;", "  var", "    Zed: Integer;"}},
+      {"default field after another section", {"    Zed: Integer;", "  public", "    procedure A;"},
+       {"  public", "    procedure A;", "  var", "    Zed: Integer;"}},
       // In the objfpc mode a parameter may not repeat the name of a member declared above.
       {"parameter named after a property",
        {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
