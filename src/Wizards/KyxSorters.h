@@ -103,6 +103,9 @@ private:
   void HandleRegion(TSourceRegion* Region);
   // Whether a member of the order lies wholly in First..Last.
   bool HoldsOrderedMember(int First, int Last) const;
+  // Refuses to reorder the fields of a record that typed constants of the unit initialise: a
+  // record constant names its fields in their declared order.
+  void CheckRecordConstants() const;
   // Refuses the sort when a non-blank line of the body is not accounted for.
   void CheckBodyCovered() const;
   // Puts each field or method that a property reads or writes in front of the first property

@@ -454,6 +454,46 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
   }
 }
 
+// A record constant names the record's fields in their declared order: a sort that would reorder
+// the fields of a record that typed constants of the unit initialise (directly or through an array
+// type) is refused and changes nothing; without such constants the fields are sorted.
+TEST_F(KyxSortersTest, TheFieldsOfARecordThatTypedConstantsInitialiseKeepTheirOrder) {
+  const struct {
+    const char* Name;
+    QStringList Constants;  // the unit's const section below the types
+    bool Refused;
+  } cases[] = {
+      {"a typed constant", {"const", "  Zero: TRec = (Zed: 0; Alpha: 1);"}, true},
+      {"an array type over the record",
+       {"const", "  Many: TRecs =", "    ((Zed: 0; Alpha: 1), { first }", "     (Zed: 2; Alpha: 3));"}, true},
+      {"an array constant", {"const", "  Pair: array[0..1] of TRec = ((Zed: 0; Alpha: 1), (Zed: 2; Alpha: 3));"}, true},
+      {"no constant of the record", {"const", "  Limit: Integer = 3;"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList text = QStringList{"unit Recs;", "", "interface", "", "type", "  TRec = record", "    Zed: Integer;",
+                                         "    Alpha: Integer;", "  end;", "  TRecs = array[1..2] of TRec;", ""} +
+                             c.Constants + QStringList{"", "implementation", "", "end."};
+    TTextModuleLink& link = LinkText(text);
+    QString refusal;
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TRec")), ByName);
+    } catch (const EKvToolsException& E) {
+      refusal = E.Message();
+    }
+    if (c.Refused) {
+      EXPECT_EQ(refusal, QStringLiteral("Sorting aborted: typed constants initialise the fields of TRec in their declared order."));
+      EXPECT_EQ(link.Buffer()->ToStringList(), text);
+    } else {
+      EXPECT_EQ(refusal, QString());
+      EXPECT_EQ(link.Buffer()->ToStringList().mid(6, 2), (QStringList{"    Alpha: Integer;", "    Zed: Integer;"}));
+    }
+    if (!FpcAvailable()) continue;
+    const TFpcResult compiled = CompileWithFpc(QStringLiteral("Recs"), link.Buffer()->ToStringList());
+    EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString();
+  }
+}
+
 // A region block can hold a property's accessor below it: the sort is refused.
 TEST_F(KyxSortersTest, APropertyThatWouldStandAboveItsAccessorIsRefused) {
   const QStringList text{"unit Sorted;", "", "interface", "", "type", "  TP = class", "  public",
