@@ -230,6 +230,7 @@ void TKyxCodeSorter::HandleContainer() {
   FindCommentSections();
   OrderAccessorsFirst();
   OrderMethodsAboveTheirParameterNames();
+  OrderDefaultVisibilityFirst();
   CheckRecordConstants();
 
   HandleBlock(startRegion, block.StartLine + 1, block.EndLine - 1);
@@ -266,6 +267,22 @@ std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Propert
     }
   }
   return result;
+}
+
+void TKyxCodeSorter::OrderDefaultVisibilityFirst() {
+  std::vector<void*> fields;
+  std::vector<void*> others;
+  std::vector<void*> rest;
+  for (int i = 0; i < FMembersOrder.Count(); ++i) {
+    TCodeItem* member = OrderedMember(i);
+    if (member->Visibility() != scDefault)
+      rest.push_back(member);
+    else
+      (member->Kind() == ckField ? fields : others).push_back(member);
+  }
+  int index = 0;
+  for (const std::vector<void*>* group : {&fields, &others, &rest})
+    for (void* member : *group) FMembersOrder.Put(index++, member);
 }
 
 void TKyxCodeSorter::OrderAccessorsFirst() {
@@ -509,21 +526,14 @@ QString TKyxPascalSorter::BaseIndent() const { return QString(std::max(0, Contai
 
 void TKyxPascalSorter::StartSection(TCodeItem* Member) {
   if (Member->Visibility() == FCurVisibility && (Member->Kind() != ckField || FCurMemberKind == ckField)) return;
-  const bool otherVisibility = Member->Visibility() != FCurVisibility;
   FCurVisibility = Member->Visibility();
   if (FCurVisibility != scDefault) {
     AddLine(BaseIndent() + Container()->Language()->VisibilityStr(FCurVisibility));
   } else {
-    if (otherVisibility) {
-      const QString text = Format(u"Unable to change to default visibility (%s.%s). Check resorted source!",
-                                  {Member->ParentName(), Member->Name()});
-      if (EditingHooks().AddMessage) EditingHooks().AddMessage(Module()->FileName(), text, 1, Member->StartLine() + 1);
-      if (EditingHooks().ShowMessages) EditingHooks().ShowMessages();
-    }
-    // The default visibility has no keyword, but a field section has one: without it a field
-    // cannot follow a method or property ("Fields cannot appear after a method or property
-    // definition").
-    if (Member->Kind() == ckField && FCurMemberKind != ckField) AddLine(BaseIndent() + CodeSectionKindStr(cskVar));
+    const QString text = Format(u"Unable to change to default visibility (%s.%s). Check resorted source!",
+                                {Member->ParentName(), Member->Name()});
+    if (EditingHooks().AddMessage) EditingHooks().AddMessage(Module()->FileName(), text, 1, Member->StartLine() + 1);
+    if (EditingHooks().ShowMessages) EditingHooks().ShowMessages();
   }
   FCurSectionKind = cskVar;
 }

@@ -158,16 +158,13 @@ TEST_F(KyxSortersTest, MembersOutsideTheBodyAreNotWritten) {
   EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
 }
 
-TEST_F(KyxSortersTest, AMemberThatNeedsTheDefaultVisibilityStaysInTheSectionAndIsReported) {
+// Only the top of the body gives the default visibility, which has no keyword: its members stay
+// there (nothing to report), the others follow in their sections.
+TEST_F(KyxSortersTest, AMemberOfTheDefaultVisibilityStaysAtTheTopOfTheBody) {
   TGoldenCase golden = Rearranging(QStringLiteral("default"), QStringLiteral("TDefaulted"), Reversed);
   golden.Verify = [this](TTextModuleLink&) {
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].FileName, QStringLiteral("sections.pas"));
-    EXPECT_EQ(Messages[0].Text,
-              QStringLiteral("Unable to change to default visibility (TDefaulted.FFirst). Check resorted source!"));
-    EXPECT_EQ(Messages[0].Column, 1);
-    EXPECT_EQ(Messages[0].Line, 37) << "the member's start line plus one";
-    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Shown, 0);
   };
   EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
 }
@@ -408,13 +405,13 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
        Reversed},
       {"last field without semicolon", {"    Zed: Integer;", "    Alpha: Integer"},
        {"    Alpha: Integer;", "    Zed: Integer;"}},
-      // The default visibility has no keyword: a field that comes to follow a method there
-      // gets a field section of its own (else "Fields cannot appear after a method or property
-      // definition"), also when it lands in another visibility's section (which is reported).
-      {"default field after a method", {"    Zed: Integer;", "    procedure A;"},
-       {"    procedure A;", "  var", "    Zed: Integer;"}},
-      {"default field after another section", {"    Zed: Integer;", "  public", "    procedure A;"},
-       {"  public", "    procedure A;", "  var", "    Zed: Integer;"}},
+      // The default visibility has no keyword, only the top of the body gives it, and a field
+      // there cannot follow a method ("Fields cannot appear after a method or property
+      // definition"): its fields stay on top, then its other members.
+      {"default field before a method", {"    Zed: Integer;", "    procedure A;"},
+       {"    Zed: Integer;", "    procedure A;"}},
+      {"default field before another section", {"    Zed: Integer;", "  public", "    procedure A;"},
+       {"    Zed: Integer;", "  public", "    procedure A;"}},
       // In the objfpc mode a parameter may not repeat the name of a member declared above.
       {"parameter named after a property",
        {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
