@@ -3,8 +3,9 @@
 // each write it makes with that write failing as the IDE's buffer fails ("Unable to synchronize
 // with IDE edit buffer"). After each failure the buffer is byte for byte as it was, no batch is
 // left open, and the message reached the user (the exception left the command, or a message
-// dialog showed it). A refusal of the command's own leaves the buffer as it was too. The corpus test (label corpus) does the same on every
-// FaultStep-th unit of the sweep's list data/editing-sweep/units.txt.
+// dialog showed it). A refusal of the command's own leaves the buffer as it was too. The corpus
+// test (label corpus) does the same on every FaultStep-th unit of the sweep's list
+// data/editing-sweep/units.txt.
 #include "Editing/EditingSweep.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
