@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QIcon>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTreeView>
+#include <QAbstractScrollArea>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -103,10 +110,17 @@ void CheckText(QStringList& Breaches, const QImage& Shot, QWidget* Window, const
   if (Text.trimmed().isEmpty() || !Foreground.isValid()) return;
   const QColor back = Background(Shot, AreaIn(Window, Control, Local));
   if (!back.isValid()) return;
-  const double ratio = ContrastRatio(Foreground, back);
+  // A see-through pen is drawn blended with what lies beneath.
+  QColor pen = Foreground;
+  if (pen.alpha() < 255) {
+    const double a = pen.alphaF();
+    pen = QColor::fromRgbF(float(pen.redF() * a + back.redF() * (1 - a)), float(pen.greenF() * a + back.greenF() * (1 - a)),
+                           float(pen.blueF() * a + back.blueF() * (1 - a)));
+  }
+  const double ratio = ContrastRatio(pen, back);
   if (ratio < 4.5)
     Breaches << QStringLiteral("%1: text %2 on %3, contrast %4 (needs 4.5)")
-                    .arg(Describe(Control, Text), Foreground.name(), back.name(), RatioText(ratio));
+                    .arg(Describe(Control, Text), pen.name(), back.name(), RatioText(ratio));
 }
 
 bool IsRichText(const QLabel* Label) {
@@ -119,6 +133,47 @@ QString LabelText(const QLabel* Label) {
   QTextDocument document;
   document.setHtml(Label->text());
   return document.toPlainText();
+}
+
+// The ancestor that cuts part of Control off, or null: a parent smaller than the control, or
+// a scrolled viewport that hides part of it where no scroll bar brings it into view.
+const QWidget* CutBy(QWidget* Window, const QWidget* Control) {
+  QRect rect = Control->rect();
+  for (const QWidget* w = Control; w != Window; w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    rect.translate(w->pos());
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+    if (area && area->viewport() == parent) {
+      const QRect port = parent->rect();
+      const bool acrossCut = rect.left() < port.left() - 2 || rect.right() > port.right() + 2;
+      const bool downCut = rect.top() < port.top() - 2 || rect.bottom() > port.bottom() + 2;
+      if ((acrossCut && !area->horizontalScrollBar()->isVisible()) || (downCut && !area->verticalScrollBar()->isVisible()))
+        return area;
+      // What lies beyond the viewport scrolls into view.
+      return nullptr;
+    }
+    if (!parent->rect().adjusted(-2, -2, 2, 2).contains(rect)) return parent;
+  }
+  return nullptr;
+}
+
+// The strongest contrast against Back of any pixel of Area of Shot: the ink of what is drawn
+// there (the core of a text's strokes has its pen's colour).
+double InkContrast(const QImage& Shot, const QRect& Area, const QColor& Back, QColor* Ink = nullptr) {
+  double best = 1.0;
+  const QRect area = Area.intersected(Shot.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(Shot.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const double ratio = ContrastRatio(QColor::fromRgb(line[x]), Back);
+      if (ratio > best) {
+        best = ratio;
+        if (Ink) *Ink = QColor::fromRgb(line[x]);
+      }
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -228,6 +283,62 @@ QStringList TextFitBreaches(QWidget* Window) {
                         .arg(need).arg(header->sectionSize(logical));
     }
   }
+  // A control whose parent shows only part of it.
+  const auto checkCut = [&](const QWidget* control, const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    if (const QWidget* cut = CutBy(Window, control))
+      breaches << QStringLiteral("%1: cut off by %2").arg(Describe(control, text), Describe(cut));
+  };
+  for (QLabel* label : Shown<QLabel>(Window))
+    if (label->pixmap().isNull()) checkCut(label, LabelText(label));
+  for (QAbstractButton* button : Shown<QAbstractButton>(Window)) {
+    // A tool button that shows only its picture has no text to cut (a bar clips what it has no
+    // room for).
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+                                                            !tool->icon().isNull())
+      continue;
+    checkCut(button, PlainText(button->text()));
+  }
+  for (QGroupBox* box : Shown<QGroupBox>(Window)) checkCut(box, PlainText(box->title()));
+  // The cells of the visible rows: a text longer than its column is elided.
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || qobject_cast<QHeaderView*>(view)) continue;
+    const auto* tree = qobject_cast<QTreeView*>(view);
+    const auto* table = qobject_cast<QTableView*>(view);
+    if ((!tree && !table) || (tree && tree->wordWrap()) || (table && table->wordWrap())) continue;
+    QWidget* viewport = view->viewport();
+    const int columns = view->model()->columnCount(view->rootIndex());
+    int rows = 0;
+    for (QModelIndex index = view->indexAt(QPoint(4, 4)); index.isValid() && rows < 40; ++rows) {
+      const QRect rowRect = view->visualRect(index);
+      if (!rowRect.intersects(viewport->rect())) break;
+      for (int column = 0; column < columns; ++column) {
+        const QModelIndex cell = index.siblingAtColumn(column);
+        if (!cell.isValid() || (tree && tree->isColumnHidden(column)) || (table && table->isColumnHidden(column))) continue;
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+        const QRect rect = view->visualRect(cell);
+        if (rect.width() <= 0) continue;
+        // What the item delegate lays out in the cell: a check box, an icon and the text, each
+        // with the focus frame's margin on both sides.
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QVariant font = cell.data(Qt::FontRole);
+        int need = QFontMetrics(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text) + margin;
+        const QVariant decoration = cell.data(Qt::DecorationRole);
+        if ((decoration.canConvert<QIcon>() && !decoration.value<QIcon>().isNull()) ||
+            (decoration.canConvert<QPixmap>() && !decoration.value<QPixmap>().isNull()))
+          need += (view->iconSize().isValid() ? view->iconSize().width() : 16) + margin;
+        if (cell.data(Qt::CheckStateRole).isValid())
+          need += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + margin;
+        if (need > rect.width() + 1)
+          breaches << QStringLiteral("%1: cell '%2' needs %3 px, its column has %4")
+                          .arg(Describe(view), text.left(60)).arg(need).arg(rect.width());
+      }
+      const QModelIndex next = view->indexAt(QPoint(4, rowRect.bottom() + 2));
+      if (!next.isValid() || next == index) break;
+      index = next;
+    }
+  }
   return breaches;
 }
 
@@ -258,8 +369,27 @@ QStringList TextContrastBreaches(QWidget* Window) {
     CheckText(breaches, shot, Window, box, QRect(0, 0, box->width(), strip), colour(box, QPalette::WindowText), box->title());
   }
   for (QLineEdit* edit : Shown<QLineEdit>(Window)) {
-    if (!edit->isEnabled() || edit->text().isEmpty()) continue;
-    CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::Text), edit->text());
+    if (!edit->isEnabled()) continue;
+    if (edit->text().isEmpty())
+      // The grey hint an empty edit shows is text too.
+      CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::PlaceholderText),
+                edit->placeholderText());
+    else
+      CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::Text), edit->text());
+  }
+  // A view without rows may draw a note in its place ("no items"): its ink is measured.
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || !view->isEnabled() || qobject_cast<QHeaderView*>(view) ||
+        view->model()->rowCount(view->rootIndex()) > 0)
+      continue;
+    const QRect port = AreaIn(Window, view->viewport(), view->viewport()->rect());
+    const QColor back = Background(shot, port);
+    if (!back.isValid()) continue;
+    QColor ink;
+    const double ratio = InkContrast(shot, port, back, &ink);
+    if (ratio > 1.3 && ratio < 4.5)
+      breaches << QStringLiteral("%1: the empty view's note %2 on %3, contrast %4 (needs 4.5)")
+                      .arg(Describe(view), ink.name(), back.name(), RatioText(ratio));
   }
   for (QTabBar* bar : Shown<QTabBar>(Window)) {
     for (int i = 0; i < bar->count(); ++i) {
@@ -380,10 +510,28 @@ QStringList IconBreaches(QWidget* Window) {
   return breaches;
 }
 
+QStringList ScrollBreaches(QWidget* Window) {
+  QStringList breaches;
+  const QScreen* screen = Window->screen();
+  if (!screen) return breaches;
+  const int room = screen->availableGeometry().width() - Window->frameGeometry().width();
+  for (QScrollArea* area : Shown<QScrollArea>(Window)) {
+    const QScrollBar* bar = area->horizontalScrollBar();
+    if (!area->widget() || !bar->isVisibleTo(Window)) continue;
+    const QWidget* page = area->widget();
+    const int least = std::max(page->minimumSizeHint().width(), page->minimumWidth());
+    const int missing = std::max(least, page->width()) - area->viewport()->width();
+    if (missing > 0 && missing <= room)
+      breaches << QStringLiteral("%1: its page scrolls sideways (%2 px hidden) though the screen has %3 px to spare")
+                      .arg(Describe(area)).arg(missing).arg(room);
+  }
+  return breaches;
+}
+
 QStringList WindowBreaches(QWidget* Window, const QString& Name) {
   QStringList all;
   for (const QStringList& part : {InsideScreenBreaches(Window), TextFitBreaches(Window), TextContrastBreaches(Window),
-                                  IconBreaches(Window)})
+                                  IconBreaches(Window), ScrollBreaches(Window)})
     for (const QString& line : part) all << Name + QStringLiteral(": ") + line;
   return all;
 }
