@@ -472,6 +472,8 @@ double HintContrast(const QColor& A, const QColor& B) {
 
 }  // namespace
 
+double ColorContrast(const QColor& A, const QColor& B) { return HintContrast(A, B); }
+
 QColor ReadableGrey(const QColor& Grey, const QColor& Back, const QColor& Toward) {
   // A see-through grey is drawn over the background.
   const double alpha = Grey.alphaF();

@@ -240,9 +240,29 @@ QStringList TextFitBreaches(QWidget* Window) {
     if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button) &&
         !qobject_cast<QToolButton*>(button))
       continue;
-    const QSize need = button->sizeHint();
-    if (need.width() > button->width() + 1)
-      breaches << QStringLiteral("%1: needs %2 px, has %3").arg(Describe(button, PlainText(button->text()))).arg(need.width()).arg(button->width());
+    // Check boxes and radio buttons need their size hint (indicator, gap and text); a push or
+    // tool button its text, icon and margins (the style's least width of a push button is a
+    // habit, not room the text needs).
+    int need = button->sizeHint().width();
+    if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) {
+      const QStyle* style = button->style();
+      need = QFontMetrics(button->font()).horizontalAdvance(PlainText(button->text()));
+      auto* tool = qobject_cast<QToolButton*>(button);
+      const bool beside = !tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+      if (!button->icon().isNull() && beside) need += button->iconSize().width() + 4;
+      if (tool) {
+        need += 4;
+        if (tool->popupMode() == QToolButton::MenuButtonPopup)
+          need += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, tool);
+      } else {
+        need += 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2 +
+                     style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        if (auto* push = qobject_cast<QPushButton*>(button); push && push->menu())
+          need += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, push);
+      }
+    }
+    if (need > button->width() + 1)
+      breaches << QStringLiteral("%1: needs %2 px, has %3").arg(Describe(button, PlainText(button->text()))).arg(need).arg(button->width());
   }
   for (QGroupBox* box : Shown<QGroupBox>(Window)) {
     if (box->title().isEmpty()) continue;
