@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemDelegate>
+#include <QStyledItemDelegate>
 #include <QIcon>
 #include <QFont>
 #include <QImage>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kyx::test {
 
@@ -174,6 +177,12 @@ double InkContrast(const QImage& Shot, const QRect& Area, const QColor& Back, QC
     }
   }
   return best;
+}
+
+// Whether View's rows are drawn by a delegate of the application's own rather than one of Qt's.
+bool OwnPaint(const QAbstractItemView* View) {
+  const QAbstractItemDelegate* delegate = View->itemDelegate();
+  return delegate && typeid(*delegate) != typeid(QStyledItemDelegate) && typeid(*delegate) != typeid(QItemDelegate);
 }
 
 }  // namespace
@@ -447,7 +456,18 @@ QStringList TextContrastBreaches(QWidget* Window) {
         QColor text = colour(view, selected ? QPalette::HighlightedText : QPalette::Text);
         if (desktopSelection) text = QColor();
         if (brush.isValid() && !selected) text = brush.canConvert<QBrush>() ? brush.value<QBrush>().color() : brush.value<QColor>();
-        CheckText(breaches, shot, Window, viewport, item.intersected(viewport->rect()), text, index.data().toString());
+        if (OwnPaint(view) && !brush.isValid() && !selected) {
+          // A delegate of the application's own picks its pens itself: what it drew is measured.
+          const QRect area = AreaIn(Window, viewport, item.intersected(viewport->rect()));
+          const QColor back = Background(shot, area);
+          QColor ink;
+          const double ratio = back.isValid() && !index.data().toString().trimmed().isEmpty() ? InkContrast(shot, area, back, &ink) : 21.0;
+          if (ratio < 4.5)
+            breaches << QStringLiteral("%1: text %2 on %3, contrast %4 (needs 4.5)")
+                            .arg(Describe(viewport, index.data().toString()), ink.name(), back.name(), RatioText(ratio));
+        } else {
+          CheckText(breaches, shot, Window, viewport, item.intersected(viewport->rect()), text, index.data().toString());
+        }
       }
       const QModelIndex next = view->indexAt(QPoint(4, item.bottom() + 2));
       if (!next.isValid() || next == index) break;

@@ -27,7 +27,7 @@ QStringList InsideScreenBreaches(QWidget* Window);
 QStringList TextFitBreaches(QWidget* Window);
 // Every enabled text (labels, buttons, edits and their grey hints, headers, the visible rows of
 // item views, the note an empty view draws) has a contrast of at least 4.5:1 against the
-// background it is drawn on.
+// background it is drawn on. The rows a view's own delegate draws are judged by the ink drawn.
 QStringList TextContrastBreaches(QWidget* Window);
 // Every enabled button's icon and every visible row's icon has a contrast of at least 3:1
 // against its background somewhere in its picture, and a button's icon drawn disabled differs
