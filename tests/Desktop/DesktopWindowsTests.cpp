@@ -16,6 +16,7 @@
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
 #include "IDEExplorer/Explorer/KyxRelatedClassesFrm.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
 #include "World/Timers.h"
@@ -247,6 +248,31 @@ TEST_P(DesktopWindowsAddin, TheRelatedClassesPopup) {
     if (Popup) Popup->close();
     Pump();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Stop();
+  }
+  ReportBreaches(Breaches, Covered);
+}
+
+TEST_P(DesktopWindowsAddin, TheMemberSearchDropDown) {
+  QStringList Breaches, Covered;
+  const TStyleCase& Style = GetParam();
+  {
+    Start();
+    // The editor tool bar's member search with a name typed: the drop-down lists the matches.
+    TMemberSearchEdit* Search = nullptr;
+    for (QWidget* Widget : QApplication::allWidgets())
+      if (auto* Edit = qobject_cast<TMemberSearchEdit*>(Widget); Edit && Edit->isVisible()) Search = Edit;
+    ASSERT_NE(Search, nullptr);
+    Search->window()->activateWindow();
+    Search->setFocus(Qt::TabFocusReason);
+    Pump();
+    QTest::keyClicks(Search, QStringLiteral("W"));
+    Settle();
+    QWidget* DropDown = Search->SearchForm();
+    ASSERT_NE(DropDown, nullptr);
+    ASSERT_TRUE(DropDown->isVisible());
+    LookAt(DropDown, QStringLiteral("MemberSearch"), Style, Breaches, Covered);
+    DropDown->hide();
     Stop();
   }
   ReportBreaches(Breaches, Covered);
