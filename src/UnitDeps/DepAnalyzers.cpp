@@ -356,11 +356,11 @@ void TUnitDependencyAnalyzer::ClearResults() {
   FRoot = nullptr;
   FUnscanned.clear();
   FCollectingNewModules = false;
-  FNewModuleNames.clear();
+  FModuleIndex.Clear();
   FNewModules.clear();
   FUnits->Clear();
-  FPrefixedUnits.clear();
-  FAliases.clear();
+  FPrefixedUnits.Clear();
+  FAliases.Clear();
   FCyclesAnalyzed = false;
 }
 
@@ -395,7 +395,7 @@ void TUnitDependencyAnalyzer::Refresh() {
       if (eq < 0) continue;
       const QString name = Trim(QStringView(line).left(eq));
       const QString value = Trim(QStringView(line).mid(eq + 1));
-      FAliases.emplace(name, value);  // the first line of a name counts
+      FAliases.Add(name, value);  // the first line of a name counts
     }
     DoScannedChange();
 
@@ -497,29 +497,44 @@ void TUnitDependencyAnalyzer::CheckFileNameCapitalization() {
   }
 }
 
-TDependencyModule* TUnitDependencyAnalyzer::FindModule(const QString& UnitName) const {
-  int index;
-  if (FUnits->FindUnit(UnitName, index)) return Units(index);
-  const auto added = FNewModuleNames.find(UnitName);
-  return added != FNewModuleNames.end() ? added->second : nullptr;
+TDependencyModule* TUnitDependencyAnalyzer::FindModule(const QString& UnitName, size_t Hash) const {
+  TDependencyModule* const* module = FModuleIndex.Find(UnitName, Hash);
+  return module ? *module : nullptr;
 }
 
-void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
+void TUnitDependencyAnalyzer::RebuildModuleIndex() {
+  FModuleIndex.Clear();
+  FModuleIndex.Reserve(size_t(UnitCount()) + FNewModules.size());
+  for (int i = 0; i < UnitCount(); ++i) FModuleIndex.Add(Units(i)->ModuleIdent(), Units(i));
+  for (const auto& module : FNewModules) FModuleIndex.Add(module->ModuleIdent(), module.get());
+}
+
+void TUnitDependencyAnalyzer::FileNewModules(bool Notify, const std::vector<void*>* Sorted) {
   FCollectingNewModules = false;
   if (FNewModules.empty()) return;
   std::vector<std::unique_ptr<TDependencyModule>> added;
   added.swap(FNewModules);
-  FNewModuleNames.clear();
-  // In the unit list's order (it compares names with CompareText), sorted through the keys of
-  // the names; the modules are queued in the order they came.
-  std::vector<QStringView> names;
-  names.reserve(added.size());
-  for (const auto& module : added) names.push_back(module->ModuleIdent());
+  // In the unit list's order (it compares names with CompareText); the modules are queued in
+  // the order they came.
   std::vector<void*> items;
-  items.reserve(added.size());
-  for (const int index : CompareTextOrder(names)) items.push_back(added[size_t(index)].get());
+  if (Sorted && Sorted->size() == added.size()) {
+    items = *Sorted;
+  } else {
+    std::vector<QStringView> names;
+    names.reserve(added.size());
+    for (const auto& module : added) names.push_back(module->ModuleIdent());
+    items.reserve(added.size());
+    for (const int index : CompareTextOrder(names)) items.push_back(added[size_t(index)].get());
+  }
   const int before = UnitCount();
-  FUnits->AddNewSorted(std::move(items), true);  // the list owns them from here
+  try {
+    FUnits->AddNewSorted(std::move(items), true);  // the list owns them from here
+  } catch (...) {
+    // The modules are freed: the index forgets them.
+    added.clear();
+    RebuildModuleIndex();
+    throw;
+  }
   for (auto& module : added) {
     TDependencyModule* result = module.release();
     if (result->FileNotFound())
@@ -532,18 +547,25 @@ void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
 }
 
 TDependencyModule* TUnitDependencyAnalyzer::AddModule(const QString& UnitName, const QString& FileName) {
+  return AddModule(UnitName, FileName, UnitNameHash(UnitName));
+}
+
+TDependencyModule* TUnitDependencyAnalyzer::AddModule(const QString& UnitName, const QString& FileName, size_t Hash) {
   auto module = std::make_unique<TDependencyModule>(UnitName, FileName);
   if (FCollectingNewModules) {
     // A second module of a name is refused as the unit list refuses it.
-    KYX_ASSERT(!FNewModuleNames.contains(UnitName), "a module of this name was added already");
-    FUnits->CheckDuplicates(module.get());
+    if (FindModule(UnitName, Hash)) {
+      FUnits->CheckDuplicates(module.get());
+      KYX_ASSERT(false, "a module of this name was added already");
+    }
     TDependencyModule* result = module.get();
-    FNewModuleNames.emplace(result->ModuleIdent(), result);
     FNewModules.push_back(std::move(module));
+    FModuleIndex.Add(result->ModuleIdent(), Hash, result);
     return result;
   }
   FUnits->Add(module.get());  // raises for a second module of the name; it is freed then
   TDependencyModule* result = module.release();
+  FModuleIndex.Add(result->ModuleIdent(), Hash, result);
   if (result->FileNotFound())
     ++FNotFound;
   else
@@ -594,35 +616,43 @@ QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const 
     // The path as a program or package writes it, taken from the root folder. A file that
     // does not exist leaves the unit without source.
     const QString file = FindIncludeFile(InPath, FWorkContext->RootPath());
-    if (TDependencyModule* existing = FindModule(UnitName)) {
+    const size_t hash = UnitNameHash(UnitName);
+    if (TDependencyModule* existing = FindModule(UnitName, hash)) {
       if (!SameText(existing->FileName(), file))
         existing->Errors()->Add(
             Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath}));
     } else {
-      AddModule(UnitName, file);
+      AddModule(UnitName, file, hash);
     }
     return UnitName;
   }
 
+  // The name is hashed once for all the look-ups, and again only when it changes.
   QString name = UnitName;
-  const auto alias = FAliases.find(name);
-  if (alias != FAliases.end() && !alias->second.isEmpty()) name = alias->second;
-  const auto prefixed = FPrefixedUnits.find(name);
-  if (prefixed != FPrefixedUnits.end()) name = prefixed->second;
-  if (FindModule(name)) return name;
+  size_t hash = UnitNameHash(name);
+  if (const QString* alias = FAliases.Find(name, hash); alias && !alias->isEmpty()) {
+    name = *alias;
+    hash = UnitNameHash(name);
+  }
+  if (const QString* prefixed = FPrefixedUnits.Find(name, hash)) {
+    name = *prefixed;
+    hash = UnitNameHash(name);
+  }
+  if (FindModule(name, hash)) return name;
 
   QString file;
   QString prefix;
   if (FWorkContext->ResolveFileName(name + QStringLiteral(".pas"), file, prefix)) {
     if (!prefix.isEmpty()) {
-      FPrefixedUnits.emplace(name, prefix + name);
+      FPrefixedUnits.Add(name, hash, prefix + name);
       name = prefix + name;
-      if (FindModule(name)) return name;
+      hash = UnitNameHash(name);
+      if (FindModule(name, hash)) return name;
     }
   } else {
     file.clear();
   }
-  AddModule(name, file);
+  AddModule(name, file, hash);
   return name;
 }
 
@@ -652,47 +682,58 @@ private:
 // Adding each name to the sorted list in turn moves the list's tail every time, which takes
 // quadratic time in a clause of many names; sorted once and merged, the names give the very
 // list that adding them in turn gives: each name once (compared as the list compares), spelled
-// as it came first, the names already in the list winning over new ones.
+// as it came first, the names already in the list winning over new ones. The one sort also
+// gives the order of the modules the clause made.
 class TUsesClauseNames {
 public:
-  void Add(QString Name) { FNames.push_back(std::move(Name)); }
+  // Made: the module that resolving the name made, if it did.
+  void Add(QString Name, TDependencyModule* Made) {
+    FNames.push_back(TName{std::move(Name), Made});
+    FSorted = false;
+  }
+
+  // The modules that the names made, in the order of their names; none when List does not
+  // compare as the unit list does (CompareText).
+  std::vector<void*> MadeModules(const TStringList& List) {
+    if (List.CaseSensitive()) return {};
+    Sort(List);
+    std::vector<void*> modules;
+    for (const int index : FOrder)
+      if (TDependencyModule* made = FNames[size_t(index)].Made) modules.push_back(made);
+    return modules;
+  }
 
   // Moves the names into List and forgets them.
   void MoveInto(TStringList& List) {
     if (FNames.empty()) return;
-    const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
-    if (List.CaseSensitive()) {
-      std::stable_sort(FNames.begin(), FNames.end(),
-                       [&compare](const QString& A, const QString& B) { return compare(A, B) < 0; });
-    } else {
-      // The list compares with CompareText: sorted through the keys of the names.
-      const std::vector<int> order = CompareTextOrder(std::vector<QStringView>(FNames.begin(), FNames.end()));
-      std::vector<QString> sorted;
-      sorted.reserve(FNames.size());
-      for (const int index : order) sorted.push_back(std::move(FNames[size_t(index)]));
-      FNames.swap(sorted);
-    }
+    Sort(List);
     std::vector<QString> merged;
     merged.reserve(size_t(List.Count()) + FNames.size());
+    const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
+    // The names in order, each run of equal ones as its first.
     size_t next = 0;
-    const auto skipEqual = [&](const QString& Kept) {
-      while (next < FNames.size() && compare(FNames[next], Kept) == 0) ++next;
+    const auto nextName = [&]() -> QString& { return FNames[size_t(FOrder[next])].Name; };
+    const auto skipRun = [&] {
+      ++next;
+      while (next < FOrder.size() && FSame[next]) ++next;
     };
     for (int i = 0; i < List.Count(); ++i) {
       const QString existing = List[i];
-      while (next < FNames.size() && compare(FNames[next], existing) < 0) {
-        merged.push_back(FNames[next++]);
-        skipEqual(merged.back());
+      int order = 0;
+      while (next < FOrder.size() && (order = compare(nextName(), existing)) < 0) {
+        merged.push_back(std::move(nextName()));
+        skipRun();
       }
+      if (next < FOrder.size() && order == 0) skipRun();  // the name the list holds wins
       merged.push_back(existing);
-      skipEqual(existing);
     }
-    while (next < FNames.size()) {
-      merged.push_back(FNames[next++]);
-      skipEqual(merged.back());
+    while (next < FOrder.size()) {
+      merged.push_back(std::move(nextName()));
+      skipRun();
     }
-    FNames.clear();
-    if (merged.size() == size_t(List.Count())) return;  // nothing new
+    const bool changed = merged.size() != size_t(List.Count());
+    Clear();
+    if (!changed) return;  // nothing new
     // In ascending order every name goes to the end of the list.
     const TStringsUpdate update(List);
     List.Clear();
@@ -700,8 +741,45 @@ public:
     for (const QString& name : merged) List.Add(name);
   }
 
+  void Clear() {
+    FNames.clear();
+    FOrder.clear();
+    FSame.clear();
+    FSorted = true;
+  }
+
 private:
-  std::vector<QString> FNames;
+  struct TName {
+    QString Name;
+    TDependencyModule* Made;
+  };
+
+  // The names in the list's order (stable), and which of them equals the one before it.
+  void Sort(const TStringList& List) {
+    if (FSorted) return;
+    FSorted = true;
+    if (List.CaseSensitive()) {
+      FOrder.resize(FNames.size());
+      for (size_t i = 0; i < FOrder.size(); ++i) FOrder[i] = int(i);
+      std::stable_sort(FOrder.begin(), FOrder.end(), [&](int A, int B) {
+        return List.CompareStrings(FNames[size_t(A)].Name, FNames[size_t(B)].Name) < 0;
+      });
+      FSame.assign(FOrder.size(), 0);
+      for (size_t i = 1; i < FOrder.size(); ++i)
+        FSame[i] = List.CompareStrings(FNames[size_t(FOrder[i - 1])].Name, FNames[size_t(FOrder[i])].Name) == 0;
+      return;
+    }
+    // The list compares with CompareText: sorted through the keys of the names.
+    std::vector<QStringView> views;
+    views.reserve(FNames.size());
+    for (const TName& name : FNames) views.push_back(name.Name);
+    FOrder = CompareTextOrder(views, &FSame);
+  }
+
+  std::vector<TName> FNames;
+  std::vector<int> FOrder;   // indexes of FNames in order
+  std::vector<char> FSame;   // per place of FOrder: equal to the place before
+  bool FSorted = true;
 };
 
 }  // namespace
@@ -714,6 +792,12 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
   // The names of the clause being read; what was read before an error stays in the list.
   TUsesClauseNames names;
   TUniqueStringList* target = Module->IntfDep();
+  // The names go into the uses list, the modules they made into the unit list.
+  const auto fileClause = [&](bool Notify) {
+    const std::vector<void*> made = names.MadeModules(*target);
+    names.MoveInto(*target);
+    FileNewModules(Notify, &made);
+  };
   try {
     const QString code = ReadModuleCode(fileName);
     TPascalPreprocessor preprocessor;
@@ -783,21 +867,20 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
           if (scanner.Next() != tkIdent) break;
           kind = scanner.Next();
         }
-        names.Add(ResolveUsedUnit(unitName, inPath));
+        const size_t made = FNewModules.size();
+        QString recorded = ResolveUsedUnit(unitName, inPath);
+        names.Add(std::move(recorded), FNewModules.size() > made ? FNewModules.back().get() : nullptr);
         if (kind != tkSymbol || !scanner.IsSymbol(u",")) break;
       }
-      names.MoveInto(*target);
-      FileNewModules(true);
+      fileClause(true);
       if (!inInterface) break;  // the implementation's clause was the last one
       kind = scanner.Next();
     }
   } catch (const Exception& E) {
-    names.MoveInto(*target);
-    FileNewModules(false);
+    fileClause(false);
     ReportScanError(Module, E.Message());
   } catch (const std::exception& E) {
-    names.MoveInto(*target);
-    FileNewModules(false);
+    fileClause(false);
     ReportScanError(Module, QString::fromLocal8Bit(E.what()));
   } catch (...) {
     FileNewModules(false);  // the modules found so far stay, and are freed with the list

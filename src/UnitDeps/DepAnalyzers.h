@@ -276,14 +276,19 @@ protected:
 private:
   void ClearResults();
   void DoScannedChange();
-  // The module named UnitName (as FindUnit compares), among the unit list and the modules
-  // that the clause being read has added; null when there is none.
-  TDependencyModule* FindModule(const QString& UnitName) const;
+  // The module named UnitName (as FindUnit compares; Hash is UnitNameHash(UnitName)), among
+  // the unit list and the modules that the clause being read has added; null when there is
+  // none.
+  TDependencyModule* FindModule(const QString& UnitName, size_t Hash) const;
+  TDependencyModule* AddModule(const QString& UnitName, const QString& FileName, size_t Hash);
   // While a uses clause is read, AddModule keeps its new modules aside; FileNewModules puts
   // them into the unit list together, then queues them in the order they came. Adding each to
   // the sorted list in turn would move the list's tail for every name of a long clause.
+  // Sorted, when given, holds the new modules in the unit list's order.
   void CollectNewModules() { FCollectingNewModules = true; }
-  void FileNewModules(bool Notify);
+  void FileNewModules(bool Notify, const std::vector<void*>* Sorted = nullptr);
+  // The index of every module by name, made anew from the unit list.
+  void RebuildModuleIndex();
   void ReportScanError(TDependencyModule* Module, const QString& Msg);
 
   bool FAborted = false;
@@ -293,7 +298,7 @@ private:
   int FErrors = 0;
   int FNotFound = 0;
   // Bare unit names found through a namespace prefix -> the prefixed name.
-  TUnitNameTable<QString> FPrefixedUnits;
+  TUnitNameIndex<QString, QString> FPrefixedUnits;
   std::unique_ptr<TProjectContext> FProjectContext;
   TDependencyModule* FRoot = nullptr;
   TAnalyzerState FState = asIdle;
@@ -301,10 +306,11 @@ private:
   std::deque<TDependencyModule*> FUnscanned;
   bool FCollectingNewModules = false;
   std::vector<std::unique_ptr<TDependencyModule>> FNewModules;
-  TUnitNameMap<TDependencyModule*> FNewModuleNames;  // keys: the modules' own names
+  // Every module, those of the unit list and the new ones; keys: the modules' own names.
+  TUnitNameIndex<TDependencyModule*> FModuleIndex;
   std::unique_ptr<TProjectContext> FWorkContext;
   // Unit aliases of the work context (name -> unit name), for one scan.
-  TUnitNameTable<QString> FAliases;
+  TUnitNameIndex<QString, QString> FAliases;
 };
 
 // --- cycle finders ---------------------------------------------------------------------------

@@ -188,11 +188,27 @@ void TKyxCollection::AddNewSorted(std::vector<void*> Items, bool InOrder) {
     if (Order == 0) DuplicateError();
     KYX_ASSERT(Order < 0, "AddNewSorted: the items are not in the collection's order");
   }
-  // Where each item goes among the held ones; the positions ascend with the items.
-  std::vector<int> Positions(Items.size());
-  for (size_t I = 0; I < Items.size(); ++I)
-    if (FindKey(KeyOf(Items[I]), Positions[I])) DuplicateError();
+  // Where each item goes among the held ones; the positions ascend with the items. Many items
+  // among few held ones are placed by one walk along both, few among many by a search each.
   const int OldCount = Count();
+  std::vector<int> Positions(Items.size());
+  int Depth = 1;
+  while (Depth < 31 && (1 << Depth) <= OldCount) ++Depth;
+  if (Items.size() * static_cast<size_t>(Depth) > Items.size() + static_cast<size_t>(OldCount)) {
+    int At = 0;
+    for (size_t I = 0; I < Items.size(); ++I) {
+      void* Key = KeyOf(Items[I]);
+      for (; At < OldCount; ++At) {
+        const int Order = Compare(KeyOf(FList.Get(At)), Key);
+        if (Order == 0) DuplicateError();
+        if (Order > 0) break;
+      }
+      Positions[I] = At;
+    }
+  } else {
+    for (size_t I = 0; I < Items.size(); ++I)
+      if (FindKey(KeyOf(Items[I]), Positions[I])) DuplicateError();
+  }
   std::vector<void*> Merged;
   Merged.reserve(static_cast<size_t>(OldCount) + Items.size());
   void** Held = FList.List();

@@ -147,10 +147,21 @@ TEST(Strings, CompareTextOrderIsTheStableSortByCompareText) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&views](int A, int B) { return CompareText(views[size_t(A)], views[size_t(B)]) < 0; });
     ASSERT_EQ(CompareTextOrder(views), expected) << "round " << round << ": " << texts.join(u'|').toStdString();
+    // The flags tell which text of the order equals the one before it.
+    std::vector<char> same;
+    ASSERT_EQ(CompareTextOrder(views, &same), expected) << "round " << round;
+    ASSERT_EQ(same.size(), expected.size());
+    for (size_t i = 0; i < same.size(); ++i) {
+      const bool equal = i > 0 && CompareText(views[size_t(expected[i - 1])], views[size_t(expected[i])]) == 0;
+      ASSERT_EQ(bool(same[i]), equal) << "round " << round << " place " << i << ": " << texts.join(u'|').toStdString();
+    }
   }
   EXPECT_TRUE(CompareTextOrder({}).empty());
   const std::vector<QStringView> named{u"unit10", u"Unit1", u"UNIT1", u"abcdefghijklmnopqr", u"ABCDEFGHIJKLMNOPq"};
   EXPECT_EQ(CompareTextOrder(named), (std::vector<int>{4, 3, 1, 2, 0}));
+  std::vector<char> same;
+  CompareTextOrder(named, &same);
+  EXPECT_EQ(same, (std::vector<char>{0, 0, 0, 1, 0}));
 }
 
 TEST(Strings, TrimRemovesAllBlankCharacters) {

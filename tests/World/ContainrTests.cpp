@@ -341,6 +341,9 @@ TEST(ContainrSorted, AddNewSortedRefusesAnyKnownKeyAndChangesNothing) {
   };
   const TCase Cases[] = {
       {"a key the collection holds", {0, 3, 8}},
+      // So many items that they are placed by one walk along the held ones.
+      {"a held key among many items", {0, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13}},
+      {"the last held key among many items", {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
       {"a key twice among the items", {0, 4, 4}},
       {"the same item twice", {}},
   };

@@ -365,7 +365,7 @@ int CompareKeyed(const TTextKey& A, QStringView TextA, const TTextKey& B, QStrin
 
 }  // namespace
 
-std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) {
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts, std::vector<char>* SameAsPrevious) {
   struct TEntry {
     TTextKey Key;
     int Index;
@@ -378,8 +378,18 @@ std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) {
   });
   std::vector<int> order(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+  if (SameAsPrevious) {
+    SameAsPrevious->assign(entries.size(), 0);
+    for (size_t i = 1; i < entries.size(); ++i) {
+      const TEntry& a = entries[i - 1];
+      const TEntry& b = entries[i];
+      (*SameAsPrevious)[i] = CompareKeyed(a.Key, Texts[size_t(a.Index)], b.Key, Texts[size_t(b.Index)]) == 0;
+    }
+  }
   return order;
 }
+
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) { return CompareTextOrder(Texts, nullptr); }
 
 QString Trim(QStringView S) {
   qsizetype b = 0, e = S.size();
