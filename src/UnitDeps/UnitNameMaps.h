@@ -52,6 +52,9 @@ public:
   bool IsEmpty() const { return FEntries.empty(); }
   size_t Size() const { return FEntries.size(); }
   const std::vector<TEntry>& Entries() const { return FEntries; }
+  // Entry Number (in the order added). Its value may change, and its name may become the
+  // same text held elsewhere; its hash must stay.
+  TEntry& EntryAt(size_t Number) { return FEntries[Number]; }
 
   void Clear() {
     FEntries.clear();
@@ -77,10 +80,14 @@ public:
   T& Add(Key Name, size_t Hash, T Value) {
     const int32_t found = FindEntry(Name, Hash);
     if (found >= 0) return FEntries[size_t(found)].Value;
+    return AddAbsent(std::move(Name), Hash, std::move(Value));
+  }
+  // Adds Name with Value; the caller has found that the index does not hold the name.
+  T& AddAbsent(Key Name, size_t Hash, T Value) {
     if (SlotsFor(FEntries.size() + 1) > FSlots.size()) Rehash(SlotsFor(FEntries.size() + 1));
     size_t slot = SlotOf(Hash);
-    while (FSlots[slot] >= 0) slot = (slot + 1) & (FSlots.size() - 1);
-    FSlots[slot] = int32_t(FEntries.size());
+    while (FSlots[slot] != 0) slot = (slot + 1) & (FSlots.size() - 1);
+    FSlots[slot] = SlotValue(FEntries.size(), Hash);
     FEntries.push_back(TEntry{Hash, std::move(Name), std::move(Value)});
     return FEntries.back().Value;
   }
@@ -101,31 +108,38 @@ private:
   // differing only in their last characters land apart.
   size_t SlotOf(size_t Hash) const { return size_t((uint64_t(Hash) * 0x9E3779B97F4A7C15ull) >> FShift); }
 
+  // A used slot: the entry number + 1 in the low half, the low half of the hash in the high
+  // half, so that most slots of other names are passed without reading their entries.
+  static uint64_t SlotValue(size_t Entry, size_t Hash) { return (uint64_t(Hash) << 32) | (uint64_t(Entry) + 1); }
+
   void Rehash(size_t Slots) {
-    FSlots.assign(Slots, -1);
+    FSlots.assign(Slots, 0);
     FShift = 64;
     for (size_t n = Slots; n > 1; n /= 2) --FShift;
     for (size_t i = 0; i < FEntries.size(); ++i) {
       size_t slot = SlotOf(FEntries[i].Hash);
-      while (FSlots[slot] >= 0) slot = (slot + 1) & (Slots - 1);
-      FSlots[slot] = int32_t(i);
+      while (FSlots[slot] != 0) slot = (slot + 1) & (Slots - 1);
+      FSlots[slot] = SlotValue(i, FEntries[i].Hash);
     }
   }
 
   int32_t FindEntry(QStringView Name, size_t Hash) const {
     if (FSlots.empty()) return -1;
     const size_t mask = FSlots.size() - 1;
+    const uint64_t tag = uint64_t(Hash) << 32;
     for (size_t slot = SlotOf(Hash);; slot = (slot + 1) & mask) {
-      const int32_t entry = FSlots[slot];
-      if (entry < 0) return -1;
-      const TEntry& e = FEntries[size_t(entry)];
-      if (e.Hash == Hash && TUnitNameEqual()(QStringView(e.Name), Name)) return entry;
+      const uint64_t value = FSlots[slot];
+      if (value == 0) return -1;
+      if ((value & 0xFFFFFFFF00000000ull) != tag) continue;
+      const size_t entry = size_t(value & 0xFFFFFFFFull) - 1;
+      const TEntry& e = FEntries[entry];
+      if (e.Hash == Hash && TUnitNameEqual()(QStringView(e.Name), Name)) return int32_t(entry);
     }
   }
 
   std::vector<TEntry> FEntries;
-  std::vector<int32_t> FSlots;  // entry numbers; -1 for a free slot
-  int FShift = 64;              // 64 - log2 of the slot count
+  std::vector<uint64_t> FSlots;  // 0 for a free slot, else SlotValue
+  int FShift = 64;               // 64 - log2 of the slot count
 };
 
 }  // namespace kyx
