@@ -14,12 +14,12 @@ void BuildCycleGraph(const TUnitDependencyAnalyzer& Analyzer, TStructureGraph& G
   }
   for (int i = 0; i < Graph.Count(); ++i) {
     TNode* node = Graph.Nodes(i);
-    const TStrings& uses = *Analyzer.Units(node->Tag())->IntfDep();
+    const TStrings& uses = Analyzer.Units(node->Tag())->IntfUses();
     for (int k = 0; k < uses.Count(); ++k) Graph.AddNamedDependency(node, uses.Get(k), true);
   }
   for (int i = 0; i < Graph.Count(); ++i) {
     TNode* node = Graph.Nodes(i);
-    const TStrings& uses = *Analyzer.Units(node->Tag())->ImpDep();
+    const TStrings& uses = Analyzer.Units(node->Tag())->ImpUses();
     for (int k = 0; k < uses.Count(); ++k) Graph.AddNamedDependency(node, uses.Get(k), false);
   }
 }

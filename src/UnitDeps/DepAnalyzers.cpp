@@ -121,9 +121,14 @@ public:
   // The regular file Name in Folder ("" for the current folder): the exact name, else the
   // first name (in name order) that equals it without regard to case. Empty when none.
   QString Find(const QString& Folder, const QString& Name) {
-    auto it = FFolders.find(Folder);
-    if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
-    const TListing& listing = *it;
+    // Most look-ups ask the folder of the one before.
+    if (!FLast || Folder != FLastFolder) {
+      auto it = FFolders.find(Folder);
+      if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
+      FLast = &*it;
+      FLastFolder = Folder;
+    }
+    const TListing& listing = *FLast;
     if (listing.Exact.contains(Name)) return listing.Path + Name;
     const auto found = listing.Folded.find(Name);
     if (found == listing.Folded.end()) return {};
@@ -151,6 +156,8 @@ private:
   }
 
   QHash<QString, TListing> FFolders;
+  const TListing* FLast = nullptr;  // the listing of FLastFolder; a new listing may move it
+  QString FLastFolder;
 };
 
 // --- TProjectContext -------------------------------------------------------------------------
@@ -311,10 +318,15 @@ void TProjectContext::SetFolderCache(std::unique_ptr<TSourceFolderCache> Value) 
 
 // --- TDependencyModule -----------------------------------------------------------------------
 
-TDependencyModule::TDependencyModule(const QString& AUnitName, const QString& AFileName)
-    : FFileName(AFileName), FUnitName(AUnitName) {}
+TDependencyModule::TDependencyModule(QString AUnitName, QString AFileName)
+    : FUnitName(std::move(AUnitName)), FFileName(std::move(AFileName)) {}
 
 TDependencyModule::~TDependencyModule() = default;
+
+const TUniqueStringList& TDependencyModule::NoUses() {
+  static const TUniqueStringList none(false);
+  return none;
+}
 
 // --- TUnitDependencyList ---------------------------------------------------------------------
 
@@ -356,11 +368,11 @@ void TUnitDependencyAnalyzer::ClearResults() {
   FRoot = nullptr;
   FUnscanned.clear();
   FCollectingNewModules = false;
-  FNewModuleNames.clear();
+  FModuleIndex.Clear();
   FNewModules.clear();
   FUnits->Clear();
-  FPrefixedUnits.clear();
-  FAliases.clear();
+  FPrefixedUnits.Clear();
+  FAliases.Clear();
   FCyclesAnalyzed = false;
 }
 
@@ -395,7 +407,7 @@ void TUnitDependencyAnalyzer::Refresh() {
       if (eq < 0) continue;
       const QString name = Trim(QStringView(line).left(eq));
       const QString value = Trim(QStringView(line).mid(eq + 1));
-      FAliases.emplace(name, value);  // the first line of a name counts
+      FAliases.Add(name, value);  // the first line of a name counts
     }
     DoScannedChange();
 
@@ -451,8 +463,8 @@ void TUnitDependencyAnalyzer::GetDependencies(const QString& UnitName, TStrings&
     int index;
     for (int i = 0; i < UnitCount(); ++i) {
       const TDependencyModule* module = Units(i);
-      if (module->IntfDep()->Find(UnitName, index)) IntfUses.Add(module->ModuleIdent());
-      if (module->ImpDep()->Find(UnitName, index)) ImpUses.Add(module->ModuleIdent());
+      if (module->IntfUses().Find(UnitName, index)) IntfUses.Add(module->ModuleIdent());
+      if (module->ImpUses().Find(UnitName, index)) ImpUses.Add(module->ModuleIdent());
     }
   } catch (...) {
     ImpUses.EndUpdate();
@@ -497,32 +509,67 @@ void TUnitDependencyAnalyzer::CheckFileNameCapitalization() {
   }
 }
 
-TDependencyModule* TUnitDependencyAnalyzer::FindModule(const QString& UnitName) const {
-  int index;
-  if (FUnits->FindUnit(UnitName, index)) return Units(index);
-  const auto added = FNewModuleNames.find(UnitName);
-  return added != FNewModuleNames.end() ? added->second : nullptr;
+const TUnitDependencyAnalyzer::TModuleRef* TUnitDependencyAnalyzer::FindModule(const QString& UnitName,
+                                                                             size_t Hash) const {
+  return FModuleIndex.Find(UnitName, Hash);
 }
 
-void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
+void TUnitDependencyAnalyzer::RebuildModuleIndex() {
+  FModuleIndex.Clear();
+  FModuleIndex.Reserve(size_t(UnitCount()) + FNewModules.size());
+  for (int i = 0; i < UnitCount(); ++i) FModuleIndex.Add(Units(i)->ModuleIdent(), TModuleRef{Units(i), -1});
+  for (size_t i = 0; i < FNewModules.size(); ++i) {
+    TNewModule& added = FNewModules[i];
+    added.Entry = FModuleIndex.Size();
+    if (added.Made)
+      FModuleIndex.Add(added.Made->ModuleIdent(), TModuleRef{added.Made.get(), -1});
+    else
+      FModuleIndex.Add(added.Name, TModuleRef{nullptr, int(i)});
+  }
+}
+
+TDependencyModule* TUnitDependencyAnalyzer::MakeNewModule(int Index) {
+  TNewModule& added = FNewModules[size_t(Index)];
+  if (added.Made) return added.Made.get();
+  // The name in memory of its own, beside the module (the clause's text held it before).
+  auto module = std::make_unique<TDependencyModule>(QString(added.Name.constData(), added.Name.size()), added.FileName);
+  for (const QString& error : added.Errors) module->Errors()->Add(error);
+  TUnitNameIndex<TModuleRef>::TEntry& entry = FModuleIndex.EntryAt(added.Entry);
+  entry.Name = module->ModuleIdent();
+  entry.Value = TModuleRef{module.get(), -1};
+  added.Made = std::move(module);
+  return added.Made.get();
+}
+
+void TUnitDependencyAnalyzer::FileNewModules(bool Notify, const std::vector<void*>* Sorted) {
   FCollectingNewModules = false;
   if (FNewModules.empty()) return;
-  std::vector<std::unique_ptr<TDependencyModule>> added;
-  added.swap(FNewModules);
-  FNewModuleNames.clear();
-  // In the unit list's order (it compares names with CompareText), sorted through the keys of
-  // the names; the modules are queued in the order they came.
-  std::vector<QStringView> names;
-  names.reserve(added.size());
-  for (const auto& module : added) names.push_back(module->ModuleIdent());
+  // In the unit list's order (it compares names with CompareText); the modules are queued in
+  // the order they came.
   std::vector<void*> items;
-  items.reserve(added.size());
-  for (const int index : CompareTextOrder(names)) items.push_back(added[size_t(index)].get());
+  if (Sorted && Sorted->size() == FNewModules.size()) {
+    items = *Sorted;
+  } else {
+    std::vector<QStringView> names;
+    names.reserve(FNewModules.size());
+    for (size_t i = 0; i < FNewModules.size(); ++i) names.push_back(MakeNewModule(int(i))->ModuleIdent());
+    items.reserve(FNewModules.size());
+    for (const int index : CompareTextOrder(names)) items.push_back(FNewModules[size_t(index)].Made.get());
+  }
+  std::vector<TNewModule> added;
+  added.swap(FNewModules);
   const int before = UnitCount();
-  FUnits->AddNewSorted(std::move(items), true);  // the list owns them from here
-  for (auto& module : added) {
-    TDependencyModule* result = module.release();
-    if (result->FileNotFound())
+  try {
+    FUnits->AddNewSorted(std::move(items), true);  // the list owns them from here
+  } catch (...) {
+    // The modules are freed: the index forgets them.
+    added.clear();
+    RebuildModuleIndex();
+    throw;
+  }
+  for (TNewModule& module : added) {
+    TDependencyModule* result = module.Made.release();
+    if (module.FileName.isEmpty())
       ++FNotFound;
     else
       FUnscanned.push_back(result);
@@ -532,24 +579,30 @@ void TUnitDependencyAnalyzer::FileNewModules(bool Notify) {
 }
 
 TDependencyModule* TUnitDependencyAnalyzer::AddModule(const QString& UnitName, const QString& FileName) {
+  const size_t hash = UnitNameHash(UnitName);
+  // A second module of a name is refused as the unit list refuses it.
+  if (const TModuleRef* found = FindModule(UnitName, hash); found && found->New >= 0)
+    KYX_ASSERT(false, "a module of this name was added already");
   auto module = std::make_unique<TDependencyModule>(UnitName, FileName);
-  if (FCollectingNewModules) {
-    // A second module of a name is refused as the unit list refuses it.
-    KYX_ASSERT(!FNewModuleNames.contains(UnitName), "a module of this name was added already");
-    FUnits->CheckDuplicates(module.get());
-    TDependencyModule* result = module.get();
-    FNewModuleNames.emplace(result->ModuleIdent(), result);
-    FNewModules.push_back(std::move(module));
-    return result;
-  }
   FUnits->Add(module.get());  // raises for a second module of the name; it is freed then
   TDependencyModule* result = module.release();
+  FModuleIndex.Add(result->ModuleIdent(), hash, TModuleRef{result, -1});
   if (result->FileNotFound())
     ++FNotFound;
   else
     FUnscanned.push_back(result);
   if (UnitCount() % 4 == 0) DoScannedChange();
   return result;
+}
+
+void TUnitDependencyAnalyzer::AddFoundModule(const QString& UnitName, const QString& FileName, size_t Hash) {
+  if (!FCollectingNewModules) {
+    AddModule(UnitName, FileName);
+    return;
+  }
+  const int index = int(FNewModules.size());
+  FNewModules.push_back(TNewModule{UnitName, FileName, FModuleIndex.Size(), nullptr, {}});
+  FModuleIndex.AddAbsent(FNewModules.back().Name, Hash, TModuleRef{nullptr, index});
 }
 
 QString TUnitDependencyAnalyzer::ReadModuleCode(const QString& FileName) {
@@ -594,35 +647,49 @@ QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const 
     // The path as a program or package writes it, taken from the root folder. A file that
     // does not exist leaves the unit without source.
     const QString file = FindIncludeFile(InPath, FWorkContext->RootPath());
-    if (TDependencyModule* existing = FindModule(UnitName)) {
-      if (!SameText(existing->FileName(), file))
-        existing->Errors()->Add(
-            Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath}));
+    const size_t hash = UnitNameHash(UnitName);
+    if (const TModuleRef* existing = FindModule(UnitName, hash)) {
+      TNewModule* added = existing->Module ? nullptr : &FNewModules[size_t(existing->New)];
+      if (!SameText(added ? added->FileName : existing->Module->FileName(), file)) {
+        const QString error =
+            Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath});
+        if (added)
+          added->Errors << error;
+        else
+          existing->Module->Errors()->Add(error);
+      }
     } else {
-      AddModule(UnitName, file);
+      AddFoundModule(UnitName, file, hash);
     }
     return UnitName;
   }
 
+  // The name is hashed once for all the look-ups, and again only when it changes.
   QString name = UnitName;
-  const auto alias = FAliases.find(name);
-  if (alias != FAliases.end() && !alias->second.isEmpty()) name = alias->second;
-  const auto prefixed = FPrefixedUnits.find(name);
-  if (prefixed != FPrefixedUnits.end()) name = prefixed->second;
-  if (FindModule(name)) return name;
+  size_t hash = UnitNameHash(name);
+  if (const QString* alias = FAliases.Find(name, hash); alias && !alias->isEmpty()) {
+    name = *alias;
+    hash = UnitNameHash(name);
+  }
+  if (const QString* prefixed = FPrefixedUnits.Find(name, hash)) {
+    name = *prefixed;
+    hash = UnitNameHash(name);
+  }
+  if (FindModule(name, hash)) return name;
 
   QString file;
   QString prefix;
   if (FWorkContext->ResolveFileName(name + QStringLiteral(".pas"), file, prefix)) {
     if (!prefix.isEmpty()) {
-      FPrefixedUnits.emplace(name, prefix + name);
+      FPrefixedUnits.Add(name, hash, prefix + name);
       name = prefix + name;
-      if (FindModule(name)) return name;
+      hash = UnitNameHash(name);
+      if (FindModule(name, hash)) return name;
     }
   } else {
     file.clear();
   }
-  AddModule(name, file);
+  AddFoundModule(name, file, hash);
   return name;
 }
 
@@ -652,46 +719,82 @@ private:
 // Adding each name to the sorted list in turn moves the list's tail every time, which takes
 // quadratic time in a clause of many names; sorted once and merged, the names give the very
 // list that adding them in turn gives: each name once (compared as the list compares), spelled
-// as it came first, the names already in the list winning over new ones.
+// as it came first, the names already in the list winning over new ones. The one sort also
+// gives the order in which the modules of the clause are made.
 class TUsesClauseNames {
 public:
-  void Add(QString Name) { FNames.push_back(std::move(Name)); }
+  struct TName {
+    QString Name;
+    int New;  // the place of the unit among the analyzer's new ones when the name found one, else -1
+    bool Same = false;  // once sorted: equal to the name before it
+  };
+
+  void Add(QString Name, int New) { FNames.push_back(TName{std::move(Name), New}); }
+
+  // The names in the list's order (stable); sorted once, and kept until MoveInto. No name is
+  // added between the two: a second call (after an error) gives the names of the first.
+  std::vector<TName>& Sorted(const TStringList& List) {
+    if (FNames.empty()) return FSorted;
+    std::vector<int> order;
+    std::vector<char> same;
+    if (List.CaseSensitive()) {
+      order.resize(FNames.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+      std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        return List.CompareStrings(FNames[size_t(A)].Name, FNames[size_t(B)].Name) < 0;
+      });
+      same.assign(order.size(), 0);
+      for (size_t i = 1; i < order.size(); ++i)
+        same[i] = List.CompareStrings(FNames[size_t(order[i - 1])].Name, FNames[size_t(order[i])].Name) == 0;
+    } else {
+      // The list compares with CompareText: sorted through the keys of the names.
+      std::vector<QStringView> views;
+      views.reserve(FNames.size());
+      for (const TName& name : FNames) views.push_back(name.Name);
+      order = CompareTextOrder(views, &same);
+    }
+    // The names themselves in order, so that what follows reads them one after the other.
+    std::vector<TName> sorted;
+    sorted.reserve(FSorted.size() + FNames.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      // The names are read all over FNames: asked for ahead, they come together.
+      if (i + 16 < order.size()) __builtin_prefetch(&FNames[size_t(order[i + 16])], 1);
+      TName& name = FNames[size_t(order[i])];
+      sorted.push_back(TName{std::move(name.Name), name.New, same[i] != 0});
+    }
+    FNames.clear();
+    FSorted.swap(sorted);
+    return FSorted;
+  }
 
   // Moves the names into List and forgets them.
   void MoveInto(TStringList& List) {
-    if (FNames.empty()) return;
-    const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
-    if (List.CaseSensitive()) {
-      std::stable_sort(FNames.begin(), FNames.end(),
-                       [&compare](const QString& A, const QString& B) { return compare(A, B) < 0; });
-    } else {
-      // The list compares with CompareText: sorted through the keys of the names.
-      const std::vector<int> order = CompareTextOrder(std::vector<QStringView>(FNames.begin(), FNames.end()));
-      std::vector<QString> sorted;
-      sorted.reserve(FNames.size());
-      for (const int index : order) sorted.push_back(std::move(FNames[size_t(index)]));
-      FNames.swap(sorted);
-    }
+    std::vector<TName>& names = Sorted(List);
+    if (names.empty()) return;
     std::vector<QString> merged;
-    merged.reserve(size_t(List.Count()) + FNames.size());
+    merged.reserve(size_t(List.Count()) + names.size());
+    const auto compare = [&List](const QString& A, const QString& B) { return List.CompareStrings(A, B); };
+    // The names in order, each run of equal ones as its first.
     size_t next = 0;
-    const auto skipEqual = [&](const QString& Kept) {
-      while (next < FNames.size() && compare(FNames[next], Kept) == 0) ++next;
+    const auto skipRun = [&] {
+      ++next;
+      while (next < names.size() && names[next].Same) ++next;
     };
     for (int i = 0; i < List.Count(); ++i) {
       const QString existing = List[i];
-      while (next < FNames.size() && compare(FNames[next], existing) < 0) {
-        merged.push_back(FNames[next++]);
-        skipEqual(merged.back());
+      int order = 0;
+      while (next < names.size() && (order = compare(names[next].Name, existing)) < 0) {
+        merged.push_back(std::move(names[next].Name));
+        skipRun();
       }
+      if (next < names.size() && order == 0) skipRun();  // the name the list holds wins
       merged.push_back(existing);
-      skipEqual(existing);
     }
-    while (next < FNames.size()) {
-      merged.push_back(FNames[next++]);
-      skipEqual(merged.back());
+    while (next < names.size()) {
+      merged.push_back(std::move(names[next].Name));
+      skipRun();
     }
-    FNames.clear();
+    names.clear();
     if (merged.size() == size_t(List.Count())) return;  // nothing new
     // In ascending order every name goes to the end of the list.
     const TStringsUpdate update(List);
@@ -701,7 +804,8 @@ public:
   }
 
 private:
-  std::vector<QString> FNames;
+  std::vector<TName> FNames;   // in the order they came
+  std::vector<TName> FSorted;  // in the list's order
 };
 
 }  // namespace
@@ -714,6 +818,39 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
   // The names of the clause being read; what was read before an error stays in the list.
   TUsesClauseNames names;
   TUniqueStringList* target = Module->IntfDep();
+  // The names go into the uses list, the modules they made into the unit list.
+  const auto fileClause = [&](bool Notify) {
+    std::vector<TUsesClauseNames::TName>& sorted = names.Sorted(*target);
+    // The modules of the new units are made in the order of their names, when the names
+    // compare as the unit list does; each name then is its module's.
+    std::vector<void*> made;
+    if (!target->CaseSensitive()) {
+      made.reserve(FNewModules.size());
+      const size_t count = sorted.size();
+      for (size_t i = 0; i < count; ++i) {
+        // What the next ones read lies all over memory: asked for ahead, it comes together.
+        if (i + 16 < count && sorted[i + 16].New >= 0) {
+          const TNewModule* ahead = &FNewModules[size_t(sorted[i + 16].New)];
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(reinterpret_cast<const char*>(&ahead->Made + 1) - 1, 1);
+        }
+        if (i + 8 < count && sorted[i + 8].New >= 0) {
+          const TNewModule& ahead = FNewModules[size_t(sorted[i + 8].New)];
+          // The text, and the reference count in front of it.
+          __builtin_prefetch(ahead.Name.constData());
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead.Name.constData()) - sizeof(QArrayData), 1);
+          __builtin_prefetch(&FModuleIndex.EntryAt(ahead.Entry), 1);
+        }
+        TUsesClauseNames::TName& name = sorted[i];
+        if (name.New < 0) continue;
+        TDependencyModule* module = MakeNewModule(name.New);
+        name.Name = module->ModuleIdent();
+        made.push_back(module);
+      }
+    }
+    names.MoveInto(*target);
+    FileNewModules(Notify, &made);
+  };
   try {
     const QString code = ReadModuleCode(fileName);
     TPascalPreprocessor preprocessor;
@@ -783,21 +920,20 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
           if (scanner.Next() != tkIdent) break;
           kind = scanner.Next();
         }
-        names.Add(ResolveUsedUnit(unitName, inPath));
+        const size_t made = FNewModules.size();
+        QString recorded = ResolveUsedUnit(unitName, inPath);
+        names.Add(std::move(recorded), FNewModules.size() > made ? int(FNewModules.size() - 1) : -1);
         if (kind != tkSymbol || !scanner.IsSymbol(u",")) break;
       }
-      names.MoveInto(*target);
-      FileNewModules(true);
+      fileClause(true);
       if (!inInterface) break;  // the implementation's clause was the last one
       kind = scanner.Next();
     }
   } catch (const Exception& E) {
-    names.MoveInto(*target);
-    FileNewModules(false);
+    fileClause(false);
     ReportScanError(Module, E.Message());
   } catch (const std::exception& E) {
-    names.MoveInto(*target);
-    FileNewModules(false);
+    fileClause(false);
     ReportScanError(Module, QString::fromLocal8Bit(E.what()));
   } catch (...) {
     FileNewModules(false);  // the modules found so far stay, and are freed with the list
@@ -837,9 +973,9 @@ public:
     for (size_t i = 0; i < FModules.size(); ++i) {
       const TDependencyModule* module = FModules[i];
       std::vector<TEdge>& edges = FEdges[i];
-      edges.reserve(module->IntfDep()->Count() + module->ImpDep()->Count());
-      AddEdges(names, *module->IntfDep(), true, edges);
-      AddEdges(names, *module->ImpDep(), false, edges);
+      edges.reserve(module->IntfUses().Count() + module->ImpUses().Count());
+      AddEdges(names, module->IntfUses(), true, edges);
+      AddEdges(names, module->ImpUses(), false, edges);
     }
   }
 

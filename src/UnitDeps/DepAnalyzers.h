@@ -141,21 +141,27 @@ inline constexpr uint32_t markLocalCyclic = 4;   // lies on a cycle through the 
 
 class TDependencyModule : public TObject {
 public:
-  TDependencyModule(const QString& AUnitName, const QString& AFileName);
+  TDependencyModule(QString AUnitName, QString AFileName);
   ~TDependencyModule() override;
 
   // Messages about this unit: include files not found or unreadable, condition errors,
   // redefinitions, scan errors.
-  TStringList* Errors() const { return &FErrors; }
+  TStringList* Errors() const {
+    if (!FErrors) FErrors = std::make_unique<TStringList>();
+    return FErrors.get();
+  }
   // The source file; empty when it was not found.
   const QString& FileName() const { return FFileName; }
   void SetFileName(const QString& Value) { FFileName = Value; }
   bool FileNotFound() const { return FFileName.isEmpty(); }
-  bool HasErrors() const { return FErrors.Count() > 0; }
+  bool HasErrors() const { return FErrors && FErrors->Count() > 0; }
   // The units used in the implementation section, and in the interface section (or the
-  // whole of a program or package file): sorted, each once, without regard to case.
-  TUniqueStringList* ImpDep() const { return &FImpDep; }
-  TUniqueStringList* IntfDep() const { return &FIntfDep; }
+  // whole of a program or package file): sorted, each once, without regard to case. Each list
+  // is made when it is first asked for; ImpUses and IntfUses read a list without making it.
+  TUniqueStringList* ImpDep() const { return Made(FImpDep); }
+  TUniqueStringList* IntfDep() const { return Made(FIntfDep); }
+  const TUniqueStringList& ImpUses() const { return FImpDep ? *FImpDep : NoUses(); }
+  const TUniqueStringList& IntfUses() const { return FIntfDep ? *FIntfDep : NoUses(); }
   bool IsCyclic() const { return (FUserMarked & markGlobalCyclic) != 0; }
   const QString& ModuleIdent() const { return FUnitName; }
   // True when any of Bits is set; setting True sets all of them, False clears them.
@@ -168,14 +174,22 @@ public:
   }
 
 private:
-  // Held in the module itself: an analysis makes a module for every unit it meets, and one
-  // allocation each is what a project of many units can afford.
-  mutable TStringList FErrors;
-  QString FFileName;
-  mutable TUniqueStringList FImpDep{false};
-  mutable TUniqueStringList FIntfDep{false};
+  // The name first: the sorted unit list reads it the most.
   QString FUnitName;
+  QString FFileName;
   uint32_t FUserMarked = 0;
+  static TUniqueStringList* Made(std::unique_ptr<TUniqueStringList>& List) {
+    if (!List) List = std::make_unique<TUniqueStringList>(false);
+    return List.get();
+  }
+  // The empty list that stands for a list not made.
+  static const TUniqueStringList& NoUses();
+
+  // Made on first use: an analysis makes a module for every unit it meets, and most of them
+  // (the units not found) never get an error nor a uses list.
+  mutable std::unique_ptr<TStringList> FErrors;
+  mutable std::unique_ptr<TUniqueStringList> FImpDep;
+  mutable std::unique_ptr<TUniqueStringList> FIntfDep;
 };
 
 // The modules of an analysis, owned, sorted by unit name without regard to case; a second
@@ -257,8 +271,8 @@ public:
   TNotifyEvent OnScannedChange;
 
 protected:
-  // Puts a new module into the unit list; one with a file joins the scan queue, one without
-  // counts as not found.
+  // Puts a new module into the unit list at once; one with a file joins the scan queue, one
+  // without counts as not found.
   TDependencyModule* AddModule(const QString& UnitName, const QString& FileName);
   // Reads the uses clauses of one module.
   void ScanDependencies(TDependencyModule* Module);
@@ -274,16 +288,43 @@ protected:
   QString ResolveUsedUnit(const QString& UnitName, const QString& InPath);
 
 private:
+  // A unit that the clause being read has found. Its module is made when the clause ends,
+  // those of one clause in the order of their names: the lists sorted by name then visit the
+  // modules and their names in the order they lie in memory.
+  struct TNewModule {
+    // What making the module reads comes first.
+    QString Name;
+    QString FileName;
+    size_t Entry;  // its entry in FModuleIndex
+    std::unique_ptr<TDependencyModule> Made;
+    QStringList Errors;  // the module's first errors
+  };
+  // A module by name: one of the unit list, or one of FNewModules.
+  struct TModuleRef {
+    TDependencyModule* Module;  // null until it is made
+    int New;                    // its place in FNewModules while it is new; -1 after
+  };
+
   void ClearResults();
   void DoScannedChange();
-  // The module named UnitName (as FindUnit compares), among the unit list and the modules
-  // that the clause being read has added; null when there is none.
-  TDependencyModule* FindModule(const QString& UnitName) const;
-  // While a uses clause is read, AddModule keeps its new modules aside; FileNewModules puts
-  // them into the unit list together, then queues them in the order they came. Adding each to
-  // the sorted list in turn would move the list's tail for every name of a long clause.
+  // The module named UnitName (as FindUnit compares; Hash is UnitNameHash(UnitName)), among
+  // the unit list and the units that the clause being read has found; null when there is
+  // none.
+  const TModuleRef* FindModule(const QString& UnitName, size_t Hash) const;
+  // The new module of a unit the clause being read has found (CollectNewModules), or else a
+  // module put into the unit list at once. No module of the name exists (FindModule says so).
+  void AddFoundModule(const QString& UnitName, const QString& FileName, size_t Hash);
+  // Makes the module of FNewModules[Index] unless it is made.
+  TDependencyModule* MakeNewModule(int Index);
+  // While a uses clause is read, the units it finds are kept aside; FileNewModules makes
+  // their modules and puts them into the unit list together, then queues them in the order
+  // they came. Adding each to the sorted list in turn would move the list's tail for every
+  // name of a long clause. Sorted, when given, holds the modules made for all of them, in
+  // the unit list's order.
   void CollectNewModules() { FCollectingNewModules = true; }
-  void FileNewModules(bool Notify);
+  void FileNewModules(bool Notify, const std::vector<void*>* Sorted = nullptr);
+  // The index of every module by name, made anew from the unit list and the new modules.
+  void RebuildModuleIndex();
   void ReportScanError(TDependencyModule* Module, const QString& Msg);
 
   bool FAborted = false;
@@ -293,18 +334,19 @@ private:
   int FErrors = 0;
   int FNotFound = 0;
   // Bare unit names found through a namespace prefix -> the prefixed name.
-  TUnitNameTable<QString> FPrefixedUnits;
+  TUnitNameIndex<QString, QString> FPrefixedUnits;
   std::unique_ptr<TProjectContext> FProjectContext;
   TDependencyModule* FRoot = nullptr;
   TAnalyzerState FState = asIdle;
   std::unique_ptr<TUnitDependencyList> FUnits;
   std::deque<TDependencyModule*> FUnscanned;
   bool FCollectingNewModules = false;
-  std::vector<std::unique_ptr<TDependencyModule>> FNewModules;
-  TUnitNameMap<TDependencyModule*> FNewModuleNames;  // keys: the modules' own names
+  std::vector<TNewModule> FNewModules;
+  // Every module, those of the unit list and the new ones; keys: the modules' own names.
+  TUnitNameIndex<TModuleRef> FModuleIndex;
   std::unique_ptr<TProjectContext> FWorkContext;
   // Unit aliases of the work context (name -> unit name), for one scan.
-  TUnitNameTable<QString> FAliases;
+  TUnitNameIndex<QString, QString> FAliases;
 };
 
 // --- cycle finders ---------------------------------------------------------------------------

@@ -214,8 +214,8 @@ void TLDPReport::InternalCreateReport() {
         AddAttribute(*uses, QStringLiteral("kind"), Kind);
       }
     };
-    addUses(*module->IntfDep(), QStringLiteral("public-uses"));
-    addUses(*module->ImpDep(), QStringLiteral("private-uses"));
+    addUses(module->IntfUses(), QStringLiteral("public-uses"));
+    addUses(module->ImpUses(), QStringLiteral("private-uses"));
   }
   TStringsText text(FOutput.get(), false);
   TXMLFiler::WriteDocument(text, doc);

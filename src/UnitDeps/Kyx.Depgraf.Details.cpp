@@ -217,9 +217,9 @@ TUsesBuilder::TUsesBuilder(TUnitDependencyAnalyzer* AAnalyzer, TDetailsTree* ATr
 void TUsesBuilder::UpdateHeaderCaptions() { SetCaption(Format(SUsesCaption, {TopLevelNodeCount()})); }
 
 void TUsesBuilder::AddModuleChildren(TDetailsNode* Node, TDependencyModule* Module) {
-  const TStrings& intf = *Module->IntfDep();
+  const TStrings& intf = Module->IntfUses();
   for (int i = 0; i < intf.Count(); ++i) AddUnit(Node, true, intf.Get(i));
-  const TStrings& imp = *Module->ImpDep();
+  const TStrings& imp = Module->ImpUses();
   for (int i = 0; i < imp.Count(); ++i) AddUnit(Node, false, imp.Get(i));
 }
 
@@ -264,12 +264,14 @@ void TDependenciesBuilder::AddModuleChildren(TDetailsNode* Node, TDependencyModu
     FUsers.assign(static_cast<size_t>(analyzer.UnitCount()), TUsers{});
     for (int i = 0; i < analyzer.UnitCount(); ++i) {
       const TDependencyModule* user = analyzer.Units(i);
-      for (int k = 0; k < user->IntfDep()->Count(); ++k) {
-        const int used = ModuleIndex(user->IntfDep()->Get(k));
+      const TStrings& intf = user->IntfUses();
+      for (int k = 0; k < intf.Count(); ++k) {
+        const int used = ModuleIndex(intf.Get(k));
         if (used >= 0) FUsers[static_cast<size_t>(used)].Public.push_back(i);
       }
-      for (int k = 0; k < user->ImpDep()->Count(); ++k) {
-        const int used = ModuleIndex(user->ImpDep()->Get(k));
+      const TStrings& imp = user->ImpUses();
+      for (int k = 0; k < imp.Count(); ++k) {
+        const int used = ModuleIndex(imp.Get(k));
         if (used >= 0) FUsers[static_cast<size_t>(used)].Private.push_back(i);
       }
     }

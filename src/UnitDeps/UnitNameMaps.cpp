@@ -4,7 +4,7 @@
 
 namespace kyx {
 
-size_t TUnitNameHash::operator()(QStringView Name) const noexcept {
+size_t UnitNameHash(QStringView Name) noexcept {
   // FNV-1a over the folded code points.
   size_t hash = 14695981039346656037ull;
   const qsizetype size = Name.size();

@@ -188,11 +188,54 @@ void TKyxCollection::AddNewSorted(std::vector<void*> Items, bool InOrder) {
     if (Order == 0) DuplicateError();
     KYX_ASSERT(Order < 0, "AddNewSorted: the items are not in the collection's order");
   }
-  // Where each item goes among the held ones; the positions ascend with the items.
-  std::vector<int> Positions(Items.size());
-  for (size_t I = 0; I < Items.size(); ++I)
-    if (FindKey(KeyOf(Items[I]), Positions[I])) DuplicateError();
+  // Where each item goes among the held ones; the positions ascend with the items. They are
+  // found by whichever takes the fewest comparisons: a search among the held ones for each
+  // item, a search among the items for each held one, or one walk along both.
   const int OldCount = Count();
+  const size_t NewCount = Items.size();
+  const auto Depth = [](size_t N) {
+    size_t D = 1;
+    while (D < 63 && (size_t(1) << D) <= N) ++D;
+    return D;
+  };
+  const size_t SearchHeld = NewCount * Depth(static_cast<size_t>(OldCount));
+  const size_t SearchItems = static_cast<size_t>(OldCount) * Depth(NewCount);
+  const size_t Walk = NewCount + static_cast<size_t>(OldCount);
+  std::vector<int> Positions(NewCount);
+  if (SearchHeld <= SearchItems && SearchHeld <= Walk) {
+    for (size_t I = 0; I < NewCount; ++I)
+      if (FindKey(KeyOf(Items[I]), Positions[I])) DuplicateError();
+  } else if (SearchItems <= Walk) {
+    // The items before each held one, by a binary search among the items after the last.
+    size_t First = 0;
+    for (int H = 0; H < OldCount; ++H) {
+      void* Key = KeyOf(FList.Get(H));
+      size_t L = First, R = NewCount;
+      while (L < R) {
+        const size_t M = L + (R - L) / 2;
+        const int Order = Compare(KeyOf(Items[M]), Key);
+        if (Order == 0) DuplicateError();
+        if (Order < 0)
+          L = M + 1;
+        else
+          R = M;
+      }
+      for (size_t I = First; I < L; ++I) Positions[I] = H;
+      First = L;
+    }
+    for (size_t I = First; I < NewCount; ++I) Positions[I] = OldCount;
+  } else {
+    int At = 0;
+    for (size_t I = 0; I < NewCount; ++I) {
+      void* Key = KeyOf(Items[I]);
+      for (; At < OldCount; ++At) {
+        const int Order = Compare(KeyOf(FList.Get(At)), Key);
+        if (Order == 0) DuplicateError();
+        if (Order > 0) break;
+      }
+      Positions[I] = At;
+    }
+  }
   std::vector<void*> Merged;
   Merged.reserve(static_cast<size_t>(OldCount) + Items.size());
   void** Held = FList.List();

@@ -120,37 +120,67 @@ TEST(Strings, CompareTextAgreesWithQtsCaseInsensitiveComparison) {
 
 // CompareTextOrder puts texts where a stable sort by CompareText puts them: texts that share
 // their first 8 or 16 units, that differ only in case, that stop being ASCII at the key's edge,
-// prefixes of each other and texts with U+0000, over many mixes of them.
+// prefixes of each other and texts with U+0000, over many mixes of them. Many texts that are
+// ASCII in their first 8 units are ordered by those units first, then among equal ones.
 TEST(Strings, CompareTextOrderIsTheStableSortByCompareText) {
-  const QStringList pieces{"a", "A", "b", "Z", "_", ".", "0", "9", "\u00e9", "\u00c9", "\u212a", "k", "K",
-                           "\U0001d400", QString(QChar(0)), "Unit", "UNIT", "System.", "Generics."};
+  const QStringList anyPieces{"a", "A", "b", "Z", "_", ".", "0", "9", "\u00e9", "\u00c9", "\u212a", "k", "K",
+                              "\U0001d400", QString(QChar(0)), "Unit", "UNIT", "System.", "Generics."};
+  QStringList asciiPieces;
+  for (const QString& piece : anyPieces)
+    if (std::all_of(piece.begin(), piece.end(), [](QChar C) { return C.unicode() < 0x80; })) asciiPieces << piece;
+  struct TMix {
+    const char* Name;
+    QString Prefix;  // every text starts with it, unless cut
+    QStringList Pieces;
+    int MaxCount;
+  };
+  const TMix mixes[] = {
+      {"any texts", "", anyPieces, 60},
+      {"many ASCII texts", "", asciiPieces, 600},
+      {"many texts that leave ASCII after 8 units", "Generics", anyPieces, 600},
+      {"many texts, some not ASCII in their first 8 units", "", anyPieces, 600},
+  };
   uint64_t state = 12345;
   const auto next = [&state](uint64_t Range) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return (state >> 33) % Range;
   };
-  for (int round = 0; round < 200; ++round) {
-    QStringList texts;
-    const int count = 1 + int(next(60));
-    for (int i = 0; i < count; ++i) {
-      QString text;
-      const int parts = int(next(9));
-      for (int p = 0; p < parts; ++p) text += pieces[int(next(uint64_t(pieces.size())))];
-      texts.append(text);
-      // Copies that differ in case, or that are cut at the edges of the key.
-      if (next(4) == 0) texts.append(text.toUpper());
-      if (next(4) == 0) texts.append(text.left(int(next(20))));
+  for (const TMix& mix : mixes) {
+    for (int round = 0; round < 200; ++round) {
+      QStringList texts;
+      const int count = 1 + int(next(uint64_t(mix.MaxCount)));
+      for (int i = 0; i < count; ++i) {
+        QString text = mix.Prefix;
+        const int parts = int(next(9));
+        for (int p = 0; p < parts; ++p) text += mix.Pieces[int(next(uint64_t(mix.Pieces.size())))];
+        texts.append(text);
+        // Copies that differ in case, or that are cut at the edges of the key.
+        if (next(4) == 0) texts.append(text.toUpper());
+        if (next(4) == 0) texts.append(text.left(int(next(20))));
+      }
+      std::vector<QStringView> views(texts.begin(), texts.end());
+      std::vector<int> expected(views.size());
+      for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&views](int A, int B) { return CompareText(views[size_t(A)], views[size_t(B)]) < 0; });
+      ASSERT_EQ(CompareTextOrder(views), expected)
+          << mix.Name << ", round " << round << ": " << texts.join(u'|').toStdString();
+      // The flags tell which text of the order equals the one before it.
+      std::vector<char> same;
+      ASSERT_EQ(CompareTextOrder(views, &same), expected) << mix.Name << ", round " << round;
+      ASSERT_EQ(same.size(), expected.size());
+      for (size_t i = 0; i < same.size(); ++i) {
+        const bool equal = i > 0 && CompareText(views[size_t(expected[i - 1])], views[size_t(expected[i])]) == 0;
+        ASSERT_EQ(bool(same[i]), equal) << mix.Name << ", round " << round << " place " << i;
+      }
     }
-    std::vector<QStringView> views(texts.begin(), texts.end());
-    std::vector<int> expected(views.size());
-    for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&views](int A, int B) { return CompareText(views[size_t(A)], views[size_t(B)]) < 0; });
-    ASSERT_EQ(CompareTextOrder(views), expected) << "round " << round << ": " << texts.join(u'|').toStdString();
   }
   EXPECT_TRUE(CompareTextOrder({}).empty());
   const std::vector<QStringView> named{u"unit10", u"Unit1", u"UNIT1", u"abcdefghijklmnopqr", u"ABCDEFGHIJKLMNOPq"};
   EXPECT_EQ(CompareTextOrder(named), (std::vector<int>{4, 3, 1, 2, 0}));
+  std::vector<char> same;
+  CompareTextOrder(named, &same);
+  EXPECT_EQ(same, (std::vector<char>{0, 0, 0, 1, 0}));
 }
 
 TEST(Strings, TrimRemovesAllBlankCharacters) {

@@ -313,7 +313,8 @@ TEST(ContainrSorted, SortedFollowsCanSortAndSortsWhenSwitchedOn) {
 
 TEST(ContainrSorted, AddNewSortedGivesTheListThatAddingInTurnGives) {
   std::mt19937 Random(77);
-  for (auto [Held, Added] : {std::pair{0, 1}, {0, 300}, {1, 0}, {5, 3}, {300, 1}, {300, 1000}, {2000, 40}}) {
+  for (auto [Held, Added] :
+       {std::pair{0, 1}, {0, 300}, {1, 0}, {1, 50}, {3, 300}, {5, 3}, {300, 1}, {300, 1000}, {2000, 40}}) {
     std::vector<int> Keys(static_cast<size_t>(Held + Added));
     std::iota(Keys.begin(), Keys.end(), 0);
     std::shuffle(Keys.begin(), Keys.end(), Random);
@@ -341,6 +342,13 @@ TEST(ContainrSorted, AddNewSortedRefusesAnyKnownKeyAndChangesNothing) {
   };
   const TCase Cases[] = {
       {"a key the collection holds", {0, 3, 8}},
+      // As many items as held ones: placed by one walk along both.
+      {"a held key met on the walk", {0, 3, 4, 6}},
+      {"the last held key met on the walk", {2, 4, 5, 6}},
+      // Many items among few held ones: each held one is searched for among the items.
+      {"a held key among many items", {0, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13}},
+      {"the last held key among many items", {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+      {"the first held key among many items", {0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13}},
       {"a key twice among the items", {0, 4, 4}},
       {"the same item twice", {}},
   };

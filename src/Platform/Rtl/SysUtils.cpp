@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -319,15 +320,18 @@ namespace {
 // The first 16 units of a text as CompareText sees them while both texts are ASCII: folded,
 // one byte each, the first in the highest byte of High (unused bytes are 0, below every unit
 // but U+0000). Ascii counts the leading ASCII units taken; Whole says that they are the text.
+// Index is the text's place among the texts being sorted; it fills what would be padding.
 struct TTextKey {
   uint64_t High = 0;
   uint64_t Low = 0;
   uint8_t Ascii = 0;
   bool Whole = false;
+  int32_t Index = 0;
 };
 
-TTextKey MakeTextKey(QStringView Text) {
+TTextKey MakeTextKey(QStringView Text, int32_t Index) {
   TTextKey key;
+  key.Index = Index;
   const qsizetype n = std::min<qsizetype>(Text.size(), 16);
   const char16_t* units = Text.utf16();
   qsizetype i = 0;
@@ -345,8 +349,10 @@ TTextKey MakeTextKey(QStringView Text) {
   return key;
 }
 
-// CompareText of the two texts, decided from their keys where the keys tell.
-int CompareKeyed(const TTextKey& A, QStringView TextA, const TTextKey& B, QStringView TextB) {
+// CompareText of two texts as far as their keys tell it: Decided is False when the texts
+// themselves must be compared.
+int CompareKeys(const TTextKey& A, const TTextKey& B, bool& Decided) {
+  Decided = true;
   const int common = std::min(A.Ascii, B.Ascii);
   if (A.High != B.High || A.Low != B.Low) {
     // The first byte that differs, counted from the start of the text.
@@ -360,26 +366,73 @@ int CompareKeyed(const TTextKey& A, QStringView TextA, const TTextKey& B, QStrin
   // The first Common units are equal. A text that ends there is the shorter one.
   if (A.Whole && A.Ascii == common) return B.Whole && B.Ascii == common ? 0 : -1;
   if (B.Whole && B.Ascii == common) return 1;
-  return CompareText(TextA, TextB);
+  Decided = false;
+  return 0;
+}
+
+// CompareText of the texts of two keys; a text is read only when the keys do not tell.
+int CompareKeyed(const TTextKey& A, const TTextKey& B, const std::vector<QStringView>& Texts) {
+  bool decided;
+  const int order = CompareKeys(A, B, decided);
+  return decided ? order : CompareText(Texts[size_t(A.Index)], Texts[size_t(B.Index)]);
+}
+
+// Sorts keys by High alone and keeps the order of equal ones: one pass per byte, the lowest
+// first; a pass whose byte is the same in every key is left out.
+void SortByHigh(std::vector<TTextKey>& Keys) {
+  std::vector<TTextKey> sorted(Keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t places[256] = {};
+    for (const TTextKey& key : Keys) ++places[(key.High >> shift) & 0xFF];
+    if (places[(Keys.front().High >> shift) & 0xFF] == Keys.size()) continue;
+    size_t place = 0;
+    for (size_t& count : places) {
+      const size_t keys = count;
+      count = place;
+      place += keys;
+    }
+    for (const TTextKey& key : Keys) sorted[places[(key.High >> shift) & 0xFF]++] = key;
+    Keys.swap(sorted);
+  }
 }
 
 }  // namespace
 
-std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) {
-  struct TEntry {
-    TTextKey Key;
-    int Index;
-  };
-  std::vector<TEntry> entries(Texts.size());
-  for (size_t i = 0; i < Texts.size(); ++i) entries[i] = {MakeTextKey(Texts[i]), int(i)};
-  std::sort(entries.begin(), entries.end(), [&Texts](const TEntry& A, const TEntry& B) {
-    const int c = CompareKeyed(A.Key, Texts[size_t(A.Index)], B.Key, Texts[size_t(B.Index)]);
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts, std::vector<char>* SameAsPrevious) {
+  std::vector<TTextKey> entries(Texts.size());
+  bool highsTell = true;  // every High holds its text's first 8 units, or the whole text
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    entries[i] = MakeTextKey(Texts[i], int32_t(i));
+    highsTell = highsTell && (entries[i].Whole || entries[i].Ascii >= 8);
+  }
+  const auto less = [&Texts](const TTextKey& A, const TTextKey& B) {
+    const int c = CompareKeyed(A, B, Texts);
     return c != 0 ? c < 0 : A.Index < B.Index;
-  });
+  };
+  if (highsTell && entries.size() >= 64) {
+    // Where the Highs tell, their order is that of CompareText; a comparison sort is left only
+    // for each run of equal Highs, and many texts are not compared one by one at all.
+    SortByHigh(entries);
+    for (size_t first = 0; first < entries.size();) {
+      size_t end = first + 1;
+      while (end < entries.size() && entries[end].High == entries[first].High) ++end;
+      if (end - first > 1) std::sort(entries.begin() + ptrdiff_t(first), entries.begin() + ptrdiff_t(end), less);
+      first = end;
+    }
+  } else {
+    std::sort(entries.begin(), entries.end(), less);
+  }
   std::vector<int> order(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+  if (SameAsPrevious) {
+    SameAsPrevious->assign(entries.size(), 0);
+    for (size_t i = 1; i < entries.size(); ++i)
+      (*SameAsPrevious)[i] = CompareKeyed(entries[i - 1], entries[i], Texts) == 0;
+  }
   return order;
 }
+
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts) { return CompareTextOrder(Texts, nullptr); }
 
 QString Trim(QStringView S) {
   qsizetype b = 0, e = S.size();

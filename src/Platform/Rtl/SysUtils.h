@@ -144,6 +144,9 @@ bool SameTextAscii(QStringView S1, QStringView S2);
 // last; equal texts keep their order. Each text's first 16 ASCII units are folded into a key
 // once, so most comparisons read two small keys instead of two strings.
 std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts);
+// The same; SameAsPrevious gets one flag per place of the order: whether the text there equals
+// the one before it (CompareText 0), mostly told by the keys alone.
+std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts, std::vector<char>* SameAsPrevious);
 
 // Trimming removes every character below 33 ("blank" characters), as Delphi does.
 QString Trim(QStringView S);
