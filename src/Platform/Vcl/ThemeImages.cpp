@@ -1,6 +1,7 @@
 #include "Platform/Vcl/ThemeImages.h"
 
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/Themes.h"
 #include "Platform/Rtl/SysUtils.h"
 
 #include <QColor>
@@ -129,19 +130,6 @@ QColor& ScopedBackground() {
   return colour;
 }
 
-double Luminance(const QColor& C) {
-  const auto channel = [](int Value) {
-    const double c = Value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(C.red()) + 0.7152 * channel(C.green()) + 0.0722 * channel(C.blue());
-}
-
-double Contrast(const QColor& A, const QColor& B) {
-  const double a = Luminance(A), b = Luminance(B);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The contrast an icon keeps against its background somewhere in its picture, with a margin for
 // the shades a pressed or checked button adds.
 constexpr double KIconContrast = 4.0;
@@ -156,7 +144,7 @@ void KeepApartFrom(QPixmap& Picture, const QColor& Foreground, const QColor& Bac
     for (int y = 0; y < Image.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
       for (int x = 0; x < Image.width(); ++x)
-        if (qAlpha(line[x]) >= 128) most = std::max(most, Contrast(QColor::fromRgb(line[x]), Background));
+        if (qAlpha(line[x]) >= 128) most = std::max(most, ColorContrast(QColor::fromRgb(line[x]), Background));
     }
     return most;
   };

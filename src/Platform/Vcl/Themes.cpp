@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 
 namespace kyx {
 
@@ -458,21 +458,14 @@ void FollowIDEStyleInApplication(bool ThemingEnabled) {
   QApplication::setPalette(palette);
 }
 
-namespace {
-
-double HintLuminance(const QColor& C) {
-  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
-}
-
-double HintContrast(const QColor& A, const QColor& B) {
-  const double a = HintLuminance(A), b = HintLuminance(B);
+double ColorContrast(const QColor& A, const QColor& B) {
+  const auto luminance = [](const QColor& C) {
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+  };
+  const double a = luminance(A), b = luminance(B);
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
-
-}  // namespace
-
-double ColorContrast(const QColor& A, const QColor& B) { return HintContrast(A, B); }
 
 QColor ReadableGrey(const QColor& Grey, const QColor& Back, const QColor& Toward) {
   // A see-through grey is drawn over the background.
@@ -484,7 +477,7 @@ QColor ReadableGrey(const QColor& Grey, const QColor& Back, const QColor& Toward
     const double part = step / 20.0;
     const QColor c = QColor::fromRgbF(float(mix(solid.redF(), Toward.redF(), part)), float(mix(solid.greenF(), Toward.greenF(), part)),
                                       float(mix(solid.blueF(), Toward.blueF(), part)));
-    if (HintContrast(c, Back) >= 4.5) return c;
+    if (ColorContrast(c, Back) >= 4.5) return c;
   }
   return Toward;
 }
