@@ -330,9 +330,9 @@ TSourceLanguage* TCodeItem::Language() const {
 
 TSourceLanguageKind TCodeItem::LanguageKind() const { return Language()->LanguageKind(); }
 
-bool TCodeItem::SameName(const QString& AName) const { return Language()->SameText(FName, AName); }
+bool TCodeItem::SameName(const QString& AName) const { return Language()->SameText(FName.Text(), AName); }
 
-int TCodeItem::CompareName(const TCodeItem* Item) const { return Language()->CompareText(FName, Item->FName); }
+int TCodeItem::CompareName(const TCodeItem* Item) const { return Language()->CompareText(FName.Text(), Item->FName.Text()); }
 
 int TCodeItem::CompareClassNamePath(const TCodeItem* Item) const {
   return Language()->CompareText(ClassNamePath(), Item->ClassNamePath());
@@ -407,7 +407,7 @@ QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
 }
 
 void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
-  FRefTypeName = InternText(BuildRefTypeName(BaseName, ParamCount));
+  FRefTypeName = BuildRefTypeName(BaseName, ParamCount);
 }
 
 QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
@@ -676,7 +676,7 @@ void TCodeItem::CheckDuplicates(const QString& OldName, const QString& NewName) 
 
 bool TCodeItem::IsNameAcceptedInNameSpace(const TCodeItem* NameSpace) const {
   int index;
-  return !(NameSpace && NameSpace->FindChildOnName(FName, index));
+  return !(NameSpace && NameSpace->FindChildOnName(FName.Text(), index));
 }
 
 void TCodeItem::Clear() {

@@ -384,11 +384,11 @@ public:
   void GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetItemsOnName(const QString& AName, TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetContainers(TCodeItemList& List, TCodeItems Kinds) const;
-  virtual QString NamePath() const { return FName; }
+  virtual QString NamePath() const { return FName.Text(); }
   QString ClassNamePath() const;
   QString FullNamePath() const;
-  QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName : FRefTypeName; }
-  void SetRefTypeName(const QString& Value) { FRefTypeName = InternText(Value); }
+  QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName.Text() : FRefTypeName.Text(); }
+  void SetRefTypeName(const QString& Value) { FRefTypeName = Value; }
   QString FullRefTypeNamePath() const;
   // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
   static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
@@ -442,7 +442,7 @@ public:
   void ChildrenStart(int& Line, int& Column) const;
 
   // --- declarations and descriptions ---
-  virtual QString GetDeclaration() const { return FName; }
+  virtual QString GetDeclaration() const { return FName.Text(); }
   QString Declaration() const { return GetDeclaration(); }
   virtual QString ListDescription() const { return GetDeclaration(); }
   virtual QString GetOneLiner() const { return FExtras ? FExtras->OneLiner : QString(); }
@@ -521,8 +521,8 @@ public:
   TCodeItemKind Kind() const { return FKind; }
   int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
   void SetModelTag(int Value);
-  const QString& Name() const { return FName; }
-  void SetName(const QString& Value) { FName = InternText(Value); }
+  const QString& Name() const { return FName.Text(); }
+  void SetName(const QString& Value) { FName = Value; }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
@@ -592,23 +592,24 @@ private:
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
 
+  // Ordered by size, so that no padding lies between them.
   std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
   std::unique_ptr<TExtras> FExtras;
+  TSourceLanguage* FLanguage = nullptr;
+  TPooledText FName;
+  TCodeItem* FParent = nullptr;
+  TPooledText FRefTypeName;
+  THintDirectives FHintDirectives;
   int32_t FEndLine = 0;
   int32_t FEndPos = 0;
   int32_t FHeaderEndLine = 0;
   int32_t FHeaderEndPos = 0;
-  THintDirectives FHintDirectives;
   int32_t FIndention = 0;
   int32_t FItemStartPos = 0;
-  TCodeItemKind FKind = ckNone;
-  TSourceLanguage* FLanguage = nullptr;
   int32_t FLineNr = -1;
-  QString FName;
-  TCodeItem* FParent = nullptr;
   int32_t FPrologLine = -1;
-  QString FRefTypeName;
   uint32_t FUserOptions = 0;
+  TCodeItemKind FKind = ckNone;
   TVisibility FVisibility = scDefault;
 };
 
