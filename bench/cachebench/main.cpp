@@ -162,7 +162,6 @@ struct TBreakdown {
     const TTextPoolUse pool = TextPoolUse([&poolBlocks](const QString& Text) {
       if (const void* d = const_cast<QString&>(Text).data_ptr().d_ptr()) poolBlocks += Chunk(d);
     });
-    if (qEnvironmentVariableIsSet("CB_DUMP")) TextPoolUse([](const QString& T) { std::printf("POOL %lld %s\n", (long long)T.size(), qPrintable(T.left(80).simplified())); });
     const qint64 nodeChunk = (qint64(pool.Texts ? pool.NodeBytes / pool.Texts : 0) + 8 + 15) / 16 * 16;
     const qint64 poolBytes = pool.Texts * nodeChunk + poolBlocks + pool.TableBytes;
     std::printf("cachebench breakdown pool texts=%lld nodes=%.1fMiB blocks=%.1fMiB table=%.1fMiB per_item=%.0fB\n",

@@ -12,20 +12,19 @@
 
 namespace kyx {
 
-// One distinct text. Refs counts the fields that hold it plus one for the pool while the pool
-// lists it; whoever drops the last count frees it.
+// One distinct text. The fields that hold it are counted in its data's own reference count,
+// beside the node's string and any QString copied out of it: the node is the text's only holder
+// when that count is 1. A node is one allocator chunk of the smallest kind above its string.
 struct TPooledText::TNode {
-  explicit TNode(const QString& AText, uint32_t AHash) : Text(AText), Hash(AHash) {}
+  explicit TNode(const QString& AText) : Text(AText) {}
   QString Text;
-  std::atomic<int32_t> Refs{1};
-  uint32_t Hash;
 };
 
 namespace {
 
 // The empty (not null) text: one node that is never counted nor freed.
 TPooledText::TNode& EmptyNode() {
-  static TPooledText::TNode node(QStringLiteral(""), 0);
+  static TPooledText::TNode node(QStringLiteral(""));
   return node;
 }
 
@@ -34,7 +33,14 @@ const QString& NullText() {
   return null;
 }
 
-uint32_t HashOf(QStringView Text) { return static_cast<uint32_t>(qHash(Text, 0)); }
+size_t HashOf(QStringView Text) { return qHash(Text, 0); }
+
+// The reference count of a node's text data.
+QArrayData* DataOf(TPooledText::TNode* Node) { return Node->Text.data_ptr().d_ptr(); }
+
+// Set when the pool is gone (late at exit): nodes that fields still held then are freed by the
+// last of them.
+std::atomic<bool> GPoolGone{false};
 
 // The distinct texts in an open-addressing table of node pointers (linear probing, at most
 // three quarters full).
@@ -47,23 +53,24 @@ struct TTextPool {
 
   ~TTextPool() {
     // Fields that still hold a text keep it; the last of them frees it.
+    GPoolGone.store(true, std::memory_order_release);
     for (TPooledText::TNode* node : Slots)
-      if (node && node->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node;
+      if (node && DataOf(node)->ref_.loadAcquire() == 1) delete node;
   }
 
   size_t Mask() const { return Slots.size() - 1; }
 
-  TPooledText::TNode* Find(QStringView Text, uint32_t Hash) const {
+  TPooledText::TNode* Find(QStringView Text, size_t Hash) const {
     for (size_t i = Hash & Mask();; i = (i + 1) & Mask()) {
       TPooledText::TNode* node = Slots[i];
       if (!node) return nullptr;
-      if (node->Hash == Hash && node->Text == Text) return node;
+      if (node->Text.size() == Text.size() && node->Text == Text) return node;
     }
   }
 
   static void Place(std::vector<TPooledText::TNode*>& Table, TPooledText::TNode* Node) {
     const size_t mask = Table.size() - 1;
-    size_t i = Node->Hash & mask;
+    size_t i = HashOf(Node->Text) & mask;
     while (Table[i]) i = (i + 1) & mask;
     Table[i] = Node;
   }
@@ -81,7 +88,7 @@ struct TTextPool {
     ++Count;
   }
 
-  // Frees the texts that only the pool holds: no field counts them and no QString shares their
+  // Frees the texts that only the pool holds: no field holds them and no QString shares their
   // data. Called with the lock held: every other holder got its text from here under the lock,
   // or copied it from such a holder, so a text that no one else holds now cannot gain a holder
   // while the lock is held.
@@ -89,7 +96,7 @@ struct TTextPool {
     qsizetype kept = 0;
     for (TPooledText::TNode*& node : Slots) {
       if (!node) continue;
-      if (node->Refs.load(std::memory_order_acquire) == 1 && !node->Text.data_ptr().isShared()) {
+      if (DataOf(node)->ref_.loadAcquire() == 1) {
         delete node;
         node = nullptr;
       } else {
@@ -97,26 +104,28 @@ struct TTextPool {
       }
     }
     Count = kept;
+    // The smallest table that holds them: it grows again as texts come.
     size_t capacity = 1024;
-    while (qsizetype(capacity) * 3 < (Count + 1) * 4 * 2) capacity *= 2;
+    while (qsizetype(capacity) * 3 < (Count + 1) * 4) capacity *= 2;
     Rebuild(capacity);
     PruneAt = std::max<qsizetype>(4096, Count * 2);
   }
 
   // The node of Text, counted once more for the caller.
   TPooledText::TNode* Acquire(const QString& Text) {
-    const uint32_t hash = HashOf(Text);
+    const size_t hash = HashOf(Text);
     const std::lock_guard<std::mutex> guard(Lock);
     if (TPooledText::TNode* node = Find(Text, hash)) {
-      node->Refs.fetch_add(1, std::memory_order_relaxed);
+      DataOf(node)->ref();
       return node;
     }
     if (Count >= PruneAt) Prune();
     // The pool keeps a block of exactly the text's size, on the heap: not the spare room of a
     // string that was built by appending, not the caller's raw or static data (whose capacity
     // reads 0).
-    auto* node = new TPooledText::TNode(Text.capacity() == Text.size() ? Text : UnsharedCopy(Text), hash);
-    node->Refs.store(2, std::memory_order_relaxed);  // the pool and the caller
+    auto* node = new TPooledText::TNode(Text.capacity() == Text.size() ? Text : UnsharedCopy(Text));
+    if (!node->Text.data_ptr().isMutable()) node->Text = UnsharedCopy(node->Text);  // counted data only
+    DataOf(node)->ref();  // the caller's
     Insert(node);
     return node;
   }
@@ -140,11 +149,20 @@ TPooledText::TNode* TPooledText::Acquire(const QString& Text) {
 }
 
 void TPooledText::AddRef(TNode* Node) noexcept {
-  if (Node && Node != &EmptyNode()) Node->Refs.fetch_add(1, std::memory_order_relaxed);
+  if (Node && Node != &EmptyNode()) DataOf(Node)->ref();
 }
 
 void TPooledText::Release(TNode* Node) noexcept {
-  if (Node && Node != &EmptyNode() && Node->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete Node;
+  if (!Node || Node == &EmptyNode()) return;
+  QArrayData* data = DataOf(Node);
+  if (!GPoolGone.load(std::memory_order_acquire)) {
+    // The node's own string holds the data too, so this never frees it while the pool lists it.
+    data->deref();
+    return;
+  }
+  // The pool is gone: the one holder whose release leaves the node's own string as the last
+  // holder frees the node (two fields let go at once: only one of them sees the count fall to 1).
+  if (data->ref_.fetchAndSubOrdered(1) == 2) delete Node;
 }
 
 QString InternText(const QString& Text) {
