@@ -12,6 +12,9 @@
 #include "World/PropInfo.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <numeric>
 
 namespace kyx {
@@ -320,10 +323,56 @@ QString TCodeItem::GetParentName() const { return FParent ? FParent->Name() : QS
 
 // --- names and lookup -----------------------------------------------------------------------
 
+namespace {
+
+// The languages that items name, by number: items keep one byte instead of a pointer. Languages
+// are few and made at start-up, so the table only grows; numbers run from 1, and once all are
+// taken further languages are kept in the items' extras. Read without the lock: an entry is
+// written once, before the count that shows it.
+constexpr int cLanguageNumbers = 255;
+std::array<std::atomic<TSourceLanguage*>, cLanguageNumbers> GLanguages{};
+std::atomic<int> GLanguageCount{1};
+std::mutex GLanguagesLock;
+
+// The number of Language (not nil); 0 when the table is full.
+uint8_t LanguageNumber(TSourceLanguage* Language) {
+  const auto find = [Language](int Count) -> uint8_t {
+    for (int i = 1; i < Count; ++i)
+      if (GLanguages[size_t(i)].load(std::memory_order_relaxed) == Language) return uint8_t(i);
+    return 0;
+  };
+  if (const uint8_t n = find(GLanguageCount.load(std::memory_order_acquire))) return n;
+  const std::lock_guard<std::mutex> guard(GLanguagesLock);
+  const int count = GLanguageCount.load(std::memory_order_relaxed);
+  if (const uint8_t n = find(count)) return n;
+  if (count >= cLanguageNumbers) return 0;
+  GLanguages[size_t(count)].store(Language, std::memory_order_relaxed);
+  GLanguageCount.store(count + 1, std::memory_order_release);
+  return uint8_t(count);
+}
+
+}  // namespace
+
+TSourceLanguage* TCodeItem::OwnLanguage() const {
+  if (FLanguageNumber == cOwnLanguageInExtras) return FExtras->Language;
+  return FLanguageNumber ? GLanguages[FLanguageNumber].load(std::memory_order_relaxed) : nullptr;
+}
+
+void TCodeItem::SetLanguage(TSourceLanguage* Value) {
+  const uint8_t number = Value ? LanguageNumber(Value) : 0;
+  if (Value && !number) {
+    Extras().Language = Value;
+    FLanguageNumber = cOwnLanguageInExtras;
+    return;
+  }
+  if (FExtras) FExtras->Language = nullptr;
+  FLanguageNumber = number;
+}
+
 TSourceLanguage* TCodeItem::Language() const {
   int steps = 0;
   for (const TCodeItem* p = this; p; p = NextParentRef(p, steps))
-    if (p->FLanguage) return p->FLanguage;
+    if (p->FLanguageNumber) return p->OwnLanguage();
   KYX_ASSERT(DefaultLanguage != nullptr, "The code model is not started: there is no default language");
   return DefaultLanguage;
 }
@@ -535,7 +584,7 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   FVisibility = Source->FVisibility;
   FHintDirectives = Source->GetHintDirectives();
   SetDeprecatedInfo(Source->DeprecatedInfo());
-  FLanguage = Source->FLanguage;
+  CopyOwnLanguage(Source);
   SetAttributes(Source->Attributes());
   SetTypeConstraints(Source->TypeConstraints());
   FRefTypeName = Source->FRefTypeName;

@@ -132,6 +132,43 @@ inline constexpr uint16_t etResClauseItem = 25;
 inline constexpr uint16_t etModuleItem = 26;
 inline constexpr uint16_t etDelegateItem = 27;
 
+// --- compact fields --------------------------------------------------------------------------
+
+template <class S>
+struct TSetMembers;
+template <class E, int N>
+struct TSetMembers<TSet<E, N>> {
+  static constexpr int Value = N;
+};
+
+// A set field of an item kept in as few bytes as its members need (a TSet takes 8 at least);
+// it reads and writes as the set S.
+template <class S, class TBits>
+class TPackedSet {
+  static_assert(std::is_unsigned_v<TBits> && TSetMembers<S>::Value <= int(sizeof(TBits) * 8),
+                "the bits must hold every member of the set");
+
+public:
+  TPackedSet() = default;
+  TPackedSet(S Value) : FBits(static_cast<TBits>(Value.ToBits())) {}
+  operator S() const { return S::FromBits(FBits); }
+  template <class E>
+  bool Contains(E Member) const {
+    return S(*this).Contains(Member);
+  }
+  template <class E>
+  void Include(E Member) {
+    *this = S(*this).Include(Member);
+  }
+  template <class E>
+  void Exclude(E Member) {
+    *this = S(*this).Exclude(Member);
+  }
+
+private:
+  TBits FBits = 0;
+};
+
 // --- owned child lists ----------------------------------------------------------------------
 
 // Takes Child out of List, searching from the back, and hands it over; nullptr when List does
@@ -294,7 +331,7 @@ public:
     static_assert(std::is_base_of_v<TCodeItem, T>, "code items only");
     CheckParentGiven(AParent);
     auto item = std::make_unique<T>(std::forward<Args>(Arguments)...);
-    static_cast<TCodeItem*>(item.get())->FLanguage = AParent->FLanguage;
+    static_cast<TCodeItem*>(item.get())->CopyOwnLanguage(AParent);
     T* result = AParent->InsertChild(std::move(item));
     static_cast<TCodeItem*>(result)->Created();
     return result;
@@ -371,8 +408,8 @@ public:
   // The item's own language, else that of ParentRef (recursively), else DefaultLanguage.
   TSourceLanguage* Language() const;
   // The language of the item itself; nullptr when the parent's applies.
-  TSourceLanguage* OwnLanguage() const { return FLanguage; }
-  void SetLanguage(TSourceLanguage* Value) { FLanguage = Value; }
+  TSourceLanguage* OwnLanguage() const;
+  void SetLanguage(TSourceLanguage* Value);
   TSourceLanguageKind LanguageKind() const;
   bool SameName(const QString& AName) const;
   virtual int CompareName(const TCodeItem* Item) const;
@@ -581,12 +618,21 @@ private:
     TItemLink<TCodeItem> ParentRef;
     TItemLink<TSourceRegion> Region;
     QString TypeConstraints;
+    // The item's own language when it has no number of its own (see FLanguageNumber).
+    TSourceLanguage* Language = nullptr;
   };
   // The extras, made on first use.
   TExtras& Extras();
 
   static void CheckParentGiven(const TCodeItem* AParent);
   void CheckNewChild(const TCodeItem* Child) const;
+  static constexpr uint8_t cOwnLanguageInExtras = 255;
+  void CopyOwnLanguage(const TCodeItem* Source) {
+    if (Source->FLanguageNumber == cOwnLanguageInExtras)
+      SetLanguage(Source->OwnLanguage());
+    else
+      FLanguageNumber = Source->FLanguageNumber;
+  }
   void CheckRecursion(const TCodeItem* Child) const;
   void AttachChild(std::unique_ptr<TCodeItem> Child);
   // Moves the lines at or after Position by NrLines, up or down.
@@ -595,11 +641,9 @@ private:
   // Ordered by size, so that no padding lies between them.
   std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
   std::unique_ptr<TExtras> FExtras;
-  TSourceLanguage* FLanguage = nullptr;
   TPooledText FName;
   TCodeItem* FParent = nullptr;
   TPooledText FRefTypeName;
-  THintDirectives FHintDirectives;
   int32_t FEndLine = 0;
   int32_t FEndPos = 0;
   int32_t FHeaderEndLine = 0;
@@ -609,7 +653,11 @@ private:
   int32_t FLineNr = -1;
   int32_t FPrologLine = -1;
   uint32_t FUserOptions = 0;
+  TPackedSet<THintDirectives, uint8_t> FHintDirectives;
   TCodeItemKind FKind = ckNone;
+  // The item's own language by its number in the table of languages (CodeItems.cpp): 0 for
+  // none, cOwnLanguageInExtras when the table is full and the extras hold it.
+  uint8_t FLanguageNumber = 0;
   TVisibility FVisibility = scDefault;
 };
 

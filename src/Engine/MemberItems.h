@@ -64,7 +64,7 @@ public:
 
 private:
   TPooledText FInitializer;
-  TFieldDirectives FDirectives;
+  TPackedSet<TFieldDirectives, uint8_t> FDirectives;
   TFieldKind FFieldKind = fkInstance;
 };
 

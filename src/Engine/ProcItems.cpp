@@ -133,7 +133,7 @@ bool TProcItem::ValidPositions() const {
   if (!TMemberItem::ValidPositions()) return false;
   static constexpr TMethodDirectives bodiless{pdForward, pdExternal, pdAbstract};
   return (FBeginPos > 0 && FBodyEndPos > 0) || Kind() == ckMethod || Impl() != nullptr ||
-         !(FDirectives * bodiless).IsEmpty();
+         !(TMethodDirectives(FDirectives) * bodiless).IsEmpty();
 }
 
 void TProcItem::SetLocalAnalyzed(bool Value) {

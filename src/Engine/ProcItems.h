@@ -228,7 +228,7 @@ private:
   // Ordered by size, so that no padding lies between them.
   std::unique_ptr<TRare> FRare;
   TPooledText FParameters;
-  TMethodDirectives FDirectives;
+  TPackedSet<TMethodDirectives, uint32_t> FDirectives;
   int32_t FBeginLine = 0;
   int32_t FBeginPos = 0;
   int32_t FBodyEndLineValue = 0;

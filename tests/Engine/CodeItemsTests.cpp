@@ -3,6 +3,7 @@
 #include "CodeModelTestSupport.h"
 #include "Engine/CodeItemModels.h"
 #include "Engine/IdentValidators.h"
+#include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Dictionaries.h"
 #include "World/Kyx.Exceptions.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kyx;
 using kyx::test::CodeModelTest;
@@ -387,6 +390,82 @@ TEST(CodeItemNames, BuildRefTypeName) {
   TTestItem item(ckClass, Q("TDict"));
   item.AssignRefTypeName(Q("TDict"), 3);
   EXPECT_EQ(item.RefTypeName(), "TDict<,,>");
+}
+
+// The reference type name is what was last set, or the name when none is; a rename keeps a
+// reference type name that was set, even one that was the name's text.
+TEST(CodeItemNames, TheReferenceTypeNameStaysWhatWasSetWhenTheNameChanges) {
+  const struct {
+    const char* Name;
+    const char* Ref;  // nullptr: never set
+    const char* Rename;
+    const char* Expected;
+    const char* ExpectedAfterRename;
+  } cases[] = {
+      {"TFoo", nullptr, "TBar", "TFoo", "TBar"},
+      {"TFoo", "", "TBar", "TFoo", "TBar"},
+      {"TFoo", "TFoo", "TBar", "TFoo", "TFoo"},
+      {"TFoo", "TFoo<,>", "TBar", "TFoo<,>", "TFoo<,>"},
+      {"TFoo", "TFoo", "TFoo", "TFoo", "TFoo"},
+      {"TFoo", "tfoo", "TBar", "tfoo", "tfoo"},
+      {"", "TFoo", "TBar", "TFoo", "TFoo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " / " + (c.Ref ? c.Ref : "(none)"));
+    TTestItem item(ckClass, Q(c.Name));
+    if (c.Ref) item.SetRefTypeName(Q(c.Ref));
+    EXPECT_EQ(item.RefTypeName(), c.Expected);
+    TTestItem copy(ckClass, Q("TOther"));
+    copy.SetRefTypeName(Q("TOther<>"));
+    copy.AssignDeclaration(&item);
+    EXPECT_EQ(copy.RefTypeName(), c.Expected);
+
+    item.SetName(Q(c.Rename));
+    EXPECT_EQ(item.RefTypeName(), c.ExpectedAfterRename);
+    copy.SetName(Q(c.Rename));
+    EXPECT_EQ(copy.RefTypeName(), c.ExpectedAfterRename);
+    // Set again after the rename: the new name, then nothing.
+    item.SetRefTypeName(Q(c.Rename));
+    item.SetName(Q("TThird"));
+    EXPECT_EQ(item.RefTypeName(), c.Rename);
+    item.SetRefTypeName(QString());
+    EXPECT_EQ(item.RefTypeName(), "TThird");
+  }
+}
+
+// Every item keeps the language it was given, however many languages there are; children take
+// their parent's, copies their source's, and nil means the parent's applies.
+TEST_F(CodeModelTest, EachItemKeepsItsOwnLanguageHoweverManyThereAre) {
+  std::vector<std::unique_ptr<TPascalLanguage>> languages;
+  for (int i = 0; i < 300; ++i) languages.push_back(TPascalLanguage::Create());
+  auto root = TCodeItem::NewItem<TTestItem>(ckModule, Q("Unit"));
+  std::vector<TCodeItem*> items;
+  for (const auto& language : languages) {
+    TCodeItem* item = TCodeItem::NewChild<TTestItem>(root.get(), ckClass, Q("TFoo"));
+    item->SetLanguage(language.get());
+    items.push_back(item);
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i]->OwnLanguage(), languages[i].get());
+    EXPECT_EQ(items[i]->Language(), languages[i].get());
+    const TCodeItem* child = TCodeItem::NewChild<TTestItem>(items[i], ckField, Q("FBar"));
+    EXPECT_EQ(child->OwnLanguage(), languages[i].get());
+    TTestItem copy(ckClass, Q("TCopy"));
+    copy.Assign(items[i]);
+    EXPECT_EQ(copy.OwnLanguage(), languages[i].get());
+  }
+  // Changed, then taken away: the parent's language applies again.
+  items[0]->SetLanguage(languages[299].get());
+  items[299]->SetLanguage(languages[0].get());
+  EXPECT_EQ(items[0]->OwnLanguage(), languages[299].get());
+  EXPECT_EQ(items[299]->OwnLanguage(), languages[0].get());
+  root->SetLanguage(languages[7].get());
+  items[299]->SetLanguage(nullptr);
+  EXPECT_EQ(items[299]->OwnLanguage(), nullptr);
+  EXPECT_EQ(items[299]->Language(), languages[7].get());
+  EXPECT_EQ(items[299]->Children(0)->Language(), languages[299].get());
+  root.reset();
 }
 
 TEST_F(CodeModelTest, ChildNameOnTemplateGivesTheFirstFreeName) {
