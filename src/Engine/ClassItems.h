@@ -169,6 +169,10 @@ public:
   // A name for a variable of this type: TFoo gives Foo, Data gives AData.
   QString ExtractInstanceName() const;
 
+protected:
+  // Classes keep their reference type name (generic ones and stubs have one).
+  TPooledText* OwnRefTypeName() override { return &FRefTypeName; }
+
 private:
   TPooledText FAdditionalAncestors;
   TPooledText FAncestor;
@@ -180,6 +184,7 @@ private:
   TPooledText FInfo;
   TPooledText FInterfaces;
   std::unique_ptr<TObject> FMetaData;
+  TPooledText FRefTypeName;
   bool FNormalized = false;
   bool FStub = false;
   TClassItemWarnings FWarnings;

@@ -456,7 +456,19 @@ QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
 }
 
 void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
-  FRefTypeName = BuildRefTypeName(BaseName, ParamCount);
+  SetRefTypeName(BuildRefTypeName(BaseName, ParamCount));
+}
+
+const QString& TCodeItem::StoredRefTypeName() const {
+  if (const TPooledText* own = const_cast<TCodeItem*>(this)->OwnRefTypeName()) return own->Text();
+  return FExtras ? FExtras->RefTypeName.Text() : EmptyText();
+}
+
+void TCodeItem::SetRefTypeName(const QString& Value) {
+  if (TPooledText* own = OwnRefTypeName())
+    *own = Value;
+  else if (!Value.isEmpty() || FExtras)
+    Extras().RefTypeName = Value;
 }
 
 QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
@@ -489,19 +501,28 @@ int TCodeItem::HeaderEndLine() const {
 
 int TCodeItem::GetEndLine() const { return std::max(FEndLine, HeaderEndLine()); }
 
+void TCodeItem::SetColumn(TColumnField Field, int Value) {
+  if (Value > cWideColumn && Value <= INT16_MAX) {
+    FColumns[Field] = static_cast<int16_t>(Value);
+  } else {
+    Extras().WideColumns[Field] = Value;
+    FColumns[Field] = cWideColumn;
+  }
+}
+
 void TCodeItem::SetItemStartPos(int Value) {
-  FItemStartPos = Value;
-  FIndention = Value - 1;
+  SetColumn(ccItemStartPos, Value);
+  SetColumn(ccIndention, Value - 1);
 }
 
 void TCodeItem::SetDeclEndPos(int ALineNr, int APos) {
   FHeaderEndLine = ALineNr;
-  FHeaderEndPos = APos;
+  SetColumn(ccHeaderEndPos, APos);
   FEndLine = ALineNr;
-  FEndPos = APos;
+  SetColumn(ccEndPos, APos);
 }
 
-bool TCodeItem::ValidPositions() const { return FItemStartPos >= 1 && FHeaderEndPos >= 1 && FEndPos >= 1; }
+bool TCodeItem::ValidPositions() const { return ItemStartPos() >= 1 && HeaderEndPos() >= 1 && EndPos() >= 1; }
 
 TCodeBlockInfo& TCodeItem::BlockInfo() {
   std::unique_ptr<TCodeBlockInfo>& info = Extras().BlockInfo;
@@ -561,7 +582,7 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
 void TCodeItem::ChildrenStart(int& Line, int& Column) const {
   const TCodeBlockInfo* info = HasBlockInfo() ? FExtras->BlockInfo.get() : nullptr;
   Line = info ? info->StartLine : HeaderEndLine();
-  Column = info ? info->StartPos : FHeaderEndPos;
+  Column = info ? info->StartPos : HeaderEndPos();
 }
 
 // --- declarations ---------------------------------------------------------------------------
@@ -574,7 +595,8 @@ void TCodeItem::WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidt
   lines.SetText(GetDeclaration());
   wrapper.WrapStrings(lines);
   // An item placed at column 1 or before has nothing to indent.
-  if (FIndention > 0 && AStrings.Count() > first) IndentStrings(AStrings, first, AStrings.Count() - 1, FIndention);
+  if (const int indention = Indention(); indention > 0 && AStrings.Count() > first)
+    IndentStrings(AStrings, first, AStrings.Count() - 1, indention);
 }
 
 void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
@@ -587,7 +609,7 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   CopyOwnLanguage(Source);
   SetAttributes(Source->Attributes());
   SetTypeConstraints(Source->TypeConstraints());
-  FRefTypeName = Source->FRefTypeName;
+  SetRefTypeName(Source->StoredRefTypeName());
 }
 
 void TCodeItem::Assign(const TPersistent* Source) {
@@ -604,11 +626,9 @@ void TCodeItem::Assign(const TPersistent* Source) {
     ClearBlockInfo();
   SetDocumentation(source->FExtras ? source->FExtras->Documentation.get() : nullptr);
   FEndLine = source->EndLine();
-  FEndPos = source->FEndPos;
   FHeaderEndLine = source->HeaderEndLine();
-  FHeaderEndPos = source->FHeaderEndPos;
-  FIndention = source->FIndention;
-  FItemStartPos = source->FItemStartPos;
+  for (const TColumnField field : {ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention})
+    SetColumn(field, source->Column(field));
   FLineNr = source->FLineNr;
   SetOneLiner(source->GetOneLiner());
   FPrologLine = source->FPrologLine;

@@ -424,8 +424,11 @@ public:
   virtual QString NamePath() const { return FName.Text(); }
   QString ClassNamePath() const;
   QString FullNamePath() const;
-  QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName.Text() : FRefTypeName.Text(); }
-  void SetRefTypeName(const QString& Value) { FRefTypeName = Value; }
+  QString RefTypeName() const {
+    const QString& ref = StoredRefTypeName();
+    return ref.isEmpty() ? FName.Text() : ref;
+  }
+  void SetRefTypeName(const QString& Value);
   QString FullRefTypeNamePath() const;
   // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
   static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
@@ -449,15 +452,15 @@ public:
   void SetEndLine(int Value) { FEndLine = Value; }
   int EndLineValue() const { return FEndLine; }
   void SetEndLineValue(int Value) { FEndLine = Value; }
-  int EndPos() const { return FEndPos; }
-  void SetEndPos(int Value) { FEndPos = Value; }
-  int HeaderEndPos() const { return FHeaderEndPos; }
-  void SetHeaderEndPos(int Value) { FHeaderEndPos = Value; }
-  int ItemStartPos() const { return FItemStartPos; }
+  int EndPos() const { return Column(ccEndPos); }
+  void SetEndPos(int Value) { SetColumn(ccEndPos, Value); }
+  int HeaderEndPos() const { return Column(ccHeaderEndPos); }
+  void SetHeaderEndPos(int Value) { SetColumn(ccHeaderEndPos, Value); }
+  int ItemStartPos() const { return Column(ccItemStartPos); }
   // Also sets Indention to Value - 1.
   void SetItemStartPos(int Value);
-  int Indention() const { return FIndention; }
-  void SetIndention(int Value) { FIndention = Value; }
+  int Indention() const { return Column(ccIndention); }
+  void SetIndention(int Value) { SetColumn(ccIndention, Value); }
   // Head end and end on the same line and column.
   void SetDeclEndPos(int ALineNr, int APos);
   bool HasProlog() const { return FPrologLine >= 0 && FPrologLine < FLineNr; }
@@ -602,6 +605,9 @@ protected:
   // these calls: the subtree is no longer below anyone then.
   virtual void SubtreeInserted(TCodeItem* Subtree);
   virtual void SubtreeRemoving(TCodeItem* Subtree);
+  // The field of a class of items that mostly has a reference type name (routines, classes);
+  // nullptr keeps it in the extras. Not called while the item is made or freed.
+  virtual TPooledText* OwnRefTypeName() { return nullptr; }
 
 private:
   // The fields most items leave empty, kept apart so that an item without them is small: a
@@ -620,6 +626,10 @@ private:
     QString TypeConstraints;
     // The item's own language when it has no number of its own (see FLanguageNumber).
     TSourceLanguage* Language = nullptr;
+    // The reference type name of an item whose class keeps none of its own.
+    TPooledText RefTypeName;
+    // The columns that do not fit in two bytes, where FColumns holds cWideColumn.
+    std::array<int32_t, 4> WideColumns{};
   };
   // The extras, made on first use.
   TExtras& Extras();
@@ -634,6 +644,16 @@ private:
       FLanguageNumber = Source->FLanguageNumber;
   }
   void CheckRecursion(const TCodeItem* Child) const;
+  const QString& StoredRefTypeName() const;
+
+  // Columns are kept in two bytes each; one outside that range lives in the extras.
+  enum TColumnField : uint8_t { ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention };
+  static constexpr int16_t cWideColumn = INT16_MIN;
+  int Column(TColumnField Field) const {
+    const int16_t value = FColumns[Field];
+    return value != cWideColumn ? value : FExtras->WideColumns[Field];
+  }
+  void SetColumn(TColumnField Field, int Value);
   void AttachChild(std::unique_ptr<TCodeItem> Child);
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
@@ -643,16 +663,12 @@ private:
   std::unique_ptr<TExtras> FExtras;
   TPooledText FName;
   TCodeItem* FParent = nullptr;
-  TPooledText FRefTypeName;
   int32_t FEndLine = 0;
-  int32_t FEndPos = 0;
   int32_t FHeaderEndLine = 0;
-  int32_t FHeaderEndPos = 0;
-  int32_t FIndention = 0;
-  int32_t FItemStartPos = 0;
   int32_t FLineNr = -1;
   int32_t FPrologLine = -1;
   uint32_t FUserOptions = 0;
+  std::array<int16_t, 4> FColumns{};  // by TColumnField
   TPackedSet<THintDirectives, uint8_t> FHintDirectives;
   TCodeItemKind FKind = ckNone;
   // The item's own language by its number in the table of languages (CodeItems.cpp): 0 for

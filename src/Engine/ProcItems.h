@@ -211,6 +211,8 @@ public:
 protected:
   // The parts of the declaration text.
   TRoutineDeclInfo DeclInfo() const;
+  // Routines keep their reference type name (the parser gives every one of them one).
+  TPooledText* OwnRefTypeName() override { return &FRefTypeName; }
 
 private:
   // What most routines of a parsed tree leave empty, made on first use: the link between a
@@ -228,6 +230,7 @@ private:
   // Ordered by size, so that no padding lies between them.
   std::unique_ptr<TRare> FRare;
   TPooledText FParameters;
+  TPooledText FRefTypeName;
   TPackedSet<TMethodDirectives, uint32_t> FDirectives;
   int32_t FBeginLine = 0;
   int32_t FBeginPos = 0;

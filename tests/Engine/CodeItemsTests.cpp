@@ -1,7 +1,10 @@
 #include "Engine/CodeItems.h"
 
 #include "CodeModelTestSupport.h"
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ProcItems.h"
 #include "Engine/IdentValidators.h"
 #include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -393,7 +397,8 @@ TEST(CodeItemNames, BuildRefTypeName) {
 }
 
 // The reference type name is what was last set, or the name when none is; a rename keeps a
-// reference type name that was set, even one that was the name's text.
+// reference type name that was set, even one that was the name's text. Items of every class
+// (some keep the text in a field of their own) answer alike, and a copy between classes takes it.
 TEST(CodeItemNames, TheReferenceTypeNameStaysWhatWasSetWhenTheNameChanges) {
   const struct {
     const char* Name;
@@ -410,26 +415,42 @@ TEST(CodeItemNames, TheReferenceTypeNameStaysWhatWasSetWhenTheNameChanges) {
       {"TFoo", "tfoo", "TBar", "tfoo", "tfoo"},
       {"", "TFoo", "TBar", "TFoo", "TFoo"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Name) + " / " + (c.Ref ? c.Ref : "(none)"));
-    TTestItem item(ckClass, Q(c.Name));
-    if (c.Ref) item.SetRefTypeName(Q(c.Ref));
-    EXPECT_EQ(item.RefTypeName(), c.Expected);
-    TTestItem copy(ckClass, Q("TOther"));
-    copy.SetRefTypeName(Q("TOther<>"));
-    copy.AssignDeclaration(&item);
-    EXPECT_EQ(copy.RefTypeName(), c.Expected);
+  using TMake = std::unique_ptr<TCodeItem> (*)();
+  const struct {
+    const char* Class;
+    TMake Make;
+  } classes[] = {
+      {"TTestItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TTestItem>(ckClass)); }},
+      {"TMethodItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TMethodItem>()); }},
+      {"TClassItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TClassItem>()); }},
+      {"TFieldItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TFieldItem>()); }},
+  };
+  for (const auto& from : classes) {
+    for (const auto& to : classes) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(from.Class) + " to " + to.Class + ": " + c.Name + " / " + (c.Ref ? c.Ref : "(none)"));
+        std::unique_ptr<TCodeItem> item = from.Make();
+        item->SetName(Q(c.Name));
+        if (c.Ref) item->SetRefTypeName(Q(c.Ref));
+        EXPECT_EQ(item->RefTypeName(), c.Expected);
+        std::unique_ptr<TCodeItem> copy = to.Make();
+        copy->SetName(Q("TOther"));
+        copy->SetRefTypeName(Q("TOther<>"));
+        copy->AssignDeclaration(item.get());
+        EXPECT_EQ(copy->RefTypeName(), c.Expected);
 
-    item.SetName(Q(c.Rename));
-    EXPECT_EQ(item.RefTypeName(), c.ExpectedAfterRename);
-    copy.SetName(Q(c.Rename));
-    EXPECT_EQ(copy.RefTypeName(), c.ExpectedAfterRename);
-    // Set again after the rename: the new name, then nothing.
-    item.SetRefTypeName(Q(c.Rename));
-    item.SetName(Q("TThird"));
-    EXPECT_EQ(item.RefTypeName(), c.Rename);
-    item.SetRefTypeName(QString());
-    EXPECT_EQ(item.RefTypeName(), "TThird");
+        item->SetName(Q(c.Rename));
+        EXPECT_EQ(item->RefTypeName(), c.ExpectedAfterRename);
+        copy->SetName(Q(c.Rename));
+        EXPECT_EQ(copy->RefTypeName(), c.ExpectedAfterRename);
+        // Set again after the rename: the new name, then nothing.
+        item->SetRefTypeName(Q(c.Rename));
+        item->SetName(Q("TThird"));
+        EXPECT_EQ(item->RefTypeName(), c.Rename);
+        item->SetRefTypeName(QString());
+        EXPECT_EQ(item->RefTypeName(), "TThird");
+      }
+    }
   }
 }
 
@@ -493,6 +514,45 @@ TEST_F(CodeModelTest, ChildNameOnTemplateGivesTheFirstFreeName) {
 }
 
 // --- lines and positions ------------------------------------------------------------------------
+
+// Columns read back as they were set, however wide (long lines, negative values), and copies
+// take them: each column of an item keeps its own value.
+TEST(CodeItemLines, ColumnsKeepEveryValue) {
+  const int values[] = {0, 1, -1, 80, 32766, 32767, 32768, -32767, -32768, -32769, 65535, 65536, 1000000,
+                        std::numeric_limits<int>::max(), std::numeric_limits<int>::min() + 1};
+  for (const int v : values) {
+    SCOPED_TRACE(v);
+    TTestItem item;
+    item.SetItemStartPos(v);
+    EXPECT_EQ(item.ItemStartPos(), v);
+    EXPECT_EQ(item.Indention(), v - 1);
+    item.SetIndention(v / 2);
+    item.SetEndPos(v);
+    item.SetHeaderEndPos(v / 3);
+    EXPECT_EQ(item.ItemStartPos(), v);
+    EXPECT_EQ(item.Indention(), v / 2);
+    EXPECT_EQ(item.EndPos(), v);
+    EXPECT_EQ(item.HeaderEndPos(), v / 3);
+    EXPECT_EQ(item.ValidPositions(), v >= 3);
+
+    TTestItem copy;
+    copy.SetEndPos(1 << 20);
+    copy.Assign(&item);
+    EXPECT_EQ(copy.ItemStartPos(), v);
+    EXPECT_EQ(copy.Indention(), v / 2);
+    EXPECT_EQ(copy.EndPos(), v);
+    EXPECT_EQ(copy.HeaderEndPos(), v / 3);
+
+    // Narrow again after wide, and the declaration end on one line and column.
+    copy.SetDeclEndPos(12, 7);
+    EXPECT_EQ(copy.EndPos(), 7);
+    EXPECT_EQ(copy.HeaderEndPos(), 7);
+    copy.SetDeclEndPos(13, v);
+    EXPECT_EQ(copy.EndPos(), v);
+    EXPECT_EQ(copy.HeaderEndPos(), v);
+    EXPECT_EQ(copy.ItemStartPos(), v);
+  }
+}
 
 TEST(CodeItemLines, StartAndHeaderEndLines) {
   TTestItem item;
