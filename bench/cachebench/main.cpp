@@ -20,6 +20,7 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/ModuleExplorers.h"
 #include "Engine/SourceLanguages.h"
+#include "Engine/TextPool.h"
 #include "Parser/PascalExplorers.h"
 #include "World/AppExceptions.h"
 #include "World/Timers.h"
@@ -156,7 +157,17 @@ struct TBreakdown {
     std::printf("cachebench breakdown child_lists=%lld est=%.1fMiB per_item=%.0fB block_infos=%lld\n",
                 static_cast<long long>(ChildLists), ChildListBytes / 1048576.0, perItem(ChildListBytes),
                 static_cast<long long>(BlockInfos));
-    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes;
+    // The text pool: its nodes (each one allocator chunk), the texts' blocks, its table.
+    qint64 poolBlocks = 0;
+    const TTextPoolUse pool = TextPoolUse([&poolBlocks](const QString& Text) {
+      if (const void* d = const_cast<QString&>(Text).data_ptr().d_ptr()) poolBlocks += Chunk(d);
+    });
+    const qint64 nodeChunk = (qint64(pool.Texts ? pool.NodeBytes / pool.Texts : 0) + 8 + 15) / 16 * 16;
+    const qint64 poolBytes = pool.Texts * nodeChunk + poolBlocks + pool.TableBytes;
+    std::printf("cachebench breakdown pool texts=%lld nodes=%.1fMiB blocks=%.1fMiB table=%.1fMiB per_item=%.0fB\n",
+                static_cast<long long>(pool.Texts), pool.Texts * nodeChunk / 1048576.0, poolBlocks / 1048576.0,
+                pool.TableBytes / 1048576.0, perItem(poolBytes));
+    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes - poolBytes;
     std::printf("cachebench breakdown rest=%.1fMiB per_item=%.0fB (parameter lists, extras, documentation, links, module lists)\n",
                 rest / 1048576.0, perItem(rest));
     std::vector<std::pair<std::string, TClassRow>> rows(Classes.begin(), Classes.end());

@@ -74,10 +74,10 @@ QString TClassItem::GetDeclaration() const {
   info.Name = Name();
   info.ClassKind = FClassKind;
   info.Directives = FDirectives;
-  info.Ancestor = FAncestor;
-  info.AdditionalAncestors = FAdditionalAncestors;
-  info.Interfaces = FInterfaces;
-  info.Info = FInfo;
+  info.Ancestor = FAncestor.Text();
+  info.AdditionalAncestors = FAdditionalAncestors.Text();
+  info.Interfaces = FInterfaces.Text();
+  info.Info = FInfo.Text();
   return Language()->ClassDeclaration(info);
 }
 
@@ -154,10 +154,10 @@ void TClassItem::ApplyAncestor(const QString& NewAncestor) {
 bool TClassItem::HasAncestor(const QString& AAncestor) const {
   if (AAncestor.isEmpty()) return false;
   const TSourceLanguage* language = Language();
-  if (language->SameText(AAncestor, FAncestor)) return true;
+  if (language->SameText(AAncestor, FAncestor.Text())) return true;
   if (FAdditionalAncestors.isEmpty()) return false;
   TStringList ancestors;
-  language->IdentValidator()->SplitTypeRefNameList(FAdditionalAncestors, ancestors);
+  language->IdentValidator()->SplitTypeRefNameList(FAdditionalAncestors.Text(), ancestors);
   for (int i = 0; i < ancestors.Count(); ++i)
     if (language->SameText(ancestors.Strings(i), AAncestor)) return true;
   return false;
@@ -167,7 +167,7 @@ void TClassItem::GetAdditionalAncestors(TStrings& Strings) const {
   TStringsUpdate update(Strings);
   Strings.Clear();
   if (GetClassifierKind()->SupportsMultipleInheritance())
-    Language()->IdentValidator()->SplitTypeRefNameList(FAdditionalAncestors, Strings);
+    Language()->IdentValidator()->SplitTypeRefNameList(FAdditionalAncestors.Text(), Strings);
 }
 
 void TClassItem::SetAdditionalAncestors(const TStrings& Strings) { FAdditionalAncestors = JoinedNames(Strings); }
@@ -175,7 +175,7 @@ void TClassItem::SetAdditionalAncestors(const TStrings& Strings) { FAdditionalAn
 void TClassItem::GetInterfaces(TStrings& Strings) const {
   TStringsUpdate update(Strings);
   Strings.Clear();
-  if (SupportsInterfaces()) Language()->IdentValidator()->SplitTypeRefNameList(FInterfaces, Strings);
+  if (SupportsInterfaces()) Language()->IdentValidator()->SplitTypeRefNameList(FInterfaces.Text(), Strings);
 }
 
 void TClassItem::SetInterfaces(const TStrings& Strings) { FInterfaces = JoinedNames(Strings); }
@@ -184,7 +184,7 @@ bool TClassItem::SupportsInterface(const QString& AInterface) const {
   if (!SupportsInterfaces() || FInterfaces.isEmpty()) return false;
   const TSourceLanguage* language = Language();
   TStringList interfaces;
-  language->IdentValidator()->SplitTypeRefNameList(FInterfaces, interfaces);
+  language->IdentValidator()->SplitTypeRefNameList(FInterfaces.Text(), interfaces);
   for (int i = 0; i < interfaces.Count(); ++i)
     if (language->SameText(interfaces.Strings(i), AInterface)) return true;
   return false;

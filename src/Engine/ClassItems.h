@@ -79,20 +79,20 @@ public:
 
   // --- heading ---
   const QString& Ancestor() const { return FAncestor; }
-  void SetAncestor(const QString& Value) { FAncestor = InternText(Value); }
+  void SetAncestor(const QString& Value) { FAncestor = Value; }
   // Stores NewAncestor; with multiple inheritance it also leaves the additional ancestors.
   void ApplyAncestor(const QString& NewAncestor);
   // False for an empty name; else compared with the ancestor and the additional ancestors.
   bool HasAncestor(const QString& AAncestor) const;
   // Further ancestors after the first, joined by ", ".
   const QString& AdditionalAncestors() const { return FAdditionalAncestors; }
-  void SetAdditionalAncestors(const QString& Value) { FAdditionalAncestors = InternText(Value); }
+  void SetAdditionalAncestors(const QString& Value) { FAdditionalAncestors = Value; }
   // Empties Strings; fills it only when the classifier supports multiple inheritance.
   void GetAdditionalAncestors(TStrings& Strings) const;
   void SetAdditionalAncestors(const TStrings& Strings);
   // Implemented interfaces, joined by ", ".
   const QString& Interfaces() const { return FInterfaces; }
-  void SetInterfaces(const QString& Value) { FInterfaces = InternText(Value); }
+  void SetInterfaces(const QString& Value) { FInterfaces = Value; }
   // Empties Strings (in one update bracket); fills it only when the classifier supports
   // interfaces.
   void GetInterfaces(TStrings& Strings) const;
@@ -169,17 +169,22 @@ public:
   // A name for a variable of this type: TFoo gives Foo, Data gives AData.
   QString ExtractInstanceName() const;
 
+protected:
+  // Classes keep their reference type name (generic ones and stubs have one).
+  TPooledText* OwnRefTypeName() override { return &FRefTypeName; }
+
 private:
-  QString FAdditionalAncestors;
-  QString FAncestor;
+  TPooledText FAdditionalAncestors;
+  TPooledText FAncestor;
   // The first child of each name key while the property links are analysed, else nil.
   const std::unordered_map<QString, int>* FChildNames = nullptr;
   TClassKind FClassKind = clClass;
   TClassDirectives FDirectives;
   bool FForwardDecl = false;
-  QString FInfo;
-  QString FInterfaces;
+  TPooledText FInfo;
+  TPooledText FInterfaces;
   std::unique_ptr<TObject> FMetaData;
+  TPooledText FRefTypeName;
   bool FNormalized = false;
   bool FStub = false;
   TClassItemWarnings FWarnings;

@@ -12,6 +12,9 @@
 #include "World/PropInfo.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <numeric>
 
 namespace kyx {
@@ -320,19 +323,65 @@ QString TCodeItem::GetParentName() const { return FParent ? FParent->Name() : QS
 
 // --- names and lookup -----------------------------------------------------------------------
 
+namespace {
+
+// The languages that items name, by number: items keep one byte instead of a pointer. Languages
+// are few and made at start-up, so the table only grows; numbers run from 1, and once all are
+// taken further languages are kept in the items' extras. Read without the lock: an entry is
+// written once, before the count that shows it.
+constexpr int cLanguageNumbers = 255;
+std::array<std::atomic<TSourceLanguage*>, cLanguageNumbers> GLanguages{};
+std::atomic<int> GLanguageCount{1};
+std::mutex GLanguagesLock;
+
+// The number of Language (not nil); 0 when the table is full.
+uint8_t LanguageNumber(TSourceLanguage* Language) {
+  const auto find = [Language](int Count) -> uint8_t {
+    for (int i = 1; i < Count; ++i)
+      if (GLanguages[size_t(i)].load(std::memory_order_relaxed) == Language) return uint8_t(i);
+    return 0;
+  };
+  if (const uint8_t n = find(GLanguageCount.load(std::memory_order_acquire))) return n;
+  const std::lock_guard<std::mutex> guard(GLanguagesLock);
+  const int count = GLanguageCount.load(std::memory_order_relaxed);
+  if (const uint8_t n = find(count)) return n;
+  if (count >= cLanguageNumbers) return 0;
+  GLanguages[size_t(count)].store(Language, std::memory_order_relaxed);
+  GLanguageCount.store(count + 1, std::memory_order_release);
+  return uint8_t(count);
+}
+
+}  // namespace
+
+TSourceLanguage* TCodeItem::OwnLanguage() const {
+  if (FLanguageNumber == cOwnLanguageInExtras) return FExtras->Language;
+  return FLanguageNumber ? GLanguages[FLanguageNumber].load(std::memory_order_relaxed) : nullptr;
+}
+
+void TCodeItem::SetLanguage(TSourceLanguage* Value) {
+  const uint8_t number = Value ? LanguageNumber(Value) : 0;
+  if (Value && !number) {
+    Extras().Language = Value;
+    FLanguageNumber = cOwnLanguageInExtras;
+    return;
+  }
+  if (FExtras) FExtras->Language = nullptr;
+  FLanguageNumber = number;
+}
+
 TSourceLanguage* TCodeItem::Language() const {
   int steps = 0;
   for (const TCodeItem* p = this; p; p = NextParentRef(p, steps))
-    if (p->FLanguage) return p->FLanguage;
+    if (p->FLanguageNumber) return p->OwnLanguage();
   KYX_ASSERT(DefaultLanguage != nullptr, "The code model is not started: there is no default language");
   return DefaultLanguage;
 }
 
 TSourceLanguageKind TCodeItem::LanguageKind() const { return Language()->LanguageKind(); }
 
-bool TCodeItem::SameName(const QString& AName) const { return Language()->SameText(FName, AName); }
+bool TCodeItem::SameName(const QString& AName) const { return Language()->SameText(FName.Text(), AName); }
 
-int TCodeItem::CompareName(const TCodeItem* Item) const { return Language()->CompareText(FName, Item->FName); }
+int TCodeItem::CompareName(const TCodeItem* Item) const { return Language()->CompareText(FName.Text(), Item->FName.Text()); }
 
 int TCodeItem::CompareClassNamePath(const TCodeItem* Item) const {
   return Language()->CompareText(ClassNamePath(), Item->ClassNamePath());
@@ -407,7 +456,19 @@ QString TCodeItem::BuildRefTypeName(const QString& BaseName, int ParamCount) {
 }
 
 void TCodeItem::AssignRefTypeName(const QString& BaseName, int ParamCount) {
-  FRefTypeName = InternText(BuildRefTypeName(BaseName, ParamCount));
+  SetRefTypeName(BuildRefTypeName(BaseName, ParamCount));
+}
+
+const QString& TCodeItem::StoredRefTypeName() const {
+  if (const TPooledText* own = const_cast<TCodeItem*>(this)->OwnRefTypeName()) return own->Text();
+  return FExtras ? FExtras->RefTypeName.Text() : EmptyText();
+}
+
+void TCodeItem::SetRefTypeName(const QString& Value) {
+  if (TPooledText* own = OwnRefTypeName())
+    *own = Value;
+  else if (!Value.isEmpty() || FExtras)
+    Extras().RefTypeName = Value;
 }
 
 QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
@@ -440,19 +501,28 @@ int TCodeItem::HeaderEndLine() const {
 
 int TCodeItem::GetEndLine() const { return std::max(FEndLine, HeaderEndLine()); }
 
+void TCodeItem::SetColumn(TColumnField Field, int Value) {
+  if (Value > cWideColumn && Value <= INT16_MAX) {
+    FColumns[Field] = static_cast<int16_t>(Value);
+  } else {
+    Extras().WideColumns[Field] = Value;
+    FColumns[Field] = cWideColumn;
+  }
+}
+
 void TCodeItem::SetItemStartPos(int Value) {
-  FItemStartPos = Value;
-  FIndention = Value - 1;
+  SetColumn(ccItemStartPos, Value);
+  SetColumn(ccIndention, Value - 1);
 }
 
 void TCodeItem::SetDeclEndPos(int ALineNr, int APos) {
   FHeaderEndLine = ALineNr;
-  FHeaderEndPos = APos;
+  SetColumn(ccHeaderEndPos, APos);
   FEndLine = ALineNr;
-  FEndPos = APos;
+  SetColumn(ccEndPos, APos);
 }
 
-bool TCodeItem::ValidPositions() const { return FItemStartPos >= 1 && FHeaderEndPos >= 1 && FEndPos >= 1; }
+bool TCodeItem::ValidPositions() const { return ItemStartPos() >= 1 && HeaderEndPos() >= 1 && EndPos() >= 1; }
 
 TCodeBlockInfo& TCodeItem::BlockInfo() {
   std::unique_ptr<TCodeBlockInfo>& info = Extras().BlockInfo;
@@ -512,7 +582,7 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
 void TCodeItem::ChildrenStart(int& Line, int& Column) const {
   const TCodeBlockInfo* info = HasBlockInfo() ? FExtras->BlockInfo.get() : nullptr;
   Line = info ? info->StartLine : HeaderEndLine();
-  Column = info ? info->StartPos : FHeaderEndPos;
+  Column = info ? info->StartPos : HeaderEndPos();
 }
 
 // --- declarations ---------------------------------------------------------------------------
@@ -525,7 +595,8 @@ void TCodeItem::WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidt
   lines.SetText(GetDeclaration());
   wrapper.WrapStrings(lines);
   // An item placed at column 1 or before has nothing to indent.
-  if (FIndention > 0 && AStrings.Count() > first) IndentStrings(AStrings, first, AStrings.Count() - 1, FIndention);
+  if (const int indention = Indention(); indention > 0 && AStrings.Count() > first)
+    IndentStrings(AStrings, first, AStrings.Count() - 1, indention);
 }
 
 void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
@@ -535,10 +606,10 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   FVisibility = Source->FVisibility;
   FHintDirectives = Source->GetHintDirectives();
   SetDeprecatedInfo(Source->DeprecatedInfo());
-  FLanguage = Source->FLanguage;
+  CopyOwnLanguage(Source);
   SetAttributes(Source->Attributes());
   SetTypeConstraints(Source->TypeConstraints());
-  FRefTypeName = Source->FRefTypeName;
+  SetRefTypeName(Source->StoredRefTypeName());
 }
 
 void TCodeItem::Assign(const TPersistent* Source) {
@@ -555,11 +626,9 @@ void TCodeItem::Assign(const TPersistent* Source) {
     ClearBlockInfo();
   SetDocumentation(source->FExtras ? source->FExtras->Documentation.get() : nullptr);
   FEndLine = source->EndLine();
-  FEndPos = source->FEndPos;
   FHeaderEndLine = source->HeaderEndLine();
-  FHeaderEndPos = source->FHeaderEndPos;
-  FIndention = source->FIndention;
-  FItemStartPos = source->FItemStartPos;
+  for (const TColumnField field : {ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention})
+    SetColumn(field, source->Column(field));
   FLineNr = source->FLineNr;
   SetOneLiner(source->GetOneLiner());
   FPrologLine = source->FPrologLine;
@@ -676,7 +745,7 @@ void TCodeItem::CheckDuplicates(const QString& OldName, const QString& NewName) 
 
 bool TCodeItem::IsNameAcceptedInNameSpace(const TCodeItem* NameSpace) const {
   int index;
-  return !(NameSpace && NameSpace->FindChildOnName(FName, index));
+  return !(NameSpace && NameSpace->FindChildOnName(FName.Text(), index));
 }
 
 void TCodeItem::Clear() {

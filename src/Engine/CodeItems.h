@@ -132,6 +132,43 @@ inline constexpr uint16_t etResClauseItem = 25;
 inline constexpr uint16_t etModuleItem = 26;
 inline constexpr uint16_t etDelegateItem = 27;
 
+// --- compact fields --------------------------------------------------------------------------
+
+template <class S>
+struct TSetMembers;
+template <class E, int N>
+struct TSetMembers<TSet<E, N>> {
+  static constexpr int Value = N;
+};
+
+// A set field of an item kept in as few bytes as its members need (a TSet takes 8 at least);
+// it reads and writes as the set S.
+template <class S, class TBits>
+class TPackedSet {
+  static_assert(std::is_unsigned_v<TBits> && TSetMembers<S>::Value <= int(sizeof(TBits) * 8),
+                "the bits must hold every member of the set");
+
+public:
+  TPackedSet() = default;
+  TPackedSet(S Value) : FBits(static_cast<TBits>(Value.ToBits())) {}
+  operator S() const { return S::FromBits(FBits); }
+  template <class E>
+  bool Contains(E Member) const {
+    return S(*this).Contains(Member);
+  }
+  template <class E>
+  void Include(E Member) {
+    *this = S(*this).Include(Member);
+  }
+  template <class E>
+  void Exclude(E Member) {
+    *this = S(*this).Exclude(Member);
+  }
+
+private:
+  TBits FBits = 0;
+};
+
 // --- owned child lists ----------------------------------------------------------------------
 
 // Takes Child out of List, searching from the back, and hands it over; nullptr when List does
@@ -294,7 +331,7 @@ public:
     static_assert(std::is_base_of_v<TCodeItem, T>, "code items only");
     CheckParentGiven(AParent);
     auto item = std::make_unique<T>(std::forward<Args>(Arguments)...);
-    static_cast<TCodeItem*>(item.get())->FLanguage = AParent->FLanguage;
+    static_cast<TCodeItem*>(item.get())->CopyOwnLanguage(AParent);
     T* result = AParent->InsertChild(std::move(item));
     static_cast<TCodeItem*>(result)->Created();
     return result;
@@ -371,8 +408,8 @@ public:
   // The item's own language, else that of ParentRef (recursively), else DefaultLanguage.
   TSourceLanguage* Language() const;
   // The language of the item itself; nullptr when the parent's applies.
-  TSourceLanguage* OwnLanguage() const { return FLanguage; }
-  void SetLanguage(TSourceLanguage* Value) { FLanguage = Value; }
+  TSourceLanguage* OwnLanguage() const;
+  void SetLanguage(TSourceLanguage* Value);
   TSourceLanguageKind LanguageKind() const;
   bool SameName(const QString& AName) const;
   virtual int CompareName(const TCodeItem* Item) const;
@@ -384,11 +421,14 @@ public:
   void GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetItemsOnName(const QString& AName, TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetContainers(TCodeItemList& List, TCodeItems Kinds) const;
-  virtual QString NamePath() const { return FName; }
+  virtual QString NamePath() const { return FName.Text(); }
   QString ClassNamePath() const;
   QString FullNamePath() const;
-  QString RefTypeName() const { return FRefTypeName.isEmpty() ? FName : FRefTypeName; }
-  void SetRefTypeName(const QString& Value) { FRefTypeName = InternText(Value); }
+  QString RefTypeName() const {
+    const QString& ref = StoredRefTypeName();
+    return ref.isEmpty() ? FName.Text() : ref;
+  }
+  void SetRefTypeName(const QString& Value);
   QString FullRefTypeNamePath() const;
   // BaseName, or BaseName followed by "<", ParamCount - 1 commas and ">".
   static QString BuildRefTypeName(const QString& BaseName, int ParamCount);
@@ -412,15 +452,15 @@ public:
   void SetEndLine(int Value) { FEndLine = Value; }
   int EndLineValue() const { return FEndLine; }
   void SetEndLineValue(int Value) { FEndLine = Value; }
-  int EndPos() const { return FEndPos; }
-  void SetEndPos(int Value) { FEndPos = Value; }
-  int HeaderEndPos() const { return FHeaderEndPos; }
-  void SetHeaderEndPos(int Value) { FHeaderEndPos = Value; }
-  int ItemStartPos() const { return FItemStartPos; }
+  int EndPos() const { return Column(ccEndPos); }
+  void SetEndPos(int Value) { SetColumn(ccEndPos, Value); }
+  int HeaderEndPos() const { return Column(ccHeaderEndPos); }
+  void SetHeaderEndPos(int Value) { SetColumn(ccHeaderEndPos, Value); }
+  int ItemStartPos() const { return Column(ccItemStartPos); }
   // Also sets Indention to Value - 1.
   void SetItemStartPos(int Value);
-  int Indention() const { return FIndention; }
-  void SetIndention(int Value) { FIndention = Value; }
+  int Indention() const { return Column(ccIndention); }
+  void SetIndention(int Value) { SetColumn(ccIndention, Value); }
   // Head end and end on the same line and column.
   void SetDeclEndPos(int ALineNr, int APos);
   bool HasProlog() const { return FPrologLine >= 0 && FPrologLine < FLineNr; }
@@ -442,7 +482,7 @@ public:
   void ChildrenStart(int& Line, int& Column) const;
 
   // --- declarations and descriptions ---
-  virtual QString GetDeclaration() const { return FName; }
+  virtual QString GetDeclaration() const { return FName.Text(); }
   QString Declaration() const { return GetDeclaration(); }
   virtual QString ListDescription() const { return GetDeclaration(); }
   virtual QString GetOneLiner() const { return FExtras ? FExtras->OneLiner : QString(); }
@@ -521,8 +561,8 @@ public:
   TCodeItemKind Kind() const { return FKind; }
   int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
   void SetModelTag(int Value);
-  const QString& Name() const { return FName; }
-  void SetName(const QString& Value) { FName = InternText(Value); }
+  const QString& Name() const { return FName.Text(); }
+  void SetName(const QString& Value) { FName = Value; }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
@@ -565,6 +605,9 @@ protected:
   // these calls: the subtree is no longer below anyone then.
   virtual void SubtreeInserted(TCodeItem* Subtree);
   virtual void SubtreeRemoving(TCodeItem* Subtree);
+  // The field of a class of items that mostly has a reference type name (routines, classes);
+  // nullptr keeps it in the extras. Not called while the item is made or freed.
+  virtual TPooledText* OwnRefTypeName() { return nullptr; }
 
 private:
   // The fields most items leave empty, kept apart so that an item without them is small: a
@@ -581,34 +624,56 @@ private:
     TItemLink<TCodeItem> ParentRef;
     TItemLink<TSourceRegion> Region;
     QString TypeConstraints;
+    // The item's own language when it has no number of its own (see FLanguageNumber).
+    TSourceLanguage* Language = nullptr;
+    // The reference type name of an item whose class keeps none of its own.
+    TPooledText RefTypeName;
+    // The columns that do not fit in two bytes, where FColumns holds cWideColumn.
+    std::array<int32_t, 4> WideColumns{};
   };
   // The extras, made on first use.
   TExtras& Extras();
 
   static void CheckParentGiven(const TCodeItem* AParent);
   void CheckNewChild(const TCodeItem* Child) const;
+  static constexpr uint8_t cOwnLanguageInExtras = 255;
+  void CopyOwnLanguage(const TCodeItem* Source) {
+    if (Source->FLanguageNumber == cOwnLanguageInExtras)
+      SetLanguage(Source->OwnLanguage());
+    else
+      FLanguageNumber = Source->FLanguageNumber;
+  }
   void CheckRecursion(const TCodeItem* Child) const;
+  const QString& StoredRefTypeName() const;
+
+  // Columns are kept in two bytes each; one outside that range lives in the extras.
+  enum TColumnField : uint8_t { ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention };
+  static constexpr int16_t cWideColumn = INT16_MIN;
+  int Column(TColumnField Field) const {
+    const int16_t value = FColumns[Field];
+    return value != cWideColumn ? value : FExtras->WideColumns[Field];
+  }
+  void SetColumn(TColumnField Field, int Value);
   void AttachChild(std::unique_ptr<TCodeItem> Child);
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
 
+  // Ordered by size, so that no padding lies between them.
   std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
   std::unique_ptr<TExtras> FExtras;
-  int32_t FEndLine = 0;
-  int32_t FEndPos = 0;
-  int32_t FHeaderEndLine = 0;
-  int32_t FHeaderEndPos = 0;
-  THintDirectives FHintDirectives;
-  int32_t FIndention = 0;
-  int32_t FItemStartPos = 0;
-  TCodeItemKind FKind = ckNone;
-  TSourceLanguage* FLanguage = nullptr;
-  int32_t FLineNr = -1;
-  QString FName;
+  TPooledText FName;
   TCodeItem* FParent = nullptr;
+  int32_t FEndLine = 0;
+  int32_t FHeaderEndLine = 0;
+  int32_t FLineNr = -1;
   int32_t FPrologLine = -1;
-  QString FRefTypeName;
   uint32_t FUserOptions = 0;
+  std::array<int16_t, 4> FColumns{};  // by TColumnField
+  TPackedSet<THintDirectives, uint8_t> FHintDirectives;
+  TCodeItemKind FKind = ckNone;
+  // The item's own language by its number in the table of languages (CodeItems.cpp): 0 for
+  // none, cOwnLanguageInExtras when the table is full and the extras hold it.
+  uint8_t FLanguageNumber = 0;
   TVisibility FVisibility = scDefault;
 };
 

@@ -4,6 +4,7 @@
 #include "World/ClassEx.h"
 #include "World/Kyx.StringList.Helper.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,9 +172,15 @@ struct TCachedFolder {
 constexpr qsizetype MaxCachedIncludeChars = qsizetype(32) * 1024 * 1024;  // all texts together
 constexpr qsizetype MaxCachedIncludeSize = qsizetype(4) * 1024 * 1024;    // one text
 
+// A text that needs no character above U+00FF is kept as one byte per character (most include
+// files are plain ASCII), any other as it is; the reader gets the same QString either way.
 struct TCachedInclude {
   TFileSignature Signature;
-  QString Text;
+  QByteArray Latin1;  // the text, when every character fits in one byte
+  QString Text;       // else the text itself
+
+  qsizetype Size() const { return Text.isEmpty() ? Latin1.size() : Text.size(); }
+  QString Value() const { return Text.isEmpty() ? QString::fromLatin1(Latin1) : Text; }
 };
 
 struct TIncludeCache {
@@ -183,7 +190,7 @@ struct TIncludeCache {
   bool Find(const QString& Path, const TFileSignature& Signature, QString& Text) const {
     const auto it = Files.constFind(Path);
     if (it == Files.cend() || !(it->Signature == Signature)) return false;
-    Text = it->Text;
+    Text = it->Value();
     return true;
   }
 
@@ -191,14 +198,19 @@ struct TIncludeCache {
     if (Text.size() > MaxCachedIncludeSize) return;
     const auto old = Files.constFind(Path);
     if (old != Files.cend()) {
-      Chars -= old->Text.size();
+      Chars -= old->Size();
       Files.erase(old);
     }
     if (Chars + Text.size() > MaxCachedIncludeChars) {
       Files.clear();
       Chars = 0;
     }
-    Files.insert(Path, TCachedInclude{Signature, Text});
+    TCachedInclude entry{Signature, {}, {}};
+    if (QtPrivate::isLatin1(QStringView(Text)))
+      entry.Latin1 = Text.toLatin1();
+    else
+      entry.Text = Text;
+    Files.insert(Path, std::move(entry));
     Chars += Text.size();
   }
 };

@@ -60,7 +60,7 @@ QString TFieldItem::GetDeclaration() const {
   TFieldDeclInfo info;
   info.Name = Name();
   info.DataName = DataName();
-  info.Initializer = FInitializer;
+  info.Initializer = FInitializer.Text();
   info.HintDirectives = HintDirectives();
   info.DeprecatedInfo = DeprecatedInfo();
   return Language()->FieldDeclaration(info);
@@ -355,8 +355,8 @@ QString TDelegateItem::GetDeclaration() const {
   info.Name = Name();
   info.DelegateKind = DelegateKind();
   info.MethodKind = FMethodKind;
-  info.Parameters = FParameters;
-  info.DataName = FDataName;
+  info.Parameters = FParameters.Text();
+  info.DataName = FDataName.Text();
   info.CallConvention = FCallConvention;
   return Language()->DelegateDeclaration(info);
 }
@@ -380,8 +380,8 @@ void TDelegateItem::CheckNewName(const QString& OldName, const QString& NewName)
 
 QString TDelegateItem::ListDescription() const {
   const QString suffix = FMethodKind == mkProcedure || FDataName.isEmpty() ? QStringLiteral(";")
-                                                                           : Format(u": %s;", {FDataName});
-  return Format(u"%s (%s)%s", {Name(), FParameters, suffix});
+                                                                           : Format(u": %s;", {FDataName.Text()});
+  return Format(u"%s (%s)%s", {Name(), FParameters.Text(), suffix});
 }
 
 TCodeItemKind TDelegateItem::DelegateKind() const {

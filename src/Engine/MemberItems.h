@@ -60,12 +60,12 @@ public:
   void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
   // The value text after "=" of a constant or an initialised variable.
   const QString& Initializer() const { return FInitializer; }
-  void SetInitializer(const QString& Value) { FInitializer = InternText(Value); }
+  void SetInitializer(const QString& Value) { FInitializer = Value; }
 
 private:
-  TFieldDirectives FDirectives;
+  TPooledText FInitializer;
+  TPackedSet<TFieldDirectives, uint8_t> FDirectives;
   TFieldKind FFieldKind = fkInstance;
-  QString FInitializer;
 };
 
 // The result of analysing which members of a class read, write and store a property. It is
@@ -259,10 +259,10 @@ public:
   bool HasImplementation() const override { return TPropertyItem::HasImplementation(); }
 
   const QString& Initializer() const { return FInitializer; }
-  void SetInitializer(const QString& Value) { FInitializer = InternText(Value); }
+  void SetInitializer(const QString& Value) { FInitializer = Value; }
 
 private:
-  QString FInitializer;
+  TPooledText FInitializer;
 };
 
 // A procedural type: a method pointer (ckDelegate), a function pointer or a method reference.
@@ -288,13 +288,13 @@ public:
   void SetCallConvention(TCallConvention Value) { FCallConvention = Value; }
   // The result type.
   const QString& DataName() const { return FDataName; }
-  void SetDataName(const QString& Value) { FDataName = InternText(Value); }
+  void SetDataName(const QString& Value) { FDataName = Value; }
   TDelegateDirectives Directives() const { return FDirectives; }
   void SetDirectives(TDelegateDirectives Value) { FDirectives = Value; }
   TMethodKind MethodKind() const { return FMethodKind; }
   void SetMethodKind(TMethodKind Value) { FMethodKind = Value; }
   const QString& Parameters() const { return FParameters; }
-  void SetParameters(const QString& Value) { FParameters = InternText(Value); }
+  void SetParameters(const QString& Value) { FParameters = Value; }
   // The item kind: one of ckDelegate, ckFunctionPointer and ckMethodReference (any other is a
   // broken invariant).
   TCodeItemKind DelegateKind() const;
@@ -311,10 +311,10 @@ public:
 
 private:
   TCallConvention FCallConvention = ccDefault;
-  QString FDataName;
+  TPooledText FDataName;
   TDelegateDirectives FDirectives;
   TMethodKind FMethodKind = mkProcedure;
-  QString FParameters;
+  TPooledText FParameters;
 };
 
 // A method resolution clause of an interface method: its name is Interface.Method.

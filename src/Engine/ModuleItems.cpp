@@ -433,7 +433,7 @@ void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
 void TUnhandledTypeItem::SetTypeDef(const QString& Value) {
   // The text is built bit by bit and then kept with the tree: the pool keeps it without
   // room to spare, once for every type written the same way.
-  FTypeDef = InternText(Value);
+  FTypeDef = Value;
 }
 
 void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {

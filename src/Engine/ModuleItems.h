@@ -317,7 +317,7 @@ public:
   void AssignDeclaration(const TCodeItem* Source) override;
 
 private:
-  QString FTypeDef;
+  TPooledText FTypeDef;
   TUnhandledTypeKind FUnhandledTypeKind = utkUnknown;
 };
 

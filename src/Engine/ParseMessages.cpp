@@ -22,7 +22,7 @@ TMessageDetails* AsMessage(void* Item) { return static_cast<TMessageDetails*>(st
 
 TMessageDetails::TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn,
                                  TSourceMessageType AMessageType)
-    : FColumn(AColumn), FLineNumber(ALineNumber), FMessage(InternText(AMessage)), FMessageType(AMessageType) {}
+    : FMessage(AMessage), FColumn(AColumn), FLineNumber(ALineNumber), FMessageType(AMessageType) {}
 
 std::unique_ptr<TMessageDetails> TMessageDetails::CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
                                                                 TSourceMessageType AMessageType) {
@@ -42,11 +42,11 @@ void TMessageDetails::Assign(const TMessageDetails& Source) {
 
 QString TMessageDetails::Message() const {
   // Filled in one pass: the text is never read as a format.
-  return FLineFmt ? Format(u"%s in line %d col %d", {FMessage, FLineNumber, FColumn}) : FMessage;
+  return FLineFmt ? Format(u"%s in line %d col %d", {FMessage.Text(), FLineNumber, FColumn}) : FMessage.Text();
 }
 
 void TMessageDetails::SetMessage(const QString& Value) {
-  FMessage = InternText(Value);
+  FMessage = Value;
   FLineFmt = false;
 }
 

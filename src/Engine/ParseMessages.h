@@ -38,7 +38,7 @@ public:
 
   // Empty for an uncategorised message.
   const QString& Category() const { return FCategory; }
-  void SetCategory(const QString& Value) { FCategory = InternText(Value); }
+  void SetCategory(const QString& Value) { FCategory = Value; }
   // 0 when the message refers to no column.
   int Column() const { return FColumn; }
   void SetColumn(int Value);
@@ -55,11 +55,11 @@ private:
   // text it was given.
   void KeepText();
 
-  QString FCategory;
+  TPooledText FCategory;
+  // The whole text; for a line-format message the text before " in line ".
+  TPooledText FMessage;
   int32_t FColumn = 0;
   int32_t FLineNumber = 0;
-  // The whole text; for a line-format message the text before " in line ".
-  QString FMessage;
   TSourceMessageType FMessageType = smtError;
   // FMessage is followed by " in line <FLineNumber> col <FColumn>".
   bool FLineFmt = false;

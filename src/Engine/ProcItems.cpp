@@ -51,7 +51,7 @@ const TPublishedClass& TMemberItem::PublishedTable() {
   return *table;
 }
 
-TDataType TMemberItem::DataType() const { return StrToDataTypeL(LanguageKind(), FDataName); }
+TDataType TMemberItem::DataType() const { return StrToDataTypeL(LanguageKind(), FDataName.Text()); }
 
 void TMemberItem::SetDataType(TDataType Value) { SetDataName(DataTypeStrL(LanguageKind(), Value)); }
 
@@ -133,7 +133,7 @@ bool TProcItem::ValidPositions() const {
   if (!TMemberItem::ValidPositions()) return false;
   static constexpr TMethodDirectives bodiless{pdForward, pdExternal, pdAbstract};
   return (FBeginPos > 0 && FBodyEndPos > 0) || Kind() == ckMethod || Impl() != nullptr ||
-         !(FDirectives * bodiless).IsEmpty();
+         !(TMethodDirectives(FDirectives) * bodiless).IsEmpty();
 }
 
 void TProcItem::SetLocalAnalyzed(bool Value) {
@@ -154,13 +154,13 @@ bool TProcItem::HasReturnType() const { return ReturnTypeMethodKinds.Contains(FM
 
 // --- TProcItem: parameters -------------------------------------------------------------------
 
-std::unique_ptr<TParamList> TProcItem::CreateParamList() const { return CreateParamListL(FParameters, LanguageKind()); }
+std::unique_ptr<TParamList> TProcItem::CreateParamList() const { return CreateParamListL(FParameters.Text(), LanguageKind()); }
 
-QString TProcItem::ParamSignature() const { return ParamSignatureL(FParameters, LanguageKind()); }
+QString TProcItem::ParamSignature() const { return ParamSignatureL(FParameters.Text(), LanguageKind()); }
 
-QString TProcItem::ParamTypeList() const { return ParamTypeListL(FParameters, LanguageKind()); }
+QString TProcItem::ParamTypeList() const { return ParamTypeListL(FParameters.Text(), LanguageKind()); }
 
-QString TProcItem::CallParameters() const { return CallParametersL(FParameters, LanguageKind()); }
+QString TProcItem::CallParameters() const { return CallParametersL(FParameters.Text(), LanguageKind()); }
 
 QString TProcItem::CallString() const {
   const QString parameters = CallParameters();
@@ -240,7 +240,7 @@ QString TProcItem::ListDescription() const {
   if (FParameters.isEmpty())
     s += QStringLiteral("( )");
   else if (DisplayProcParams)
-    s = Format(u"%s(%s)", {s, FParameters});
+    s = Format(u"%s(%s)", {s, FParameters.Text()});
   else
     s += QStringLiteral("(...)");
   if (HasReturnType()) s += QStringLiteral(": ") + DataName();
@@ -320,7 +320,7 @@ TRoutineDeclInfo TProcItem::DeclInfo() const {
   info.ParentName = GetParentName();
   info.MethodKind = FMethodKind;
   info.Directives = FDirectives;
-  info.Parameters = FParameters;
+  info.Parameters = FParameters.Text();
   info.DataName = DataName();
   info.CallConvention = FCallConvention;
   info.ExternalSpec = ExternalSpec();
@@ -462,7 +462,7 @@ void TMethodImplItem::Assign(const TPersistent* Source) {
   }
 }
 
-QString TMethodImplItem::NamePath() const { return FBaseClass + u'.' + Name(); }
+QString TMethodImplItem::NamePath() const { return FBaseClass.Text() + u'.' + Name(); }
 
 // --- TMethodDuplicateHandler -----------------------------------------------------------------
 

@@ -53,7 +53,7 @@ public:
   // The type of a field or property, the result type of a function.
   const QString& GetDataName() const { return FDataName; }
   const QString& DataName() const { return FDataName; }
-  void SetDataName(const QString& Value) { FDataName = InternText(Value); }
+  void SetDataName(const QString& Value) { FDataName = Value; }
   void ApplyDataName(const QString& Value) { SetDataName(Value); }
   // The data type of DataName in the item's language; writing stores that type's name.
   TDataType DataType() const;
@@ -79,7 +79,7 @@ private:
   TAccess& Access();
 
   std::unique_ptr<TAccess> FAccess;
-  QString FDataName;
+  TPooledText FDataName;
 };
 
 // A routine: parameters as text, calling convention, directives, body lines, and the link
@@ -140,7 +140,7 @@ public:
   void SetMethodKind(TMethodKind Value) { FMethodKind = Value; }
   // The formal parameter list without its parentheses.
   const QString& Parameters() const { return FParameters; }
-  void SetParameters(const QString& Value) { FParameters = InternText(Value); }
+  void SetParameters(const QString& Value) { FParameters = Value; }
   // MethodKind has a result and DataName is not empty.
   bool HasReturnType() const;
 
@@ -211,13 +211,10 @@ public:
 protected:
   // The parts of the declaration text.
   TRoutineDeclInfo DeclInfo() const;
+  // Routines keep their reference type name (the parser gives every one of them one).
+  TPooledText* OwnRefTypeName() override { return &FRefTypeName; }
 
 private:
-  int32_t FBeginLine = 0;
-  int32_t FBeginPos = 0;
-  int32_t FBodyEndLineValue = 0;
-  int32_t FBodyEndPos = 0;
-  TCallConvention FCallConvention = ccDefault;
   // What most routines of a parsed tree leave empty, made on first use: the link between a
   // declaration and a separate implementation, and the external clause.
   struct TRare {
@@ -230,11 +227,18 @@ private:
     return *FRare;
   }
 
-  TMethodDirectives FDirectives;
+  // Ordered by size, so that no padding lies between them.
   std::unique_ptr<TRare> FRare;
+  TPooledText FParameters;
+  TPooledText FRefTypeName;
+  TPackedSet<TMethodDirectives, uint32_t> FDirectives;
+  int32_t FBeginLine = 0;
+  int32_t FBeginPos = 0;
+  int32_t FBodyEndLineValue = 0;
+  int32_t FBodyEndPos = 0;
+  TCallConvention FCallConvention = ccDefault;
   bool FIsPureAsmProc = false;
   TMethodKind FMethodKind = mkProcedure;
-  QString FParameters;
 };
 
 // A global routine, or a routine nested in another routine.
@@ -311,10 +315,10 @@ public:
 
   // The full name path of the method's class, as written before the method name.
   const QString& BaseClass() const { return FBaseClass; }
-  void SetBaseClass(const QString& Value) { FBaseClass = InternText(Value); }
+  void SetBaseClass(const QString& Value) { FBaseClass = Value; }
   // The same as reference names (generic arity form).
   const QString& RefBaseClass() const { return FRefBaseClass; }
-  void SetRefBaseClass(const QString& Value) { FRefBaseClass = InternText(Value); }
+  void SetRefBaseClass(const QString& Value) { FRefBaseClass = Value; }
 
   // The routine behaviour, then the class paths: from a method declaration with a ParentRef,
   // that class's paths; from another implementation, its own.
@@ -324,8 +328,8 @@ public:
   QString NamePath() const override;
 
 private:
-  QString FBaseClass;
-  QString FRefBaseClass;
+  TPooledText FBaseClass;
+  TPooledText FRefBaseClass;
 };
 
 // Reacts to an existing routine of the name a routine is given. Editors derive their own and

@@ -1,8 +1,12 @@
 #include "Engine/CodeItems.h"
 
 #include "CodeModelTestSupport.h"
+#include "Engine/ClassItems.h"
 #include "Engine/CodeItemModels.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ProcItems.h"
 #include "Engine/IdentValidators.h"
+#include "Engine/SourceLanguages.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Dictionaries.h"
 #include "World/Kyx.Exceptions.h"
@@ -12,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kyx;
 using kyx::test::CodeModelTest;
@@ -389,6 +396,99 @@ TEST(CodeItemNames, BuildRefTypeName) {
   EXPECT_EQ(item.RefTypeName(), "TDict<,,>");
 }
 
+// The reference type name is what was last set, or the name when none is; a rename keeps a
+// reference type name that was set, even one that was the name's text. Items of every class
+// (some keep the text in a field of their own) answer alike, and a copy between classes takes it.
+TEST(CodeItemNames, TheReferenceTypeNameStaysWhatWasSetWhenTheNameChanges) {
+  const struct {
+    const char* Name;
+    const char* Ref;  // nullptr: never set
+    const char* Rename;
+    const char* Expected;
+    const char* ExpectedAfterRename;
+  } cases[] = {
+      {"TFoo", nullptr, "TBar", "TFoo", "TBar"},
+      {"TFoo", "", "TBar", "TFoo", "TBar"},
+      {"TFoo", "TFoo", "TBar", "TFoo", "TFoo"},
+      {"TFoo", "TFoo<,>", "TBar", "TFoo<,>", "TFoo<,>"},
+      {"TFoo", "TFoo", "TFoo", "TFoo", "TFoo"},
+      {"TFoo", "tfoo", "TBar", "tfoo", "tfoo"},
+      {"", "TFoo", "TBar", "TFoo", "TFoo"},
+  };
+  using TMake = std::unique_ptr<TCodeItem> (*)();
+  const struct {
+    const char* Class;
+    TMake Make;
+  } classes[] = {
+      {"TTestItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TTestItem>(ckClass)); }},
+      {"TMethodItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TMethodItem>()); }},
+      {"TClassItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TClassItem>()); }},
+      {"TFieldItem", [] { return std::unique_ptr<TCodeItem>(TCodeItem::NewItem<TFieldItem>()); }},
+  };
+  for (const auto& from : classes) {
+    for (const auto& to : classes) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(from.Class) + " to " + to.Class + ": " + c.Name + " / " + (c.Ref ? c.Ref : "(none)"));
+        std::unique_ptr<TCodeItem> item = from.Make();
+        item->SetName(Q(c.Name));
+        if (c.Ref) item->SetRefTypeName(Q(c.Ref));
+        EXPECT_EQ(item->RefTypeName(), c.Expected);
+        std::unique_ptr<TCodeItem> copy = to.Make();
+        copy->SetName(Q("TOther"));
+        copy->SetRefTypeName(Q("TOther<>"));
+        copy->AssignDeclaration(item.get());
+        EXPECT_EQ(copy->RefTypeName(), c.Expected);
+
+        item->SetName(Q(c.Rename));
+        EXPECT_EQ(item->RefTypeName(), c.ExpectedAfterRename);
+        copy->SetName(Q(c.Rename));
+        EXPECT_EQ(copy->RefTypeName(), c.ExpectedAfterRename);
+        // Set again after the rename: the new name, then nothing.
+        item->SetRefTypeName(Q(c.Rename));
+        item->SetName(Q("TThird"));
+        EXPECT_EQ(item->RefTypeName(), c.Rename);
+        item->SetRefTypeName(QString());
+        EXPECT_EQ(item->RefTypeName(), "TThird");
+      }
+    }
+  }
+}
+
+// Every item keeps the language it was given, however many languages there are; children take
+// their parent's, copies their source's, and nil means the parent's applies.
+TEST_F(CodeModelTest, EachItemKeepsItsOwnLanguageHoweverManyThereAre) {
+  std::vector<std::unique_ptr<TPascalLanguage>> languages;
+  for (int i = 0; i < 300; ++i) languages.push_back(TPascalLanguage::Create());
+  auto root = TCodeItem::NewItem<TTestItem>(ckModule, Q("Unit"));
+  std::vector<TCodeItem*> items;
+  for (const auto& language : languages) {
+    TCodeItem* item = TCodeItem::NewChild<TTestItem>(root.get(), ckClass, Q("TFoo"));
+    item->SetLanguage(language.get());
+    items.push_back(item);
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i]->OwnLanguage(), languages[i].get());
+    EXPECT_EQ(items[i]->Language(), languages[i].get());
+    const TCodeItem* child = TCodeItem::NewChild<TTestItem>(items[i], ckField, Q("FBar"));
+    EXPECT_EQ(child->OwnLanguage(), languages[i].get());
+    TTestItem copy(ckClass, Q("TCopy"));
+    copy.Assign(items[i]);
+    EXPECT_EQ(copy.OwnLanguage(), languages[i].get());
+  }
+  // Changed, then taken away: the parent's language applies again.
+  items[0]->SetLanguage(languages[299].get());
+  items[299]->SetLanguage(languages[0].get());
+  EXPECT_EQ(items[0]->OwnLanguage(), languages[299].get());
+  EXPECT_EQ(items[299]->OwnLanguage(), languages[0].get());
+  root->SetLanguage(languages[7].get());
+  items[299]->SetLanguage(nullptr);
+  EXPECT_EQ(items[299]->OwnLanguage(), nullptr);
+  EXPECT_EQ(items[299]->Language(), languages[7].get());
+  EXPECT_EQ(items[299]->Children(0)->Language(), languages[299].get());
+  root.reset();
+}
+
 TEST_F(CodeModelTest, ChildNameOnTemplateGivesTheFirstFreeName) {
   struct TCase {
     std::initializer_list<const char*> Children;
@@ -414,6 +514,45 @@ TEST_F(CodeModelTest, ChildNameOnTemplateGivesTheFirstFreeName) {
 }
 
 // --- lines and positions ------------------------------------------------------------------------
+
+// Columns read back as they were set, however wide (long lines, negative values), and copies
+// take them: each column of an item keeps its own value.
+TEST(CodeItemLines, ColumnsKeepEveryValue) {
+  const int values[] = {0, 1, -1, 80, 32766, 32767, 32768, -32767, -32768, -32769, 65535, 65536, 1000000,
+                        std::numeric_limits<int>::max(), std::numeric_limits<int>::min() + 1};
+  for (const int v : values) {
+    SCOPED_TRACE(v);
+    TTestItem item;
+    item.SetItemStartPos(v);
+    EXPECT_EQ(item.ItemStartPos(), v);
+    EXPECT_EQ(item.Indention(), v - 1);
+    item.SetIndention(v / 2);
+    item.SetEndPos(v);
+    item.SetHeaderEndPos(v / 3);
+    EXPECT_EQ(item.ItemStartPos(), v);
+    EXPECT_EQ(item.Indention(), v / 2);
+    EXPECT_EQ(item.EndPos(), v);
+    EXPECT_EQ(item.HeaderEndPos(), v / 3);
+    EXPECT_EQ(item.ValidPositions(), v >= 3);
+
+    TTestItem copy;
+    copy.SetEndPos(1 << 20);
+    copy.Assign(&item);
+    EXPECT_EQ(copy.ItemStartPos(), v);
+    EXPECT_EQ(copy.Indention(), v / 2);
+    EXPECT_EQ(copy.EndPos(), v);
+    EXPECT_EQ(copy.HeaderEndPos(), v / 3);
+
+    // Narrow again after wide, and the declaration end on one line and column.
+    copy.SetDeclEndPos(12, 7);
+    EXPECT_EQ(copy.EndPos(), 7);
+    EXPECT_EQ(copy.HeaderEndPos(), 7);
+    copy.SetDeclEndPos(13, v);
+    EXPECT_EQ(copy.EndPos(), v);
+    EXPECT_EQ(copy.HeaderEndPos(), v);
+    EXPECT_EQ(copy.ItemStartPos(), v);
+  }
+}
 
 TEST(CodeItemLines, StartAndHeaderEndLines) {
   TTestItem item;

@@ -672,6 +672,35 @@ TEST(IncludeFiles, FoundExactlyThenWithoutRegardToCase) {
   EXPECT_EQ(code, QString::fromUtf8("root \xC3\xA4"));
 }
 
+// The kept texts give back what the file holds, whether every character fits in one byte or
+// not: plain ASCII, Latin-1 letters, characters beyond U+00FF and beyond the basic plane.
+TEST(IncludeFiles, ATextReadAgainFromTheCacheIsTheTextOfTheFile) {
+  ReleasePreprocessorCaches();
+  test::TempDir dir;
+  const struct {
+    const char* Name;
+    QByteArray Bytes;  // UTF-8 with a byte order mark
+  } cases[] = {
+      {"ascii.inc", QByteArray("const A = 1; // plain")},
+      {"latin1.inc", QByteArray("\xEF\xBB\xBF{ Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC3\xBF }")},
+      {"euro.inc", QByteArray("\xEF\xBB\xBF{ 5 \xE2\x82\xAC" " and \xC3\xA4 }")},
+      {"astral.inc", QByteArray("\xEF\xBB\xBF{ \xF0\x9F\x98\x80 }")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Write(QString::fromLatin1(c.Name), c.Bytes);
+    const QString expected = QString::fromUtf8(c.Bytes.startsWith("\xEF\xBB\xBF") ? c.Bytes.mid(3) : c.Bytes);
+    for (int round = 0; round < 2; ++round) {  // read from the file, then from the cache
+      QString name = QString::fromLatin1(c.Name);
+      QString code;
+      ASSERT_TRUE(LoadIncludeFile(name, code, dir.Path()));
+      EXPECT_EQ(code, expected) << "round " << round;
+    }
+  }
+  EXPECT_GE(IncludeFileCacheEntries(), int(std::size(cases)));  // each text kept
+  ReleasePreprocessorCaches();
+}
+
 TEST(IncludeFiles, AFolderListedOnceStillSeesNewFiles) {
   test::TempDir dir;
   dir.Write(QStringLiteral("a.inc"), QByteArray("a"));

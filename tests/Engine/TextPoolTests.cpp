@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,81 @@ TEST(TextPool, ThreadsInterningTheSameTextsGetOneBlockEach) {
   for (std::thread& thread : threads) thread.join();
   for (int i = 0; i < nTexts; ++i)
     for (int t = 1; t < nThreads; ++t) ASSERT_EQ(results[t][i].constData(), results[0][i].constData()) << i;
+}
+
+// A pooled field: equal texts share one node, a null text and an empty one stay apart, copies
+// and moves hand the same text on, and a text stays while any field or QString still holds it.
+TEST(TextPool, APooledFieldHoldsItsTextAndSharesItWithEqualOnes) {
+  TPooledText none;
+  EXPECT_TRUE(none.Text().isNull());
+  EXPECT_TRUE(none.isEmpty());
+  const TPooledText empty(QStringLiteral(""));
+  EXPECT_FALSE(empty.Text().isNull());
+  EXPECT_TRUE(empty.isEmpty());
+  TPooledText nulled(QStringLiteral("x"));
+  nulled = QString();
+  EXPECT_TRUE(nulled.Text().isNull());
+
+  TPooledText a(Fresh("thepooledfieldtext"));
+  const TPooledText b(Fresh("thepooledfieldtext"));
+  EXPECT_EQ(a.Text(), QStringLiteral("thepooledfieldtext"));
+  EXPECT_EQ(a.Text().constData(), b.Text().constData());
+  EXPECT_EQ(InternText(Fresh("thepooledfieldtext")).constData(), a.Text().constData());
+  EXPECT_EQ(a.size(), 18);
+
+  TPooledText copy(a);
+  TPooledText moved(std::move(copy));
+  EXPECT_TRUE(copy.Text().isNull());
+  EXPECT_EQ(moved.Text().constData(), a.Text().constData());
+  moved = b;
+  EXPECT_EQ(moved.Text().constData(), a.Text().constData());
+  moved = moved;
+  EXPECT_EQ(moved.Text(), QStringLiteral("thepooledfieldtext"));
+  a = Fresh("anotherpooledfieldtext");
+  EXPECT_EQ(a.Text(), QStringLiteral("anotherpooledfieldtext"));
+  EXPECT_EQ(b.Text(), QStringLiteral("thepooledfieldtext"));
+
+  // Texts of fields that are gone are let go; those still held, by a field or only by a QString
+  // copied out of one, keep their data.
+  QString copiedOut;
+  {
+    const TPooledText onlyCopied(Fresh("thetextonlyaqstringholds"));
+    copiedOut = onlyCopied.Text();
+  }
+  const qsizetype before = InternedTextCount();
+  constexpr int n = 50000;
+  for (int i = 0; i < n; ++i) TPooledText passing(QStringLiteral("passingfield%1").arg(i));
+  EXPECT_LT(InternedTextCount(), before + n);
+  EXPECT_EQ(TPooledText(Fresh("thepooledfieldtext")).Text().constData(), b.Text().constData());
+  EXPECT_EQ(TPooledText(Fresh("thetextonlyaqstringholds")).Text().constData(), copiedOut.constData());
+  EXPECT_EQ(copiedOut, QStringLiteral("thetextonlyaqstringholds"));
+}
+
+// Fields made, copied and dropped on several threads at once while the pool lets texts go: each
+// text stays the text it was made from (the thread checker watches the counts).
+TEST(TextPool, ThreadsMakingCopyingAndDroppingFieldsKeepTheirTexts) {
+  constexpr int nThreads = 4;
+  constexpr int nRounds = 20000;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  const TPooledText shared(Fresh("thesharedfieldofthethreadtest"));
+  for (int t = 0; t < nThreads; ++t)
+    threads.emplace_back([&wrong, &shared, t] {
+      std::vector<TPooledText> kept;
+      for (int i = 0; i < nRounds; ++i) {
+        const QString text = QStringLiteral("field%1").arg(i % 3000 + (i % 2) * t * 100000);
+        TPooledText field(text);
+        TPooledText copy = field;
+        TPooledText common = shared;
+        if (i % 7 == 0) kept.push_back(std::move(copy));
+        if (field.Text() != text || common.Text() != QStringLiteral("thesharedfieldofthethreadtest")) ++wrong;
+        if (kept.size() > 64) kept.erase(kept.begin(), kept.begin() + 32);
+      }
+      for (const TPooledText& k : kept)
+        if (!k.Text().startsWith(QStringLiteral("field"))) ++wrong;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // The model's names and type texts go through the pool: equal texts of two items share data.
