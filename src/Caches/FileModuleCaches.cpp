@@ -234,7 +234,7 @@ bool TFileModuleCache::IsCachedModuleFile(const QString& ModuleName) {
 
 std::unique_ptr<TModuleExplorer> TFileModuleCache::CreateExplorer(TModuleInfo* Info) {
   if (!ExplorerRegistry || !Info) Abort();
-  const QString fileName = Info->ModuleName();
+  const QString fileName = UnsharedCopy(Info->ModuleName());  // the worker's tree gets its own
   std::unique_ptr<TModuleExplorer> explorer = ExplorerRegistry->CreateExplorer(fileName);
   if (!explorer) Abort();
   if (explorer->Module()) explorer->Module()->SetFileName(fileName);

@@ -594,7 +594,8 @@ void TModuleCache::ApplicationActivate(TObject*) {}
 
 std::unique_ptr<TModuleExplorer> TModuleCache::CreateExplorer(TModuleInfo* Info) {
   if (!ExplorerRegistry) Abort();
-  const QString fileName = Info ? Info->Module()->FileName() : QString();
+  // The new tree goes to the worker: it gets a name of its own, not the shown tree's.
+  const QString fileName = Info ? UnsharedCopy(Info->Module()->FileName()) : QString();
   const TSourceLanguageKind language =
       fileName.isEmpty() ? lanPascal : ResolveUndefinedLanguage(ExplorerRegistry->ModuleLanguage(fileName));
   std::unique_ptr<TModuleExplorer> explorer = ExplorerRegistry->CreateExplorer(language);
