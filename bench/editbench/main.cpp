@@ -10,13 +10,15 @@
 // The unit is linked once; each run puts the cursor on the class's heading and runs the
 // command (the dialogs answer "accepted, unchanged"), then the next run adds the next member.
 // The rename renames the class's method with the most calls in the class's methods (the scope
-// question answered with its proposal, the class), back and forth.
+// question answered with its proposal, the class), back and forth; when that rename is refused,
+// the method with the next most calls.
 // The sort rearranges the class's members and their implementations by name, ascending and
 // descending in turn, as the sort command does (the directives question answered OK).
 // One line per command: "editbench FILE lines=N command=C runs=N best_ms=X median_ms=Y", C one
 // of AddMethod, AddField, RenameMethod, Parse and Sort; then Add Method in parse times:
 // "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over"; the Sort line adds
-// "parse_times=Z", its median over the median of a parse (the goal is at most 3).
+// "parse_times=Z", its median over the median of a parse (the goal is at most 3). A rename or
+// sort that the class refuses at once is told on stderr and left out.
 // Without arguments it uses the 5,000-line unit of the parser benchmark and its TPascalScanner,
 // and for the sort (and a parse to compare it with) the 6,000-line parse-tree builder of the
 // Lazarus code formatter.
@@ -121,8 +123,9 @@ void Report(const QString& FileName, int Lines, const char* Command, std::vector
   std::fflush(stdout);
 }
 
-// The method of C whose name occurs most often in C's method implementations.
-QString MostCalledMethod(kyx::TTextModuleLink& Link, kyx::TClassItem* C) {
+// The methods of C by how often their names occur in C's method implementations, most first
+// (the earlier one of equal counts first).
+QStringList MethodsByCalls(kyx::TTextModuleLink& Link, kyx::TClassItem* C) {
   std::map<QString, int> counts;
   for (int i = 0; i < C->ChildCount(); ++i)
     if (C->Children(i)->Kind() == kyx::ckMethod && !C->Children(i)->Name().contains(u'<'))
@@ -137,23 +140,26 @@ QString MostCalledMethod(kyx::TTextModuleLink& Link, kyx::TClassItem* C) {
       for (auto it = word.globalMatch(Link.Buffer()->Strings(l)); it.hasNext();)
         if (auto found = counts.find(it.next().captured().toLower()); found != counts.end()) ++found->second;
   }
-  QString best;
-  int most = -1;
+  std::vector<std::pair<int, QString>> ranked;
   for (int i = 0; i < C->ChildCount(); ++i)
-    if (auto found = counts.find(C->Children(i)->Name().toLower()); found != counts.end() && found->second > most) {
-      most = found->second;
-      best = C->Children(i)->Name();
+    if (auto found = counts.find(C->Children(i)->Name().toLower()); found != counts.end()) {
+      ranked.emplace_back(found->second, C->Children(i)->Name());
+      counts.erase(found);
     }
-  return best;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+  QStringList result;
+  for (const auto& entry : ranked) result << entry.second;
+  return result;
 }
 
 int BenchRename(kyx::TTextModuleLink& Link, const QString& FileName, const QString& ClassHeading, int Runs) {
   kyx::TClassItem* c = ClassAtHeading(Link, ClassHeading);
-  const QString name = c ? MostCalledMethod(Link, c) : QString();
-  if (name.isEmpty()) {
+  QStringList candidates = c ? MethodsByCalls(Link, c) : QStringList();
+  if (candidates.isEmpty()) {
     std::fprintf(stderr, "editbench: no method to rename in %s\n", qUtf8Printable(ClassHeading));
     return 2;
   }
+  QString name = candidates.takeFirst();
   std::vector<double> ms;
   for (int i = 0; i < Runs; ++i) {
     // Each run renames the method of the newest parse, back and forth.
@@ -167,7 +173,25 @@ int BenchRename(kyx::TTextModuleLink& Link, const QString& FileName, const QStri
     }
     kyx::TCodeItem* method = c->Children(index);
     const auto start = std::chrono::steady_clock::now();
-    Link.Editor()->RenameItem(method, from, to);
+    try {
+      Link.Editor()->RenameItem(method, from, to);
+    } catch (const kyx::EKvToolsException& E) {
+      // A refused rename changes nothing: before the first rename the next method is tried.
+      if (i > 0) {
+        std::fprintf(stderr, "editbench: the rename was refused: %s\n", qUtf8Printable(E.Message()));
+        return 2;
+      }
+      if (candidates.isEmpty()) {
+        std::fprintf(stderr, "editbench: no rename measured, every method's rename was refused, the last: %s\n",
+                     qUtf8Printable(E.Message()));
+        return 0;
+      }
+      std::fprintf(stderr, "editbench: renaming the next method, the rename was refused: %s\n",
+                   qUtf8Printable(E.Message()));
+      name = candidates.takeFirst();
+      --i;
+      continue;
+    }
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   Report(FileName, Link.Buffer()->Count(), "RenameMethod", ms);
@@ -202,6 +226,11 @@ int BenchSort(kyx::TTextModuleLink& Link, const QString& FileName, const QString
     try {
       dynamic_cast<kyx::TPascalModuleEditor&>(*Link.Editor()).Rearrange(c, i % 2 == 0 ? ByNameUp : ByNameDown);
     } catch (const kyx::EKvToolsException& E) {
+      // Refused before its first change (a class the sort cannot rearrange): nothing to measure.
+      if (i == 0) {
+        std::fprintf(stderr, "editbench: no sort measured, the sort was refused: %s\n", qUtf8Printable(E.Message()));
+        return 0;
+      }
       std::fprintf(stderr, "editbench: the sort was refused: %s\n", qUtf8Printable(E.Message()));
       return 2;
     }

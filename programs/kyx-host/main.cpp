@@ -4,6 +4,7 @@
 #include "KyxHostWindow.h"
 
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Vcl/Themes.h"
 #include "World/QtClipbrd.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
 
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kyx-host"));
+  // Grey hints (placeholders, an empty list's note) that can be read.
+  kyx::MakeApplicationHintTextReadable();
   QApplication::setQuitOnLastWindowClosed(false);
   // The editor's Cut, Copy and Paste use the system clipboard.
   kyx::InstallQtClipboard();

@@ -3,6 +3,7 @@
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/Kyx.ListView.Helper.h"
 #include "Platform/Rtl/SysUtils.h"
+#include "Platform/Vcl/Themes.h"
 #include "World/AppExceptions.h"
 
 #include <QAbstractItemView>
@@ -194,7 +195,9 @@ void TListViewEx::CustomDraw(QPainter& Painter, const QRect& Rect) {
   const QRect paintRect = Rect.adjusted(0, -header, 0, 0);
   const QRect r = EmptyListTextRect(paintRect, header, Painter.fontMetrics().height());
   Painter.save();
-  Painter.setPen(ColorToQColor(clGrayText));
+  // A hint in the place of the rows: grey, but readable.
+  const QPalette& palette = View()->viewport()->palette();
+  Painter.setPen(ReadableGrey(ColorToQColor(clGrayText), palette.color(QPalette::Base), palette.color(QPalette::Text)));
   Painter.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FEmptyListText);
   Painter.restore();
 }

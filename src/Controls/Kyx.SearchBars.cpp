@@ -5,6 +5,7 @@
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/Kyx.Controls.Helper.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "World/AppExceptions.h"
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
@@ -562,6 +563,8 @@ void TCustomSearchForm::DrawItem(TListItem* Item, TCustomDrawState State, TListI
   const int imageWidth = images ? images->Width() : 16;
   int x = r.left() + Item->Indent() * imageWidth + 1;
   if (images && Item->ImageIndex() >= 0) {
+    // The pictures keep apart from the row's colours, not from the list's palette.
+    TIconForegroundScope symbols(ColorToQColor(fore, style), ColorToQColor(back, style));
     images->Draw(*p, x, r.top() + (r.height() - images->Height()) / 2, Item->ImageIndex());
   }
   x += imageWidth + 3;

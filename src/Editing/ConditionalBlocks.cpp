@@ -1,13 +1,11 @@
 #include "Editing/ConditionalBlocks.h"
 
 #include "Engine/CodeItems.h"
-#include "Engine/Tokenizers.h"
 #include "Platform/Rtl/Classes.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <memory>
 
 namespace kyx {
 
@@ -27,84 +25,157 @@ QString DirectiveText(QStringView Token) {
   return Token.toString().simplified();
 }
 
-bool HoldsCommentBracket(QStringView Line) {
-  const char16_t* c = Line.utf16();
-  const qsizetype n = Line.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    switch (c[i]) {
-      case u'{':
-      case u'}':
-        return true;
-      case u'(':
-        if (i + 1 < n && c[i + 1] == u'*') return true;
-        break;
-      case u'*':
-        if (i + 1 < n && c[i + 1] == u')') return true;
-        break;
-      default:
-        break;
-    }
+// What a compiler directive does to the conditional blocks.
+enum class TDirective { None, Open, Branch, Close, Other, Undecided };
+
+// The first word of a directive's text (without its brackets, blanks collapsed).
+QStringView DirectiveWord(QStringView Text) {
+  const qsizetype blank = Text.indexOf(u' ');
+  return blank < 0 ? Text : Text.left(blank);
+}
+
+TDirective DirectiveKind(QStringView Word) {
+  QString upper;
+  const bool ascii = std::all_of(Word.begin(), Word.end(), [](QChar C) { return C.unicode() < 128; });
+  // Upper case as QString::toUpper makes it: a few letters outside ASCII give ASCII ones.
+  if (!ascii) {
+    upper = Word.toString().toUpper();
+    Word = upper;
   }
+  if (Word.size() < 2 || Word.size() > 6) return TDirective::Other;
+  const auto is = [Word](const char* Key) { return Word.compare(QLatin1String(Key), Qt::CaseInsensitive) == 0; };
+  if (is("IFDEF") || is("IFNDEF") || is("IF") || is("IFOPT")) return TDirective::Open;
+  if (is("ELSE") || is("ELSEIF")) return TDirective::Branch;
+  if (is("ENDIF") || is("IFEND")) return TDirective::Close;
+  return TDirective::Other;
+}
+
+// Whether the N characters at D hold "{" or "(*".
+bool HoldsCommentOpener(const char16_t* D, qsizetype N) {
+  for (qsizetype i = 0; i < N; ++i)
+    if (D[i] == u'{' || (D[i] == u'(' && i + 1 < N && D[i + 1] == u'*')) return true;
   return false;
+}
+
+// The index after the first "}" of D from index I (of N characters), -1 when there is none.
+qsizetype BraceCommentEnd(const char16_t* D, qsizetype I, qsizetype N) {
+  for (; I < N; ++I)
+    if (D[I] == u'}') return I + 1;
+  return -1;
+}
+
+// The index after the first "*)" of D from index I (of N characters), -1 when there is none.
+qsizetype ParenCommentEnd(const char16_t* D, qsizetype I, qsizetype N) {
+  for (; I + 1 < N; ++I)
+    if (D[I] == u'*' && D[I + 1] == u')') return I + 2;
+  return -1;
 }
 
 }  // namespace
 
-TConditionalBlocks::TConditionalBlocks(const TStrings& Code) { Read(Code, 0); }
+TConditionalBlocks::TConditionalBlocks(const TStrings& Code) { Read(Code, 0, 1, Code.Count() - 1); }
 
 TConditionalBlocks::TConditionalBlocks(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine) {
   const int count = Code.Count();
   FirstLine = std::clamp(FirstLine, 0, count);
   LastLine = std::clamp(LastLine, FirstLine - 1, count - 1);
-  // The lines up to LastLine first; while a block that opened there is still open at the end,
-  // twice as many lines, up to the end of the text.
-  for (int end = LastLine + 1;;) {
-    TStringList part;
-    for (int l = FirstLine; l < end; ++l)
-      part.Add(l == FirstLine ? Code.Strings(l).mid(std::max(FirstColumn - 1, 0)) : Code.Strings(l));
-    FBlocks.clear();
-    if (Read(part, FirstLine) || end >= count) break;
-    end = static_cast<int>(std::min<qint64>(count, FirstLine + 2 * qint64(end - FirstLine) + 64));
-  }
+  Read(Code, FirstLine, FirstColumn, LastLine);
   std::erase_if(FBlocks, [LastLine](const TBlock& Block) { return Block.Open > LastLine; });
 }
 
-bool TConditionalBlocks::Read(const TStrings& Code, int Offset) {
-  // A line without a comment bracket ({, }, (*, *)) holds no directive and cannot change
-  // whether the next line starts inside a comment (strings end with their line): it is read
-  // as an empty line, which spares the tokenizer most of the unit.
-  TStringList text;
-  text.SetCapacity(Code.Count());
-  for (int l = 0; l < Code.Count(); ++l) {
-    const QString line = Code.Strings(l);
-    text.Add(HoldsCommentBracket(line) ? line : QString());
-  }
-  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(&text);
-  tokenizer->SetFilter(TTokens{});
-  tokenizer->SetUseErrorToken(true);
+void TConditionalBlocks::Read(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine) {
+  // The directives are found as the Pascal tokenizer finds them, in one pass over the
+  // characters: a quoted string ends at its closing quote or with its line (a doubled quote
+  // closes one string and opens the next), "//" comments out the rest of the line, and a
+  // comment in braces or "(* *)" runs to its first closing bracket, over lines if need be; a
+  // comment that opens with "$" is a directive. A directive the text ends in is none.
+  enum class TState { Code, Brace, Paren };
+  TState state = TState::Code;
+  // The directive being read (one of the conditional ones, or one whose word is on a later
+  // line), its line, and its text as far as it is read, its lines joined by CrLf.
+  TDirective kind = TDirective::None;
+  int directiveLine = -1;
+  QString directive;
   std::vector<size_t> open;
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind != tkDirective) continue;
-    const QString text = DirectiveText(tokenizer->TokenView());
-    const QString word = text.section(u' ', 0, 0).toUpper();
-    const int line = tokenizer->TokenStartLine() - 1 + Offset;
-    if (word == u"IFDEF" || word == u"IFNDEF" || word == u"IF" || word == u"IFOPT") {
+  const auto handle = [&] {
+    if (kind == TDirective::Undecided) kind = DirectiveKind(DirectiveWord(DirectiveText(directive)));
+    if (kind == TDirective::Open) {
       TBlock block;
-      block.Open = line;
-      block.Condition = QStringLiteral("{$") + text.toUpper() + u'}';
-      block.OpenText = tokenizer->Token();
+      block.Open = directiveLine;
+      block.Condition = QStringLiteral("{$") + DirectiveText(directive).toUpper() + u'}';
+      block.OpenText = directive;
       open.push_back(FBlocks.size());
-      FBlocks.push_back(block);
-    } else if ((word == u"ELSE" || word == u"ELSEIF") && !open.empty()) {
-      FBlocks[open.back()].Branches.push_back(line);
-      FBlocks[open.back()].BranchTexts << tokenizer->Token();
-    } else if ((word == u"ENDIF" || word == u"IFEND") && !open.empty()) {
-      FBlocks[open.back()].Close = line;
-      FBlocks[open.back()].CloseText = tokenizer->Token();
+      FBlocks.push_back(std::move(block));
+    } else if (kind == TDirective::Branch && !open.empty()) {
+      FBlocks[open.back()].Branches.push_back(directiveLine);
+      FBlocks[open.back()].BranchTexts << directive;
+    } else if (kind == TDirective::Close && !open.empty()) {
+      FBlocks[open.back()].Close = directiveLine;
+      FBlocks[open.back()].CloseText = directive;
       open.pop_back();
+    } else if (kind == TDirective::Close && directiveLine <= LastLine) {
+      FClosesOuterBlock = true;
+    }
+    kind = TDirective::None;
+    directive.clear();
+  };
+  const int count = Code.Count();
+  for (int l = FirstLine; l < count; ++l) {
+    // Past the last line asked for, only as far as the blocks opened up to it close.
+    if (l > LastLine && open.empty() && state == TState::Code) break;
+    const QString line = Code.Strings(l);
+    const char16_t* d = reinterpret_cast<const char16_t*>(line.utf16());
+    const qsizetype n = line.size();
+    qsizetype i = l == FirstLine ? std::clamp<qsizetype>(FirstColumn - 1, 0, n) : 0;
+    if (kind != TDirective::None) directive += QLatin1String("\r\n");
+    // Outside comments, a line without an opening comment bracket holds no directive and
+    // leaves no comment open (strings end with their line): most lines are passed over here.
+    if (state == TState::Code && !HoldsCommentOpener(d + i, n - i)) continue;
+    while (i < n) {
+      if (state != TState::Code) {
+        // The rest of a comment: up to and with its closing bracket.
+        const qsizetype end = state == TState::Brace ? BraceCommentEnd(d, i, n) : ParenCommentEnd(d, i, n);
+        if (kind != TDirective::None) directive += QStringView(d + i, (end < 0 ? n : end) - i);
+        if (end < 0) break;
+        i = end;
+        state = TState::Code;
+        if (kind != TDirective::None) handle();
+        continue;
+      }
+      const char16_t c = d[i];
+      if (c == u'\'') {
+        ++i;
+        while (i < n && d[i] != u'\'') ++i;
+        if (i < n) ++i;
+      } else if (c == u'/' && i + 1 < n && d[i + 1] == u'/') {
+        break;
+      } else if (c == u'{' || (c == u'(' && i + 1 < n && d[i + 1] == u'*')) {
+        const qsizetype start = i;
+        state = c == u'{' ? TState::Brace : TState::Paren;
+        i += c == u'{' ? 1 : 2;
+        if (i < n && d[i] == u'$') {
+          ++i;
+          // The word that names the directive, as far as it stands on this line: the other
+          // directives ({$MODE}, {$I file}, ...) are read as comments.
+          qsizetype w = i;
+          while (w < n && QChar(d[w]).isSpace()) ++w;
+          const auto closes = [&](qsizetype K) {
+            return state == TState::Brace ? d[K] == u'}' : d[K] == u'*' && K + 1 < n && d[K + 1] == u')';
+          };
+          qsizetype e = w;
+          while (e < n && !QChar(d[e]).isSpace() && !closes(e)) ++e;
+          kind = w == e && e == n ? TDirective::Undecided : DirectiveKind(QStringView(d + w, e - w));
+          if (kind == TDirective::Other) kind = TDirective::None;
+          if (kind != TDirective::None) {
+            directiveLine = l;
+            directive = QStringView(d + start, i - start).toString();
+          }
+        }
+      } else {
+        ++i;
+      }
     }
   }
-  return open.empty();
 }
 
 QStringList TConditionalBlocks::ConditionsAt(int Pos) const {

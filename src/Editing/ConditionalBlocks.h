@@ -38,6 +38,11 @@ public:
   TConditionalBlocks(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine);
 
   const std::vector<TBlock>& Blocks() const { return FBlocks; }
+  // Whether the text read closes a block that opens before it: an $ENDIF (or $IFEND) up to
+  // LastLine without its opening directive there. Read from a declaration on, the answers
+  // about blocks that enclose it and close inside it are then those of the whole text only
+  // with the whole text read.
+  bool ClosesOuterBlock() const { return FClosesOuterBlock; }
   // The conditions under which lines inserted before line Pos stand, outermost first: each
   // enclosing block's condition with the branch ("{$IFDEF X}#1" for its first else part).
   QStringList ConditionsAt(int Pos) const;
@@ -58,11 +63,12 @@ public:
 private:
   static bool Encloses(const TBlock& Block, int Pos) { return Block.Open < Pos && (Block.Close < 0 || Pos <= Block.Close); }
 
-  // Reads the directives of Code; line 0 of Code is line Offset. True when every block that
-  // opened was closed.
-  bool Read(const TStrings& Code, int Offset);
+  // Reads the directives of Code from line FirstLine, column FirstColumn (1-based) on; past
+  // line LastLine only as long as a block is open.
+  void Read(const TStrings& Code, int FirstLine, int FirstColumn, int LastLine);
 
   std::vector<TBlock> FBlocks;
+  bool FClosesOuterBlock = false;
 };
 
 // Whether Line holds nothing but whole conditional blocks of routine directives, as a heading

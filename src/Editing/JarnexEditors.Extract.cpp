@@ -128,6 +128,20 @@ bool CallArgument(const std::vector<TCodeToken>& Tokens, qsizetype I, QString& R
   return false;
 }
 
+// Whether the tokens count a for loop with the variable Name: 1 when its first use is that of
+// a counter ("for Name :="), -1 when another use comes before, 0 when no loop counts with it.
+int CountsLoopWith(const std::vector<TCodeToken>& Tokens, const QString& Name) {
+  bool used = false;
+  for (size_t i = 0; i < Tokens.size(); ++i) {
+    const TCodeToken& token = Tokens[i];
+    if (token.Kind != tkIdent || token.Text.compare(Name, Qt::CaseInsensitive) != 0) continue;
+    if (i > 0 && IsSymbol(Tokens[i - 1], u".")) continue;
+    if (i > 0 && IsWord(Tokens[i - 1], {u"for"})) return used ? -1 : 1;
+    used = true;
+  }
+  return 0;
+}
+
 TVarWrites FindVarWrites(const std::vector<TCodeToken>& Tokens, const QString& Name,
                          const TArgWritten& ArgWritten = nullptr) {
   TVarWrites writes;
@@ -278,8 +292,78 @@ bool TPascalMethodExtractorBase::ValidProcedureItem(const TCodeItem* Item) {
   return proc && (Item->Kind() == ckMethodImpl || (Item->Kind() == ckProcedure && !TCodeItem::IsProcDecl(Item)));
 }
 
+namespace {
+
+// Refuses code whose jumps would change their target in a routine of its own: an Exit (with or
+// without a result) would leave the new routine instead of the one it stood in, a goto needs a
+// label of the same routine, and a Break or Continue a loop that the selection holds around it.
+// The loops are followed through the statements' structure: a for or while loop's body is the
+// block or the one statement after its "do", a repeat loop's ends at its "until".
+void CheckJumpsStayInside(const QString& SelText) {
+  struct TFrame {
+    bool Loop;    // a loop's body (or a repeat loop)
+    bool Single;  // one statement without begin, ended by ";", an "else" of an if outside it, or the block's end
+    int OpenIfs;  // ifs in a single statement still waiting for their "else"
+  };
+  std::vector<TFrame> frames;
+  std::vector<bool> headers;  // "for"/"while" (true) or "with" (false) waiting for their "do"
+  bool loopBlockNext = false;
+  const auto closeSingles = [&frames] {
+    while (!frames.empty() && frames.back().Single) frames.pop_back();
+  };
+  const auto inLoop = [&frames] {
+    for (const TFrame& frame : frames)
+      if (frame.Loop) return true;
+    return false;
+  };
+  const std::vector<TCodeToken> tokens = CodeTokens(SelText);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    const bool afterDo = loopBlockNext;
+    loopBlockNext = false;
+    if (IsSymbol(token, u";")) {
+      closeSingles();
+      continue;
+    }
+    if (token.Kind != tkIdent || (i > 0 && IsSymbol(tokens[i - 1], u"."))) continue;
+    if (IsWord(token, {u"begin"})) {
+      frames.push_back({afterDo, false, 0});
+    } else if (IsWord(token, {u"try", u"case", u"asm"})) {
+      frames.push_back({false, false, 0});
+    } else if (IsWord(token, {u"repeat"})) {
+      frames.push_back({true, false, 0});
+    } else if (IsWord(token, {u"end", u"until"})) {
+      closeSingles();
+      if (!frames.empty()) frames.pop_back();
+    } else if (IsWord(token, {u"for", u"while", u"with"})) {
+      headers.push_back(!IsWord(token, {u"with"}));
+    } else if (IsWord(token, {u"do"})) {
+      const bool loop = !headers.empty() && headers.back();
+      if (!headers.empty()) headers.pop_back();
+      if (loop && i + 1 < tokens.size() && IsWord(tokens[i + 1], {u"begin"}))
+        loopBlockNext = true;
+      else if (loop)
+        frames.push_back({true, true, 0});
+    } else if (IsWord(token, {u"then"})) {
+      if (!frames.empty() && frames.back().Single) ++frames.back().OpenIfs;
+    } else if (IsWord(token, {u"else"})) {
+      // The else of an if inside the single statement, or of one outside it, which ends it.
+      while (!frames.empty() && frames.back().Single && frames.back().OpenIfs == 0) frames.pop_back();
+      if (!frames.empty() && frames.back().Single) --frames.back().OpenIfs;
+    } else if (IsWord(token, {u"exit", u"goto"})) {
+      throw EKyxException(Format(u"Cannot extract code that holds %s: in a new routine it would jump elsewhere",
+                                 {token.Text}));
+    } else if (IsWord(token, {u"break", u"continue"}) && !inLoop()) {
+      throw EKyxException(Format(u"Cannot extract code that holds %s without the loop it belongs to", {token.Text}));
+    }
+  }
+}
+
+}  // namespace
+
 void TPascalMethodExtractorBase::PrepareExtraction() {
   TMethodExtractorBase::PrepareExtraction();
+  CheckJumpsStayInside(FSelText);
   FOriginalSourceMethod = FSourceMethod;
   // The outermost routine implementation around the cursor.
   while (FSourceMethod && FSourceMethod->Parent() && !ContainerKinds.Contains(FSourceMethod->Parent()->Kind()))
@@ -448,6 +532,13 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
     }
     if (ContainsText(ParamNames(FExtractedMethod->Parameters()), name) || (idents.IndexOf(name) < 0 && !absolute))
       continue;
+    // A loop counter must be a local of the routine that counts: when the selection counts
+    // with the variable before it reads it, the new routine has a local of its own (the
+    // caller's value is not read, and the counter's is undefined after the loop).
+    if (const int counts = CountsLoopWith(selected, name); counts > 0)
+      continue;
+    else if (counts < 0)
+      throw EKyxException(Format(u"Cannot extract code that counts a loop with %s and uses it before", {name}));
     QString specifier = QStringLiteral("var ");
     const TDataType type = StrToDataTypeL(lanPascal, typeName.trimmed());
     const TVarWrites writes = FindVarWrites(selected, name, argWritten);

@@ -356,11 +356,18 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
   CheckNotInIncludeFile(C, false);
   // Nothing goes between a heading and the directive line below it.
   Pos = PastHeadingDirectiveLines(*Code(), Pos);
-  const TConditionalBlocks blocks(*Code());
+  // The blocks of the class's own text, from its name on, tell where the declaration goes
+  // unless that text closes a block that opened before it (then the whole unit is read).
+  std::optional<TConditionalBlocks> blocks;
+  if (Pos > C->LineNr()) {
+    blocks.emplace(*Code(), C->LineNr(), C->ItemStartPos(), std::max(C->EndLine(), Pos));
+    if (blocks->ClosesOuterBlock()) blocks.reset();
+  }
+  if (!blocks) blocks.emplace(*Code());
   // A heading chosen by a condition ("{$ifdef X} TA = record {$else} TA = object {$endif}"):
   // the members go below the block, where every branch's heading reaches them.
-  Pos = blocks.OutsideBefore(C->EndLine(), Pos);
-  return std::min(blocks.Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
+  Pos = blocks->OutsideBefore(C->EndLine(), Pos);
+  return std::min(blocks->Outside(C->LineNr(), Pos), std::max(C->EndLine(), Pos));
 }
 
 int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {

@@ -452,8 +452,10 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
 
   if (RearrangeOptions.Contains(reImplementation)) {
     TList items;
+    // A body read from an include file carries that file's line numbers: it stays where it is.
     for (int i = 0; i < Impl.Count(); ++i)
-      if (!module->ItemInRegion(ItemOf(Impl, i)) && ItemOf(Impl, i)->LineNr() >= 0) items.Add(Impl.Get(i));
+      if (!module->ItemInRegion(ItemOf(Impl, i)) && ItemOf(Impl, i)->LineNr() >= 0 && !IncludeFileOf(ItemOf(Impl, i)))
+        items.Add(Impl.Get(i));
     // Every check comes before the first write; the runs are written from the bottom up, so
     // the lines of those above stay where they were read.
     const std::vector<TBodyRunWrite> writes = PlanBodyRuns(*this, items, isModule);

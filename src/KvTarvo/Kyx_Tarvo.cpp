@@ -19,6 +19,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/ThemeImages.h"
+#include "Platform/Vcl/Themes.h"
 #include "Platform/Windows/Registry.h"
 #include "World/AppExceptions.h"
 #include "World/ConfigStore.h"
@@ -306,6 +307,8 @@ TKvTarvoApplication::TKvTarvoApplication(const QStringList& Arguments) {
   // A window that cannot be made leaves nothing started behind.
   try {
     TThemeImages::Install();
+    // Grey hints (placeholders, an empty list's note) that can be read.
+    MakeApplicationHintTextReadable();
     FImages = std::make_unique<TImagesDM>();
     FMainForm = std::make_unique<TKvTarvoForm>(Arguments);
   } catch (...) {

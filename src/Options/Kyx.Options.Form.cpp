@@ -258,6 +258,18 @@ void TOptionsShellForm::TreeChange(TTreeNode* Node) {
 
 void TOptionsShellForm::SetPageIndex(int Value) {
   FPageIndex = Value;
+  // The tree shows which page is open, however it was chosen.
+  if (Value >= 0 && (!FTreeView->Selected() || NodePage(FTreeView->Selected()) != Value)) {
+    for (QTreeWidgetItemIterator it(FTreeView); *it; ++it) {
+      auto* node = static_cast<TTreeNode*>(*it);
+      if (NodePage(node) != Value) continue;
+      ++FLockCnt;
+      const auto unlock = qScopeGuard([this] { --FLockCnt; });
+      FTreeView->SetSelected(node);
+      node->MakeVisible();
+      break;
+    }
+  }
   TOptionsFrame* frame = Value >= 0 && Value < PageCount() ? OptionsForms(Value) : nullptr;
   SetCurrentOptionsForm(frame);
   const int context = Value >= 0 && Value < PageCount() ? FOptionsPages[Value].HelpContext : 0;

@@ -697,9 +697,14 @@ void TDepgrafFrame::FitNameColumn() {
   QWidget* view = lvModules->View();
   if (!view || FFilteredModules.empty()) return;
   const QFontMetrics metrics(view->font());
-  int widest = 0;
-  for (const TDependencyModule* module : FFilteredModules)
+  int widest = 0, widestPath = 0;
+  for (const TDependencyModule* module : FFilteredModules) {
     widest = std::max(widest, metrics.horizontalAdvance(module->ModuleIdent()));
+    widestPath = std::max(widestPath, metrics.horizontalAdvance(module->FileName()));
+  }
+  // The path column scrolls into view: it holds the longest path whole.
+  TListColumn* paths = lvModules->Columns().Count() > 1 ? lvModules->Columns()[1] : nullptr;
+  if (paths && paths->Width() < widestPath + 24) paths->SetWidth(widestPath + 24);
   // The unit's image, the item's margins and the column's separator.
   const int image = lvModules->SmallImages() ? lvModules->SmallImages()->Width() : 0;
   const int wanted = widest + image + 24;

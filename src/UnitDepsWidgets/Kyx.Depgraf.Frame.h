@@ -114,7 +114,8 @@ public:
 
   // --- list and details
   void RebuildModuleList();
-  // Widens the name column to the longest shown unit name, within the list's width.
+  // Widens the name column to the longest shown unit name, within the list's width, and the
+  // path column to the longest path.
   void FitNameColumn();
   void RebuildDetails();
   void ExploreUnit(const QString& UnitName);

@@ -2,6 +2,7 @@
 
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/KindBtns.h"
+#include "Platform/Vcl/ThemeImages.h"
 #include "Wizards/UsesClauseSrv.h"
 #include "World/AppExceptions.h"
 #include "World/FormStates.h"
@@ -247,7 +248,8 @@ QWidget* TKyxUseUnitsForm::BuildUnitsPage() {
   FPresetsBtn = new QToolButton(page);
   FPresetsBtn->setObjectName(QStringLiteral("PresetsBtn"));
   FPresetsBtn->setToolTip(QStringLiteral("Add predefined modules"));
-  FPresetsBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  // A one-colour theme symbol: drawn in the button's text colour, it shows on a dark page too.
+  FPresetsBtn->setIcon(TThemeImages::Icon(QStringLiteral("UseUnitsPresets"), {u"view-list-details"}));
   FPresetsBtn->setAutoRaise(true);
   connect(FPresetsBtn, &QToolButton::clicked, this, [this] { GuardedCall([this] { ShowPresetsMenu(); }); });
   FPresetsMenu = new QMenu(this);

@@ -4,6 +4,7 @@
 #include "Editing/EditingHooks.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.TextBlocks.h"
+#include "Engine/ClassItems.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParamLists.h"
@@ -11,6 +12,8 @@
 #include "Engine/SortingOpts.h"
 #include "Engine/SourceLanguages.h"
 #include "World/Kyx.Exceptions.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -162,6 +165,42 @@ void TKyxCodeSorter::IrregularRegions() {
   throw EKvToolsException(QStringLiteral("Sorting aborted: Irregular regions detected."));
 }
 
+void TKyxCodeSorter::CheckRecordConstants() const {
+  const auto* record = dynamic_cast<const TClassItem*>(FContainer);
+  if (!record || record->ClassKind() != clRecord) return;
+  // The fields in the new order and as declared.
+  std::vector<const TCodeItem*> ordered;
+  for (int i = 0; i < OrderedCount(); ++i)
+    if (OrderedMember(i)->Kind() == ckField && OrderedMember(i)->LineNr() >= 0) ordered.push_back(OrderedMember(i));
+  std::vector<const TCodeItem*> declared = ordered;
+  std::stable_sort(declared.begin(), declared.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->StartLine() < B->StartLine(); });
+  if (ordered == declared) return;
+  // The unit's code with comments and strings blanked out, lines joined.
+  QString code;
+  for (int i = 0; i < FCode->Count(); ++i) code += FCode->Get(i) + u'\n';
+  static const QRegularExpression noise(QStringLiteral(R"(\{[^}]*\}|\(\*.*?\*\)|//[^\n]*|'[^'\n]*')"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  code.replace(noise, QStringLiteral(" "));
+  // The record's name and the array types over it ("TMaps = array[1..3] of TMap").
+  QStringList names{QRegularExpression::escape(record->Name())};
+  for (qsizetype known = 0; known != names.size();) {
+    known = names.size();
+    const QRegularExpression array(
+        QStringLiteral(R"((\w+)\s*=\s*(packed\s+)?array\b[^;=]*\bof\s+(%1)\s*;)").arg(names.join(u'|')),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = array.globalMatch(code); it.hasNext();)
+      if (const QString name = QRegularExpression::escape(it.next().captured(1)); !names.contains(name, Qt::CaseInsensitive))
+        names << name;
+  }
+  // A typed constant of one of them: "Zero: TRec = (", "Maps: array[1..3] of TRec = (".
+  const QRegularExpression constant(QStringLiteral(R"((:|\bof)\s*(%1)\s*=\s*\()").arg(names.join(u'|')),
+                                    QRegularExpression::CaseInsensitiveOption);
+  if (code.contains(constant))
+    throw EKvToolsException(Format(u"Sorting aborted: typed constants initialise the fields of %s in their declared order.",
+                                   {record->Name()}));
+}
+
 void TKyxCodeSorter::HandleContainer() {
   KYX_ASSERT(FContainer->HasBlockInfo(), "The container of a sort has no block information");
   const TCodeBlockInfo& block = FContainer->BlockInfo();
@@ -191,6 +230,8 @@ void TKyxCodeSorter::HandleContainer() {
   FindCommentSections();
   OrderAccessorsFirst();
   OrderMethodsAboveTheirParameterNames();
+  OrderDefaultVisibilityFirst();
+  CheckRecordConstants();
 
   HandleBlock(startRegion, block.StartLine + 1, block.EndLine - 1);
   WriteCommentSections();
@@ -226,6 +267,22 @@ std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Propert
     }
   }
   return result;
+}
+
+void TKyxCodeSorter::OrderDefaultVisibilityFirst() {
+  std::vector<void*> fields;
+  std::vector<void*> others;
+  std::vector<void*> rest;
+  for (int i = 0; i < FMembersOrder.Count(); ++i) {
+    TCodeItem* member = OrderedMember(i);
+    if (member->Visibility() != scDefault)
+      rest.push_back(member);
+    else
+      (member->Kind() == ckField ? fields : others).push_back(member);
+  }
+  int index = 0;
+  for (const std::vector<void*>* group : {&fields, &others, &rest})
+    for (void* member : *group) FMembersOrder.Put(index++, member);
 }
 
 void TKyxCodeSorter::OrderAccessorsFirst() {

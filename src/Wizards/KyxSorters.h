@@ -103,6 +103,13 @@ private:
   void HandleRegion(TSourceRegion* Region);
   // Whether a member of the order lies wholly in First..Last.
   bool HoldsOrderedMember(int First, int Last) const;
+  // Puts the members of the default visibility first, its fields ahead of its other members:
+  // the default visibility has no keyword, only the top of the body gives it, and there a field
+  // cannot follow a method or property.
+  void OrderDefaultVisibilityFirst();
+  // Refuses to reorder the fields of a record that typed constants of the unit initialise: a
+  // record constant names its fields in their declared order.
+  void CheckRecordConstants() const;
   // Refuses the sort when a non-blank line of the body is not accounted for.
   void CheckBodyCovered() const;
   // Puts each field or method that a property reads or writes in front of the first property

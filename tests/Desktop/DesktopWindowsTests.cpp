@@ -8,25 +8,35 @@
 #include "Depgraf.About.Form.h"
 #include "Depgraf.Form.h"
 #include "Depgraf.Startup.h"
+#include "KyxHostWindow.h"
 
 #include "Common/Kyx.StyleSupport.h"
 #include "Controls/ComCtrlsEx.TreeView.h"
 #include "Common/Kyx.Explorer.Types.h"
 #include "IDEExplorer/DelphiIDE/KyxModLinks.h"
 #include "IDEExplorer/DelphiIDE/TopModuleTrackers.h"
+#include "IDEExplorer/Explorer/KyxRelatedClassesFrm.h"
+#include "IDEExplorer/Search/MemberSearchFrm.h"
+#include "Engine/ClassItems.h"
+#include "Engine/ModuleItems.h"
 #include "World/Timers.h"
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostIDEServices.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/Themes.h"
+#include "KvTarvo/Kyx_Tarvo.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 #include "UnitDepsWidgets/Kyx.Depgraf.Frame.h"
 #include "support/TempDir.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/WindowRules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -217,6 +227,57 @@ TEST_P(DesktopWindowsAddin, TheToolWindowsAndTheExplorerDocked) {
   ReportBreaches(Breaches, Covered);
 }
 
+
+TEST_P(DesktopWindowsAddin, TheRelatedClassesPopup) {
+  QStringList Breaches, Covered;
+  const TStyleCase& Style = GetParam();
+  {
+    Start();
+    ASSERT_NE(TopModuleTracker(), nullptr);
+    TKyxModuleLink* Link = TopModuleTracker()->ModuleLink();
+    ASSERT_NE(Link, nullptr);
+    TModuleItem* Module = Link->GetModule();
+    ASSERT_NE(Module, nullptr);
+    int Index = -1;
+    ASSERT_TRUE(Module->FindRefTypeName(QStringLiteral("TShape"), ClassKinds, Index));
+    auto* Shape = dynamic_cast<TClassItem*>(Module->TypeItems(Index));
+    ASSERT_NE(Shape, nullptr);
+    QPointer<TKyxRelatedClassesForm> Popup = KyxShowRelatedClassesAtPoint(Shape, Module, Available().center(), {});
+    ASSERT_FALSE(Popup.isNull());
+    LookAt(Popup, QStringLiteral("RelatedClasses"), Style, Breaches, Covered);
+    if (Popup) Popup->close();
+    Pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Stop();
+  }
+  ReportBreaches(Breaches, Covered);
+}
+
+TEST_P(DesktopWindowsAddin, TheMemberSearchDropDown) {
+  QStringList Breaches, Covered;
+  const TStyleCase& Style = GetParam();
+  {
+    Start();
+    // The editor tool bar's member search with a name typed: the drop-down lists the matches.
+    TMemberSearchEdit* Search = nullptr;
+    for (QWidget* Widget : QApplication::allWidgets())
+      if (auto* Edit = qobject_cast<TMemberSearchEdit*>(Widget); Edit && Edit->isVisible()) Search = Edit;
+    ASSERT_NE(Search, nullptr);
+    Search->window()->activateWindow();
+    Search->setFocus(Qt::TabFocusReason);
+    Pump();
+    QTest::keyClicks(Search, QStringLiteral("W"));
+    Settle();
+    QWidget* DropDown = Search->SearchForm();
+    ASSERT_NE(DropDown, nullptr);
+    ASSERT_TRUE(DropDown->isVisible());
+    LookAt(DropDown, QStringLiteral("MemberSearch"), Style, Breaches, Covered);
+    DropDown->hide();
+    Stop();
+  }
+  ReportBreaches(Breaches, Covered);
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, DesktopWindowsAddin, ::testing::ValuesIn(Styles),
                          [](const ::testing::TestParamInfo<TStyleCase>& Info) { return std::string(Info.param.Name); });
 
@@ -274,6 +335,90 @@ TEST(DesktopWindowsDepgraf, TheMainWindowAndItsDialogs) {
       StopFollowingIDEStyle();
       QApplication::setPalette(SystemPalette);
     }
+  }
+  ReportBreaches(Breaches, Covered);
+}
+
+
+// A program follows the desktop's palette: in the dark case the IDE style's, for as long as it
+// lives.
+class TProgramPalette {
+ public:
+  explicit TProgramPalette(bool Dark) : FDark(Dark), FSystem(QApplication::palette()) {
+    if (!FDark) return;
+    QApplication::setPalette(IDEStyleServices()->Palette());
+    FollowIDEStyleInApplication(true);
+  }
+  ~TProgramPalette() {
+    if (!FDark) return;
+    StopFollowingIDEStyle();
+    QApplication::setPalette(FSystem);
+  }
+  TProgramPalette(const TProgramPalette&) = delete;
+  TProgramPalette& operator=(const TProgramPalette&) = delete;
+
+ private:
+  bool FDark;
+  QPalette FSystem;
+};
+
+// The difference viewer: its main window comparing two units, and the dialogs of its Open
+// files and About commands (its options page is a row of the dialog table).
+TEST(DesktopWindowsTarvo, TheMainWindowAndItsDialogs) {
+  if (TestScreen().isEmpty()) GTEST_SKIP() << "only in the screen runs";
+  QStringList Breaches, Covered;
+  const QString Diff = TestDataDir() + QStringLiteral("/diff/");
+  for (const TStyleCase& Style : Styles) {
+    SCOPED_TRACE(Style.Name);
+    TProgramPalette Palette(Style.Dark);
+    {
+      TRegistry Reg;
+      Reg.DeleteKey(ViewerRegistryRoot());
+    }
+    auto App = std::make_unique<TKvTarvoApplication>(QStringList{Diff + QStringLiteral("Base.pas"), Diff + QStringLiteral("DrawEdited.pas")});
+    TKvTarvoForm* Form = App->MainForm();
+    Form->show();
+    QTest::qWait(50);
+    Pump();
+    ASSERT_EQ(Form->TreeView()->topLevelItemCount(), 1);
+    Form->TreeView()->expandAll();
+    Pump();
+    LookAt(Form->MainWindow(), QStringLiteral("Tarvo"), Style, Breaches, Covered);
+    for (const char* Command : {"actOpen", "actAbout"}) {
+      SCOPED_TRACE(Command);
+      auto* Action = Form->findChild<QAction*>(QLatin1String(Command));
+      ASSERT_NE(Action, nullptr);
+      EXPECT_TRUE(RunModal([&] { Action->trigger(); },
+                           [&](QWidget* Dialog) {
+                             QTest::qWait(10);
+                             LookAt(Dialog, QStringLiteral("Tarvo-") + QLatin1String(Command).mid(3), Style, Breaches, Covered);
+                             QMetaObject::invokeMethod(Dialog, "reject");
+                           }));
+    }
+    App.reset();
+  }
+  ReportBreaches(Breaches, Covered);
+}
+
+// kyx-host's main window with a unit open, as the program starts it.
+TEST(DesktopWindowsKyxHost, TheMainWindow) {
+  if (TestScreen().isEmpty()) GTEST_SKIP() << "only in the screen runs";
+  QStringList Breaches, Covered;
+  for (const TStyleCase& Style : Styles) {
+    SCOPED_TRACE(Style.Name);
+    TProgramPalette Palette(Style.Dark);
+    TempDir Dir;
+    TToolsAPIHost Host;
+    {
+      kyx::kyxhost::TKyxHostWindow Window(Host, /*Interactive=*/false);
+      Window.MainWindow()->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
+      EXPECT_TRUE(Window.OpenFile(Dir.Write(QStringLiteral("Unit1.pas"),
+                                            "unit Unit1;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n")));
+      Pump();
+      LookAt(Window.MainWindow(), QStringLiteral("kyx-host"), Style, Breaches, Covered);
+    }
+    Host.ShutDown();
   }
   ReportBreaches(Breaches, Covered);
 }

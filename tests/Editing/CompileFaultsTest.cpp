@@ -164,6 +164,116 @@ TEST_F(CompileFaultsTest, ExtractingCodeThatSetsTheResultThroughTheFunctionsName
   EXPECT_EQ(Lines(), unit);
 }
 
+const QStringList JumpUnit = {
+    QStringLiteral("unit jumps;"),
+    QStringLiteral(""),
+    QStringLiteral("interface"),
+    QStringLiteral(""),
+    QStringLiteral("type"),
+    QStringLiteral("  TScan = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    function Find(const S: string; C: char): integer;"),
+    QStringLiteral("    procedure Count(N: integer);"),
+    QStringLiteral("    procedure Drain(N: integer);"),
+    QStringLiteral("  end;"),
+    QStringLiteral(""),
+    QStringLiteral("implementation"),
+    QStringLiteral(""),
+    QStringLiteral("function TScan.Find(const S: string; C: char): integer;"),
+    QStringLiteral("var"),
+    QStringLiteral("  i: integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  for i := 1 to Length(S) do"),
+    QStringLiteral("    if S[i] = C then"),
+    QStringLiteral("      Exit(i);"),
+    QStringLiteral("  Result := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TScan.Count(N: integer);"),
+    QStringLiteral("var"),
+    QStringLiteral("  i, k: integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  k := 0;"),
+    QStringLiteral("  for i := 1 to N do"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    if i > 10 then"),
+    QStringLiteral("      Break;"),
+    QStringLiteral("    if Odd(i) then"),
+    QStringLiteral("      Continue;"),
+    QStringLiteral("    Inc(k);"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  repeat"),
+    QStringLiteral("    Dec(k);"),
+    QStringLiteral("    if k = 3 then"),
+    QStringLiteral("      break"),
+    QStringLiteral("  until k <= 0;"),
+    QStringLiteral("  if k > 5 then"),
+    QStringLiteral("    Exit;"),
+    QStringLiteral("  Writeln(k);"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("procedure TScan.Drain(N: integer);"),
+    QStringLiteral("var"),
+    QStringLiteral("  i, k: integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  k := N;"),
+    QStringLiteral("  while k < 100 do"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    for i := 1 to 2 do"),
+    QStringLiteral("      Inc(k, i);"),
+    QStringLiteral("    if k > 50 then Break;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  for i := 1 to 3 do"),
+    QStringLiteral("    if Odd(k) then"),
+    QStringLiteral("      Dec(k)"),
+    QStringLiteral("    else Continue;"),
+    QStringLiteral("  i := k;"),
+    QStringLiteral("  for i := i to 5 do Inc(k);"),
+    QStringLiteral("  Writeln(k);"),
+    QStringLiteral("end;"),
+    QStringLiteral(""),
+    QStringLiteral("end."),
+};
+
+TEST_F(CompileFaultsTest, ExtractingAJumpOutOfTheSelectionIsRefused) {
+  // In a routine of its own an Exit leaves the new routine (with a result, it does not compile
+  // in a procedure), and a Break or Continue has no loop. A loop counter the caller also uses
+  // becomes a local of the new routine: a var parameter cannot count a loop.
+  const struct {
+    const char* Name;
+    const char* From;
+    const char* To;
+    const char* Refusal;  // empty: extracted, and the unit compiles
+  } cases[] = {
+      {"Exit with the function's result", "if S[i] = C then", "Exit(i);",
+       "Cannot extract code that holds Exit: in a new routine it would jump elsewhere"},
+      {"Exit of a procedure", "if k > 5 then", "Exit;",
+       "Cannot extract code that holds Exit: in a new routine it would jump elsewhere"},
+      {"Break of a loop outside", "if i > 10 then", "Break;",
+       "Cannot extract code that holds Break without the loop it belongs to"},
+      {"Continue of a loop outside", "if Odd(i) then", "Continue;",
+       "Cannot extract code that holds Continue without the loop it belongs to"},
+      {"Break after a loop of its own", "for i := 1 to 2 do", "if k > 50 then Break;",
+       "Cannot extract code that holds Break without the loop it belongs to"},
+      {"a whole loop with its break", "repeat", "until k <= 0;", ""},
+      {"a loop whose one statement holds an if with its else", "for i := 1 to 3 do", "else Continue;", ""},
+      {"a counter set before its loop", "i := k;", "for i := i to 5 do Inc(k);",
+       "Cannot extract code that counts a loop with i and uses it before"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(JumpUnit, QStringLiteral("jumps.pas"));
+    EXPECT_EQ(Refusal([&] { ExtractLines(QString::fromUtf8(c.From), QString::fromUtf8(c.To)); }),
+              QString::fromUtf8(c.Refusal));
+    if (*c.Refusal) {
+      EXPECT_EQ(Lines(), JumpUnit);
+    } else {
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("NewMethod(k);")), 0) << Lines().join(u'\n').toStdString();
+      EXPECT_TRUE(Compiles(QStringLiteral("jumps.pas")));
+    }
+  }
+}
+
 // --- Change Visibility --------------------------------------------------------------------------
 
 const QStringList VisibilityUnit = {

@@ -21,32 +21,40 @@ TEST(ConditionalBlocksRange, AnswersAsTheWholeTextForTheLinesOfTheDeclaration) {
     int First;   // the declaration's first line (0-based)
     int Column;  // its name's column (1-based)
     int Last;    // its last line
+    bool ClosesOuter;  // an $ENDIF in it closes a block that opens before it
   };
   const TCase cases[] = {
       {"a block inside the class",
        "type\n  TFoo = class\n  {$IFDEF A}\n    F: Integer;\n  {$ENDIF}\n    G: Integer;\n  end;\nimplementation\nend.\n", 1, 3,
-       6},
+       6, false},
       {"the class inside a block that closes after it",
        "{$IFDEF OUTER}\ntype\n  TFoo = class\n  {$IFDEF A}\n    F: Integer;\n  {$ELSE}\n    H: Integer;\n  {$ENDIF}\n  "
        "end;\n{$ENDIF}\nend.\n",
-       2, 3, 8},
+       2, 3, 8, false},
       {"a block that opens in the class and closes far after it",
        "type\n  TFoo = class\n    F: Integer;\n  {$IFDEF A}\n    G: Integer;\n  end;\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
        "\n\n\n\n\n\n{$ENDIF}\nend.\n",
-       1, 3, 5},
-      {"a block that never closes", "type\n  TFoo = class\n  {$IFDEF A}\n    F: Integer;\n  end;\nend.\n", 1, 3, 4},
+       1, 3, 5, false},
+      {"a block that never closes", "type\n  TFoo = class\n  {$IFDEF A}\n    F: Integer;\n  end;\nend.\n", 1, 3, 4, false},
       {"an end of an outer block inside the class, nested blocks",
        "{$IFDEF A}\ntype\n  TFoo = class\n  {$IFDEF B}{$IFDEF C}\n    F: Integer;\n  {$ENDIF}{$ENDIF}\n{$ENDIF}\n    G: "
        "Integer;\n  end;\nend.\n",
-       2, 3, 8},
+       2, 3, 8, true},
       {"a comment that closes before the name on its line",
        "type\n  (* a comment { with a brace\n  *) TFoo = class\n  {$IFDEF A}\n    F: Integer;\n  {$ENDIF}\n  end;\nend.\n", 2, 6,
-       6},
+       6, false},
+      {"a heading chosen by a condition",
+       "type\n{$IFDEF A}\n  TFoo = record\n{$ELSE}\n  TFoo = object\n{$ENDIF}\n    F: Integer;\n  {$IFDEF B}\n    G: "
+       "Integer;\n  {$ENDIF}\n  end;\nend.\n",
+       4, 3, 10, true},
+      {"an else of an outer block inside the class",
+       "{$IFDEF A}\ntype\n  TFoo = class\n    F: Integer;\n{$ELSE}\n    G: Integer;\n  end;\n{$ENDIF}\nend.\n", 2, 3, 6,
+       false},
       {"a directive in a comment is no directive",
        "type\n  TFoo = class\n  { {$IFDEF A} }\n    F: Integer;\n  // {$ENDIF}\n  {$IF X > 1}\n    G: Integer;\n  {$IFEND}\n  "
        "end;\nend.\n",
-       1, 3, 8},
+       1, 3, 8, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -58,9 +66,15 @@ TEST(ConditionalBlocksRange, AnswersAsTheWholeTextForTheLinesOfTheDeclaration) {
     for (const TConditionalBlocks::TBlock& block : whole.Blocks())
       if (block.Open > c.First && block.Open <= c.Last) ++inside;
     EXPECT_EQ(static_cast<int>(range.Blocks().size()), inside);
+    EXPECT_EQ(range.ClosesOuterBlock(), c.ClosesOuter);
     for (int pos = c.First; pos <= c.Last + 1; ++pos) {
       SCOPED_TRACE(pos);
       EXPECT_EQ(range.Outside(c.First, pos), whole.Outside(c.First, pos));
+      // Without an end of a block from before it, the blocks that close inside the declaration
+      // are its own as well.
+      if (!range.ClosesOuterBlock() && pos > c.First) {
+        EXPECT_EQ(range.OutsideBefore(c.Last, pos), whole.OutsideBefore(c.Last, pos));
+      }
     }
   }
 }

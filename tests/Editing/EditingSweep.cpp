@@ -22,6 +22,15 @@
 #include "World/ClassEx.h"
 #include "World/Editable.h"
 #include "World/Kyx.Exceptions.h"
+#include "Engine/CodeItemSort.h"
+#include "Engine/ResStrUtils.h"
+#include "Engine/Surrounds.h"
+#include "Wizards/Kyx.UsesClauseFormatter.h"
+#include "Wizards/KyxSorters.h"
+#include "Wizards/ResStrWizards.h"
+#include "Wizards/SurroundHandler.h"
+#include "Wizards/TryFinallyWizards.h"
+#include "Wizards/WithExtractors.h"
 
 #include <QDir>
 #include <QFile>
@@ -704,9 +713,21 @@ QString CheckChange(const TSweepScope& Scope, const QStringList& Old, const QStr
     }
   }
   if (Scope.Rename) return {};
+  // (A line of a comment over lines that the difference shows elsewhere than where the comment
+  // went, when a command moves whole bodies, is lost only when the new text has it less often.)
+  auto markCount = [](const std::vector<TLinePieces>& Pieces, const QString& Mark) {
+    int count = 0;
+    for (const TLinePieces& line : Pieces)
+      for (const TPiece& p : line)
+        if ((p.Kind == TPieceKind::Comment || p.Kind == TPieceKind::Directive) && p.Text.trimmed() == Mark) ++count;
+    return count;
+  };
   for (const QString& mark : lostMarks) {
     const auto it = newMarks.find(mark);
-    if (it == newMarks.end()) return QStringLiteral("lost the comment or directive \"%1\"").arg(Shorten(mark));
+    if (it == newMarks.end()) {
+      if (markCount(NewPieces, mark) >= markCount(OldPieces, mark)) continue;
+      return QStringLiteral("lost the comment or directive \"%1\"").arg(Shorten(mark));
+    }
     newMarks.erase(it);
   }
   // Directives of the deleted member's own text go only as whole blocks.
@@ -1034,6 +1055,316 @@ const std::vector<TSweepCommand>& Commands() {
   return commands;
 }
 
+// --- the code wizards ---------------------------------------------------------------------------
+
+// The implementations of the class's methods that have a body in the unit (not in an include
+// file), in the order of the class's declarations.
+std::vector<TProcItem*> ImplementedMethods(TCodeItem* Class) {
+  std::vector<TProcItem*> result;
+  for (int i = 0; i < Class->ChildCount(); ++i)
+    if (auto* method = dynamic_cast<TProcItem*>(Class->Children(i)); method && method->Kind() == ckMethod)
+      if (TProcItem* impl = method->Impl(); impl && impl->LineNr() >= 0 && impl->BeginLine() > impl->LineNr() &&
+                                            impl->EndLine() > impl->BeginLine() && !IncludeFileOf(impl))
+        result.push_back(impl);
+  return result;
+}
+
+// The code of a line, comments and directives left out, strings kept.
+QString CodeOf(const TLinePieces& Pieces) {
+  QString code;
+  for (const TPiece& p : Pieces)
+    if (p.Kind == TPieceKind::Code || p.Kind == TPieceKind::String) code += p.Text;
+  return code.trimmed();
+}
+
+// The last line of code above Line (none: -1).
+int CodeLineAbove(const std::vector<TLinePieces>& Pieces, int Line) {
+  for (int i = Line - 1; i >= 0; --i)
+    if (!CodeOf(Pieces[static_cast<size_t>(i)]).isEmpty()) return i;
+  return -1;
+}
+
+// Whether the line's code holds a label (a case label "emti386 : begin ... end;", a goto label)
+// or a block of its own: no statement line.
+bool LabelOrBlock(const TLinePieces& Pieces) {
+  static const QRegularExpression blockWord(QStringLiteral(R"((?<![A-Za-z0-9_])(begin|end|case|try)(?![A-Za-z0-9_]))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression label(QStringLiteral(R"(:(?!=))"));
+  for (const TPiece& p : Pieces)
+    if (p.Kind == TPieceKind::Code && (p.Text.contains(blockWord) || p.Text.contains(label))) return true;
+  return false;
+}
+
+// A statement line of the body: one simple statement (SimpleStatement) that starts a
+// statement, as the line of code above it ends one (";") or is the body's "begin". One right
+// below a construction ("X := TFoo.Create(...)") comes first, as the try-finally wizard is
+// made for it; -1 when the methods have none.
+int StatementLine(const std::vector<TProcItem*>& Impls, const QStringList& Lines, const std::vector<TLinePieces>& Pieces) {
+  static const QRegularExpression construction(QStringLiteral(R"(^\w+\s*:=\s*\w+(\.\w+)*\.Create\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  int plain = -1;
+  for (TProcItem* impl : Impls) {
+    const int last = std::min(impl->EndLine(), static_cast<int>(Lines.size()) - 1);
+    for (int line = impl->BeginLine() + 1; line < last; ++line) {
+      if (!SimpleStatement(Lines[line], Pieces[static_cast<size_t>(line)]) || LabelOrBlock(Pieces[static_cast<size_t>(line)]))
+        continue;
+      const int above = CodeLineAbove(Pieces, line);
+      if (above < impl->BeginLine()) continue;
+      const QString code = CodeOf(Pieces[static_cast<size_t>(above)]);
+      if (above == impl->BeginLine() ? code.compare(u"begin", Qt::CaseInsensitive) != 0 : !code.endsWith(u';')) continue;
+      if (construction.match(code).hasMatch()) return line;
+      if (plain < 0) plain = line;
+    }
+  }
+  return plain;
+}
+
+// The lines of the unit's uses clauses: the line of each "uses" to the line of its ";".
+std::vector<TRange> UsesClauses(const std::vector<TLinePieces>& Pieces) {
+  static const QRegularExpression uses(QStringLiteral(R"(^uses\b)"), QRegularExpression::CaseInsensitiveOption);
+  std::vector<TRange> result;
+  for (int i = 0; i < static_cast<int>(Pieces.size()); ++i) {
+    if (!uses.match(CodeOf(Pieces[static_cast<size_t>(i)])).hasMatch()) continue;
+    int end = i;
+    while (end < static_cast<int>(Pieces.size()) && !CodeOf(Pieces[static_cast<size_t>(end)]).contains(u';')) ++end;
+    if (end == static_cast<int>(Pieces.size())) break;
+    result.push_back({i, end});
+    i = end;
+  }
+  return result;
+}
+
+// The first string literal of the methods' bodies that holds two characters or more, on a line
+// of code that is no case label; its line and the column of its opening quote.
+std::optional<std::pair<int, int>> LiteralInBodies(const std::vector<TProcItem*>& Impls, const QStringList& Lines,
+                                                   const std::vector<TLinePieces>& Pieces) {
+  for (TProcItem* impl : Impls) {
+    const int last = std::min(impl->EndLine(), static_cast<int>(Lines.size()) - 1);
+    for (int line = impl->BeginLine() + 1; line < last; ++line) {
+      const TLinePieces& pieces = Pieces[static_cast<size_t>(line)];
+      qsizetype column = 0;
+      for (const TPiece& p : pieces) {
+        if (p.Kind == TPieceKind::String && p.Text.size() >= 4 && !p.Text.contains(QStringLiteral("''"))) {
+          // A case label ("'ab': Foo;") and a literal joined to another one are left alone.
+          const QString after = Lines[line].mid(column + p.Text.size()).trimmed();
+          if (!after.startsWith(u':') && !after.startsWith(u'#') && !after.startsWith(u'^') &&
+              !after.startsWith(u'\'') && !after.startsWith(u','))
+            return std::pair<int, int>{line, static_cast<int>(column)};
+        }
+        column += p.Text.size();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The first line of the methods' bodies that starts a with statement, and the column of its "with".
+std::optional<std::pair<int, int>> WithInBodies(const std::vector<TProcItem*>& Impls, const QStringList& Lines,
+                                                const std::vector<TLinePieces>& Pieces, TProcItem*& Impl) {
+  static const QRegularExpression with(QStringLiteral(R"((?<![A-Za-z0-9_])with\s)"), QRegularExpression::CaseInsensitiveOption);
+  for (TProcItem* impl : Impls) {
+    const int last = std::min(impl->EndLine(), static_cast<int>(Lines.size()) - 1);
+    for (int line = impl->BeginLine() + 1; line < last; ++line) {
+      qsizetype column = 0;
+      for (const TPiece& p : Pieces[static_cast<size_t>(line)]) {
+        if (p.Kind == TPieceKind::Code)
+          if (const QRegularExpressionMatch m = with.match(p.Text); m.hasMatch()) {
+            Impl = impl;
+            return std::pair<int, int>{line, static_cast<int>(column + m.capturedStart())};
+          }
+        column += p.Text.size();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Sorting modes set for one sort and put back afterwards.
+class TSortModes {
+public:
+  TSortModes(TMemberOrder Intf, TMemberOrder Impl)
+      : FIntf(SortingOptions(lanPascal)->ClassIntfSortMode()), FImpl(SortingOptions(lanPascal)->ClassImplSortMode()) {
+    SortingOptions(lanPascal)->SetClassIntfSortMode(Intf);
+    SortingOptions(lanPascal)->SetClassImplSortMode(Impl);
+  }
+  ~TSortModes() {
+    SortingOptions(lanPascal)->SetClassIntfSortMode(FIntf);
+    SortingOptions(lanPascal)->SetClassImplSortMode(FImpl);
+  }
+  TSortModes(const TSortModes&) = delete;
+  TSortModes& operator=(const TSortModes&) = delete;
+
+private:
+  TMemberOrder FIntf;
+  TMemberOrder FImpl;
+};
+
+bool SweepReversed(TCodeItem*, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+  for (int i = 0, j = Intf.Count() - 1; i < j; ++i, --j) Intf.Exchange(i, j);
+  for (int i = 0, j = Impl.Count() - 1; i < j; ++i, --j) Impl.Exchange(i, j);
+  Options = TRearrangeOptions{reInterface, reImplementation};
+  return true;
+}
+
+bool SweepByNameReformatted(TCodeItem*, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+  Intf.Sort(CodeItemNameSort);
+  Impl.Sort(CodeItemNameSort);
+  Options = TRearrangeOptions{reInterface, reImplementation, reReformatIntf};
+  return true;
+}
+
+// The class rearranged: its body and the implementation section's bodies may change.
+void SortScope(TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope) {
+  Scope.Rewrite.push_back(ClassRange(C));
+  if (auto r = ImplementationRange(L.Module().get(), L.Buffer()->Count())) Scope.Rewrite.push_back(*r);
+}
+
+// The class's question before it rearranges a class with compiler directives is answered yes
+// (the sweep's own dialogs take their default answers; this one has none).
+void ConfirmDirectives(TCodeItem* C, std::optional<TScriptedAnswerer>& Answerer) {
+  if (auto* c = dynamic_cast<TClassItem*>(C); c && c->ContainsDirectives()) {
+    Answerer.emplace();
+    Answerer->Answer(QStringLiteral("contains compiler directives"), mrOk);
+  }
+}
+
+const std::vector<TSweepCommand>& WizardCommands() {
+  static const std::vector<TSweepCommand> commands = [] {
+    std::vector<TSweepCommand> list;
+    auto sorter = [&list](const char* Name, std::function<void(TTextModuleLink&, TCodeItem*)> Sort) {
+      list.push_back({QString::fromUtf8(Name), [Sort](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                                      const std::vector<TLinePieces>&) -> std::function<void()> {
+                        if (IncludeFileOf(C) || C->LineNr() < 0) return nullptr;
+                        SortScope(L, C, Scope);
+                        return [&L, C, Sort] { Sort(L, C); };
+                      }});
+    };
+    sorter("Sort Class", [](TTextModuleLink& L, TCodeItem* C) {
+      const TSortModes modes(moName, moName);
+      std::optional<TScriptedAnswerer> answerer;
+      ConfirmDirectives(C, answerer);
+      L.EditorInterface()->SetCursor(C->LineNr(), 0);
+      dynamic_cast<TJarnexEditor&>(*L.Editor()).DefaultSortSelectedClass();
+    });
+    sorter("Sort Class Reversed", [](TTextModuleLink& L, TCodeItem* C) {
+      std::optional<TScriptedAnswerer> answerer;
+      ConfirmDirectives(C, answerer);
+      dynamic_cast<TJarnexEditor&>(*L.Editor()).Rearrange(C, SweepReversed);
+    });
+    sorter("Sort Class Reformatted", [](TTextModuleLink& L, TCodeItem* C) {
+      std::optional<TScriptedAnswerer> answerer;
+      ConfirmDirectives(C, answerer);
+      dynamic_cast<TJarnexEditor&>(*L.Editor()).Rearrange(C, SweepByNameReformatted);
+    });
+    // The unit's uses clauses, one for each class in turn (the first class the first clause).
+    list.push_back({QStringLiteral("Format Uses Clause"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                      int index = 0;
+                      while (true) {
+                        int n = index;
+                        TCodeItem* nth = NthClass(L.Module().get(), n);
+                        if (!nth || nth == C) break;
+                        ++index;
+                      }
+                      const std::vector<TRange> clauses = UsesClauses(Pieces);
+                      if (index >= static_cast<int>(clauses.size())) return nullptr;
+                      const TRange clause = clauses[static_cast<size_t>(index)];
+                      Scope.Rewrite.push_back(clause);
+                      return [&L, clause] {
+                        L.EditorInterface()->SetCursor(clause.first, 0);
+                        dynamic_cast<TPascalModuleEditor&>(*L.Editor()).NormalizeUsesClauseAtCursor(false);
+                      };
+                    }});
+    auto resourceString = [&list](const char* Name, TIdentifierScope Target) {
+      list.push_back({QString::fromUtf8(Name), [Target](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                                        const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                        const auto at = LiteralInBodies(ImplementedMethods(C), L.Buffer()->ToStringList(), Pieces);
+                        if (!at) return nullptr;
+                        Scope.Rewrite.push_back({at->first, at->first});
+                        // The new section goes where the scope says, in the unit's own parts.
+                        Scope.Insert.push_back({0, L.Buffer()->Count()});
+                        return [&L, at = *at, Target] {
+                          ResStrScopeDialogProc = [Target](TResStrScopeData& Data) {
+                            Data.Scope = Target;
+                            return true;
+                          };
+                          L.EditorInterface()->SetCursor(at.first, at.second + 1);
+                          L.Editor()->RunWizard(CurTokenResStrWizardName);
+                        };
+                      }});
+    };
+    resourceString("Resource String (implementation)", risModuleImplementation);
+    resourceString("Resource String (interface)", risModuleInterface);
+    list.push_back({QStringLiteral("Try-Finally"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                      const int line = StatementLine(ImplementedMethods(C), L.Buffer()->ToStringList(), Pieces);
+                      if (line < 0) return nullptr;
+                      Scope.Rewrite.push_back({line, line});
+                      Scope.Insert.push_back({line, line + 1});
+                      return [&L, line] {
+                        L.EditorInterface()->SetSelRect(TRect{0, line, 0, line + 1});
+                        L.Editor()->SurroundWith(nullptr, QStringLiteral("TryFinallyWizard"));
+                      };
+                    }});
+    list.push_back({QStringLiteral("Convert With Statement"),
+                    [](TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                      TProcItem* impl = nullptr;
+                      const auto at = WithInBodies(ImplementedMethods(C), L.Buffer()->ToStringList(), Pieces, impl);
+                      if (!at) return nullptr;
+                      Scope.Rewrite.push_back({at->first, impl->EndLine()});
+                      // The variable it declares goes into the routine's declarations.
+                      Scope.Insert.push_back({impl->LineNr() + 1, impl->EndLine()});
+                      return [&L, at = *at] {
+                        L.EditorInterface()->SetCursor(at.first, at.second);
+                        L.Editor()->RunWizard(WithStatementConverterWizardName);
+                      };
+                    }});
+    // Surround templates by their paths in the template tree, as the menu chooses them; those
+    // that leave nothing for the user to type.
+    auto surround = [&list](const char* Name, const char* Path) {
+      list.push_back({QString::fromUtf8(Name), [Path = QString::fromUtf8(Path)](
+                                                   TTextModuleLink& L, TCodeItem* C, TSweepScope& Scope,
+                                                   const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
+                        const int line = StatementLine(ImplementedMethods(C), L.Buffer()->ToStringList(), Pieces);
+                        if (line < 0) return nullptr;
+                        Scope.Rewrite.push_back({line, line});
+                        Scope.Insert.push_back({line, line + 1});
+                        return [&L, line, Path] {
+                          auto handler = EditingHooks().SurroundWithHandler;
+                          EditingHooks().SurroundWithHandler = [Path](TSurroundTemplateContext& Context,
+                                                                      TSurroundTemplateData& Data) {
+                            return TSurroundWithHandler::GetSnippetData(Path, Context, Data);
+                          };
+                          const struct TRestore {
+                            decltype(handler)& Saved;
+                            ~TRestore() { EditingHooks().SurroundWithHandler = std::move(Saved); }
+                          } restore{handler};
+                          L.EditorInterface()->SetSelRect(TRect{0, line, 0, line + 1});
+                          L.Editor()->SurroundWith(nullptr, QString());
+                        };
+                      }});
+    };
+    surround("Surround begin end", "blocks.begin end");
+    surround("Surround try finally", "try.try finally");
+    surround("Surround IFOPT D+", "Directives.IFOPT D+");
+    return list;
+  }();
+  return commands;
+}
+
+// The member commands, then the code wizards.
+const std::vector<TSweepCommand>& AllCommands() {
+  static const std::vector<TSweepCommand> commands = [] {
+    std::vector<TSweepCommand> list = Commands();
+    list.insert(list.end(), WizardCommands().begin(), WizardCommands().end());
+    return list;
+  }();
+  return commands;
+}
+
 }  // namespace
 
 QString CheckRenameChange(const QStringList& Old, const QStringList& New, const QString& OldName,
@@ -1049,7 +1380,7 @@ QString CheckRenameChange(const QStringList& Old, const QStringList& New, const 
 const QStringList& SweepCommandNames() {
   static const QStringList names = [] {
     QStringList result;
-    for (const TSweepCommand& c : Commands()) result << c.Name;
+    for (const TSweepCommand& c : AllCommands()) result << c.Name;
     return result;
   }();
   return names;
@@ -1090,9 +1421,24 @@ void EditingSweepTest::SetUp() {
     return std::make_unique<TTextModuleCache>();
   });
   SetCodeItemModel(std::make_unique<TModCacheCodeItemModel>());
+  // The code wizards of the compile check and the fault injection.
+  InitializeKyxSorters();
+  InitializeUsesClauseFormatter();
+  InitializeResStrUtils();
+  InitializeResStrWizards();
+  InitializeTryFinallyWizards();
+  InitializeWithExtractors();
+  InitializeSurroundHandler();
 }
 
 void EditingSweepTest::TearDown() {
+  FinalizeSurroundHandler();
+  FinalizeWithExtractors();
+  FinalizeTryFinallyWizards();
+  FinalizeResStrWizards();
+  FinalizeResStrUtils();
+  FinalizeUsesClauseFormatter();
+  FinalizeKyxSorters();
   SetCodeItemModel(nullptr);
   FinalizeModuleCaches();
   DebugOptions().SetCreateThread(true);
@@ -1195,6 +1541,9 @@ struct TCommandRun {
 struct TInputChoice {
   bool ForCompile = false;
   bool AdvancedRecords = true;
+  // Free Pascal's own modes (a unit that names none) have no exceptions: "try" is no keyword
+  // there, so the try-finally wizard and template are left out.
+  bool Exceptions = true;
 };
 
 // Whether the compile check leaves the command out on the class (see TInputChoice).
@@ -1206,6 +1555,7 @@ bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command,
   const bool adds = Command.Name == u"Add Method" || Command.Name == u"Add Field" || Command.Name == u"Add Property";
   if (c->ClassKind() == clRecord && !Choice.AdvancedRecords && (adds || Command.Name == u"Change Visibility"))
     return true;
+  if (!Choice.Exceptions && (Command.Name == u"Try-Finally" || Command.Name == u"Surround try finally")) return true;
   if (c->IsInterface() && adds &&
       UsedOutside(Class->Name(), Pieces, {ClassRange(Class), {Class->LineNr(), Class->LineNr()}}))
     return true;
@@ -1272,11 +1622,14 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   result.AfterPieces = LexLines(after);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
+    // (A line the unit had already, indented otherwise, came from the unit.)
+    QSet<QString> beforeTrimmed;
+    for (const QString& line : Before) beforeTrimmed.insert(line.trimmed());
     for (const QString& line : after) {
       const QString t = line.trimmed();
       // Short lines ("I: Integer;", "begin") are written by commands as much as they stand in
       // include files.
-      if (t.size() >= 16 && Unit.IncludeLines.contains(t) && !Before.contains(line)) {
+      if (t.size() >= 16 && Unit.IncludeLines.contains(t) && !Before.contains(line) && !beforeTrimmed.contains(t)) {
         problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
         break;
       }
@@ -1392,7 +1745,17 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
                            CompilerOptions.contains(QStringLiteral("-Mdelphiunicode"), Qt::CaseInsensitive) ||
                            std::any_of(original.begin(), original.end(),
                                        [](const QString& L) { return L.contains(advanced); });
-  const std::vector<TSweepCommand>& commands = Commands();
+  static const QRegularExpression exceptions(
+      QStringLiteral(R"(\{\$(mode\s+(delphi|delphiunicode|objfpc|macpas)|modeswitch\s+exceptions))"),
+      QRegularExpression::CaseInsensitiveOption);
+  choice.Exceptions = std::any_of(CompilerOptions.begin(), CompilerOptions.end(),
+                                  [](const QString& O) {
+                                    return O.compare(u"-Mdelphi", Qt::CaseInsensitive) == 0 ||
+                                           O.compare(u"-Mdelphiunicode", Qt::CaseInsensitive) == 0 ||
+                                           O.compare(u"-Mobjfpc", Qt::CaseInsensitive) == 0;
+                                  }) ||
+                      std::any_of(original.begin(), original.end(), [](const QString& L) { return L.contains(exceptions); });
+  const std::vector<TSweepCommand>& commands = AllCommands();
   for (size_t c = 0; c < commands.size(); ++c) {
     const TSweepCommand& command = commands[c];
     if (!Settings.Only.isEmpty() && Settings.Only != command.Name) continue;
@@ -1465,7 +1828,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   const QString originalText = link.Buffer()->Text();
   const TSweepSettings settings;
   for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
-    for (const TSweepCommand& command : Commands()) {
+    for (const TSweepCommand& command : AllCommands()) {
       // Once without a failure: how many writes the command makes.
       link.LoadLines(original);
       const int writesBefore = link.Synchronizer()->WriteCount();

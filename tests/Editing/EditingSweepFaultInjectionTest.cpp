@@ -1,10 +1,11 @@
 // All or nothing: every command of the editing sweep, on every class of the units of
-// data/editing-real-code, once for each write it makes with that write failing as the IDE's
-// buffer fails ("Unable to synchronize with IDE edit buffer"). After each failure the buffer
-// is byte for byte as it was, no batch is left open, and the message reached the user (the
-// exception left the command, or a message dialog showed it). A refusal of the command's own
-// leaves the buffer as it was too. The corpus test (label corpus) does the same on every
-// FaultStep-th unit of the sweep's list data/editing-sweep/units.txt.
+// data/editing-real-code and of the code wizards' unit data/editing-sweep/wizards.pas, once for
+// each write it makes with that write failing as the IDE's buffer fails ("Unable to synchronize
+// with IDE edit buffer"). After each failure the buffer is byte for byte as it was, no batch is
+// left open, and the message reached the user (the exception left the command, or a message
+// dialog showed it). A refusal of the command's own leaves the buffer as it was too. The corpus
+// test (label corpus) does the same on every FaultStep-th unit of the sweep's list
+// data/editing-sweep/units.txt.
 #include "Editing/EditingSweep.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
@@ -23,14 +24,17 @@ class EditingSweepFaultInjection : public editing_sweep::EditingSweepTest {};
 
 TEST_F(EditingSweepFaultInjection, AFailedWriteLeavesTheUnitAsItWas) {
   const QDir folder(TestDataDir() + QStringLiteral("/editing-real-code"));
-  const QStringList units = folder.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
+  QStringList units = folder.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(units.isEmpty());
+  // The fixtures hold no string literal and no with statement in a method's body: a unit of the
+  // wizards' own has them.
+  units << QStringLiteral("../editing-sweep/wizards.pas");
   QSet<QString> injected;
   QStringList problems;
   int failures = 0;
   for (const QString& name : units) {
     // The expected texts of other tests ("ext.extract.pas") are no units of their own.
-    if (name.count(u'.') > 1) continue;
+    if (QFileInfo(name).fileName().count(u'.') > 1) continue;
     for (const editing_sweep::TFaultRun& run : InjectFaults(folder.filePath(name))) {
       if (run.Writes > 0) injected.insert(run.Command);
       failures += run.Writes;

@@ -15,11 +15,15 @@
 #include "Engine/ProcItems.h"
 #include "World/DebugLog.h"
 #include "World/IntLists32.h"
+#include "World/ClassEx.h"
 #include "World/Kyx.Exceptions.h"
 
 #include "support/FpcCompile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -405,6 +409,20 @@ TEST_F(PascalRearrangeTest, APrivateRoutineMadePublicGetsADeclarationAtTheEndOfT
     EXPECT_EQ(members->Values(1), 11);
   };
   EXPECT_TRUE(RunGolden(QStringLiteral("rearrange/visibility.pas"), golden));
+}
+
+// Bodies that an include file holds carry that file's lines: rearranging a class leaves them
+// (and the unit's own lines at those numbers) alone.
+TEST_F(PascalRearrangeTest, BodiesReadFromAnIncludeFileStayWhereTheyAre) {
+  const QString path = QDir(TestDataDir() + QStringLiteral("/editing/rearrange")).absoluteFilePath(QStringLiteral("incbodies.pas"));
+  TStringList read;
+  read.SetText(LoadStringFromFile(path));
+  const QStringList text = read.ToStringList();
+  LinkText(text, path);
+  TCodeItem* parent = FindItem(QStringLiteral("TInc"));
+  ASSERT_NE(parent, nullptr);
+  EXPECT_NO_THROW(Editor().Rearrange(parent, ReverseImplementations));
+  EXPECT_EQ(Lines(), text);
 }
 
 TEST_F(PascalRearrangeTest, TheImplementationOfAForwardRoutineStandsForItsForwardDeclaration) {

@@ -344,6 +344,20 @@ TEST_F(OptionsDialog, ExecuteOpensThePageTheIdentifierNames) {
   }
 }
 
+TEST_F(OptionsDialog, ThePageTreeFollowsThePageShown) {
+  Run(QStringLiteral("General"), [](TOptionsShellForm& Dialog) {
+    for (int Page = 0; Page < Dialog.PageCount(); ++Page) {
+      SCOPED_TRACE(Dialog.PageCaption(Page).toStdString());
+      Dialog.SetPageIndex(Page);
+      ASSERT_NE(Dialog.TreeView()->Selected(), nullptr);
+      EXPECT_EQ(Dialog.TreeView()->Selected()->Text(), Dialog.PageCaption(Page));
+      EXPECT_EQ(Dialog.PageIndex(), Page);
+      ASSERT_NE(Dialog.CurrentOptionsForm(), nullptr);
+      EXPECT_TRUE(Dialog.CurrentOptionsForm()->isVisible());
+    }
+  });
+}
+
 TEST_F(OptionsDialog, UnknownIdentifierIsAnAssertionAndShowsNoDialog) {
   try {
     Registry.Execute(QStringLiteral("NoSuchPage"));

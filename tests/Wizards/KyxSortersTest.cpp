@@ -158,16 +158,13 @@ TEST_F(KyxSortersTest, MembersOutsideTheBodyAreNotWritten) {
   EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
 }
 
-TEST_F(KyxSortersTest, AMemberThatNeedsTheDefaultVisibilityStaysInTheSectionAndIsReported) {
+// Only the top of the body gives the default visibility, which has no keyword: its members stay
+// there (nothing to report), the others follow in their sections.
+TEST_F(KyxSortersTest, AMemberOfTheDefaultVisibilityStaysAtTheTopOfTheBody) {
   TGoldenCase golden = Rearranging(QStringLiteral("default"), QStringLiteral("TDefaulted"), Reversed);
   golden.Verify = [this](TTextModuleLink&) {
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].FileName, QStringLiteral("sections.pas"));
-    EXPECT_EQ(Messages[0].Text,
-              QStringLiteral("Unable to change to default visibility (TDefaulted.FFirst). Check resorted source!"));
-    EXPECT_EQ(Messages[0].Column, 1);
-    EXPECT_EQ(Messages[0].Line, 37) << "the member's start line plus one";
-    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Shown, 0);
   };
   EXPECT_TRUE(RunGolden(Folder + QStringLiteral("sections.pas"), golden));
 }
@@ -408,6 +405,13 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
        Reversed},
       {"last field without semicolon", {"    Zed: Integer;", "    Alpha: Integer"},
        {"    Alpha: Integer;", "    Zed: Integer;"}},
+      // The default visibility has no keyword, only the top of the body gives it, and a field
+      // there cannot follow a method ("Fields cannot appear after a method or property
+      // definition"): its fields stay on top, then its other members.
+      {"default field before a method", {"    Zed: Integer;", "    procedure A;"},
+       {"    Zed: Integer;", "    procedure A;"}},
+      {"default field before another section", {"    Zed: Integer;", "  public", "    procedure A;"},
+       {"    Zed: Integer;", "  public", "    procedure A;"}},
       // In the objfpc mode a parameter may not repeat the name of a member declared above.
       {"parameter named after a property",
        {"  private", "    FValue: Integer;", "  public", "    procedure Zap(Value: Integer);",
@@ -444,6 +448,46 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
     EXPECT_TRUE(before.Compiled) << before.Output.toStdString();
     const TFpcResult after = CompileWithFpc(QStringLiteral("Sorted"), link.Buffer()->ToStringList());
     EXPECT_TRUE(after.Compiled) << after.Output.toStdString();
+  }
+}
+
+// A record constant names the record's fields in their declared order: a sort that would reorder
+// the fields of a record that typed constants of the unit initialise (directly or through an array
+// type) is refused and changes nothing; without such constants the fields are sorted.
+TEST_F(KyxSortersTest, TheFieldsOfARecordThatTypedConstantsInitialiseKeepTheirOrder) {
+  const struct {
+    const char* Name;
+    QStringList Constants;  // the unit's const section below the types
+    bool Refused;
+  } cases[] = {
+      {"a typed constant", {"const", "  Zero: TRec = (Zed: 0; Alpha: 1);"}, true},
+      {"an array type over the record",
+       {"const", "  Many: TRecs =", "    ((Zed: 0; Alpha: 1), { first }", "     (Zed: 2; Alpha: 3));"}, true},
+      {"an array constant", {"const", "  Pair: array[0..1] of TRec = ((Zed: 0; Alpha: 1), (Zed: 2; Alpha: 3));"}, true},
+      {"no constant of the record", {"const", "  Limit: Integer = 3;"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList text = QStringList{"unit Recs;", "", "interface", "", "type", "  TRec = record", "    Zed: Integer;",
+                                         "    Alpha: Integer;", "  end;", "  TRecs = array[1..2] of TRec;", ""} +
+                             c.Constants + QStringList{"", "implementation", "", "end."};
+    TTextModuleLink& link = LinkText(text);
+    QString refusal;
+    try {
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TRec")), ByName);
+    } catch (const EKvToolsException& E) {
+      refusal = E.Message();
+    }
+    if (c.Refused) {
+      EXPECT_EQ(refusal, QStringLiteral("Sorting aborted: typed constants initialise the fields of TRec in their declared order."));
+      EXPECT_EQ(link.Buffer()->ToStringList(), text);
+    } else {
+      EXPECT_EQ(refusal, QString());
+      EXPECT_EQ(link.Buffer()->ToStringList().mid(6, 2), (QStringList{"    Alpha: Integer;", "    Zed: Integer;"}));
+    }
+    if (!FpcAvailable()) continue;
+    const TFpcResult compiled = CompileWithFpc(QStringLiteral("Recs"), link.Buffer()->ToStringList());
+    EXPECT_TRUE(compiled.Compiled) << compiled.Output.toStdString();
   }
 }
 

@@ -1,6 +1,7 @@
 // Entry point of the widget test programs (kyx_add_test_folder WIDGETS): a QApplication, on the
 // offscreen platform unless QT_QPA_PLATFORM names another, with the programs' icon theme.
 #include "Platform/Vcl/ThemeImages.h"
+#include "Platform/Vcl/Themes.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     if (!config.isEmpty()) QFile::remove(config);
     // The icon theme the programs use, so that screenshots show their real pictures.
     kyx::TThemeImages::Install();
+    // The grey hints as the programs and kyx-host make them.
+    kyx::MakeApplicationHintTextReadable();
     return App;
   });
 }

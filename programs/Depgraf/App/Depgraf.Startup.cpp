@@ -9,6 +9,7 @@
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Platform/Vcl/Clipbrd.h"
 #include "Platform/Vcl/ThemeImages.h"
+#include "Platform/Vcl/Themes.h"
 #include "World/FormStates.h"
 #include "World/Kyx.HistoryManager.h"
 #include "World/QtClipbrd.h"
@@ -50,6 +51,8 @@ TDepgrafApplication::TDepgrafApplication() {
   // A window that cannot be made leaves nothing started behind.
   try {
     TThemeImages::Install();
+    // Grey hints (placeholders, an empty list's note) that can be read.
+    MakeApplicationHintTextReadable();
     FImages = std::make_unique<TDepgrafImagesDM>();
     FMainForm = std::make_unique<TDepgrafForm>();
   } catch (...) {

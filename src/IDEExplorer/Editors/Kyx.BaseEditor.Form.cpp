@@ -13,10 +13,12 @@
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -114,6 +116,9 @@ TBaseEditorForm::TBaseEditorForm(QWidget* AOwner)
   FEditorScroll->setFrameShape(QFrame::NoFrame);
   FEditorScroll->setWidgetResizable(true);
   FEditorScroll->setWidget(FPnlEditor);
+  // Where the page scrolls up and down, the area widens by the scroll bar, so that the page
+  // does not scroll sideways as well.
+  FEditorScroll->verticalScrollBar()->parentWidget()->installEventFilter(this);
   // The editor page goes first when the form is destroyed, as before it scrolled: it lets go of
   // the creational page it works with.
   for (QWidget* later : {FPnlDoc, FPnlCreate}) {
@@ -363,7 +368,9 @@ void TBaseEditorForm::SelectPrevTab() {
 
 void TBaseEditorForm::AdjustFormSize() {
   if (!FEditorFrame) return;
-  const QSize wanted = FEditorFrame->size() + size() - FPnlEditor->size();
+  // The page's panel may be larger than the area it scrolls in: the form is measured against
+  // the area.
+  const QSize wanted = FEditorFrame->size() + size() - FEditorScroll->size();
   if (wanted != size()) {
     if (FAlwaysAdjustToEditorFrame)
       resize(wanted);
@@ -426,7 +433,20 @@ bool TBaseEditorForm::HandleTabKey(QKeyEvent* Event) {
   return false;
 }
 
+void TBaseEditorForm::FitScrollWidth() {
+  const QScrollBar* bar = FEditorScroll->verticalScrollBar();
+  if (!bar->isVisibleTo(FEditorScroll)) return;
+  const int page = std::max(FPnlEditor->minimumSizeHint().width(), FPnlEditor->minimumWidth());
+  const int missing = page - FEditorScroll->viewport()->width();
+  // The base form keeps the wider form inside the screen.
+  if (missing > 0) resize(width() + missing, height());
+}
+
 bool TBaseEditorForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FEditorScroll->verticalScrollBar()->parentWidget() &&
+      Event->type() == QEvent::Show)
+    // Once the area has placed its viewport beside the bar.
+    QTimer::singleShot(0, this, [this] { GuardedCall([this] { FitScrollWidth(); }); });
   if (Watched == FEditorFrame && Event->type() == QEvent::Resize && FAlwaysAdjustToEditorFrame) {
     GuardedCall([this] { AdjustFormSize(); });
   } else if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) {

@@ -195,6 +195,8 @@ private:
   void UpdateTabIndex();
   void TabBarChanged(int Index);
   bool HandleTabKey(QKeyEvent* Event);
+  // The page's area at least as wide as the page beside a vertical scroll bar that shows.
+  void FitScrollWidth();
 
   bool FAlwaysAdjustToEditorFrame = false;
   TEditable* FCodeItem = nullptr;

@@ -13,6 +13,7 @@
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Graphics.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/Themes.h"
 #include "World/AppExceptions.h"
 #include "World/KvStrUtils.h"
 
@@ -102,8 +103,12 @@ TKyxRelatedClassesForm::TKyxRelatedClassesForm(QWidget* AOwner)
   };
   FTreeView->OnCustomDrawItem = [this](TTreeView*, TTreeNode* Node, TCustomDrawState State, TListItemCanvas& Canvas,
                                        bool&) {
-    if (IsUnlocated(Node) && !State.Contains(cdsSelected))
-      Canvas.FontColor = ColorToQColor(MapSystemColor(clSilver));
+    // Grey, yet dark (or light) enough to be read on the tree's background.
+    if (IsUnlocated(Node) && !State.Contains(cdsSelected)) {
+      const QPalette& Palette = FTreeView->palette();
+      Canvas.FontColor = ReadableGrey(ColorToQColor(MapSystemColor(clSilver)), Palette.color(QPalette::Base),
+                                      Palette.color(QPalette::Text));
+    }
   };
 
   // While the pop-up is there, no other control shows its hint.

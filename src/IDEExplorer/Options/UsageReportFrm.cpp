@@ -12,12 +12,16 @@
 #include "World/Kyx.Messaging.h"
 #include "World/VersRes.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kyx {
@@ -142,8 +146,22 @@ void TKyxUsageReportForm::LoadSettings() {
     throw;
   }
   FListView->EndUpdate();
+  FitOperationColumn();
   const QDateTime reset = log ? log->ResetTime() : QDateTime();
   FResetLbl->setText(SLastReset + QLocale().toString(reset.date(), QLocale::ShortFormat));
+}
+
+void TKyxUsageReportForm::FitOperationColumn() {
+  QTreeView* view = FListView->ReportView();
+  if (!view) return;
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (int i = 0; i < FListView->Items().Count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(FListView->Items()[i]->Caption()));
+  // The item's text margins on both sides and the column's separator.
+  const int wanted = widest + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+  TListColumn* column = FListView->Columns()[0];
+  if (column->Width() < wanted) column->SetWidth(wanted);
 }
 
 int TKyxUsageReportForm::ListViewCompare(const TListItem* Item1, const TListItem* Item2) const {

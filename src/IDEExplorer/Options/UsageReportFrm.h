@@ -57,6 +57,8 @@ public:
 private:
   int ListViewCompare(const TListItem* Item1, const TListItem* Item2) const;
   void Sort();
+  // The operation column as wide as its longest entry (never narrower than it is).
+  void FitOperationColumn();
 
   QLabel* FResetLbl;
   QPushButton* FResetBtn;

@@ -10,6 +10,7 @@
 #include "Options/Kyx.Options.Form.h"
 #include "Platform/Vcl/ComCtrls.h"
 #include "Platform/Vcl/ImgList.h"
+#include "Platform/Vcl/Themes.h"
 #include "World/AppExceptions.h"
 #include "World/Dictionaries.h"
 #include "World/Timers.h"
@@ -219,8 +220,11 @@ void TIdentFindMatchForm::KyxStyleChanged() {
 void TIdentFindMatchForm::ApplyColors() {
   FillBackground(FHeaderPnl, clInactiveCaption);
   FillBackground(FMatchPanel, clBtnFace);
-  // The header's texts on the caption colour.
-  const QColor captionText = ColorToQColor(TKyxStyle::MapSystemColor(clInactiveCaptionText));
+  // The header's texts on the caption colour, darker or lighter where the pair does not read.
+  const QColor caption = ColorToQColor(TKyxStyle::MapSystemColor(clInactiveCaption));
+  const QColor black(Qt::black), white(Qt::white);
+  const QColor captionText = ReadableGrey(ColorToQColor(TKyxStyle::MapSystemColor(clInactiveCaptionText)), caption,
+                                          ColorContrast(black, caption) > ColorContrast(white, caption) ? black : white);
   for (QWidget* widget : {static_cast<QWidget*>(FHeaderLbl), static_cast<QWidget*>(FOptionsBtn)}) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, captionText);

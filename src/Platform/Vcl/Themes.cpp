@@ -14,7 +14,9 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <atomic>
 
 namespace kyx {
@@ -297,6 +299,7 @@ public:
     SetRole(p, QPalette::Link, color(clHotLight));
     SetRole(p, QPalette::LinkVisited, color(clHotLight));
     SetRole(p, QPalette::PlaceholderText, color(clGrayText));
+    MakeHintTextReadable(p);
     const QColor grey = color(clGrayText);
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
       p.setColor(QPalette::Disabled, r, grey);
@@ -453,6 +456,53 @@ void FollowIDEStyleInApplication(bool ThemingEnabled) {
   palette.setColor(QPalette::Link, link);
   palette.setColor(QPalette::LinkVisited, visited);
   QApplication::setPalette(palette);
+}
+
+namespace {
+
+double HintLuminance(const QColor& C) {
+  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+double HintContrast(const QColor& A, const QColor& B) {
+  const double a = HintLuminance(A), b = HintLuminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+double ColorContrast(const QColor& A, const QColor& B) { return HintContrast(A, B); }
+
+QColor ReadableGrey(const QColor& Grey, const QColor& Back, const QColor& Toward) {
+  // A see-through grey is drawn over the background.
+  const double alpha = Grey.alphaF();
+  const auto mix = [](double A, double B, double Part) { return A + (B - A) * Part; };
+  const QColor solid = QColor::fromRgbF(float(mix(Back.redF(), Grey.redF(), alpha)), float(mix(Back.greenF(), Grey.greenF(), alpha)),
+                                        float(mix(Back.blueF(), Grey.blueF(), alpha)));
+  for (int step = 0; step <= 20; ++step) {
+    const double part = step / 20.0;
+    const QColor c = QColor::fromRgbF(float(mix(solid.redF(), Toward.redF(), part)), float(mix(solid.greenF(), Toward.greenF(), part)),
+                                      float(mix(solid.blueF(), Toward.blueF(), part)));
+    if (HintContrast(c, Back) >= 4.5) return c;
+  }
+  return Toward;
+}
+
+void MakeHintTextReadable(QPalette& Palette) {
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const QColor hint = ReadableGrey(Palette.color(group, QPalette::PlaceholderText), Palette.color(group, QPalette::Base),
+                                     Palette.color(group, QPalette::Text));
+    Palette.setColor(group, QPalette::PlaceholderText, hint);
+  }
+}
+
+void MakeApplicationHintTextReadable() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QPalette palette = QGuiApplication::palette();
+  MakeHintTextReadable(palette);
+  if (palette.color(QPalette::PlaceholderText) != QGuiApplication::palette().color(QPalette::PlaceholderText))
+    QGuiApplication::setPalette(palette);
 }
 
 void StopFollowingIDEStyle() {

@@ -119,6 +119,15 @@ const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* 
 // outlines of check boxes, radio buttons and framed lists light on a dark palette (installed
 // once; it changes nothing on a light palette). Without a QApplication: nothing.
 void FollowIDEStyleInApplication(bool ThemingEnabled);
+// The contrast of two colours (1 to 21), as the accessibility guidelines of the web define it.
+double ColorContrast(const QColor& A, const QColor& B);
+// Grey as near as it is, moved a step at a time toward Toward until it has a contrast of at
+// least 4.5:1 against Back: the colour of a hint text that must still be read.
+QColor ReadableGrey(const QColor& Grey, const QColor& Back, const QColor& Toward);
+// The palette's hint text (an empty edit's grey placeholder) readable against its base colour.
+void MakeHintTextReadable(QPalette& Palette);
+// The same for the application's palette (a program calls it at start).
+void MakeApplicationHintTextReadable();
 // Gives the application a style of Qt's own again when it still has the one
 // FollowIDEStyleInApplication installed (a library that installed it calls this before it is
 // unloaded).

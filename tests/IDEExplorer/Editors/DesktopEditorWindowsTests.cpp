@@ -3,17 +3,24 @@
 // its texts whole, and its texts and icons read against their background (support/gui/
 // WindowRules.h). The program runs itself once per screen size; the cases run only there.
 #include "IDEExplorer/Editors/Kyx.ClassEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.DelegateEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.EventEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.FieldEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.IndexerEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.MethodEditor.Form.h"
+#include "IDEExplorer/Editors/Kyx.ProcedureEditor.Form.h"
 #include "IDEExplorer/Editors/Kyx.PropertyEditor.Form.h"
 
 #include "Controls/IDEThemingServices.h"
 #include "Editing/EditingTestSupport.h"
+#include "Editing/EventInfos.h"
 #include "Editing/KyxCreationalWizards.h"
 #include "EntityDialogTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/Indexers.h"
 #include "Engine/MemberItems.h"
+#include "Engine/ProcItems.h"
 #include "Engine/PropLinks.h"
 #include "IDEExplorer/DelphiIDE/IDEImages.h"
 #include "IDEExplorer/Editors/CreationalWizardFrames.h"
@@ -90,6 +97,19 @@ class DesktopEditorWindows : public EntityDialogTest, public ::testing::WithPara
       SaveScreenshot(Dialog, QStringLiteral("desktop-%1-%2-%3").arg(TestScreen(), Shown, QLatin1String(GetParam().Name)));
       Covered << Shown;
     }
+  }
+  // Item edited in the dialog TForm of TEditor, each page looked at.
+  template <typename TForm, typename TEditor, typename TItem>
+  void LookAtDialogOf(TItem& Item, const QString& Name) {
+    EXPECT_TRUE(RunDialog<TForm>(
+        [&] {
+          TEditor Editor(&Item);
+          Editor.Execute();
+        },
+        [&](TForm* Form) {
+          LookAtEachPage(Form, Name);
+          Form->reject();
+        }));
   }
   void Report() {
     std::cout << "windows looked at (" << Covered.size() << "): " << Covered.join(QStringLiteral(", ")).toStdString()
@@ -178,6 +198,62 @@ TEST_P(DesktopEditorWindows, TheClassDialog) {
         LookAtEachPage(Form, QStringLiteral("TClassEditorForm"));
         Form->reject();
       }));
+  Report();
+}
+
+
+TEST_P(DesktopEditorWindows, TheEventDialog) {
+  auto Event = std::make_unique<TEventInfoItem>();
+  Event->SetName(QStringLiteral("OnResize"));
+  Event->SetDataName(QStringLiteral("TNotifyEvent"));
+  Event->SetParentRef(Widget);
+  Event->SetVisibility(scPublished);
+  Event->SetDispatchVisibility(scProtected);
+  if (auto* Links = dynamic_cast<TPropertyLinks*>(Event->Links())) {
+    Links->SetReadAccess(rwField);
+    Links->SetWriteAccess(rwField);
+  }
+  LookAtDialogOf<TEventEditorForm, TEventEditor>(*Event, QStringLiteral("TEventEditorForm"));
+  Report();
+}
+
+TEST_P(DesktopEditorWindows, TheIndexerDialog) {
+  auto Indexer = std::make_unique<TIndexerTemplateInfo>(nullptr);
+  Indexer->SetName(QStringLiteral("Items"));
+  Indexer->SetParentRef(Widget);
+  auto* Links = static_cast<TPascalPropertyEditLinks*>(Indexer->ForceLinksClass(PropLinksClassOf<TPascalPropertyEditLinks>()));
+  Indexer->SetDataName(QStringLiteral("Integer"));
+  Indexer->SetVisibility(scPublic);
+  Indexer->SetDirective(prArray, true);
+  Indexer->SetDirective(prDefaultArray, true);
+  Indexer->SetArrayStr(QStringLiteral("Index: Integer"));
+  Links->SetReadAccess(rwMethod);
+  Links->SetWriteAccess(rwMethod);
+  Links->SetReadVisibility(scPrivate);
+  Links->SetWriteVisibility(scProtected);
+  Indexer->Template()->SetUnassigned(true);
+  LookAtDialogOf<TIndexerEditorForm, TIndexerEditor>(*Indexer, QStringLiteral("TIndexerEditorForm"));
+  Report();
+}
+
+TEST_P(DesktopEditorWindows, TheProcedureDialog) {
+  auto Proc = std::make_unique<TProcedureInfoItem>();
+  Proc->SetName(QStringLiteral("ResizeAll"));
+  Proc->SetParameters(QStringLiteral("Count: Integer; const Name: string"));
+  Proc->SetShowPublic(true);
+  Proc->SetVisibility(scPrivate);
+  LookAtDialogOf<TProcedureEditorForm, TProcedureEditor>(*Proc, QStringLiteral("TProcedureEditorForm"));
+  Report();
+}
+
+TEST_P(DesktopEditorWindows, TheDelegateDialog) {
+  auto Delegate = std::make_unique<TDelegateItem>();
+  Delegate->SetName(QStringLiteral("TResizeEvent"));
+  Delegate->SetMethodKind(mkFunction);
+  Delegate->SetDataName(QStringLiteral("Boolean"));
+  Delegate->SetParameters(QStringLiteral("Sender: TObject; NewWidth: Integer"));
+  Delegate->SetDelegateKind(ckDelegate);
+  LookAtDialogOf<TDelegateEditorForm, TDelegateEditor>(*Delegate, QStringLiteral("TDelegateEditorForm"));
   Report();
 }
 

@@ -47,10 +47,15 @@ void RunAtScreenSizes(const QString& Filter, const QStringList& Sizes, int Timeo
     }
     const QString output = QString::fromLocal8Bit(run.readAll());
     QStringList failures;
-    for (const QString& line : output.split(QLatin1Char('\n')))
-      if (line.contains(QLatin1String("Failure")) || line.contains(QLatin1String("[  FAILED  ]")) ||
-          line.startsWith(QLatin1String("  ")) || line.contains(QLatin1String("ERROR")))
+    // A failure's own lines run from its "Failure" line to the next line of the test runner.
+    bool inFailure = false;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+      if (line.startsWith(QLatin1Char('['))) inFailure = false;
+      if (line.contains(QLatin1String("Failure"))) inFailure = true;
+      if (inFailure || line.contains(QLatin1String("[  FAILED  ]")) || line.startsWith(QLatin1String("  ")) ||
+          line.contains(QLatin1String("ERROR")))
         failures << line;
+    }
     EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
         << "the run at " << size.toStdString() << " failed:\n"
         << (failures.isEmpty() ? output : failures.join(QLatin1Char('\n'))).toStdString();

@@ -9,6 +9,10 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemDelegate>
+#include <QStyledItemDelegate>
+#include <QIcon>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTreeView>
+#include <QAbstractScrollArea>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -26,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kyx::test {
 
@@ -103,10 +113,17 @@ void CheckText(QStringList& Breaches, const QImage& Shot, QWidget* Window, const
   if (Text.trimmed().isEmpty() || !Foreground.isValid()) return;
   const QColor back = Background(Shot, AreaIn(Window, Control, Local));
   if (!back.isValid()) return;
-  const double ratio = ContrastRatio(Foreground, back);
+  // A see-through pen is drawn blended with what lies beneath.
+  QColor pen = Foreground;
+  if (pen.alpha() < 255) {
+    const double a = pen.alphaF();
+    pen = QColor::fromRgbF(float(pen.redF() * a + back.redF() * (1 - a)), float(pen.greenF() * a + back.greenF() * (1 - a)),
+                           float(pen.blueF() * a + back.blueF() * (1 - a)));
+  }
+  const double ratio = ContrastRatio(pen, back);
   if (ratio < 4.5)
     Breaches << QStringLiteral("%1: text %2 on %3, contrast %4 (needs 4.5)")
-                    .arg(Describe(Control, Text), Foreground.name(), back.name(), RatioText(ratio));
+                    .arg(Describe(Control, Text), pen.name(), back.name(), RatioText(ratio));
 }
 
 bool IsRichText(const QLabel* Label) {
@@ -119,6 +136,53 @@ QString LabelText(const QLabel* Label) {
   QTextDocument document;
   document.setHtml(Label->text());
   return document.toPlainText();
+}
+
+// The ancestor that cuts part of Control off, or null: a parent smaller than the control, or
+// a scrolled viewport that hides part of it where no scroll bar brings it into view.
+const QWidget* CutBy(QWidget* Window, const QWidget* Control) {
+  QRect rect = Control->rect();
+  for (const QWidget* w = Control; w != Window; w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    rect.translate(w->pos());
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+    if (area && area->viewport() == parent) {
+      const QRect port = parent->rect();
+      const bool acrossCut = rect.left() < port.left() - 2 || rect.right() > port.right() + 2;
+      const bool downCut = rect.top() < port.top() - 2 || rect.bottom() > port.bottom() + 2;
+      if ((acrossCut && !area->horizontalScrollBar()->isVisible()) || (downCut && !area->verticalScrollBar()->isVisible()))
+        return area;
+      // What lies beyond the viewport scrolls into view.
+      return nullptr;
+    }
+    if (!parent->rect().adjusted(-2, -2, 2, 2).contains(rect)) return parent;
+  }
+  return nullptr;
+}
+
+// The strongest contrast against Back of any pixel of Area of Shot: the ink of what is drawn
+// there (the core of a text's strokes has its pen's colour).
+double InkContrast(const QImage& Shot, const QRect& Area, const QColor& Back, QColor* Ink = nullptr) {
+  double best = 1.0;
+  const QRect area = Area.intersected(Shot.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(Shot.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const double ratio = ContrastRatio(QColor::fromRgb(line[x]), Back);
+      if (ratio > best) {
+        best = ratio;
+        if (Ink) *Ink = QColor::fromRgb(line[x]);
+      }
+    }
+  }
+  return best;
+}
+
+// Whether View's rows are drawn by a delegate of the application's own rather than one of Qt's.
+bool OwnPaint(const QAbstractItemView* View) {
+  const QAbstractItemDelegate* delegate = View->itemDelegate();
+  return delegate && typeid(*delegate) != typeid(QStyledItemDelegate) && typeid(*delegate) != typeid(QItemDelegate);
 }
 
 }  // namespace
@@ -185,9 +249,29 @@ QStringList TextFitBreaches(QWidget* Window) {
     if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button) &&
         !qobject_cast<QToolButton*>(button))
       continue;
-    const QSize need = button->sizeHint();
-    if (need.width() > button->width() + 1)
-      breaches << QStringLiteral("%1: needs %2 px, has %3").arg(Describe(button, PlainText(button->text()))).arg(need.width()).arg(button->width());
+    // Check boxes and radio buttons need their size hint (indicator, gap and text); a push or
+    // tool button its text, icon and margins (the style's least width of a push button is a
+    // habit, not room the text needs).
+    int need = button->sizeHint().width();
+    if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) {
+      const QStyle* style = button->style();
+      need = QFontMetrics(button->font()).horizontalAdvance(PlainText(button->text()));
+      auto* tool = qobject_cast<QToolButton*>(button);
+      const bool beside = !tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+      if (!button->icon().isNull() && beside) need += button->iconSize().width() + 4;
+      if (tool) {
+        need += 4;
+        if (tool->popupMode() == QToolButton::MenuButtonPopup)
+          need += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, tool);
+      } else {
+        need += 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2 +
+                     style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        if (auto* push = qobject_cast<QPushButton*>(button); push && push->menu())
+          need += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, push);
+      }
+    }
+    if (need > button->width() + 1)
+      breaches << QStringLiteral("%1: needs %2 px, has %3").arg(Describe(button, PlainText(button->text()))).arg(need).arg(button->width());
   }
   for (QGroupBox* box : Shown<QGroupBox>(Window)) {
     if (box->title().isEmpty()) continue;
@@ -228,6 +312,62 @@ QStringList TextFitBreaches(QWidget* Window) {
                         .arg(need).arg(header->sectionSize(logical));
     }
   }
+  // A control whose parent shows only part of it.
+  const auto checkCut = [&](const QWidget* control, const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    if (const QWidget* cut = CutBy(Window, control))
+      breaches << QStringLiteral("%1: cut off by %2").arg(Describe(control, text), Describe(cut));
+  };
+  for (QLabel* label : Shown<QLabel>(Window))
+    if (label->pixmap().isNull()) checkCut(label, LabelText(label));
+  for (QAbstractButton* button : Shown<QAbstractButton>(Window)) {
+    // A tool button that shows only its picture has no text to cut (a bar clips what it has no
+    // room for).
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+                                                            !tool->icon().isNull())
+      continue;
+    checkCut(button, PlainText(button->text()));
+  }
+  for (QGroupBox* box : Shown<QGroupBox>(Window)) checkCut(box, PlainText(box->title()));
+  // The cells of the visible rows: a text longer than its column is elided.
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || qobject_cast<QHeaderView*>(view)) continue;
+    const auto* tree = qobject_cast<QTreeView*>(view);
+    const auto* table = qobject_cast<QTableView*>(view);
+    if ((!tree && !table) || (tree && tree->wordWrap()) || (table && table->wordWrap())) continue;
+    QWidget* viewport = view->viewport();
+    const int columns = view->model()->columnCount(view->rootIndex());
+    int rows = 0;
+    for (QModelIndex index = view->indexAt(QPoint(4, 4)); index.isValid() && rows < 40; ++rows) {
+      const QRect rowRect = view->visualRect(index);
+      if (!rowRect.intersects(viewport->rect())) break;
+      for (int column = 0; column < columns; ++column) {
+        const QModelIndex cell = index.siblingAtColumn(column);
+        if (!cell.isValid() || (tree && tree->isColumnHidden(column)) || (table && table->isColumnHidden(column))) continue;
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+        const QRect rect = view->visualRect(cell);
+        if (rect.width() <= 0) continue;
+        // What the item delegate lays out in the cell: a check box, an icon and the text, each
+        // with the focus frame's margin on both sides.
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QVariant font = cell.data(Qt::FontRole);
+        int need = QFontMetrics(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text) + margin;
+        const QVariant decoration = cell.data(Qt::DecorationRole);
+        if ((decoration.canConvert<QIcon>() && !decoration.value<QIcon>().isNull()) ||
+            (decoration.canConvert<QPixmap>() && !decoration.value<QPixmap>().isNull()))
+          need += (view->iconSize().isValid() ? view->iconSize().width() : 16) + margin;
+        if (cell.data(Qt::CheckStateRole).isValid())
+          need += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + margin;
+        if (need > rect.width() + 1)
+          breaches << QStringLiteral("%1: cell '%2' needs %3 px, its column has %4")
+                          .arg(Describe(view), text.left(60)).arg(need).arg(rect.width());
+      }
+      const QModelIndex next = view->indexAt(QPoint(4, rowRect.bottom() + 2));
+      if (!next.isValid() || next == index) break;
+      index = next;
+    }
+  }
   return breaches;
 }
 
@@ -258,8 +398,27 @@ QStringList TextContrastBreaches(QWidget* Window) {
     CheckText(breaches, shot, Window, box, QRect(0, 0, box->width(), strip), colour(box, QPalette::WindowText), box->title());
   }
   for (QLineEdit* edit : Shown<QLineEdit>(Window)) {
-    if (!edit->isEnabled() || edit->text().isEmpty()) continue;
-    CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::Text), edit->text());
+    if (!edit->isEnabled()) continue;
+    if (edit->text().isEmpty())
+      // The grey hint an empty edit shows is text too.
+      CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::PlaceholderText),
+                edit->placeholderText());
+    else
+      CheckText(breaches, shot, Window, edit, edit->rect().adjusted(2, 2, -2, -2), colour(edit, QPalette::Text), edit->text());
+  }
+  // A view without rows may draw a note in its place ("no items"): its ink is measured.
+  for (QAbstractItemView* view : Shown<QAbstractItemView>(Window)) {
+    if (!view->model() || !view->isEnabled() || qobject_cast<QHeaderView*>(view) ||
+        view->model()->rowCount(view->rootIndex()) > 0)
+      continue;
+    const QRect port = AreaIn(Window, view->viewport(), view->viewport()->rect());
+    const QColor back = Background(shot, port);
+    if (!back.isValid()) continue;
+    QColor ink;
+    const double ratio = InkContrast(shot, port, back, &ink);
+    if (ratio > 1.3 && ratio < 4.5)
+      breaches << QStringLiteral("%1: the empty view's note %2 on %3, contrast %4 (needs 4.5)")
+                      .arg(Describe(view), ink.name(), back.name(), RatioText(ratio));
   }
   for (QTabBar* bar : Shown<QTabBar>(Window)) {
     for (int i = 0; i < bar->count(); ++i) {
@@ -297,7 +456,18 @@ QStringList TextContrastBreaches(QWidget* Window) {
         QColor text = colour(view, selected ? QPalette::HighlightedText : QPalette::Text);
         if (desktopSelection) text = QColor();
         if (brush.isValid() && !selected) text = brush.canConvert<QBrush>() ? brush.value<QBrush>().color() : brush.value<QColor>();
-        CheckText(breaches, shot, Window, viewport, item.intersected(viewport->rect()), text, index.data().toString());
+        if (OwnPaint(view) && !brush.isValid() && !selected) {
+          // A delegate of the application's own picks its pens itself: what it drew is measured.
+          const QRect area = AreaIn(Window, viewport, item.intersected(viewport->rect()));
+          const QColor back = Background(shot, area);
+          QColor ink;
+          const double ratio = back.isValid() && !index.data().toString().trimmed().isEmpty() ? InkContrast(shot, area, back, &ink) : 21.0;
+          if (ratio < 4.5)
+            breaches << QStringLiteral("%1: text %2 on %3, contrast %4 (needs 4.5)")
+                            .arg(Describe(viewport, index.data().toString()), ink.name(), back.name(), RatioText(ratio));
+        } else {
+          CheckText(breaches, shot, Window, viewport, item.intersected(viewport->rect()), text, index.data().toString());
+        }
       }
       const QModelIndex next = view->indexAt(QPoint(4, item.bottom() + 2));
       if (!next.isValid() || next == index) break;
@@ -380,10 +550,28 @@ QStringList IconBreaches(QWidget* Window) {
   return breaches;
 }
 
+QStringList ScrollBreaches(QWidget* Window) {
+  QStringList breaches;
+  const QScreen* screen = Window->screen();
+  if (!screen) return breaches;
+  const int room = screen->availableGeometry().width() - Window->frameGeometry().width();
+  for (QScrollArea* area : Shown<QScrollArea>(Window)) {
+    const QScrollBar* bar = area->horizontalScrollBar();
+    if (!area->widget() || !bar->isVisibleTo(Window)) continue;
+    const QWidget* page = area->widget();
+    const int least = std::max(page->minimumSizeHint().width(), page->minimumWidth());
+    const int missing = std::max(least, page->width()) - area->viewport()->width();
+    if (missing > 0 && missing <= room)
+      breaches << QStringLiteral("%1: its page scrolls sideways (%2 px hidden) though the screen has %3 px to spare")
+                      .arg(Describe(area)).arg(missing).arg(room);
+  }
+  return breaches;
+}
+
 QStringList WindowBreaches(QWidget* Window, const QString& Name) {
   QStringList all;
   for (const QStringList& part : {InsideScreenBreaches(Window), TextFitBreaches(Window), TextContrastBreaches(Window),
-                                  IconBreaches(Window)})
+                                  IconBreaches(Window), ScrollBreaches(Window)})
     for (const QString& line : part) all << Name + QStringLiteral(": ") + line;
   return all;
 }

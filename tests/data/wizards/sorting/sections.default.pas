@@ -34,11 +34,11 @@ type
   end;
 
   TDefaulted = class
+    FFirst: Integer;
   public
     procedure Shown;
   public
     FSecond: Integer;
-    FFirst: Integer;
   end;
 
 implementation
