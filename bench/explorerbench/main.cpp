@@ -442,8 +442,8 @@ QString TypingUnit(int Lines) {
 // into a method body in the middle of the unit, then the re-parse of the module cache (on the
 // main thread here; the background worker's part when the add-in runs), then what the main
 // thread does: the explorer's rebuild (ExplorerChange: the old tree is let go there, the new
-// one pinned), the cursor following (LocateEditorPos) and the entity at the cursor
-// (LineColumnToItem). One line per part (medians), then
+// one pinned), the cursor following (LocateEditorPos), the entity at the cursor
+// (LineColumnToItem) and the timers due after them. One line per part (medians), then
 // "explorerbench typing bytes=N lines=N classes=N pauses=N gui_ms=X parse_ms=Y plain_parse_ms=Z
 // reparse_per_parse=R gui_goal<=50 ok|over reparse_goal<=1.2 ok|over", X and Y of the slower mode,
 // Z one parse of the text by an explorer of its own (the parse includes freeing the tree).
@@ -477,7 +477,7 @@ int TypingMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, int Pauses) {
   for (const TContentsDisplayMode Mode : {dmCode, dmHierarchy}) {
     JarnexOptions()->SetContentsDisplayMode(Mode);
     Frame->ExplorerChange(nullptr);
-    std::vector<double> Parse, Change, Locate, Entity, Gui;
+    std::vector<double> Parse, Change, Locate, Entity, Timers, Gui;
     for (int I = 0; I < Pauses; ++I) {
       Host.TypeText(Buffer, "x");
       Advance(1000);
@@ -501,14 +501,20 @@ int TypingMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, int Pauses) {
       volatile TCodeItem* AtCursor = Module ? Module->LineColumnToItem(Cursor.Line - 1, Cursor.Col - 1) : nullptr;
       (void)AtCursor;
       Entity.push_back(Ms());
-      Gui.push_back(Change.back() + Locate.back() + Entity.back());
+      // The timers due after the rebuild (the member insight's, which lets go of the tree it
+      // held).
+      Advance(1000);
+      Timers.push_back(Ms());
+      Gui.push_back(Change.back() + Locate.back() + Entity.back() + Timers.back());
     }
     const auto Median = [](std::vector<double> V) {
       std::sort(V.begin(), V.end());
       return V.empty() ? 0.0 : V[V.size() / 2];
     };
-    std::printf("explorerbench typing mode=%s parse_ms=%.2f explorer_change_ms=%.2f locate_ms=%.2f entity_ms=%.2f gui_ms=%.2f\n",
-                ModeName(Mode), Median(Parse), Median(Change), Median(Locate), Median(Entity), Median(Gui));
+    std::printf("explorerbench typing mode=%s parse_ms=%.2f explorer_change_ms=%.2f locate_ms=%.2f entity_ms=%.2f "
+                "timers_ms=%.2f gui_ms=%.2f\n",
+                ModeName(Mode), Median(Parse), Median(Change), Median(Locate), Median(Entity), Median(Timers),
+                Median(Gui));
     std::fflush(stdout);
     WorstGui = std::max(WorstGui, Median(Gui));
     WorstParse = std::max(WorstParse, Median(Parse));
@@ -631,7 +637,9 @@ int RunFrame() {
   InitializeTypePresets();
   OTANotifiersStartUp();
   ModCacheReparseDelay = 60000;
-  DebugOptions().SetCreateThread(false);
+  // The typing pauses run the cache's worker as the add-in does (it frees the trees let go of;
+  // the re-parse delay keeps it from parsing): the other parts run without.
+  DebugOptions().SetCreateThread(TypingPauses > 0);
   DebugOptions().SetAppEvents(false);
   Host.Ui().Keyboard().SetExecutableFolder(QStringLiteral("/ide/bin"));
   InitializeKyxModuleCaches();

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 
@@ -133,7 +134,7 @@ TModuleInfo::TModuleInfo(int32_t AID)
     : FErrors(std::make_unique<TMessagesItem>()),
       FMetricsHints(std::make_unique<TMessagesItem>()),
       FID(AID),
-      FModule(TCodeItem::NewItem<TModuleItem>()),
+      FModule(TModuleCache::ShareTree(TCodeItem::NewItem<TModuleItem>())),
       FReparseErrors(std::make_unique<TMessagesItem>()),
       FReparseMetrics(std::make_unique<TMessagesItem>()) {}
 
@@ -219,7 +220,7 @@ bool TModuleInfo::AssignReparsedModule() {
   TModuleCacheLock lock(FCache);
   if (IsLocked()) return false;
   if (FState != msReparsed || !FReparsedModule) return true;
-  std::shared_ptr<TModuleItem> tree(FReparsedModule.release());
+  std::shared_ptr<TModuleItem> tree = TModuleCache::ShareTree(std::move(FReparsedModule));
   if (tree->FileName().isEmpty()) tree->SetFileName(FModule->FileName());
   FModule = std::move(tree);
   FErrors->Assign(FReparseErrors.get());
@@ -239,7 +240,7 @@ void TModuleInfo::SetData(std::unique_ptr<TObject> Value) {
 }
 
 void TModuleInfo::SetModule(std::shared_ptr<TModuleItem> Value) {
-  if (!Value) Value = TCodeItem::NewItem<TModuleItem>();
+  if (!Value) Value = TModuleCache::ShareTree(TCodeItem::NewItem<TModuleItem>());
   if (Value == FModule) return;
   FModule = std::move(Value);
 }
@@ -435,6 +436,7 @@ void TModuleRefreshThread::ReportFailedPass() {
 }
 
 void TModuleRefreshThread::RunPass() {
+  FCache->FreeHandedTrees();
   FModuleInfo = nullptr;
   FPassModule.clear();
   FCode.clear();
@@ -552,6 +554,7 @@ TModuleCache::~TModuleCache() {
   if (FIdleConnection) QObject::disconnect(FIdleConnection);
   if (_ModuleCache == this) _ModuleCache = nullptr;
   FreeWorkerLeftovers();
+  FreeHandedTrees();
   FModules->Clear();
   FModules.reset();
   FHandle.reset();
@@ -636,6 +639,7 @@ void TModuleCache::ExeTerminateThread() {
   if (FThread->WaitForEnd(TerminateWaitMS())) {
     FThread->Join();
     FThread.reset();
+    FreeHandedTrees();
   } else {
     // Never killed: it keeps everything it uses until it has ended (see the destructor).
     Trace(QStringLiteral("The refresh thread did not end within the stop wait"));
@@ -873,7 +877,7 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   std::unique_ptr<TModuleExplorer> explorer = CreateExplorer(Info);
   const QString code = GetModuleCode(Info);
   explorer->Refresh(code);
-  std::shared_ptr<TModuleItem> tree(TakeModule(*explorer));
+  std::shared_ptr<TModuleItem> tree = ShareTree(TakeModule(*explorer));
   if (tree && tree->FileName().isEmpty()) tree->SetFileName(Info->Module()->FileName());
   Info->SetModule(std::move(tree));
   if (Info->UnsupportedEncoding()) explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
@@ -906,6 +910,37 @@ void TModuleCache::DisposeFromWorker(std::unique_ptr<TObject> Obj) {
   if (!Obj) return;
   FReleasedObjects.push_back(std::move(Obj));
   PostCacheMessage(WM_FREELEFTOVERS, 0, 0);
+}
+
+std::shared_ptr<TModuleItem> TModuleCache::ShareTree(std::unique_ptr<TModuleItem> Tree) {
+  if (!Tree) return nullptr;
+  return std::shared_ptr<TModuleItem>(Tree.release(), [](TModuleItem* Released) {
+    std::unique_ptr<TModuleItem> tree(Released);
+    // Only the main thread clears links: the objects outside the tree that hold them are its.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    if (TModuleCache* cache = ModuleCacheIfExists()) cache->HandTreeToWorker(tree);
+  });
+}
+
+bool TModuleCache::HandTreeToWorker(std::unique_ptr<TModuleItem>& Tree) {
+  if (!FThread || FThread->Terminated() || FThread->Finished()) return false;
+  DetachTreeLinks(Tree.get());
+  {
+    std::lock_guard<std::mutex> lock(FTreesMutex);
+    FTreesToFree.push_back(std::move(Tree));
+  }
+  FEvent->Signal();
+  return true;
+}
+
+void TModuleCache::FreeHandedTrees() {
+  std::vector<std::unique_ptr<TModuleItem>> trees;
+  {
+    std::lock_guard<std::mutex> lock(FTreesMutex);
+    trees.swap(FTreesToFree);
+  }
+  // Freed outside the lock: a large tree takes a while.
 }
 
 void TModuleCache::FreeWorkerLeftovers() {

@@ -523,6 +523,12 @@ protected:
   // How long the stop request waits for the worker (TerminateWaitDelay).
   virtual int TerminateWaitMS() const { return TerminateWaitDelay; }
 
+  // A tree for an entry, shared. When its last holder lets go of it on the main thread while
+  // the cache's worker runs, the links into and out of the tree are cleared there (a short
+  // walk) and the worker frees it, so that nobody waits for a large tree to be freed; in any
+  // other case it is freed at once.
+  static std::shared_ptr<TModuleItem> ShareTree(std::unique_ptr<TModuleItem> Tree);
+
 private:
   friend class TModuleInfo;
   friend class TModuleInfoList;
@@ -536,6 +542,12 @@ private:
   void DisposeFromWorker(std::unique_ptr<TObject> Obj);
   // Frees what the worker handed back (main thread).
   void FreeWorkerLeftovers();
+  // Queues a tree whose links are cleared for the worker to free; False (the tree stays the
+  // caller's) when there is no worker or it is stopping.
+  bool HandTreeToWorker(std::unique_ptr<TModuleItem>& Tree);
+  // Frees the trees queued for the worker (on the worker, or on the main thread once the
+  // worker has ended).
+  void FreeHandedTrees();
   // Whether the entry's tree is of the language.
   bool IsModuleOfLanguage(const TModuleInfo* Info, TSourceLanguageKind Language) const;
   // Calls Visit for each top-level item of the cached modules of Language, in module order,
@@ -559,6 +571,9 @@ private:
   // What the worker handed back for the main thread to free; guarded by the cache lock.
   std::vector<TModuleInfo*> FReleasedInfos;
   std::vector<std::unique_ptr<TObject>> FReleasedObjects;
+  // Trees the main thread let go of, for the worker to free.
+  std::mutex FTreesMutex;
+  std::vector<std::unique_ptr<TModuleItem>> FTreesToFree;
 };
 
 // Holds a cache's lock for a scope, as Lock/Unlock do; holds nothing for no cache.

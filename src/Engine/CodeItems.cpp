@@ -579,6 +579,28 @@ TCodeItem* TCodeItem::ItemAtLineColumn(int ALineNr, int AColumn) const {
   return answers.front();
 }
 
+// --- letting go of a tree -------------------------------------------------------------------
+
+void TCodeItem::DetachLinks() {
+  ReleaseLinks();
+  if (!FExtras) return;
+  for (TItemLink<TDocItem>& doc : FExtras->DocRefs) doc.Clear();
+  FExtras->ParentRef.Clear();
+  FExtras->Region.Clear();
+}
+
+void DetachTreeLinks(TCodeItem* Root) {
+  if (!Root) return;
+  // Depth first without recursion: a tree may be deep.
+  std::vector<TCodeItem*> pending{Root};
+  while (!pending.empty()) {
+    TCodeItem* item = pending.back();
+    pending.pop_back();
+    item->DetachLinks();
+    for (int i = item->ChildCount(); i-- > 0;) pending.push_back(item->Children(i));
+  }
+}
+
 void TCodeItem::ChildrenStart(int& Line, int& Column) const {
   const TCodeBlockInfo* info = HasBlockInfo() ? FExtras->BlockInfo.get() : nullptr;
   Line = info ? info->StartLine : HeaderEndLine();

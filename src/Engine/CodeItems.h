@@ -291,6 +291,8 @@ public:
   void SetTopLine(int Value) { FTopLine = Value; }
   bool Used() const { return FUsed; }
   void SetUsed(bool Value) { FUsed = Value; }
+  // Clears every link that points at this block.
+  void DetachLinks() { ReleaseLinks(); }
 
 private:
   int32_t FBottomLine = 0;
@@ -480,6 +482,11 @@ public:
   // Where ItemAtLineColumn starts to look at the children: a position before it (the head of
   // the block, or the end of the header) is the item itself.
   void ChildrenStart(int& Line, int& Column) const;
+
+  // --- letting go of a tree ---
+  // Clears every link that points at this item and every link the item holds (not those of its
+  // children). DetachTreeLinks does it for a whole tree.
+  virtual void DetachLinks();
 
   // --- declarations and descriptions ---
   virtual QString GetDeclaration() const { return FName.Text(); }
@@ -725,5 +732,10 @@ TCodeItem* NormalizeBookmarkableItem(TCodeItem* Item);
 // Container: the nearest container of Item; Item: the outermost item below it, taken at its
 // declaration.
 void GetNormalizedContainerAndItem(TCodeItem*& Item, TCodeItem*& Container);
+
+// Clears every link that points into the tree of Root (at an item, or at a documentation block
+// or region a module owns) and every link the tree holds. Freeing the tree afterwards touches
+// nothing outside it, so that another thread may free it while this one goes on.
+void DetachTreeLinks(TCodeItem* Root);
 
 }  // namespace kyx

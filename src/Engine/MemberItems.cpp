@@ -133,6 +133,11 @@ TPropertyItem::TPropertyItem() { SetKind(ckProperty); }
 
 TPropertyItem::~TPropertyItem() = default;
 
+void TPropertyItem::DetachLinks() {
+  TMemberItem::DetachLinks();
+  FLinks.reset();
+}
+
 const TPublishedClass& TPropertyItem::PublishedTable() {
   static const std::unique_ptr<TPublishedClass> table = [] {
     using T = TPropertyItem;

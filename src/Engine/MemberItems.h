@@ -225,6 +225,8 @@ public:
   TPropLinksData* ForceLinksClass(TPropLinksClass LinksClass);
   // The links made so far, or nullptr.
   TPropLinksData* CurrentLinks() const { return FLinks.get(); }
+  // Also drops the accessor links (they are made again on demand).
+  void DetachLinks() override;
 
 protected:
   TPropertyDeclInfo DeclInfo() const;

@@ -66,6 +66,13 @@ void TSourceRegion::Clear() {
   while (Count() > 0) RemoveChild(Children(Count() - 1)).reset();
 }
 
+void TSourceRegion::DetachLinks() {
+  ReleaseLinks();
+  FStartEntity.Clear();
+  FEndEntity.Clear();
+  for (int i = 0; i < Count(); ++i) Children(i)->DetachLinks();
+}
+
 TSourceRegion* TSourceRegion::Children(int Index) const {
   if (Index < 0 || Index >= Count()) TList::IndexError(Index);
   return (*FChildren)[static_cast<size_t>(Index)].get();
@@ -177,6 +184,12 @@ TDocItem* TModuleItem::AddDocItem(std::unique_ptr<TDocItem> DocItem) {
 }
 
 void TModuleItem::ClearDocs() { FDocs.Clear(); }
+
+void TModuleItem::DetachLinks() {
+  TCodeItem::DetachLinks();
+  for (int i = 0; i < FDocs.Count(); ++i) Docs(i)->DetachLinks();
+  if (FRegions) FRegions->DetachLinks();
+}
 
 TDocItem* TModuleItem::Docs(int Index) const { return AsDocItem(FDocs.Items(Index)); }
 

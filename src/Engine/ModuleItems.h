@@ -84,6 +84,8 @@ public:
   TSourceRegion* Parent() const { return FParent; }
   TCodeItem* StartEntity() const { return FStartEntity.Get(); }
   void SetStartEntity(TCodeItem* Value) { FStartEntity.Set(Value); }
+  // Clears every link that points at this region or one below it, and the links they hold.
+  void DetachLinks();
 
 private:
   void ShiftLines(int Position, int NrLines, bool Down);
@@ -123,6 +125,8 @@ public:
   // anonymous-method lines stay.
   void CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) override;
   void CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) override;
+  // The item's own links, then those of the documentation blocks and the regions.
+  void DetachLinks() override;
 
   // A new module section child.
   TModuleSectionItem* AddModuleSection(TModuleSectionKind Section);

@@ -66,6 +66,18 @@ void TMemberItem::SetDispID(const QString& Value) {
   if (!Value.isEmpty() || FAccess) Access().DispID = Value;
 }
 
+void TMemberItem::DetachLinks() {
+  TCodeItem::DetachLinks();
+  if (FAccess) FAccess->PropRef.Clear();
+}
+
+void TProcItem::DetachLinks() {
+  TMemberItem::DetachLinks();
+  if (!FRare) return;
+  FRare->Decl.Clear();
+  FRare->Impl.Clear();
+}
+
 void TMemberItem::SetPropRef(TPropertyItem* Value) {
   if (Value || FAccess) Access().PropRef.Set(Value);
 }

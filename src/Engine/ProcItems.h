@@ -64,6 +64,7 @@ public:
   TPropertyItem* PropRef() const { return FAccess ? FAccess->PropRef.Get() : nullptr; }
   void SetPropRef(TPropertyItem* Value);
   bool IsAccessMember() const { return PropRef() != nullptr; }
+  void DetachLinks() override;
 
   // The base behaviour, then DataName and DispID from a member Source.
   void AssignDeclaration(const TCodeItem* Source) override;
@@ -88,6 +89,7 @@ class TProcItem : public TMemberItem {
 public:
   TProcItem() = default;
   const char* ClassName() const override { return "TProcItem"; }
+  void DetachLinks() override;
   const TPublishedClass& PublishedClass() const override { return PublishedTable(); }
   static const TPublishedClass& PublishedTable();
 

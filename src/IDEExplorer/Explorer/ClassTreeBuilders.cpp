@@ -105,6 +105,88 @@ void TTreeViewNodeSink::Expand(TNode Node, bool Recurse) {
   if (Node) static_cast<TTreeNode*>(Node)->Expand(Recurse);
 }
 
+// --- the recording sink ----------------------------------------------------------------------
+
+TExplorerNodeSink::TNode TRecordingNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
+                                                     bool Bold) {
+  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
+  TRecordedNode node;
+  node.Text = Text;
+  node.ImageIndex = ImageIndex;
+  node.Item = Item;
+  node.Bold = Bold;
+  FNodes.push_back(std::move(node));
+  const int index = static_cast<int>(FNodes.size()) - 1;
+  if (parent >= 0)
+    FNodes[size_t(parent)].Children.push_back(index);
+  else
+    FTopLevel.push_back(index);
+  return reinterpret_cast<TNode>(static_cast<intptr_t>(index + 1));
+}
+
+void TRecordingNodeSink::Expand(TNode Node, bool Recurse) {
+  const int index = static_cast<int>(reinterpret_cast<intptr_t>(Node)) - 1;
+  if (index >= 0) FExpands.emplace_back(index, Recurse);
+}
+
+void TRecordingNodeSink::SetNodeText(TNode Node, const QString& Text) {
+  const int index = static_cast<int>(reinterpret_cast<intptr_t>(Node)) - 1;
+  if (index >= 0 && index < NodeCount()) FNodes[size_t(index)].Text = Text;
+}
+
+void TRecordingNodeSink::ApplyTo(TTreeViewEx* TreeView) const {
+  std::vector<TTreeNode*> placed(FNodes.size(), nullptr);
+  ApplyChildren(TreeView, nullptr, FTopLevel, placed);
+  for (const auto& [index, recurse] : FExpands)
+    if (TTreeNode* node = placed[size_t(index)]) node->Expand(recurse);
+}
+
+void TRecordingNodeSink::ApplyChildren(TTreeViewEx* TreeView, TTreeNode* Parent, const std::vector<int>& Wanted,
+                                       std::vector<TTreeNode*>& Placed) const {
+  const auto count = [&] { return Parent ? Parent->childCount() : TreeView->topLevelItemCount(); };
+  const auto at = [&](int Index) {
+    return static_cast<TTreeNode*>(Parent ? Parent->child(Index) : TreeView->topLevelItem(Index));
+  };
+  const auto same = [&](int Index, int Recorded) {
+    const TTreeNode* node = at(Index);
+    const TRecordedNode& r = FNodes[size_t(Recorded)];
+    return node->ImageIndex() == r.ImageIndex && node->Text() == r.Text;
+  };
+  const int existing = count();
+  const int wanted = static_cast<int>(Wanted.size());
+  // The nodes that stay where they are: a run at the start and one at the end.
+  int head = 0;
+  while (head < existing && head < wanted && same(head, Wanted[size_t(head)])) ++head;
+  int tail = 0;
+  while (tail < existing - head && tail < wanted - head &&
+         same(existing - 1 - tail, Wanted[size_t(wanted - 1 - tail)]))
+    ++tail;
+  // Between them, as many nodes as both have are changed in place; the rest of the old ones
+  // go, the rest of the new ones are made.
+  const int changed = std::min(existing - head - tail, wanted - head - tail);
+  for (int i = existing - tail - 1; i >= head + changed; --i) delete at(i);
+  for (int i = head + changed; i < wanted - tail; ++i) {
+    auto* node = new TTreeNode;
+    if (!TreeView->ReadOnly()) node->setFlags(node->flags() | Qt::ItemIsEditable);
+    if (Parent)
+      Parent->insertChild(i, node);
+    else
+      TreeView->insertTopLevelItem(i, node);
+  }
+  for (int i = 0; i < wanted; ++i) {
+    TTreeNode* node = at(i);
+    const TRecordedNode& r = FNodes[size_t(Wanted[size_t(i)])];
+    if (node->Text() != r.Text) node->SetText(r.Text);
+    SetNodeImageIndex(node, r.ImageIndex);
+    SetNodeBoldState(node, r.Bold);
+    node->SetData(r.Item);
+    Placed[size_t(Wanted[size_t(i)])] = node;
+    ApplyChildren(TreeView, node, r.Children, Placed);
+    // A node built afresh without children is not expanded.
+    if (node->childCount() == 0 && node->isExpanded()) node->setExpanded(false);
+  }
+}
+
 // --- reference items -------------------------------------------------------------------------
 
 TCodeItem* TExplorerReferenceHost::CreateReferenceItem(TKyxCustomItemKind Kind, TClassKind ClassKind) {

@@ -103,6 +103,40 @@ private:
   TTreeViewEx* FTreeView;
 };
 
+// The nodes of a rebuild, recorded and then laid over the nodes a tree view already shows
+// (ApplyTo): a node whose text and image are those of the node in its place keeps that node,
+// and with it its expansion, its selection and the scroll position; the others are changed,
+// made or deleted where they differ. The tree then holds the same nodes (texts, images, bold
+// states, items, in the same order) as one cleared and filled through a TTreeViewNodeSink.
+class TRecordingNodeSink : public TExplorerNodeSink {
+public:
+  TNode AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item, bool Bold) override;
+  // Recorded, and done by ApplyTo once the nodes are in place.
+  void Expand(TNode Node, bool Recurse) override;
+  // Changes the text of a recorded node.
+  void SetNodeText(TNode Node, const QString& Text);
+  int NodeCount() const { return static_cast<int>(FNodes.size()); }
+
+  // Lays the recorded nodes over the tree's nodes; call inside the tree's update.
+  void ApplyTo(TTreeViewEx* TreeView) const;
+
+private:
+  struct TRecordedNode {
+    QString Text;
+    int ImageIndex = -1;
+    TCodeItem* Item = nullptr;
+    bool Bold = false;
+    std::vector<int> Children;
+  };
+  void ApplyChildren(TTreeViewEx* TreeView, TTreeNode* Parent, const std::vector<int>& Wanted,
+                     std::vector<TTreeNode*>& Placed) const;
+
+  std::vector<TRecordedNode> FNodes;
+  std::vector<int> FTopLevel;
+  // The Expand calls in their order: node index and recursion.
+  std::vector<std::pair<int, bool>> FExpands;
+};
+
 // --- reference items -------------------------------------------------------------------------
 
 class TExplorerReferenceItem;

@@ -26,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScrollBar>
 
 namespace kyx {
 
@@ -165,16 +166,26 @@ void TKvExplorerForm::RebuildContents() {
       UnLockContents();
       UnLockDetails();
     });
-    // The views let go of everything the old tree gave them before the pin moves.
     FTreeState->SaveState();
     FTreeState->SetMetricsNode(FMetricsNode);
     TopKey = FTreeState->TopItem();
     WasEmpty = FContentsTree->Items().Count() == 0;
     FDetailsList->Items().SetCount(0);
     FDetails->Clear();
-    FContentsTree->Items().Clear();
-    ClearReferenceItems();
-    // The message items the old nodes pointed to go only now that the nodes are gone.
+    // The tree's nodes keep pointing at the old items (the reference and message items and the
+    // old tree) until the new nodes are laid over them: those stay until then. Nothing reads a
+    // node's item meanwhile, the views being locked.
+    TReferenceList OldReferences;
+    OldReferences.swap(ReferenceItems());
+    std::unique_ptr<TMessagesItem> OldDisplayErrors = std::move(FDisplayErrors);
+    std::unique_ptr<TMessagesItem> OldLiveMetrics = std::move(FLiveMetrics);
+    std::unique_ptr<TMessagesItem> OldParseErrors = std::move(FParseErrors);
+    std::shared_ptr<TModuleItem> OldPin = FPin;
+    // A rebuild that fails before the new nodes are in place leaves no node pointing at them.
+    bool Applied = false;
+    TScopeExit ClearOnFailure([&] {
+      if (!Applied) FContentsTree->Items().Clear();
+    });
     FDisplayErrors = TCodeItem::NewItem<TMessagesItem>();
     FLiveMetrics = TCodeItem::NewItem<TMessagesItem>();
     const bool NewTree = !FModuleLink || FModuleLink->GetModulePtr() != FPin;
@@ -188,7 +199,7 @@ void TKvExplorerForm::RebuildContents() {
     if (OnRebuildContentsHook) OnRebuildContentsHook();
 
     TModuleItem* Module = GetModule();
-    TTreeViewNodeSink Sink(FContentsTree);
+    TRecordingNodeSink Sink;
     TJarnexOptions* O = JarnexOptions();
     const bool Pascal = Module->Language() && Module->Language()->LanguageKind() == lanPascal;
     if (Module->ModuleType() != mtNone) {
@@ -212,15 +223,33 @@ void TKvExplorerForm::RebuildContents() {
       Producers.restart();
       FillLiveMetrics(Module, Designer);
       ProducersNs += Producers.nsecsElapsed();
-      if (auto* Node = static_cast<TTreeNode*>(Builder.AddMessagesItem(FLiveMetrics.get(), nullptr)))
-        Node->SetText(FLiveMetrics->Category());
+      if (TExplorerNodeSink::TNode Node = Builder.AddMessagesItem(FLiveMetrics.get(), nullptr))
+        Sink.SetNodeText(Node, FLiveMetrics->Category());
       Builder.AddSearchResults();
     } else {
       TClassTreeBuilder Builder(Sink, nullptr, Module, nullptr);
       Builder.InsertModuleErrors(FParseErrors.get());
     }
+    // Only the nodes that differ change. What a tree filled afresh would not have is undone:
+    // the selection (the tree state puts it back) and the vertical scroll position.
+    Sink.ApplyTo(FContentsTree);
+    Applied = true;
+    OldReferences.clear();
+    OldDisplayErrors.reset();
+    OldLiveMetrics.reset();
+    OldParseErrors.reset();
+    OldPin.reset();
+    FContentsTree->SetSelected(nullptr);
+    FContentsTree->verticalScrollBar()->setValue(0);
+    // Every node with children expanded, as in a tree filled afresh whose top-level nodes are
+    // expanded fully; the tree state then collapses what it restores as collapsed. Only the
+    // nodes in the other state change.
+    const std::function<void(TTreeNode*)> Expand = [&](TTreeNode* Node) {
+      if (Node->HasChildren() && !Node->isExpanded()) Node->SetExpanded(true);
+      for (int I = 0; I < Node->Count(); ++I) Expand(Node->Item(I));
+    };
     for (int I = 0; I < FContentsTree->topLevelItemCount(); ++I)
-      static_cast<TTreeNode*>(FContentsTree->topLevelItem(I))->Expand(true);
+      Expand(static_cast<TTreeNode*>(FContentsTree->topLevelItem(I)));
     FTreeState->RestoreState();
     FMetricsNode = FTreeState->MetricsNode();
     RebuildDetails(GetSelectedContents());

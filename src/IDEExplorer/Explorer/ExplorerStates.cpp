@@ -80,11 +80,13 @@ void TTreeviewState::RestoreState() {
   try {
     ForEachNode([&](TTreeNode* Node) {
       const QString Key = KeyOfNode(Node);
+      // Only a node in the other state changes: every change costs the view a new layout.
       if (FRestoreMask.Contains(trCollapsed)) {
-        if (IsCollapsedKey(Key))
-          Node->Collapse(false);
-        else
+        if (IsCollapsedKey(Key)) {
+          if (Node->isExpanded()) Node->Collapse(false);
+        } else if (!Node->isExpanded()) {
           Node->Expand(false);
+        }
       }
       if (!FTopItem.isEmpty() && Key.compare(FTopItem, Qt::CaseInsensitive) == 0) Top = Node;
       if (!FSelected.isEmpty() && Key.compare(FSelected, Qt::CaseInsensitive) == 0) Select = Node;

@@ -24,6 +24,7 @@
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/Vcl/ActnList.h"
 #include "Platform/Vcl/ComCtrls.ToolBar.h"
+#include "ToolsApi/OTAUtils.h"
 #include "Options/Kyx.Options.Form.h"
 #include "World/DebugLog.h"
 #include "World/VersRes.h"
@@ -31,9 +32,15 @@
 #include "World/Timers.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QMenu>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -669,6 +676,214 @@ TEST_F(ExplorerFrameTest, ViewsReadThePinnedTreeUntilTheRebuild) {
   Frame()->EntityInsightTimer()->OnTimer(Frame()->EntityInsightTimer());
   EXPECT_FALSE(Frame()->IsStale());
   Explorer->EndUpdate();
+}
+
+// --- rebuilding only what changed -----------------------------------------------------------
+
+// Root/Relative, or Relative below one of Root's folders (a versioned install); empty when
+// missing.
+QString InstalledUnit(const QString& Root, const QString& Relative) {
+  if (QFileInfo(Root + u'/' + Relative).isFile()) return Root + u'/' + Relative;
+  for (const QString& Sub : QDir(Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    if (QFileInfo(Root + u'/' + Sub + u'/' + Relative).isFile()) return Root + u'/' + Sub + u'/' + Relative;
+  return QString();
+}
+
+// Everything the contents tree shows and keeps: per node (depth first) its level, text,
+// images, bold state, expansion, editability and the item behind it; then the selected, the
+// current and the top node and both scroll positions; then the member rows.
+QString TreeSnapshot(TKvExplorerForm* Frame) {
+  TTreeViewEx* Tree = Frame->ContentsTree();
+  QString Result;
+  QHash<const QTreeWidgetItem*, int> Order;
+  const std::function<void(TTreeNode*, int)> Walk = [&](TTreeNode* Node, int Level) {
+    Order.insert(Node, int(Order.size()));
+    QString Item = QStringLiteral("-");
+    if (const auto* Code = static_cast<const TCodeItem*>(Node->Data())) {
+      Item = QString::fromLatin1(Code->ClassName()) + u':' + Code->Name() + u':' + QString::number(Code->LineNr());
+      if (const auto* Messages = dynamic_cast<const TMessagesItem*>(Code))
+        Item += u':' + Messages->Category() + u':' + QString::number(Messages->MsgCount());
+    }
+    Result += QStringLiteral("%1%2 [%3/%4]%5%6%7 %8\n")
+                  .arg(QString(Level * 2, u' '), Node->Text())
+                  .arg(Node->ImageIndex())
+                  .arg(Node->SelectedIndex())
+                  .arg(Node->Bold() ? QStringLiteral(" bold") : QString())
+                  .arg(Node->isExpanded() ? QStringLiteral(" open") : QString())
+                  .arg(Node->flags().testFlag(Qt::ItemIsEditable) ? QStringLiteral(" edit") : QString())
+                  .arg(Item);
+    for (int I = 0; I < Node->Count(); ++I) Walk(Node->Item(I), Level + 1);
+  };
+  for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(static_cast<TTreeNode*>(Tree->topLevelItem(I)), 0);
+  const auto Place = [&](const QTreeWidgetItem* Node) { return Node ? Order.value(Node, -2) : -1; };
+  Result += QStringLiteral("selected %1 current %2 top %3 scroll %4,%5\n")
+                .arg(Place(Tree->Selected()))
+                .arg(Place(Tree->currentItem()))
+                .arg(Place(Tree->TopItem()))
+                .arg(Tree->verticalScrollBar()->value())
+                .arg(Tree->horizontalScrollBar()->value());
+  Result += Frame->DetailsRows().join(u'\n');
+  return Result;
+}
+
+// Units of the Lazarus and Free Pascal sources that are installed, and the explorer's own.
+QStringList RebuildUnits() {
+  QStringList Units{TestDataDir() + QStringLiteral("/explorer/Explorer.pas")};
+  Units << InstalledUnit(QStringLiteral("/usr/lib/lazarus"), QStringLiteral("lcl/comctrls.pp"));
+  for (const char* Fpc : {"packages/fcl-passrc/src/pastree.pp", "packages/fcl-base/src/custapp.pp"})
+    Units << InstalledUnit(QStringLiteral("/usr/share/fpcsrc"), QString::fromLatin1(Fpc));
+  Units.removeAll(QString());
+  return Units;
+}
+
+// Edits of a unit's text as the user makes them between two pauses.
+struct TTextEdit {
+  const char* Name;
+  std::function<QString(const QString&)> Apply;
+};
+
+QString InsertAfterLine(const QString& Text, const QString& Line, const QString& Inserted) {
+  QStringList Lines = Text.split(QStringLiteral("\n"));
+  for (int I = 0; I < Lines.size(); ++I)
+    if (Lines[I].trimmed().compare(Line, Qt::CaseInsensitive) == 0) {
+      Lines.insert(I + 1, Inserted);
+      break;
+    }
+  return Lines.join(QStringLiteral("\n"));
+}
+
+const std::vector<TTextEdit>& TextEdits() {
+  static const std::vector<TTextEdit> Edits{
+      {"a line typed in the implementation",
+       [](const QString& T) { return InsertAfterLine(T, QStringLiteral("implementation"), QStringLiteral("{ typed }")); }},
+      {"a class added",
+       [](const QString& T) {
+         return InsertAfterLine(T, QStringLiteral("type"), QStringLiteral("  TAddedByTyping = class(TObject)\n  end;"));
+       }},
+      {"a class renamed",
+       [](const QString& T) {
+         static const QRegularExpression Decl(QStringLiteral(R"(^(\s*)(T\w+)(\s*=\s*class\s*\())"),
+                                              QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+         QString Result = T;
+         const QRegularExpressionMatch M = Decl.match(T);
+         if (M.hasMatch()) Result.replace(M.capturedStart(2), M.capturedLength(2), M.captured(2) + QStringLiteral("Renamed"));
+         return Result;
+       }},
+      {"the unit cut off after three fifths of its lines",
+       [](const QString& T) {
+         const QStringList Lines = T.split(QStringLiteral("\n"));
+         return QStringList(Lines.mid(0, Lines.size() * 3 / 5)).join(QStringLiteral("\n"));
+       }},
+  };
+  return Edits;
+}
+
+class ExplorerPartialRebuildTest : public ExplorerFrameTest {
+protected:
+  void ShowText(const QString& Text) {
+    TToolsAPIUtils::StringToEditor(Buffer, Text);
+    ASSERT_TRUE(Cache()->ReferToModuleInfo(Buffer->FileName())->ForceSynchronization());
+    QCoreApplication::processEvents();
+    Frame()->ExplorerChange(nullptr);
+  }
+  // The nodes of the tree, depth first.
+  std::vector<TTreeNode*> Nodes() const {
+    std::vector<TTreeNode*> Result;
+    const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
+      Result.push_back(Node);
+      for (int I = 0; I < Node->Count(); ++I) Walk(Node->Item(I));
+    };
+    TTreeViewEx* Tree = Frame()->ContentsTree();
+    for (int I = 0; I < Tree->topLevelItemCount(); ++I) Walk(static_cast<TTreeNode*>(Tree->topLevelItem(I)));
+    return Result;
+  }
+  // Shows Before from an empty tree, collapses every third node with children, selects a node
+  // two thirds down and scrolls a node half way down to the top; then shows After, laid over
+  // the nodes or, Afresh, into a tree cleared first as a full rebuild does.
+  QString Rebuilt(const QString& Before, const QString& After, bool Afresh) {
+    Frame()->ContentsTree()->Items().Clear();
+    ShowText(Before);
+    const std::vector<TTreeNode*> All = Nodes();
+    int WithChildren = 0;
+    for (TTreeNode* Node : All)
+      if (Node->Count() > 0 && WithChildren++ % 3 == 1) Node->Collapse(false);
+    if (!All.empty()) {
+      // Laid out first, so that the top node lands where it is asked to on the first show too.
+      Frame()->ContentsTree()->doItemsLayout();
+      Frame()->ContentsTree()->SetSelected(All[All.size() * 2 / 3]);
+      Frame()->ContentsTree()->SetTopItem(All[All.size() / 2]);
+    }
+    Frame()->ContentsTree()->horizontalScrollBar()->setValue(3);
+    if (Afresh) Frame()->OnRebuildContentsHook = [this] { Frame()->ContentsTree()->Items().Clear(); };
+    ShowText(After);
+    Frame()->OnRebuildContentsHook = nullptr;
+    return TreeSnapshot(Frame());
+  }
+};
+
+TEST_F(ExplorerPartialRebuildTest, RebuildingOnlyWhatChangedGivesTheTreeOfAFullRebuild) {
+  OpenExplorer(false);
+  Explorer->Window()->resize(360, 300);
+  // The window's layout follows the new size before the first tree is shown.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  for (const QString& File : RebuildUnits()) {
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << File.toStdString();
+    const QString Text = QString::fromUtf8(F.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const TContentsDisplayMode Mode : {dmCode, dmHierarchy}) {
+      JarnexOptions()->SetContentsDisplayMode(Mode);
+      for (const TTextEdit& Edit : TextEdits()) {
+        SCOPED_TRACE(File.toStdString() + " mode " + std::to_string(int(Mode)) + ": " + Edit.Name);
+        const QString After = Edit.Apply(Text);
+        ASSERT_NE(After, Text);
+        const QString Partial = Rebuilt(Text, After, false);
+        const QString Full = Rebuilt(Text, After, true);
+        EXPECT_EQ(Partial.toStdString(), Full.toStdString());
+        EXPECT_GT(Partial.count(u'\n'), 3);
+      }
+    }
+  }
+}
+
+// A rebuild after typing keeps the nodes whose text and image stay: a mark put on every node
+// before it is still on them afterwards (a tree cleared and filled anew has no mark anywhere),
+// and only the nodes of a class added are new.
+TEST_F(ExplorerPartialRebuildTest, TypingKeepsTheNodesThatStay) {
+  OpenExplorer(false);
+  QFile F(TestDataDir() + QStringLiteral("/explorer/Explorer.pas"));
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  const QString Text = QString::fromUtf8(F.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  constexpr int MarkRole = Qt::UserRole + 77;
+  struct TCase {
+    const char* Edit;
+    TContentsDisplayMode Mode;
+    int NewNodes;  // the nodes without the mark afterwards
+  };
+  const TCase Cases[] = {
+      {"a line typed in the implementation", dmCode, 0},
+      {"a line typed in the implementation", dmHierarchy, 0},
+      {"a class added", dmCode, 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Edit) + " mode " + std::to_string(int(Case.Mode)));
+    JarnexOptions()->SetContentsDisplayMode(Case.Mode);
+    const auto Edit = std::find_if(TextEdits().begin(), TextEdits().end(),
+                                   [&](const TTextEdit& E) { return std::string(E.Name) == Case.Edit; });
+    ASSERT_NE(Edit, TextEdits().end());
+    Frame()->ContentsTree()->Items().Clear();
+    ShowText(Text);
+    const std::vector<TTreeNode*> Before = Nodes();
+    ASSERT_GT(Before.size(), 10u);
+    for (TTreeNode* Node : Before) Node->setData(0, MarkRole, true);
+    ShowText(Edit->Apply(Text));
+    const std::vector<TTreeNode*> After = Nodes();
+    int Unmarked = 0;
+    for (TTreeNode* Node : After)
+      if (!Node->data(0, MarkRole).toBool()) ++Unmarked;
+    EXPECT_EQ(Unmarked, Case.NewNodes);
+    EXPECT_EQ(After.size(), Before.size() + size_t(Case.NewNodes));
+  }
 }
 
 TEST(ExplorerSubsystem, StartUpInstallsItAndShutDownPutsTheNullBack) {
