@@ -419,6 +419,51 @@ function(kyx_write_batch file members)
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
 endfunction()
 
+# The archives of TSAN_ARCHIVE (see kyx_add_test_folder): one per library given, named
+# <exe>_<library>, of the library's files compiled as in the library itself (the build's options,
+# its precompiled header; one archive each, so that the moc output of each library's headers
+# stays in a unit of its own). They link the product libraries among deps (not the test support,
+# whose Qt Test would change their macros) and the other libraries (Qt modules) of the libraries
+# given. The names of the archives, in the order given, go to the variable out.
+function(kyx_tsan_archives exe libraries deps out)
+  set(links)
+  foreach(dep IN LISTS deps)
+    if(dep MATCHES "^kyx_" AND NOT dep MATCHES "_test_support$")
+      list(APPEND links ${dep})
+    endif()
+  endforeach()
+  foreach(library IN LISTS libraries)
+    get_target_property(used ${library} LINK_LIBRARIES)
+    foreach(dep IN LISTS used)
+      if(NOT dep MATCHES "^kyx_")
+        list(APPEND links ${dep})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES links)
+  set(archives)
+  foreach(library IN LISTS libraries)
+    get_target_property(files ${library} SOURCES)
+    get_target_property(dir ${library} SOURCE_DIR)
+    set(sources)
+    foreach(file IN LISTS files)
+      get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND sources "${file}")
+    endforeach()
+    set(name ${exe}_${library})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${links})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    kyx_record_qt_modules(${name} ${links})
+    if(KYX_PCH)
+      kyx_library_pch(${name} FALSE)
+    endif()
+    list(APPEND archives ${name})
+  endforeach()
+  set(${out} ${archives} PARENT_SCOPE)
+endfunction()
+
 # One test program per test folder, built from every .cpp in it plus the shared test support.
 # Test suites whose name holds "Corpus" walk large inputs (source trees): they carry the CTest
 # label corpus, a longer time limit and a high cost, so that a parallel CTest run starts them
@@ -435,10 +480,15 @@ endfunction()
 # cost of the folder's corpus suites when they take much longer than the others' (default
 # KYX_CORPUS_COST). EXCLUDE: files of the folder (names relative to it) that the program does not
 # compile, because a library in DEPS has them already (not in the ThreadSanitizer build with
-# TSAN_SOURCES, which names its files itself).
+# TSAN_SOURCES, which names its files itself). TSAN_ARCHIVE: in the ThreadSanitizer build,
+# libraries whose files the program gets from archives of its own, built without the libraries
+# they use (TSAN_DEPS names those the program needs): the link takes from them only the objects the
+# program reaches, and the libraries above them that none of those objects uses (for a window,
+# the editing engine behind the controls) are not compiled at all.
 function(kyx_add_test_folder folder)
   cmake_parse_arguments(ARG "WIDGETS" "CORPUS_COST"
-                        "DEPS;LABELS;TSAN_SOURCES;TSAN_DEPS;TSAN_LIBRARY_SOURCES;EXCLUDE" ${ARGN})
+                        "DEPS;LABELS;TSAN_SOURCES;TSAN_DEPS;TSAN_LIBRARY_SOURCES;TSAN_ARCHIVE;EXCLUDE"
+                        ${ARGN})
   if(NOT ARG_CORPUS_COST)
     set(ARG_CORPUS_COST ${KYX_CORPUS_COST})
   endif()
@@ -474,6 +524,10 @@ function(kyx_add_test_folder folder)
   set(deps kyx_test_support ${ARG_DEPS})
   if(ARG_WIDGETS)
     list(APPEND deps Qt6::Widgets)
+  endif()
+  if(KYX_TSAN AND ARG_TSAN_ARCHIVE)
+    kyx_tsan_archives(${exe} "${ARG_TSAN_ARCHIVE}" "${ARG_DEPS}" archives)
+    list(APPEND deps ${archives})
   endif()
   target_link_libraries(${exe} PRIVATE ${deps})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)

@@ -35,7 +35,7 @@ const char* const RealUnits[] = {
     "/usr/share/fpcsrc/3.2.2/packages/fcl-json/src/fpjson.pp",
 };
 
-bool Reversed(TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
+bool ReversedRealUnits(TCodeItem*, TList& Intf, TList&, TRearrangeOptions& Options) {
   for (int i = 0, j = Intf.Count() - 1; i < j; ++i, --j) Intf.Exchange(i, j);
   Options = TRearrangeOptions{reInterface};
   return true;
@@ -126,7 +126,7 @@ TEST_F(SorterRealUnitsTest, SortedClassesKeepEveryLineUnderItsConditionsAndRefus
         Answerer().Answer(QStringLiteral("Class ") + className + QStringLiteral(" contains compiler directives."), mrOk);
       Warnings.clear();
       try {
-        Jarnex(link).Rearrange(item, Reversed);
+        Jarnex(link).Rearrange(item, ReversedRealUnits);
       } catch (const EKvToolsException& E) {
         ++refused;
         EXPECT_EQ(link.Buffer()->Text(), before) << E.Message().toStdString();

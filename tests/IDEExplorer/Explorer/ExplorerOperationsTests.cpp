@@ -37,7 +37,7 @@ namespace kyx::test {
 namespace {
 
 // The expected text in tests/data/explorer/golden/<Name>; KYX_UPDATE_GOLDEN writes it instead.
-::testing::AssertionResult MatchesGolden(const QString& Name, const QString& Actual) {
+::testing::AssertionResult OperationsMatchGolden(const QString& Name, const QString& Actual) {
   const QString Path = TestDataDir() + QStringLiteral("/explorer/golden/") + Name;
   if (qEnvironmentVariableIsSet("KYX_UPDATE_GOLDEN")) {
     QFile F(Path);
@@ -194,7 +194,7 @@ private:
 TEST_F(ExplorerOperationsTest, TheOperationsTableEqualsItsGolden) {
   const QStringList Lines = ExplorerOperationLines();
   EXPECT_EQ(Lines.size(), 124);
-  EXPECT_TRUE(MatchesGolden(QStringLiteral("ExplorerOperations.txt"), Lines.join(u'\n') + u'\n'));
+  EXPECT_TRUE(OperationsMatchGolden(QStringLiteral("ExplorerOperations.txt"), Lines.join(u'\n') + u'\n'));
   // Defined with the logger: every line once, with its group and description.
   ASSERT_EQ(UsageLogger()->Count(), 124);
   for (int I = 0; I < Lines.size(); ++I) {
@@ -394,7 +394,7 @@ TEST_F(ExplorerOperationsTest, SwitchingListsKeepsTheEditsAndApplyWritesAllFourK
   Page->ApplySettings();
   EXPECT_EQ(Action("AddClassAction")->ShortCut(), AddClassKey);
   EXPECT_EQ(Action("IDEFindAction")->ShortCut(), FindKey);
-  EXPECT_TRUE(MatchesGolden(QStringLiteral("ShortcutsPage.registry.txt"), ShortcutKeysListing()));
+  EXPECT_TRUE(OperationsMatchGolden(QStringLiteral("ShortcutsPage.registry.txt"), ShortcutKeysListing()));
 }
 
 TEST_F(ExplorerOperationsTest, WithoutAnExplorerThePageOffersTheSingleItem) {

@@ -60,7 +60,7 @@ QByteArray ExplorerFixture(const QString& Name) {
 
 // Actual equals the golden file Name; a mismatch leaves the actual text beside the build's
 // screenshots ("<Name>.actual") for review.
-void ExpectGolden(const QString& Actual, const QString& Name, const std::string& Context = {}) {
+void ExpectPeripheryGolden(const QString& Actual, const QString& Name, const std::string& Context = {}) {
   QFile F(TestDataDir() + QStringLiteral("/explorer/golden/") + Name);
   const QString Expected = F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
   EXPECT_EQ(Actual, Expected) << Name.toStdString() << " " << Context;
@@ -70,7 +70,7 @@ void ExpectGolden(const QString& Actual, const QString& Name, const std::string&
   }
 }
 
-QString LfText(QString Text) { return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString PeripheryLfText(QString Text) { return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 class ExplorerPeripheryTest : public TopModuleTrackerTestBase {
 protected:
@@ -562,7 +562,7 @@ TEST_F(ExplorerPeripheryTest, HintCommandsTable) {
     SelectCategory(QLatin1StringView(C.Category));
     if (!C.Messages.isEmpty()) SelectMessages(C.Messages);
     Run(C.Action);
-    ExpectGolden(LfText(Text()), QLatin1StringView(C.Golden));
+    ExpectPeripheryGolden(PeripheryLfText(Text()), QLatin1StringView(C.Golden));
     // The rows were deselected before the edit.
     if (Text() != QString::fromUtf8(Original)) ExpectOneUndoStep();
   }
@@ -728,7 +728,7 @@ TEST_F(ExplorerPeripheryTest, ChangeVisibilityToPrivateTakesTheDeclarationsOfOne
   L->ClearSelection();
   for (int I = 0; I < M->MsgCount(); ++I) L->Items().Item(I)->SetSelected(true);
   Run("UnwiredEventhandlersAction");
-  ExpectGolden(LfText(Text()), QStringLiteral("Hints.unwired-private.pas"));
+  ExpectPeripheryGolden(PeripheryLfText(Text()), QStringLiteral("Hints.unwired-private.pas"));
   ExpectOneUndoStep();
 }
 
