@@ -12,12 +12,15 @@
 
 namespace kyx {
 
-// One distinct text. The fields that hold it are counted in its data's own reference count,
-// beside the node's string and any QString copied out of it: the node is the text's only holder
-// when that count is 1. A node is one allocator chunk of the smallest kind above its string.
+// One distinct text and the number of fields that hold it. A QString copied out of a field
+// shares the text's data and keeps its own count there: the pool lets a node go when no field
+// holds it and no such copy shares its data, and once the pool is gone the last field frees it
+// (a copy that outlives it keeps the data alive on its own).
 struct TPooledText::TNode {
   explicit TNode(const QString& AText) : Text(AText) {}
   QString Text;
+  // The fields that hold the node; -1 once it is claimed for freeing after the pool is gone.
+  std::atomic<int> Holders{1};
 };
 
 namespace {
@@ -42,6 +45,12 @@ QArrayData* DataOf(TPooledText::TNode* Node) { return Node->Text.data_ptr().d_pt
 // last of them.
 std::atomic<bool> GPoolGone{false};
 
+// Frees a node that no field holds once the pool is gone, unless another thread claimed it.
+void FreeUnheld(TPooledText::TNode* Node) {
+  int unheld = 0;
+  if (Node->Holders.compare_exchange_strong(unheld, -1, std::memory_order_acq_rel)) delete Node;
+}
+
 // The distinct texts in an open-addressing table of node pointers (linear probing, at most
 // three quarters full).
 struct TTextPool {
@@ -52,10 +61,11 @@ struct TTextPool {
   qsizetype PruneAt = 4096;
 
   ~TTextPool() {
-    // Fields that still hold a text keep it; the last of them frees it.
+    // Fields that still hold a text keep it; the last of them frees it. Copies of a text freed
+    // here keep its data (the threads that use the pool have ended by now).
     GPoolGone.store(true, std::memory_order_release);
     for (TPooledText::TNode* node : Slots)
-      if (node && DataOf(node)->ref_.loadAcquire() == 1) delete node;
+      if (node) FreeUnheld(node);
   }
 
   size_t Mask() const { return Slots.size() - 1; }
@@ -96,7 +106,7 @@ struct TTextPool {
     qsizetype kept = 0;
     for (TPooledText::TNode*& node : Slots) {
       if (!node) continue;
-      if (DataOf(node)->ref_.loadAcquire() == 1) {
+      if (node->Holders.load(std::memory_order_acquire) == 0 && DataOf(node)->ref_.loadAcquire() == 1) {
         delete node;
         node = nullptr;
       } else {
@@ -116,7 +126,7 @@ struct TTextPool {
     const size_t hash = HashOf(Text);
     const std::lock_guard<std::mutex> guard(Lock);
     if (TPooledText::TNode* node = Find(Text, hash)) {
-      DataOf(node)->ref();
+      node->Holders.fetch_add(1, std::memory_order_relaxed);
       return node;
     }
     if (Count >= PruneAt) Prune();
@@ -125,7 +135,6 @@ struct TTextPool {
     // reads 0).
     auto* node = new TPooledText::TNode(Text.capacity() == Text.size() ? Text : UnsharedCopy(Text));
     if (!node->Text.data_ptr().isMutable()) node->Text = UnsharedCopy(node->Text);  // counted data only
-    DataOf(node)->ref();  // the caller's
     Insert(node);
     return node;
   }
@@ -149,20 +158,16 @@ TPooledText::TNode* TPooledText::Acquire(const QString& Text) {
 }
 
 void TPooledText::AddRef(TNode* Node) noexcept {
-  if (Node && Node != &EmptyNode()) DataOf(Node)->ref();
+  // The field copied from holds the node: it cannot go meanwhile.
+  if (Node && Node != &EmptyNode()) Node->Holders.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TPooledText::Release(TNode* Node) noexcept {
   if (!Node || Node == &EmptyNode()) return;
-  QArrayData* data = DataOf(Node);
-  if (!GPoolGone.load(std::memory_order_acquire)) {
-    // The node's own string holds the data too, so this never frees it while the pool lists it.
-    data->deref();
-    return;
-  }
-  // The pool is gone: the one holder whose release leaves the node's own string as the last
-  // holder frees the node (two fields let go at once: only one of them sees the count fall to 1).
-  if (data->ref_.fetchAndSubOrdered(1) == 2) delete Node;
+  if (Node->Holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // The last field let go: the pool frees the node when it prunes, or, once the pool is gone,
+  // this one does.
+  if (GPoolGone.load(std::memory_order_acquire)) FreeUnheld(Node);
 }
 
 QString InternText(const QString& Text) {

@@ -368,9 +368,11 @@ void TBaseEditorForm::SelectPrevTab() {
 
 void TBaseEditorForm::AdjustFormSize() {
   if (!FEditorFrame) return;
-  // The page's panel may be larger than the area it scrolls in: the form is measured against
-  // the area.
-  const QSize wanted = FEditorFrame->size() + size() - FEditorScroll->size();
+  // The page's panel may be wider than the area it scrolls in: the form's width is measured
+  // against the area. Its height is measured against the panel: while the tabs change, the area
+  // shares the form's height with the page that goes, and the form would grow by that page.
+  const QSize wanted(FEditorFrame->width() + width() - FEditorScroll->width(),
+                     FEditorFrame->height() + height() - FPnlEditor->height());
   if (wanted != size()) {
     if (FAlwaysAdjustToEditorFrame)
       resize(wanted);
