@@ -107,9 +107,16 @@ void TTreeViewNodeSink::Expand(TNode Node, bool Recurse) {
 
 // --- the recording sink ----------------------------------------------------------------------
 
+namespace {
+
+// A recorded node's handle is its index plus one, so that no node is null.
+int RecordedIndex(TExplorerNodeSink::TNode Node) { return static_cast<int>(reinterpret_cast<intptr_t>(Node)) - 1; }
+
+}  // namespace
+
 TExplorerNodeSink::TNode TRecordingNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
                                                      bool Bold) {
-  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
+  const int parent = RecordedIndex(Parent);
   TRecordedNode node;
   node.Text = Text;
   node.ImageIndex = ImageIndex;
@@ -125,12 +132,12 @@ TExplorerNodeSink::TNode TRecordingNodeSink::AddNode(TNode Parent, const QString
 }
 
 void TRecordingNodeSink::Expand(TNode Node, bool Recurse) {
-  const int index = static_cast<int>(reinterpret_cast<intptr_t>(Node)) - 1;
+  const int index = RecordedIndex(Node);
   if (index >= 0) FExpands.emplace_back(index, Recurse);
 }
 
 void TRecordingNodeSink::SetNodeText(TNode Node, const QString& Text) {
-  const int index = static_cast<int>(reinterpret_cast<intptr_t>(Node)) - 1;
+  const int index = RecordedIndex(Node);
   if (index >= 0 && index < NodeCount()) FNodes[size_t(index)].Text = Text;
 }
 
@@ -165,13 +172,13 @@ void TRecordingNodeSink::ApplyChildren(TTreeViewEx* TreeView, TTreeNode* Parent,
   // go, the rest of the new ones are made.
   const int changed = std::min(existing - head - tail, wanted - head - tail);
   for (int i = existing - tail - 1; i >= head + changed; --i) delete at(i);
+  // Made as the tree makes its nodes: before the node now at their place, or at the end.
   for (int i = head + changed; i < wanted - tail; ++i) {
-    auto* node = new TTreeNode;
-    if (!TreeView->ReadOnly()) node->setFlags(node->flags() | Qt::ItemIsEditable);
-    if (Parent)
-      Parent->insertChild(i, node);
+    const QString& text = FNodes[size_t(Wanted[size_t(i)])].Text;
+    if (i < count())
+      TreeView->Items().Insert(at(i), text);
     else
-      TreeView->insertTopLevelItem(i, node);
+      TreeView->Items().AddChild(Parent, text);
   }
   for (int i = 0; i < wanted; ++i) {
     TTreeNode* node = at(i);
