@@ -1826,14 +1826,17 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   TTextModuleLink& link = *linkPtr;
   const QStringList original = link.Buffer()->ToStringList();
   const QString originalText = link.Buffer()->Text();
+  // What every run starts from: the tokens and the parse messages of the unit as read (each
+  // run re-reads the same text).
+  const std::vector<TLinePieces> originalPieces = LexLines(original);
+  const QStringList originalMessages = NormalizedMessages(link.ParseMessages());
   const TSweepSettings settings;
   for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
     for (const TSweepCommand& command : AllCommands()) {
       // Once without a failure: how many writes the command makes.
       link.LoadLines(original);
       const int writesBefore = link.Synchronizer()->WriteCount();
-      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, LexLines(original),
-                                     NormalizedMessages(link.ParseMessages()), settings);
+      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, originalPieces, originalMessages, settings);
       if (!plain.Ran) continue;
       const int writes = link.Synchronizer()->WriteCount() - writesBefore;
       TFaultRun fault;
@@ -1852,7 +1855,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
           int index = classIndex;
           TCodeItem* c = NthClass(link.Module().get(), index);
           TSweepScope scope;
-          const std::function<void()> call = c ? command.Prepare(link, c, scope, LexLines(original)) : nullptr;
+          const std::function<void()> call = c ? command.Prepare(link, c, scope, originalPieces) : nullptr;
           if (!call) {
             fault.Problems << QStringLiteral("write %1: the command no longer applies").arg(n);
             link.Synchronizer()->FailWriteAt(0);

@@ -1,7 +1,9 @@
 #include "Editing/FpcCompiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -32,16 +34,35 @@ TFpcCompilePool::~TFpcCompilePool() {
 }
 
 int TFpcCompilePool::Submit(TFpcJob Job) {
+  // The digest of the input that decides the compile's result, its parts kept apart by NUL
+  // characters.
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  digest.addData(Job.FileName.toUtf8());
+  for (const QStringList* list : {&Job.Options, &Job.IncludeFolders}) {
+    digest.addData(QByteArrayView("\0", 1));
+    digest.addData(list->join(QChar(u'\0')).toUtf8());
+  }
+  digest.addData(QByteArrayView("\0", 1));
+  digest.addData(Job.Source);
+  std::string key = digest.result().toStdString();
   int number = 0;
+  bool queued = false;
   {
     const std::lock_guard<std::mutex> guard(FLock);
     number = static_cast<int>(FJobs.size());
-    FJobs.push_back(std::move(Job));
+    const auto [first, added] = FFirstOf.emplace(std::move(key), number);
+    FSameAs.push_back(added ? -1 : first->second);
     FResults.emplace_back();
     FDone.push_back(false);
-    FQueue.push_back(number);
+    if (added) {
+      FJobs.push_back(std::move(Job));
+      FQueue.push_back(number);
+      queued = true;
+    } else {
+      FJobs.emplace_back();
+    }
   }
-  FChanged.notify_all();
+  if (queued) FChanged.notify_all();
   return number;
 }
 
@@ -52,6 +73,8 @@ void TFpcCompilePool::WaitAll() {
 
 TFpcJobResult TFpcCompilePool::Result(int Job) const {
   const std::lock_guard<std::mutex> guard(FLock);
+  if (Job >= 0 && Job < static_cast<int>(FSameAs.size()) && FSameAs[static_cast<size_t>(Job)] >= 0)
+    Job = FSameAs[static_cast<size_t>(Job)];
   if (Job < 0 || Job >= static_cast<int>(FResults.size()) || !FDone[static_cast<size_t>(Job)]) {
     TFpcJobResult none;
     none.Errors = QStringLiteral("compile %1 has not run").arg(Job);
@@ -90,7 +113,23 @@ void TFpcCompilePool::Work() {
   }
 }
 
-QString TFpcCompilePool::Compiler() { return QStandardPaths::findExecutable(QStringLiteral("fpc")); }
+QString TFpcCompilePool::Compiler() {
+  static const QString compiler = [] {
+    const QString driver = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+    if (driver.isEmpty()) return driver;
+    QProcess process;
+    process.start(driver, {QStringLiteral("-PB")});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+      process.kill();
+      process.waitForFinished();
+      return driver;
+    }
+    const QString named = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    const QFileInfo info(named);
+    return info.isAbsolute() && info.isFile() && info.isExecutable() ? info.absoluteFilePath() : driver;
+  }();
+  return compiler;
+}
 
 int TFpcCompilePool::DefaultJobs() {
   bool ok = false;

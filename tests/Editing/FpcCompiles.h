@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kyx::test {
@@ -48,14 +50,18 @@ public:
   TFpcCompilePool(const TFpcCompilePool&) = delete;
   TFpcCompilePool& operator=(const TFpcCompilePool&) = delete;
 
-  // Queues a compile; returns its number (from 0, in order).
+  // Queues a compile; returns its number (from 0, in order). A job the same as one queued before
+  // (the same file name, text, options and include folders) is not compiled again: it gets
+  // that job's result.
   int Submit(TFpcJob Job);
   // Blocks until every queued compile is done.
   void WaitAll();
   // The result of a finished compile.
   TFpcJobResult Result(int Job) const;
 
-  // The compiler found on the PATH; empty when there is none.
+  // The compiler that the fpc driver on the PATH runs (what "fpc -PB" names), called directly:
+  // the driver only starts it with the same arguments, one process more per compile. The
+  // driver itself when it names none; empty when there is no fpc.
   static QString Compiler();
   // The compiles run at a time by default: KYX_COMPILE_JOBS, else 2.
   static int DefaultJobs();
@@ -72,6 +78,10 @@ private:
   std::deque<int> FQueue;
   std::vector<TFpcJob> FJobs;
   std::vector<TFpcJobResult> FResults;
+  // For each job, the earlier job of the same input whose result it takes (-1: its own).
+  std::vector<int> FSameAs;
+  // The first job of each input (the digest of its file name, options, include folders and text).
+  std::unordered_map<std::string, int> FFirstOf;
   std::vector<bool> FDone;
   int FRunning = 0;
   bool FStopping = false;
