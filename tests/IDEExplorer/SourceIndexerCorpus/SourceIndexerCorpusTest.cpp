@@ -63,11 +63,21 @@ struct TBruteForce {
     };
     const auto exact = ByKey.find(Exact.toCaseFolded());
     if (exact != ByKey.end()) mark(iimExact, static_cast<size_t>(exact.value()));
+    // A word whose first (last) unit and the text's first (last) are ASCII characters that
+    // differ, also with their case folded, cannot start (end) with the text in any case: most
+    // words are passed over so without asking the match rule.
+    const auto differ = [](QChar A, QChar B) {
+      return A.unicode() < 0x80 && B.unicode() < 0x80 && A != B && A.toLower() != B.toLower();
+    };
     for (size_t i = 0; i < Spellings.size(); ++i) {
+      const QString& word = Spellings[i];
       int offset = 0;
-      if (IdentMatchesStart(Spellings[i], Start, false)) mark(iimStartsWidth, i);
-      if (IdentMatchesContains(Spellings[i], Contained, false, offset)) mark(iimContains, i);
-      if (IdentMatchesEnd(Spellings[i], End, false)) mark(iimEndsWith, i);
+      if (!(!Start.isEmpty() && !word.isEmpty() && differ(word.front(), Start.front())) &&
+          IdentMatchesStart(word, Start, false))
+        mark(iimStartsWidth, i);
+      if (IdentMatchesContains(word, Contained, false, offset)) mark(iimContains, i);
+      if (!(!End.isEmpty() && !word.isEmpty() && differ(word.back(), End.back())) && IdentMatchesEnd(word, End, false))
+        mark(iimEndsWith, i);
     }
     std::array<std::set<int32_t>, 4> result;
     for (size_t mode = 0; mode < marked.size(); ++mode)
