@@ -51,6 +51,13 @@ function(kyx_add_library name folder)
   if(KYX_HEADER_CHECK)
     kyx_header_check(${name} "${sources}")
   endif()
+  if(KYX_LIBRARY_UNITY_BATCH GREATER 0)
+    # Compiler warnings as for the test batches (see kyx_test_compile_options).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kyx_library_unity_batches [[${name}]])")
+  endif()
 endfunction()
 
 # The header check: every header of a library compiled on its own, in a file that includes
@@ -333,17 +340,11 @@ function(kyx_test_paths target)
 endfunction()
 
 # The batches of a test program (KYX_TEST_UNITY_BATCH files each), made at the end of the test
-# folder's CMakeLists.txt, when every file of the program and its properties are known. Each batch
-# is a file that includes its members by paths relative to it (CMake's own unity build names them
-# by absolute paths): the batches of a clone in another folder are the same text, so the compiler
-# cache finds the compiles of other clones. As in CMake's unity build, a file with compile options,
-# definitions or include folders of its own, or with SKIP_UNITY_BUILD_INCLUSION, is compiled on its
-# own; so is a file that a target other than a test program compiles too (a batched file is no
-# longer compiled by itself, which is a property of the file, not of the program).
+# folder's CMakeLists.txt, when every file of the program and its properties are known. A file
+# that a target other than a test program compiles too is compiled on its own (a batched file is
+# no longer compiled by itself, which is a property of the file, not of the program).
 function(kyx_test_unity_batches exe)
-  get_target_property(sources ${exe} SOURCES)
   get_target_property(source_dir ${exe} SOURCE_DIR)
-  get_target_property(binary_dir ${exe} BINARY_DIR)
   # The files that other targets of the folder compile by themselves (the test programs batch
   # theirs all alike: the shared support files, such as the widget tests' main).
   get_property(targets DIRECTORY "${source_dir}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -361,14 +362,36 @@ function(kyx_test_unity_batches exe)
       endforeach()
     endif()
   endforeach()
-  set(batch_dir "${binary_dir}/${exe}_batches")
+  kyx_unity_batches(${exe} ${KYX_TEST_UNITY_BATCH} "${shared}" FALSE)
+endfunction()
+
+# The batches of a library (KYX_LIBRARY_UNITY_BATCH files each; the sanitizer builds), made at
+# the end of the folder's CMakeLists.txt. A batch compiles the headers and the inline code its
+# files share once: some 40% less compile time. The Release build compiles every file on its
+# own, so that a file that misses an include still fails there. File-local names must differ
+# between the files of a library; a file with a using-directive at namespace scope is compiled
+# on its own, since the directive would reach the files after it in a batch.
+function(kyx_library_unity_batches name)
+  kyx_unity_batches(${name} ${KYX_LIBRARY_UNITY_BATCH} "" TRUE)
+endfunction()
+
+# The batches of size files of target: each batch is a file that includes its members by paths
+# relative to it (CMake's own unity build names them by absolute paths), so the batches of a
+# clone in another folder are the same text and the compiler cache finds the compiles of other
+# clones. As in CMake's unity build, a file with compile options, definitions or include folders
+# of its own, or with SKIP_UNITY_BUILD_INCLUSION, is compiled on its own; so are the files of
+# excluded and, with no_directives, a file with a using-directive at namespace scope.
+function(kyx_unity_batches target size excluded no_directives)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batch_dir "${binary_dir}/${target}_batches")
   set(members)
   set(batched)
   set(index 0)
-  list(LENGTH sources count)
   foreach(source IN LISTS sources)
     get_filename_component(file "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-    if(NOT file MATCHES "\\.(cpp|cxx|cc)$" OR file IN_LIST shared)
+    if(NOT file MATCHES "\\.(cpp|cxx|cc)$" OR file IN_LIST excluded)
       continue()
     endif()
     set(own FALSE)
@@ -379,12 +402,18 @@ function(kyx_test_unity_batches exe)
         set(own TRUE)
       endif()
     endforeach()
+    if(NOT own AND no_directives)
+      file(STRINGS "${file}" directives REGEX "^using namespace ")
+      if(directives)
+        set(own TRUE)
+      endif()
+    endif()
     if(own)
       continue()
     endif()
     list(APPEND members "${file}")
-    list(LENGTH members size)
-    if(size EQUAL KYX_TEST_UNITY_BATCH)
+    list(LENGTH members count)
+    if(count EQUAL size)
       kyx_write_batch("${batch_dir}/batch_${index}.cpp" "${members}")
       list(APPEND batched ${members})
       set(members)
@@ -399,19 +428,19 @@ function(kyx_test_unity_batches exe)
   if(NOT batched)
     return()
   endif()
-  # Still sources of the program (Qt's moc reads them), no longer compiled by themselves.
+  # Still sources of the target (Qt's moc reads them), no longer compiled by themselves.
   set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
   set(batch_files)
   math(EXPR last "${index} - 1")
   foreach(i RANGE ${last})
     list(APPEND batch_files "${batch_dir}/batch_${i}.cpp")
   endforeach()
-  target_sources(${exe} PRIVATE ${batch_files})
+  target_sources(${target} PRIVATE ${batch_files})
 endfunction()
 
 function(kyx_write_batch file members)
   get_filename_component(dir "${file}" DIRECTORY)
-  set(text "// Written by CMake (kyx_test_unity_batches): files of a test program compiled together.\n")
+  set(text "// Written by CMake (kyx_unity_batches): files of one target compiled together.\n")
   foreach(member IN LISTS members)
     file(RELATIVE_PATH relative "${dir}" "${member}")
     string(APPEND text "#include \"${relative}\"\n")

@@ -4,16 +4,13 @@
 #include "World/FileUtil.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace kyx {
 
-namespace {
+bool HasFolder(const QString& Module) { return std::any_of(Module.begin(), Module.end(), IsPathDelimiter); }
 
-bool HasFolder(const QString& Module) {
-  for (const QChar c : Module)
-    if (IsPathDelimiter(c)) return true;
-  return false;
-}
+namespace {
 
 bool IsPascalSourceExt(const QString& Ext) {
   static const char16_t* const Exts[] = {u".pas", u".pp", u".dpr", u".dpk", u".lpr", u".inc"};

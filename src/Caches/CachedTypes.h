@@ -35,6 +35,8 @@ inline TCodeItemKind ObjectAsCodeItemKind(const TObject* Object) {
 // and extension; a bare name loses only a Pascal source file extension (".pas", ".pp",
 // ".dpr", ".dpk", ".lpr", ".inc"), so that a dotted unit name such as "Vcl.Forms" stays whole.
 QString ModuleUnitName(const QString& Module);
+// Whether a module's name holds a folder (a path delimiter): it is a file path then.
+bool HasFolder(const QString& Module);
 
 // One type of a module.
 class TCachedTypeItem : public TObject {

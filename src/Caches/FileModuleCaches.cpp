@@ -31,9 +31,6 @@ namespace {
 const QString SBadExcludedModules = QStringLiteral("Kyx Quillion: Bad formatted ExcludedModules string value in registry");
 const QString SCountValue = QStringLiteral("Count");
 
-void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
-
-
 // Releases the one reference on an entry that nobody else took (a temporary entry).
 struct TReleaseInfo {
   void operator()(TModuleInfo* Info) const {
@@ -41,8 +38,6 @@ struct TReleaseInfo {
   }
 };
 using TTempInfo = std::unique_ptr<TKyxModuleInfo, TReleaseInfo>;
-
-bool HasFolder(const QString& Name) { return std::any_of(Name.begin(), Name.end(), IsPathDelimiter); }
 
 // Paths compare with either delimiter and without regard to case.
 QString PathKey(const QString& Path) {
@@ -453,7 +448,7 @@ bool TFileModuleCache::IsTrivialModuleName(const QString& ModuleName) {
 void TFileModuleCache::CommitKnownModules() {
   if (FKnownModulesCommitted) return;
   FKnownModulesCommitted = true;
-  Trace(QStringLiteral("Saving Known Modules"));
+  TraceModuleCache(QStringLiteral("Saving Known Modules"));
   if (!KnownModulesCache) return;
   {
     // The worker has been asked to stop; should it still run, the lock keeps it off the trees.
@@ -467,7 +462,7 @@ void TFileModuleCache::CommitKnownModules() {
     }
   }
   KnownModulesCache->Save();
-  Trace(QStringLiteral("Known Modules Saved"));
+  TraceModuleCache(QStringLiteral("Known Modules Saved"));
 }
 
 // --- the singleton ---

@@ -28,6 +28,8 @@ namespace kyx {
 std::atomic<int32_t> ModCacheReparseDelay{5000};
 std::atomic<uint32_t> ModuleCacheTraceCat{1};
 
+void TraceModuleCache(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
+
 namespace {
 
 // Frees what the worker left behind for the main thread.
@@ -41,8 +43,6 @@ TModuleCache* _ModuleCache = nullptr;
 
 // Set on the worker's own thread.
 thread_local bool InRefreshThread = false;
-
-void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
 
 std::atomic<TMouseCaptureQuery> MouseCaptureQuery{nullptr};
 
@@ -474,12 +474,12 @@ void TModuleRefreshThread::RunPass() {
       }
     }
     if (!FModuleInfo && needCode && !FCache->FProviding) {
-      Trace(QStringLiteral("Posting WM_PROVIDECODE"));
+      TraceModuleCache(QStringLiteral("Posting WM_PROVIDECODE"));
       FCache->PostCacheMessage(WM_PROVIDECODE, 0, 1);
     }
   }
   if (FModuleInfo) {
-    Trace(QStringLiteral("Refreshing: ") + moduleName);
+    TraceModuleCache(QStringLiteral("Refreshing: ") + moduleName);
     RefreshModule(std::move(explorer));
   } else {
     FEvent->WaitFor(lockedCode ? LockedCodeSleepDelay : IdleSleepDelay);
@@ -547,7 +547,7 @@ TModuleCache::~TModuleCache() {
   // Whatever the stop request's wait gave, the worker still uses the lock, the event, the
   // list and the window: it is joined before any of them goes.
   if (FThread) {
-    if (!FThread->Finished()) Trace(QStringLiteral("Waiting for the refresh thread to end"));
+    if (!FThread->Finished()) TraceModuleCache(QStringLiteral("Waiting for the refresh thread to end"));
     FThread->Join();
     FThread.reset();
   }
@@ -642,7 +642,7 @@ void TModuleCache::ExeTerminateThread() {
     FreeHandedTrees();
   } else {
     // Never killed: it keeps everything it uses until it has ended (see the destructor).
-    Trace(QStringLiteral("The refresh thread did not end within the stop wait"));
+    TraceModuleCache(QStringLiteral("The refresh thread did not end within the stop wait"));
   }
 }
 
@@ -739,7 +739,7 @@ void TModuleCache::AssignCode(TModuleInfo* Info) {
   // on the main thread while the worker's release is still unseen by it.
   Info->FCode = UnsharedCopy(code);
   Info->SetState(msCodeAssigned);
-  Trace(QStringLiteral("Assigned code to: ") + Info->ModuleName());
+  TraceModuleCache(QStringLiteral("Assigned code to: ") + Info->ModuleName());
 }
 
 void TModuleCache::MarkModulesModified() {
@@ -828,7 +828,7 @@ void TModuleCache::DispatchModulesChange(TOperation Operation, int ModuleID) {
 
 void TModuleCache::ProvideCode() {
   TModuleCacheLock lock(this);
-  Trace(QStringLiteral("Entered Provide loop"));
+  TraceModuleCache(QStringLiteral("Entered Provide loop"));
   FProviding = true;
   struct TProvidingScope {
     bool& Flag;
@@ -842,7 +842,7 @@ void TModuleCache::ProvideCode() {
     AssignCode(info);
     total += info->Code().size();
   }
-  Trace(QStringLiteral("Exit Provide loop"));
+  TraceModuleCache(QStringLiteral("Exit Provide loop"));
 }
 
 void SetMouseCaptureQuery(TMouseCaptureQuery Query) { MouseCaptureQuery.store(Query); }

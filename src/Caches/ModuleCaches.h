@@ -102,8 +102,9 @@ using TMouseCaptureQuery = bool (*)();
 void SetMouseCaptureQuery(TMouseCaptureQuery Query);
 // The answer installed; nullptr when none is.
 TMouseCaptureQuery GetMouseCaptureQuery();
-// The debug-log category of the cache's traces.
+// The debug-log category of the cache's traces, and a trace in it.
 extern std::atomic<uint32_t> ModuleCacheTraceCat;
+void TraceModuleCache(const QString& Msg);
 
 // --- counted objects -------------------------------------------------------------------------
 

@@ -40,8 +40,6 @@ TProcItem* OutermostRoutineOf(TCodeItem* Item) {
   return result;
 }
 
-[[noreturn]] void RefuseConversion(const QString& Msg) { throw EKvToolsException(Msg); }
-
 // Getter and setter of a converted field have bodies: they need the implementation section.
 void RequireAccessMethodPlace(const TJarnexEditor& Editor, const TClassItem* C,
                               const TFieldToPropertyOptions& Options) {
@@ -50,11 +48,11 @@ void RequireAccessMethodPlace(const TJarnexEditor& Editor, const TClassItem* C,
 }
 
 [[noreturn]] void UnsupportedConversion(TCodeItemKind Kind) {
-  RefuseConversion(Format(u"Unsupported member conversion (code: %d)", {QString::number(static_cast<int>(Kind))}));
+  Refuse(Format(u"Unsupported member conversion (code: %d)", {QString::number(static_cast<int>(Kind))}));
 }
 
 [[noreturn]] void InvalidClassifierConversion() {
-  RefuseConversion(QStringLiteral("Invalid conversion for this Classifier type"));
+  Refuse(QStringLiteral("Invalid conversion for this Classifier type"));
 }
 
 // A yes/no confirmation; True on Yes.
@@ -101,7 +99,7 @@ void TJarnexEditor::CheckConversionInDesigner(TClassItem* BaseClass, TCodeItem* 
   if (!refused && designer->IsEventHandler(Source))
     refused = JarnexOptions()->DesignerRestrictions().Contains(drDeleteMethod) || designer->IsWiredEventHandler(Source);
   if (refused)
-    RefuseConversion(QStringLiteral("Conversion of Components and (wired) Event Handlers not allowed\r\n") +
+    Refuse(QStringLiteral("Conversion of Components and (wired) Event Handlers not allowed\r\n") +
                      QStringLiteral("Use Refactoring \"Copy To...\" instead"));
 }
 
@@ -111,10 +109,10 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
   TModuleEditBatch batch(*this);
 
   const TCodeItemKind sourceKind = Source->Kind();
-  if (sourceKind == ckResClause) RefuseConversion(QStringLiteral("Method resolution clauses cannot be converted"));
+  if (sourceKind == ckResClause) Refuse(QStringLiteral("Method resolution clauses cannot be converted"));
   if (!ConvertibleKinds.Contains(sourceKind)) UnsupportedConversion(sourceKind);
   if (auto* field = dynamic_cast<TFieldItem*>(Source); field && field->FieldKind() == fkConst)
-    RefuseConversion(QStringLiteral("Constants cannot be converted"));
+    Refuse(QStringLiteral("Constants cannot be converted"));
   if (TargetKind != ckProcedure && !BaseClass->ClassifierKind()->AcceptedChildren().Contains(TargetKind))
     InvalidClassifierConversion();
   if (sourceKind == TargetKind) {
@@ -127,7 +125,7 @@ void TJarnexEditor::ConvertMember(TClassItem* BaseClass, TCodeItem* Source, TCod
   // The getter of a class property is static: a virtual class function cannot become one.
   if (auto* method = dynamic_cast<TMethodItem*>(Source); method && TargetKind == ckProperty &&
                                                         method->IsClassMethod() && method->BindingKind() != bkStatic)
-    RefuseConversion(QStringLiteral("A virtual class function cannot read a class property"));
+    Refuse(QStringLiteral("A virtual class function cannot read a class property"));
   // A new method's body needs the implementation section.
   if (TargetKind == ckMethod && sourceKind != ckProcedure && BaseClass->ClassifierKind()->HasImplementation())
     RequireImplementationSection();
@@ -223,7 +221,7 @@ void TJarnexEditor::ConvertRoutineToMethod(TClassItem* BaseClass, TProcData* Sou
 
 void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* Method) {
   if (Method->MethodKind() != mkFunction)
-    RefuseConversion(QStringLiteral("Only function type methods can be converted to properties"));
+    Refuse(QStringLiteral("Only function type methods can be converted to properties"));
   const TPreferences* preferences = Preferences();
   const TClassifierKind* classifier = BaseClass->ClassifierKind();
   const QString oldName = Method->Name();
@@ -240,7 +238,7 @@ void TJarnexEditor::ConvertMethodToProperty(TClassItem* BaseClass, TMethodItem* 
     const bool taken =
         SameText(other->Name(), propName) || (getterName != oldName && SameText(other->Name(), getterName));
     if (other != Method && taken)
-      RefuseConversion(Format(u"%s already has a member named %s", {BaseClass->Name(), other->Name()}));
+      Refuse(Format(u"%s already has a member named %s", {BaseClass->Name(), other->Name()}));
   }
   const bool declared = Method->LineNr() >= 0;
   TVisibility visibility = Method->Visibility();
@@ -316,9 +314,9 @@ void TJarnexEditor::ConvertToFieldOrMethod(TClassItem* BaseClass, TCodeItem* Sou
   auto* field = dynamic_cast<TFieldItem*>(Source);
   const bool toField = TargetKind == ckField;
   if (toField && method && !TMethodKinds{mkFunction, mkOperator, mkMethod}.Contains(method->MethodKind()))
-    RefuseConversion(QStringLiteral("Only function type methods can be converted to fields"));
+    Refuse(QStringLiteral("Only function type methods can be converted to fields"));
   if (!toField && prop && prop->IsMulticastEvent())
-    RefuseConversion(QStringLiteral("Cannot convert multicast event to method"));
+    Refuse(QStringLiteral("Cannot convert multicast event to method"));
   if ((toField && !method && !prop) || (!toField && !field && !prop)) UnsupportedConversion(Source->Kind());
 
   const QString name = Source->Name();
@@ -448,7 +446,7 @@ void TJarnexEditor::TurnGetterIntoMethod(TClassItem* BaseClass, TPropertyItem* P
 
 void TJarnexEditor::CheckFieldToPropertyName(TFieldItem* Field) {
   if (!TSourceLanguage::Instance(lanPascal)->IdentValidator()->IsValidMemberName(ckField, Field->Name()))
-    RefuseConversion(Format(u"Cannot convert field \"%s\" to property.\r\nNormalize field name before converting",
+    Refuse(Format(u"Cannot convert field \"%s\" to property.\r\nNormalize field name before converting",
                             {Field->Name()}));
 }
 

@@ -9,6 +9,7 @@
 #include "Editing/PascalMemberCopiers.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ProcItems.h"
@@ -21,8 +22,6 @@
 namespace kyx {
 
 namespace {
-
-TCodeItem* ListItem(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 constexpr TCodeItems NestedTypeKinds = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType};
 constexpr TCodeItems CopiedMemberKinds{ckField, ckMethod, ckProperty, ckEvent, ckResClause, ckVariantSection};
@@ -95,7 +94,7 @@ void TJarnexEditor::CheckCopyNestedTypes(TList* Members, TCodeItemMask& Mask) {
   bool nestedTypes = false;
   bool others = false;
   for (int i = 0; i < Members->Count(); ++i) {
-    const TCodeItem* member = ListItem(*Members, i);
+    const TCodeItem* member = ItemOf(*Members, i);
     if (ClassKinds.Contains(member->Kind())) throw EKvToolsException(QStringLiteral("Cannot cut/copy nested classes."));
     if (NestedTypeKinds.Contains(member->Kind()))
       nestedTypes = true;

@@ -28,8 +28,6 @@ namespace kyx {
 namespace {
 
 constexpr TCodeSectionKinds VarSectionKinds{cskVar, cskClassVar, cskConst, cskClassThreadVar};
-constexpr TCodeItems NestedTypeKinds =
-    ClassKinds + TCodeItems{ckDelegate, ckFunctionPointer, ckMethodReference, ckEnum, ckUnhandledType};
 
 void AssertWriteBatch(const TModuleEditor& Editor) {
   if (!Editor.Code()) AssertFailed(QStringLiteral("An edit batch must be open"), "IDEExplorer\\JarnexEditors", __LINE__);
@@ -213,7 +211,7 @@ int TJarnexEditor::FieldInsPosInClass(TClassItem* C, TFieldKind Kind, const QStr
     return newSectionAfter(section);
   if (TCodeItem* member = FirstIn(C, Vis, OfKinds({ckMethod, ckProperty, ckEvent, ckResClause})))
     return FieldSectionRule(C, member->StartLine(), Kind, Vis);
-  if (TCodeItem* nested = LastIn(C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckCodeSection})))
+  if (TCodeItem* nested = LastIn(C, Vis, OfKinds(AllTypeKinds + TCodeItems{ckCodeSection})))
     return newSectionAfter(nested);
   TCodeItem* visibility = FirstIn(C, Vis, OfKinds({ckVisibility}));
   if (!visibility) visibility = InsertVisibility(C, Vis);
@@ -238,7 +236,7 @@ int TJarnexEditor::MethodInsPosInClass(TClassItem* C, TVisibility Vis, TMethodKi
         },
         [](TCodeItem* X) { return X->HeaderEndLine() + 1; });
   if (TCodeItem* prop = FirstIn(C, Vis, OfKinds({ckProperty, ckEvent}))) return prop->StartLine();
-  if (TCodeItem* other = LastIn(C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckField, ckResClause})))
+  if (TCodeItem* other = LastIn(C, Vis, OfKinds(AllTypeKinds + TCodeItems{ckField, ckResClause})))
     return other->EndLine() + 1;
   if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))
     return section->EndLine() + 1;
@@ -265,7 +263,7 @@ int TJarnexEditor::PropertyInsPosInClass(TClassItem* C, TVisibility Vis, TCodeIt
   if (group == ckProperty)
     if (TCodeItem* event = FirstIn(C, Vis, OfKinds({ckEvent}))) return event->StartLine();
   if (TCodeItem* other = LastIn(
-          C, Vis, OfKinds(NestedTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
+          C, Vis, OfKinds(AllTypeKinds + TCodeItems{ckVisibility, ckField, ckMethod, ckProperty, ckResClause})))
     // A method's declaration ends with its heading; its end line may reach into its body.
     return (other->Kind() == ckMethod ? other->HeaderEndLine() : other->EndLine()) + 1;
   if (TCodeItem* section = LastIn(C, Vis, [](TCodeItem* X) { return IsSectionOf(X, VarSectionKinds); }))

@@ -5,6 +5,7 @@
 #include "Editing/ConditionalBlocks.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItems.h"
 #include "Engine/MacroExp.h"
 #include "Engine/MemberItems.h"
@@ -27,8 +28,6 @@ namespace kyx {
 
 namespace {
 
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
-
 // Asks a question through the message bus (without a listener: OK when offered, else Yes).
 TQuestionAnswer Ask(TObject* Sender, const QString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                     bool WithDontAskAgain = false) {
@@ -38,7 +37,6 @@ TQuestionAnswer Ask(TObject* Sender, const QString& Text, TMsgDlgType DlgType, T
   if (WithDontAskAgain) question.CheckCaption = DontAskAgainCaption();
   return TQuestionDialogMessage::Execute(Sender, Text, question);
 }
-
 
 // The item at the cursor (declarations for routines); NothingHere is raised when there is none.
 TCodeItem* ItemAtCursor(TModuleEditor& Editor, const QString& NothingHere) {

@@ -8,6 +8,7 @@
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -25,10 +26,6 @@
 namespace kyx {
 
 namespace {
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
-
-[[noreturn]] void Refuse(const QString& Msg) { throw EKvToolsException(Msg); }
 
 void CheckRecordFieldOrderFree(const TStrings* Code, const TCodeItem* Item) {
   // A record constant ("(name: 'x'; size: 1)") names the fields in their declared order: a

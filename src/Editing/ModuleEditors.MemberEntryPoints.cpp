@@ -10,6 +10,7 @@
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
 #include "Engine/CodeSnippets.h"
@@ -27,14 +28,6 @@
 #include <QScopeGuard>
 
 namespace kyx {
-
-namespace {
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
-
-[[noreturn]] void Refuse(const QString& Msg) { throw EKvToolsException(Msg); }
-
-}  // namespace
 
 // --- base bodies ---------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "Editing/PascalEntityCopier.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
@@ -30,8 +31,6 @@
 namespace kyx {
 
 namespace {
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 TProcData* NestedRoutine(TCodeItem* Item) {
   auto* proc = dynamic_cast<TProcData*>(Item);

@@ -9,6 +9,7 @@
 #include "Editing/EditingHooks.h"
 #include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/ClassItems.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
 #include "Engine/IdentValidators.h"
@@ -33,8 +34,6 @@
 namespace kyx {
 
 namespace {
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 // A global routine (not nested in another routine).
 TProcData* GlobalRoutine(TCodeItem* Item) {

@@ -2,6 +2,7 @@
 
 #include "Editing/ModuleEditors.h"
 #include "Engine/ClassItems.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
 #include "Engine/ProcItems.h"
@@ -13,8 +14,6 @@
 namespace kyx {
 
 namespace {
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 constexpr TCodeItems CopiedTypeKinds = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType} + ClassKinds;
 constexpr TCodeItems SelectableKinds = CopiedTypeKinds + TCodeItems{ckUses, ckProcedure};

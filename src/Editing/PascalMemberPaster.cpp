@@ -8,6 +8,7 @@
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
+#include "Engine/CodeItemLists.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
@@ -27,8 +28,6 @@ namespace kyx {
 namespace {
 
 const QString NoMembersFound = QStringLiteral("No members found to insert");
-
-TCodeItem* ItemOf(const TList& List, int Index) { return static_cast<TCodeItem*>(List.Get(Index)); }
 
 std::unique_ptr<TDelphiModuleExplorer> NewBufferExplorer(bool TemplateImport) {
   auto explorer = TDelphiModuleExplorer::Create();

@@ -24,7 +24,6 @@ QString JoinedNames(const TStrings& Strings) {
 }
 
 // The item kinds of type declarations that a class may nest.
-const TCodeItems NestedTypeKinds = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType} + ClassKinds;
 
 }  // namespace
 
@@ -127,7 +126,7 @@ bool TClassItem::IsVariantRecord() const {
 bool TClassItem::ContainsTypes() const {
   for (int i = 0; i < ChildCount(); ++i) {
     const TCodeItem* child = Children(i);
-    if (NestedTypeKinds.Contains(child->Kind())) return true;
+    if (AllTypeKinds.Contains(child->Kind())) return true;
     if (const auto* section = dynamic_cast<const TCodeSectionItem*>(child); section && section->SectionKind() == cskType)
       return true;
   }

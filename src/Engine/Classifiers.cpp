@@ -15,8 +15,6 @@ bool From2005() { return DelphiLanguageMode.load() >= dlmDelphi9Win32; }
 // From Delphi 2006 on.
 bool From2006() { return DelphiLanguageMode.load() >= dlmDelphi10Win32; }
 
-const TCodeItems NestedTypeKinds = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType} + ClassKinds;
-
 }  // namespace
 
 // --- base -----------------------------------------------------------------------------------
@@ -39,13 +37,13 @@ QString TEnumClassifier::AsString() const { return QStringLiteral("enum"); }
 
 TCodeItems TDelphiClassifierKind::AcceptedChildren() const {
   switch (Kind()) {
-    case clClass: return From2005() ? MemberKinds + NestedTypeKinds : MemberKinds;
+    case clClass: return From2005() ? MemberKinds + AllTypeKinds : MemberKinds;
     case clInterface: return {ckMethod, ckProperty, ckEvent};
-    case clRecord: return From2006() ? MemberKinds + NestedTypeKinds : TCodeItems{ckField};
+    case clRecord: return From2006() ? MemberKinds + AllTypeKinds : TCodeItems{ckField};
     case clObject: return {ckField, ckMethod};
     case clHelper:
     case clRecordHelper: return {ckField, ckMethod, ckProperty};
-    case clModule: return TCodeItems{ckUses, ckProcedure} + NestedTypeKinds;
+    case clModule: return TCodeItems{ckUses, ckProcedure} + AllTypeKinds;
     default: return {};
   }
 }

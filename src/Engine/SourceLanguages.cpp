@@ -413,4 +413,8 @@ QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name) {
   return key;
 }
 
+TSourceLanguageKind LanguageKindOf(const TCodeItem* Item) {
+  return Item && Item->Language() ? Item->Language()->LanguageKind() : lanPascal;
+}
+
 }  // namespace kyx

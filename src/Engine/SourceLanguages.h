@@ -33,7 +33,6 @@
 
 namespace kyx {
 
-
 // The Delphi dialect in force; the background parser reads it, so it is atomic.
 extern std::atomic<TDelphiLanguageMode> DelphiLanguageMode;
 
@@ -291,5 +290,8 @@ void FinalizeSourceLanguages();
 // a case-sensitive language, else the name with the letters A to Z lowered (also without a
 // language).
 QString LanguageNameKey(const TSourceLanguage* Language, const QString& Name);
+
+// The kind of Item's language; Pascal without an item or a language.
+TSourceLanguageKind LanguageKindOf(const TCodeItem* Item);
 
 }  // namespace kyx

@@ -43,7 +43,6 @@ std::unique_ptr<TKyxLiveMetricsOptions>& OptionsInstance() {
 // Kinds that never give a wrapped-declaration hint.
 constexpr TCodeItems NotWrappedKinds = ClassKinds + TCodeItems{ckUses, ckUnhandledType, ckVariantSection};
 // The members that make a "type" section of a class non-empty.
-constexpr TCodeItems NestedTypeKinds = DelegateKinds + TCodeItems{ckEnum, ckUnhandledType} + ClassKinds;
 
 bool IsIdentChar(QChar C) { return C == u'_' || (C.unicode() < 128 && C.isLetterOrNumber()); }
 
@@ -534,7 +533,7 @@ void TKyxPascalMetricsHandler::CheckClassSections() {
           break;
         case ckCodeSection: {
           const auto* section = dynamic_cast<const TCodeSectionItem*>(member);
-          const bool empty = section && section->SectionKind() == cskType ? !NestedTypeKinds.Contains(next)
+          const bool empty = section && section->SectionKind() == cskType ? !AllTypeKinds.Contains(next)
                                                                            : next != ckField;
           if (empty && DeclaredOnItsLine(member))
             AddHint(mtClassInterface, Format(u"void %s section", {member->Declaration()}), member->LineNr() + 1,

@@ -28,7 +28,7 @@ namespace {
 const QString SNothingSelected = QStringLiteral("Nothing selected");
 const QString LiteralLineBreak = QStringLiteral("\r\n");
 
-std::unique_ptr<TResWordFmtOptions>& OptionsInstance() {
+std::unique_ptr<TResWordFmtOptions>& ResWordFmtOptionsInstance() {
   static std::unique_ptr<TResWordFmtOptions> options;
   return options;
 }
@@ -138,7 +138,7 @@ TResWordFmtOptions::TResWordFmtOptions() {
   std::call_once(once, [] { RegisterEnumType<TReservedWordStyle>(&ReservedWordStyleInfo()); });
 }
 
-TResWordFmtOptions* ResWordFmtOptions() { return OptionsInstance().get(); }
+TResWordFmtOptions* ResWordFmtOptions() { return ResWordFmtOptionsInstance().get(); }
 
 // --- line rules --------------------------------------------------------------------------------
 
@@ -286,13 +286,13 @@ const std::array<TModuleEditorWizardClass, 5>& SampleWizardClasses() {
 }  // namespace
 
 void InitializeSampleWizards() {
-  if (!OptionsInstance()) OptionsInstance() = std::make_unique<TResWordFmtOptions>();
+  if (!ResWordFmtOptionsInstance()) ResWordFmtOptionsInstance() = std::make_unique<TResWordFmtOptions>();
   for (TModuleEditorWizardClass wizard : SampleWizardClasses()) RegisterModuleEditorWizard(wizard);
 }
 
 void FinalizeSampleWizards() {
   for (TModuleEditorWizardClass wizard : SampleWizardClasses()) UnregisterModuleEditorWizard(wizard);
-  OptionsInstance().reset();
+  ResWordFmtOptionsInstance().reset();
 }
 
 }  // namespace kyx

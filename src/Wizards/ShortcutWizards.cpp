@@ -14,7 +14,7 @@ namespace kyx {
 
 namespace {
 
-std::unique_ptr<TFormShortcutOptions>& OptionsInstance() {
+std::unique_ptr<TFormShortcutOptions>& FormShortcutOptionsInstance() {
   static std::unique_ptr<TFormShortcutOptions> options;
   return options;
 }
@@ -94,7 +94,7 @@ void TFormShortcutOptions::SetParentControls(const QString& Value) {
   FParentControls = names.isEmpty() ? DefaultShortCutParents.split(u';') : names;
 }
 
-TFormShortcutOptions* FormShortcutOptions() { return OptionsInstance().get(); }
+TFormShortcutOptions* FormShortcutOptions() { return FormShortcutOptionsInstance().get(); }
 
 QString ShortCutParents() {
   const TFormShortcutOptions* options = FormShortcutOptions();
@@ -317,13 +317,13 @@ const std::array<TModuleEditorWizardClass, 2>& ShortcutWizardClasses() {
 }  // namespace
 
 void InitializeShortcutWizards() {
-  if (!OptionsInstance()) OptionsInstance() = std::make_unique<TFormShortcutOptions>();
+  if (!FormShortcutOptionsInstance()) FormShortcutOptionsInstance() = std::make_unique<TFormShortcutOptions>();
   for (TModuleEditorWizardClass wizard : ShortcutWizardClasses()) RegisterModuleEditorWizard(wizard);
 }
 
 void FinalizeShortcutWizards() {
   for (TModuleEditorWizardClass wizard : ShortcutWizardClasses()) UnregisterModuleEditorWizard(wizard);
-  OptionsInstance().reset();
+  FormShortcutOptionsInstance().reset();
 }
 
 }  // namespace kyx

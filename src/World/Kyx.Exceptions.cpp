@@ -9,4 +9,6 @@ void NotImplemented(const QString& Msg) {
   throw EKvToolsException(QStringLiteral("NotImplemented:") + Msg);
 }
 
+void Refuse(const QString& Msg) { throw EKvToolsException(Msg); }
+
 }  // namespace kyx

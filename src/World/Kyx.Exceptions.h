@@ -20,5 +20,7 @@ public:
 
 // Raises EKvToolsException "NotImplemented:" followed directly by Msg.
 [[noreturn]] void NotImplemented(const QString& Msg);
+// Raises EKvToolsException with Msg: a command refuses, and its caller shows why.
+[[noreturn]] void Refuse(const QString& Msg);
 
 }  // namespace kyx

@@ -136,8 +136,6 @@ constexpr TKyxActionDef EditorToolActionDefs[] = {
 
 constexpr QStringView UsageGroupEditor = u"Editor";
 
-constexpr TCodeItems ClassLikeKinds = TCodeItems::Range(ckClass, ckRecordHelper);
-
 bool IsRoutineKind(TCodeItemKind K) { return K == ckProcedure || K == ckMethod || K == ckMethodImpl; }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 // A writer position past every buffer's end.
 constexpr std::int32_t EndOfBuffer = std::numeric_limits<std::int32_t>::max();
 
-void Trace(const QString& Message) { OutputDebugStr(Message, OTANotifierTrace); }
+void TraceSync(const QString& Message) { OutputDebugStr(Message, OTANotifierTrace); }
 
 // The 1-based line and column at which a #0 stands after Prefix (the text before it); CR LF,
 // CR and LF each end a line.
@@ -59,7 +59,7 @@ TEditorUndoState::TEditorUndoState(const QString& Buffer, const std::shared_ptr<
 TEditorUndoState::~TEditorUndoState() { UnhookNotifier(); }
 
 void TEditorUndoState::HookNotifier(const std::shared_ptr<IOTAEditBuffer>& Editor) {
-  Trace(QStringLiteral("EditorUndoState::HookNotifier"));
+  TraceSync(QStringLiteral("EditorUndoState::HookNotifier"));
   std::shared_ptr<IOTAModule> Module;
   try {
     Module = ToolsAPIUtils().GetModuleServices()->FindModule(Editor->FileName());
@@ -79,7 +79,7 @@ void TEditorUndoState::HookNotifier(const std::shared_ptr<IOTAEditBuffer>& Edito
 
 void TEditorUndoState::UnhookNotifier() {
   if (FModuleNotifier == nullptr) return;
-  Trace(QStringLiteral("EditorUndoState::UnhookingNotifier"));
+  TraceSync(QStringLiteral("EditorUndoState::UnhookingNotifier"));
   TOTAModuleNotifier* Notifier = FModuleNotifier;
   FModuleNotifier = nullptr;
   const auto Module = Notifier->Module();
@@ -101,7 +101,7 @@ void TEditorUndoState::ModuleDestroyed() {
 }
 
 void TEditorUndoState::Invalidate() {
-  Trace(QStringLiteral("EditorUndoState::Invalidate"));
+  TraceSync(QStringLiteral("EditorUndoState::Invalidate"));
   FModuleName.clear();
   FBuffer.clear();
   UnhookNotifier();

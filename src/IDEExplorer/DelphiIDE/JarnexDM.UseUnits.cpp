@@ -18,7 +18,7 @@ namespace kyx {
 
 namespace {
 
-void Trace(const QString& Msg) { OutputDebugStr(Msg, JarnexDMTrace); }
+void TraceUseUnits(const QString& Msg) { OutputDebugStr(Msg, JarnexDMTrace); }
 
 // The folders of Builder, as a plain list.
 QStringList BuilderFolders(const TDelphiIDEPathBuilder& Builder) { return Builder.Directories()->ToStringList(); }
@@ -149,7 +149,7 @@ TKyxUseUnitsServices::TSearchFolders TKyxUseUnitsServices::ComputeSearchFolders(
     try {
       Builder.AddPaths(ReadDelphiIDELibraryPath(IDEVersion, Kind, Platform), QString());
     } catch (const Exception& E) {
-      Trace(QStringLiteral("Use units: no library folders: %1").arg(E.Message()));
+      TraceUseUnits(QStringLiteral("Use units: no library folders: %1").arg(E.Message()));
     }
     return BuilderFolders(Builder);
   };

@@ -23,8 +23,6 @@ namespace kyx {
 
 namespace {
 
-void Trace(const QString& Msg) { OutputDebugStr(Msg, ModuleCacheTraceCat.load(std::memory_order_relaxed)); }
-
 QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 // The buffer hooks reach the IDE, which answers on the main thread only.
@@ -41,7 +39,7 @@ QString FolderOf(const QString& FileName) { return QDir::cleanPath(QFileInfo(Fil
 
 }  // namespace
 
-TKyxModuleCache::TKyxModuleCache() { Trace(QStringLiteral("Created KyxModuleCache")); }
+TKyxModuleCache::TKyxModuleCache() { TraceModuleCache(QStringLiteral("Created KyxModuleCache")); }
 
 TKyxModuleCache::~TKyxModuleCache() {
   FProjectDelayTimer.reset();
@@ -61,7 +59,7 @@ void TKyxModuleCache::Init() {
     Packages->LoadPackageInfo();
   } catch (const EKyxException& E) {
     // Without the IDE's package services the lookups answer from the sources only.
-    Trace(QStringLiteral("Package type information not loaded: %1").arg(E.Message()));
+    TraceModuleCache(QStringLiteral("Package type information not loaded: %1").arg(E.Message()));
   }
   ConnectEvents();
   FLoadEditorFiles = true;
@@ -228,7 +226,7 @@ void TKyxModuleCache::IDEModuleRenamed(const std::shared_ptr<ota::IOTAModule>& M
       New = ChangeFileExt(New, SourceExt);
     }
   }
-  Trace(QStringLiteral("ModuleRenamed: %1 => %2").arg(Prev, New));
+  TraceModuleCache(QStringLiteral("ModuleRenamed: %1 => %2").arg(Prev, New));
   TModuleCacheLock Lock(this);
   if (TModuleInfo* Info = GetModuleInfoOnName(Prev)) Info->SetModuleName(New);
 }
@@ -286,18 +284,18 @@ void TKyxModuleCache::GetProjectModules(TStrings& Files) {
 
 void TKyxModuleCache::LoadPackagesInfo(const QString& AFileName) {
   if (!FPackagesInfo) return;
-  Trace(QStringLiteral("Load Package Type Information for ") + AFileName);
+  TraceModuleCache(QStringLiteral("Load Package Type Information for ") + AFileName);
   if (FUsePackageInfo) MarkPascalTypesDirty();
   try {
     FPackagesInfo->LoadPackageInfo(AFileName);
   } catch (const EKyxException& E) {
-    Trace(E.Message());
+    TraceModuleCache(E.Message());
   }
 }
 
 void TKyxModuleCache::RemovePackagesInfo(const QString& AFileName) {
   if (!FPackagesInfo) return;
-  Trace(QStringLiteral("Remove Package Type Information for ") + AFileName);
+  TraceModuleCache(QStringLiteral("Remove Package Type Information for ") + AFileName);
   if (FUsePackageInfo) MarkPascalTypesDirty();
   FPackagesInfo->RemovePackageInfo(AFileName);
 }
@@ -320,10 +318,10 @@ void TKyxModuleCache::LoadClassesInList(TStringList& ClassList, TCodeItems Kinds
 
 void TKyxModuleCache::GetModulesContainingType(TSourceLanguageKind Language, const QString& RefTypeName, TCodeItems Kinds,
                                                TClassAspect Aspect, bool JustFileNames, TTypeLocationList& Locations) {
-  Trace(QStringLiteral("Kyx ModCache: Locatating %1 - JustUnit = %2").arg(RefTypeName, BoolText(JustFileNames)));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Locatating %1 - JustUnit = %2").arg(RefTypeName, BoolText(JustFileNames)));
   TFileModuleCache::GetModulesContainingType(Language, RefTypeName, Kinds, Aspect, JustFileNames, Locations);
   if (!FUsePackageInfo || Language != lanPascal || Locations.Count() > 0 || !FPackagesInfo) return;
-  Trace(QStringLiteral("Kyx ModCache: Accessing PackagesInfo"));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Accessing PackagesInfo"));
   QElapsedTimer Elapsed;
   Elapsed.start();
   QString ModuleName;
@@ -335,23 +333,23 @@ void TKyxModuleCache::GetModulesContainingType(TSourceLanguageKind Language, con
     Location->SetJustFileName(JustFileNames);
     if (Locations.Add(Location.get()) >= 0) Location.release();
   }
-  Trace(QStringLiteral("Kyx ModCache: Time Elapsed (ms): %1").arg(Elapsed.elapsed()));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Time Elapsed (ms): %1").arg(Elapsed.elapsed()));
 }
 
 bool TKyxModuleCache::LocateModuleContainingClass(TSourceLanguageKind Language, const QString& RefTypeName, TCodeItems Kinds,
                                                   QString& ModuleName, bool JustFileName) {
-  Trace(QStringLiteral("Kyx ModCache: Locatating %1 - JustUnit = %2").arg(RefTypeName, BoolText(JustFileName)));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Locatating %1 - JustUnit = %2").arg(RefTypeName, BoolText(JustFileName)));
   if (TFileModuleCache::LocateModuleContainingClass(Language, RefTypeName, Kinds, ModuleName, JustFileName)) return true;
   if (!FUsePackageInfo || Language != lanPascal || !FPackagesInfo) return false;
-  Trace(QStringLiteral("Kyx ModCache: Accessing PackagesInfo"));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Accessing PackagesInfo"));
   QElapsedTimer Elapsed;
   Elapsed.start();
   ModuleName.clear();
   TCodeItemKind Kind = ckNone;
   const bool Result = FPackagesInfo->LocateModuleContainingType(RefTypeName, Kinds, ModuleName, Kind, JustFileName);
   if (Result && JustFileName) CheckPackageModuleName(Language, ModuleName, RefTypeName);
-  Trace(QStringLiteral("Kyx ModCache: PackagesInfo returned: %1 (%2)").arg(BoolText(Result), ModuleName));
-  Trace(QStringLiteral("Kyx ModCache: Time Elapsed (ms): %1").arg(Elapsed.elapsed()));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: PackagesInfo returned: %1 (%2)").arg(BoolText(Result), ModuleName));
+  TraceModuleCache(QStringLiteral("Kyx ModCache: Time Elapsed (ms): %1").arg(Elapsed.elapsed()));
   return Result;
 }
 

@@ -25,7 +25,7 @@ namespace kyx {
 
 namespace {
 
-void Trace(const QString& Msg, uint32_t Category = 1) { OutputDebugStr(Msg, Category); }
+void TracePackages(const QString& Msg, uint32_t Category = 1) { OutputDebugStr(Msg, Category); }
 
 QString Fold(const QString& S) { return S.toCaseFolded(); }
 
@@ -161,12 +161,12 @@ std::vector<TPackageTypeData> TLoadedPackagesTypeInfo::TakePackages() {
     const QString Symbol = QFileInfo(Services->SymbolFileName(Index)).completeBaseName();
     bool Take = false;
     if (Symbol.compare(u"vcl", Qt::CaseInsensitive) == 0 || Symbol.compare(u"rtl", Qt::CaseInsensitive) == 0) {
-      Trace(QStringLiteral("Adding hard coded package: %1").arg(FileName));
+      TracePackages(QStringLiteral("Adding hard coded package: %1").arg(FileName));
       Take = true;
     } else if (Services->IsIDEPackage(Index)) {
       Take = false;
     } else if (SameFolder(QFileInfo(FileName).path(), IDEFolder)) {
-      Trace(QStringLiteral("Skipping IDE package: %1").arg(FileName));
+      TracePackages(QStringLiteral("Skipping IDE package: %1").arg(FileName));
     } else {
       Take = Services->ComponentCount(Index) > 0;
     }
@@ -181,10 +181,10 @@ void TLoadedPackagesTypeInfo::LoadTypesFromPackage(TTypeInfoRecModules& Target, 
     if (Kind != TTypeKind::tkClass && Kind != TTypeKind::tkInterface) continue;
     const TTypeInfoRecDict* Dict = Target.Find(T.UnitName);
     if (const TTypeInfoRec* Kept = Dict ? Dict->Find(T.Name) : nullptr) {
-      Trace(QStringLiteral("*****************************"), 0);
-      Trace(QStringLiteral("Duplicate type found: %1").arg(T.Name));
-      Trace(QStringLiteral("%1 in %2 : %3").arg(Kept->Name(), Kept->ModuleIdent(), Kept->PackageName()));
-      Trace(QStringLiteral("Duplicate %1 in %2 : %3").arg(T.Name, T.UnitName, Package.FileName));
+      TracePackages(QStringLiteral("*****************************"), 0);
+      TracePackages(QStringLiteral("Duplicate type found: %1").arg(T.Name));
+      TracePackages(QStringLiteral("%1 in %2 : %3").arg(Kept->Name(), Kept->ModuleIdent(), Kept->PackageName()));
+      TracePackages(QStringLiteral("Duplicate %1 in %2 : %3").arg(T.Name, T.UnitName, Package.FileName));
       continue;
     }
     Target.Add(TTypeInfoRec(Kind, T.Name, T.UnitName, Package.FileName));
@@ -226,7 +226,7 @@ bool TLoadedPackagesTypeInfo::LocateModuleContainingType(const QString& TypeName
     Kind = ItemKind;
     if (KnownModulesCache && KnownModulesCache->IsPackageModuleExcluded(ModuleName)) continue;
     if (JustFileName) {
-      Trace(QStringLiteral("PackageInfo Resolved type %1 in %2").arg(TypeName, ModuleName));
+      TracePackages(QStringLiteral("PackageInfo Resolved type %1 in %2").arg(TypeName, ModuleName));
       return true;
     }
     QString Path;
@@ -252,7 +252,7 @@ void TLoadedPackagesTypeInfo::LogTypes(const TTypeInfoRecArray& ATypes) {
   QByteArray Bytes;
   for (const TTypeInfoRec& Rec : ATypes) Bytes += (Rec.ModuleIdent() + QStringLiteral(" - ") + Rec.Name() + u'\n').toUtf8();
   QString Why;
-  if (!WriteFileReplacement(FileName, Bytes, Why)) Trace(Why, 0);
+  if (!WriteFileReplacement(FileName, Bytes, Why)) TracePackages(Why, 0);
 }
 
 void TLoadedPackagesTypeInfo::DelayLoadPackageInfo() {

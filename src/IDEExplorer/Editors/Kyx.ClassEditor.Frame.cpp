@@ -27,10 +27,6 @@ namespace {
 constexpr char SInterfaceSupportHistory[] = "InterfaceSupport";
 constexpr int KInterfaceSupportEntries = 30;
 
-TSourceLanguageKind LanguageOf(const TCodeItem* Item) {
-  return Item && Item->Language() ? Item->Language()->LanguageKind() : lanPascal;
-}
-
 }  // namespace
 
 TClassEditorFrame::TClassEditorFrame(QWidget* AParent) : TBaseEditorFrame(AParent) {
@@ -170,7 +166,7 @@ void TClassEditorFrame::SetItemClassType(TClassKind Kind) {
 }
 
 void TClassEditorFrame::LoadAncestorList() {
-  const TSourceLanguageKind language = LanguageOf(FClassItem);
+  const TSourceLanguageKind language = LanguageKindOf(FClassItem);
   TUniqueStringList names(TSourceLanguage::Instance(language)->CaseSensitive());
   if (Classifier()->SupportsInheritance())
     TCodeItem::LoadClassesBuffered(names, TCodeItems{ClassKindToCodeItemKind(FClassKind)}, language);
@@ -179,7 +175,7 @@ void TClassEditorFrame::LoadAncestorList() {
 }
 
 void TClassEditorFrame::LoadInterfaceList() {
-  const TSourceLanguageKind language = LanguageOf(FClassItem);
+  const TSourceLanguageKind language = LanguageKindOf(FClassItem);
   TUniqueStringList names(TSourceLanguage::Instance(language)->CaseSensitive());
   if (InfoRepresentsInterfaces()) {
     TCodeItem::LoadClassesBuffered(names, TCodeItems{ckInterface}, language);
@@ -194,7 +190,7 @@ void TClassEditorFrame::LoadSettings() {
   const TLoadingScope loading(*this);
   SetItemClassType(FClassItem->ClassKind());
   FNameEdit->setText(FClassItem->Name());
-  const QString keyword = ClassKindStr(FClassKind, LanguageOf(FClassItem));
+  const QString keyword = ClassKindStr(FClassKind, LanguageKindOf(FClassItem));
   FCaption = keyword;
   FTitle = QStringLiteral("Edit %1").arg(keyword);
   TPascalClassifierKind* k = Classifier();

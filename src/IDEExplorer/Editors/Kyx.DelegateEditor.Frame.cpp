@@ -40,10 +40,6 @@ QString KindText(TCodeItemKind Kind) {
   }
 }
 
-TSourceLanguageKind LanguageOf(const TCodeItem* Item) {
-  return Item && Item->Language() ? Item->Language()->LanguageKind() : lanPascal;
-}
-
 }  // namespace
 
 TDelegateEditorFrame::TDelegateEditorFrame(QWidget* AParent) : TBaseEditorFrame(AParent) {
@@ -144,7 +140,7 @@ void TDelegateEditorFrame::Initialize() {
 void TDelegateEditorFrame::SetDelegate(TDelegateItem* Value) {
   FDelegate = Value;
   if (!Value) return;
-  const TSourceLanguageKind language = LanguageOf(Value);
+  const TSourceLanguageKind language = LanguageKindOf(Value);
   FTypeSelector->SetLanguage(language);
   FTypeSelector->BeforeShowing();
   FParamWizard->SetLanguage(language);
@@ -236,7 +232,7 @@ void TDelegateEditorFrame::Validate() {
 void TDelegateEditorFrame::CheckSettings() {
   if (!FDelegate) return;
   FDelegate->CheckNewName(FDelegate->Name(), EventName());
-  const TSourceLanguageKind language = LanguageOf(FDelegate);
+  const TSourceLanguageKind language = LanguageKindOf(FDelegate);
   if (FParamWizard->ShowWizard()) {
     FParamWizard->CloseQuery();
   } else {

@@ -50,10 +50,6 @@ namespace {
 
 constexpr char SDispatchMethodState[] = "DispatchMethod";
 
-TSourceLanguageKind LanguageOf(const TCodeItem* Item) {
-  return Item && Item->Language() ? Item->Language()->LanguageKind() : lanPascal;
-}
-
 }  // namespace
 
 TEventEditorFrame::TEventEditorFrame(QWidget* AParent) : TBaseEditorFrame(AParent) {
@@ -185,7 +181,7 @@ void TEventEditorFrame::LoadSettings() {
   FNameEdit->setText(FEvent->Name());
   FMulticastBox->setChecked(FEvent->IsMulticastEvent());
   TStringList delegates;
-  TDelegateItem::LoadDelegates(delegates, LanguageOf(FBaseClassRef));
+  TDelegateItem::LoadDelegates(delegates, LanguageKindOf(FBaseClassRef));
   QStringList names;
   for (int i = 0; i < delegates.Count(); ++i)
     if (!names.contains(delegates.Strings(i), Qt::CaseInsensitive)) names << delegates.Strings(i);
@@ -252,7 +248,7 @@ void TEventEditorFrame::CheckSettings() {
   FEvent->SetDirective(prDefaultArray, false);
   FEvent->SetArrayStr(QString());
   FEvent->CheckNewName(FEvent->Name(), EventName());
-  const TSourceLanguageKind language = LanguageOf(FBaseClassRef);
+  const TSourceLanguageKind language = LanguageKindOf(FBaseClassRef);
   if (StrToDataTypeL(language, DelegateName()) == dtVoid) throw EKvToolsException(QString::fromLatin1(SVoidEventsNotAllowed));
   if (HasDispatch()) {
     TSourceLanguage* lang = FBaseClassRef->Language();

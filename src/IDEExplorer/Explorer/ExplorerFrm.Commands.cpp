@@ -64,13 +64,6 @@ TList ToList(const std::vector<TCodeItem*>& Items) {
 
 bool IsRoutine(const TCodeItem* Item) { return Item && IsRoutineItem(Item); }
 
-// The implementation of a routine when it has one, else the routine.
-TCodeItem* ImplementationOf(TCodeItem* Item) {
-  if (auto* Proc = dynamic_cast<TProcItem*>(Item))
-    if (TCodeItem* Impl = Proc->Impl()) return Impl;
-  return Item;
-}
-
 // The signature of every item of the tree below Item, and the item.
 void CollectSignatures(TCodeItem* Item, std::map<QString, TCodeItem*>& Result) {
   for (int I = 0; I < Item->ChildCount(); ++I) {
@@ -83,6 +76,12 @@ void CollectSignatures(TCodeItem* Item, std::map<QString, TCodeItem*>& Result) {
 }
 
 }  // namespace
+
+TCodeItem* ImplementationOf(TCodeItem* Item) {
+  if (auto* Proc = dynamic_cast<TProcItem*>(Item))
+    if (TCodeItem* Impl = Proc->Impl()) return Impl;
+  return Item;
+}
 
 // --- wiring ---------------------------------------------------------------------------------
 

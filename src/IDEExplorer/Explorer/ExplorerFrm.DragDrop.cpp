@@ -180,13 +180,6 @@ TShiftState ShiftOfModifiers(Qt::KeyboardModifiers Modifiers) {
 
 TCodeItem* NodeItem(TTreeNode* Node) { return Node ? static_cast<TCodeItem*>(Node->Data()) : nullptr; }
 
-// The implementation of a routine when it has one, else the item.
-TCodeItem* ImplementationOf(TCodeItem* Item) {
-  if (auto* Proc = dynamic_cast<TProcItem*>(Item))
-    if (TCodeItem* Impl = Proc->Impl()) return Impl;
-  return Item;
-}
-
 // Node lies in the subtree of Root (or is Root).
 bool IsInSubtree(const TTreeNode* Node, const TTreeNode* Root) {
   for (const TTreeNode* N = Node; N; N = N->Parent())

@@ -149,6 +149,8 @@ int ColumnAfterIndent(const QString& Line);
 // The focus rank of a changed member in an edit result: its kind's ordinal, an event ranking
 // like a property and a resolution clause as 24.
 int EditResultFocusRank(TCodeItemKind Kind);
+// The implementation of a routine when it has one, else the item.
+TCodeItem* ImplementationOf(TCodeItem* Item);
 
 // The effect names of the options reaction, in the order it runs them (for its table test).
 using TOptionsEffectLog = std::function<void(const QString& Effect)>;

@@ -18,8 +18,8 @@ namespace kyx {
 
 namespace {
 
-constexpr int AnchorOffset = 16;
-const QString TrackerOwner = QStringLiteral("TKyxPopupHintWindow");
+constexpr int HintAnchorOffset = 16;
+const QString HintTrackerOwner = QStringLiteral("TKyxPopupHintWindow");
 
 std::unique_ptr<TKyxPopupHintWindow> GKyxHintWindow;
 
@@ -49,7 +49,7 @@ TKyxPopupHintWindow::TKyxPopupHintWindow() {
   FHideTimer->OnTimer = [this](TTimerPoolComponent*) { HideHint(); };
 }
 
-TKyxPopupHintWindow::~TKyxPopupHintWindow() { StopDefocusTracking(TrackerOwner); }
+TKyxPopupHintWindow::~TKyxPopupHintWindow() { StopDefocusTracking(HintTrackerOwner); }
 
 bool TKyxPopupHintWindow::GetObjectHint(QObject*, QString& Hint, TShortCut& ShortCut) {
   Hint = FHintText;
@@ -63,7 +63,7 @@ void TKyxPopupHintWindow::ShowIdentifierSearchStatus(TIdentifierSearcher& Search
   QPoint anchor = Searcher.EditorInterface() && Searcher.EditorInterface()->GetCursorScreenPos(cursor)
                       ? QPoint(cursor.X, cursor.Y)
                       : QCursor::pos();
-  anchor += QPoint(AnchorOffset, AnchorOffset);
+  anchor += QPoint(HintAnchorOffset, HintAnchorOffset);
   const TIdentifierSearcherState state = Searcher.CurrentState();
   SetColor(state == issFirst || state == issLast ? options.HintEOFColor() : clNone);
   FHideTimer->SetEnabled(false);
@@ -76,7 +76,7 @@ void TKyxPopupHintWindow::ShowIdentifierSearchStatus(TIdentifierSearcher& Search
   rect.moveTopLeft(anchor);
   FOpacity = options.FeedbackOpacity();
   setWindowOpacity(FOpacity / 255.0);
-  StartDefocusTracking(this, WM_TRACKER_DEFOCUS, TrackerOwner, nullptr);
+  StartDefocusTracking(this, WM_TRACKER_DEFOCUS, HintTrackerOwner, nullptr);
   ActivateHintData(rect, FHintText.mid(1), this);
   FHideTimer->SetEnabled(true);
 }
@@ -84,7 +84,7 @@ void TKyxPopupHintWindow::ShowIdentifierSearchStatus(TIdentifierSearcher& Search
 void TKyxPopupHintWindow::HideHint() {
   FHideTimer->SetEnabled(false);
   hide();
-  StopDefocusTracking(TrackerOwner);
+  StopDefocusTracking(HintTrackerOwner);
 }
 
 bool TKyxPopupHintWindow::event(QEvent* Event) {

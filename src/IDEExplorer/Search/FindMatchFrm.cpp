@@ -43,7 +43,7 @@ constexpr int MinSourceWidth = 250;
 constexpr int MaxSourceWidth = 400;
 // What the cursor position is moved by, each way.
 constexpr int AnchorOffset = 16;
-const QString TrackerOwner = QStringLiteral("TIdentFindMatchForm");
+const QString MatchTrackerOwner = QStringLiteral("TIdentFindMatchForm");
 
 std::unique_ptr<TIdentFindMatchForm> GIdentFindMatchForm;
 
@@ -202,7 +202,7 @@ TIdentFindMatchForm::TIdentFindMatchForm(QWidget* AOwner)
 TIdentFindMatchForm::~TIdentFindMatchForm() {
   FHeaderPnl->removeEventFilter(this);
   FHeaderLbl->removeEventFilter(this);
-  StopDefocusTracking(TrackerOwner);
+  StopDefocusTracking(MatchTrackerOwner);
 }
 
 void TIdentFindMatchForm::InitImages() {
@@ -261,7 +261,7 @@ void TIdentFindMatchForm::ShowIdentifierSearchStatus(TIdentifierSearcher& Search
   setWindowOpacity(FOpacity / 255.0);
   show();
   raise();
-  StartDefocusTracking(this, WM_TRACKER_DEFOCUS, TrackerOwner, nullptr);
+  StartDefocusTracking(this, WM_TRACKER_DEFOCUS, MatchTrackerOwner, nullptr);
   FHideTimer->SetEnabled(false);
 }
 
@@ -430,7 +430,7 @@ void TIdentFindMatchForm::UpdatePopupItems() {
 }
 
 void TIdentFindMatchForm::OptionsBtnClick() {
-  StopDefocusTracking(TrackerOwner);
+  StopDefocusTracking(MatchTrackerOwner);
   UpdatePopupItems();
   FCommandRan = false;
   FPopup->exec(FOptionsBtn->mapToGlobal(QPoint(0, FOptionsBtn->height())));
@@ -449,14 +449,14 @@ void TIdentFindMatchForm::RowClicked() {
 
 void TIdentFindMatchForm::CloseWindow() {
   if (isVisible()) hide();
-  else StopDefocusTracking(TrackerOwner);
+  else StopDefocusTracking(MatchTrackerOwner);
 }
 
 void TIdentFindMatchForm::reject() { CloseWindow(); }
 
 void TIdentFindMatchForm::hideEvent(QHideEvent* Event) {
   FHideTimer->SetEnabled(false);
-  StopDefocusTracking(TrackerOwner);
+  StopDefocusTracking(MatchTrackerOwner);
   if (windowState() == Qt::WindowNoState) GuardedCall([this] {
       FormStateStore().SaveFormState(this);
       FormStateStore().SaveCustomStateAsDictionary(this);

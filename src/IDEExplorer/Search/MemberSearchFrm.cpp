@@ -34,8 +34,6 @@ namespace {
 // The images of the filter actions and of the TODO rows.
 constexpr int TodoImageIndex = 96;  // "Edit Note"
 
-constexpr TCodeItems ClassLikeKinds = TCodeItems::Range(ckClass, ckRecordHelper);
-
 TKyxModuleLink* TopModuleLink() {
   TTopModuleTracker* tracker = TopModuleTracker();
   return tracker ? tracker->ModuleLink() : nullptr;
@@ -61,7 +59,7 @@ TCodeItems TextToKinds(QStringView Text) {
 }
 
 bool IsContainerKind(TCodeItemKind Kind) {
-  return Kind == ckModule || Kind == ckNameSpace || Kind == ckEnum || ClassLikeKinds.Contains(Kind);
+  return Kind == ckModule || Kind == ckNameSpace || Kind == ckEnum || ClassKinds.Contains(Kind);
 }
 
 }  // namespace
@@ -325,7 +323,7 @@ TMemberSearchIndex::TMemberSearchIndex(std::shared_ptr<TModuleItem> AModule) : F
   TModuleItem* module = FModule.get();
   if (!module) return;
   TCodeItemList containers;
-  module->GetFilteredTypes(containers, ClassLikeKinds);
+  module->GetFilteredTypes(containers, ClassKinds);
   if (module->LanguageKind() == lanPascal) containers.push_back(module);
   const TCodeItems memberKinds = AllMemberKinds();
   TCodeItemList children;

@@ -33,8 +33,6 @@ namespace kyx {
 
 namespace {
 
-constexpr TCodeItems ClassLikeKinds = TCodeItems::Range(ckClass, ckRecordHelper);
-
 // Which characters a lower-cased text holds: a bit per letter and digit, one for the rest. A
 // name holds a text only when it holds all of the text's characters.
 uint64_t CharMask(QStringView Text) {
@@ -221,7 +219,7 @@ bool TSearchTypeForm::Execute(TSourceLanguageKind Language) {
 void TSearchTypeForm::SetLanguage(TSourceLanguageKind Language) {
   FLanguage = Language == lanUndefined ? lanPascal : Language;
   auto refs = std::make_unique<TModuleTypeRefs>();
-  if (KnownModulesCache) KnownModulesCache->LoadTypeRefs(FLanguage, ClassLikeKinds, *refs);
+  if (KnownModulesCache) KnownModulesCache->LoadTypeRefs(FLanguage, ClassKinds, *refs);
   FMatcher.SetTypeRefs(std::move(refs));
   UpdateMatches();
 }
@@ -301,7 +299,7 @@ void TSearchTypeForm::OpenSelectedModule() {
   if (!link->IsSynchronized() || !editor) return;
   TModuleItem* module = link->GetModule();
   int typeIndex = -1;
-  if (!module || !module->FindRefTypeName(typeName, ClassLikeKinds, typeIndex)) return;
+  if (!module || !module->FindRefTypeName(typeName, ClassKinds, typeIndex)) return;
   TCodeItem* type = module->TypeItems(typeIndex);
   editor->SetScrollPos(std::max(type->StartLine(), 0), type->LineNr(), std::max(type->ItemStartPos() - 1, 0));
 }
