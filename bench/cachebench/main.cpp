@@ -18,6 +18,7 @@
 #include "Common/JarnexLog.h"
 #include "Engine/CodeItems.h"
 #include "Engine/CodePreferences.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/ModuleExplorers.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/TextPool.h"
@@ -78,9 +79,11 @@ qint64 CountNodes(const TCodeItem* Item) {
 // are measured by the allocator (malloc_usable_size of the most derived object, plus the
 // allocator's 8-byte chunk header); strings are the QStrings that lie inside item objects
 // (found by their layout: a data header, the text right behind it, a plausible size), each
-// heap block counted once; child lists are estimated (a vector of pointers grown by doubling).
-// What is left of the heap growth is the rest: parameter lists, the fields most items leave
-// empty, documentation, links, the modules' own lists.
+// heap block counted once; child lists are estimated (a vector of pointers, fitted to its
+// children once the parse is done).
+// The include files' texts that the parses keep are measured by freeing them. What is left of
+// the heap growth is the rest: the fields most items leave empty, documentation, links, the
+// modules' own lists.
 struct TBreakdown {
   struct TClassRow {
     qint64 Count = 0;
@@ -96,6 +99,7 @@ struct TBreakdown {
   qint64 ChildLists = 0;
   qint64 ChildListBytes = 0;  // estimated
   qint64 BlockInfos = 0;
+  qint64 IncludeFiles = 0;  // the include-file caches of the parses
   std::unordered_set<const void*> Blocks;
   std::unordered_set<QString> Texts;
 
@@ -138,9 +142,8 @@ struct TBreakdown {
     if (Item->HasBlockInfo()) ++BlockInfos;
     if (const int n = Item->ChildCount(); n > 0) {
       ++ChildLists;
-      size_t capacity = 1;
-      while (capacity < size_t(n)) capacity *= 2;
-      ChildListBytes += 32 + static_cast<qint64>(capacity * sizeof(void*)) + 8;  // the vector and its block
+      // The vector's chunk and its block's, which a parse leaves no larger than the children.
+      ChildListBytes += 32 + (static_cast<qint64>(size_t(n) * sizeof(void*)) + 8 + 15) / 16 * 16;
     }
     for (int i = 0; i < Item->ChildCount(); ++i) Add(Item->Children(i));
   }
@@ -157,18 +160,20 @@ struct TBreakdown {
     std::printf("cachebench breakdown child_lists=%lld est=%.1fMiB per_item=%.0fB block_infos=%lld\n",
                 static_cast<long long>(ChildLists), ChildListBytes / 1048576.0, perItem(ChildListBytes),
                 static_cast<long long>(BlockInfos));
-    // The text pool: its nodes (each one allocator chunk), the texts' blocks, its table.
+    // The text pool: its nodes (which lie in their texts' blocks), the rest of the texts'
+    // blocks, its table.
     qint64 poolBlocks = 0;
     const TTextPoolUse pool = TextPoolUse([&poolBlocks](const QString& Text) {
       if (const void* d = const_cast<QString&>(Text).data_ptr().d_ptr()) poolBlocks += Chunk(d);
     });
-    const qint64 nodeChunk = (qint64(pool.Texts ? pool.NodeBytes / pool.Texts : 0) + 8 + 15) / 16 * 16;
-    const qint64 poolBytes = pool.Texts * nodeChunk + poolBlocks + pool.TableBytes;
+    const qint64 poolBytes = poolBlocks + pool.TableBytes;
     std::printf("cachebench breakdown pool texts=%lld nodes=%.1fMiB blocks=%.1fMiB table=%.1fMiB per_item=%.0fB\n",
-                static_cast<long long>(pool.Texts), pool.Texts * nodeChunk / 1048576.0, poolBlocks / 1048576.0,
-                pool.TableBytes / 1048576.0, perItem(poolBytes));
-    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes - poolBytes;
-    std::printf("cachebench breakdown rest=%.1fMiB per_item=%.0fB (parameter lists, extras, documentation, links, module lists)\n",
+                static_cast<long long>(pool.Texts), pool.NodeBytes / 1048576.0,
+                (poolBlocks - pool.NodeBytes) / 1048576.0, pool.TableBytes / 1048576.0, perItem(poolBytes));
+    // The include files' texts that the parses keep for the next parse.
+    std::printf("cachebench breakdown include_files=%.1fMiB\n", IncludeFiles / 1048576.0);
+    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes - poolBytes - IncludeFiles;
+    std::printf("cachebench breakdown rest=%.1fMiB per_item=%.0fB (extras, routines' rare fields, documentation, links, module lists)\n",
                 rest / 1048576.0, perItem(rest));
     std::vector<std::pair<std::string, TClassRow>> rows(Classes.begin(), Classes.end());
     std::sort(rows.begin(), rows.end(), [](const auto& A, const auto& B) { return A.second.Bytes > B.second.Bytes; });
@@ -298,6 +303,9 @@ int main(int argc, char** argv) {
     messagesHeap = heapAfter - HeapInUse();
     if (breakdown) {
       TBreakdown parts;
+      const qint64 withIncludes = HeapInUse();
+      ReleasePreprocessorCaches();
+      parts.IncludeFiles = withIncludes - HeapInUse();
       for (int i = 0; i < files_cache->Count(); ++i) parts.Add(files_cache->Modules(i)->Module());
       parts.Print(heapAfter - heapBefore, messagesHeap);
     }

@@ -209,6 +209,19 @@ void TCodeItem::AttachChild(std::unique_ptr<TCodeItem> Child) {
   for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeInserted(item);
 }
 
+void TCodeItem::FitChildLists() {
+  // A stack of its own, not recursion: a tree may nest deeper than the call stack.
+  std::vector<TCodeItem*> pending{this};
+  while (!pending.empty()) {
+    TCodeItem* item = pending.back();
+    pending.pop_back();
+    if (!item->FChildren) continue;
+    item->FChildren->shrink_to_fit();
+    for (const std::unique_ptr<TCodeItem>& child : *item->FChildren)
+      if (child->FChildren) pending.push_back(child.get());
+  }
+}
+
 void TCodeItem::InsertChild(TCodeItem* Child) {
   KYX_ASSERT(Child != nullptr, "InsertChild of no item");
   if (Child->FParent == this) return;
@@ -624,6 +637,7 @@ void TCodeItem::WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidt
 void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   KYX_ASSERT(Source != nullptr, "AssignDeclaration from no item");
   if (Source == this) return;
+  NameChanging(Source->FName.Text());
   FName = Source->FName;
   FVisibility = Source->FVisibility;
   FHintDirectives = Source->GetHintDirectives();

@@ -373,6 +373,9 @@ public:
   void MoveLast();
   // Sorts the children with Compare (stable); nothing for fewer than two children.
   void SortChildren(const TCodeItemCompare& Compare);
+  // Gives each child list of the tree below this item (this item's own included) no more room
+  // than its children take: lists grow by doubling while a parse adds the children.
+  void FitChildLists();
 
   int ChildCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
   // Raises EListError for an index outside 0 .. ChildCount - 1.
@@ -569,7 +572,10 @@ public:
   int ModelTag() const { return FExtras ? FExtras->ModelTag : 0; }
   void SetModelTag(int Value);
   const QString& Name() const { return FName.Text(); }
-  void SetName(const QString& Value) { FName = Value; }
+  void SetName(const QString& Value) {
+    NameChanging(Value);
+    FName = Value;
+  }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
   TVisibility Visibility() const { return FVisibility; }
@@ -612,6 +618,9 @@ protected:
   // these calls: the subtree is no longer below anyone then.
   virtual void SubtreeInserted(TCodeItem* Subtree);
   virtual void SubtreeRemoving(TCodeItem* Subtree);
+  // Called before the name becomes NewName (which may be the name it has), for a class that
+  // keeps a text made from the name.
+  virtual void NameChanging(const QString& NewName) { (void)NewName; }
   // The field of a class of items that mostly has a reference type name (routines, classes);
   // nullptr keeps it in the extras. Not called while the item is made or freed.
   virtual TPooledText* OwnRefTypeName() { return nullptr; }

@@ -104,7 +104,7 @@ TModuleItem::~TModuleItem() {
   // The children go with the base class, after everything of the module; the index is emptied
   // first, so nothing can read an entry of an item that is going.
   FTypes.clear();
-  FTypeSet.clear();
+  FTypeSet.Clear();
   FAnonymousMethods.reset();
   FMetaData.reset();
   FDocs.Clear();
@@ -148,7 +148,7 @@ void TModuleItem::Clear() {
   KYX_ASSERT(FTypes.empty(), "The type index of a cleared module is not empty");
   KYX_ASSERT(ChildCount() == 0, "A cleared module still has children");
   FTypes.clear();
-  FTypeSet.clear();
+  FTypeSet.Clear();
 }
 
 void TModuleItem::CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) {
@@ -203,6 +203,65 @@ void TModuleItem::SetDesignInfo(std::unique_ptr<TModuleDesignInfo> Value) {
   FDesignInfo = std::move(Value);
 }
 
+// --- TItemPointerSet ------------------------------------------------------------------------
+
+size_t TItemPointerSet::Home(const TCodeItem* Item) const {
+  // Items are heap blocks of 16 bytes and more: the low bits say nothing, the multiplier mixes
+  // the rest into the bits the mask keeps.
+  const uint64_t bits = uint64_t(reinterpret_cast<quintptr>(Item) >> 4) * 0x9E3779B97F4A7C15ull;
+  return size_t(bits >> 32) & (FSlots.size() - 1);
+}
+
+void TItemPointerSet::Grow() {
+  std::vector<const TCodeItem*> old(FSlots.empty() ? 16 : FSlots.size() * 2, nullptr);
+  old.swap(FSlots);
+  for (const TCodeItem* item : old) {
+    if (!item) continue;
+    size_t i = Home(item);
+    while (FSlots[i]) i = (i + 1) & (FSlots.size() - 1);
+    FSlots[i] = item;
+  }
+}
+
+bool TItemPointerSet::Insert(const TCodeItem* Item) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t i = Home(Item);
+  for (; FSlots[i]; i = (i + 1) & mask)
+    if (FSlots[i] == Item) return false;
+  FSlots[i] = Item;
+  ++FCount;
+  return true;
+}
+
+bool TItemPointerSet::Erase(const TCodeItem* Item) {
+  if (FSlots.empty()) return false;
+  const size_t mask = FSlots.size() - 1;
+  size_t i = Home(Item);
+  while (FSlots[i] != Item) {
+    if (!FSlots[i]) return false;
+    i = (i + 1) & mask;
+  }
+  // Moves back the entries behind the gap that may not stay there (their home lies at or
+  // before the gap, cyclically), so that every entry stays reachable from its home.
+  for (size_t gap = i, j = (i + 1) & mask;; j = (j + 1) & mask) {
+    const TCodeItem* item = FSlots[j];
+    if (!item) {
+      FSlots[gap] = nullptr;
+      break;
+    }
+    const size_t home = Home(item);
+    // item may stay at j when its home lies cyclically in (gap, j].
+    const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+    if (!stays) {
+      FSlots[gap] = item;
+      gap = j;
+    }
+  }
+  --FCount;
+  return true;
+}
+
 // --- the type index -------------------------------------------------------------------------
 
 bool TModuleItem::IndexesBelow(const TCodeItem* Subtree) const {
@@ -213,7 +272,7 @@ bool TModuleItem::IndexesBelow(const TCodeItem* Subtree) const {
 }
 
 void TModuleItem::IndexTypes(TCodeItem* Item) {
-  if (Item->AsTypeItem() && FTypeSet.insert(Item).second) FTypes.push_back(Item);
+  if (Item->AsTypeItem() && FTypeSet.Insert(Item)) FTypes.push_back(Item);
   for (int i = 0; i < Item->ChildCount(); ++i) {
     TCodeItem* child = Item->Children(i);
     if (!child->AsModuleItem()) IndexTypes(child);
@@ -221,7 +280,7 @@ void TModuleItem::IndexTypes(TCodeItem* Item) {
 }
 
 void TModuleItem::UnindexTypes(TCodeItem* Item) {
-  if (FTypeSet.erase(Item) > 0) {
+  if (FTypeSet.Erase(Item)) {
     // Items mostly leave in the reverse order of their coming (Clear frees the last child
     // first), so the search starts at the end.
     auto it = std::find(FTypes.rbegin(), FTypes.rend(), Item);
@@ -443,16 +502,34 @@ void TCodeSectionItem::AssignDeclaration(const TCodeItem* Source) {
   if (const auto* source = dynamic_cast<const TCodeSectionItem*>(Source)) SetSectionKind(source->FSectionKind);
 }
 
+QString TUnhandledTypeItem::TypeDef() const {
+  if (!FTypeDefAfterName) return FTypeDef.Text();
+  return Name() + QStringLiteral(" = ") + FTypeDef.Text();
+}
+
 void TUnhandledTypeItem::SetTypeDef(const QString& Value) {
-  // The text is built bit by bit and then kept with the tree: the pool keeps it without
-  // room to spare, once for every type written the same way.
-  FTypeDef = Value;
+  // "<Name> = <rest>" keeps the rest alone, which the pool shares with every type declared the
+  // same way.
+  const QString& name = Name();
+  const qsizetype restStart = name.size() + 3;
+  FTypeDefAfterName = !name.isEmpty() && Value.size() > restStart && Value.startsWith(name) &&
+                      QStringView(Value).mid(name.size(), 3) == u" = ";
+  FTypeDef = FTypeDefAfterName ? Value.mid(restStart) : Value;
+}
+
+void TUnhandledTypeItem::NameChanging(const QString& NewName) {
+  // The declaration keeps the name it was written with.
+  if (FTypeDefAfterName && NewName != Name()) {
+    FTypeDef = TypeDef();
+    FTypeDefAfterName = false;
+  }
 }
 
 void TUnhandledTypeItem::AssignDeclaration(const TCodeItem* Source) {
   TCodeItem::AssignDeclaration(Source);
   if (const auto* source = dynamic_cast<const TUnhandledTypeItem*>(Source)) {
     FTypeDef = source->FTypeDef;
+    FTypeDefAfterName = source->FTypeDefAfterName;
     FUnhandledTypeKind = source->FUnhandledTypeKind;
   }
 }

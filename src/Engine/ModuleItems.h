@@ -103,6 +103,28 @@ class TModuleSectionItem;
 
 // --- the module -----------------------------------------------------------------------------
 
+// A set of items by their address: one open-addressing table of pointers (linear probing, at
+// most half full), for an index that a module keeps of tens of thousands of its items.
+class TItemPointerSet {
+public:
+  // False when the set holds Item already.
+  bool Insert(const TCodeItem* Item);
+  // False when the set does not hold Item.
+  bool Erase(const TCodeItem* Item);
+  void Clear() {
+    FSlots.clear();
+    FSlots.shrink_to_fit();
+    FCount = 0;
+  }
+
+private:
+  size_t Home(const TCodeItem* Item) const;
+  void Grow();
+
+  std::vector<const TCodeItem*> FSlots;  // empty, or a power of two of slots
+  size_t FCount = 0;
+};
+
 class TModuleItem : public TCodeItem {
 public:
   TModuleItem();
@@ -230,7 +252,7 @@ private:
   std::unique_ptr<TSourceRegion> FRegions;
   // The type index: the items in order, and the same items as a set.
   std::vector<TCodeItem*> FTypes;
-  std::unordered_set<const TCodeItem*> FTypeSet;
+  TItemPointerSet FTypeSet;
 };
 
 // --- sections and markers -------------------------------------------------------------------
@@ -312,17 +334,23 @@ public:
   TUnhandledTypeItem() { SetKind(ckUnhandledType); }
   const char* ClassName() const override { return "TUnhandledTypeItem"; }
 
-  const QString& TypeDef() const { return FTypeDef; }
+  QString TypeDef() const;
   void SetTypeDef(const QString& Value);
   TUnhandledTypeKind UnhandledTypeKind() const { return FUnhandledTypeKind; }
   void SetUnhandledTypeKind(TUnhandledTypeKind Value) { FUnhandledTypeKind = Value; }
 
-  QString GetDeclaration() const override { return FTypeDef; }
+  QString GetDeclaration() const override { return TypeDef(); }
   void AssignDeclaration(const TCodeItem* Source) override;
 
+protected:
+  void NameChanging(const QString& NewName) override;
+
 private:
+  // The declaration; when FTypeDefAfterName is set, only what follows "<Name> = " in it (the
+  // rest of a declaration is written the same way by many types, its name by one).
   TPooledText FTypeDef;
   TUnhandledTypeKind FUnhandledTypeKind = utkUnknown;
+  bool FTypeDefAfterName = false;
 };
 
 // The item at a line and column of a tree that does not change while the index lives, in

@@ -25,9 +25,9 @@ TMessageDetails::TMessageDetails(const QString& AMessage, int ALineNumber, int A
     : FMessage(AMessage), FColumn(AColumn), FLineNumber(ALineNumber), FMessageType(AMessageType) {}
 
 std::unique_ptr<TMessageDetails> TMessageDetails::CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
-                                                                TSourceMessageType AMessageType) {
+                                                                TSourceMessageType AMessageType, bool WithColumn) {
   auto msg = std::make_unique<TMessageDetails>(Msg, ALineNumber, AColumn, AMessageType);
-  msg->FLineFmt = true;
+  msg->FLineFmt = WithColumn ? lfLineColumn : lfLine;
   return msg;
 }
 
@@ -42,18 +42,26 @@ void TMessageDetails::Assign(const TMessageDetails& Source) {
 
 QString TMessageDetails::Message() const {
   // Filled in one pass: the text is never read as a format.
-  return FLineFmt ? Format(u"%s in line %d col %d", {FMessage.Text(), FLineNumber, FColumn}) : FMessage.Text();
+  switch (FLineFmt) {
+    case lfLineColumn:
+      return Format(u"%s in line %d col %d", {FMessage.Text(), FLineNumber, FColumn});
+    case lfLine:
+      return Format(u"%s in line %d", {FMessage.Text(), FLineNumber});
+    case lfNone:
+      break;
+  }
+  return FMessage.Text();
 }
 
 void TMessageDetails::SetMessage(const QString& Value) {
   FMessage = Value;
-  FLineFmt = false;
+  FLineFmt = lfNone;
 }
 
 void TMessageDetails::KeepText() {
-  if (!FLineFmt) return;
+  if (FLineFmt == lfNone) return;
   FMessage = Message();
-  FLineFmt = false;
+  FLineFmt = lfNone;
 }
 
 void TMessageDetails::SetColumn(int Value) {
@@ -87,8 +95,8 @@ TMessageDetails* TMessagesItem::AddMessage(const QString& Msg, int LineNr, int C
 }
 
 TMessageDetails* TMessagesItem::AddMessageLineFmt(const QString& Msg, int LineNr, int Column,
-                                                  TSourceMessageType MsgType) {
-  std::unique_ptr<TMessageDetails> msg = TMessageDetails::CreateLineFmt(Msg, LineNr, Column, MsgType);
+                                                  TSourceMessageType MsgType, bool WithColumn) {
+  std::unique_ptr<TMessageDetails> msg = TMessageDetails::CreateLineFmt(Msg, LineNr, Column, MsgType, WithColumn);
   FMessages.Add(AsCollectionItem(msg.get()));
   return msg.release();
 }

@@ -27,11 +27,11 @@ public:
   TMessageDetails() = default;
   TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn, TSourceMessageType AMessageType);
 
-  // A message whose text is Msg followed by " in line <ALineNumber> col <AColumn>". The text
-  // is put together when it is read: a parse keeps tens of thousands of such messages, most of
-  // them with one of a few texts.
+  // A message whose text is Msg followed by " in line <ALineNumber> col <AColumn>" (or only
+  // " in line <ALineNumber>" without WithColumn). The text is put together when it is read: a
+  // parse keeps tens of thousands of such messages, most of them with one of a few texts.
   static std::unique_ptr<TMessageDetails> CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
-                                                        TSourceMessageType AMessageType);
+                                                        TSourceMessageType AMessageType, bool WithColumn = true);
 
   // Copies category, column, line number, text and type.
   void Assign(const TMessageDetails& Source);
@@ -61,8 +61,9 @@ private:
   int32_t FColumn = 0;
   int32_t FLineNumber = 0;
   TSourceMessageType FMessageType = smtError;
-  // FMessage is followed by " in line <FLineNumber> col <FColumn>".
-  bool FLineFmt = false;
+  // What follows FMessage in the text.
+  enum TLineFmt : uint8_t { lfNone, lfLineColumn, lfLine };
+  TLineFmt FLineFmt = lfNone;
 };
 
 // The messages of a parse (or of the metrics checks, a search ...), in the order added. After
@@ -76,9 +77,10 @@ public:
 
   // Appends a message with an empty category and returns it, so the caller can set one.
   TMessageDetails* AddMessage(const QString& Msg, int LineNr, int Column, TSourceMessageType MsgType);
-  // Appends "<Msg> in line <LineNr> col <Column>" (filled in one pass: Msg is never read as a
-  // format).
-  TMessageDetails* AddMessageLineFmt(const QString& Msg, int LineNr, int Column, TSourceMessageType MsgType);
+  // Appends "<Msg> in line <LineNr> col <Column>", or "<Msg> in line <LineNr>" without
+  // WithColumn (filled in one pass: Msg is never read as a format).
+  TMessageDetails* AddMessageLineFmt(const QString& Msg, int LineNr, int Column, TSourceMessageType MsgType,
+                                     bool WithColumn = true);
   // Frees all messages; the children stay.
   void ClearMessages();
   TMessageDetails* Messages(int Index) const;

@@ -134,7 +134,7 @@ public:
   void SetIsOverload(bool Value) { SetDirective(pdOverload, Value); }
   const QString& ExternalSpec() const { return FRare ? FRare->ExternalSpec : EmptyText(); }
   void SetExternalSpec(const QString& Value) {
-    if (!Value.isEmpty() || FRare) Rare().ExternalSpec = InternText(Value);
+    if (!Value.isEmpty() || FRare) Rare().ExternalSpec = Value;
   }
   bool IsPureAsmProc() const { return FIsPureAsmProc; }
   void SetIsPureAsmProc(bool Value) { FIsPureAsmProc = Value; }
@@ -221,7 +221,7 @@ private:
   // declaration and a separate implementation, and the external clause.
   struct TRare {
     TItemLink<TProcItem> Decl;
-    QString ExternalSpec;
+    TPooledText ExternalSpec;
     TItemLink<TProcItem> Impl;
   };
   TRare& Rare() {

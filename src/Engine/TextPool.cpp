@@ -1,13 +1,13 @@
 #include "Engine/TextPool.h"
 
-#include "Platform/Rtl/SysUtils.h"
-
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace kyx {
@@ -16,8 +16,14 @@ namespace kyx {
 // shares the text's data and keeps its own count there: the pool lets a node go when no field
 // holds it and no such copy shares its data, and once the pool is gone the last field frees it
 // (a copy that outlives it keeps the data alive on its own).
+//
+// A pooled node lies in its own text's block, behind the characters (see NewNode): one heap
+// block a text. The node's string holds one reference to the block, so no copy of it frees the
+// block while the node lives; the node is ended by its destructor alone, whose last step (the
+// string's) frees the block when no copy shares it any more.
 struct TPooledText::TNode {
   explicit TNode(const QString& AText) : Text(AText) {}
+  // First, so that it is destroyed last: freeing the block ends the node's memory.
   QString Text;
   // The fields that hold the node; -1 once it is claimed for freeing after the pool is gone.
   std::atomic<int> Holders{1};
@@ -45,10 +51,34 @@ QArrayData* DataOf(TPooledText::TNode* Node) { return Node->Text.data_ptr().d_pt
 // last of them.
 std::atomic<bool> GPoolGone{false};
 
+// A node for Text, made in one block with a copy of its characters: the characters and their
+// terminator, then the node. Its string reports the text's size, and the room behind it is the
+// node's, which no copy writes to while the node lives (a copy shares the block, so changing it
+// makes it a block of its own).
+TPooledText::TNode* NewNode(QStringView Text) {
+  using TNode = TPooledText::TNode;
+  static_assert(sizeof(TNode) % sizeof(char16_t) == 0 && alignof(TNode) <= alignof(std::max_align_t));
+  const qsizetype size = Text.size();
+  // The characters start on the node's alignment (a block's header is aligned like any heap
+  // block); behind the terminator the node needs its alignment's padding and its own room. The
+  // string's own terminator goes at the block's end, inside that room.
+  constexpr qsizetype unitsPerAlign = qsizetype(alignof(TNode) / sizeof(char16_t));
+  const qsizetype padded = (size + 1 + unitsPerAlign - 1) / unitsPerAlign * unitsPerAlign;
+  QString block(padded + qsizetype(sizeof(TNode) / sizeof(char16_t)) - 1, Qt::Uninitialized);
+  char16_t* chars = reinterpret_cast<char16_t*>(block.data());
+  Q_ASSERT(reinterpret_cast<quintptr>(chars) % alignof(TNode) == 0);
+  std::copy_n(Text.utf16(), size, chars);
+  block.resize(size);  // the same block, now the text's size and terminated
+  return new (chars + padded) TNode(block);
+}
+
+// Ends a node (see TNode): the block goes with the node's string unless a copy still shares it.
+void EndNode(TPooledText::TNode* Node) noexcept { Node->~TNode(); }
+
 // Frees a node that no field holds once the pool is gone, unless another thread claimed it.
 void FreeUnheld(TPooledText::TNode* Node) {
   int unheld = 0;
-  if (Node->Holders.compare_exchange_strong(unheld, -1, std::memory_order_acq_rel)) delete Node;
+  if (Node->Holders.compare_exchange_strong(unheld, -1, std::memory_order_acq_rel)) EndNode(Node);
 }
 
 // The distinct texts in an open-addressing table of node pointers (linear probing, at most
@@ -107,7 +137,7 @@ struct TTextPool {
     for (TPooledText::TNode*& node : Slots) {
       if (!node) continue;
       if (node->Holders.load(std::memory_order_acquire) == 0 && DataOf(node)->ref_.loadAcquire() == 1) {
-        delete node;
+        EndNode(node);
         node = nullptr;
       } else {
         ++kept;
@@ -130,11 +160,8 @@ struct TTextPool {
       return node;
     }
     if (Count >= PruneAt) Prune();
-    // The pool keeps a block of exactly the text's size, on the heap: not the spare room of a
-    // string that was built by appending, not the caller's raw or static data (whose capacity
-    // reads 0).
-    auto* node = new TPooledText::TNode(Text.capacity() == Text.size() ? Text : UnsharedCopy(Text));
-    if (!node->Text.data_ptr().isMutable()) node->Text = UnsharedCopy(node->Text);  // counted data only
+    // A block of the pool's own (never the caller's, whatever its spare room or its raw data).
+    TPooledText::TNode* node = NewNode(Text);
     Insert(node);
     return node;
   }

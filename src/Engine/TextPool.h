@@ -25,8 +25,8 @@ QString InternText(const QString& Text);
 // The number of distinct texts the pool holds (for benches and tests).
 qsizetype InternedTextCount();
 
-// What the pool itself takes, for benches: its texts, their nodes' bytes (as requested from
-// the allocator) and its table's bytes. EachText, when given, sees every pooled text; it runs
+// What the pool itself takes, for benches: its texts, their nodes' bytes (each node lies in its
+// text's heap block, behind the characters) and its table's bytes. EachText, when given, sees every pooled text; it runs
 // under the pool's lock and must not use the pool.
 struct TTextPoolUse {
   qsizetype Texts = 0;

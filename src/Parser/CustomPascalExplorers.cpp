@@ -247,6 +247,8 @@ void TCustomPascalModuleExplorer::DoRefreshLocked(TStrings* Code, const QString*
       FMetricsHandler->ModuleReparsed(tok);
     }
   }
+  // The tree is read: its lists keep no room for children that do not come.
+  FModule->FitChildLists();
 }
 
 void TCustomPascalModuleExplorer::RefreshLocalCode(TProcItem* P, TStrings* Code) {
@@ -633,8 +635,8 @@ void TCustomPascalModuleExplorer::CheckIrregularMetaData(int PrologLn) {
   warnings.Include(cwIrregularMetaData);
   cls->SetWarnings(warnings);
   if (FDetailedMetaDataHints)
-    FErrors->AddMessage(Format(u"Irregular Comment or Attribute in %s in line %d", {cls->Name(), PrologLn + 1}),
-                        PrologLn + 1, 1, smtInfo);
+    FErrors->AddMessageLineFmt(Format(u"Irregular Comment or Attribute in %s", {cls->Name()}), PrologLn + 1, 1,
+                               smtInfo, false);
 }
 
 }  // namespace kyx

@@ -302,8 +302,7 @@ void TDelphiModuleExplorer::ReadClassHeader(TReservedWord Trigger) {
 
 void TDelphiModuleExplorer::ReadUnhandledPackedType() {
   TUnhandledTypeItem* item = NewUnhandledType(FIdentStack[1], GetPrevIdentPos(1));
-  item->SetTypeDef(item->Name() + QStringLiteral(" = packed ") + Tokenizer()->Token());
-  ReadUnhandledTypeDef(item);
+  ReadUnhandledTypeDef(item, item->Name() + QStringLiteral(" = packed ") + Tokenizer()->Token());
 }
 
 void TDelphiModuleExplorer::ReadHeritage(TClassItem* Item, TClassKind Kind) {
@@ -557,13 +556,15 @@ void TDelphiModuleExplorer::ReadMethodReference() {
   }
   // "reference" names an ordinary type.
   TUnhandledTypeItem* item = NewUnhandledType(name, startCol);
-  item->SetTypeDef(Format(u"%s = %s%s%s", {name.Ident, word,
-                                           tokenizer->TokenKind() == tkIdent ? QStringLiteral(" ") : QString(),
-                                           tokenizer->Token()}));
-  if (!IsSymbol(u";"))
-    ReadUnhandledTypeDef(item);
-  else
+  QString head = Format(u"%s = %s%s%s", {name.Ident, word,
+                                        tokenizer->TokenKind() == tkIdent ? QStringLiteral(" ") : QString(),
+                                        tokenizer->Token()});
+  if (!IsSymbol(u";")) {
+    ReadUnhandledTypeDef(item, std::move(head));
+  } else {
+    item->SetTypeDef(head);
     item->SetDeclEndPos(CurLine0(), tokenizer->CurPos() - 1);
+  }
 }
 
 // --- unhandled types --------------------------------------------------------------------------
@@ -572,21 +573,27 @@ void TDelphiModuleExplorer::ReadEnumType() { ReadUnhandledType(); }
 
 void TDelphiModuleExplorer::ReadUnhandledType() {
   TUnhandledTypeItem* item = NewUnhandledType(FIdentStack[0], GetPrevIdentPos(0));
-  item->SetTypeDef(item->Name() + QStringLiteral(" = ") + Tokenizer()->Token());
-  ReadUnhandledTypeDef(item);
+  ReadUnhandledTypeDef(item, item->Name() + QStringLiteral(" = ") + Tokenizer()->Token());
 }
 
-void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem) {
+void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem, QString Def) {
+  // The text is put together here and given to the item when it is read: every text an item is
+  // given goes into the text pool.
   TPreprocessedPascalTokenizer* tokenizer = Tokenizer();
   const TTokenKind firstKind = tokenizer->TokenKind();
   tokenizer->Mark();
+  bool given = false;
+  const auto give = [&](const QString& Text) {
+    TypeItem->SetTypeDef(Text);
+    given = true;
+  };
   try {
     bool first = true;
     for (;;) {
       const TTokenKind kind = ReadToken();
       if (first) {
         // "set of", "type Integer": two words in a row keep their blank.
-        if (kind == firstKind) TypeItem->SetTypeDef(TypeItem->TypeDef() + u' ');
+        if (kind == firstKind) Def += u' ';
         first = false;
       }
       if (kind == tkNone) BadFormat();
@@ -601,7 +608,7 @@ void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem) {
           // stops on the token after it.
           SkipProceduralType(word);
           if (!IsSymbol(u";")) {
-            TypeItem->SetTypeDef(TypeItem->TypeDef() + tokenizer->FormatEndMark(false).trimmed());
+            give(Def + tokenizer->FormatEndMark(false).trimmed());
             TypeItem->SetDeclEndPos(FPrevLine - 1, FPrevPos - 1);
             CheckReusableToken();
             return;
@@ -614,11 +621,15 @@ void TDelphiModuleExplorer::ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem) {
         break;
       }
     }
-    TypeItem->SetTypeDef(TypeItem->TypeDef() + tokenizer->FormatEndMark(true));
+    give(Def + tokenizer->FormatEndMark(true));
     TypeItem->SetDeclEndPos(CurLine0(), tokenizer->CurPos() - 1);
   } catch (const ETokenError&) {
-    if (tokenizer->Marking()) TypeItem->SetTypeDef(TypeItem->TypeDef() + tokenizer->FormatEndMark(false));
+    const QString read = given ? TypeItem->TypeDef() : Def;
+    TypeItem->SetTypeDef(tokenizer->Marking() ? read + tokenizer->FormatEndMark(false) : read);
     TypeItem->SetBadFormat(true);
+    throw;
+  } catch (...) {
+    if (!given) TypeItem->SetTypeDef(Def);  // what was read of it
     throw;
   }
 }

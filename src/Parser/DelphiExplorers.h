@@ -105,7 +105,9 @@ public:
   void ReadMethodReference();
   void ReadEnumType();
   void ReadUnhandledType();
-  void ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem);
+  // Reads the rest of an unhandled type's declaration, whose text so far is Def, and gives the
+  // item the whole text.
+  void ReadUnhandledTypeDef(TUnhandledTypeItem* TypeItem, QString Def);
   // Current token: "record" of a record type inside another declaration; Depth counts the
   // records it lies in (at most MaxNestingDepth).
   void SkipAnonymousRecord(int Depth = 0);

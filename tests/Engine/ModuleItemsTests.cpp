@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace kyx;
 using kyx::test::CodeModelTest;
@@ -477,6 +479,95 @@ TEST_F(CodeModelTest, AnUnhandledTypeIsDeclaredAsWritten) {
   EXPECT_EQ(copy->TypeDef(), "TFooClass = class of TFoo;");
   EXPECT_EQ(copy->UnhandledTypeKind(), utkMetaClass);
   EXPECT_EQ(copy->AsTypeItem(), nullptr);
+}
+
+// The declaration of an unhandled type is the text it was given, whatever becomes of the item's
+// name afterwards: a rename, a copied declaration of another kind of item, or the same name.
+TEST_F(CodeModelTest, AnUnhandledTypeKeepsTheDeclarationItWasGiven) {
+  struct TCase {
+    const char* Name;
+    const char* TypeDef;
+    std::function<void(TUnhandledTypeItem&)> Then;
+    const char* NameAfter;
+    const char* TypeDefAfter;  // nullptr: TypeDef
+  };
+  const auto renameTo = [](const char* NewName) {
+    return [NewName](TUnhandledTypeItem& Item) { Item.SetName(Q(NewName)); };
+  };
+  const auto declarationOf = [](const char* OtherName) {
+    return [OtherName](TUnhandledTypeItem& Item) {
+      auto other = TCodeItem::NewItem<TTestType>(ckRecord, Q(OtherName));
+      Item.AssignDeclaration(other.get());
+    };
+  };
+  const auto noChange = [](TUnhandledTypeItem&) {};
+  const TCase cases[] = {
+      {"TFooClass", "TFooClass = class of TFoo;", noChange, "TFooClass", nullptr},
+      {"TFooClass", "TFooClass = class of TFoo;", renameTo("TBarClass"), "TBarClass", nullptr},
+      {"TFooClass", "TFooClass = class of TFoo;", renameTo("TFooClass"), "TFooClass", nullptr},
+      {"TFooClass", "TFooClass = class of TFoo;", renameTo(""), "", nullptr},
+      {"TFooClass", "TFooClass = class of TFoo;", declarationOf("TOther"), "TOther", nullptr},
+      {"TFooClass", "tfooclass = class of TFoo;", renameTo("tfooclass"), "tfooclass", nullptr},
+      {"TFoo", "TFooClass = class of TFoo;", renameTo("TFooClass"), "TFooClass", nullptr},
+      {"TFoo", "TFoo=Integer;", noChange, "TFoo", nullptr},
+      {"TFoo", "TFoo = ", renameTo("TBar"), "TBar", nullptr},
+      {"TFoo", "TFoo = (A, B);", [](TUnhandledTypeItem& Item) { Item.SetTypeDef(Q("TFoo = (C);")); }, "TFoo",
+       "TFoo = (C);"},
+      {"", " = Integer;", renameTo("TFoo"), "TFoo", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " / " + c.TypeDef + " / " + c.NameAfter);
+    auto item = TCodeItem::NewItem<TUnhandledTypeItem>();
+    item->SetName(Q(c.Name));
+    item->SetTypeDef(Q(c.TypeDef));
+    EXPECT_EQ(item->TypeDef(), Q(c.TypeDef));
+    c.Then(*item);
+    EXPECT_EQ(item->Name(), Q(c.NameAfter));
+    EXPECT_EQ(item->TypeDef(), Q(c.TypeDefAfter ? c.TypeDefAfter : c.TypeDef));
+    EXPECT_EQ(item->Declaration(), item->TypeDef());
+    // A copy of the declaration reads the same.
+    auto copy = TCodeItem::NewItem<TUnhandledTypeItem>();
+    copy->AssignDeclaration(item.get());
+    EXPECT_EQ(copy->Name(), item->Name());
+    EXPECT_EQ(copy->TypeDef(), item->TypeDef());
+  }
+  auto none = TCodeItem::NewItem<TUnhandledTypeItem>();
+  EXPECT_TRUE(none->TypeDef().isNull());
+}
+
+// Many types coming and going in any order: each is in the index once while it is in the tree,
+// and the index holds nothing else.
+TEST_F(ModuleItemTest, TheIndexStaysRightWhileManyTypesComeAndGo) {
+  std::vector<TCodeItem*> types;
+  QStringList expected;
+  for (int i = 0; i < 600; ++i) {
+    types.push_back(TCodeItem::NewChild<TTestType>(Module.get(), ckClass, QStringLiteral("T%1").arg(i)));
+    expected << QStringLiteral("T%1").arg(i);
+  }
+  ASSERT_EQ(TypeNames(*Module), expected);
+  // Every third one leaves, scattered over the table; then every fifth of the others moves to
+  // the end of the module (leaving the index and coming again).
+  for (int i = 0; i < 600; i += 3) {
+    Module->DeleteChild(types[i]);
+    expected.removeOne(QStringLiteral("T%1").arg(i));
+  }
+  TCodeItem* section = Module->AddModuleSection(msImplementation);
+  for (int i = 1; i < 600; i += 5) {
+    if (i % 3 == 0) continue;
+    types[i]->SetParent(section);
+    expected.removeOne(QStringLiteral("T%1").arg(i));
+    expected << QStringLiteral("T%1").arg(i);
+  }
+  EXPECT_EQ(TypeNames(*Module), expected);
+  for (int i = 0; i < Module->TypeCount(); ++i) {
+    int index = -1;
+    ASSERT_TRUE(Module->FindTypeName(Module->TypeItems(i)->Name(), AllCodeItems, index)) << i;
+    EXPECT_EQ(index, i);
+  }
+  Module->Clear();
+  EXPECT_EQ(Module->TypeCount(), 0);
+  TCodeItem::NewChild<TTestType>(Module.get(), ckRecord, Q("TAgain"));
+  EXPECT_EQ(TypeNames(*Module), QStringList{"TAgain"});
 }
 
 // --- lines ----------------------------------------------------------------------------------

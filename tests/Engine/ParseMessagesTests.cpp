@@ -93,6 +93,23 @@ TEST_F(MessagesItemTest, LineMessagesAreFilledInOnePass) {
   }
 }
 
+// A message that names its line only reads "<Msg> in line <Line>", and keeps that text when
+// moved or copied, as every line message does.
+TEST_F(MessagesItemTest, ALineOnlyMessageNamesItsLineAndKeepsItsText) {
+  TMessageDetails* msg = Messages->AddMessageLineFmt(Q("Irregular Comment or Attribute in TFoo"), 48, 1, smtInfo, false);
+  EXPECT_EQ(msg->Message(), Q("Irregular Comment or Attribute in TFoo in line 48"));
+  EXPECT_EQ(msg->LineNumber(), 48);
+  EXPECT_EQ(msg->Column(), 1);
+  EXPECT_EQ(msg->MessageType(), smtInfo);
+  TMessageDetails copy;
+  copy.Assign(*msg);
+  msg->SetLineNumber(50);
+  msg->SetColumn(4);
+  EXPECT_EQ(msg->Message(), Q("Irregular Comment or Attribute in TFoo in line 48"));
+  EXPECT_EQ(copy.Message(), Q("Irregular Comment or Attribute in TFoo in line 48"));
+  EXPECT_EQ(Messages->GetAsText(), Q("Irregular Comment or Attribute in TFoo in line 48\r\n"));
+}
+
 // The text of a line message is the one it was given: moving the message to another line or
 // column, copying it or giving it a new text behaves as with a text kept whole.
 TEST_F(MessagesItemTest, ALineMessageKeepsItsTextWhenMovedOrCopied) {

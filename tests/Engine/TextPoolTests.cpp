@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -35,7 +36,9 @@ TEST(TextPool, KeepsNoSpareRoomAndNoBorrowedData) {
   grown += QStringLiteral("TGrownTextOfThePoolTest");
   const QString kept = InternText(grown);
   EXPECT_EQ(kept, grown);
-  EXPECT_EQ(kept.capacity(), kept.size());
+  // The block holds the text and, behind it, the pool's node: not the room the text was grown in.
+  EXPECT_NE(kept.constData(), grown.constData());
+  EXPECT_LE(kept.capacity() - kept.size(), 24);
 
   static const char16_t raw[] = u"TRawTextOfThePoolTest";
   const QString borrowed = QString::fromRawData(reinterpret_cast<const QChar*>(raw), 21);
@@ -113,6 +116,38 @@ TEST(TextPool, APooledFieldHoldsItsTextAndSharesItWithEqualOnes) {
   EXPECT_EQ(TPooledText(Fresh("thepooledfieldtext")).Text().constData(), b.Text().constData());
   EXPECT_EQ(TPooledText(Fresh("thetextonlyaqstringholds")).Text().constData(), copiedOut.constData());
   EXPECT_EQ(copiedOut, QStringLiteral("thetextonlyaqstringholds"));
+}
+
+// A pooled text's block holds the pool's node behind the characters: a copy that is changed
+// (grown in place, cut, written to) gets a block of its own and leaves the pooled text, its node
+// and every other holder's text as they were.
+TEST(TextPool, ChangingACopyOfAPooledTextLeavesThePooledTextAlone) {
+  struct TCase {
+    const char* Name;
+    std::function<void(QString&)> Change;
+  };
+  const TCase cases[] = {
+      {"append", [](QString& S) { S += QStringLiteral("XYZ"); }},
+      {"append one", [](QString& S) { S += u'!'; }},
+      {"resize", [](QString& S) { S.resize(S.size() + 3, u'#'); }},
+      {"truncate", [](QString& S) { S.truncate(2); }},
+      {"write", [](QString& S) { S[0] = u'Q'; }},
+      {"replace", [](QString& S) { S.replace(0, 3, QStringLiteral("abcdefgh")); }},
+      {"squeeze", [](QString& S) { S.squeeze(); S += QStringLiteral("more"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPooledText field(Fresh("thetextofthechangedcopy"));
+    const QString held = field.Text();
+    QString copy = field.Text();
+    c.Change(copy);
+    EXPECT_EQ(field.Text(), QStringLiteral("thetextofthechangedcopy"));
+    EXPECT_EQ(held, QStringLiteral("thetextofthechangedcopy"));
+    EXPECT_NE(copy.constData(), field.Text().constData());
+    // The node is intact: the next field of the same text finds it and its count holds.
+    const TPooledText again(Fresh("thetextofthechangedcopy"));
+    EXPECT_EQ(again.Text().constData(), field.Text().constData());
+  }
 }
 
 // Fields made, copied and dropped on several threads at once while the pool lets texts go: each
