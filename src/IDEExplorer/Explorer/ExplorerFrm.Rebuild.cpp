@@ -522,7 +522,7 @@ void TKvExplorerForm::SetTreeviewTopItem(const QString& Text) {
   TTreeNode* Top = nullptr;
   const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
     if (Top) return;
-    if (FTreeState->KeyOfNode(Node).compare(Text, Qt::CaseInsensitive) == 0) {
+    if (FTreeState->NodeHasKey(Node, Text)) {
       Top = Node;
       return;
     }
