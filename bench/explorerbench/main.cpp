@@ -442,8 +442,8 @@ QString TypingUnit(int Lines) {
 // into a method body in the middle of the unit, then the re-parse of the module cache (on the
 // main thread here; the background worker's part when the add-in runs), then what the main
 // thread does: the explorer's rebuild (ExplorerChange: the old tree is let go there, the new
-// one pinned), the cursor following (LocateEditorPos), the entity at the cursor
-// (LineColumnToItem) and the timers due after them. One line per part (medians), then
+// one pinned), the cursor following (LocateEditorPos), the entity at the cursor (the cache
+// entry's LineColumnToItem, as the current entity tracker asks it) and the timers due after them. One line per part (medians), then
 // "explorerbench typing bytes=N lines=N classes=N pauses=N gui_ms=X parse_ms=Y plain_parse_ms=Z
 // reparse_per_parse=R gui_goal<=50 ok|over reparse_goal<=1.2 ok|over", X and Y of the slower mode,
 // Z one parse of the text by an explorer of its own (the parse includes freeing the tree).
@@ -496,9 +496,8 @@ int TypingMs(ota::host::TToolsAPIHost& Host, QTemporaryDir& Dir, int Pauses) {
       Change.push_back(Ms());
       Frame->LocateEditorPos(true, nullptr, false);
       Locate.push_back(Ms());
-      TModuleItem* Module = Info->Module();
       const auto Cursor = View->CursorPos();
-      volatile TCodeItem* AtCursor = Module ? Module->LineColumnToItem(Cursor.Line - 1, Cursor.Col - 1) : nullptr;
+      volatile TCodeItem* AtCursor = Info->LineColumnToItem(Cursor.Line - 1, Cursor.Col - 1);
       (void)AtCursor;
       Entity.push_back(Ms());
       // The timers due after the rebuild (the member insight's, which lets go of the tree it

@@ -181,6 +181,8 @@ void TModuleInfo::Lock(TObject* Sender) {
   if (FLockCnt > 0 && FLockOwner != Sender) Abort();
   ++FLockCnt;
   FLockOwner = Sender;
+  // The owner may change the tree in place from now on: the index no longer answers for it.
+  FPositionIndex.reset();
 }
 
 void TModuleInfo::Unlock(TObject* Sender) {
@@ -223,6 +225,7 @@ bool TModuleInfo::AssignReparsedModule() {
   std::shared_ptr<TModuleItem> tree = TModuleCache::ShareTree(std::move(FReparsedModule));
   if (tree->FileName().isEmpty()) tree->SetFileName(FModule->FileName());
   FModule = std::move(tree);
+  FPositionIndex = std::move(FReparsedIndex);
   FErrors->Assign(FReparseErrors.get());
   FMetricsHints->Assign(FReparseMetrics.get());
   FReparseErrors->ClearMessages();
@@ -243,6 +246,11 @@ void TModuleInfo::SetModule(std::shared_ptr<TModuleItem> Value) {
   if (!Value) Value = TModuleCache::ShareTree(TCodeItem::NewItem<TModuleItem>());
   if (Value == FModule) return;
   FModule = std::move(Value);
+  FPositionIndex.reset();
+}
+
+TCodeItem* TModuleInfo::LineColumnToItem(int LineNr, int Column) const {
+  return FPositionIndex ? FPositionIndex->LineColumnToItem(LineNr, Column) : FModule->LineColumnToItem(LineNr, Column);
 }
 
 void TModuleInfo::SetReparsedModule(std::unique_ptr<TModuleItem> Value) {
@@ -251,6 +259,7 @@ void TModuleInfo::SetReparsedModule(std::unique_ptr<TModuleItem> Value) {
     return;
   }
   FReparsedModule = std::move(Value);
+  FReparsedIndex.reset();
 }
 
 void TModuleInfo::SetState(TModuleInfoState Value) {
@@ -489,11 +498,13 @@ void TModuleRefreshThread::RunPass() {
 void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explorer) {
   TModuleInfo* info = FModuleInfo;
   std::unique_ptr<TModuleItem> tree;
+  std::unique_ptr<const TItemPositionIndex> index;
   try {
     if (!Explorer) Abort();
     Explorer->OnProgress = [this](TModuleExplorer*, int LineNr, bool& Stop) { ExplorerProgress(LineNr, Stop); };
     Explorer->Refresh(FCode);
     tree = TakeModule(*Explorer);
+    if (tree) index = std::make_unique<TItemPositionIndex>(tree.get());
   } catch (...) {
     TSectionLock lock(FCriticalSection);
     FCode.clear();
@@ -508,6 +519,7 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
       if (info->FState == msParsing) {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
         info->FReparsedModule = std::move(tree);
+        info->FReparsedIndex = std::move(index);
         if (info->FUnsupportedEncoding) Explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
         info->FReparseErrors->Assign(Explorer->Errors());
         if (TExplorerMetricsHandler* metrics = Explorer->MetricsHandler())
@@ -518,6 +530,7 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
         FCache->PostCacheMessage(WM_MODULEREPARSED, 0, info->FID);
       } else {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
+        info->FReparsedIndex.reset();
         info->FReparseErrors->ClearMessages();
         info->FReparseMetrics->ClearMessages();
       }
@@ -879,7 +892,8 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   explorer->Refresh(code);
   std::shared_ptr<TModuleItem> tree = ShareTree(TakeModule(*explorer));
   if (tree && tree->FileName().isEmpty()) tree->SetFileName(Info->Module()->FileName());
-  Info->SetModule(std::move(tree));
+  Info->SetModule(tree);
+  if (tree) Info->FPositionIndex = std::make_unique<TItemPositionIndex>(tree.get());
   if (Info->UnsupportedEncoding()) explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
   Info->FErrors->Assign(explorer->Errors());
   if (TExplorerMetricsHandler* metrics = explorer->MetricsHandler())
@@ -888,6 +902,7 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
     Info->FMetricsHints->ClearMessages();
   // A pending result is older than this parse.
   Info->FReparsedModule.reset();
+  Info->FReparsedIndex.reset();
   Info->FReparseErrors->ClearMessages();
   Info->FReparseMetrics->ClearMessages();
   Info->SetState(msSynchronized);

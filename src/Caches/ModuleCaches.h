@@ -231,6 +231,13 @@ public:
   // Replaces the tree (nil makes an empty one); the cache's reference to the previous tree
   // goes.
   void SetModule(std::shared_ptr<TModuleItem> Value);
+  // The item at a line and column of the current tree, as Module()->LineColumnToItem answers:
+  // in logarithmic time through the position index the parse made with the tree, while the
+  // tree is as the parse left it; by the tree's own walk once an edit lock has been taken (the
+  // editor then changes the tree in place) and for a tree set from outside (SetModule).
+  TCodeItem* LineColumnToItem(int LineNr, int Column) const;
+  // Whether LineColumnToItem answers through the index.
+  bool PositionIndexed() const { return FPositionIndex != nullptr; }
   TModuleItem* ReparsedModule() const { return FReparsedModule.get(); }
   void SetReparsedModule(std::unique_ptr<TModuleItem> Value);
   TMessagesItem* ReparseErrors() const { return FReparseErrors.get(); }
@@ -271,7 +278,11 @@ private:
   int32_t FLockCnt = 0;
   TObject* FLockOwner = nullptr;
   std::shared_ptr<TModuleItem> FModule;
+  // The position index of FModule, nil when there is none or the tree may have changed; that
+  // of FReparsedModule, made by the worker with it.
+  std::unique_ptr<const TItemPositionIndex> FPositionIndex;
   std::unique_ptr<TModuleItem> FReparsedModule;
+  std::unique_ptr<const TItemPositionIndex> FReparsedIndex;
   std::unique_ptr<TMessagesItem> FReparseErrors;
   std::unique_ptr<TMessagesItem> FReparseMetrics;
   std::atomic<TModuleInfoState> FState{msModified};

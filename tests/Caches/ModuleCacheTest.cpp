@@ -210,6 +210,49 @@ TEST_F(ModuleCacheTest, ALockedEntryKeepsItsTreeWhateverAsksForSynchronisation) 
   EXPECT_EQ(ItemNames(info->Module()), QStringList{QStringLiteral("new")});
 }
 
+// Classes with members, plain items and blank lines: items on lines of their own.
+const char* const PositionsUnit =
+    "class TA\nmethod Run\nctor Create\n\nalpha\nclass TB(TA)\nfunc Get\nmethod Put\n\nbeta\nclass TC\nmethod Go\ngamma\n";
+
+// The entry's look-up answers as the tree's own walk at every line (and around it) and column.
+void ExpectLookUpAsTheTree(const TModuleInfo* Info) {
+  const TModuleItem* tree = Info->Module();
+  int found = 0;
+  for (int line = -1; line <= tree->GetEndLine() + 4; ++line)
+    for (int column : {0, 1, 6, 200}) {
+      const TCodeItem* expected = tree->LineColumnToItem(line, column);
+      if (expected) ++found;
+      EXPECT_EQ(Info->LineColumnToItem(line, column), expected) << "line " << line << ", column " << column;
+    }
+  EXPECT_GT(found, 4 * 8) << "most lines hold an item";
+}
+
+TEST_F(ModuleCacheTest, TheLookUpAtAPositionAnswersAsTheTreeThroughTheIndexUntilAnEditLockChangesTheTree) {
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QString::fromLatin1(PositionsUnit));
+  EXPECT_TRUE(info->PositionIndexed());
+  ExpectLookUpAsTheTree(info);
+  // The editor changes the tree in place under its lock: lines inserted and deleted.
+  TObject editor;
+  info->Lock(&editor);
+  EXPECT_FALSE(info->PositionIndexed());
+  info->Module()->CodeLinesInserted(nullptr, 2, 3);
+  ExpectLookUpAsTheTree(info);
+  info->Module()->CodeLinesDeleted(nullptr, 8, 2);
+  ExpectLookUpAsTheTree(info);
+  info->Unlock(&editor);
+  ExpectLookUpAsTheTree(info);
+  // The next parse brings a tree with its index.
+  Texts->SetText(QStringLiteral("a.pas"), QStringLiteral("class TD\nmethod Stop\n") + QString::fromLatin1(PositionsUnit));
+  info->SetState(msModified);
+  ASSERT_TRUE(info->ForceSynchronization());
+  EXPECT_TRUE(info->PositionIndexed());
+  ExpectLookUpAsTheTree(info);
+  // A tree set from outside has none.
+  info->SetModule(nullptr);
+  EXPECT_FALSE(info->PositionIndexed());
+  EXPECT_EQ(info->LineColumnToItem(0, 0), nullptr);
+}
+
 TEST_F(ModuleCacheTest, AHeldTreeOutlivesTheSwapThatReplacesIt) {
   TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), QStringLiteral("old"));
   std::shared_ptr<TModuleItem> held = info->ModulePtr();

@@ -3,7 +3,7 @@
 // cache needs (languages, explorer registry, timer pool, debug options).
 //
 // The line explorer reads one item per non-empty line:
-//   class TB(TA)      a class TB with ancestor TA (top level)
+//   class TB(TA)      a class TB with ancestor TA (top level); its lines reach its last member
 //   ctor Create       a constructor of the last class
 //   method Foo        a procedure of the last class
 //   func Bar          a function of the last class
@@ -32,6 +32,7 @@
 #include <QMap>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -117,6 +118,7 @@ protected:
                          : word == QLatin1String("method") ? mkProcedure
                                                            : mkFunction);
         m->SetLineNr(i);
+        lastClass->SetEndLine(i);
       } else if (word == QLatin1String("delegate")) {
         auto* d = TCodeItem::NewChild<TDelegateItem>(Module());
         d->SetName(rest);
@@ -130,6 +132,9 @@ protected:
         Module()->InsertChild(std::move(item));
       }
     }
+    // The module holds every line.
+    Module()->SetLineNr(0);
+    Module()->SetEndLine(std::max(0, Code->Count() - 1));
   }
 
 private:

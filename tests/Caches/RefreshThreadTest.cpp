@@ -39,6 +39,10 @@ TEST_F(RefreshThreadTest, ANewModuleIsFetchedParsedAndSwappedIn) {
   EXPECT_EQ(info->Errors()->Messages(0)->Message(), QStringLiteral("oops"));
   EXPECT_EQ(info->ReparsedModule(), nullptr);
   EXPECT_TRUE(info->Code().isEmpty());
+  // The worker made the tree's position index with it.
+  EXPECT_TRUE(info->PositionIndexed());
+  EXPECT_EQ(info->LineColumnToItem(2, 0), info->Module()->Children(1));
+  EXPECT_EQ(info->LineColumnToItem(1, 0), nullptr) << "a blank line of the module";
 }
 
 TEST_F(RefreshThreadTest, WithoutTheIdleHookAFinishedTreeWaitsUntilAClientForcesSynchronisation) {

@@ -1,5 +1,6 @@
 #include "IDEExplorer/DelphiIDE/CurrentEntityTrackers.h"
 
+#include "Caches/ModuleCaches.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
 #include "Editing/KyxHistories.h"
@@ -147,7 +148,8 @@ void TCurrentEntityTracker::DetermineEntity() {
   }
   FEntityInfo.LineNumber = Line;
   FEntityInfo.Column = Column;
-  TCodeItem* Item = FModuleLink->GetModule()->LineColumnToItem(Line, Column);
+  TModuleInfo* Info = FModuleLink->ModuleInfo();
+  TCodeItem* Item = Info ? Info->LineColumnToItem(Line, Column) : FModuleLink->GetModule()->LineColumnToItem(Line, Column);
   if (!Item) return;
   FEntityInfo.State = cesEntity;
   FEntityInfo.Item = Item;

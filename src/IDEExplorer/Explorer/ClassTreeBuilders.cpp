@@ -308,8 +308,77 @@ bool TClassTreeBuilder::SameName(const QString& Name1, const QString& Name2) con
 }
 
 QString TClassTreeBuilder::ReducedAncestor(const TClassItem* C) const {
-  if (const auto found = FReducedAncestors.find(C); found != FReducedAncestors.end()) return found->second;
+  if (const int entry = EntryOf(C); entry >= 0) return FEntries[size_t(entry)].Ancestor;
   return ReducedAncestorName(C);
+}
+
+bool TClassTreeBuilder::IsUnhandled(const TClassItem* C) const {
+  const int entry = EntryOf(C);
+  return entry >= 0 && !FHandled[size_t(entry)];
+}
+
+int TClassTreeBuilder::EntryOf(const TClassItem* C) const {
+  if (FEntries.empty()) return -1;
+  if (!FEntryOfClass) {
+    FEntryOfClass = std::make_unique<QHash<const TClassItem*, int>>();
+    FEntryOfClass->reserve(qsizetype(FEntries.size()));
+    for (size_t i = 0; i < FEntries.size(); ++i) FEntryOfClass->insert(FEntries[i].Class, int(i));
+  }
+  return FEntryOfClass->value(C, -1);
+}
+
+TStringList& TClassTreeBuilder::Classes() const {
+  if (!FClasses) {
+    FClasses = std::make_unique<TStringList>();
+    FClasses->SetCaseSensitive(FCaseSensitive);
+    FClasses->SetDuplicates(TDuplicates::dupAccept);
+    FClasses->SetCapacity(static_cast<int>(FSortedOrder.size()));
+    for (const int entry : FSortedOrder)
+      FClasses->AddObject(FEntries[size_t(entry)].RefName, FEntries[size_t(entry)].Class);
+    // In order already: the sort a sorted list makes keeps it so.
+    if (FCaseSensitive) FClasses->SetSorted(true);
+  }
+  return *FClasses;
+}
+
+size_t TClassTreeBuilder::NameHash(QStringView Name) const {
+  // FNV-1a over the UTF-16 units, ASCII letters folded as the language's name key folds them.
+  size_t hash = size_t(14695981039346656037ull);
+  for (const QChar c : Name) {
+    char16_t unit = c.unicode();
+    if (!FCaseSensitive && unit >= u'A' && unit <= u'Z') unit = char16_t(unit + 32);
+    hash = (hash ^ unit) * size_t(1099511628211ull);
+  }
+  return hash ^ (hash >> 29);
+}
+
+bool TClassTreeBuilder::SameKey(QStringView Name1, QStringView Name2) const {
+  return FCaseSensitive ? Name1 == Name2 : SameTextAscii(Name1, Name2);
+}
+
+int TClassTreeBuilder::FindGroup(QStringView Name) const {
+  if (FGroupSlots.empty()) return -1;
+  const size_t hash = NameHash(Name);
+  const size_t mask = FGroupSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const auto& [slotHash, slot] = FGroupSlots[i];
+    if (slot == 0) return -1;
+    if (slotHash == hash && SameKey(FGroups[size_t(slot - 1)].Name, Name)) return slot - 1;
+  }
+}
+
+int TClassTreeBuilder::AddGroup(QStringView Name, size_t Hash) {
+  const size_t mask = FGroupSlots.size() - 1;
+  for (size_t i = Hash & mask;; i = (i + 1) & mask) {
+    auto& [slotHash, slot] = FGroupSlots[i];
+    if (slot == 0) {
+      FGroups.push_back(TNameGroup{Name, Hash});
+      slotHash = Hash;
+      slot = static_cast<int>(FGroups.size());
+      return slot - 1;
+    }
+    if (slotHash == Hash && SameKey(FGroups[size_t(slot - 1)].Name, Name)) return slot - 1;
+  }
 }
 
 int TClassTreeBuilder::ClassImage(const TClassItem* C) const {
@@ -367,22 +436,41 @@ void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode 
 }
 
 TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, TClassItem* C) {
-  QString text = C->Name();
+  if (const int entry = EntryOf(C); entry >= 0) FHandled[size_t(entry)] = 1;
+  return AddClassNode(Parent, C);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, int Entry) {
+  FHandled[size_t(Entry)] = 1;
+  const TClassEntry& entry = FEntries[size_t(Entry)];
+  return AddClassNode(Parent, entry.Class, entry.Node);
+}
+
+void TClassTreeBuilder::GetClassNode(TClassItem* C, TClassNode& Node) {
+  Node.Text = C->Name();
   if (FDispMode == dmHierarchy && FQualifyNestedClasses)
     for (const TCodeItem* outer = C->Parent(); outer && ClassKinds.Contains(outer->Kind()); outer = outer->Parent())
-      text = outer->Name() + u'.' + text;
-  FUnhandledSet.erase(C);
-  TNode node = FTreeView.AddNode(Parent, text, ClassImage(C), C, C->BadFormat());
-  if (FShowInterfaceSupport) {
-    TStringList interfaces;
-    C->GetInterfaces(interfaces);
-    for (int i = 0; i < interfaces.Count(); ++i) {
+      Node.Text = outer->Name() + u'.' + Node.Text;
+  Node.Image = ClassImage(C);
+  Node.Bold = C->BadFormat();
+  if (FShowInterfaceSupport) InterfacesOf(C, Node.Interfaces);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C) {
+  TClassNode data;
+  GetClassNode(C, data);
+  return AddClassNode(Parent, C, data);
+}
+
+TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C, const TClassNode& Data) {
+  TNode node = FTreeView.AddNode(Parent, Data.Text, Data.Image, C, Data.Bold);
+  if (FShowInterfaceSupport)
+    for (const QString& name : Data.Interfaces) {
       TCodeItem* ref = FOnCreateReference(xckInterfaceRef, clInterface);
       if (!ref) continue;
-      ref->SetName(interfaces.Strings(i));
-      FTreeView.AddNode(node, interfaces.Strings(i), KYXIMG_INTERFACE_REFERENCE, ref, false);
+      ref->SetName(name);
+      FTreeView.AddNode(node, name, KYXIMG_INTERFACE_REFERENCE, ref, false);
     }
-  }
   if (FShowContainedRegions) InsertRegionsOf(node, C);
   return node;
 }
@@ -418,63 +506,129 @@ TExplorerNodeSink::TNode TClassTreeBuilder::AddAncestorRefNode(const QString& Na
   return FTreeView.AddNode(nullptr, text, KYXIMG_CLASS_REFERENCE, ref, false);
 }
 
-void TClassTreeBuilder::RebuildHierarchy() {
-  FClasses = std::make_unique<TStringList>();
-  FClasses->SetCaseSensitive(FLanguage && FLanguage->CaseSensitive());
-  FClasses->SetDuplicates(TDuplicates::dupAccept);
-  FUnhandledClasses.clear();
-  FUnhandledSet.clear();
-  FReducedAncestors.clear();
-  FDescendants.clear();
+QString TClassTreeBuilder::ReducedAncestorOf(const TClassItem* C) {
+  const QString& ancestor = C->Ancestor();
+  if (ancestor.isEmpty() || C->Language() != FLanguage) return ReducedAncestorName(C);
+  if (const auto found = FReducedAncestorTexts.constFind(ancestor); found != FReducedAncestorTexts.cend()) return *found;
+  const QString reduced = ReducedAncestorName(C);
+  FReducedAncestorTexts.insert(ancestor, reduced);
+  return reduced;
+}
 
-  // 1. Every class-kind type of the module, sorted by reference name. Sorted once at the end
-  // rather than inserted in order (which moves the list's tail for every class): filled from
-  // the last class to the first, the stable sort leaves classes of equal names in the order
-  // the insertion gave them, the later one first.
+void TClassTreeBuilder::InterfacesOf(const TClassItem* C, QStringList& Interfaces) {
+  const QString& text = C->Interfaces();
+  const bool shared = C->Language() == FLanguage && C->SupportsInterfaces();
+  if (shared)
+    if (const auto found = FInterfaceTexts.constFind(text); found != FInterfaceTexts.cend()) {
+      Interfaces = *found;
+      return;
+    }
+  TStringList list;
+  C->GetInterfaces(list);
+  Interfaces.clear();
+  Interfaces.reserve(list.Count());
+  for (int i = 0; i < list.Count(); ++i) Interfaces << list.Strings(i);
+  if (shared) FInterfaceTexts.insert(text, Interfaces);
+}
+
+void TClassTreeBuilder::ClearHierarchy() {
+  FClasses.reset();
+  FEntryOfClass.reset();
+  FEntries.clear();
+  FNext.clear();
+  FNameGroup.clear();
+  FAncestorGroup.clear();
+  FHandled.clear();
+  FSortedOrder.clear();
+  FGroups.clear();
+  FGroupSlots.clear();
+}
+
+void TClassTreeBuilder::RebuildHierarchy() {
+  ClearHierarchy();
+  FCaseSensitive = FLanguage && FLanguage->CaseSensitive();
+
+  // 1. Every class-kind type of the module (its entry at its place in module order), and the
+  // order of the classes sorted by reference name: the stable sort of the list filled from the
+  // last class to the first, which leaves classes of equal names in the order that insertion
+  // gave them, the later one first.
   TCodeItemList types;
   FModule->GetFilteredTypes(types, ClassKinds);
-  FUnhandledClasses.reserve(types.size());
-  FUnhandledSet.reserve(types.size());
-  FReducedAncestors.reserve(types.size());
-  FDescendants.reserve(types.size());
-  for (TCodeItem* item : types) {
-    auto* cls = dynamic_cast<TClassItem*>(item);
-    if (!cls) continue;
-    FUnhandledClasses.push_back(cls);
-    FUnhandledSet.insert(cls);
-  }
-  FClasses->SetCapacity(static_cast<int>(FUnhandledClasses.size()));
-  if (FClasses->CaseSensitive()) {
-    for (auto it = FUnhandledClasses.rbegin(); it != FUnhandledClasses.rend(); ++it)
-      FClasses->AddObject((*it)->RefTypeName(), *it);
-    FClasses->SetSorted(true);
+  FEntries.reserve(types.size());
+  // The keys' hashes, taken while the names are at hand.
+  std::vector<size_t> nameHashes;
+  std::vector<size_t> ancestorHashes;
+  nameHashes.reserve(types.size());
+  ancestorHashes.reserve(types.size());
+  for (TCodeItem* item : types)
+    if (auto* cls = dynamic_cast<TClassItem*>(item)) {
+      TClassEntry entry;
+      entry.Class = cls;
+      entry.RefName = cls->RefTypeName();
+      entry.Ancestor = ReducedAncestorOf(cls);
+      // What its node shows, read here in module order rather than when the node is made in
+      // the order of the hierarchy: one pass over the items, near each other in memory.
+      GetClassNode(cls, entry.Node);
+      nameHashes.push_back(NameHash(entry.RefName));
+      ancestorHashes.push_back(NameHash(entry.Ancestor));
+      FEntries.push_back(std::move(entry));
+    }
+  const int count = static_cast<int>(FEntries.size());
+  FSortedOrder.resize(size_t(count));
+  for (int i = 0; i < count; ++i) FSortedOrder[size_t(i)] = count - 1 - i;
+  if (FCaseSensitive) {
+    std::stable_sort(FSortedOrder.begin(), FSortedOrder.end(), [this](int A, int B) {
+      return CompareStr(FEntries[size_t(A)].RefName, FEntries[size_t(B)].RefName) < 0;
+    });
   } else {
-    // The list's own order (CompareText), through keys made once per name; the list is not
-    // sorted again, it is in order (Find needs no more).
-    std::vector<QString> names;
-    names.reserve(FUnhandledClasses.size());
-    for (auto it = FUnhandledClasses.rbegin(); it != FUnhandledClasses.rend(); ++it) names.push_back((*it)->RefTypeName());
-    const std::vector<QStringView> views(names.begin(), names.end());
-    for (const int index : CompareTextOrder(views))
-      FClasses->AddObject(names[size_t(index)], FUnhandledClasses[FUnhandledClasses.size() - 1 - size_t(index)]);
+    // CompareText's order through keys made once per name.
+    std::vector<QStringView> views;
+    views.reserve(size_t(count));
+    for (const int entry : FSortedOrder) views.emplace_back(FEntries[size_t(entry)].RefName);
+    std::vector<int> sorted;
+    sorted.reserve(size_t(count));
+    for (const int index : CompareTextOrder(views)) sorted.push_back(FSortedOrder[size_t(index)]);
+    FSortedOrder.swap(sorted);
   }
-  // The names of the module's classes, for the question whether an ancestor is one: equal keys
-  // are equal names for the list too; a name the key does not find is asked of the list when
-  // it holds other than ASCII characters (the list folds those as well).
-  std::unordered_set<QString> classKeys;
-  classKeys.reserve(FUnhandledClasses.size());
-  for (TClassItem* cls : FUnhandledClasses) classKeys.insert(NameKey(cls->RefTypeName()));
-  const auto isModuleClass = [&](const QString& Name) {
-    if (classKeys.count(NameKey(Name)) != 0) return true;
-    if (FClasses->CaseSensitive() ||
-        std::all_of(Name.begin(), Name.end(), [](QChar C) { return C.unicode() < 0x80; }))
-      return false;
-    int index;
-    return FClasses->Find(Name, index);
-  };
-  for (TClassItem* cls : FUnhandledClasses) FReducedAncestors[cls] = ReducedAncestor(cls);
 
-  // 2. The ancestor names no class of the module has, each once, sorted; with the class kind
+  // 2. The groups: one per key of a class's name or of an ancestor name, each holding the
+  // classes of that reduced ancestor name in the sorted order. The names the groups point to
+  // are the entries' own, which stay as they are until the rebuild ends.
+  size_t slots = 16;
+  while (slots < 4 * size_t(count)) slots *= 2;
+  FGroupSlots.assign(slots, {0, 0});
+  FGroups.reserve(2 * size_t(count));
+  FNext.assign(size_t(count), -1);
+  FNameGroup.resize(size_t(count));
+  FAncestorGroup.resize(size_t(count));
+  FHandled.assign(size_t(count), 0);
+  for (int i = 0; i < count; ++i) {
+    const int group = AddGroup(FEntries[size_t(i)].RefName, nameHashes[size_t(i)]);
+    FGroups[size_t(group)].ModuleClass = true;
+    FNameGroup[size_t(i)] = group;
+  }
+  for (int i = 0; i < count; ++i) FAncestorGroup[size_t(i)] = AddGroup(FEntries[size_t(i)].Ancestor, ancestorHashes[size_t(i)]);
+  for (const int index : FSortedOrder) {
+    TNameGroup& g = FGroups[size_t(FAncestorGroup[size_t(index)])];
+    if (g.Last >= 0)
+      FNext[size_t(g.Last)] = index;
+    else
+      g.First = index;
+    g.Last = index;
+  }
+  // Whether an ancestor is a class of the module: equal keys are equal names for the sorted
+  // list too; a name the key does not find is asked of the list when it holds other than ASCII
+  // characters (the list folds those as well).
+  const auto isModuleClass = [&](int Index) {
+    if (FGroups[size_t(FAncestorGroup[size_t(Index)])].ModuleClass) return true;
+    const QString& name = FEntries[size_t(Index)].Ancestor;
+    if (FCaseSensitive || std::all_of(name.begin(), name.end(), [](QChar C) { return C.unicode() < 0x80; }))
+      return false;
+    int found;
+    return Classes().Find(name, found);
+  };
+
+  // 3. The ancestor names no class of the module has, each once, sorted; with the class kind
   // of the first class that named it. Collected in class order, sorted stably and each run of
   // equal names cut to its first.
   struct TRecordedAncestor {
@@ -482,24 +636,25 @@ void TClassTreeBuilder::RebuildHierarchy() {
     TClassKind ClassKind = clUndefined;
   };
   std::vector<TRecordedAncestor> recorded;
-  for (int i = 0; i < FClasses->Count(); ++i) {
-    auto* cls = static_cast<TClassItem*>(FClasses->Objects(i));
-    const QString& ancestor = FReducedAncestors[cls];
-    FDescendants[NameKey(ancestor)].push_back(cls);
-    if (!ancestor.isEmpty() && isModuleClass(ancestor)) continue;
-    recorded.push_back({ancestor, cls->ClassKind()});
+  for (const int index : FSortedOrder) {
+    if (!FGroups[size_t(FAncestorGroup[size_t(index)])].Name.isEmpty() && isModuleClass(index)) continue;
+    const TClassEntry& entry = FEntries[size_t(index)];
+    recorded.push_back({entry.Ancestor, entry.Class->ClassKind()});
   }
-  const TStringList& order = *FClasses;
-  std::stable_sort(recorded.begin(), recorded.end(), [&order](const TRecordedAncestor& A, const TRecordedAncestor& B) {
-    return order.CompareStrings(A.Name, B.Name) < 0;
+  const bool caseSensitive = FCaseSensitive;
+  const auto compare = [caseSensitive](const QString& A, const QString& B) {
+    return caseSensitive ? CompareStr(A, B) : CompareText(A, B);
+  };
+  std::stable_sort(recorded.begin(), recorded.end(), [&compare](const TRecordedAncestor& A, const TRecordedAncestor& B) {
+    return compare(A.Name, B.Name) < 0;
   });
   recorded.erase(std::unique(recorded.begin(), recorded.end(),
-                             [&order](const TRecordedAncestor& A, const TRecordedAncestor& B) {
-                               return order.CompareStrings(A.Name, B.Name) == 0;
+                             [&compare](const TRecordedAncestor& A, const TRecordedAncestor& B) {
+                               return compare(A.Name, B.Name) == 0;
                              }),
                  recorded.end());
 
-  // 3. and 4. The classes below their outside ancestors, or at the top level.
+  // 4. The classes below their outside ancestors, or at the top level.
   for (const TRecordedAncestor& ancestor : recorded) {
     TNode parent = nullptr;
     if (FShowAncestors && !ancestor.Name.isEmpty()) parent = AddAncestorRefNode(ancestor.Name, ancestor.ClassKind);
@@ -507,33 +662,46 @@ void TClassTreeBuilder::RebuildHierarchy() {
   }
 
   // 5. Classes never reached lie on inheritance cycles.
-  std::vector<TClassItem*> remaining;
-  for (TClassItem* cls : FUnhandledClasses)
-    if (IsUnhandled(cls)) remaining.push_back(cls);
+  std::vector<int> remaining;
+  for (int i = 0; i < count; ++i)
+    if (!FHandled[size_t(i)]) remaining.push_back(i);
   FHierarchyErrors = !remaining.empty() && types.size() > 1;
-  for (TClassItem* cls : remaining) {
+  for (const int index : remaining) {
     TNode parent = nullptr;
-    const QString& ancestor = FReducedAncestors[cls];
-    if (FShowAncestors && !ancestor.isEmpty()) parent = AddAncestorRefNode(ancestor, cls->ClassKind());
-    CreateClassNode(parent, cls);
+    const TClassEntry& entry = FEntries[size_t(index)];
+    if (FShowAncestors && !entry.Ancestor.isEmpty()) parent = AddAncestorRefNode(entry.Ancestor, entry.Class->ClassKind());
+    CreateClassNode(parent, index);
   }
 
   // 6. The module node with the namespaces.
   InsertContainment(FModule, FContainerTypes - ClassKinds, nullptr);
-  FClasses.reset();
-  FDescendants.clear();
+  ClearHierarchy();
 }
 
 void TClassTreeBuilder::HandleAncestor(const QString& Name, TNode Parent) {
-  const auto found = FDescendants.find(NameKey(Name));
-  if (found == FDescendants.end()) return;
-  // A copy: the recursion may look up the same key again (a class deriving from a class of
-  // its own name).
-  const std::vector<TClassItem*> descendants = found->second;
-  for (TClassItem* cls : descendants) {
-    if (!IsUnhandled(cls)) continue;
-    TNode node = CreateClassNode(Parent, cls);
-    HandleAncestor(cls->RefTypeName(), node);
+  if (const int group = FindGroup(Name); group >= 0) PlaceGroup(group, Parent);
+}
+
+void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
+  // Depth first without recursion: per level the next entry of the group to look at and the
+  // node its classes go below. An entry is looked at when its turn comes, so a class placed
+  // meanwhile (below a class of its own name) is not placed again.
+  struct TLevel {
+    int Next;
+    TNode Parent;
+  };
+  std::vector<TLevel> levels{{FGroups[size_t(Group)].First, Parent}};
+  while (!levels.empty()) {
+    int index = levels.back().Next;
+    while (index >= 0 && FHandled[size_t(index)]) index = FNext[size_t(index)];
+    if (index < 0) {
+      levels.pop_back();
+      continue;
+    }
+    levels.back().Next = FNext[size_t(index)];
+    TNode node = CreateClassNode(levels.back().Parent, index);
+    const int below = FNameGroup[size_t(index)];
+    if (below >= 0 && FGroups[size_t(below)].First >= 0) levels.push_back({FGroups[size_t(below)].First, node});
   }
 }
 

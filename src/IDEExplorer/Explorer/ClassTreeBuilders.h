@@ -8,9 +8,11 @@
 // rebuild; the reference items it makes through its hook live in the host's list until the
 // host clears it (the next rebuild).
 //
-// Hierarchy placement keys the classes of the module by their reduced ancestor names (the
-// language's name comparison), so placing a module of many classes stays linear; the order of
-// the nodes is that of a scan of the classes sorted by reference type name.
+// Hierarchy placement groups the classes of the module by their reduced ancestor names (the
+// language's name comparison) in one table of its own, hashed over the names as they are (no
+// folded copy, no node per entry), and walks the groups without recursion, so placing a module
+// of many classes stays linear and a long chain of descendants needs no deep stack; the order
+// of the nodes is that of a scan of the classes sorted by reference type name.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
@@ -18,7 +20,9 @@
 #include "Engine/SourceLanguages.h"
 #include "OptionsModel/JarnexOpts.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -288,12 +292,13 @@ public:
 
 protected:
   // The classes of the hierarchy that remain to be placed, by reference type name, in their
-  // order: a sorted list (duplicates accepted, case-sensitive as the language).
-  TStringList& Classes() const { return *FClasses; }
+  // order: a sorted list (duplicates accepted, case-sensitive as the language). Made at the
+  // first call of a hierarchy rebuild.
+  TStringList& Classes() const;
   // The ancestor name of C reduced to a reference type name; empty without an ancestor.
   QString ReducedAncestor(const TClassItem* C) const;
   bool SameName(const QString& Name1, const QString& Name2) const;
-  bool IsUnhandled(const TClassItem* C) const { return FUnhandledSet.count(C) != 0; }
+  bool IsUnhandled(const TClassItem* C) const;
   // A class node under Parent; removes the class from the unhandled ones.
   TNode CreateClassNode(TNode Parent, TClassItem* C);
   // Places every class still to be placed whose reduced ancestor name is Name under Parent,
@@ -310,7 +315,69 @@ private:
   TNode AddAncestorRefNode(const QString& Name, TClassKind ClassKind);
   QString NameKey(const QString& Name) const { return LanguageNameKey(FLanguage, Name); }
 
-  std::unique_ptr<TStringList> FClasses;
+  // What the node of a class shows.
+  struct TClassNode {
+    QString Text;
+    int Image = -1;
+    bool Bold = false;
+    QStringList Interfaces;  // with the interface references shown
+  };
+  // One class of the hierarchy being placed; the links between them are in the arrays below.
+  struct TClassEntry {
+    TClassItem* Class = nullptr;
+    TClassNode Node;
+    QString RefName;
+    QString Ancestor;  // reduced
+  };
+  // The classes whose reduced ancestor names are one name (by the language's key), in the order
+  // of the sorted classes; ModuleClass when a class of the module bears that name.
+  struct TNameGroup {
+    QStringView Name;
+    size_t Hash = 0;
+    int First = -1;
+    int Last = -1;
+    bool ModuleClass = false;
+  };
+  // The group of Name (by its key), made when there is none.
+  int AddGroup(QStringView Name, size_t Hash);
+  // The group of Name, -1 when there is none.
+  int FindGroup(QStringView Name) const;
+  size_t NameHash(QStringView Name) const;
+  bool SameKey(QStringView Name1, QStringView Name2) const;
+  // The entry of C, -1 when C is no class of the hierarchy being placed.
+  int EntryOf(const TClassItem* C) const;
+  // Places the unhandled classes of the group and their descendants below Parent, depth first.
+  void PlaceGroup(int Group, TNode Parent);
+  TNode CreateClassNode(TNode Parent, int Entry);
+  void GetClassNode(TClassItem* C, TClassNode& Node);
+  TNode AddClassNode(TNode Parent, TClassItem* C);
+  TNode AddClassNode(TNode Parent, TClassItem* C, const TClassNode& Data);
+  void ClearHierarchy();
+  // ReducedAncestorName(C) and C->GetInterfaces, each text read once per rebuild: classes of
+  // the module's language that name the same text share the answer.
+  QString ReducedAncestorOf(const TClassItem* C);
+  void InterfacesOf(const TClassItem* C, QStringList& Interfaces);
+
+  mutable std::unique_ptr<TStringList> FClasses;
+  // The classes of the hierarchy in module order; per entry, in arrays of their own (read in
+  // the order of the hierarchy): the next entry of its ancestor's group, the group its name
+  // heads, the group of its ancestor and whether its node is made.
+  std::vector<TClassEntry> FEntries;
+  std::vector<int> FNext;
+  std::vector<int> FNameGroup;
+  std::vector<int> FAncestorGroup;
+  std::vector<char> FHandled;
+  // The entries in the order of the sorted classes.
+  std::vector<int> FSortedOrder;
+  std::vector<TNameGroup> FGroups;
+  // Open addressing over FGroups: group index + 1, 0 for a free slot, with the group's hash
+  // beside it; a power of two long.
+  std::vector<std::pair<size_t, int>> FGroupSlots;
+  // Entry by class, made only when asked for by class (the protected look-ups).
+  mutable std::unique_ptr<QHash<const TClassItem*, int>> FEntryOfClass;
+  bool FCaseSensitive = false;
+  QHash<QString, QString> FReducedAncestorTexts;
+  QHash<QString, QStringList> FInterfaceTexts;
   TCodeItems FContainerTypes;
   TDesignerInterface* FDesigner;
   TContentsDisplayMode FDispMode = dmCode;
@@ -324,13 +391,6 @@ private:
   bool FShowContainedRegions = false;
   bool FShowInterfaceSupport = false;
   TExplorerNodeSink& FTreeView;
-  // The classes not placed yet, in module order, and the same as a set.
-  std::vector<TClassItem*> FUnhandledClasses;
-  std::unordered_set<const TClassItem*> FUnhandledSet;
-  // Per class of the hierarchy: its reduced ancestor name.
-  std::unordered_map<const TClassItem*, QString> FReducedAncestors;
-  // The classes to place by the key of their reduced ancestor name, in the order of FClasses.
-  std::unordered_map<QString, std::vector<TClassItem*>> FDescendants;
 };
 
 template <class T, class... Args>

@@ -243,9 +243,13 @@ void TKvExplorerForm::RebuildContents() {
     FContentsTree->verticalScrollBar()->setValue(0);
     // Every node with children expanded, as in a tree filled afresh whose top-level nodes are
     // expanded fully; the tree state then collapses what it restores as collapsed. Only the
-    // nodes in the other state change.
+    // nodes in the other state change, and a node the state is to collapse is not expanded on
+    // the way (each change costs the view a new layout of the whole tree).
+    const bool RestoresCollapsed = FTreeState->RestoreMask().Contains(trCollapsed) && !FTreeState->Collapsed().isEmpty();
     const std::function<void(TTreeNode*)> Expand = [&](TTreeNode* Node) {
-      if (Node->HasChildren() && !Node->isExpanded()) Node->SetExpanded(true);
+      if (Node->HasChildren() && !Node->isExpanded() &&
+          !(RestoresCollapsed && FTreeState->IsCollapsedKey(FTreeState->KeyOfNode(Node))))
+        Node->SetExpanded(true);
       for (int I = 0; I < Node->Count(); ++I) Expand(Node->Item(I));
     };
     for (int I = 0; I < FContentsTree->topLevelItemCount(); ++I)
@@ -522,7 +526,7 @@ void TKvExplorerForm::SetTreeviewTopItem(const QString& Text) {
   TTreeNode* Top = nullptr;
   const std::function<void(TTreeNode*)> Walk = [&](TTreeNode* Node) {
     if (Top) return;
-    if (FTreeState->KeyOfNode(Node).compare(Text, Qt::CaseInsensitive) == 0) {
+    if (FTreeState->NodeHasKey(Node, Text)) {
       Top = Node;
       return;
     }

@@ -17,6 +17,10 @@ TTreeviewState::~TTreeviewState() { QObject::disconnect(FDestroyedConnection); }
 
 QString TTreeviewState::KeyOfNode(TTreeNode* Node) const { return Node ? Node->Text() : QString(); }
 
+bool TTreeviewState::NodeHasKey(TTreeNode* Node, const QString& Key) const {
+  return KeyOfNode(Node).compare(Key, Qt::CaseInsensitive) == 0;
+}
+
 void TTreeviewState::Reset() {
   FCollapsed.clear();
   FCollapsedKeys.clear();
@@ -78,18 +82,19 @@ void TTreeviewState::RestoreState() {
   TTreeNode* Select = nullptr;
   FTreeview->Items().BeginUpdate();
   try {
+    const bool RestoreCollapsed = FRestoreMask.Contains(trCollapsed);
     ForEachNode([&](TTreeNode* Node) {
-      const QString Key = KeyOfNode(Node);
-      // Only a node in the other state changes: every change costs the view a new layout.
-      if (FRestoreMask.Contains(trCollapsed)) {
-        if (IsCollapsedKey(Key)) {
+      // Only a node in the other state changes: every change costs the view a new layout. A
+      // node's key is made only when there are collapsed keys to look it up in.
+      if (RestoreCollapsed) {
+        if (!FCollapsedKeys.isEmpty() && IsCollapsedKey(KeyOfNode(Node))) {
           if (Node->isExpanded()) Node->Collapse(false);
         } else if (!Node->isExpanded()) {
           Node->Expand(false);
         }
       }
-      if (!FTopItem.isEmpty() && Key.compare(FTopItem, Qt::CaseInsensitive) == 0) Top = Node;
-      if (!FSelected.isEmpty() && Key.compare(FSelected, Qt::CaseInsensitive) == 0) Select = Node;
+      if (!FTopItem.isEmpty() && NodeHasKey(Node, FTopItem)) Top = Node;
+      if (!FSelected.isEmpty() && NodeHasKey(Node, FSelected)) Select = Node;
     });
   } catch (...) {
     FTreeview->Items().EndUpdate();
@@ -111,6 +116,25 @@ void TTreeviewState::RestoreState() {
 QString TExplorerTreeState::KeyOfNode(TTreeNode* Node) const {
   if (!Node) return QString();
   return QString::number(Node->ImageIndex()) + QStringLiteral("::") + Node->Text();
+}
+
+bool TExplorerTreeState::NodeHasKey(TTreeNode* Node, const QString& Key) const {
+  if (!Node) return Key.isEmpty();
+  // The image index as QString::number writes it, then "::": the digits, the separator and a
+  // minus sign fold to themselves, so the rest compares as the key's text part.
+  char16_t Digits[16];
+  int Length = 0;
+  const int Image = Node->ImageIndex();
+  for (unsigned Value = Image < 0 ? 0u - unsigned(Image) : unsigned(Image);; Value /= 10) {
+    Digits[Length++] = char16_t(u'0' + Value % 10);
+    if (Value < 10) break;
+  }
+  if (Image < 0) Digits[Length++] = u'-';
+  if (Key.size() < Length + 2) return false;
+  for (int I = 0; I < Length; ++I)
+    if (Key[I].unicode() != Digits[Length - 1 - I]) return false;
+  if (Key[Length] != u':' || Key[Length + 1] != u':') return false;
+  return QStringView(Key).mid(Length + 2).compare(Node->Text(), Qt::CaseInsensitive) == 0;
 }
 
 void TExplorerTreeState::Reset() {

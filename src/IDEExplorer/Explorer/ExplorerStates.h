@@ -42,6 +42,8 @@ public:
 
   // A node's key: its text here.
   virtual QString KeyOfNode(TTreeNode* Node) const;
+  // Whether the node's key is Key, without case (for nil: whether Key is empty).
+  virtual bool NodeHasKey(TTreeNode* Node, const QString& Key) const;
   // Forgets the collapsed nodes and both keys.
   virtual void Reset();
   // Inside a tree update: collapses the nodes whose key is in the collapsed list and expands the
@@ -94,6 +96,8 @@ public:
 
   // The node's image index in decimal, "::" and its text.
   QString KeyOfNode(TTreeNode* Node) const override;
+  // Told from the image index and the text as they are, without making the key.
+  bool NodeHasKey(TTreeNode* Node, const QString& Key) const override;
   void Reset() override;
   // The base, then the live-metrics node reselected (LocateMetricsNode).
   void RestoreState() override;

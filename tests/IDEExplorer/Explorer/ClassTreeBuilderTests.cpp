@@ -350,5 +350,38 @@ TEST_F(ClassTreeBuilder, KeyedPlacementEqualsThePlainScan) {
   }
 }
 
+// The parent of every node, by the order the nodes were made in (-1 at the top level).
+class TParentNodeSink : public TExplorerNodeSink {
+public:
+  TNode AddNode(TNode Parent, const QString& Text, int, TCodeItem*, bool) override {
+    Parents.push_back(static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1);
+    Texts << Text;
+    return reinterpret_cast<TNode>(static_cast<intptr_t>(Parents.size()));
+  }
+  void Expand(TNode, bool) override {}
+  std::vector<int> Parents;
+  QStringList Texts;
+};
+
+// Each class of a long chain below the one before it: the placement walks as deep as the chain
+// without a call per level (a recursive walk runs out of stack long before).
+TEST_F(ClassTreeBuilder, ALongChainOfDescendantsIsPlacedNodeBelowNode) {
+  const int count = 60000;
+  QString text = QStringLiteral("unit Chain;\ninterface\ntype\n  TChain0 = class end;\n");
+  // Listed from the deepest class up, which the sorted order of the names does not follow.
+  for (int i = count - 1; i >= 1; --i) text += QStringLiteral("  TChain%1 = class(TChain%2) end;\n").arg(i).arg(i - 1);
+  text += QStringLiteral("implementation\nend.\n");
+  TModuleItem* module = Parse(text);
+  TParentNodeSink sink;
+  TClassTreeBuilder builder(sink, nullptr, module, nullptr);
+  builder.RebuildTree(dmHierarchy);
+  EXPECT_FALSE(builder.HierarchyErrors());
+  ASSERT_GE(sink.Parents.size(), size_t(count));
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(sink.Texts[i], QStringLiteral("TChain%1").arg(i)) << i;
+    ASSERT_EQ(sink.Parents[size_t(i)], i - 1) << i;
+  }
+}
+
 }  // namespace
 }  // namespace kyx::test

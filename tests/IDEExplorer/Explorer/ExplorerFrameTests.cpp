@@ -846,6 +846,35 @@ TEST_F(ExplorerPartialRebuildTest, RebuildingOnlyWhatChangedGivesTheTreeOfAFullR
   }
 }
 
+// A rebuild keeps the collapsed nodes collapsed without expanding them on the way (every
+// change of a node's state costs the view a layout of the whole tree): the only changes of
+// state during it are those of the nodes whose state differs afterwards.
+TEST_F(ExplorerPartialRebuildTest, ARebuildChangesTheStateOfNoNodeThatKeepsIt) {
+  OpenExplorer(false);
+  QFile F(TestDataDir() + QStringLiteral("/explorer/Explorer.pas"));
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  const QString Text = QString::fromUtf8(F.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  JarnexOptions()->SetContentsDisplayMode(dmHierarchy);
+  ShowText(Text);
+  int Collapsed = 0;
+  for (TTreeNode* Node : Nodes())
+    if (Node->Count() > 0) {
+      Node->Collapse(false);
+      ++Collapsed;
+    }
+  ASSERT_GT(Collapsed, 2);
+  const QString Before = TreeSnapshot(Frame());
+  int Changes = 0;
+  TTreeViewEx* Tree = Frame()->ContentsTree();
+  const auto Expanded = QObject::connect(Tree, &QTreeWidget::itemExpanded, [&Changes] { ++Changes; });
+  const auto CollapsedAgain = QObject::connect(Tree, &QTreeWidget::itemCollapsed, [&Changes] { ++Changes; });
+  ShowText(TextEdits().front().Apply(Text));
+  QObject::disconnect(Expanded);
+  QObject::disconnect(CollapsedAgain);
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(TreeSnapshot(Frame()).toStdString(), Before.toStdString());
+}
+
 // A rebuild after typing keeps the nodes whose text and image stay: a mark put on every node
 // before it is still on them afterwards (a tree cleared and filled anew has no mark anywhere),
 // and only the nodes of a class added are new.

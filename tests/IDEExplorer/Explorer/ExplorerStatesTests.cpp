@@ -79,6 +79,30 @@ TEST_F(TreeStateTest, KeysAreImageAndText) {
   EXPECT_EQ(State.KeyOfNode(nullptr), QString());
 }
 
+// A node's key told without making it answers as the made key compared without case.
+TEST_F(TreeStateTest, NodeHasKeyAnswersAsTheKeyComparedWithoutCase) {
+  const std::vector<TStateNode> Nodes = {
+      {QStringLiteral("TFoo"), 121, {}}, {QStringLiteral("tfoo"), 0, {}},  {QStringLiteral("a::b"), 7, {}},
+      {QStringLiteral("\u00C4x"), -1, {}}, {QString(), 12, {}},            {QStringLiteral("TFoo"), 2147483647, {}},
+  };
+  Build(Nodes);
+  const QStringList Keys = {"121::TFoo", "121::tfoo", "121::TFOO ", "0121::TFoo", "+121::TFoo", "121:TFoo", "121::",
+                            "::TFoo",    "TFoo",      "0::TFoo",    "0::tfoo",    "7::a::b",    "7::A::B", "7::a",
+                            "-1::\u00E4X", "-1::\u00C4x", "1::\u00C4x", "12::",      "12::x",      "2147483647::tfoo",
+                            "",          "-0::TFoo"};
+  TTreeviewState Plain;
+  for (int I = 0; I < Tree->topLevelItemCount(); ++I) {
+    TTreeNode* Node = static_cast<TTreeNode*>(Tree->topLevelItem(I));
+    for (const QString& Key : Keys) {
+      EXPECT_EQ(State.NodeHasKey(Node, Key), State.KeyOfNode(Node).compare(Key, Qt::CaseInsensitive) == 0)
+          << State.KeyOfNode(Node).toStdString() << " / " << Key.toStdString();
+      EXPECT_EQ(Plain.NodeHasKey(Node, Key), Node->Text().compare(Key, Qt::CaseInsensitive) == 0);
+    }
+  }
+  EXPECT_TRUE(State.NodeHasKey(nullptr, QString()));
+  EXPECT_FALSE(State.NodeHasKey(nullptr, QStringLiteral("0::")));
+}
+
 TEST_F(TreeStateTest, SameTextDifferentImagesKeptApart) {
   Build(TwoFoos);
   Find(QStringLiteral("TFoo"), 123)->Collapse(false);

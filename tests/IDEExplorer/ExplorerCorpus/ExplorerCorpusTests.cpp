@@ -5,11 +5,13 @@
 
 #include "IDEExplorer/Explorer/ExplorerBuildersTestSupport.h"
 
+#include "Caches/ModuleCacheTestSupport.h"
 #include "Engine/ClassItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParseMessages.h"
 #include "IDEExplorer/Explorer/ExplorerHints.h"
 #include "OptionsModel/JarnexOpts.h"
+#include "World/ClassEx.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,52 @@ TEST_F(ExplorerCorpus, KeyedScansGiveThePlainScansResults) {
     PlainCheckPascalInheritance(module, plain.get());
     EXPECT_EQ(MessageLines(keyed.get()), MessageLines(plain.get()));
   }
+}
+
+// The entity at a position, asked of a cache entry (through the position index its parse
+// made), answers as the tree's own walk: at every line at a few columns, and around every
+// item's first line, head and last line.
+TEST_F(ExplorerCorpus, TheCacheEntrysLookUpAtAPositionAnswersAsTheTree) {
+  const QStringList units = RealUnits();
+  if (units.isEmpty()) GTEST_SKIP() << "neither the Lazarus nor the Free Pascal sources are installed";
+  CacheFixtureUnits({});
+  auto& cache = static_cast<TTextModuleCache&>(*ModuleCache());
+  int64_t questions = 0;
+  int64_t found = 0;
+  for (const QString& file : units) {
+    SCOPED_TRACE(file.toStdString());
+    TModuleInfo* info =
+        cache.AddParsed(QStringLiteral("/src/") + QFileInfo(file).completeBaseName() + QStringLiteral(".pas"),
+                        LoadStringFromFile(file));
+    ASSERT_TRUE(info->PositionIndexed());
+    const TModuleItem* module = info->Module();
+    std::vector<std::pair<int, int>> positions;
+    for (int line = -1; line <= module->GetEndLine() + 1; ++line)
+      for (int column : {0, 2, 40}) positions.push_back({line, column});
+    std::vector<const TCodeItem*> pending{module};
+    while (!pending.empty()) {
+      const TCodeItem* item = pending.back();
+      pending.pop_back();
+      int headLine, headColumn;
+      item->ChildrenStart(headLine, headColumn);
+      for (int line : {item->StartLine() - 1, item->StartLine(), item->LineNr(), headLine, item->GetEndLine(),
+                       item->GetEndLine() + 1})
+        for (int column : {item->ItemStartPos() - 2, item->ItemStartPos() - 1, headColumn - 1, headColumn, 200})
+          positions.push_back({line, column});
+      for (int i = 0; i < item->ChildCount(); ++i) pending.push_back(item->Children(i));
+    }
+    int failures = 0;
+    for (const auto& [line, column] : positions) {
+      const TCodeItem* expected = module->LineColumnToItem(line, column);
+      ++questions;
+      if (expected) ++found;
+      if (info->LineColumnToItem(line, column) != expected && ++failures <= 3)
+        ADD_FAILURE() << "line " << line << ", column " << column << ": "
+                      << (expected ? expected->Name().toStdString() : std::string("nil"));
+    }
+  }
+  EXPECT_GT(questions, 10000);
+  EXPECT_GT(found, questions / 4);
 }
 
 TEST_F(ExplorerCorpus, MemberRowsOfEveryClassBuildInEverySortMode) {
