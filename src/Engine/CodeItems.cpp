@@ -537,10 +537,24 @@ void TCodeItem::SetPosition(TPositionField Field, int Value) {
 void TCodeItem::SetLineNr(int Value) {
   if (Value == FLineNr) return;
   const int endLine = EndLineValue(), headerEndLine = HeaderEndLineValue(), prologLine = PrologLine();
+  const auto anyWide = [this] {
+    return std::any_of(FPositions.begin(), FPositions.end(), [](int8_t P) { return P == cWidePosition; });
+  };
+  const bool wasWide = anyWide();
   FLineNr = Value;
   SetPosition(pfEndLine, endLine);
   SetPosition(pfHeaderEndLine, headerEndLine);
   SetPosition(pfPrologLine, prologLine);
+  // A line set before the item was placed (a prolog read ahead of its routine) lay far from
+  // LineNr and went to the extras; when nothing else is kept there, they go again.
+  if (wasWide && !anyWide()) {
+    const TExtras& e = *FExtras;
+    const bool empty = e.Attributes.isEmpty() && !e.BlockInfo && !e.COMWrapper && e.DeprecatedInfo.isEmpty() &&
+                       !e.DocRefs[dkDocumentation] && !e.DocRefs[dkOneLiner] && !e.Documentation && e.ModelTag == 0 &&
+                       e.HighUserOptions == 0 && e.OneLiner.isEmpty() && !e.ParentRef && !e.Region &&
+                       e.TypeConstraints.isEmpty() && !e.Language && e.RefTypeName.Text().isEmpty();
+    if (empty) FExtras.reset();
+  }
 }
 
 void TCodeItem::SetItemStartPos(int Value) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -661,6 +662,37 @@ TEST(CodeItemLines, EveryLineKeepsItsValueWhateverLineNrDoes) {
   EXPECT_EQ(item.PrologLine(), 8);
   EXPECT_EQ(item.HeaderEndLineValue(), 211);
   EXPECT_EQ(item.EndLineValue(), 510);
+}
+
+// A line set before LineNr is kept aside until LineNr comes; what else the item keeps aside
+// stays with it.
+TEST(CodeItemLines, PlacingAnItemLateKeepsItsRareFields) {
+  TTestItem parent;
+  const struct {
+    const char* Field;
+    std::function<void(TCodeItem&)> Set;
+    std::function<bool(const TCodeItem&)> Kept;
+  } cases[] = {
+      {"one-liner", [](TCodeItem& I) { I.SetOneLiner(Q("{ one }")); },
+       [](const TCodeItem& I) { return I.OneLiner() == Q("{ one }"); }},
+      {"model tag", [](TCodeItem& I) { I.SetModelTag(7); }, [](const TCodeItem& I) { return I.ModelTag() == 7; }},
+      {"attributes", [](TCodeItem& I) { I.SetAttributes(Q("[Weak]")); },
+       [](const TCodeItem& I) { return I.Attributes() == Q("[Weak]"); }},
+      {"parent ref", [&parent](TCodeItem& I) { I.SetParentRef(&parent); },
+       [&parent](const TCodeItem& I) { return I.ParentRef() == &parent; }},
+      {"high user option", [](TCodeItem& I) { I.SetUserOptions(0x10000u, true); },
+       [](const TCodeItem& I) { return I.UserOptions(0x10000u); }},
+      {"wide column", [](TCodeItem& I) { I.SetEndPos(4000); }, [](const TCodeItem& I) { return I.EndPos() == 4000; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    TTestItem item;
+    item.SetPrologLine(4997);
+    c.Set(item);
+    item.SetLineNr(5000);
+    EXPECT_EQ(item.PrologLine(), 4997);
+    EXPECT_TRUE(c.Kept(item));
+  }
 }
 
 class CodeItemShifting : public CodeModelTest {
