@@ -505,34 +505,69 @@ QString TCodeItem::ChildNameOnTemplate(const QString& Template) const {
 
 // --- lines and positions --------------------------------------------------------------------
 
-int TCodeItem::StartLine() const { return FPrologLine < 0 ? FLineNr : std::min(FPrologLine, FLineNr); }
-
-int TCodeItem::HeaderEndLine() const {
-  if (FHeaderEndLine == cVirtualHeaderEndLineValue) return -1;
-  return std::max(FHeaderEndLine, FLineNr);
+int TCodeItem::StartLine() const {
+  const int prolog = PrologLine();
+  return prolog < 0 ? FLineNr : std::min(prolog, FLineNr);
 }
 
-int TCodeItem::GetEndLine() const { return std::max(FEndLine, HeaderEndLine()); }
+int TCodeItem::HeaderEndLine() const {
+  const int headerEnd = HeaderEndLineValue();
+  if (headerEnd == cVirtualHeaderEndLineValue) return -1;
+  return std::max(headerEnd, FLineNr);
+}
 
-void TCodeItem::SetColumn(TColumnField Field, int Value) {
-  if (Value > cWideColumn && Value <= INT16_MAX) {
-    FColumns[Field] = static_cast<int16_t>(Value);
+int TCodeItem::GetEndLine() const { return std::max(EndLineValue(), HeaderEndLine()); }
+
+void TCodeItem::SetPosition(TPositionField Field, int Value) {
+  if (IsLineField(Field) && Value == UnsetLine(Field)) {
+    FPositions[Field] = cUnsetLine;
+    return;
+  }
+  // In 64 bits: a line far from LineNr may lie further from it than an int reaches.
+  const int64_t distance = int64_t(Value) - PositionOrigin(Field);
+  const bool fits = distance > cWidePosition && distance <= INT8_MAX && !(IsLineField(Field) && distance == cUnsetLine);
+  if (fits) {
+    FPositions[Field] = static_cast<int8_t>(distance);
   } else {
-    Extras().WideColumns[Field] = Value;
-    FColumns[Field] = cWideColumn;
+    Extras().WidePositions[Field] = Value;
+    FPositions[Field] = cWidePosition;
+  }
+}
+
+void TCodeItem::SetLineNr(int Value) {
+  if (Value == FLineNr) return;
+  const int endLine = EndLineValue(), headerEndLine = HeaderEndLineValue(), prologLine = PrologLine();
+  const auto anyWide = [this] {
+    return std::any_of(FPositions.begin(), FPositions.end(), [](int8_t P) { return P == cWidePosition; });
+  };
+  const bool wasWide = anyWide();
+  FLineNr = Value;
+  SetPosition(pfEndLine, endLine);
+  SetPosition(pfHeaderEndLine, headerEndLine);
+  SetPosition(pfPrologLine, prologLine);
+  // A line set before the item was placed (a prolog read ahead of its routine) lay far from
+  // LineNr and went to the extras; when nothing else is kept there, they go again.
+  if (wasWide && !anyWide()) {
+    const TExtras& e = *FExtras;
+    const bool empty = e.Attributes.isEmpty() && !e.BlockInfo && !e.COMWrapper && e.DeprecatedInfo.isEmpty() &&
+                       !e.DocRefs[dkDocumentation] && !e.DocRefs[dkOneLiner] && !e.Documentation && e.ModelTag == 0 &&
+                       e.HighUserOptions == 0 && e.OneLiner.isEmpty() && !e.ParentRef && !e.Region &&
+                       e.TypeConstraints.isEmpty() && !e.Language && e.RefTypeName.Text().isEmpty();
+    if (empty) FExtras.reset();
   }
 }
 
 void TCodeItem::SetItemStartPos(int Value) {
-  SetColumn(ccItemStartPos, Value);
-  SetColumn(ccIndention, Value - 1);
+  // Indention is kept from ItemStartPos: it goes second.
+  SetPosition(pfItemStartPos, Value);
+  SetPosition(pfIndention, Value - 1);
 }
 
 void TCodeItem::SetDeclEndPos(int ALineNr, int APos) {
-  FHeaderEndLine = ALineNr;
-  SetColumn(ccHeaderEndPos, APos);
-  FEndLine = ALineNr;
-  SetColumn(ccEndPos, APos);
+  SetPosition(pfHeaderEndLine, ALineNr);
+  SetPosition(pfHeaderEndPos, APos);
+  SetPosition(pfEndLine, ALineNr);
+  SetPosition(pfEndPos, APos);
 }
 
 bool TCodeItem::ValidPositions() const { return ItemStartPos() >= 1 && HeaderEndPos() >= 1 && EndPos() >= 1; }
@@ -547,10 +582,16 @@ void TCodeItem::ShiftLines(int Position, int NrLines, bool Down) {
   auto shift = [&](int32_t& Value) {
     if (Value >= Position) Value = MoveLine(Value, NrLines, Down);
   };
-  shift(FLineNr);
-  shift(FPrologLine);
-  shift(FHeaderEndLine);
-  shift(FEndLine);
+  int32_t lineNr = FLineNr, prologLine = PrologLine(), headerEndLine = HeaderEndLineValue(), endLine = EndLineValue();
+  shift(lineNr);
+  shift(prologLine);
+  shift(headerEndLine);
+  shift(endLine);
+  // The other lines are kept from LineNr: it goes first.
+  FLineNr = lineNr;
+  SetPosition(pfPrologLine, prologLine);
+  SetPosition(pfHeaderEndLine, headerEndLine);
+  SetPosition(pfEndLine, endLine);
   if (HasBlockInfo()) {
     shift(FExtras->BlockInfo->StartLine);
     shift(FExtras->BlockInfo->EndLine);
@@ -661,14 +702,16 @@ void TCodeItem::Assign(const TPersistent* Source) {
   else
     ClearBlockInfo();
   SetDocumentation(source->FExtras ? source->FExtras->Documentation.get() : nullptr);
-  FEndLine = source->EndLine();
-  FHeaderEndLine = source->HeaderEndLine();
-  for (const TColumnField field : {ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention})
-    SetColumn(field, source->Column(field));
+  // The lines are kept from LineNr and Indention from ItemStartPos: those go first.
   FLineNr = source->FLineNr;
+  SetPosition(pfEndLine, source->EndLine());
+  SetPosition(pfHeaderEndLine, source->HeaderEndLine());
+  for (const TPositionField field : {pfEndPos, pfHeaderEndPos, pfItemStartPos, pfIndention})
+    SetPosition(field, source->Position(field));
   SetOneLiner(source->GetOneLiner());
-  FPrologLine = source->FPrologLine;
+  SetPosition(pfPrologLine, source->PrologLine());
   FUserOptions = source->FUserOptions;
+  if (source->FExtras || FExtras) Extras().HighUserOptions = source->FExtras ? source->FExtras->HighUserOptions : 0u;
   SetModelTag(source->ModelTag());
 }
 
@@ -751,15 +794,23 @@ void TCodeItem::GetStateAttrs(TDictionary& State) const {
   TObjectAccess access(TPublishedRef(static_cast<IPublished*>(const_cast<TCodeItem*>(this))));
   for (int i = 0; i < access.Count(); ++i)
     if (access.IsReadProp(i)) State.AddNameValue(access.Names(i), access.Values(i));
-  State.AddInteger(QStringLiteral("EndLine"), FEndLine);
-  State.AddInteger(QStringLiteral("HeaderEndLine"), FHeaderEndLine);
+  State.AddInteger(QStringLiteral("EndLine"), EndLineValue());
+  State.AddInteger(QStringLiteral("HeaderEndLine"), HeaderEndLineValue());
 }
 
 void TCodeItem::SetUserOptions(uint32_t Index, bool Value) {
+  const auto low = static_cast<uint8_t>(Index);
   if (Value)
-    FUserOptions |= Index;
+    FUserOptions |= low;
   else
-    FUserOptions &= ~Index;
+    FUserOptions &= static_cast<uint8_t>(~low);
+  // The bits above the item's own byte; the constants of the model all lie in it.
+  if (const uint32_t high = Index & ~uint32_t(0xFF); high != 0 && (Value || FExtras)) {
+    if (Value)
+      Extras().HighUserOptions |= high;
+    else
+      Extras().HighUserOptions &= ~high;
+  }
 }
 
 bool TCodeItem::IsPublic() const { return FVisibility == scDefault || FVisibility >= scStrictProtected; }

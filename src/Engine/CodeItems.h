@@ -443,32 +443,36 @@ public:
 
   // --- lines and positions ---
   int LineNr() const { return FLineNr; }
-  void SetLineNr(int Value) { FLineNr = Value; }
-  int PrologLine() const { return FPrologLine; }
+  // The other lines keep their values.
+  void SetLineNr(int Value);
+  int PrologLine() const { return Position(pfPrologLine); }
   // A value below -1 stores -1.
-  void SetPrologLine(int Value) { FPrologLine = Value < -1 ? -1 : Value; }
+  void SetPrologLine(int Value) { SetPosition(pfPrologLine, Value < -1 ? -1 : Value); }
   int StartLine() const;
   int HeaderEndLine() const;
-  void SetHeaderEndLine(int Value) { FHeaderEndLine = Value; }
-  int HeaderEndLineValue() const { return FHeaderEndLine; }
-  void SetHeaderEndLineValue(int Value) { FHeaderEndLine = Value; }
+  void SetHeaderEndLine(int Value) { SetPosition(pfHeaderEndLine, Value); }
+  int HeaderEndLineValue() const { return Position(pfHeaderEndLine); }
+  void SetHeaderEndLineValue(int Value) { SetPosition(pfHeaderEndLine, Value); }
   virtual int GetEndLine() const;
   int EndLine() const { return GetEndLine(); }
-  void SetEndLine(int Value) { FEndLine = Value; }
-  int EndLineValue() const { return FEndLine; }
-  void SetEndLineValue(int Value) { FEndLine = Value; }
-  int EndPos() const { return Column(ccEndPos); }
-  void SetEndPos(int Value) { SetColumn(ccEndPos, Value); }
-  int HeaderEndPos() const { return Column(ccHeaderEndPos); }
-  void SetHeaderEndPos(int Value) { SetColumn(ccHeaderEndPos, Value); }
-  int ItemStartPos() const { return Column(ccItemStartPos); }
+  void SetEndLine(int Value) { SetPosition(pfEndLine, Value); }
+  int EndLineValue() const { return Position(pfEndLine); }
+  void SetEndLineValue(int Value) { SetPosition(pfEndLine, Value); }
+  int EndPos() const { return Position(pfEndPos); }
+  void SetEndPos(int Value) { SetPosition(pfEndPos, Value); }
+  int HeaderEndPos() const { return Position(pfHeaderEndPos); }
+  void SetHeaderEndPos(int Value) { SetPosition(pfHeaderEndPos, Value); }
+  int ItemStartPos() const { return Position(pfItemStartPos); }
   // Also sets Indention to Value - 1.
   void SetItemStartPos(int Value);
-  int Indention() const { return Column(ccIndention); }
-  void SetIndention(int Value) { SetColumn(ccIndention, Value); }
+  int Indention() const { return Position(pfIndention); }
+  void SetIndention(int Value) { SetPosition(pfIndention, Value); }
   // Head end and end on the same line and column.
   void SetDeclEndPos(int ALineNr, int APos);
-  bool HasProlog() const { return FPrologLine >= 0 && FPrologLine < FLineNr; }
+  bool HasProlog() const {
+    const int prolog = PrologLine();
+    return prolog >= 0 && prolog < FLineNr;
+  }
   virtual bool ValidPositions() const;
   bool HasBlockInfo() const { return FExtras && FExtras->BlockInfo; }
   // Made zeroed on first use.
@@ -529,9 +533,9 @@ public:
   // --- state, options and checks ---
   virtual void GetStateAttrs(TDictionary& State) const;
   // True when any bit of Index is set.
-  bool UserOptions(uint32_t Index) const { return (FUserOptions & Index) != 0; }
+  bool UserOptions(uint32_t Index) const { return (UserOptionBits() & Index) != 0; }
   void SetUserOptions(uint32_t Index, bool Value);
-  uint32_t UserOptionBits() const { return FUserOptions; }
+  uint32_t UserOptionBits() const { return FUserOptions | (FExtras ? FExtras->HighUserOptions : 0u); }
   bool IsFavorite() const { return UserOptions(userOptionFavorite); }
   void SetIsFavorite(bool Value) { SetUserOptions(userOptionFavorite, Value); }
   bool BadFormat() const { return UserOptions(userOptionBadFormat); }
@@ -636,6 +640,8 @@ private:
     std::array<TItemLink<TDocItem>, 2> DocRefs;
     std::unique_ptr<TStringList> Documentation;
     int32_t ModelTag = 0;
+    // The user option bits above the eight that the item holds itself.
+    uint32_t HighUserOptions = 0;
     QString OneLiner;
     TItemLink<TCodeItem> ParentRef;
     TItemLink<TSourceRegion> Region;
@@ -644,8 +650,8 @@ private:
     TSourceLanguage* Language = nullptr;
     // The reference type name of an item whose class keeps none of its own.
     TPooledText RefTypeName;
-    // The columns that do not fit in two bytes, where FColumns holds cWideColumn.
-    std::array<int32_t, 4> WideColumns{};
+    // The positions that do not fit in their byte, where FPositions holds cWidePosition.
+    std::array<int32_t, 7> WidePositions{};
   };
   // The extras, made on first use.
   TExtras& Extras();
@@ -662,14 +668,37 @@ private:
   void CheckRecursion(const TCodeItem* Child) const;
   const QString& StoredRefTypeName() const;
 
-  // Columns are kept in two bytes each; one outside that range lives in the extras.
-  enum TColumnField : uint8_t { ccEndPos, ccHeaderEndPos, ccItemStartPos, ccIndention };
-  static constexpr int16_t cWideColumn = INT16_MIN;
-  int Column(TColumnField Field) const {
-    const int16_t value = FColumns[Field];
-    return value != cWideColumn ? value : FExtras->WideColumns[Field];
+  // The lines but LineNr and the columns are kept in one byte each, as a distance from an
+  // origin: the lines from LineNr, Indention from ItemStartPos - 1, the other columns from
+  // cColumnOrigin (so that columns 0 to 254 fit). A line that has its unset value (0 for the
+  // end lines, -1 for the prolog) is kept as cUnsetLine, whatever LineNr is, so that placing
+  // an item moves nothing out of its byte. A value that does not fit lives in the extras.
+  enum TPositionField : uint8_t {
+    pfEndLine,
+    pfHeaderEndLine,
+    pfPrologLine,
+    pfEndPos,
+    pfHeaderEndPos,
+    pfItemStartPos,
+    pfIndention,
+    pfCount
+  };
+  static constexpr int8_t cWidePosition = INT8_MIN;
+  static constexpr int8_t cUnsetLine = INT8_MIN + 1;
+  static constexpr int cColumnOrigin = 127;
+  static constexpr bool IsLineField(TPositionField Field) { return Field <= pfPrologLine; }
+  static constexpr int UnsetLine(TPositionField Field) { return Field == pfPrologLine ? -1 : 0; }
+  int PositionOrigin(TPositionField Field) const {
+    if (IsLineField(Field)) return FLineNr;
+    return Field == pfIndention ? Position(pfItemStartPos) - 1 : cColumnOrigin;
   }
-  void SetColumn(TColumnField Field, int Value);
+  int Position(TPositionField Field) const {
+    const int8_t stored = FPositions[Field];
+    if (stored == cWidePosition) return FExtras->WidePositions[Field];
+    if (stored == cUnsetLine && IsLineField(Field)) return UnsetLine(Field);
+    return PositionOrigin(Field) + stored;
+  }
+  void SetPosition(TPositionField Field, int Value);
   void AttachChild(std::unique_ptr<TCodeItem> Child);
   // Moves the lines at or after Position by NrLines, up or down.
   void ShiftLines(int Position, int NrLines, bool Down);
@@ -679,12 +708,11 @@ private:
   std::unique_ptr<TExtras> FExtras;
   TPooledText FName;
   TCodeItem* FParent = nullptr;
-  int32_t FEndLine = 0;
-  int32_t FHeaderEndLine = 0;
   int32_t FLineNr = -1;
-  int32_t FPrologLine = -1;
-  uint32_t FUserOptions = 0;
-  std::array<int16_t, 4> FColumns{};  // by TColumnField
+  // By TPositionField: unset lines, columns 0 and Indention 0 (ItemStartPos 0 less one, plus 1).
+  std::array<int8_t, pfCount> FPositions{cUnsetLine,     cUnsetLine,     cUnsetLine, -cColumnOrigin,
+                                         -cColumnOrigin, -cColumnOrigin, 1};
+  uint8_t FUserOptions = 0;
   TPackedSet<THintDirectives, uint8_t> FHintDirectives;
   TCodeItemKind FKind = ckNone;
   // The item's own language by its number in the table of languages (CodeItems.cpp): 0 for

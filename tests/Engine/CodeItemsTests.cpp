@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -586,6 +587,114 @@ TEST(CodeItemLines, StartAndHeaderEndLines) {
   EXPECT_EQ(item.HeaderEndPos(), 20);
 }
 
+// The end lines and the prolog read back as they were set, near LineNr, far from it or unset,
+// set before or after LineNr, while LineNr changes, lines are shifted or the item is copied.
+TEST(CodeItemLines, EveryLineKeepsItsValueWhateverLineNrDoes) {
+  const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min() + 1;
+  struct TCase {
+    int LineNr;
+    int EndLine;
+    int HeaderEndLine;
+    int PrologLine;
+    int NewLineNr;
+  };
+  const TCase cases[] = {
+      {10, 12, 10, 9, 11},     // near
+      {10, 0, 0, -1, 500},     // unset lines stay unset
+      {10, 137, 10, 9, 10 + 127},
+      {10, 138, -118, 139, 11},  // one step past what fits beside LineNr
+      {-1, 5000, 3, 2, 4990},  // set before LineNr, far from it
+      {0, -1, 1, 0, -1},
+      {3, big, cVirtualHeaderEndLineValue, 0, big},
+      {big, small, big, -1, small},
+      {200, 200 - 126, 200 - 127, 200 - 128, 200},  // around the byte's own marks
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.LineNr << ": " << c.EndLine << " " << c.HeaderEndLine << " " << c.PrologLine);
+    TTestItem item;
+    item.SetLineNr(c.LineNr);
+    item.SetEndLineValue(c.EndLine);
+    item.SetHeaderEndLineValue(c.HeaderEndLine);
+    item.SetPrologLine(c.PrologLine);
+    const auto expectLines = [&c](const TCodeItem& Item, int LineNr) {
+      EXPECT_EQ(Item.LineNr(), LineNr);
+      EXPECT_EQ(Item.EndLineValue(), c.EndLine);
+      EXPECT_EQ(Item.HeaderEndLineValue(), c.HeaderEndLine);
+      EXPECT_EQ(Item.PrologLine(), c.PrologLine);
+    };
+    expectLines(item, c.LineNr);
+    item.SetLineNr(c.NewLineNr);
+    expectLines(item, c.NewLineNr);
+
+    TTestItem copy;
+    copy.SetLineNr(42);
+    copy.SetEndLine(4000);
+    copy.Assign(&item);
+    EXPECT_EQ(copy.LineNr(), c.NewLineNr);
+    // A copy takes the end lines as they count, not as they were set.
+    EXPECT_EQ(copy.EndLineValue(), item.EndLine());
+    EXPECT_EQ(copy.HeaderEndLineValue(), item.HeaderEndLine());
+    EXPECT_EQ(copy.PrologLine(), c.PrologLine);
+    EXPECT_EQ(copy.StartLine(), item.StartLine());
+
+    // Set the other way round: the lines first, LineNr last.
+    TTestItem late;
+    late.SetEndLineValue(c.EndLine);
+    late.SetHeaderEndLineValue(c.HeaderEndLine);
+    late.SetPrologLine(c.PrologLine);
+    late.SetLineNr(c.LineNr);
+    expectLines(late, c.LineNr);
+  }
+
+  // Shifting moves the lines at or after the position and leaves the others.
+  TTestItem item;
+  item.SetLineNr(100);
+  item.SetPrologLine(98);
+  item.SetHeaderEndLine(101);
+  item.SetEndLine(400);
+  item.CodeLinesInserted(nullptr, 101, 200);
+  EXPECT_EQ(item.LineNr(), 100);
+  EXPECT_EQ(item.PrologLine(), 98);
+  EXPECT_EQ(item.HeaderEndLineValue(), 301);
+  EXPECT_EQ(item.EndLineValue(), 600);
+  item.CodeLinesDeleted(nullptr, 0, 90);
+  EXPECT_EQ(item.LineNr(), 10);
+  EXPECT_EQ(item.PrologLine(), 8);
+  EXPECT_EQ(item.HeaderEndLineValue(), 211);
+  EXPECT_EQ(item.EndLineValue(), 510);
+}
+
+// A line set before LineNr is kept aside until LineNr comes; what else the item keeps aside
+// stays with it.
+TEST(CodeItemLines, PlacingAnItemLateKeepsItsRareFields) {
+  TTestItem parent;
+  const struct {
+    const char* Field;
+    std::function<void(TCodeItem&)> Set;
+    std::function<bool(const TCodeItem&)> Kept;
+  } cases[] = {
+      {"one-liner", [](TCodeItem& I) { I.SetOneLiner(Q("{ one }")); },
+       [](const TCodeItem& I) { return I.OneLiner() == Q("{ one }"); }},
+      {"model tag", [](TCodeItem& I) { I.SetModelTag(7); }, [](const TCodeItem& I) { return I.ModelTag() == 7; }},
+      {"attributes", [](TCodeItem& I) { I.SetAttributes(Q("[Weak]")); },
+       [](const TCodeItem& I) { return I.Attributes() == Q("[Weak]"); }},
+      {"parent ref", [&parent](TCodeItem& I) { I.SetParentRef(&parent); },
+       [&parent](const TCodeItem& I) { return I.ParentRef() == &parent; }},
+      {"high user option", [](TCodeItem& I) { I.SetUserOptions(0x10000u, true); },
+       [](const TCodeItem& I) { return I.UserOptions(0x10000u); }},
+      {"wide column", [](TCodeItem& I) { I.SetEndPos(4000); }, [](const TCodeItem& I) { return I.EndPos() == 4000; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    TTestItem item;
+    item.SetPrologLine(4997);
+    c.Set(item);
+    item.SetLineNr(5000);
+    EXPECT_EQ(item.PrologLine(), 4997);
+    EXPECT_TRUE(c.Kept(item));
+  }
+}
+
 class CodeItemShifting : public CodeModelTest {
 protected:
   // An item with a line, a prolog, a head end, an end and a block.
@@ -883,6 +992,16 @@ TEST_F(CodeModelTest, UserOptionsAndVisibility) {
   EXPECT_TRUE(item->UserOptions(userOptionBadFormat | userOptionIndentionAsSpaces));
   item->SetIsFavorite(false);
   EXPECT_EQ(item->UserOptionBits(), userOptionIndentionAsSpaces);
+  // Every bit of the 32 keeps, and a copy takes them.
+  item->SetUserOptions(0x80000100u | userOptionFavorite, true);
+  EXPECT_EQ(item->UserOptionBits(), 0x80000100u | userOptionFavorite | userOptionIndentionAsSpaces);
+  auto copy = TCodeItem::NewItem<TTestItem>();
+  copy->SetUserOptions(0x400u, true);
+  copy->Assign(item.get());
+  EXPECT_EQ(copy->UserOptionBits(), item->UserOptionBits());
+  item->SetUserOptions(0x80000000u | userOptionFavorite, false);
+  EXPECT_EQ(item->UserOptionBits(), 0x100u | userOptionIndentionAsSpaces);
+  item->SetUserOptions(0x100u, false);
 
   const struct {
     TVisibility Visibility;
