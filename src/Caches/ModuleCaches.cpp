@@ -181,7 +181,8 @@ void TModuleInfo::Lock(TObject* Sender) {
   if (FLockCnt > 0 && FLockOwner != Sender) Abort();
   ++FLockCnt;
   FLockOwner = Sender;
-  // The owner may change the tree in place from now on: the index no longer answers for it.
+  // The owner may change the tree in place from now on: an index no longer answers for it.
+  FIndexable = false;
   FPositionIndex.reset();
 }
 
@@ -225,7 +226,8 @@ bool TModuleInfo::AssignReparsedModule() {
   std::shared_ptr<TModuleItem> tree = TModuleCache::ShareTree(std::move(FReparsedModule));
   if (tree->FileName().isEmpty()) tree->SetFileName(FModule->FileName());
   FModule = std::move(tree);
-  FPositionIndex = std::move(FReparsedIndex);
+  FIndexable = true;
+  FPositionIndex.reset();
   FErrors->Assign(FReparseErrors.get());
   FMetricsHints->Assign(FReparseMetrics.get());
   FReparseErrors->ClearMessages();
@@ -246,11 +248,14 @@ void TModuleInfo::SetModule(std::shared_ptr<TModuleItem> Value) {
   if (!Value) Value = TModuleCache::ShareTree(TCodeItem::NewItem<TModuleItem>());
   if (Value == FModule) return;
   FModule = std::move(Value);
+  FIndexable = false;
   FPositionIndex.reset();
 }
 
 TCodeItem* TModuleInfo::LineColumnToItem(int LineNr, int Column) const {
-  return FPositionIndex ? FPositionIndex->LineColumnToItem(LineNr, Column) : FModule->LineColumnToItem(LineNr, Column);
+  if (!FIndexable) return FModule->LineColumnToItem(LineNr, Column);
+  if (!FPositionIndex) FPositionIndex = std::make_unique<TItemPositionIndex>(FModule.get());
+  return FPositionIndex->LineColumnToItem(LineNr, Column);
 }
 
 void TModuleInfo::SetReparsedModule(std::unique_ptr<TModuleItem> Value) {
@@ -259,7 +264,6 @@ void TModuleInfo::SetReparsedModule(std::unique_ptr<TModuleItem> Value) {
     return;
   }
   FReparsedModule = std::move(Value);
-  FReparsedIndex.reset();
 }
 
 void TModuleInfo::SetState(TModuleInfoState Value) {
@@ -498,13 +502,11 @@ void TModuleRefreshThread::RunPass() {
 void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explorer) {
   TModuleInfo* info = FModuleInfo;
   std::unique_ptr<TModuleItem> tree;
-  std::unique_ptr<const TItemPositionIndex> index;
   try {
     if (!Explorer) Abort();
     Explorer->OnProgress = [this](TModuleExplorer*, int LineNr, bool& Stop) { ExplorerProgress(LineNr, Stop); };
     Explorer->Refresh(FCode);
     tree = TakeModule(*Explorer);
-    if (tree) index = std::make_unique<TItemPositionIndex>(tree.get());
   } catch (...) {
     TSectionLock lock(FCriticalSection);
     FCode.clear();
@@ -519,7 +521,6 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
       if (info->FState == msParsing) {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
         info->FReparsedModule = std::move(tree);
-        info->FReparsedIndex = std::move(index);
         if (info->FUnsupportedEncoding) Explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
         info->FReparseErrors->Assign(Explorer->Errors());
         if (TExplorerMetricsHandler* metrics = Explorer->MetricsHandler())
@@ -530,7 +531,6 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
         FCache->PostCacheMessage(WM_MODULEREPARSED, 0, info->FID);
       } else {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
-        info->FReparsedIndex.reset();
         info->FReparseErrors->ClearMessages();
         info->FReparseMetrics->ClearMessages();
       }
@@ -893,7 +893,7 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   std::shared_ptr<TModuleItem> tree = ShareTree(TakeModule(*explorer));
   if (tree && tree->FileName().isEmpty()) tree->SetFileName(Info->Module()->FileName());
   Info->SetModule(tree);
-  if (tree) Info->FPositionIndex = std::make_unique<TItemPositionIndex>(tree.get());
+  Info->FIndexable = tree != nullptr;
   if (Info->UnsupportedEncoding()) explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
   Info->FErrors->Assign(explorer->Errors());
   if (TExplorerMetricsHandler* metrics = explorer->MetricsHandler())
@@ -902,7 +902,6 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
     Info->FMetricsHints->ClearMessages();
   // A pending result is older than this parse.
   Info->FReparsedModule.reset();
-  Info->FReparsedIndex.reset();
   Info->FReparseErrors->ClearMessages();
   Info->FReparseMetrics->ClearMessages();
   Info->SetState(msSynchronized);

@@ -232,12 +232,13 @@ public:
   // goes.
   void SetModule(std::shared_ptr<TModuleItem> Value);
   // The item at a line and column of the current tree, as Module()->LineColumnToItem answers:
-  // in logarithmic time through the position index the parse made with the tree, while the
-  // tree is as the parse left it; by the tree's own walk once an edit lock has been taken (the
-  // editor then changes the tree in place) and for a tree set from outside (SetModule).
+  // in logarithmic time through a position index of the tree, made at the first look-up, while
+  // the tree is as a parse left it; by the tree's own walk once an edit lock has been taken (the
+  // editor then changes the tree in place) and for a tree set from outside (SetModule). Only the
+  // modules looked up in keep an index.
   TCodeItem* LineColumnToItem(int LineNr, int Column) const;
-  // Whether LineColumnToItem answers through the index.
-  bool PositionIndexed() const { return FPositionIndex != nullptr; }
+  // Whether LineColumnToItem answers through an index.
+  bool PositionIndexed() const { return FIndexable; }
   TModuleItem* ReparsedModule() const { return FReparsedModule.get(); }
   void SetReparsedModule(std::unique_ptr<TModuleItem> Value);
   TMessagesItem* ReparseErrors() const { return FReparseErrors.get(); }
@@ -278,11 +279,11 @@ private:
   int32_t FLockCnt = 0;
   TObject* FLockOwner = nullptr;
   std::shared_ptr<TModuleItem> FModule;
-  // The position index of FModule, nil when there is none or the tree may have changed; that
-  // of FReparsedModule, made by the worker with it.
-  std::unique_ptr<const TItemPositionIndex> FPositionIndex;
+  // FModule is as a parse left it (no edit lock taken since), and its position index once a
+  // look-up made it.
+  bool FIndexable = false;
+  mutable std::unique_ptr<const TItemPositionIndex> FPositionIndex;
   std::unique_ptr<TModuleItem> FReparsedModule;
-  std::unique_ptr<const TItemPositionIndex> FReparsedIndex;
   std::unique_ptr<TMessagesItem> FReparseErrors;
   std::unique_ptr<TMessagesItem> FReparseMetrics;
   std::atomic<TModuleInfoState> FState{msModified};
