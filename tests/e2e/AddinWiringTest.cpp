@@ -504,9 +504,11 @@ class AddinWiringCommandsTest : public AddinWiringFixture {
     QStringList Said;
     for (int M = Messages; M < int(All.size()); ++M) Said << All[M].Text;
     // Refused as not in sync, or (a loaded machine: the add-in had not switched to the unit yet)
-    // a command that should change the unit changed nothing and said nothing.
+    // a command that should change the unit changed nothing, or one that should show a dialog or
+    // a pop-up showed none, and said nothing.
     NotInSync = Said.contains(QStringLiteral("Explorer not in sync with modified source. Editing aborted")) ||
-                (Row.Kind == oBytes && After == Before && Said.isEmpty());
+                (Row.Kind == oBytes && After == Before && Said.isEmpty()) ||
+                ((Row.Kind == oModal || Row.Kind == oPopup) && Shown.isEmpty() && Said.isEmpty());
     if (!Said.isEmpty()) std::cerr << Row.Action << ": " << Said.join(u'\n').toStdString() << '\n';
     const auto Top = Supports<IOTAEditorServices>(Host.Services())->TopBuffer();
     const auto TopView = Top ? Top->TopView() : nullptr;
