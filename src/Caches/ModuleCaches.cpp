@@ -227,7 +227,7 @@ bool TModuleInfo::AssignReparsedModule() {
   if (tree->FileName().isEmpty()) tree->SetFileName(FModule->FileName());
   FModule = std::move(tree);
   FIndexable = true;
-  FPositionIndex.reset();
+  FPositionIndex = std::move(FReparsedIndex);
   FErrors->Assign(FReparseErrors.get());
   FMetricsHints->Assign(FReparseMetrics.get());
   FReparseErrors->ClearMessages();
@@ -254,6 +254,7 @@ void TModuleInfo::SetModule(std::shared_ptr<TModuleItem> Value) {
 
 TCodeItem* TModuleInfo::LineColumnToItem(int LineNr, int Column) const {
   if (!FIndexable) return FModule->LineColumnToItem(LineNr, Column);
+  FWantsIndex.store(true, std::memory_order_relaxed);
   if (!FPositionIndex) FPositionIndex = std::make_unique<TItemPositionIndex>(FModule.get());
   return FPositionIndex->LineColumnToItem(LineNr, Column);
 }
@@ -264,6 +265,7 @@ void TModuleInfo::SetReparsedModule(std::unique_ptr<TModuleItem> Value) {
     return;
   }
   FReparsedModule = std::move(Value);
+  FReparsedIndex.reset();
 }
 
 void TModuleInfo::SetState(TModuleInfoState Value) {
@@ -502,11 +504,13 @@ void TModuleRefreshThread::RunPass() {
 void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explorer) {
   TModuleInfo* info = FModuleInfo;
   std::unique_ptr<TModuleItem> tree;
+  std::unique_ptr<const TItemPositionIndex> index;
   try {
     if (!Explorer) Abort();
     Explorer->OnProgress = [this](TModuleExplorer*, int LineNr, bool& Stop) { ExplorerProgress(LineNr, Stop); };
     Explorer->Refresh(FCode);
     tree = TakeModule(*Explorer);
+    if (tree && info->FWantsIndex.load(std::memory_order_relaxed)) index = std::make_unique<TItemPositionIndex>(tree.get());
   } catch (...) {
     TSectionLock lock(FCriticalSection);
     FCode.clear();
@@ -521,6 +525,7 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
       if (info->FState == msParsing) {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
         info->FReparsedModule = std::move(tree);
+        info->FReparsedIndex = std::move(index);
         if (info->FUnsupportedEncoding) Explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
         info->FReparseErrors->Assign(Explorer->Errors());
         if (TExplorerMetricsHandler* metrics = Explorer->MetricsHandler())
@@ -531,6 +536,7 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
         FCache->PostCacheMessage(WM_MODULEREPARSED, 0, info->FID);
       } else {
         if (info->FReparsedModule) FCache->DisposeFromWorker(std::move(info->FReparsedModule));
+        info->FReparsedIndex.reset();
         info->FReparseErrors->ClearMessages();
         info->FReparseMetrics->ClearMessages();
       }
@@ -894,6 +900,8 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   if (tree && tree->FileName().isEmpty()) tree->SetFileName(Info->Module()->FileName());
   Info->SetModule(tree);
   Info->FIndexable = tree != nullptr;
+  if (tree && Info->FWantsIndex.load(std::memory_order_relaxed))
+    Info->FPositionIndex = std::make_unique<TItemPositionIndex>(tree.get());
   if (Info->UnsupportedEncoding()) explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
   Info->FErrors->Assign(explorer->Errors());
   if (TExplorerMetricsHandler* metrics = explorer->MetricsHandler())
@@ -902,6 +910,7 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
     Info->FMetricsHints->ClearMessages();
   // A pending result is older than this parse.
   Info->FReparsedModule.reset();
+  Info->FReparsedIndex.reset();
   Info->FReparseErrors->ClearMessages();
   Info->FReparseMetrics->ClearMessages();
   Info->SetState(msSynchronized);

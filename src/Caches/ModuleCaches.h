@@ -232,10 +232,11 @@ public:
   // goes.
   void SetModule(std::shared_ptr<TModuleItem> Value);
   // The item at a line and column of the current tree, as Module()->LineColumnToItem answers:
-  // in logarithmic time through a position index of the tree, made at the first look-up, while
-  // the tree is as a parse left it; by the tree's own walk once an edit lock has been taken (the
-  // editor then changes the tree in place) and for a tree set from outside (SetModule). Only the
-  // modules looked up in keep an index.
+  // in logarithmic time through a position index of the tree while the tree is as a parse left
+  // it; by the tree's own walk once an edit lock has been taken (the editor then changes the tree
+  // in place) and for a tree set from outside (SetModule). Only the modules looked up in keep an
+  // index: the first look-up after a parse makes it, and once a module has been looked up in,
+  // the worker makes one with each of its re-parses.
   TCodeItem* LineColumnToItem(int LineNr, int Column) const;
   // Whether LineColumnToItem answers through an index.
   bool PositionIndexed() const { return FIndexable; }
@@ -283,7 +284,11 @@ private:
   // look-up made it.
   bool FIndexable = false;
   mutable std::unique_ptr<const TItemPositionIndex> FPositionIndex;
+  // Set by the first look-up: the worker then makes the index of each re-parsed tree
+  // (FReparsedIndex, with FReparsedModule).
+  mutable std::atomic<bool> FWantsIndex{false};
   std::unique_ptr<TModuleItem> FReparsedModule;
+  std::unique_ptr<const TItemPositionIndex> FReparsedIndex;
   std::unique_ptr<TMessagesItem> FReparseErrors;
   std::unique_ptr<TMessagesItem> FReparseMetrics;
   std::atomic<TModuleInfoState> FState{msModified};
