@@ -5,6 +5,7 @@
 #include "KyxMetricsTestSupport.h"
 
 #include "World/ClassEx.h"
+#include "support/ItemPositions.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -114,18 +115,7 @@ TEST_F(KyxMetricsCorpus, ThePositionIndexAnswersAsTheTreeOverRtlUnits) {
     const TModuleItem* module = Explorer->Module();
     const TItemPositionIndex index(module);
     std::vector<std::pair<int, int>> positions;
-    std::vector<const TCodeItem*> pending{module};
-    while (!pending.empty()) {
-      const TCodeItem* item = pending.back();
-      pending.pop_back();
-      int headLine, headColumn;
-      item->ChildrenStart(headLine, headColumn);
-      for (int line : {item->StartLine() - 1, item->StartLine(), item->LineNr(), headLine, item->GetEndLine(),
-                       item->GetEndLine() + 1})
-        for (int column : {0, item->ItemStartPos() - 2, item->ItemStartPos() - 1, headColumn - 1, headColumn, 200})
-          positions.push_back({line, column});
-      for (int i = 0; i < item->ChildCount(); ++i) pending.push_back(item->Children(i));
-    }
+    AddPositionsAroundItems(module, positions);
     int failures = 0;
     for (const auto& [line, column] : positions) {
       const TCodeItem* expected = module->LineColumnToItem(line, column);

@@ -12,6 +12,7 @@
 #include "IDEExplorer/Explorer/ExplorerHints.h"
 #include "OptionsModel/JarnexOpts.h"
 #include "World/ClassEx.h"
+#include "support/ItemPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -106,18 +107,7 @@ TEST_F(ExplorerCorpus, TheCacheEntrysLookUpAtAPositionAnswersAsTheTree) {
     std::vector<std::pair<int, int>> positions;
     for (int line = -1; line <= module->GetEndLine() + 1; ++line)
       for (int column : {0, 2, 40}) positions.push_back({line, column});
-    std::vector<const TCodeItem*> pending{module};
-    while (!pending.empty()) {
-      const TCodeItem* item = pending.back();
-      pending.pop_back();
-      int headLine, headColumn;
-      item->ChildrenStart(headLine, headColumn);
-      for (int line : {item->StartLine() - 1, item->StartLine(), item->LineNr(), headLine, item->GetEndLine(),
-                       item->GetEndLine() + 1})
-        for (int column : {item->ItemStartPos() - 2, item->ItemStartPos() - 1, headColumn - 1, headColumn, 200})
-          positions.push_back({line, column});
-      for (int i = 0; i < item->ChildCount(); ++i) pending.push_back(item->Children(i));
-    }
+    AddPositionsAroundItems(module, positions);
     int failures = 0;
     for (const auto& [line, column] : positions) {
       const TCodeItem* expected = module->LineColumnToItem(line, column);
