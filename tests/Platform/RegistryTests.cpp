@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -449,4 +450,149 @@ TEST(RegistryFile, LocationComesFromTheEnvironment) {
     test::ScopedEnv home("HOME", dir.Path().toUtf8());
     EXPECT_EQ(RegistryFileName(), dir.Path() + QStringLiteral("/.config/Kyx/registry.kvreg"));
   }
+}
+
+namespace {
+
+// The changes of the batch tests, made through R: keys created, values written and replaced,
+// a value and a key deleted.
+void ChangeMany(TRegistry& R) {
+  ASSERT_TRUE(R.OpenKey(QStringLiteral("\\Software\\Batch"), true));
+  for (int i = 0; i < 40; ++i) R.WriteInteger(QStringLiteral("v%1").arg(i), i);
+  R.WriteString(QStringLiteral("v3"), QStringLiteral("three"));
+  EXPECT_TRUE(R.DeleteValue(QStringLiteral("v4")));
+  ASSERT_TRUE(R.CreateKey(QStringLiteral("Gone")));
+  EXPECT_TRUE(R.DeleteKey(QStringLiteral("Gone")));
+  R.WriteBinaryData(QStringLiteral("b"), QByteArray("\x00\x01", 2));
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, ABatchWritesTheFileOnceWhenItCommitsAndAsSingleChangesWould) {
+  // The same changes without a batch, in a file of their own: what the batch must write.
+  const QString single = FDir.File(QStringLiteral("single/registry.kvreg"));
+  {
+    TRegistry r(CreateRegistryStore(single));
+    ChangeMany(r);
+  }
+  TRegistry before = NewRegistry();
+  ASSERT_TRUE(before.CreateKey(QStringLiteral("Software\\Before")));
+  const QByteArray old = FileBytes();
+
+  const auto store = NewStore();
+  {
+    TRegistryBatch batch(store);
+    TRegistry r(store);
+    ChangeMany(r);
+    // Seen at once in this process, not yet in the file nor by another process.
+    EXPECT_EQ(r.ReadString(QStringLiteral("v3")), QStringLiteral("three"));
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_FALSE(NewRegistry().KeyExists(QStringLiteral("\\Software\\Batch")));
+    batch.Commit();
+    EXPECT_FALSE(QFile::exists(FileName() + QStringLiteral(".lock")));  // released
+  }
+  QFile singleFile(single);
+  ASSERT_TRUE(singleFile.open(QIODevice::ReadOnly));
+  const QByteArray expected = singleFile.readAll();
+  // The batch's file holds Software\Before as well.
+  TRegistry check = NewRegistry();
+  EXPECT_TRUE(check.KeyExists(QStringLiteral("\\Software\\Before")));
+  ASSERT_TRUE(check.DeleteKey(QStringLiteral("\\Software\\Before")));
+  EXPECT_EQ(FileBytes(), expected);
+}
+
+TEST_F(RegistryTest, ABatchEndedWithoutCommitLeavesTheFileAsItWas) {
+  TRegistry first = NewRegistry();
+  ASSERT_TRUE(first.OpenKey(QStringLiteral("\\Software\\Batch"), true));
+  first.WriteInteger(QStringLiteral("v1"), 100);
+  const QByteArray old = FileBytes();
+  const auto store = NewStore();
+  TRegistry r(store);
+  {
+    TRegistryBatch batch(store);
+    ChangeMany(r);
+    EXPECT_EQ(r.ReadInteger(QStringLiteral("v1")), 1);
+  }
+  EXPECT_EQ(FileBytes(), old);
+  // The store reads the file again: the dropped changes are gone in this process too.
+  EXPECT_EQ(r.ReadInteger(QStringLiteral("v1")), 100);
+  EXPECT_FALSE(r.ValueExists(QStringLiteral("v3")));
+  EXPECT_FALSE(QFile::exists(FileName() + QStringLiteral(".lock")));
+}
+
+TEST_F(RegistryTest, NestedBatchesWriteAtTheOutermostCommitOnly) {
+  const auto store = NewStore();
+  TRegistry r(store);
+  TRegistryBatch outer(store);
+  {
+    TRegistryBatch inner(store);
+    ChangeMany(r);
+    inner.Commit();
+    EXPECT_FALSE(QFile::exists(FileName()));
+  }
+  {
+    TRegistryBatch dropped(store);  // an inner batch that ends without Commit keeps the changes
+    r.WriteInteger(QStringLiteral("late"), 7);
+  }
+  EXPECT_FALSE(QFile::exists(FileName()));
+  outer.Commit();
+  TRegistry check = NewRegistry();
+  ASSERT_TRUE(check.OpenKeyReadOnly(QStringLiteral("\\Software\\Batch")));
+  EXPECT_EQ(check.ReadString(QStringLiteral("v3")), QStringLiteral("three"));
+  EXPECT_EQ(check.ReadInteger(QStringLiteral("late")), 7);
+  EXPECT_FALSE(check.ValueExists(QStringLiteral("v4")));
+}
+
+TEST_F(RegistryTest, AnotherProcessWaitsForTheBatchAndLosesNothing) {
+  const auto store = NewStore();
+  TRegistry r(store);
+  TRegistryBatch batch(store);
+  ChangeMany(r);
+  std::string error;
+  std::thread other([&] {
+    try {
+      TRegistry o = NewRegistry();  // its own store: another process
+      if (!o.OpenKey(QStringLiteral("\\Software\\Other"), true)) throw ERegistryException(QStringLiteral("open"));
+      o.WriteString(QStringLiteral("x"), QStringLiteral("from the other"));
+    } catch (const std::exception& E) {
+      error = E.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  batch.Commit();
+  other.join();
+  EXPECT_EQ(error, "");
+  TRegistry check = NewRegistry();
+  ASSERT_TRUE(check.OpenKeyReadOnly(QStringLiteral("\\Software\\Other")));
+  EXPECT_EQ(check.ReadString(QStringLiteral("x")), QStringLiteral("from the other"));
+  ASSERT_TRUE(check.OpenKeyReadOnly(QStringLiteral("\\Software\\Batch")));
+  EXPECT_EQ(check.ReadString(QStringLiteral("v3")), QStringLiteral("three"));
+}
+
+TEST_F(RegistryTest, ABatchOnAFileThatMayNotChangeRefusesEachChangeAsWithoutIt) {
+  const QByteArray damaged = "KYX-REGISTRY 1\n[HKEY_CURRENT_USER\\K]\nnonsense\n";
+  WriteFile(damaged);
+  const auto store = NewStore();
+  TRegistry r(store);
+  TRegistryBatch batch(store);
+  EXPECT_THROW(r.CreateKey(QStringLiteral("New")), ERegistryException);
+  EXPECT_NO_THROW(batch.Commit());
+  EXPECT_EQ(FileBytes(), damaged);
+}
+
+TEST_F(RegistryTest, ABatchThatCannotBeWrittenSaysSoAndTheStoreReadsTheFileAgain) {
+  TRegistry first = NewRegistry();
+  ASSERT_TRUE(first.OpenKey(QStringLiteral("\\Software\\Batch"), true));
+  first.WriteInteger(QStringLiteral("v1"), 100);
+  const auto store = NewStore();
+  TRegistry r(store);
+  TRegistryBatch batch(store);
+  ChangeMany(r);
+  // The file's place is taken by a folder meanwhile: the replacement cannot be renamed there.
+  ASSERT_TRUE(QFile::remove(FileName()));
+  ASSERT_TRUE(QDir().mkpath(FileName() + QStringLiteral("/x")));
+  EXPECT_THROW(batch.Commit(), ERegistryException);
+  EXPECT_TRUE(QFileInfo(FileName()).isDir());
+  EXPECT_FALSE(r.ValueExists(QStringLiteral("v3")));  // what the file holds: nothing
+  EXPECT_FALSE(QFile::exists(FileName() + QStringLiteral(".lock")));
 }

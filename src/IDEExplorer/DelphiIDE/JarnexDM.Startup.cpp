@@ -555,10 +555,13 @@ void TJarnexDataModule::SaveSettings(TObject*) {
   if (!FSettingsLoaded) return;
   // Each part on its own: one that cannot be written (a damaged registry file, a full disk)
   // is reported and the others are still saved; the parts that fail alike are reported once.
+  // The registry file is written once, after all of them.
   TStepFailures failures;
+  TRegistryBatch batch;
   failures.Run([&] { TKyxSettingsStore::SaveKyxSettings(SettingsRootKey(), SettingsIDESubKey(), &failures); });
   failures.Run([&] { SaveBindings(); });
   failures.Run([&] { AddinSubsystems().Decorations()->SaveConfiguration(DecorationsConfigKey()); });
+  failures.Run([&] { batch.Commit(); });
 }
 
 void TJarnexDataModule::DiscardSettings() {

@@ -287,12 +287,15 @@ void TKyxKeyBindings::Load() {
 }
 
 void TKyxKeyBindings::DoSaveBindings() {
+  // One write of the registry file for all the shortcuts, not one for each.
+  TRegistryBatch Batch;
   TRegistry Registry;
   if (!Registry.OpenKey(CurrentKey(), true)) return;
   for (const auto& Data : FActions)
     IgnoringRegistryErrors([&] { Registry.WriteString(Data->Name(), GetShortcutStorageStr(Data->Shortcut())); });
   IgnoringRegistryErrors([&] { Registry.WriteBool(EnabledValue, FEnabled); });
   IgnoringRegistryErrors([&] { Registry.WriteString(DblClickValue, FDblClickAction); });
+  IgnoringRegistryErrors([&] { Batch.Commit(); });
 }
 
 TKyxActionData* TKyxKeyBindings::ActionData(int Index) const {

@@ -272,14 +272,67 @@ public:
   template <typename F>
   auto Read(F&& Fn) {
     std::lock_guard guard(FMutex);
-    LoadIfChanged();
+    // Within a batch the tree holds the file's contents and the batch's changes.
+    if (!FBatchLock) LoadIfChanged();
     return Fn(FTree);
+  }
+
+  // A batch: see TRegistryBatch. Only the outermost one takes the lock and writes.
+  void BeginBatch() {
+    std::lock_guard guard(FMutex);
+    if (FBatchDepth++ > 0) return;
+    FBatchChanged = false;
+    FBatchBroken = false;
+    // Where the lock cannot be taken or the file may not be changed, the batch stays idle:
+    // each change then takes the lock and reports its failure on its own.
+    try {
+      if (!QDir().mkpath(QFileInfo(FFileName).absolutePath())) return;
+      auto lock = std::make_unique<QLockFile>(FFileName + QStringLiteral(".lock"));
+      if (!lock->tryLock(LockTimeoutMs)) return;
+      Load();
+      if (FProblem.isEmpty()) FBatchLock = std::move(lock);
+    } catch (...) {
+      --FBatchDepth;
+      throw;
+    }
+  }
+
+  // Ends the outermost batch: writes its changes when Commit is True, else drops them.
+  // Raises ERegistryException when they cannot be written (the file keeps what it held).
+  void EndBatch(bool Commit) {
+    std::lock_guard guard(FMutex);
+    if (FBatchDepth == 0 || --FBatchDepth > 0) return;
+    std::unique_ptr<QLockFile> lock = std::move(FBatchLock);
+    if (!lock || !FBatchChanged) return;
+    if (!Commit || FBatchBroken) {
+      FForceReload = true;  // the tree holds changes the file does not
+      if (Commit)
+        throw ERegistryException(
+            Format(u"The registry file \"%s\" is not changed: a change of it failed half-way", {FFileName}));
+      return;
+    }
+    WriteTree();
   }
 
   // Applies one change under the file lock and writes the file when Fn reports a change.
   template <typename F>
   bool Modify(F&& Fn) {
     std::lock_guard guard(FMutex);
+    if (FBatchLock) {
+      // Applied in memory; the batch writes the file once at its end. A change that raises
+      // ERegistryException has changed nothing (it checks first); any other failure may
+      // have left the tree half-changed, and the batch is then not written.
+      try {
+        if (!Fn(FTree)) return false;
+      } catch (const ERegistryException&) {
+        throw;
+      } catch (...) {
+        FBatchChanged = FBatchBroken = true;
+        throw;
+      }
+      FBatchChanged = true;
+      return true;
+    }
     const QFileInfo info(FFileName);
     if (!QDir().mkpath(info.absolutePath()))
       Fail(QStringLiteral("Cannot create the folder of the registry file \"%s\""));
@@ -300,12 +353,26 @@ public:
     if (!FProblem.isEmpty())
       throw ERegistryException(
           Format(u"The registry file \"%s\" is not changed: %s", {FFileName, FProblem}));
-    QByteArray bytes;
     try {
       if (!Fn(FTree)) return false;
-      bytes = Serialize();
     } catch (...) {
       FForceReload = true;  // the tree may no longer match the file
+      throw;
+    }
+    WriteTree();
+    return true;
+  }
+
+private:
+  [[noreturn]] void Fail(const QString& Fmt) const { throw ERegistryException(Format(Fmt, {FFileName})); }
+
+  // Replaces the file with the tree (under the file's lock).
+  void WriteTree() {
+    QByteArray bytes;
+    try {
+      bytes = Serialize();
+    } catch (...) {
+      FForceReload = true;
       throw;
     }
     TFileReplacement file(FFileName);
@@ -317,11 +384,7 @@ public:
     FBytes = bytes;
     FExists = true;
     FLastReadOk = true;
-    return true;
   }
-
-private:
-  [[noreturn]] void Fail(const QString& Fmt) const { throw ERegistryException(Format(Fmt, {FFileName})); }
 
   // For reads: the time stamp tells whether another process wrote the file.
   void LoadIfChanged() {
@@ -537,6 +600,12 @@ private:
   bool FForceReload = false;
   // Why the file may not be changed (damaged or unreadable); empty when it may.
   QString FProblem;
+  // The open batches, the file's lock while the outermost one is active, and whether the
+  // batch changed the tree or a change of it failed half-way.
+  int FBatchDepth = 0;
+  std::unique_ptr<QLockFile> FBatchLock;
+  bool FBatchChanged = false;
+  bool FBatchBroken = false;
 };
 
 // --- store lookup ---------------------------------------------------------------------
@@ -561,6 +630,28 @@ std::shared_ptr<TRegistryFileStore> DefaultRegistryStore() {
 
 std::shared_ptr<TRegistryFileStore> CreateRegistryStore(const QString& FileName) {
   return std::make_shared<TRegistryFileStore>(QFileInfo(FileName).absoluteFilePath());
+}
+
+// --- TRegistryBatch ---------------------------------------------------------------------
+
+TRegistryBatch::TRegistryBatch(std::shared_ptr<TRegistryFileStore> Store) : FStore(std::move(Store)) {
+  if (!FStore) FStore = DefaultRegistryStore();
+  FStore->BeginBatch();
+}
+
+TRegistryBatch::~TRegistryBatch() {
+  if (FEnded) return;
+  try {
+    FStore->EndBatch(false);
+  } catch (...) {
+    // dropping changes writes nothing and cannot fail
+  }
+}
+
+void TRegistryBatch::Commit() {
+  if (FEnded) return;
+  FEnded = true;
+  FStore->EndBatch(true);
 }
 
 // --- TRegistry ------------------------------------------------------------------------

@@ -147,4 +147,29 @@ private:
   QString FCurrentPath;
 };
 
+// Changes made to a store while a batch on it is open, from any TRegistry on that store, are
+// applied in memory and written to the file once, when the outermost batch commits: saving
+// many values then replaces and syncs the file once instead of once per value. The batch
+// holds the file's lock from its start to its end, so that no other process changes the file
+// meanwhile; reads in this process see the changes at once. Where the lock cannot be taken or
+// the file may not be changed (damaged, unreadable), the batch stays idle and each change is
+// written, or refused, on its own as without a batch. A batch destroyed without Commit drops
+// what it changed: the file keeps what it held. Inner batches only count: the outermost one
+// writes.
+class TRegistryBatch {
+public:
+  explicit TRegistryBatch(std::shared_ptr<TRegistryFileStore> Store = DefaultRegistryStore());
+  ~TRegistryBatch();
+  TRegistryBatch(const TRegistryBatch&) = delete;
+  TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+
+  // Writes the changes (the outermost batch); raises ERegistryException when the file cannot
+  // be written, or a change failed half-way, and the file then keeps what it held.
+  void Commit();
+
+private:
+  std::shared_ptr<TRegistryFileStore> FStore;
+  bool FEnded = false;
+};
+
 }  // namespace kyx
