@@ -1459,14 +1459,22 @@ void EditingSweepTest::TearDown() {
 
 namespace {
 
-// Text in the encoding of the file it was read from (Bytes): with a UTF-8 byte order mark as
-// UTF-8 behind one, valid UTF-8 as UTF-8, anything else as Windows-1252 (a character it lacks
-// becomes "?"), as the reader decodes it.
-QByteArray EncodeLike(const QByteArray& Bytes, const QString& Text) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+// How a file's bytes are read as text: with a UTF-8 byte order mark as UTF-8 behind one, valid
+// UTF-8 as UTF-8, anything else as Windows-1252.
+enum class TFileEncoding : uint8_t { Utf8WithMark, Utf8, Windows1252 };
+
+TFileEncoding EncodingOf(const QByteArray& Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return TFileEncoding::Utf8WithMark;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   (void)decoder.decode(Bytes);
-  if (!decoder.hasError()) return Text.toUtf8();
+  return decoder.hasError() ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
+}
+
+// Text in the encoding of the file it was read from, as the reader decodes it (a character
+// Windows-1252 lacks becomes "?").
+QByteArray EncodeLike(TFileEncoding Encoding, const QString& Text) {
+  if (Encoding == TFileEncoding::Utf8WithMark) return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+  if (Encoding == TFileEncoding::Utf8) return Text.toUtf8();
   static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -1596,7 +1604,7 @@ bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command,
 TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int ClassIndex, const TSweptUnit& Unit,
                        const QStringList& Before, const std::vector<TLinePieces>& Pieces,
                        const QStringList& MessagesBefore, const TSweepSettings& Settings,
-                       const TInputChoice& Choice = {}) {
+                       const TInputChoice& Choice = {}, bool JudgeChange = true) {
   TCommandRun result;
   int index = ClassIndex;
   TCodeItem* c = NthClass(Link.Module().get(), index);
@@ -1613,8 +1621,10 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
                  qUtf8Printable(Command.Name));
   QStringList inventoryBefore;
-  Inventory(Link.Module().get(), QString(), inventoryBefore);
-  inventoryBefore.sort();
+  if (JudgeChange) {
+    Inventory(Link.Module().get(), QString(), inventoryBefore);
+    inventoryBefore.sort();
+  }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
   TEditorScripts::Clear();
@@ -1641,6 +1651,8 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   }
   result.After = Link.Buffer()->ToStringList();
   const QStringList& after = result.After;
+  // A change that is not to be judged is only the text after it.
+  if (!JudgeChange && !result.Refused) return result;
   // The model of the text after the command (a command's batch re-parses when it closes).
   if (after != Before && Link.ParseCount() == parses) Link.Reparse();
   QString& problem = result.Problem;
@@ -1754,12 +1766,12 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
   ++Totals.Units;
   Totals.Classes += unit.Classes;
   QFile file(unit.Path);
-  const QByteArray originalBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const TFileEncoding encoding = EncodingOf(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
   const QStringList original = link.Buffer()->ToStringList();
   auto submit = [&](const QStringList& Lines) {
     TFpcJob job;
     job.FileName = unit.Info.fileName();
-    job.Source = EncodeLike(originalBytes, Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    job.Source = EncodeLike(encoding, Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     job.Options = CompilerOptions;
     job.IncludeFolders << unit.Info.absolutePath();
     return Pool.Submit(std::move(job));
@@ -1876,10 +1888,12 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   TUnitLoads loads(link, original, original == unit.Original);
   for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
     for (const TSweepCommand& command : AllCommands()) {
-      // Once without a failure: how many writes the command makes.
+      // Once without a failure: how many writes the command makes. Its change is the sweep's to
+      // judge; a refusal of its own is judged here.
       loads.Load();
       const int writesBefore = link.Synchronizer()->WriteCount();
-      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, originalPieces, originalMessages, settings);
+      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, originalPieces, originalMessages, settings,
+                                     TInputChoice(), false);
       if (!plain.Ran) {
         loads.NothingRan();
         continue;
