@@ -167,11 +167,10 @@ QStringList ConditionContexts(const std::vector<TLinePieces>& Pieces) {
     result << stack.join(u'|');
     for (const TPiece& p : line) {
       const QString kw = ConditionalKeyword(p);
-      const QString text = p.Text.simplified().toLower();
       if (kw == u"if") {
-        stack << text;
+        stack << p.Text.simplified().toLower();
       } else if (kw == u"else") {
-        if (!stack.isEmpty()) stack.last() += QStringLiteral(" / ") + text;
+        if (!stack.isEmpty()) stack.last() += QStringLiteral(" / ") + p.Text.simplified().toLower();
       } else if (kw == u"endif") {
         if (!stack.isEmpty()) stack.removeLast();
       }
@@ -1460,14 +1459,22 @@ void EditingSweepTest::TearDown() {
 
 namespace {
 
-// Text in the encoding of the file it was read from (Bytes): with a UTF-8 byte order mark as
-// UTF-8 behind one, valid UTF-8 as UTF-8, anything else as Windows-1252 (a character it lacks
-// becomes "?"), as the reader decodes it.
-QByteArray EncodeLike(const QByteArray& Bytes, const QString& Text) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+// How a file's bytes are read as text: with a UTF-8 byte order mark as UTF-8 behind one, valid
+// UTF-8 as UTF-8, anything else as Windows-1252.
+enum class TFileEncoding : uint8_t { Utf8WithMark, Utf8, Windows1252 };
+
+TFileEncoding EncodingOf(const QByteArray& Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return TFileEncoding::Utf8WithMark;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   (void)decoder.decode(Bytes);
-  if (!decoder.hasError()) return Text.toUtf8();
+  return decoder.hasError() ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
+}
+
+// Text in the encoding of the file it was read from, as the reader decodes it (a character
+// Windows-1252 lacks becomes "?").
+QByteArray EncodeLike(TFileEncoding Encoding, const QString& Text) {
+  if (Encoding == TFileEncoding::Utf8WithMark) return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+  if (Encoding == TFileEncoding::Utf8) return Text.toUtf8();
   static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -1518,6 +1525,38 @@ TSweptUnit ReadUnit(const QString& File, TTextModuleLink*& LinkOut, std::unique_
   return unit;
 }
 
+// The unit as read, loaded into the link before each run that must start from it with a model
+// no command has seen. A run whose command did not apply to its class called nothing: the link
+// still holds the text and the parse of the last load (no parse since, no write), and the next
+// run starts from them instead of reading the same text in again.
+class TUnitLoads {
+public:
+  // The link holds Lines already when Loaded.
+  TUnitLoads(TTextModuleLink& Link, const QStringList& Lines, bool Loaded) : FLink(Link), FLines(Lines), FKept(Loaded) {
+    Remember();
+  }
+  void Load() {
+    if (!FKept || FLink.ParseCount() != FParses || FLink.Synchronizer()->WriteCount() != FWrites)
+      FLink.LoadLines(FLines);
+    FKept = false;
+    Remember();
+  }
+  // The run since the last load called no command.
+  void NothingRan() { FKept = true; }
+
+private:
+  void Remember() {
+    FParses = FLink.ParseCount();
+    FWrites = FLink.Synchronizer()->WriteCount();
+  }
+
+  TTextModuleLink& FLink;
+  const QStringList& FLines;
+  bool FKept;
+  int FParses = 0;
+  int FWrites = 0;
+};
+
 // One command on one class of the text Before, with the sweep's checks.
 struct TCommandRun {
   // The command applies to the class (else nothing ran).
@@ -1565,7 +1604,7 @@ bool LeftOutForCompile(const TInputChoice& Choice, const TSweepCommand& Command,
 TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int ClassIndex, const TSweptUnit& Unit,
                        const QStringList& Before, const std::vector<TLinePieces>& Pieces,
                        const QStringList& MessagesBefore, const TSweepSettings& Settings,
-                       const TInputChoice& Choice = {}) {
+                       const TInputChoice& Choice = {}, bool JudgeChange = true) {
   TCommandRun result;
   int index = ClassIndex;
   TCodeItem* c = NthClass(Link.Module().get(), index);
@@ -1582,8 +1621,10 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
                  qUtf8Printable(Command.Name));
   QStringList inventoryBefore;
-  Inventory(Link.Module().get(), QString(), inventoryBefore);
-  inventoryBefore.sort();
+  if (JudgeChange) {
+    Inventory(Link.Module().get(), QString(), inventoryBefore);
+    inventoryBefore.sort();
+  }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
   TEditorScripts::Clear();
@@ -1610,6 +1651,8 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   }
   result.After = Link.Buffer()->ToStringList();
   const QStringList& after = result.After;
+  // A change that is not to be judged is only the text after it.
+  if (!JudgeChange && !result.Refused) return result;
   // The model of the text after the command (a command's batch re-parses when it closes).
   if (after != Before && Link.ParseCount() == parses) Link.Reparse();
   QString& problem = result.Problem;
@@ -1622,14 +1665,21 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   result.AfterPieces = LexLines(after);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
-    // (A line the unit had already, indented otherwise, came from the unit.)
-    QSet<QString> beforeTrimmed;
-    for (const QString& line : Before) beforeTrimmed.insert(line.trimmed());
+    // (A line the unit had already, indented otherwise, came from the unit; the unit's lines
+    // are gathered at the first line of an include file the text holds.)
+    std::optional<QSet<QString>> beforeTrimmed;
+    auto inBefore = [&](const QString& Trimmed) {
+      if (!beforeTrimmed) {
+        beforeTrimmed.emplace();
+        for (const QString& line : Before) beforeTrimmed->insert(line.trimmed());
+      }
+      return beforeTrimmed->contains(Trimmed);
+    };
     for (const QString& line : after) {
       const QString t = line.trimmed();
       // Short lines ("I: Integer;", "begin") are written by commands as much as they stand in
       // include files.
-      if (t.size() >= 16 && Unit.IncludeLines.contains(t) && !Before.contains(line) && !beforeTrimmed.contains(t)) {
+      if (t.size() >= 16 && Unit.IncludeLines.contains(t) && !Before.contains(line) && !inBefore(t)) {
         problem = QStringLiteral("a line of an include file came in: \"%1\"").arg(Shorten(t));
         break;
       }
@@ -1716,12 +1766,12 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
   ++Totals.Units;
   Totals.Classes += unit.Classes;
   QFile file(unit.Path);
-  const QByteArray originalBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const TFileEncoding encoding = EncodingOf(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
   const QStringList original = link.Buffer()->ToStringList();
   auto submit = [&](const QStringList& Lines) {
     TFpcJob job;
     job.FileName = unit.Info.fileName();
-    job.Source = EncodeLike(originalBytes, Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    job.Source = EncodeLike(encoding, Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     job.Options = CompilerOptions;
     job.IncludeFolders << unit.Info.absolutePath();
     return Pool.Submit(std::move(job));
@@ -1737,6 +1787,7 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
   const QStringList messages = NormalizedMessages(link.ParseMessages());
   const std::vector<TLinePieces> pieces = LexLines(original);
   const int perCommand = std::max(1, Settings.ClassesPerCommand);
+  TUnitLoads loads(link, original, original == unit.Original);
   TInputChoice choice;
   choice.ForCompile = true;
   static const QRegularExpression advanced(QStringLiteral(R"(\{\$(mode\s+delphi|modeswitch\s+advancedrecords))"),
@@ -1765,9 +1816,12 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
     for (int k = 0; k < unit.Classes && compiled < perCommand; ++k) {
       const int classIndex = static_cast<int>((c + static_cast<size_t>(k)) % static_cast<size_t>(unit.Classes));
       // Each command on the unit as it is, with a fresh model.
-      link.LoadLines(original);
+      loads.Load();
       TCommandRun run = RunCommand(link, command, classIndex, unit, original, pieces, messages, Settings, choice);
-      if (!run.Ran) continue;
+      if (!run.Ran) {
+        loads.NothingRan();
+        continue;
+      }
       ++Totals.Commands;
       if (!run.Problem.isEmpty()) {
         RecordFailure(unit, run, command.Name, original, Settings, Totals);
@@ -1831,13 +1885,19 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   const std::vector<TLinePieces> originalPieces = LexLines(original);
   const QStringList originalMessages = NormalizedMessages(link.ParseMessages());
   const TSweepSettings settings;
+  TUnitLoads loads(link, original, original == unit.Original);
   for (int classIndex = 0; classIndex < unit.Classes; ++classIndex) {
     for (const TSweepCommand& command : AllCommands()) {
-      // Once without a failure: how many writes the command makes.
-      link.LoadLines(original);
+      // Once without a failure: how many writes the command makes. Its change is the sweep's to
+      // judge; a refusal of its own is judged here.
+      loads.Load();
       const int writesBefore = link.Synchronizer()->WriteCount();
-      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, originalPieces, originalMessages, settings);
-      if (!plain.Ran) continue;
+      TCommandRun plain = RunCommand(link, command, classIndex, unit, original, originalPieces, originalMessages, settings,
+                                     TInputChoice(), false);
+      if (!plain.Ran) {
+        loads.NothingRan();
+        continue;
+      }
       const int writes = link.Synchronizer()->WriteCount() - writesBefore;
       TFaultRun fault;
       fault.ClassName = plain.ClassName;
@@ -1847,7 +1907,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
       if (plain.Refused && !plain.Problem.isEmpty())
         fault.Problems << QStringLiteral("without a failure: ") + plain.Problem;
       for (int n = 1; n <= writes; ++n) {
-        link.LoadLines(original);
+        loads.Load();
         TScriptedAnswerer answerer;
         link.Synchronizer()->FailWriteAt(link.Synchronizer()->WriteCount() + n);
         TCommandRun run;
@@ -1859,6 +1919,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
           if (!call) {
             fault.Problems << QStringLiteral("write %1: the command no longer applies").arg(n);
             link.Synchronizer()->FailWriteAt(0);
+            loads.NothingRan();
             continue;
           }
           ResetEditingOptions();
@@ -1895,7 +1956,7 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
       runs.push_back(std::move(fault));
     }
   }
-  link.LoadLines(original);
+  loads.Load();
   return runs;
 }
 
