@@ -76,8 +76,8 @@ QString StyledWord(QStringView Word, TReservedWordStyle Style) {
 }
 
 // Splits Text into lines, as the edit buffer does (CR LF, CR or LF), keeping each line's
-// break so that the text can be put together again exactly.
-void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Breaks) {
+// break (a view of Text) so that the text can be put together again exactly.
+void SplitKeepingBreaks(const QString& Text, QStringList& Lines, std::vector<QStringView>& Breaks) {
   qsizetype start = 0;
   const qsizetype n = Text.size();
   qsizetype i = 0;
@@ -86,7 +86,7 @@ void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Br
     if (c == u'\r' || c == u'\n') {
       Lines.append(Text.mid(start, i - start));
       const qsizetype breakLength = (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ? 2 : 1;
-      Breaks.append(Text.mid(i, breakLength));
+      Breaks.push_back(QStringView(Text).mid(i, breakLength));
       i += breakLength;
       start = i;
     } else {
@@ -95,7 +95,7 @@ void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Br
   }
   if (start < n) {
     Lines.append(Text.mid(start));
-    Breaks.append(QString());
+    Breaks.emplace_back();
   }
 }
 
@@ -109,7 +109,8 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (kind != tkIdent) continue;
     const QStringView token = tokenizer->TokenView();
-    const QString word = token.toString();
+    // The token's characters in place: most identifiers are no reserved words.
+    const QString word = QString::fromRawData(token.data(), token.size());
     if (!pascal->IsReservedWord(word)) continue;
     const int line = tokenizer->TokenStartLine() - 1;
     const int column = tokenizer->TokenStartPos() - 1;
@@ -119,7 +120,9 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
     if (column < 0 || column + word.size() > text.size() || QStringView(text).mid(column, word.size()) != word)
       continue;
     const QString styled = StyledWord(word, Style);
-    if (styled.size() == word.size()) text.replace(column, word.size(), styled);
+    // A word already in its style leaves the line shared with the tokenizer's copy.
+    if (styled.size() == word.size() && QStringView(text).mid(column, word.size()) != styled)
+      text.replace(column, word.size(), styled);
   }
 }
 
@@ -224,12 +227,15 @@ void TTextWizard::Run() {
 
 QString TFormatReservedWordsWizard::FormatReservedWords(const QString& Text, TReservedWordStyle Style) {
   QStringList lines;
-  QStringList breaks;
+  std::vector<QStringView> breaks;
   SplitKeepingBreaks(Text, lines, breaks);
   FormatReservedWordsInLines(lines, Style);
   QString result;
   result.reserve(Text.size());
-  for (qsizetype i = 0; i < lines.size(); ++i) result += lines[i] + breaks[i];
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    result += lines[i];
+    result += breaks[static_cast<size_t>(i)];
+  }
   return result;
 }
 
