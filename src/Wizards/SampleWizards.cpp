@@ -17,6 +17,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,52 @@ void SplitKeepingBreaks(const QString& Text, QStringList& Lines, std::vector<QSt
   }
 }
 
+char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
+
+// The lengths and first units (ASCII letters folded) of a language's reserved words. The list
+// finds a word only when it compares equal unit by unit (with or without regard to case), so
+// a token that no reserved word shares both with is none: most identifiers are passed over
+// without a look-up.
+class TReservedWordFilter {
+public:
+  explicit TReservedWordFilter(const TStrings& Words) {
+    for (int i = 0; i < Words.Count(); ++i) {
+      const QString word = Words.Get(i);
+      if (word.isEmpty() || word.size() >= MaxLength) {
+        FEveryToken = true;
+        continue;
+      }
+      const char16_t first = word.front().unicode();
+      TLength& length = FLengths[static_cast<size_t>(word.size())];
+      length.Any = true;
+      if (first < 0x80)
+        length.Starts.set(FoldAscii(first));
+      else
+        length.EveryStart = true;
+    }
+  }
+
+  // False when Token cannot be a reserved word.
+  bool MayBeReserved(QStringView Token) const {
+    if (FEveryToken) return true;
+    if (Token.isEmpty() || Token.size() >= MaxLength) return false;
+    const TLength& length = FLengths[static_cast<size_t>(Token.size())];
+    const char16_t first = Token.front().unicode();
+    if (first >= 0x80 || length.EveryStart) return length.Any;
+    return length.Starts.test(FoldAscii(first));
+  }
+
+private:
+  static constexpr qsizetype MaxLength = 64;
+  struct TLength {
+    std::bitset<128> Starts;
+    bool EveryStart = false;
+    bool Any = false;
+  };
+  std::array<TLength, MaxLength> FLengths{};
+  bool FEveryToken = false;
+};
+
 // Re-cases the reserved words of Lines in place; only the characters of those tokens change.
 void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
   TStringList buffer;
@@ -106,9 +153,11 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
   std::unique_ptr<TPascalTokenizer> tokenizer = TextTokenizer(buffer);
   const TSourceLanguage* pascal = TSourceLanguage::Instance(lanPascal);
   KYX_ASSERT(pascal, "The source languages are not initialized");
+  const TReservedWordFilter filter(pascal->ReservedWords());
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (kind != tkIdent) continue;
     const QStringView token = tokenizer->TokenView();
+    if (!filter.MayBeReserved(token)) continue;
     // The token's characters in place: most identifiers are no reserved words.
     const QString word = QString::fromRawData(token.data(), token.size());
     if (!pascal->IsReservedWord(word)) continue;
