@@ -42,6 +42,12 @@ bool HasClassParent(const TCodeItem* Item) { return IsClassKindItem(Item->Parent
 
 // Whether two line lists hold the same Pascal tokens (comments included, white space not).
 bool SameCode(const TStrings& Lines1, const TStrings& Lines2) {
+  // The same lines read as the same tokens: most implementations compared are unchanged.
+  if (Lines1.Count() == Lines2.Count()) {
+    int i = 0;
+    while (i < Lines1.Count() && Lines1.Get(i) == Lines2.Get(i)) ++i;
+    if (i == Lines1.Count()) return true;
+  }
   return TWhiteSpaceTokenizer::Create(&Lines1)->IsEqualTo(*TWhiteSpaceTokenizer::Create(&Lines2));
 }
 
@@ -622,7 +628,8 @@ void TCustomDiffAnalyzer::PairClasses() {
 
 void TCustomDiffAnalyzer::AddMemberPart(TDiffClass& Part, TCodeItem* Left, TCodeItem* Right) {
   if ((Left && Left->Kind() == ckMethod) || (Right && Right->Kind() == ckMethod)) {
-    auto method = TDiffPart::Make<TDiffMethod>(Left, Right);
+    // Its status is worked out once, with the implementations.
+    auto method = std::make_unique<TDiffMethod>(Left, Right);
     method->LoadImplementations(*FLeftText, *FRightText);
     Part.AddMember(std::move(method));
   } else {
@@ -674,7 +681,7 @@ void TCustomDiffAnalyzer::PairDelegates() {
 }
 
 void TCustomDiffAnalyzer::AddProcPart(TCodeItem* Left, TCodeItem* Right) {
-  auto proc = TDiffPart::Make<TDiffProc>(Left, Right);
+  auto proc = std::make_unique<TDiffProc>(Left, Right);
   proc->LoadImplementations(*FLeftText, *FRightText);
   FProcs->AddPart(std::move(proc));
 }

@@ -1013,6 +1013,9 @@ bool TWhiteSpaceTokenizer::IsEqualTo(TWhiteSpaceTokenizer& Target) {
 bool TWhiteSpaceTokenizer::IsEqualTo(const QString& Code) { return IsEqualTo(*Create(Code)); }
 
 bool TWhiteSpaceTokenizer::IsEqual(const QString& Code1, const QString& Code2) {
+  // The same text reads as the same tokens: most declarations compared are unchanged, and
+  // most of their attributes and constraints are empty.
+  if (Code1 == Code2) return true;
   return Create(Code1)->IsEqualTo(Code2);
 }
 

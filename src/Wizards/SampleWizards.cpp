@@ -17,6 +17,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,8 +77,8 @@ QString StyledWord(QStringView Word, TReservedWordStyle Style) {
 }
 
 // Splits Text into lines, as the edit buffer does (CR LF, CR or LF), keeping each line's
-// break so that the text can be put together again exactly.
-void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Breaks) {
+// break (a view of Text) so that the text can be put together again exactly.
+void SplitKeepingBreaks(const QString& Text, QStringList& Lines, std::vector<QStringView>& Breaks) {
   qsizetype start = 0;
   const qsizetype n = Text.size();
   qsizetype i = 0;
@@ -86,7 +87,7 @@ void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Br
     if (c == u'\r' || c == u'\n') {
       Lines.append(Text.mid(start, i - start));
       const qsizetype breakLength = (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ? 2 : 1;
-      Breaks.append(Text.mid(i, breakLength));
+      Breaks.push_back(QStringView(Text).mid(i, breakLength));
       i += breakLength;
       start = i;
     } else {
@@ -95,9 +96,55 @@ void SplitKeepingBreaks(const QString& Text, QStringList& Lines, QStringList& Br
   }
   if (start < n) {
     Lines.append(Text.mid(start));
-    Breaks.append(QString());
+    Breaks.emplace_back();
   }
 }
+
+char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
+
+// The lengths and first units (ASCII letters folded) of a language's reserved words. The list
+// finds a word only when it compares equal unit by unit (with or without regard to case), so
+// a token that no reserved word shares both with is none: most identifiers are passed over
+// without a look-up.
+class TReservedWordFilter {
+public:
+  explicit TReservedWordFilter(const TStrings& Words) {
+    for (int i = 0; i < Words.Count(); ++i) {
+      const QString word = Words.Get(i);
+      if (word.isEmpty() || word.size() >= MaxLength) {
+        FEveryToken = true;
+        continue;
+      }
+      const char16_t first = word.front().unicode();
+      TLength& length = FLengths[static_cast<size_t>(word.size())];
+      length.Any = true;
+      if (first < 0x80)
+        length.Starts.set(FoldAscii(first));
+      else
+        length.EveryStart = true;
+    }
+  }
+
+  // False when Token cannot be a reserved word.
+  bool MayBeReserved(QStringView Token) const {
+    if (FEveryToken) return true;
+    if (Token.isEmpty() || Token.size() >= MaxLength) return false;
+    const TLength& length = FLengths[static_cast<size_t>(Token.size())];
+    const char16_t first = Token.front().unicode();
+    if (first >= 0x80 || length.EveryStart) return length.Any;
+    return length.Starts.test(FoldAscii(first));
+  }
+
+private:
+  static constexpr qsizetype MaxLength = 64;
+  struct TLength {
+    std::bitset<128> Starts;
+    bool EveryStart = false;
+    bool Any = false;
+  };
+  std::array<TLength, MaxLength> FLengths{};
+  bool FEveryToken = false;
+};
 
 // Re-cases the reserved words of Lines in place; only the characters of those tokens change.
 void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
@@ -106,10 +153,13 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
   std::unique_ptr<TPascalTokenizer> tokenizer = TextTokenizer(buffer);
   const TSourceLanguage* pascal = TSourceLanguage::Instance(lanPascal);
   KYX_ASSERT(pascal, "The source languages are not initialized");
+  const TReservedWordFilter filter(pascal->ReservedWords());
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (kind != tkIdent) continue;
     const QStringView token = tokenizer->TokenView();
-    const QString word = token.toString();
+    if (!filter.MayBeReserved(token)) continue;
+    // The token's characters in place: most identifiers are no reserved words.
+    const QString word = QString::fromRawData(token.data(), token.size());
     if (!pascal->IsReservedWord(word)) continue;
     const int line = tokenizer->TokenStartLine() - 1;
     const int column = tokenizer->TokenStartPos() - 1;
@@ -119,7 +169,9 @@ void FormatReservedWordsInLines(QStringList& Lines, TReservedWordStyle Style) {
     if (column < 0 || column + word.size() > text.size() || QStringView(text).mid(column, word.size()) != word)
       continue;
     const QString styled = StyledWord(word, Style);
-    if (styled.size() == word.size()) text.replace(column, word.size(), styled);
+    // A word already in its style leaves the line shared with the tokenizer's copy.
+    if (styled.size() == word.size() && QStringView(text).mid(column, word.size()) != styled)
+      text.replace(column, word.size(), styled);
   }
 }
 
@@ -224,12 +276,15 @@ void TTextWizard::Run() {
 
 QString TFormatReservedWordsWizard::FormatReservedWords(const QString& Text, TReservedWordStyle Style) {
   QStringList lines;
-  QStringList breaks;
+  std::vector<QStringView> breaks;
   SplitKeepingBreaks(Text, lines, breaks);
   FormatReservedWordsInLines(lines, Style);
   QString result;
   result.reserve(Text.size());
-  for (qsizetype i = 0; i < lines.size(); ++i) result += lines[i] + breaks[i];
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    result += lines[i];
+    result += breaks[static_cast<size_t>(i)];
+  }
   return result;
 }
 

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,11 +32,69 @@ namespace {
 
 const QString CorpusRoot = QStringLiteral("/usr/share/fpcsrc/3.2.2");
 
+// The ASCII letters of a unit folded to lower case, as the contains rule compares them.
+char16_t FoldAscii(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C + (u'a' - u'A')) : C; }
+
+// One bit for each unit of a text and one for each two units side by side, folded as above
+// and hashed into 256 bits: a text can contain another only if it has every bit of the other's.
+using TUnitBits = std::array<uint64_t, 4>;
+
+TUnitBits UnitBits(QStringView Text) {
+  TUnitBits bits{};
+  const auto set = [&](uint32_t Hash) { bits[(Hash >> 6) & 3] |= uint64_t(1) << (Hash & 63); };
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const uint32_t unit = FoldAscii(Text[i].unicode());
+    set(unit);
+    if (i + 1 < Text.size()) set(unit * 31 + FoldAscii(Text[i + 1].unicode()) + 128);
+  }
+  return bits;
+}
+
+bool HasBits(const TUnitBits& Bits, const TUnitBits& Of) {
+  return (Bits[0] & Of[0]) == Of[0] && (Bits[1] & Of[1]) == Of[1] && (Bits[2] & Of[2]) == Of[2] &&
+         (Bits[3] & Of[3]) == Of[3];
+}
+
 // Every distinct word (folded) of the corpus with its first spelling and its files.
 struct TBruteForce {
   std::vector<QString> Spellings;
   std::vector<std::vector<int32_t>> Files;
   QHash<QString, int> ByKey;
+  // Of each spelling: its first and last unit (0 for an empty one) and its UnitBits, worked
+  // out once for all queries by Finish.
+  struct TWordUnits {
+    char16_t First = 0;
+    char16_t Last = 0;
+    TUnitBits Bits{};
+  };
+  std::vector<TWordUnits> Units;
+
+  // Adds the words of one file: each spelling once (the first time the file has it), so that
+  // a word's first spelling and its files come out as with every occurrence.
+  void AddFile(TKvBaseTokenizer& Tokenizer, int32_t File) {
+    // Copies: a token's view lasts only until the next token is read.
+    std::set<std::u16string, std::less<>> seen;
+    for (TTokenKind kind = Tokenizer.ReadToken(); kind != tkNone; kind = Tokenizer.ReadToken()) {
+      if (kind != tkIdent && kind != tkNumber) continue;
+      const QStringView word = Tokenizer.TokenView();
+      const std::u16string_view units(word.utf16(), static_cast<size_t>(word.size()));
+      if (seen.find(units) != seen.end()) continue;
+      seen.emplace(units);
+      Add(word, File);
+    }
+  }
+
+  void Finish() {
+    Units.resize(Spellings.size());
+    for (size_t i = 0; i < Spellings.size(); ++i) {
+      const QString& word = Spellings[i];
+      if (!word.isEmpty()) {
+        Units[i].First = word.front().unicode();
+        Units[i].Last = word.back().unicode();
+      }
+      Units[i].Bits = UnitBits(word);
+    }
+  }
 
   void Add(QStringView Word, int32_t File) {
     const QString key = Word.toString().toCaseFolded();
@@ -54,6 +114,8 @@ struct TBruteForce {
   // The files of the words matching in each mode: [exact, starts with, contains, ends with].
   // Exact looks the folded word up; the other modes try every word. A common part of a word
   // matches tens of thousands of words: their files are marked in a table of all files first.
+  // The match rules are asked about every word that the units of the words (Finish) do not
+  // rule out.
   std::array<std::set<int32_t>, 4> Query(const QString& Exact, const QString& Start, const QString& Contained,
                                          const QString& End, int32_t FileCount) const {
     std::array<std::vector<bool>, 4> marked;
@@ -66,17 +128,21 @@ struct TBruteForce {
     // A word whose first (last) unit and the text's first (last) are ASCII characters that
     // differ, also with their case folded, cannot start (end) with the text in any case: most
     // words are passed over so without asking the match rule.
-    const auto differ = [](QChar A, QChar B) {
-      return A.unicode() < 0x80 && B.unicode() < 0x80 && A != B && A.toLower() != B.toLower();
-    };
+    const auto differ = [](char16_t A, char16_t B) { return A < 0x80 && B < 0x80 && FoldAscii(A) != FoldAscii(B); };
+    // A word that lacks a unit or a pair of units of the contained text (folded) cannot
+    // contain it.
+    const TUnitBits containedBits = UnitBits(Contained);
+    const char16_t startFirst = Start.isEmpty() ? 0 : Start.front().unicode();
+    const char16_t endLast = End.isEmpty() ? 0 : End.back().unicode();
     for (size_t i = 0; i < Spellings.size(); ++i) {
-      const QString& word = Spellings[i];
+      const TWordUnits& units = Units[i];
+      const bool empty = Spellings[i].isEmpty();
       int offset = 0;
-      if (!(!Start.isEmpty() && !word.isEmpty() && differ(word.front(), Start.front())) &&
-          IdentMatchesStart(word, Start, false))
+      if (!(!Start.isEmpty() && !empty && differ(units.First, startFirst)) && IdentMatchesStart(Spellings[i], Start, false))
         mark(iimStartsWidth, i);
-      if (IdentMatchesContains(word, Contained, false, offset)) mark(iimContains, i);
-      if (!(!End.isEmpty() && !word.isEmpty() && differ(word.back(), End.back())) && IdentMatchesEnd(word, End, false))
+      if (HasBits(units.Bits, containedBits) && IdentMatchesContains(Spellings[i], Contained, false, offset))
+        mark(iimContains, i);
+      if (!(!End.isEmpty() && !empty && differ(units.Last, endLast)) && IdentMatchesEnd(Spellings[i], End, false))
         mark(iimEndsWith, i);
     }
     std::array<std::set<int32_t>, 4> result;
@@ -139,10 +205,9 @@ TEST(SourceIndexerCorpus, QueriesEqualABruteForceScan) {
   for (int32_t file = 0; file < index.FileCount(); ++file) {
     QString code;
     disk.GetFileCode(index.FileName(file), code);
-    const auto tokenizer = CreateIdentifierSearchTokenizer(lanUndefined, code);
-    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
-      if (kind == tkIdent || kind == tkNumber) brute.Add(tokenizer->TokenView(), file);
+    brute.AddFile(*CreateIdentifierSearchTokenizer(lanUndefined, code), file);
   }
+  brute.Finish();
   ASSERT_EQ(static_cast<int>(brute.Spellings.size()), index.WordCount());
   std::fprintf(stderr, "brute-force scan: %lld ms\n", static_cast<long long>(phase.restart()));
 

@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -46,9 +47,23 @@ double Channel(int Value) {
   return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(const QColor& C) {
-  return 0.2126 * Channel(C.red()) + 0.7152 * Channel(C.green()) + 0.0722 * Channel(C.blue());
+// Channel of each 8-bit value, worked out once: the rules weigh every pixel of the windows.
+double ChannelOf(int Value) {
+  static const std::array<double, 256> channels = [] {
+    std::array<double, 256> table{};
+    for (int v = 0; v < 256; ++v) table[static_cast<size_t>(v)] = Channel(v);
+    return table;
+  }();
+  return channels[static_cast<size_t>(Value)];
 }
+
+double Luminance(QRgb C) { return 0.2126 * ChannelOf(qRed(C)) + 0.7152 * ChannelOf(qGreen(C)) + 0.0722 * ChannelOf(qBlue(C)); }
+
+double Luminance(const QColor& C) {
+  return 0.2126 * ChannelOf(C.red()) + 0.7152 * ChannelOf(C.green()) + 0.0722 * ChannelOf(C.blue());
+}
+
+double RatioOf(double A, double B) { return (std::max(A, B) + 0.05) / (std::min(A, B) + 0.05); }
 
 // The controls of Window that the rules look at: visible, drawn in this window (not in a window
 // of their own) and not inside a hidden or zero-sized parent.
@@ -90,9 +105,14 @@ QColor Background(const QImage& Shot, const QRect& Area) {
   int bestCount = -1;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(Shot.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
+    // A run of pixels of one colour is counted at once: its colour leads afterwards exactly
+    // when it would have after counting them one by one.
+    for (int x = area.left(); x <= area.right();) {
       const QRgb key = line[x] & 0xfffcfcfc;
-      const int count = ++counts[key];
+      int run = 1;
+      while (x + run <= area.right() && (line[x + run] & 0xfffcfcfc) == key) ++run;
+      x += run;
+      const int count = counts[key] += run;
       if (count > bestCount) {
         bestCount = count;
         best = key;
@@ -166,10 +186,13 @@ const QWidget* CutBy(QWidget* Window, const QWidget* Control) {
 double InkContrast(const QImage& Shot, const QRect& Area, const QColor& Back, QColor* Ink = nullptr) {
   double best = 1.0;
   const QRect area = Area.intersected(Shot.rect());
+  const double back = Luminance(Back);
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(Shot.constScanLine(y));
     for (int x = area.left(); x <= area.right(); ++x) {
-      const double ratio = ContrastRatio(QColor::fromRgb(line[x]), Back);
+      // A pixel like the one before it (alpha aside) cannot do better than that one did.
+      if (x > area.left() && ((line[x] ^ line[x - 1]) & 0xffffff) == 0) continue;
+      const double ratio = RatioOf(Luminance(line[x]), back);
       if (ratio > best) {
         best = ratio;
         if (Ink) *Ink = QColor::fromRgb(line[x]);
@@ -187,10 +210,7 @@ bool OwnPaint(const QAbstractItemView* View) {
 
 }  // namespace
 
-double ContrastRatio(const QColor& A, const QColor& B) {
-  const double a = Luminance(A), b = Luminance(B);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+double ContrastRatio(const QColor& A, const QColor& B) { return RatioOf(Luminance(A), Luminance(B)); }
 
 QStringList InsideScreenBreaches(QWidget* Window) {
   const QRect frame = Window->frameGeometry();
