@@ -628,6 +628,13 @@ protected:
   // The field of a class of items that mostly has a reference type name (routines, classes);
   // nullptr keeps it in the extras. Not called while the item is made or freed.
   virtual TPooledText* OwnRefTypeName() { return nullptr; }
+  // Fields that few items of a subclass have and that its objects keep no room for, in the
+  // extras, made on first use (one class of an item's ancestors uses the slot: TMemberItem).
+  struct TClassRare {
+    virtual ~TClassRare() = default;
+  };
+  TClassRare* ClassRare() const { return FExtras ? FExtras->ClassRare.get() : nullptr; }
+  void SetClassRare(std::unique_ptr<TClassRare> Value) { Extras().ClassRare = std::move(Value); }
 
 private:
   // The fields most items leave empty, kept apart so that an item without them is small: a
@@ -652,6 +659,7 @@ private:
     TPooledText RefTypeName;
     // The positions that do not fit in their byte, where FPositions holds cWidePosition.
     std::array<int32_t, 7> WidePositions{};
+    std::unique_ptr<TClassRare> ClassRare;
   };
   // The extras, made on first use.
   TExtras& Extras();
