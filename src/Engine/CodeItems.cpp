@@ -682,7 +682,7 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   NameChanging(Source->FName.Text());
   FName = Source->FName;
   FVisibility = Source->FVisibility;
-  FHintDirectives = Source->GetHintDirectives();
+  SetHintDirectives(Source->GetHintDirectives());
   SetDeprecatedInfo(Source->DeprecatedInfo());
   CopyOwnLanguage(Source);
   SetAttributes(Source->Attributes());
