@@ -138,7 +138,7 @@ void TProcItem::SetBodyEndLineValue(int Value) {
   if (distance > cWideLine && distance <= INT16_MAX) {
     FBodyEndLine = int16_t(distance);
   } else {
-    Rare().WidePositions[wfBodyEndLine] = Value;
+    Access().WidePositions[wfBodyEndLine] = Value;
     FBodyEndLine = cWideLine;
   }
 }
@@ -148,7 +148,7 @@ void TProcItem::SetColumn(TWideField Field, int8_t& Stored, int Value) {
   if (distance > cWideColumn && distance <= INT8_MAX) {
     Stored = int8_t(distance);
   } else {
-    Rare().WidePositions[Field] = Value;
+    Access().WidePositions[Field] = Value;
     Stored = cWideColumn;
   }
 }

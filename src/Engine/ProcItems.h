@@ -76,15 +76,18 @@ public:
   // The base entries, then "PropRef" with the name path of PropRef when it is set.
   void GetStateAttrs(TDictionary& State) const override;
 
-private:
+protected:
   // What few members have, made on first use; it lives in the item's extras.
   struct TAccess : TClassRare {
     QString DispID;
     TItemLink<TPropertyItem> PropRef;
+    // A routine's body positions that do not fit in their own fields (TProcItem).
+    std::array<int32_t, 3> WidePositions{};
   };
   const TAccess* FindAccess() const { return static_cast<const TAccess*>(ClassRare()); }
   TAccess& Access();
 
+private:
   TPooledText FDataName;
 };
 
@@ -111,7 +114,7 @@ public:
   int BodyEndLine() const;
   void SetBodyEndLine(int Value) { SetBodyEndLineValue(Value); }
   int BodyEndLineValue() const {
-    return FBodyEndLine == cWideLine ? FRare->WidePositions[wfBodyEndLine] : FBeginLine + FBodyEndLine;
+    return FBodyEndLine == cWideLine ? FindAccess()->WidePositions[wfBodyEndLine] : FBeginLine + FBodyEndLine;
   }
   void SetBodyEndLineValue(int Value);
   int BodyEndPos() const { return Column(wfBodyEndPos, FBodyEndPos); }
@@ -227,26 +230,24 @@ protected:
 private:
   // What most routines of a parsed tree leave empty, made on first use: the link between a
   // declaration and a separate implementation, and the external clause.
-  // The body positions kept in the rare block when they do not fit in their own field.
-  enum TWideField : uint8_t { wfBodyEndLine, wfBeginPos, wfBodyEndPos, wfCount };
   struct TRare {
     TItemLink<TProcItem> Decl;
     TPooledText ExternalSpec;
     TItemLink<TProcItem> Impl;
-    std::array<int32_t, wfCount> WidePositions{};
   };
   TRare& Rare() {
     if (!FRare) FRare = std::make_unique<TRare>();
     return *FRare;
   }
   // The body end line is kept as a distance from FBeginLine, the columns as a distance from
-  // cColumnOrigin (columns 0 to 254 fit); a value that does not fit goes to the rare block,
-  // and its field holds the wide mark.
+  // cColumnOrigin (columns 0 to 254 fit); a value that does not fit goes to the member's rare
+  // fields (TAccess::WidePositions, by TWideField), and its field holds the wide mark.
+  enum TWideField : uint8_t { wfBodyEndLine, wfBeginPos, wfBodyEndPos };
   static constexpr int16_t cWideLine = INT16_MIN;
   static constexpr int8_t cWideColumn = INT8_MIN;
   static constexpr int cColumnOrigin = 127;
   int Column(TWideField Field, int8_t Stored) const {
-    return Stored == cWideColumn ? FRare->WidePositions[Field] : cColumnOrigin + Stored;
+    return Stored == cWideColumn ? FindAccess()->WidePositions[Field] : cColumnOrigin + Stored;
   }
   void SetColumn(TWideField Field, int8_t& Stored, int Value);
   // Moves the begin and body end lines at or after Position by NrLines, up or down.
