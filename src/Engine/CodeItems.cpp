@@ -552,7 +552,8 @@ void TCodeItem::SetLineNr(int Value) {
     const bool empty = e.Attributes.isEmpty() && !e.BlockInfo && !e.COMWrapper && e.DeprecatedInfo.isEmpty() &&
                        !e.DocRefs[dkDocumentation] && !e.DocRefs[dkOneLiner] && !e.Documentation && e.ModelTag == 0 &&
                        e.HighUserOptions == 0 && e.OneLiner.isEmpty() && !e.ParentRef && !e.Region &&
-                       e.TypeConstraints.isEmpty() && !e.Language && e.RefTypeName.Text().isEmpty();
+                       e.TypeConstraints.isEmpty() && !e.Language && e.RefTypeName.Text().isEmpty() &&
+                       !e.ClassRare;
     if (empty) FExtras.reset();
   }
 }
@@ -681,7 +682,7 @@ void TCodeItem::AssignDeclaration(const TCodeItem* Source) {
   NameChanging(Source->FName.Text());
   FName = Source->FName;
   FVisibility = Source->FVisibility;
-  FHintDirectives = Source->GetHintDirectives();
+  SetHintDirectives(Source->GetHintDirectives());
   SetDeprecatedInfo(Source->DeprecatedInfo());
   CopyOwnLanguage(Source);
   SetAttributes(Source->Attributes());

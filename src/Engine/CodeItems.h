@@ -502,9 +502,10 @@ public:
   virtual QString GetOneLiner() const { return FExtras ? FExtras->OneLiner : QString(); }
   QString OneLiner() const { return GetOneLiner(); }
   void SetOneLiner(const QString& Value);
-  virtual THintDirectives GetHintDirectives() const { return FHintDirectives; }
+  virtual THintDirectives GetHintDirectives() const { return THintDirectives::FromBits(FHintDirectives); }
   THintDirectives HintDirectives() const { return GetHintDirectives(); }
-  void SetHintDirectives(THintDirectives Value) { FHintDirectives = Value; }
+  // Values outside THintDirective are dropped.
+  void SetHintDirectives(THintDirectives Value) { FHintDirectives = uint8_t(Value.ToBits() & cHintBits); }
   // Appends the declaration to AStrings, wrapped at AWrapWidth, then indents the appended lines
   // by Indention.
   virtual void WrapDeclaration(TStrings& AStrings, int AIndention, int ATabWidth, int AWrapWidth) const;
@@ -582,7 +583,7 @@ public:
   }
   const QString& TypeConstraints() const { return FExtras ? FExtras->TypeConstraints : EmptyText(); }
   void SetTypeConstraints(const QString& Value);
-  TVisibility Visibility() const { return FVisibility; }
+  TVisibility Visibility() const { return TVisibility(FVisibility); }
   void SetVisibility(TVisibility Value) { FVisibility = Value; }
   TSourceRegion* Region() const { return FExtras ? FExtras->Region.Get() : nullptr; }
   // A template, so that only the callers need the region class.
@@ -628,6 +629,17 @@ protected:
   // The field of a class of items that mostly has a reference type name (routines, classes);
   // nullptr keeps it in the extras. Not called while the item is made or freed.
   virtual TPooledText* OwnRefTypeName() { return nullptr; }
+  // Fields that few items of a subclass have and that its objects keep no room for, in the
+  // extras, made on first use (one class of an item's ancestors uses the slot: TMemberItem).
+  struct TClassRare {
+    virtual ~TClassRare() = default;
+  };
+  TClassRare* ClassRare() const { return FExtras ? FExtras->ClassRare.get() : nullptr; }
+  void SetClassRare(std::unique_ptr<TClassRare> Value) { Extras().ClassRare = std::move(Value); }
+  // A byte of the item's own that a subclass keeps small fields in (one class of an item's
+  // ancestors uses it: TFieldItem); 0 in a new item.
+  uint8_t ClassBits() const { return FClassBits; }
+  void SetClassBits(uint8_t Value) { FClassBits = Value; }
 
 private:
   // The fields most items leave empty, kept apart so that an item without them is small: a
@@ -652,6 +664,7 @@ private:
     TPooledText RefTypeName;
     // The positions that do not fit in their byte, where FPositions holds cWidePosition.
     std::array<int32_t, 7> WidePositions{};
+    std::unique_ptr<TClassRare> ClassRare;
   };
   // The extras, made on first use.
   TExtras& Extras();
@@ -713,12 +726,16 @@ private:
   std::array<int8_t, pfCount> FPositions{cUnsetLine,     cUnsetLine,     cUnsetLine, -cColumnOrigin,
                                          -cColumnOrigin, -cColumnOrigin, 1};
   uint8_t FUserOptions = 0;
-  TPackedSet<THintDirectives, uint8_t> FHintDirectives;
   TCodeItemKind FKind = ckNone;
   // The item's own language by its number in the table of languages (CodeItems.cpp): 0 for
   // none, cOwnLanguageInExtras when the table is full and the extras hold it.
   uint8_t FLanguageNumber = 0;
-  TVisibility FVisibility = scDefault;
+  // The visibility and the hint directives share a byte.
+  static constexpr uint64_t cHintBits = AllHintDirectives.ToBits();
+  static_assert(scAutomated < 8 && cHintBits < 32, "visibility and hint directives fit in their bits");
+  uint8_t FVisibility : 3 = scDefault;
+  uint8_t FHintDirectives : 5 = 0;
+  uint8_t FClassBits = 0;
 };
 
 // A tag comment kept in the tree.

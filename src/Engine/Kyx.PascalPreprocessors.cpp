@@ -173,45 +173,69 @@ constexpr qsizetype MaxCachedIncludeChars = qsizetype(32) * 1024 * 1024;  // all
 constexpr qsizetype MaxCachedIncludeSize = qsizetype(4) * 1024 * 1024;    // one text
 
 // A text that needs no character above U+00FF is kept as one byte per character (most include
-// files are plain ASCII), any other as it is; the reader gets the same QString either way.
+// files are plain ASCII), any other as it is; the reader gets the same QString either way. A
+// long one-byte text is kept deflated: the few big include files (generated bindings, tables)
+// are most of the cache's bytes and are seldom read again, while the small ones that every
+// unit includes are taken as they are.
+constexpr qsizetype MinPackedIncludeSize = 4 * 1024;
+
 struct TCachedInclude {
   TFileSignature Signature;
   QByteArray Latin1;  // the text, when every character fits in one byte
   QString Text;       // else the text itself
+  qsizetype Chars = 0;
+  bool Packed = false;  // Latin1 holds the text deflated
 
-  qsizetype Size() const { return Text.isEmpty() ? Latin1.size() : Text.size(); }
-  QString Value() const { return Text.isEmpty() ? QString::fromLatin1(Latin1) : Text; }
+  qsizetype Size() const { return Chars; }
+  QString Value() const {
+    if (!Text.isEmpty() || Chars == 0) return Text;
+    return QString::fromLatin1(Packed ? qUncompress(Latin1) : Latin1);
+  }
 };
 
 struct TIncludeCache {
   QHash<QString, TCachedInclude> Files;
   qsizetype Chars = 0;
 
-  bool Find(const QString& Path, const TFileSignature& Signature, QString& Text) const {
+  // The entry of Path when it was read with Signature. Its text is unpacked by the caller,
+  // outside the lock (a copy shares the entry's data).
+  bool Find(const QString& Path, const TFileSignature& Signature, TCachedInclude& Entry) const {
     const auto it = Files.constFind(Path);
     if (it == Files.cend() || !(it->Signature == Signature)) return false;
-    Text = it->Value();
+    Entry = *it;
     return true;
   }
 
-  void Store(const QString& Path, const TFileSignature& Signature, const QString& Text) {
-    if (Text.size() > MaxCachedIncludeSize) return;
+  // An entry for Text read with Signature, made before the lock is taken (packing takes time).
+  static TCachedInclude Entry(const TFileSignature& Signature, const QString& Text) {
+    TCachedInclude entry{Signature, {}, {}, Text.size(), false};
+    if (Text.size() > MaxCachedIncludeSize) return entry;
+    if (QtPrivate::isLatin1(QStringView(Text))) {
+      entry.Latin1 = Text.toLatin1();
+      if (entry.Latin1.size() >= MinPackedIncludeSize) {
+        entry.Latin1 = qCompress(entry.Latin1, 1);
+        entry.Latin1.squeeze();  // deflating leaves it the room of the worst case
+        entry.Packed = true;
+      }
+    } else {
+      entry.Text = Text;
+    }
+    return entry;
+  }
+
+  void Store(const QString& Path, TCachedInclude Entry) {
+    if (Entry.Chars > MaxCachedIncludeSize) return;
     const auto old = Files.constFind(Path);
     if (old != Files.cend()) {
       Chars -= old->Size();
       Files.erase(old);
     }
-    if (Chars + Text.size() > MaxCachedIncludeChars) {
+    if (Chars + Entry.Chars > MaxCachedIncludeChars) {
       Files.clear();
       Chars = 0;
     }
-    TCachedInclude entry{Signature, {}, {}};
-    if (QtPrivate::isLatin1(QStringView(Text)))
-      entry.Latin1 = Text.toLatin1();
-    else
-      entry.Text = Text;
-    Files.insert(Path, std::move(entry));
-    Chars += Text.size();
+    Chars += Entry.Chars;
+    Files.insert(Path, std::move(Entry));
   }
 };
 
@@ -1022,7 +1046,7 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
 #ifdef Q_OS_UNIX
   // A file read before and unchanged since is not read again.
   {
-    QString cached;
+    TCachedInclude cached;
     bool hit = false;
     {
       const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
@@ -1030,7 +1054,7 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
     }
     if (hit) {
       FileName = path;
-      IncludeCode = cached;
+      IncludeCode = cached.Value();
       return true;
     }
   }
@@ -1060,8 +1084,9 @@ bool LoadIncludeFile(QString& FileName, QString& IncludeCode, const QString& Fol
   }
 #ifdef Q_OS_UNIX
   {
+    TCachedInclude entry = TIncludeCache::Entry(read, text);
     const std::lock_guard<std::mutex> guard(GIncludeFileCachesLock);
-    LockedIncludeFileCaches().Includes.Store(path, read, text);
+    LockedIncludeFileCaches().Includes.Store(path, std::move(entry));
   }
 #endif
   FileName = path;

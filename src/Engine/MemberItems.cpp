@@ -70,9 +70,9 @@ void TFieldItem::AssignDeclaration(const TCodeItem* Source) {
   TMemberItem::AssignDeclaration(Source);
   const auto* source = dynamic_cast<const TFieldItem*>(Source);
   if (!source || source == this) return;
-  FFieldKind = source->FFieldKind;
+  SetFieldKind(source->FieldKind());
   FInitializer = source->FInitializer;
-  FDirectives = source->FDirectives;
+  SetDirectives(source->Directives());
 }
 
 void TFieldItem::CheckNewName(const QString& OldName, const QString& NewName) const {
@@ -97,10 +97,12 @@ void TFieldItem::CheckNewName(const QString& OldName, const QString& NewName) co
 }
 
 void TFieldItem::SetDirective(TFieldDirective D, bool Value) {
+  TFieldDirectives directives = Directives();
   if (Value)
-    FDirectives.Include(D);
+    directives.Include(D);
   else
-    FDirectives.Exclude(D);
+    directives.Exclude(D);
+  SetDirectives(directives);
 }
 
 // --- TPropLinksData --------------------------------------------------------------------------

@@ -51,21 +51,32 @@ public:
   // name at all.
   void CheckNewName(const QString& OldName, const QString& NewName) const override;
 
-  TFieldDirectives Directives() const { return FDirectives; }
-  void SetDirectives(TFieldDirectives Value) { FDirectives = Value; }
+  TFieldDirectives Directives() const { return TFieldDirectives::FromBits(ClassBits() & cDirectiveBits); }
+  // Values outside TFieldDirective are dropped.
+  void SetDirectives(TFieldDirectives Value) {
+    SetClassBits(uint8_t((ClassBits() & ~cDirectiveBits) | (Value.ToBits() & cDirectiveBits)));
+  }
   // Values outside the set are ignored and read False.
-  bool Directive(TFieldDirective D) const { return FDirectives.Contains(D); }
+  bool Directive(TFieldDirective D) const { return Directives().Contains(D); }
   void SetDirective(TFieldDirective D, bool Value);
-  TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
+  TFieldKind FieldKind() const { return TFieldKind(ClassBits() >> cFieldKindShift); }
+  void SetFieldKind(TFieldKind Value) {
+    SetClassBits(uint8_t((ClassBits() & cDirectiveBits) | ((uint8_t(Value) & cFieldKindMask) << cFieldKindShift)));
+  }
   // The value text after "=" of a constant or an initialised variable.
   const QString& Initializer() const { return FInitializer; }
   void SetInitializer(const QString& Value) { FInitializer = Value; }
 
 private:
+  // The directives and the field kind share the byte that the item keeps for its class: the
+  // directives in the low bits, the kind above them.
+  static constexpr uint8_t cDirectiveBits = uint8_t(TFieldDirectives::Range(foReintroduce, foUnsafe).ToBits());
+  static constexpr int cFieldKindShift = 4;
+  static constexpr uint8_t cFieldKindMask = 0x0F;
+  static_assert(cDirectiveBits < (1 << cFieldKindShift) && fkStaticThread <= cFieldKindMask,
+                "the directives and the field kind fit in their bits");
+
   TPooledText FInitializer;
-  TPackedSet<TFieldDirectives, uint8_t> FDirectives;
-  TFieldKind FFieldKind = fkInstance;
 };
 
 // The result of analysing which members of a class read, write and store a property. It is

@@ -31,6 +31,17 @@ std::unique_ptr<TMessageDetails> TMessageDetails::CreateLineFmt(const QString& M
   return msg;
 }
 
+std::unique_ptr<TMessageDetails> TMessageDetails::CreateUnexpectedToken(const QString& Token, int ALineNumber,
+                                                                        int AColumn, TSourceMessageType AMessageType) {
+  std::unique_ptr<TMessageDetails> msg = CreateLineFmt(Token, ALineNumber, AColumn, AMessageType);
+  msg->FTextFmt = tfUnexpectedToken;
+  return msg;
+}
+
+QString TMessageDetails::UnexpectedTokenText(const QString& Token) {
+  return Format(u"Unexpected token \"%s\"", {Token});
+}
+
 void TMessageDetails::Assign(const TMessageDetails& Source) {
   FCategory = Source.FCategory;
   FColumn = Source.FColumn;
@@ -38,30 +49,34 @@ void TMessageDetails::Assign(const TMessageDetails& Source) {
   FMessage = Source.FMessage;
   FMessageType = Source.FMessageType;
   FLineFmt = Source.FLineFmt;
+  FTextFmt = Source.FTextFmt;
 }
 
 QString TMessageDetails::Message() const {
   // Filled in one pass: the text is never read as a format.
+  const QString text = FTextFmt == tfUnexpectedToken ? UnexpectedTokenText(FMessage.Text()) : FMessage.Text();
   switch (FLineFmt) {
     case lfLineColumn:
-      return Format(u"%s in line %d col %d", {FMessage.Text(), FLineNumber, FColumn});
+      return Format(u"%s in line %d col %d", {text, FLineNumber, FColumn});
     case lfLine:
-      return Format(u"%s in line %d", {FMessage.Text(), FLineNumber});
+      return Format(u"%s in line %d", {text, FLineNumber});
     case lfNone:
       break;
   }
-  return FMessage.Text();
+  return text;
 }
 
 void TMessageDetails::SetMessage(const QString& Value) {
   FMessage = Value;
   FLineFmt = lfNone;
+  FTextFmt = tfText;
 }
 
 void TMessageDetails::KeepText() {
-  if (FLineFmt == lfNone) return;
+  if (FLineFmt == lfNone && FTextFmt == tfText) return;
   FMessage = Message();
   FLineFmt = lfNone;
+  FTextFmt = tfText;
 }
 
 void TMessageDetails::SetColumn(int Value) {
@@ -97,6 +112,13 @@ TMessageDetails* TMessagesItem::AddMessage(const QString& Msg, int LineNr, int C
 TMessageDetails* TMessagesItem::AddMessageLineFmt(const QString& Msg, int LineNr, int Column,
                                                   TSourceMessageType MsgType, bool WithColumn) {
   std::unique_ptr<TMessageDetails> msg = TMessageDetails::CreateLineFmt(Msg, LineNr, Column, MsgType, WithColumn);
+  FMessages.Add(AsCollectionItem(msg.get()));
+  return msg.release();
+}
+
+TMessageDetails* TMessagesItem::AddUnexpectedToken(const QString& Token, int LineNr, int Column,
+                                                   TSourceMessageType MsgType) {
+  std::unique_ptr<TMessageDetails> msg = TMessageDetails::CreateUnexpectedToken(Token, LineNr, Column, MsgType);
   FMessages.Add(AsCollectionItem(msg.get()));
   return msg.release();
 }

@@ -32,6 +32,13 @@ public:
   // parse keeps tens of thousands of such messages, most of them with one of a few texts.
   static std::unique_ptr<TMessageDetails> CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
                                                         TSourceMessageType AMessageType, bool WithColumn = true);
+  // The line-format message of UnexpectedTokenText(Token). It keeps the token alone, which
+  // other messages of the same token share: the parse's most frequent message names tokens
+  // that are seldom the same.
+  static std::unique_ptr<TMessageDetails> CreateUnexpectedToken(const QString& Token, int ALineNumber, int AColumn,
+                                                                TSourceMessageType AMessageType);
+  // "Unexpected token "<Token>"".
+  static QString UnexpectedTokenText(const QString& Token);
 
   // Copies category, column, line number, text and type.
   void Assign(const TMessageDetails& Source);
@@ -56,7 +63,8 @@ private:
   void KeepText();
 
   TPooledText FCategory;
-  // The whole text; for a line-format message the text before " in line ".
+  // The whole text; for a line-format message the text before " in line "; for an unexpected
+  // token message (FTextFmt) the token.
   TPooledText FMessage;
   int32_t FColumn = 0;
   int32_t FLineNumber = 0;
@@ -64,6 +72,9 @@ private:
   // What follows FMessage in the text.
   enum TLineFmt : uint8_t { lfNone, lfLineColumn, lfLine };
   TLineFmt FLineFmt = lfNone;
+  // What FMessage stands for in the text.
+  enum TTextFmt : uint8_t { tfText, tfUnexpectedToken };
+  TTextFmt FTextFmt = tfText;
 };
 
 // The messages of a parse (or of the metrics checks, a search ...), in the order added. After
@@ -81,6 +92,8 @@ public:
   // WithColumn (filled in one pass: Msg is never read as a format).
   TMessageDetails* AddMessageLineFmt(const QString& Msg, int LineNr, int Column, TSourceMessageType MsgType,
                                      bool WithColumn = true);
+  // Appends the line-format message "Unexpected token "<Token>"" (TMessageDetails::CreateUnexpectedToken).
+  TMessageDetails* AddUnexpectedToken(const QString& Token, int LineNr, int Column, TSourceMessageType MsgType);
   // Frees all messages; the children stay.
   void ClearMessages();
   TMessageDetails* Messages(int Index) const;

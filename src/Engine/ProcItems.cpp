@@ -56,19 +56,25 @@ TDataType TMemberItem::DataType() const { return StrToDataTypeL(LanguageKind(), 
 void TMemberItem::SetDataType(TDataType Value) { SetDataName(DataTypeStrL(LanguageKind(), Value)); }
 
 TMemberItem::TAccess& TMemberItem::Access() {
-  if (!FAccess) FAccess = std::make_unique<TAccess>();
-  return *FAccess;
+  if (TAccess* access = const_cast<TAccess*>(FindAccess())) return *access;
+  auto access = std::make_unique<TAccess>();
+  TAccess& result = *access;
+  SetClassRare(std::move(access));
+  return result;
 }
 
-const QString& TMemberItem::DispID() const { return FAccess ? FAccess->DispID : EmptyText(); }
+const QString& TMemberItem::DispID() const {
+  const TAccess* access = FindAccess();
+  return access ? access->DispID : EmptyText();
+}
 
 void TMemberItem::SetDispID(const QString& Value) {
-  if (!Value.isEmpty() || FAccess) Access().DispID = Value;
+  if (!Value.isEmpty() || FindAccess()) Access().DispID = Value;
 }
 
 void TMemberItem::DetachLinks() {
   TCodeItem::DetachLinks();
-  if (FAccess) FAccess->PropRef.Clear();
+  if (const TAccess* access = FindAccess()) const_cast<TAccess*>(access)->PropRef.Clear();
 }
 
 void TProcItem::DetachLinks() {
@@ -79,7 +85,7 @@ void TProcItem::DetachLinks() {
 }
 
 void TMemberItem::SetPropRef(TPropertyItem* Value) {
-  if (Value || FAccess) Access().PropRef.Set(Value);
+  if (Value || FindAccess()) Access().PropRef.Set(Value);
 }
 
 void TMemberItem::AssignDeclaration(const TCodeItem* Source) {
@@ -121,30 +127,59 @@ const TPublishedClass& TProcItem::PublishedTable() {
 
 int TProcItem::BeginLine() const { return std::max(FBeginLine, HeaderEndLine()); }
 
-int TProcItem::BodyEndLine() const { return std::max(FBodyEndLineValue, BeginLine()); }
+void TProcItem::SetBeginLineValue(int Value) {
+  const int bodyEndLine = BodyEndLineValue();
+  FBeginLine = Value;
+  SetBodyEndLineValue(bodyEndLine);
+}
+
+void TProcItem::SetBodyEndLineValue(int Value) {
+  const int64_t distance = int64_t(Value) - FBeginLine;
+  if (distance > cWideLine && distance <= INT16_MAX) {
+    FBodyEndLine = int16_t(distance);
+  } else {
+    Access().WidePositions[wfBodyEndLine] = Value;
+    FBodyEndLine = cWideLine;
+  }
+}
+
+void TProcItem::SetColumn(TWideField Field, int8_t& Stored, int Value) {
+  const int64_t distance = int64_t(Value) - cColumnOrigin;
+  if (distance > cWideColumn && distance <= INT8_MAX) {
+    Stored = int8_t(distance);
+  } else {
+    Access().WidePositions[Field] = Value;
+    Stored = cWideColumn;
+  }
+}
+
+int TProcItem::BodyEndLine() const { return std::max(BodyEndLineValue(), BeginLine()); }
 
 int TProcItem::GetEndLine() const { return std::max(TMemberItem::GetEndLine(), BodyEndLine()); }
 
+void TProcItem::ShiftBodyLines(int Position, int NrLines, bool Down) {
+  int32_t beginLine = FBeginLine;
+  int32_t bodyEndLine = BodyEndLineValue();
+  ShiftLine(beginLine, Position, NrLines, Down);
+  ShiftLine(bodyEndLine, Position, NrLines, Down);
+  FBeginLine = beginLine;
+  SetBodyEndLineValue(bodyEndLine);
+}
+
 void TProcItem::CodeLinesInserted(const TCodeItem* RefItem, int InsPos, int NrLines) {
-  if (this != RefItem) {
-    ShiftLine(FBeginLine, InsPos, NrLines, false);
-    ShiftLine(FBodyEndLineValue, InsPos, NrLines, false);
-  }
+  if (this != RefItem) ShiftBodyLines(InsPos, NrLines, false);
   TMemberItem::CodeLinesInserted(RefItem, InsPos, NrLines);
 }
 
 void TProcItem::CodeLinesDeleted(const TCodeItem* RefItem, int StartPos, int NrLines) {
-  if (this != RefItem) {
-    ShiftLine(FBeginLine, StartPos, NrLines, true);
-    ShiftLine(FBodyEndLineValue, StartPos, NrLines, true);
-  }
+  if (this != RefItem) ShiftBodyLines(StartPos, NrLines, true);
   TMemberItem::CodeLinesDeleted(RefItem, StartPos, NrLines);
 }
 
 bool TProcItem::ValidPositions() const {
   if (!TMemberItem::ValidPositions()) return false;
   static constexpr TMethodDirectives bodiless{pdForward, pdExternal, pdAbstract};
-  return (FBeginPos > 0 && FBodyEndPos > 0) || Kind() == ckMethod || Impl() != nullptr ||
+  return (BeginPos() > 0 && BodyEndPos() > 0) || Kind() == ckMethod || Impl() != nullptr ||
          !(TMethodDirectives(FDirectives) * bodiless).IsEmpty();
 }
 
@@ -204,7 +239,7 @@ void TProcItem::Assign(const TPersistent* Source) {
   TMemberItem::Assign(Source);
   const auto* source = dynamic_cast<const TProcItem*>(Source);
   if (!source || source == this) return;
-  FBeginLine = source->BeginLine();
+  SetBeginLineValue(source->BeginLine());
   SetImpl(source->Impl());
   SetDecl(source->Decl());
 }

@@ -17,6 +17,8 @@
 #include "Engine/SourceLanguages.h"
 
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace kyx {
@@ -61,7 +63,10 @@ public:
   const QString& DispID() const;
   void SetDispID(const QString& Value);
   // The property for which this member is an accessor or state field.
-  TPropertyItem* PropRef() const { return FAccess ? FAccess->PropRef.Get() : nullptr; }
+  TPropertyItem* PropRef() const {
+    const TAccess* access = FindAccess();
+    return access ? access->PropRef.Get() : nullptr;
+  }
   void SetPropRef(TPropertyItem* Value);
   bool IsAccessMember() const { return PropRef() != nullptr; }
   void DetachLinks() override;
@@ -71,15 +76,18 @@ public:
   // The base entries, then "PropRef" with the name path of PropRef when it is set.
   void GetStateAttrs(TDictionary& State) const override;
 
-private:
-  // What few members have, made on first use.
-  struct TAccess {
+protected:
+  // What few members have, made on first use; it lives in the item's extras.
+  struct TAccess : TClassRare {
     QString DispID;
     TItemLink<TPropertyItem> PropRef;
+    // A routine's body positions that do not fit in their own fields (TProcItem).
+    std::array<int32_t, 3> WidePositions{};
   };
+  const TAccess* FindAccess() const { return static_cast<const TAccess*>(ClassRare()); }
   TAccess& Access();
 
-  std::unique_ptr<TAccess> FAccess;
+private:
   TPooledText FDataName;
 };
 
@@ -96,18 +104,21 @@ public:
   // --- positions ---
   // The larger of the raw begin line and HeaderEndLine.
   int BeginLine() const;
-  void SetBeginLine(int Value) { FBeginLine = Value; }
+  void SetBeginLine(int Value) { SetBeginLineValue(Value); }
   int BeginLineValue() const { return FBeginLine; }
-  void SetBeginLineValue(int Value) { FBeginLine = Value; }
-  int BeginPos() const { return FBeginPos; }
-  void SetBeginPos(int Value) { FBeginPos = Value; }
+  // The body end line keeps its value.
+  void SetBeginLineValue(int Value);
+  int BeginPos() const { return Column(wfBeginPos, FBeginPos); }
+  void SetBeginPos(int Value) { SetColumn(wfBeginPos, FBeginPos, Value); }
   // The larger of the raw body end line and BeginLine.
   int BodyEndLine() const;
-  void SetBodyEndLine(int Value) { FBodyEndLineValue = Value; }
-  int BodyEndLineValue() const { return FBodyEndLineValue; }
-  void SetBodyEndLineValue(int Value) { FBodyEndLineValue = Value; }
-  int BodyEndPos() const { return FBodyEndPos; }
-  void SetBodyEndPos(int Value) { FBodyEndPos = Value; }
+  void SetBodyEndLine(int Value) { SetBodyEndLineValue(Value); }
+  int BodyEndLineValue() const {
+    return FBodyEndLine == cWideLine ? FindAccess()->WidePositions[wfBodyEndLine] : FBeginLine + FBodyEndLine;
+  }
+  void SetBodyEndLineValue(int Value);
+  int BodyEndPos() const { return Column(wfBodyEndPos, FBodyEndPos); }
+  void SetBodyEndPos(int Value) { SetColumn(wfBodyEndPos, FBodyEndPos, Value); }
   // The larger of the base end line and BodyEndLine.
   int GetEndLine() const override;
   // Begin line and body end line move with the other lines, unless the item is RefItem.
@@ -228,6 +239,19 @@ private:
     if (!FRare) FRare = std::make_unique<TRare>();
     return *FRare;
   }
+  // The body end line is kept as a distance from FBeginLine, the columns as a distance from
+  // cColumnOrigin (columns 0 to 254 fit); a value that does not fit goes to the member's rare
+  // fields (TAccess::WidePositions, by TWideField), and its field holds the wide mark.
+  enum TWideField : uint8_t { wfBodyEndLine, wfBeginPos, wfBodyEndPos };
+  static constexpr int16_t cWideLine = INT16_MIN;
+  static constexpr int8_t cWideColumn = INT8_MIN;
+  static constexpr int cColumnOrigin = 127;
+  int Column(TWideField Field, int8_t Stored) const {
+    return Stored == cWideColumn ? FindAccess()->WidePositions[Field] : cColumnOrigin + Stored;
+  }
+  void SetColumn(TWideField Field, int8_t& Stored, int Value);
+  // Moves the begin and body end lines at or after Position by NrLines, up or down.
+  void ShiftBodyLines(int Position, int NrLines, bool Down);
 
   // Ordered by size, so that no padding lies between them.
   std::unique_ptr<TRare> FRare;
@@ -235,9 +259,9 @@ private:
   TPooledText FRefTypeName;
   TPackedSet<TMethodDirectives, uint32_t> FDirectives;
   int32_t FBeginLine = 0;
-  int32_t FBeginPos = 0;
-  int32_t FBodyEndLineValue = 0;
-  int32_t FBodyEndPos = 0;
+  int16_t FBodyEndLine = 0;
+  int8_t FBeginPos = -cColumnOrigin;
+  int8_t FBodyEndPos = -cColumnOrigin;
   TCallConvention FCallConvention = ccDefault;
   bool FIsPureAsmProc = false;
   TMethodKind FMethodKind = mkProcedure;

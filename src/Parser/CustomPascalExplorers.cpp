@@ -545,7 +545,10 @@ void TCustomPascalModuleExplorer::CheckParamListIdent(QChar StartChar) {
 // --- messages -----------------------------------------------------------------------------------
 
 void TCustomPascalModuleExplorer::BadFormat() {
-  BadFormat(Format(u"Unexpected token \"%s\"", {GetTokenizer()->Token()}));
+  const TPreprocessedPascalTokenizer* tok = GetTokenizer();
+  const QString token = tok->Token();
+  FErrors->AddUnexpectedToken(token, tok->LineNr(), tok->TokenStartPos(), smtError);
+  throw EBadFormat(TMessageDetails::UnexpectedTokenText(token));
 }
 
 void TCustomPascalModuleExplorer::BadFormat(const QString& Msg) {

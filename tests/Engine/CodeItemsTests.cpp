@@ -1008,10 +1008,23 @@ TEST_F(CodeModelTest, UserOptionsAndVisibility) {
     bool IsPublic;
   } cases[] = {{scDefault, true},          {scStrictPrivate, false}, {scPrivate, false},   {scStrictProtected, true},
                {scProtected, true},        {scPublic, true},         {scPublished, true},  {scAutomated, true}};
+  // The visibility and the hint directives share a byte: neither changes the other.
+  const THintDirectives hints[] = {{}, {hdDeprecated}, {hdAlign}, {hdPlatform, hdExperimental}, AllHintDirectives};
   for (const auto& c : cases) {
-    item->SetVisibility(c.Visibility);
-    EXPECT_EQ(item->IsPublic(), c.IsPublic) << int(c.Visibility);
+    for (const THintDirectives& h : hints) {
+      item->SetHintDirectives(AllHintDirectives);
+      item->SetVisibility(c.Visibility);
+      item->SetHintDirectives(h);
+      EXPECT_EQ(item->IsPublic(), c.IsPublic) << int(c.Visibility);
+      EXPECT_EQ(item->Visibility(), c.Visibility);
+      EXPECT_EQ(item->HintDirectives(), h) << int(c.Visibility);
+      auto copy = TCodeItem::NewItem<TTestItem>();
+      copy->Assign(item.get());
+      EXPECT_EQ(copy->Visibility(), c.Visibility);
+      EXPECT_EQ(copy->HintDirectives(), h);
+    }
   }
+  item->SetHintDirectives({});
   item->SetIsPublic(false);
   EXPECT_EQ(item->Visibility(), scPrivate);
   item->SetIsPublic(true);

@@ -673,7 +673,8 @@ TEST(IncludeFiles, FoundExactlyThenWithoutRegardToCase) {
 }
 
 // The kept texts give back what the file holds, whether every character fits in one byte or
-// not: plain ASCII, Latin-1 letters, characters beyond U+00FF and beyond the basic plane.
+// not: plain ASCII, Latin-1 letters, characters beyond U+00FF and beyond the basic plane, and
+// long texts of either kind (a long one-byte text is kept packed).
 TEST(IncludeFiles, ATextReadAgainFromTheCacheIsTheTextOfTheFile) {
   ReleasePreprocessorCaches();
   test::TempDir dir;
@@ -685,6 +686,9 @@ TEST(IncludeFiles, ATextReadAgainFromTheCacheIsTheTextOfTheFile) {
       {"latin1.inc", QByteArray("\xEF\xBB\xBF{ Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC3\xBF }")},
       {"euro.inc", QByteArray("\xEF\xBB\xBF{ 5 \xE2\x82\xAC" " and \xC3\xA4 }")},
       {"astral.inc", QByteArray("\xEF\xBB\xBF{ \xF0\x9F\x98\x80 }")},
+      {"long.inc", QByteArray("\xEF\xBB\xBF") + QByteArray("procedure P\xC3\xA4; { 0123456789 }\n").repeated(2000) + "end."},
+      {"4k.inc", QByteArray("const B = 2;\n").repeated(400).left(4 * 1024)},
+      {"long-euro.inc", QByteArray("\xEF\xBB\xBF") + QByteArray("{ 5 \xE2\x82\xAC }\n").repeated(3000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -96,6 +96,36 @@ TEST_F(MemberItemsTest, FieldDeclarationsAreCopied) {
   EXPECT_EQ(copy->EditorType(), etFieldItem);
 }
 
+// The field kind and the directives share a byte: setting either, in any order, by the set or
+// one directive at a time, leaves the other as it was, and a copy takes both.
+TEST_F(MemberItemsTest, FieldKindAndDirectivesKeepEachOther) {
+  const TFieldDirectives directiveSets[] = {{}, {foReintroduce}, {foUnsafe}, {foReadOnly, foVolatile},
+                                            TFieldDirectives::Range(foReintroduce, foUnsafe)};
+  for (TFieldKind kind : {fkInstance, fkStatic, fkConst, fkResourceString, fkStaticThread}) {
+    for (const TFieldDirectives& directives : directiveSets) {
+      SCOPED_TRACE(testing::Message() << int(kind) << " " << directives.ToBits());
+      auto field = Make<TFieldItem>("F");
+      field->SetDirectives(TFieldDirectives::Range(foReintroduce, foUnsafe));
+      field->SetFieldKind(kind);
+      field->SetDirectives(directives);
+      EXPECT_EQ(field->FieldKind(), kind);
+      EXPECT_EQ(field->Directives(), directives);
+      auto other = Make<TFieldItem>("G");
+      other->SetFieldKind(fkStaticThread);
+      for (TFieldDirective d : {foReintroduce, foReadOnly, foVolatile, foUnsafe}) other->SetDirective(d, directives.Contains(d));
+      other->SetFieldKind(kind);
+      EXPECT_EQ(other->FieldKind(), kind);
+      EXPECT_EQ(other->Directives(), directives);
+      auto copy = Make<TFieldItem>("");
+      copy->SetFieldKind(kind == fkConst ? fkStatic : fkConst);
+      copy->SetDirective(foUnsafe, !directives.Contains(foUnsafe));
+      copy->AssignDeclaration(field.get());
+      EXPECT_EQ(copy->FieldKind(), kind);
+      EXPECT_EQ(copy->Directives(), directives);
+    }
+  }
+}
+
 // --- properties -----------------------------------------------------------------------------------
 
 struct TPropCase {

@@ -110,6 +110,37 @@ TEST_F(MessagesItemTest, ALineOnlyMessageNamesItsLineAndKeepsItsText) {
   EXPECT_EQ(Messages->GetAsText(), Q("Irregular Comment or Attribute in TFoo in line 48\r\n"));
 }
 
+// An unexpected-token message reads as the parser's text of it, and keeps that text when moved,
+// copied or given a new one, as every line message does.
+TEST_F(MessagesItemTest, AnUnexpectedTokenMessageReadsAsItsWholeText) {
+  const struct {
+    const char* Token;
+    const char* Text;
+  } cases[] = {
+      {"'arg2'", "Unexpected token \"'arg2'\" in line 204 col 91"},
+      {"%s", "Unexpected token \"%s\" in line 204 col 91"},
+      {"", "Unexpected token \"\" in line 204 col 91"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Token);
+    EXPECT_EQ(TMessageDetails::UnexpectedTokenText(Q(c.Token)) + Q(" in line 204 col 91"), Q(c.Text));
+    TMessageDetails* msg = Messages->AddUnexpectedToken(Q(c.Token), 204, 91, smtError);
+    EXPECT_EQ(msg->Message(), Q(c.Text));
+    EXPECT_EQ(msg->LineNumber(), 204);
+    EXPECT_EQ(msg->Column(), 91);
+    EXPECT_EQ(msg->MessageType(), smtError);
+    TMessageDetails copy;
+    copy.Assign(*msg);
+    EXPECT_EQ(copy.Message(), Q(c.Text));
+    msg->SetLineNumber(300);
+    EXPECT_EQ(msg->Message(), Q(c.Text));
+    EXPECT_EQ(msg->LineNumber(), 300);
+    copy.SetMessage(Q("Other"));
+    EXPECT_EQ(copy.Message(), Q("Other"));
+  }
+  EXPECT_TRUE(Messages->GetAsText().startsWith(Q(cases[0].Text) + Q("\r\n")));
+}
+
 // The text of a line message is the one it was given: moving the message to another line or
 // column, copying it or giving it a new text behaves as with a text kept whole.
 TEST_F(MessagesItemTest, ALineMessageKeepsItsTextWhenMovedOrCopied) {

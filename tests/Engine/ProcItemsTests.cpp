@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace kyx;
@@ -526,6 +527,109 @@ TEST_F(ProcItemsTest, BodyLinesShiftWithTheSourceExceptForTheRewrittenRoutine) {
   EXPECT_EQ(nested->BeginLineValue(), 13);
   EXPECT_EQ(nested->BodyEndLineValue(), 21);
   EXPECT_EQ(nested->LineNr(), 10);
+}
+
+// The body lines and columns read back as they were set: near the begin line or far from it,
+// columns inside and outside what the item keeps in its own fields, in either order, while the
+// begin line moves, lines are shifted or the routine is copied.
+TEST_F(ProcItemsTest, BodyPositionsKeepEveryValue) {
+  const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+  struct TCase {
+    int BeginLine;
+    int BodyEndLine;
+    int BeginPos;
+    int BodyEndPos;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, 0},           // unset
+      {12, 20, 1, 4},         // near
+      {-1, -1, -1, -3},       // cleared lines, columns below the origin's range
+      {12, 12 + 32767, 254, 255},  // the last distance and column that fit, and one past it
+      {12, 12 - 32767, 253, 127},
+      {12, 12 + 32768, 5000, 0},  // one line past what fits
+      {12, 12 - 32768, 2, 1},    // the mark's own distance
+      {big, small, big, small},
+      {small, big, small, big},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.BeginLine << " " << c.BodyEndLine << " " << c.BeginPos << " " << c.BodyEndPos);
+    const auto expectBody = [&c](const TProcItem& P, int BeginLine, int BodyEndLine) {
+      EXPECT_EQ(P.BeginLineValue(), BeginLine);
+      EXPECT_EQ(P.BodyEndLineValue(), BodyEndLine);
+      EXPECT_EQ(P.BeginPos(), c.BeginPos);
+      EXPECT_EQ(P.BodyEndPos(), c.BodyEndPos);
+    };
+    // The begin line first, as the parser sets them, and the other way round.
+    auto first = Make<TProcData>("First");
+    first->SetBeginLine(c.BeginLine);
+    first->SetBeginPos(c.BeginPos);
+    first->SetBodyEndLine(c.BodyEndLine);
+    first->SetBodyEndPos(c.BodyEndPos);
+    expectBody(*first, c.BeginLine, c.BodyEndLine);
+    auto last = Make<TMethodItem>("Last");
+    last->SetBodyEndPos(c.BodyEndPos);
+    last->SetBodyEndLine(c.BodyEndLine);
+    last->SetBeginPos(c.BeginPos);
+    last->SetBeginLine(c.BeginLine);
+    expectBody(*last, c.BeginLine, c.BodyEndLine);
+    // Moving the begin line leaves the body end line where it is.
+    last->SetBeginLineValue(c.BeginLine == big ? 0 : big);
+    expectBody(*last, c.BeginLine == big ? 0 : big, c.BodyEndLine);
+
+    // A copy takes the begin line as it counts and keeps its own body end.
+    auto copy = Make<TProcData>("Copy");
+    copy->SetBodyEndLine(7);
+    copy->Assign(first.get());
+    EXPECT_EQ(copy->BeginLineValue(), first->BeginLine());
+    EXPECT_EQ(copy->BodyEndLineValue(), 7);
+  }
+
+  // Shifting moves a body end line far from the begin line as it moves a near one.
+  auto proc = Make<TProcData>("Long");
+  proc->SetBeginLine(100);
+  proc->SetBodyEndLine(100 + 40000);
+  proc->CodeLinesInserted(nullptr, 200, 3);
+  EXPECT_EQ(proc->BeginLineValue(), 100);
+  EXPECT_EQ(proc->BodyEndLineValue(), 40103);
+  proc->CodeLinesDeleted(nullptr, 50, 10);
+  EXPECT_EQ(proc->BeginLineValue(), 90);
+  EXPECT_EQ(proc->BodyEndLineValue(), 40093);
+  proc->CodeLinesInserted(nullptr, 0, 3);
+  proc->CodeLinesDeleted(nullptr, 0, 40000);
+  EXPECT_EQ(proc->BeginLineValue(), 90 + 3 - 40000);
+  EXPECT_EQ(proc->BodyEndLineValue(), 40096 - 40000);
+}
+
+// A member's dispatch identifier and property live beside the item's other rare fields: they
+// stay when the item is placed, gains and loses its other extras, and go with the property.
+TEST_F(ProcItemsTest, AMembersRareFieldsStayWithItsOtherExtras) {
+  auto prop = Make<TPropertyItem>("Prop");
+  auto field = Make<TFieldItem>("FProp");
+  auto method = Make<TMethodItem>("GetProp");
+  for (TMemberItem* member : {static_cast<TMemberItem*>(field.get()), static_cast<TMemberItem*>(method.get())}) {
+    SCOPED_TRACE(member->Name().toStdString());
+    EXPECT_EQ(member->PropRef(), nullptr);
+    EXPECT_EQ(member->DispID(), QString());
+    member->SetPrologLine(4997);  // in the extras until the item is placed
+    member->SetDispID(Q("12"));
+    member->SetPropRef(prop.get());
+    member->SetLineNr(5000);
+    member->SetOneLiner(Q("{ one }"));
+    member->SetOneLiner(QString());
+    EXPECT_EQ(member->PrologLine(), 4997);
+    EXPECT_EQ(member->DispID(), "12");
+    EXPECT_EQ(member->PropRef(), prop.get());
+    EXPECT_TRUE(member->IsAccessMember());
+  }
+  auto copy = Make<TFieldItem>("Copy");
+  copy->AssignDeclaration(field.get());
+  EXPECT_EQ(copy->DispID(), "12");
+  prop.reset();
+  EXPECT_EQ(field->PropRef(), nullptr);
+  EXPECT_EQ(method->PropRef(), nullptr);
+  EXPECT_EQ(method->DispID(), "12");
+  method->SetDispID(QString());
+  EXPECT_EQ(method->DispID(), QString());
 }
 
 TEST_F(ProcItemsTest, LocalAnalysisIsMarkedByBlockInfo) {
