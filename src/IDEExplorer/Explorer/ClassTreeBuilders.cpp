@@ -14,7 +14,6 @@
 #include "World/DebugLog.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace kyx {

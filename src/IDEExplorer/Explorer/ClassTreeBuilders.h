@@ -26,8 +26,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace kyx {
@@ -313,7 +311,6 @@ private:
   // A top-level ancestor reference node for the reduced name: its item is named Name, its text
   // is the name of the class of that reference type name in the module cache, else Name.
   TNode AddAncestorRefNode(const QString& Name, TClassKind ClassKind);
-  QString NameKey(const QString& Name) const { return LanguageNameKey(FLanguage, Name); }
 
   // What the node of a class shows.
   struct TClassNode {
