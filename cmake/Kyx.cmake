@@ -599,3 +599,18 @@ function(kyx_add_test_folder folder)
     PROPERTIES TIMEOUT 1800 COST ${ARG_CORPUS_COST} LABELS "${labels}"
                SKIP_RETURN_CODE 77 ENVIRONMENT KYX_SKIPPED_EXIT_CODE=77)
 endfunction()
+
+# Every target below Dir that runs moc runs it through Launcher.
+function(kyx_use_moc_launcher dir launcher)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${launcher}")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    kyx_use_moc_launcher("${subdir}" "${launcher}")
+  endforeach()
+endfunction()

@@ -11,6 +11,7 @@ extern const char* const ScreenshotDefaultDir;  // where widget tests put their 
 extern const char* const SourceDir;             // the source tree's root
 extern const char* const LayeringTable;         // the layering table the build writes
 extern const char* const QtWidgetsIncludeDir;   // Qt Widgets' headers
+extern const char* const MocExe;                // Qt's moc
 extern const char* const SamplesDir;            // samples/
 extern const char* const QvtUdaExe;
 extern const char* const TarvoExe;
