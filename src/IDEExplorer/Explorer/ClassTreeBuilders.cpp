@@ -307,7 +307,7 @@ bool TClassTreeBuilder::SameName(const QString& Name1, const QString& Name2) con
 }
 
 QString TClassTreeBuilder::ReducedAncestor(const TClassItem* C) const {
-  if (const int entry = EntryOf(C); entry >= 0) return FEntries[size_t(entry)].Ancestor;
+  if (const int entry = EntryOf(C); entry >= 0) return FAncestors[size_t(FEntries[size_t(entry)].Ancestor)].Reduced;
   return ReducedAncestorName(C);
 }
 
@@ -333,7 +333,7 @@ TStringList& TClassTreeBuilder::Classes() const {
     FClasses->SetDuplicates(TDuplicates::dupAccept);
     FClasses->SetCapacity(static_cast<int>(FSortedOrder.size()));
     for (const int entry : FSortedOrder)
-      FClasses->AddObject(FEntries[size_t(entry)].RefName, FEntries[size_t(entry)].Class);
+      FClasses->AddObject(RefNameOf(FEntries[size_t(entry)]).toString(), FEntries[size_t(entry)].Class);
     // In order already: the sort a sorted list makes keeps it so.
     if (FCaseSensitive) FClasses->SetSorted(true);
   }
@@ -349,6 +349,12 @@ size_t TClassTreeBuilder::NameHash(QStringView Name) const {
     hash = (hash ^ unit) * size_t(1099511628211ull);
   }
   return hash ^ (hash >> 29);
+}
+
+int TClassTreeBuilder::AddKeyText(QStringView Text) {
+  const int start = static_cast<int>(FKeyChars.size());
+  FKeyChars.insert(FKeyChars.end(), Text.utf16(), Text.utf16() + Text.size());
+  return start;
 }
 
 bool TClassTreeBuilder::SameKey(QStringView Name1, QStringView Name2) const {
@@ -386,6 +392,9 @@ int TClassTreeBuilder::ClassImage(const TClassItem* C) const {
 }
 
 void TClassTreeBuilder::RebuildTree(TContentsDisplayMode Mode) {
+  // The look-ups by text address hold only while the texts do: the model may have changed
+  // since an earlier rebuild.
+  ClearTextMemos();
   FHierarchyErrors = false;
   FDispMode = Mode;
   FModuleNode = nullptr;
@@ -442,7 +451,7 @@ TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, TClass
 TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, int Entry) {
   FHandled[size_t(Entry)] = 1;
   const TClassEntry& entry = FEntries[size_t(Entry)];
-  return AddClassNode(Parent, entry.Class, entry.Node);
+  return AddClassNode(Parent, entry.Class, *entry.Text, entry.Image, entry.Bold, entry.Interfaces);
 }
 
 void TClassTreeBuilder::GetClassNode(TClassItem* C, TClassNode& Node) {
@@ -452,19 +461,37 @@ void TClassTreeBuilder::GetClassNode(TClassItem* C, TClassNode& Node) {
       Node.Text = outer->Name() + u'.' + Node.Text;
   Node.Image = ClassImage(C);
   Node.Bold = C->BadFormat();
-  if (FShowInterfaceSupport) InterfacesOf(C, Node.Interfaces);
+  if (FShowInterfaceSupport) Node.Interfaces = InterfacesOf(C);
+}
+
+void TClassTreeBuilder::ReadClassEntry(TClassItem* C, TClassEntry& Entry) {
+  Entry.Text = &C->Name();
+  if (FDispMode == dmHierarchy && FQualifyNestedClasses) {
+    const TCodeItem* outer = C->Parent();
+    if (outer && ClassKinds.Contains(outer->Kind())) {
+      QString text = C->Name();
+      for (; outer && ClassKinds.Contains(outer->Kind()); outer = outer->Parent()) text = outer->Name() + u'.' + text;
+      FQualifiedTexts.push_back(std::move(text));
+      Entry.Text = &FQualifiedTexts.back();
+    }
+  }
+  Entry.Image = ClassImage(C);
+  Entry.Bold = C->BadFormat();
+  Entry.ClassKind = C->ClassKind();
+  if (FShowInterfaceSupport) Entry.Interfaces = InterfacesOf(C);
 }
 
 TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C) {
   TClassNode data;
   GetClassNode(C, data);
-  return AddClassNode(Parent, C, data);
+  return AddClassNode(Parent, C, data.Text, data.Image, data.Bold, data.Interfaces);
 }
 
-TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C, const TClassNode& Data) {
-  TNode node = FTreeView.AddNode(Parent, Data.Text, Data.Image, C, Data.Bold);
-  if (FShowInterfaceSupport)
-    for (const QString& name : Data.Interfaces) {
+TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C, const QString& Text, int Image,
+                                                         bool Bold, int Interfaces) {
+  TNode node = FTreeView.AddNode(Parent, Text, Image, C, Bold);
+  if (FShowInterfaceSupport && Interfaces >= 0)
+    for (const QString& name : FInterfaceLists[size_t(Interfaces)]) {
       TCodeItem* ref = FOnCreateReference(xckInterfaceRef, clInterface);
       if (!ref) continue;
       ref->SetName(name);
@@ -505,29 +532,44 @@ TExplorerNodeSink::TNode TClassTreeBuilder::AddAncestorRefNode(const QString& Na
   return FTreeView.AddNode(nullptr, text, KYXIMG_CLASS_REFERENCE, ref, false);
 }
 
-QString TClassTreeBuilder::ReducedAncestorOf(const TClassItem* C) {
+int TClassTreeBuilder::AncestorOf(const TClassItem* C) {
   const QString& ancestor = C->Ancestor();
-  if (ancestor.isEmpty() || C->Language() != FLanguage) return ReducedAncestorName(C);
-  if (const auto found = FReducedAncestorTexts.constFind(ancestor); found != FReducedAncestorTexts.cend()) return *found;
-  const QString reduced = ReducedAncestorName(C);
-  FReducedAncestorTexts.insert(ancestor, reduced);
-  return reduced;
+  // Entry 0 is the empty name of the classes without an ancestor.
+  if (FAncestors.empty()) FAncestors.push_back(TAncestorText{});
+  if (ancestor.isEmpty()) return 0;
+  const bool shared = C->Language() == FLanguage;
+  if (shared)
+    if (const auto found = FAncestorOfText.constFind(&ancestor); found != FAncestorOfText.cend()) return *found;
+  TAncestorText text;
+  text.Reduced = ReducedAncestorName(C);
+  text.Length = static_cast<int>(text.Reduced.size());
+  text.Start = AddKeyText(text.Reduced);
+  FAncestors.push_back(std::move(text));
+  const int result = static_cast<int>(FAncestors.size()) - 1;
+  if (shared) FAncestorOfText.insert(&ancestor, result);
+  return result;
 }
 
-void TClassTreeBuilder::InterfacesOf(const TClassItem* C, QStringList& Interfaces) {
+int TClassTreeBuilder::InterfacesOf(const TClassItem* C) {
   const QString& text = C->Interfaces();
   const bool shared = C->Language() == FLanguage && C->SupportsInterfaces();
   if (shared)
-    if (const auto found = FInterfaceTexts.constFind(text); found != FInterfaceTexts.cend()) {
-      Interfaces = *found;
-      return;
-    }
+    if (const auto found = FInterfacesOfText.constFind(&text); found != FInterfacesOfText.cend()) return *found;
   TStringList list;
   C->GetInterfaces(list);
-  Interfaces.clear();
-  Interfaces.reserve(list.Count());
-  for (int i = 0; i < list.Count(); ++i) Interfaces << list.Strings(i);
-  if (shared) FInterfaceTexts.insert(text, Interfaces);
+  QStringList interfaces;
+  interfaces.reserve(list.Count());
+  for (int i = 0; i < list.Count(); ++i) interfaces << list.Strings(i);
+  FInterfaceLists.push_back(std::move(interfaces));
+  const int result = static_cast<int>(FInterfaceLists.size()) - 1;
+  if (shared) FInterfacesOfText.insert(&text, result);
+  return result;
+}
+
+void TClassTreeBuilder::ClearTextMemos() {
+  FAncestorOfText.clear();
+  FInterfacesOfText.clear();
+  FInterfaceLists.clear();
 }
 
 void TClassTreeBuilder::ClearHierarchy() {
@@ -541,6 +583,10 @@ void TClassTreeBuilder::ClearHierarchy() {
   FSortedOrder.clear();
   FGroups.clear();
   FGroupSlots.clear();
+  FKeyChars.clear();
+  FAncestors.clear();
+  FQualifiedTexts.clear();
+  ClearTextMemos();
 }
 
 void TClassTreeBuilder::RebuildHierarchy() {
@@ -554,59 +600,67 @@ void TClassTreeBuilder::RebuildHierarchy() {
   TCodeItemList types;
   FModule->GetFilteredTypes(types, ClassKinds);
   FEntries.reserve(types.size());
-  // The keys' hashes, taken while the names are at hand.
+  FKeyChars.reserve(16 * types.size());
+  // The name keys' hashes, taken while the names are at hand.
   std::vector<size_t> nameHashes;
-  std::vector<size_t> ancestorHashes;
   nameHashes.reserve(types.size());
-  ancestorHashes.reserve(types.size());
   for (TCodeItem* item : types)
     if (auto* cls = dynamic_cast<TClassItem*>(item)) {
+      // All the rebuild reads of the item, read here in module order rather than in the order
+      // of the hierarchy: one pass over the items, near each other in memory. What is kept
+      // of it refers to the item's own texts or to copies of their characters.
       TClassEntry entry;
       entry.Class = cls;
-      entry.RefName = cls->RefTypeName();
-      entry.Ancestor = ReducedAncestorOf(cls);
-      // What its node shows, read here in module order rather than when the node is made in
-      // the order of the hierarchy: one pass over the items, near each other in memory.
-      GetClassNode(cls, entry.Node);
-      nameHashes.push_back(NameHash(entry.RefName));
-      ancestorHashes.push_back(NameHash(entry.Ancestor));
-      FEntries.push_back(std::move(entry));
+      {
+        const QString refName = cls->RefTypeName();
+        entry.NameLength = static_cast<int>(refName.size());
+        entry.NameStart = AddKeyText(refName);
+        nameHashes.push_back(NameHash(refName));
+      }
+      entry.Ancestor = AncestorOf(cls);
+      ReadClassEntry(cls, entry);
+      FEntries.push_back(entry);
     }
   const int count = static_cast<int>(FEntries.size());
   FSortedOrder.resize(size_t(count));
   for (int i = 0; i < count; ++i) FSortedOrder[size_t(i)] = count - 1 - i;
   if (FCaseSensitive) {
     std::stable_sort(FSortedOrder.begin(), FSortedOrder.end(), [this](int A, int B) {
-      return CompareStr(FEntries[size_t(A)].RefName, FEntries[size_t(B)].RefName) < 0;
+      return CompareStr(RefNameOf(FEntries[size_t(A)]), RefNameOf(FEntries[size_t(B)])) < 0;
     });
   } else {
     // CompareText's order through keys made once per name.
     std::vector<QStringView> views;
     views.reserve(size_t(count));
-    for (const int entry : FSortedOrder) views.emplace_back(FEntries[size_t(entry)].RefName);
+    for (const int entry : FSortedOrder) views.emplace_back(RefNameOf(FEntries[size_t(entry)]));
     std::vector<int> sorted;
     sorted.reserve(size_t(count));
     for (const int index : CompareTextOrder(views)) sorted.push_back(FSortedOrder[size_t(index)]);
     FSortedOrder.swap(sorted);
   }
 
-  // 2. The groups: one per key of a class's name or of an ancestor name, each holding the
-  // classes of that reduced ancestor name in the sorted order. The names the groups point to
-  // are the entries' own, which stay as they are until the rebuild ends.
+  // 2. The groups: one per key of a class's name or of a reduced ancestor name (each of those
+  // looked up once, not once per class), each holding the classes of that reduced ancestor
+  // name in the sorted order. The names the groups point to are the copies in FKeyChars,
+  // which stay as they are until the rebuild ends.
   size_t slots = 16;
-  while (slots < 4 * size_t(count)) slots *= 2;
+  while (slots < 2 * (size_t(count) + FAncestors.size())) slots *= 2;
   FGroupSlots.assign(slots, {0, 0});
-  FGroups.reserve(2 * size_t(count));
+  FGroups.reserve(size_t(count) + FAncestors.size());
   FNext.assign(size_t(count), -1);
   FNameGroup.resize(size_t(count));
   FAncestorGroup.resize(size_t(count));
   FHandled.assign(size_t(count), 0);
   for (int i = 0; i < count; ++i) {
-    const int group = AddGroup(FEntries[size_t(i)].RefName, nameHashes[size_t(i)]);
+    const int group = AddGroup(RefNameOf(FEntries[size_t(i)]), nameHashes[size_t(i)]);
     FGroups[size_t(group)].ModuleClass = true;
     FNameGroup[size_t(i)] = group;
   }
-  for (int i = 0; i < count; ++i) FAncestorGroup[size_t(i)] = AddGroup(FEntries[size_t(i)].Ancestor, ancestorHashes[size_t(i)]);
+  for (TAncestorText& ancestor : FAncestors) {
+    const QStringView name = KeyText(ancestor.Start, ancestor.Length);
+    ancestor.Group = AddGroup(name, NameHash(name));
+  }
+  for (int i = 0; i < count; ++i) FAncestorGroup[size_t(i)] = FAncestors[size_t(FEntries[size_t(i)].Ancestor)].Group;
   for (const int index : FSortedOrder) {
     TNameGroup& g = FGroups[size_t(FAncestorGroup[size_t(index)])];
     if (g.Last >= 0)
@@ -620,7 +674,7 @@ void TClassTreeBuilder::RebuildHierarchy() {
   // characters (the list folds those as well).
   const auto isModuleClass = [&](int Index) {
     if (FGroups[size_t(FAncestorGroup[size_t(Index)])].ModuleClass) return true;
-    const QString& name = FEntries[size_t(Index)].Ancestor;
+    const QString& name = FAncestors[size_t(FEntries[size_t(Index)].Ancestor)].Reduced;
     if (FCaseSensitive || std::all_of(name.begin(), name.end(), [](QChar C) { return C.unicode() < 0x80; }))
       return false;
     int found;
@@ -634,11 +688,15 @@ void TClassTreeBuilder::RebuildHierarchy() {
     QString Name;
     TClassKind ClassKind = clUndefined;
   };
+  // An ancestor text comes in once, with its first class: the sort and the cut keep that one.
   std::vector<TRecordedAncestor> recorded;
+  std::vector<char> ancestorSeen(FAncestors.size(), 0);
   for (const int index : FSortedOrder) {
-    if (!FGroups[size_t(FAncestorGroup[size_t(index)])].Name.isEmpty() && isModuleClass(index)) continue;
     const TClassEntry& entry = FEntries[size_t(index)];
-    recorded.push_back({entry.Ancestor, entry.Class->ClassKind()});
+    if (ancestorSeen[size_t(entry.Ancestor)]) continue;
+    ancestorSeen[size_t(entry.Ancestor)] = 1;
+    if (!FGroups[size_t(FAncestorGroup[size_t(index)])].Name.isEmpty() && isModuleClass(index)) continue;
+    recorded.push_back({FAncestors[size_t(entry.Ancestor)].Reduced, entry.ClassKind});
   }
   const bool caseSensitive = FCaseSensitive;
   const auto compare = [caseSensitive](const QString& A, const QString& B) {
@@ -668,7 +726,8 @@ void TClassTreeBuilder::RebuildHierarchy() {
   for (const int index : remaining) {
     TNode parent = nullptr;
     const TClassEntry& entry = FEntries[size_t(index)];
-    if (FShowAncestors && !entry.Ancestor.isEmpty()) parent = AddAncestorRefNode(entry.Ancestor, entry.Class->ClassKind());
+    const QString& ancestor = FAncestors[size_t(entry.Ancestor)].Reduced;
+    if (FShowAncestors && !ancestor.isEmpty()) parent = AddAncestorRefNode(ancestor, entry.ClassKind);
     CreateClassNode(parent, index);
   }
 
