@@ -432,7 +432,7 @@ void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode 
       TCodeItem* child = Container->Children(i);
       if (Kinds.Contains(child->Kind()))
         children.push_back(child);
-      else if (dynamic_cast<TIncludeFileItem*>(child))
+      else if (child->Kind() == ckModuleSection && dynamic_cast<TIncludeFileItem*>(child))  // an include file's kind
         collect(child);
     }
   };
@@ -581,6 +581,7 @@ void TClassTreeBuilder::ClearHierarchy() {
   FAncestorGroup.clear();
   FHandled.clear();
   FSortedOrder.clear();
+  FPlaced.clear();
   FGroups.clear();
   FGroupSlots.clear();
   FKeyChars.clear();
@@ -596,15 +597,25 @@ void TClassTreeBuilder::RebuildHierarchy() {
   // 1. Every class-kind type of the module (its entry at its place in module order), and the
   // order of the classes sorted by reference name: the stable sort of the list filled from the
   // last class to the first, which leaves classes of equal names in the order that insertion
-  // gave them, the later one first.
-  TCodeItemList types;
-  FModule->GetFilteredTypes(types, ClassKinds);
-  FEntries.reserve(types.size());
-  FKeyChars.reserve(16 * types.size());
+  // gave them, the later one first. The module's type index is read in place, not copied.
+  const int typeCount = FModule->TypeCount();
+  FEntries.reserve(size_t(typeCount));
+  FKeyChars.reserve(16 * size_t(typeCount));
   // The name keys' hashes, taken while the names are at hand.
   std::vector<size_t> nameHashes;
-  nameHashes.reserve(types.size());
-  for (TCodeItem* item : types)
+  nameHashes.reserve(size_t(typeCount));
+  int classKindTypes = 0;
+  for (int t = 0; t < typeCount; ++t) {
+    // The items lie anywhere in a large model: each is asked of memory a few types before its
+    // turn (its first lines, then its name's text once its fields are there).
+    if (t + 8 < typeCount) {
+      const char* ahead = reinterpret_cast<const char*>(FModule->TypeItems(t + 8));
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    if (t + 4 < typeCount) __builtin_prefetch(&FModule->TypeItems(t + 4)->Name());
+    TCodeItem* item = FModule->TypeItems(t);
+    if (!ClassKinds.Contains(item->Kind())) continue;
+    ++classKindTypes;
     if (auto* cls = dynamic_cast<TClassItem*>(item)) {
       // All the rebuild reads of the item, read here in module order rather than in the order
       // of the hierarchy: one pass over the items, near each other in memory. What is kept
@@ -621,6 +632,7 @@ void TClassTreeBuilder::RebuildHierarchy() {
       ReadClassEntry(cls, entry);
       FEntries.push_back(entry);
     }
+  }
   const int count = static_cast<int>(FEntries.size());
   FSortedOrder.resize(size_t(count));
   for (int i = 0; i < count; ++i) FSortedOrder[size_t(i)] = count - 1 - i;
@@ -722,7 +734,7 @@ void TClassTreeBuilder::RebuildHierarchy() {
   std::vector<int> remaining;
   for (int i = 0; i < count; ++i)
     if (!FHandled[size_t(i)]) remaining.push_back(i);
-  FHierarchyErrors = !remaining.empty() && types.size() > 1;
+  FHierarchyErrors = !remaining.empty() && classKindTypes > 1;
   for (const int index : remaining) {
     TNode parent = nullptr;
     const TClassEntry& entry = FEntries[size_t(index)];
@@ -741,14 +753,19 @@ void TClassTreeBuilder::HandleAncestor(const QString& Name, TNode Parent) {
 }
 
 void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
-  // Depth first without recursion: per level the next entry of the group to look at and the
-  // node its classes go below. An entry is looked at when its turn comes, so a class placed
-  // meanwhile (below a class of its own name) is not placed again.
+  // First the order of the nodes: depth first without recursion, per level the next entry of
+  // the group to look at and the place (in that order) of the node its classes go below. An
+  // entry is looked at when its turn comes, so a class placed meanwhile (below a class of its
+  // own name) is not placed again. Then the nodes in that order: it is known ahead, so the
+  // entries and the texts of the nodes to come are asked of memory while one is made, each a
+  // few nodes before its turn (they lie anywhere in a large model).
   struct TLevel {
     int Next;
-    TNode Parent;
+    int Placed;  // -1: Parent
   };
-  std::vector<TLevel> levels{{FGroups[size_t(Group)].First, Parent}};
+  std::vector<TLevel> levels{{FGroups[size_t(Group)].First, -1}};
+  std::vector<std::pair<int, int>>& placed = FPlaced;  // entry, place of its parent node
+  placed.clear();
   while (!levels.empty()) {
     int index = levels.back().Next;
     while (index >= 0 && FHandled[size_t(index)]) index = FNext[size_t(index)];
@@ -757,9 +774,28 @@ void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
       continue;
     }
     levels.back().Next = FNext[size_t(index)];
-    TNode node = CreateClassNode(levels.back().Parent, index);
+    FHandled[size_t(index)] = 1;
+    const int place = static_cast<int>(placed.size());
+    placed.emplace_back(index, levels.back().Placed);
     const int below = FNameGroup[size_t(index)];
-    if (below >= 0 && FGroups[size_t(below)].First >= 0) levels.push_back({FGroups[size_t(below)].First, node});
+    if (below >= 0 && FGroups[size_t(below)].First >= 0) levels.push_back({FGroups[size_t(below)].First, place});
+  }
+  // The entry, then the text (its string, held in the text's block), then the block's head
+  // with the count a copy of the text changes.
+  constexpr size_t entryAhead = 16;
+  constexpr size_t textAhead = 8;
+  constexpr size_t headAhead = 4;
+  const size_t count = placed.size();
+  std::vector<TNode> nodes(count);
+  for (size_t i = 0; i < count; ++i) {
+      if (i + entryAhead < count) __builtin_prefetch(&FEntries[size_t(placed[i + entryAhead].first)]);
+    if (i + textAhead < count) __builtin_prefetch(FEntries[size_t(placed[i + textAhead].first)].Text);
+    if (i + headAhead < count)
+      __builtin_prefetch(reinterpret_cast<const char*>(FEntries[size_t(placed[i + headAhead].first)].Text->constData()) -
+                             sizeof(QArrayData),
+                         1);
+    const auto [entry, parent] = placed[i];
+    nodes[i] = CreateClassNode(parent < 0 ? Parent : nodes[size_t(parent)], entry);
   }
 }
 

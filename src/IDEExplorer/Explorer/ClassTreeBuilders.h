@@ -394,6 +394,8 @@ private:
   std::vector<char> FHandled;
   // The entries in the order of the sorted classes.
   std::vector<int> FSortedOrder;
+  // The nodes one placement makes, in their order: the entry and the place of its parent.
+  std::vector<std::pair<int, int>> FPlaced;
   std::vector<TNameGroup> FGroups;
   // Open addressing over FGroups: group index + 1, 0 for a free slot, with the group's hash
   // beside it; a power of two long.
