@@ -22,39 +22,51 @@ namespace kyx {
 
 TExplorerNodeSink::TNode TOutlineNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
                                                    bool Bold) {
-  TOutlineNode node;
+  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
+  const int index = static_cast<int>(FNodes.size());
+  TOutlineNode& node = FNodes.emplace_back();
   node.Text = Text;
   node.ImageIndex = ImageIndex;
   node.Item = Item;
   node.Bold = Bold;
-  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
-  node.Parent = parent;
-  node.Level = parent >= 0 ? FNodes[parent].Level + 1 : 0;
-  FNodes.push_back(std::move(node));
-  const int index = static_cast<int>(FNodes.size()) - 1;
-  if (parent >= 0) FNodes[parent].Children.push_back(index);
+  int& last = parent >= 0 ? FNodes[size_t(parent)].LastChild : FLastTop;
+  if (last >= 0)
+    FNodes[size_t(last)].NextSibling = index;
+  else if (parent >= 0)
+    FNodes[size_t(parent)].FirstChild = index;
+  else
+    FFirstTop = index;
+  last = index;
+  node.Level = parent >= 0 ? FNodes[size_t(parent)].Level + 1 : 0;
   return reinterpret_cast<TNode>(static_cast<intptr_t>(index + 1));
 }
 
-std::vector<int> TOutlineNodeSink::TopLevel() const {
-  std::vector<int> result;
-  for (int i = 0; i < static_cast<int>(FNodes.size()); ++i)
-    if (FNodes[i].Parent < 0) result.push_back(i);
-  return result;
+template <class F>
+void TOutlineNodeSink::ForEachInOrder(F&& Visit) const {
+  // Without recursion: the nodes still to visit, the next sibling of each on top of its parent.
+  std::vector<int> pending;
+  if (FFirstTop >= 0) pending.push_back(FFirstTop);
+  while (!pending.empty()) {
+    const int node = pending.back();
+    pending.pop_back();
+    Visit(node);
+    const TOutlineNode& n = FNodes[size_t(node)];
+    if (n.NextSibling >= 0) pending.push_back(n.NextSibling);
+    if (n.FirstChild >= 0) pending.push_back(n.FirstChild);
+  }
 }
 
 void TOutlineNodeSink::AppendLines(int Node, QStringList& Lines) const {
-  const TOutlineNode& node = FNodes[Node];
+  const TOutlineNode& node = FNodes[size_t(Node)];
   QString line = QString(node.Level * 2, u' ') + node.Text + QStringLiteral(" [") + QString::number(node.ImageIndex) +
                  u']';
   if (node.Bold) line += QStringLiteral(" bold");
   Lines << line;
-  for (int child : node.Children) AppendLines(child, Lines);
 }
 
 QStringList TOutlineNodeSink::Lines() const {
   QStringList lines;
-  for (int node : TopLevel()) AppendLines(node, lines);
+  ForEachInOrder([&](int Node) { AppendLines(Node, lines); });
   return lines;
 }
 
@@ -66,11 +78,7 @@ QString TOutlineNodeSink::Text() const {
 
 std::vector<TCodeItem*> TOutlineNodeSink::Items() const {
   std::vector<TCodeItem*> result;
-  std::function<void(int)> visit = [&](int Node) {
-    result.push_back(FNodes[Node].Item);
-    for (int child : FNodes[Node].Children) visit(child);
-  };
-  for (int node : TopLevel()) visit(node);
+  ForEachInOrder([&](int Node) { result.push_back(FNodes[size_t(Node)].Item); });
   return result;
 }
 
@@ -84,7 +92,8 @@ std::vector<TCodeItem*> TOutlineNodeSink::ChildItemsOf(const QString& Text) cons
   std::vector<TCodeItem*> result;
   for (const TOutlineNode& node : FNodes)
     if (node.Text == Text) {
-      for (int child : node.Children) result.push_back(FNodes[child].Item);
+      for (int child = node.FirstChild; child >= 0; child = FNodes[size_t(child)].NextSibling)
+        result.push_back(FNodes[size_t(child)].Item);
       break;
     }
   return result;

@@ -73,24 +73,33 @@ public:
   TCodeItem* ItemOfText(const QString& Text) const;
   // The items of the children of the first node whose text is Text; empty when none.
   std::vector<TCodeItem*> ChildItemsOf(const QString& Text) const;
-  void Clear() { FNodes.clear(); }
+  void Clear() {
+    FNodes.clear();
+    FFirstTop = FLastTop = -1;
+  }
 
 private:
+  // A node's children are a list through the nodes themselves (first, last, next sibling),
+  // so that adding a node allocates nothing of its own.
   struct TOutlineNode {
     QString Text;
-    int ImageIndex = -1;
     TCodeItem* Item = nullptr;
-    bool Bold = false;
+    int ImageIndex = -1;
     int Level = 0;
-    // Position of the parent node; -1 at the top level.
-    int Parent = -1;
-    std::vector<int> Children;
+    int FirstChild = -1;
+    int LastChild = -1;
+    int NextSibling = -1;
+    bool Bold = false;
   };
   void AppendLines(int Node, QStringList& Lines) const;
-  std::vector<int> TopLevel() const;
+  // Every node of the outline in its order (depth first), with its parent's.
+  template <class F>
+  void ForEachInOrder(F&& Visit) const;
 
   // Nodes in creation order; handles are index + 1.
   std::vector<TOutlineNode> FNodes;
+  int FFirstTop = -1;
+  int FLastTop = -1;
 };
 
 // The nodes of a TTreeViewEx: the node's data is its code item, image and selected image are
