@@ -286,6 +286,12 @@ int MessageTypeImage(TSourceMessageType Type) {
 
 namespace {
 
+// The walks over a container's children read each child's kind: the children of a module lie
+// anywhere in a large model, so a child is asked of memory a few children before its turn.
+void PrefetchItem(const TCodeItem* Container, int Index, int Count) {
+  if (Index < Count) __builtin_prefetch(Container->Children(Index));
+}
+
 // Whether a messages item or one below it holds a message.
 bool HoldsMessages(const TMessagesItem* Messages) {
   if (Messages->MsgCount() > 0) return true;
@@ -437,7 +443,9 @@ void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode 
   // The children of the kinds; those of include files stand where their include directive is.
   TCodeItemList children;
   std::function<void(TCodeItem*)> collect = [&](TCodeItem* Container) {
-    for (int i = 0; i < Container->ChildCount(); ++i) {
+    const int count = Container->ChildCount();
+    for (int i = 0; i < count; ++i) {
+      PrefetchItem(Container, i + 8, count);
       TCodeItem* child = Container->Children(i);
       if (Kinds.Contains(child->Kind()))
         children.push_back(child);
@@ -541,21 +549,54 @@ TExplorerNodeSink::TNode TClassTreeBuilder::AddAncestorRefNode(const QString& Na
   return FTreeView.AddNode(nullptr, text, KYXIMG_CLASS_REFERENCE, ref, false);
 }
 
+size_t TClassTreeBuilder::TAddressIndex::SlotOf(const void* Key) const {
+  const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Key));
+  return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1);
+}
+
+int TClassTreeBuilder::TAddressIndex::Find(const void* Key) const {
+  if (FSlots.empty()) return -1;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = SlotOf(Key);; i = (i + 1) & mask) {
+    if (FSlots[i].first == Key) return FSlots[i].second;
+    if (!FSlots[i].first) return -1;
+  }
+}
+
+void TClassTreeBuilder::TAddressIndex::Insert(const void* Key, int Value) {
+  if (2 * (FCount + 1) > FSlots.size()) {
+    std::vector<std::pair<const void*, int>> old(std::max<size_t>(64, 2 * FSlots.size()), {nullptr, 0});
+    old.swap(FSlots);
+    FCount = 0;
+    for (const auto& [key, value] : old)
+      if (key) Insert(key, value);
+  }
+  const size_t mask = FSlots.size() - 1;
+  size_t i = SlotOf(Key);
+  while (FSlots[i].first) i = (i + 1) & mask;
+  FSlots[i] = {Key, Value};
+  ++FCount;
+}
+
 int TClassTreeBuilder::AncestorOf(const TClassItem* C) {
   const QString& ancestor = C->Ancestor();
   // Entry 0 is the empty name of the classes without an ancestor.
   if (FAncestors.empty()) FAncestors.push_back(TAncestorText{});
-  if (ancestor.isEmpty()) return 0;
+  // The address first: the text itself is read only for the first class that names it.
   const bool shared = C->Language() == FLanguage;
   if (shared)
-    if (const auto found = FAncestorOfText.constFind(&ancestor); found != FAncestorOfText.cend()) return *found;
+    if (const int found = FAncestorOfText.Find(&ancestor); found >= 0) return found;
+  if (ancestor.isEmpty()) {
+    if (shared) FAncestorOfText.Insert(&ancestor, 0);
+    return 0;
+  }
   TAncestorText text;
   text.Reduced = ReducedAncestorName(C);
   text.Length = static_cast<int>(text.Reduced.size());
   text.Start = AddKeyText(text.Reduced);
   FAncestors.push_back(std::move(text));
   const int result = static_cast<int>(FAncestors.size()) - 1;
-  if (shared) FAncestorOfText.insert(&ancestor, result);
+  if (shared) FAncestorOfText.Insert(&ancestor, result);
   return result;
 }
 
@@ -563,7 +604,7 @@ int TClassTreeBuilder::InterfacesOf(const TClassItem* C) {
   const QString& text = C->Interfaces();
   const bool shared = C->Language() == FLanguage && C->SupportsInterfaces();
   if (shared)
-    if (const auto found = FInterfacesOfText.constFind(&text); found != FInterfacesOfText.cend()) return *found;
+    if (const int found = FInterfacesOfText.Find(&text); found >= 0) return found;
   TStringList list;
   C->GetInterfaces(list);
   QStringList interfaces;
@@ -571,13 +612,13 @@ int TClassTreeBuilder::InterfacesOf(const TClassItem* C) {
   for (int i = 0; i < list.Count(); ++i) interfaces << list.Strings(i);
   FInterfaceLists.push_back(std::move(interfaces));
   const int result = static_cast<int>(FInterfaceLists.size()) - 1;
-  if (shared) FInterfacesOfText.insert(&text, result);
+  if (shared) FInterfacesOfText.Insert(&text, result);
   return result;
 }
 
 void TClassTreeBuilder::ClearTextMemos() {
-  FAncestorOfText.clear();
-  FInterfacesOfText.clear();
+  FAncestorOfText.Clear();
+  FInterfacesOfText.Clear();
   FInterfaceLists.clear();
 }
 
@@ -814,7 +855,9 @@ void TClassTreeBuilder::InsertModuleSections() {
 
 void TClassTreeBuilder::InsertModuleSections(TCodeItems ModuleSubItems) {
   if (ModuleSubItems.IsEmpty() || !FModule || !FModuleNode) return;
-  for (int i = 0; i < FModule->ChildCount(); ++i) {
+  const int count = FModule->ChildCount();
+  for (int i = 0; i < count; ++i) {
+    PrefetchItem(FModule, i + 8, count);
     TCodeItem* child = FModule->Children(i);
     if (!ModuleSubItems.Contains(child->Kind())) continue;
     FTreeView.AddNode(FModuleNode, child->ListDescription(),

@@ -12,7 +12,10 @@
 // language's name comparison) in one table of its own, hashed over the names as they are (no
 // folded copy, no node per entry), and walks the groups without recursion, so placing a module
 // of many classes stays linear and a long chain of descendants needs no deep stack; the order
-// of the nodes is that of a scan of the classes sorted by reference type name.
+// of the nodes is that of a scan of the classes sorted by reference type name. It reads each
+// class item once, in module order, and keeps what it needs apart from the model: the names'
+// characters in one block, each ancestor text and interface list reduced once by the address
+// of its pooled text.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
@@ -418,10 +421,28 @@ private:
   // Entry by class, made only when asked for by class (the protected look-ups).
   mutable std::unique_ptr<QHash<const TClassItem*, int>> FEntryOfClass;
   bool FCaseSensitive = false;
+  // Numbers by address: open addressing over the addresses (linear probing, at most half
+  // full), one probe mostly, where a look-up is made once per class.
+  class TAddressIndex {
+  public:
+    // -1 when Key has no number.
+    int Find(const void* Key) const;
+    // Key must have none yet.
+    void Insert(const void* Key, int Value);
+    void Clear() {
+      FSlots.clear();
+      FCount = 0;
+    }
+
+  private:
+    size_t SlotOf(const void* Key) const;
+    std::vector<std::pair<const void*, int>> FSlots;
+    size_t FCount = 0;
+  };
   // By the address of a pooled text of the model (one per distinct text while items hold it):
   // its entry of FAncestors, its list of FInterfaceLists.
-  QHash<const QString*, int> FAncestorOfText;
-  QHash<const QString*, int> FInterfacesOfText;
+  TAddressIndex FAncestorOfText;
+  TAddressIndex FInterfacesOfText;
   std::vector<QStringList> FInterfaceLists;
   TCodeItems FContainerTypes;
   TDesignerInterface* FDesigner;
