@@ -627,7 +627,7 @@ void TClassTreeBuilder::ClearHierarchy() {
   FEntryOfClass.reset();
   FEntries.clear();
   FNext.clear();
-  FNameGroup.clear();
+  FFirstBelow.clear();
   FAncestorGroup.clear();
   FHandled.clear();
   FSortedOrder.clear();
@@ -710,13 +710,13 @@ void TClassTreeBuilder::RebuildHierarchy() {
   FGroupSlots.assign(slots, {0, 0});
   FGroups.reserve(size_t(count) + FAncestors.size());
   FNext.assign(size_t(count), -1);
-  FNameGroup.resize(size_t(count));
+  FFirstBelow.resize(size_t(count));
   FAncestorGroup.resize(size_t(count));
   FHandled.assign(size_t(count), 0);
   for (int i = 0; i < count; ++i) {
     const int group = AddGroup(RefNameOf(FEntries[size_t(i)]), nameHashes[size_t(i)]);
     FGroups[size_t(group)].ModuleClass = true;
-    FNameGroup[size_t(i)] = group;
+    FFirstBelow[size_t(i)] = group;  // the group for now, its first entry once it is filled
   }
   for (TAncestorText& ancestor : FAncestors) {
     const QStringView name = KeyText(ancestor.Start, ancestor.Length);
@@ -731,6 +731,7 @@ void TClassTreeBuilder::RebuildHierarchy() {
       g.First = index;
     g.Last = index;
   }
+  for (int& below : FFirstBelow) below = FGroups[size_t(below)].First;
   // Whether an ancestor is a class of the module: equal keys are equal names for the sorted
   // list too; a name the key does not find is asked of the list when it holds other than ASCII
   // characters (the list folds those as well).
@@ -827,8 +828,7 @@ void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
     FHandled[size_t(index)] = 1;
     const int place = static_cast<int>(placed.size());
     placed.emplace_back(index, levels.back().Placed);
-    const int below = FNameGroup[size_t(index)];
-    if (below >= 0 && FGroups[size_t(below)].First >= 0) levels.push_back({FGroups[size_t(below)].First, place});
+    if (const int below = FFirstBelow[size_t(index)]; below >= 0) levels.push_back({below, place});
   }
   // The entry, then the text (its string, held in the text's block), then the block's head
   // with the count a copy of the text changes.

@@ -397,11 +397,12 @@ private:
 
   mutable std::unique_ptr<TStringList> FClasses;
   // The classes of the hierarchy in module order; per entry, in arrays of their own (read in
-  // the order of the hierarchy): the next entry of its ancestor's group, the group its name
-  // heads, the group of its ancestor and whether its node is made.
+  // the order of the hierarchy): the next entry of its ancestor's group, the first entry of
+  // the group its name heads (-1 for none), the group of its ancestor and whether its node is
+  // made.
   std::vector<TClassEntry> FEntries;
   std::vector<int> FNext;
-  std::vector<int> FNameGroup;
+  std::vector<int> FFirstBelow;
   std::vector<int> FAncestorGroup;
   std::vector<char> FHandled;
   // The entries in the order of the sorted classes.
