@@ -22,39 +22,51 @@ namespace kyx {
 
 TExplorerNodeSink::TNode TOutlineNodeSink::AddNode(TNode Parent, const QString& Text, int ImageIndex, TCodeItem* Item,
                                                    bool Bold) {
-  TOutlineNode node;
+  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
+  const int index = static_cast<int>(FNodes.size());
+  TOutlineNode& node = FNodes.emplace_back();
   node.Text = Text;
   node.ImageIndex = ImageIndex;
   node.Item = Item;
   node.Bold = Bold;
-  const int parent = static_cast<int>(reinterpret_cast<intptr_t>(Parent)) - 1;
-  node.Parent = parent;
-  node.Level = parent >= 0 ? FNodes[parent].Level + 1 : 0;
-  FNodes.push_back(std::move(node));
-  const int index = static_cast<int>(FNodes.size()) - 1;
-  if (parent >= 0) FNodes[parent].Children.push_back(index);
+  int& last = parent >= 0 ? FNodes[size_t(parent)].LastChild : FLastTop;
+  if (last >= 0)
+    FNodes[size_t(last)].NextSibling = index;
+  else if (parent >= 0)
+    FNodes[size_t(parent)].FirstChild = index;
+  else
+    FFirstTop = index;
+  last = index;
+  node.Level = parent >= 0 ? FNodes[size_t(parent)].Level + 1 : 0;
   return reinterpret_cast<TNode>(static_cast<intptr_t>(index + 1));
 }
 
-std::vector<int> TOutlineNodeSink::TopLevel() const {
-  std::vector<int> result;
-  for (int i = 0; i < static_cast<int>(FNodes.size()); ++i)
-    if (FNodes[i].Parent < 0) result.push_back(i);
-  return result;
+template <class F>
+void TOutlineNodeSink::ForEachInOrder(F&& Visit) const {
+  // Without recursion: the nodes still to visit, the next sibling of each on top of its parent.
+  std::vector<int> pending;
+  if (FFirstTop >= 0) pending.push_back(FFirstTop);
+  while (!pending.empty()) {
+    const int node = pending.back();
+    pending.pop_back();
+    Visit(node);
+    const TOutlineNode& n = FNodes[size_t(node)];
+    if (n.NextSibling >= 0) pending.push_back(n.NextSibling);
+    if (n.FirstChild >= 0) pending.push_back(n.FirstChild);
+  }
 }
 
 void TOutlineNodeSink::AppendLines(int Node, QStringList& Lines) const {
-  const TOutlineNode& node = FNodes[Node];
+  const TOutlineNode& node = FNodes[size_t(Node)];
   QString line = QString(node.Level * 2, u' ') + node.Text + QStringLiteral(" [") + QString::number(node.ImageIndex) +
                  u']';
   if (node.Bold) line += QStringLiteral(" bold");
   Lines << line;
-  for (int child : node.Children) AppendLines(child, Lines);
 }
 
 QStringList TOutlineNodeSink::Lines() const {
   QStringList lines;
-  for (int node : TopLevel()) AppendLines(node, lines);
+  ForEachInOrder([&](int Node) { AppendLines(Node, lines); });
   return lines;
 }
 
@@ -66,11 +78,7 @@ QString TOutlineNodeSink::Text() const {
 
 std::vector<TCodeItem*> TOutlineNodeSink::Items() const {
   std::vector<TCodeItem*> result;
-  std::function<void(int)> visit = [&](int Node) {
-    result.push_back(FNodes[Node].Item);
-    for (int child : FNodes[Node].Children) visit(child);
-  };
-  for (int node : TopLevel()) visit(node);
+  ForEachInOrder([&](int Node) { result.push_back(FNodes[size_t(Node)].Item); });
   return result;
 }
 
@@ -84,7 +92,8 @@ std::vector<TCodeItem*> TOutlineNodeSink::ChildItemsOf(const QString& Text) cons
   std::vector<TCodeItem*> result;
   for (const TOutlineNode& node : FNodes)
     if (node.Text == Text) {
-      for (int child : node.Children) result.push_back(FNodes[child].Item);
+      for (int child = node.FirstChild; child >= 0; child = FNodes[size_t(child)].NextSibling)
+        result.push_back(FNodes[size_t(child)].Item);
       break;
     }
   return result;
@@ -277,6 +286,12 @@ int MessageTypeImage(TSourceMessageType Type) {
 
 namespace {
 
+// The walks over a container's children read each child's kind: the children of a module lie
+// anywhere in a large model, so a child is asked of memory a few children before its turn.
+void PrefetchItem(const TCodeItem* Container, int Index, int Count) {
+  if (Index < Count) __builtin_prefetch(Container->Children(Index));
+}
+
 // Whether a messages item or one below it holds a message.
 bool HoldsMessages(const TMessagesItem* Messages) {
   if (Messages->MsgCount() > 0) return true;
@@ -307,7 +322,7 @@ bool TClassTreeBuilder::SameName(const QString& Name1, const QString& Name2) con
 }
 
 QString TClassTreeBuilder::ReducedAncestor(const TClassItem* C) const {
-  if (const int entry = EntryOf(C); entry >= 0) return FEntries[size_t(entry)].Ancestor;
+  if (const int entry = EntryOf(C); entry >= 0) return FAncestors[size_t(FEntries[size_t(entry)].Ancestor)].Reduced;
   return ReducedAncestorName(C);
 }
 
@@ -333,7 +348,7 @@ TStringList& TClassTreeBuilder::Classes() const {
     FClasses->SetDuplicates(TDuplicates::dupAccept);
     FClasses->SetCapacity(static_cast<int>(FSortedOrder.size()));
     for (const int entry : FSortedOrder)
-      FClasses->AddObject(FEntries[size_t(entry)].RefName, FEntries[size_t(entry)].Class);
+      FClasses->AddObject(RefNameOf(FEntries[size_t(entry)]).toString(), FEntries[size_t(entry)].Class);
     // In order already: the sort a sorted list makes keeps it so.
     if (FCaseSensitive) FClasses->SetSorted(true);
   }
@@ -349,6 +364,12 @@ size_t TClassTreeBuilder::NameHash(QStringView Name) const {
     hash = (hash ^ unit) * size_t(1099511628211ull);
   }
   return hash ^ (hash >> 29);
+}
+
+int TClassTreeBuilder::AddKeyText(QStringView Text) {
+  const int start = static_cast<int>(FKeyChars.size());
+  FKeyChars.insert(FKeyChars.end(), Text.utf16(), Text.utf16() + Text.size());
+  return start;
 }
 
 bool TClassTreeBuilder::SameKey(QStringView Name1, QStringView Name2) const {
@@ -386,6 +407,9 @@ int TClassTreeBuilder::ClassImage(const TClassItem* C) const {
 }
 
 void TClassTreeBuilder::RebuildTree(TContentsDisplayMode Mode) {
+  // The look-ups by text address hold only while the texts do: the model may have changed
+  // since an earlier rebuild.
+  ClearTextMemos();
   FHierarchyErrors = false;
   FDispMode = Mode;
   FModuleNode = nullptr;
@@ -419,11 +443,13 @@ void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode 
   // The children of the kinds; those of include files stand where their include directive is.
   TCodeItemList children;
   std::function<void(TCodeItem*)> collect = [&](TCodeItem* Container) {
-    for (int i = 0; i < Container->ChildCount(); ++i) {
+    const int count = Container->ChildCount();
+    for (int i = 0; i < count; ++i) {
+      PrefetchItem(Container, i + 8, count);
       TCodeItem* child = Container->Children(i);
       if (Kinds.Contains(child->Kind()))
         children.push_back(child);
-      else if (dynamic_cast<TIncludeFileItem*>(child))
+      else if (child->Kind() == ckModuleSection && dynamic_cast<TIncludeFileItem*>(child))  // an include file's kind
         collect(child);
     }
   };
@@ -442,7 +468,7 @@ TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, TClass
 TExplorerNodeSink::TNode TClassTreeBuilder::CreateClassNode(TNode Parent, int Entry) {
   FHandled[size_t(Entry)] = 1;
   const TClassEntry& entry = FEntries[size_t(Entry)];
-  return AddClassNode(Parent, entry.Class, entry.Node);
+  return AddClassNode(Parent, entry.Class, *entry.Text, entry.Image, entry.Bold, entry.Interfaces);
 }
 
 void TClassTreeBuilder::GetClassNode(TClassItem* C, TClassNode& Node) {
@@ -452,19 +478,37 @@ void TClassTreeBuilder::GetClassNode(TClassItem* C, TClassNode& Node) {
       Node.Text = outer->Name() + u'.' + Node.Text;
   Node.Image = ClassImage(C);
   Node.Bold = C->BadFormat();
-  if (FShowInterfaceSupport) InterfacesOf(C, Node.Interfaces);
+  if (FShowInterfaceSupport) Node.Interfaces = InterfacesOf(C);
+}
+
+void TClassTreeBuilder::ReadClassEntry(TClassItem* C, TClassEntry& Entry) {
+  Entry.Text = &C->Name();
+  if (FDispMode == dmHierarchy && FQualifyNestedClasses) {
+    const TCodeItem* outer = C->Parent();
+    if (outer && ClassKinds.Contains(outer->Kind())) {
+      QString text = C->Name();
+      for (; outer && ClassKinds.Contains(outer->Kind()); outer = outer->Parent()) text = outer->Name() + u'.' + text;
+      FQualifiedTexts.push_back(std::move(text));
+      Entry.Text = &FQualifiedTexts.back();
+    }
+  }
+  Entry.Image = ClassImage(C);
+  Entry.Bold = C->BadFormat();
+  Entry.ClassKind = C->ClassKind();
+  if (FShowInterfaceSupport) Entry.Interfaces = InterfacesOf(C);
 }
 
 TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C) {
   TClassNode data;
   GetClassNode(C, data);
-  return AddClassNode(Parent, C, data);
+  return AddClassNode(Parent, C, data.Text, data.Image, data.Bold, data.Interfaces);
 }
 
-TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C, const TClassNode& Data) {
-  TNode node = FTreeView.AddNode(Parent, Data.Text, Data.Image, C, Data.Bold);
-  if (FShowInterfaceSupport)
-    for (const QString& name : Data.Interfaces) {
+TExplorerNodeSink::TNode TClassTreeBuilder::AddClassNode(TNode Parent, TClassItem* C, const QString& Text, int Image,
+                                                         bool Bold, int Interfaces) {
+  TNode node = FTreeView.AddNode(Parent, Text, Image, C, Bold);
+  if (FShowInterfaceSupport && Interfaces >= 0)
+    for (const QString& name : FInterfaceLists[size_t(Interfaces)]) {
       TCodeItem* ref = FOnCreateReference(xckInterfaceRef, clInterface);
       if (!ref) continue;
       ref->SetName(name);
@@ -505,29 +549,77 @@ TExplorerNodeSink::TNode TClassTreeBuilder::AddAncestorRefNode(const QString& Na
   return FTreeView.AddNode(nullptr, text, KYXIMG_CLASS_REFERENCE, ref, false);
 }
 
-QString TClassTreeBuilder::ReducedAncestorOf(const TClassItem* C) {
-  const QString& ancestor = C->Ancestor();
-  if (ancestor.isEmpty() || C->Language() != FLanguage) return ReducedAncestorName(C);
-  if (const auto found = FReducedAncestorTexts.constFind(ancestor); found != FReducedAncestorTexts.cend()) return *found;
-  const QString reduced = ReducedAncestorName(C);
-  FReducedAncestorTexts.insert(ancestor, reduced);
-  return reduced;
+size_t TClassTreeBuilder::TAddressIndex::SlotOf(const void* Key) const {
+  const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Key));
+  return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1);
 }
 
-void TClassTreeBuilder::InterfacesOf(const TClassItem* C, QStringList& Interfaces) {
+int TClassTreeBuilder::TAddressIndex::Find(const void* Key) const {
+  if (FSlots.empty()) return -1;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = SlotOf(Key);; i = (i + 1) & mask) {
+    if (FSlots[i].first == Key) return FSlots[i].second;
+    if (!FSlots[i].first) return -1;
+  }
+}
+
+void TClassTreeBuilder::TAddressIndex::Insert(const void* Key, int Value) {
+  if (2 * (FCount + 1) > FSlots.size()) {
+    std::vector<std::pair<const void*, int>> old(std::max<size_t>(64, 2 * FSlots.size()), {nullptr, 0});
+    old.swap(FSlots);
+    FCount = 0;
+    for (const auto& [key, value] : old)
+      if (key) Insert(key, value);
+  }
+  const size_t mask = FSlots.size() - 1;
+  size_t i = SlotOf(Key);
+  while (FSlots[i].first) i = (i + 1) & mask;
+  FSlots[i] = {Key, Value};
+  ++FCount;
+}
+
+int TClassTreeBuilder::AncestorOf(const TClassItem* C) {
+  const QString& ancestor = C->Ancestor();
+  // Entry 0 is the empty name of the classes without an ancestor.
+  if (FAncestors.empty()) FAncestors.push_back(TAncestorText{});
+  // The address first: the text itself is read only for the first class that names it.
+  const bool shared = C->Language() == FLanguage;
+  if (shared)
+    if (const int found = FAncestorOfText.Find(&ancestor); found >= 0) return found;
+  if (ancestor.isEmpty()) {
+    if (shared) FAncestorOfText.Insert(&ancestor, 0);
+    return 0;
+  }
+  TAncestorText text;
+  text.Reduced = ReducedAncestorName(C);
+  text.Length = static_cast<int>(text.Reduced.size());
+  text.Start = AddKeyText(text.Reduced);
+  FAncestors.push_back(std::move(text));
+  const int result = static_cast<int>(FAncestors.size()) - 1;
+  if (shared) FAncestorOfText.Insert(&ancestor, result);
+  return result;
+}
+
+int TClassTreeBuilder::InterfacesOf(const TClassItem* C) {
   const QString& text = C->Interfaces();
   const bool shared = C->Language() == FLanguage && C->SupportsInterfaces();
   if (shared)
-    if (const auto found = FInterfaceTexts.constFind(text); found != FInterfaceTexts.cend()) {
-      Interfaces = *found;
-      return;
-    }
+    if (const int found = FInterfacesOfText.Find(&text); found >= 0) return found;
   TStringList list;
   C->GetInterfaces(list);
-  Interfaces.clear();
-  Interfaces.reserve(list.Count());
-  for (int i = 0; i < list.Count(); ++i) Interfaces << list.Strings(i);
-  if (shared) FInterfaceTexts.insert(text, Interfaces);
+  QStringList interfaces;
+  interfaces.reserve(list.Count());
+  for (int i = 0; i < list.Count(); ++i) interfaces << list.Strings(i);
+  FInterfaceLists.push_back(std::move(interfaces));
+  const int result = static_cast<int>(FInterfaceLists.size()) - 1;
+  if (shared) FInterfacesOfText.Insert(&text, result);
+  return result;
+}
+
+void TClassTreeBuilder::ClearTextMemos() {
+  FAncestorOfText.Clear();
+  FInterfacesOfText.Clear();
+  FInterfaceLists.clear();
 }
 
 void TClassTreeBuilder::ClearHierarchy() {
@@ -535,12 +627,17 @@ void TClassTreeBuilder::ClearHierarchy() {
   FEntryOfClass.reset();
   FEntries.clear();
   FNext.clear();
-  FNameGroup.clear();
+  FFirstBelow.clear();
   FAncestorGroup.clear();
   FHandled.clear();
   FSortedOrder.clear();
+  FPlaced.clear();
   FGroups.clear();
   FGroupSlots.clear();
+  FKeyChars.clear();
+  FAncestors.clear();
+  FQualifiedTexts.clear();
+  ClearTextMemos();
 }
 
 void TClassTreeBuilder::RebuildHierarchy() {
@@ -550,63 +647,82 @@ void TClassTreeBuilder::RebuildHierarchy() {
   // 1. Every class-kind type of the module (its entry at its place in module order), and the
   // order of the classes sorted by reference name: the stable sort of the list filled from the
   // last class to the first, which leaves classes of equal names in the order that insertion
-  // gave them, the later one first.
-  TCodeItemList types;
-  FModule->GetFilteredTypes(types, ClassKinds);
-  FEntries.reserve(types.size());
-  // The keys' hashes, taken while the names are at hand.
+  // gave them, the later one first. The module's type index is read in place, not copied.
+  const int typeCount = FModule->TypeCount();
+  FEntries.reserve(size_t(typeCount));
+  FKeyChars.reserve(16 * size_t(typeCount));
+  // The name keys' hashes, taken while the names are at hand.
   std::vector<size_t> nameHashes;
-  std::vector<size_t> ancestorHashes;
-  nameHashes.reserve(types.size());
-  ancestorHashes.reserve(types.size());
-  for (TCodeItem* item : types)
+  nameHashes.reserve(size_t(typeCount));
+  int classKindTypes = 0;
+  for (int t = 0; t < typeCount; ++t) {
+    // The items lie anywhere in a large model: each is asked of memory a few types before its
+    // turn (its first lines, then its name's text once its fields are there).
+    if (t + 8 < typeCount) {
+      const char* ahead = reinterpret_cast<const char*>(FModule->TypeItems(t + 8));
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    if (t + 4 < typeCount) __builtin_prefetch(&FModule->TypeItems(t + 4)->Name());
+    TCodeItem* item = FModule->TypeItems(t);
+    if (!ClassKinds.Contains(item->Kind())) continue;
+    ++classKindTypes;
     if (auto* cls = dynamic_cast<TClassItem*>(item)) {
+      // All the rebuild reads of the item, read here in module order rather than in the order
+      // of the hierarchy: one pass over the items, near each other in memory. What is kept
+      // of it refers to the item's own texts or to copies of their characters.
       TClassEntry entry;
       entry.Class = cls;
-      entry.RefName = cls->RefTypeName();
-      entry.Ancestor = ReducedAncestorOf(cls);
-      // What its node shows, read here in module order rather than when the node is made in
-      // the order of the hierarchy: one pass over the items, near each other in memory.
-      GetClassNode(cls, entry.Node);
-      nameHashes.push_back(NameHash(entry.RefName));
-      ancestorHashes.push_back(NameHash(entry.Ancestor));
-      FEntries.push_back(std::move(entry));
+      {
+        const QString refName = cls->RefTypeName();
+        entry.NameLength = static_cast<int>(refName.size());
+        entry.NameStart = AddKeyText(refName);
+        nameHashes.push_back(NameHash(refName));
+      }
+      entry.Ancestor = AncestorOf(cls);
+      ReadClassEntry(cls, entry);
+      FEntries.push_back(entry);
     }
+  }
   const int count = static_cast<int>(FEntries.size());
   FSortedOrder.resize(size_t(count));
   for (int i = 0; i < count; ++i) FSortedOrder[size_t(i)] = count - 1 - i;
   if (FCaseSensitive) {
     std::stable_sort(FSortedOrder.begin(), FSortedOrder.end(), [this](int A, int B) {
-      return CompareStr(FEntries[size_t(A)].RefName, FEntries[size_t(B)].RefName) < 0;
+      return CompareStr(RefNameOf(FEntries[size_t(A)]), RefNameOf(FEntries[size_t(B)])) < 0;
     });
   } else {
     // CompareText's order through keys made once per name.
     std::vector<QStringView> views;
     views.reserve(size_t(count));
-    for (const int entry : FSortedOrder) views.emplace_back(FEntries[size_t(entry)].RefName);
+    for (const int entry : FSortedOrder) views.emplace_back(RefNameOf(FEntries[size_t(entry)]));
     std::vector<int> sorted;
     sorted.reserve(size_t(count));
     for (const int index : CompareTextOrder(views)) sorted.push_back(FSortedOrder[size_t(index)]);
     FSortedOrder.swap(sorted);
   }
 
-  // 2. The groups: one per key of a class's name or of an ancestor name, each holding the
-  // classes of that reduced ancestor name in the sorted order. The names the groups point to
-  // are the entries' own, which stay as they are until the rebuild ends.
+  // 2. The groups: one per key of a class's name or of a reduced ancestor name (each of those
+  // looked up once, not once per class), each holding the classes of that reduced ancestor
+  // name in the sorted order. The names the groups point to are the copies in FKeyChars,
+  // which stay as they are until the rebuild ends.
   size_t slots = 16;
-  while (slots < 4 * size_t(count)) slots *= 2;
+  while (slots < 2 * (size_t(count) + FAncestors.size())) slots *= 2;
   FGroupSlots.assign(slots, {0, 0});
-  FGroups.reserve(2 * size_t(count));
+  FGroups.reserve(size_t(count) + FAncestors.size());
   FNext.assign(size_t(count), -1);
-  FNameGroup.resize(size_t(count));
+  FFirstBelow.resize(size_t(count));
   FAncestorGroup.resize(size_t(count));
   FHandled.assign(size_t(count), 0);
   for (int i = 0; i < count; ++i) {
-    const int group = AddGroup(FEntries[size_t(i)].RefName, nameHashes[size_t(i)]);
+    const int group = AddGroup(RefNameOf(FEntries[size_t(i)]), nameHashes[size_t(i)]);
     FGroups[size_t(group)].ModuleClass = true;
-    FNameGroup[size_t(i)] = group;
+    FFirstBelow[size_t(i)] = group;  // the group for now, its first entry once it is filled
   }
-  for (int i = 0; i < count; ++i) FAncestorGroup[size_t(i)] = AddGroup(FEntries[size_t(i)].Ancestor, ancestorHashes[size_t(i)]);
+  for (TAncestorText& ancestor : FAncestors) {
+    const QStringView name = KeyText(ancestor.Start, ancestor.Length);
+    ancestor.Group = AddGroup(name, NameHash(name));
+  }
+  for (int i = 0; i < count; ++i) FAncestorGroup[size_t(i)] = FAncestors[size_t(FEntries[size_t(i)].Ancestor)].Group;
   for (const int index : FSortedOrder) {
     TNameGroup& g = FGroups[size_t(FAncestorGroup[size_t(index)])];
     if (g.Last >= 0)
@@ -615,12 +731,13 @@ void TClassTreeBuilder::RebuildHierarchy() {
       g.First = index;
     g.Last = index;
   }
+  for (int& below : FFirstBelow) below = FGroups[size_t(below)].First;
   // Whether an ancestor is a class of the module: equal keys are equal names for the sorted
   // list too; a name the key does not find is asked of the list when it holds other than ASCII
   // characters (the list folds those as well).
   const auto isModuleClass = [&](int Index) {
     if (FGroups[size_t(FAncestorGroup[size_t(Index)])].ModuleClass) return true;
-    const QString& name = FEntries[size_t(Index)].Ancestor;
+    const QString& name = FAncestors[size_t(FEntries[size_t(Index)].Ancestor)].Reduced;
     if (FCaseSensitive || std::all_of(name.begin(), name.end(), [](QChar C) { return C.unicode() < 0x80; }))
       return false;
     int found;
@@ -634,11 +751,15 @@ void TClassTreeBuilder::RebuildHierarchy() {
     QString Name;
     TClassKind ClassKind = clUndefined;
   };
+  // An ancestor text comes in once, with its first class: the sort and the cut keep that one.
   std::vector<TRecordedAncestor> recorded;
+  std::vector<char> ancestorSeen(FAncestors.size(), 0);
   for (const int index : FSortedOrder) {
-    if (!FGroups[size_t(FAncestorGroup[size_t(index)])].Name.isEmpty() && isModuleClass(index)) continue;
     const TClassEntry& entry = FEntries[size_t(index)];
-    recorded.push_back({entry.Ancestor, entry.Class->ClassKind()});
+    if (ancestorSeen[size_t(entry.Ancestor)]) continue;
+    ancestorSeen[size_t(entry.Ancestor)] = 1;
+    if (!FGroups[size_t(FAncestorGroup[size_t(index)])].Name.isEmpty() && isModuleClass(index)) continue;
+    recorded.push_back({FAncestors[size_t(entry.Ancestor)].Reduced, entry.ClassKind});
   }
   const bool caseSensitive = FCaseSensitive;
   const auto compare = [caseSensitive](const QString& A, const QString& B) {
@@ -664,11 +785,12 @@ void TClassTreeBuilder::RebuildHierarchy() {
   std::vector<int> remaining;
   for (int i = 0; i < count; ++i)
     if (!FHandled[size_t(i)]) remaining.push_back(i);
-  FHierarchyErrors = !remaining.empty() && types.size() > 1;
+  FHierarchyErrors = !remaining.empty() && classKindTypes > 1;
   for (const int index : remaining) {
     TNode parent = nullptr;
     const TClassEntry& entry = FEntries[size_t(index)];
-    if (FShowAncestors && !entry.Ancestor.isEmpty()) parent = AddAncestorRefNode(entry.Ancestor, entry.Class->ClassKind());
+    const QString& ancestor = FAncestors[size_t(entry.Ancestor)].Reduced;
+    if (FShowAncestors && !ancestor.isEmpty()) parent = AddAncestorRefNode(ancestor, entry.ClassKind);
     CreateClassNode(parent, index);
   }
 
@@ -682,14 +804,19 @@ void TClassTreeBuilder::HandleAncestor(const QString& Name, TNode Parent) {
 }
 
 void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
-  // Depth first without recursion: per level the next entry of the group to look at and the
-  // node its classes go below. An entry is looked at when its turn comes, so a class placed
-  // meanwhile (below a class of its own name) is not placed again.
+  // First the order of the nodes: depth first without recursion, per level the next entry of
+  // the group to look at and the place (in that order) of the node its classes go below. An
+  // entry is looked at when its turn comes, so a class placed meanwhile (below a class of its
+  // own name) is not placed again. Then the nodes in that order: it is known ahead, so the
+  // entries and the texts of the nodes to come are asked of memory while one is made, each a
+  // few nodes before its turn (they lie anywhere in a large model).
   struct TLevel {
     int Next;
-    TNode Parent;
+    int Placed;  // -1: Parent
   };
-  std::vector<TLevel> levels{{FGroups[size_t(Group)].First, Parent}};
+  std::vector<TLevel> levels{{FGroups[size_t(Group)].First, -1}};
+  std::vector<std::pair<int, int>>& placed = FPlaced;  // entry, place of its parent node
+  placed.clear();
   while (!levels.empty()) {
     int index = levels.back().Next;
     while (index >= 0 && FHandled[size_t(index)]) index = FNext[size_t(index)];
@@ -698,9 +825,27 @@ void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
       continue;
     }
     levels.back().Next = FNext[size_t(index)];
-    TNode node = CreateClassNode(levels.back().Parent, index);
-    const int below = FNameGroup[size_t(index)];
-    if (below >= 0 && FGroups[size_t(below)].First >= 0) levels.push_back({FGroups[size_t(below)].First, node});
+    FHandled[size_t(index)] = 1;
+    const int place = static_cast<int>(placed.size());
+    placed.emplace_back(index, levels.back().Placed);
+    if (const int below = FFirstBelow[size_t(index)]; below >= 0) levels.push_back({below, place});
+  }
+  // The entry, then the text (its string, held in the text's block), then the block's head
+  // with the count a copy of the text changes.
+  constexpr size_t entryAhead = 16;
+  constexpr size_t textAhead = 8;
+  constexpr size_t headAhead = 4;
+  const size_t count = placed.size();
+  std::vector<TNode> nodes(count);
+  for (size_t i = 0; i < count; ++i) {
+      if (i + entryAhead < count) __builtin_prefetch(&FEntries[size_t(placed[i + entryAhead].first)]);
+    if (i + textAhead < count) __builtin_prefetch(FEntries[size_t(placed[i + textAhead].first)].Text);
+    if (i + headAhead < count)
+      __builtin_prefetch(reinterpret_cast<const char*>(FEntries[size_t(placed[i + headAhead].first)].Text->constData()) -
+                             sizeof(QArrayData),
+                         1);
+    const auto [entry, parent] = placed[i];
+    nodes[i] = CreateClassNode(parent < 0 ? Parent : nodes[size_t(parent)], entry);
   }
 }
 
@@ -710,7 +855,9 @@ void TClassTreeBuilder::InsertModuleSections() {
 
 void TClassTreeBuilder::InsertModuleSections(TCodeItems ModuleSubItems) {
   if (ModuleSubItems.IsEmpty() || !FModule || !FModuleNode) return;
-  for (int i = 0; i < FModule->ChildCount(); ++i) {
+  const int count = FModule->ChildCount();
+  for (int i = 0; i < count; ++i) {
+    PrefetchItem(FModule, i + 8, count);
     TCodeItem* child = FModule->Children(i);
     if (!ModuleSubItems.Contains(child->Kind())) continue;
     FTreeView.AddNode(FModuleNode, child->ListDescription(),

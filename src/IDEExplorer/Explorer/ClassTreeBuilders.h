@@ -12,7 +12,10 @@
 // language's name comparison) in one table of its own, hashed over the names as they are (no
 // folded copy, no node per entry), and walks the groups without recursion, so placing a module
 // of many classes stays linear and a long chain of descendants needs no deep stack; the order
-// of the nodes is that of a scan of the classes sorted by reference type name.
+// of the nodes is that of a scan of the classes sorted by reference type name. It reads each
+// class item once, in module order, and keeps what it needs apart from the model: the names'
+// characters in one block, each ancestor text and interface list reduced once by the address
+// of its pooled text.
 #pragma once
 
 #include "Common/KvEngineDefs.h"
@@ -24,6 +27,7 @@
 #include <QString>
 #include <QStringView>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,24 +76,33 @@ public:
   TCodeItem* ItemOfText(const QString& Text) const;
   // The items of the children of the first node whose text is Text; empty when none.
   std::vector<TCodeItem*> ChildItemsOf(const QString& Text) const;
-  void Clear() { FNodes.clear(); }
+  void Clear() {
+    FNodes.clear();
+    FFirstTop = FLastTop = -1;
+  }
 
 private:
+  // A node's children are a list through the nodes themselves (first, last, next sibling),
+  // so that adding a node allocates nothing of its own.
   struct TOutlineNode {
     QString Text;
-    int ImageIndex = -1;
     TCodeItem* Item = nullptr;
-    bool Bold = false;
+    int ImageIndex = -1;
     int Level = 0;
-    // Position of the parent node; -1 at the top level.
-    int Parent = -1;
-    std::vector<int> Children;
+    int FirstChild = -1;
+    int LastChild = -1;
+    int NextSibling = -1;
+    bool Bold = false;
   };
   void AppendLines(int Node, QStringList& Lines) const;
-  std::vector<int> TopLevel() const;
+  // Every node of the outline in its order (depth first), with its parent's.
+  template <class F>
+  void ForEachInOrder(F&& Visit) const;
 
   // Nodes in creation order; handles are index + 1.
   std::vector<TOutlineNode> FNodes;
+  int FFirstTop = -1;
+  int FLastTop = -1;
 };
 
 // The nodes of a TTreeViewEx: the node's data is its code item, image and selected image are
@@ -312,19 +325,34 @@ private:
   // is the name of the class of that reference type name in the module cache, else Name.
   TNode AddAncestorRefNode(const QString& Name, TClassKind ClassKind);
 
-  // What the node of a class shows.
+  // What the node of a class shows; Interfaces is a list of FInterfaceLists, -1 for none.
   struct TClassNode {
     QString Text;
     int Image = -1;
     bool Bold = false;
-    QStringList Interfaces;  // with the interface references shown
+    int Interfaces = -1;
   };
-  // One class of the hierarchy being placed; the links between them are in the arrays below.
+  // One class of the hierarchy being placed, read once in module order: what its node shows,
+  // with its text the class's own pooled name (or a qualified name kept in FQualifiedTexts),
+  // its reduced ancestor (of FAncestors) and its reference type name's characters in
+  // FKeyChars. The links between the classes are in the arrays below.
   struct TClassEntry {
     TClassItem* Class = nullptr;
-    TClassNode Node;
-    QString RefName;
-    QString Ancestor;  // reduced
+    const QString* Text = nullptr;
+    int Image = -1;
+    int Interfaces = -1;
+    int Ancestor = 0;
+    int NameStart = 0;
+    int NameLength = 0;
+    TClassKind ClassKind = clUndefined;
+    bool Bold = false;
+  };
+  // A reduced ancestor name, read once per ancestor text; its characters in FKeyChars.
+  struct TAncestorText {
+    QString Reduced;
+    int Start = 0;
+    int Length = 0;
+    int Group = -1;
   };
   // The classes whose reduced ancestor names are one name (by the language's key), in the order
   // of the sorted classes; ModuleClass when a class of the module bears that name.
@@ -341,40 +369,82 @@ private:
   int FindGroup(QStringView Name) const;
   size_t NameHash(QStringView Name) const;
   bool SameKey(QStringView Name1, QStringView Name2) const;
+  // The characters of a key kept in FKeyChars.
+  QStringView KeyText(int Start, int Length) const {
+    return QStringView(FKeyChars.data() + Start, qsizetype(Length));
+  }
+  // Appends Text to FKeyChars; its start.
+  int AddKeyText(QStringView Text);
+  QStringView RefNameOf(const TClassEntry& Entry) const { return KeyText(Entry.NameStart, Entry.NameLength); }
   // The entry of C, -1 when C is no class of the hierarchy being placed.
   int EntryOf(const TClassItem* C) const;
   // Places the unhandled classes of the group and their descendants below Parent, depth first.
   void PlaceGroup(int Group, TNode Parent);
   TNode CreateClassNode(TNode Parent, int Entry);
   void GetClassNode(TClassItem* C, TClassNode& Node);
+  // The text, image, boldness and interface list of the node of C into Entry.
+  void ReadClassEntry(TClassItem* C, TClassEntry& Entry);
   TNode AddClassNode(TNode Parent, TClassItem* C);
-  TNode AddClassNode(TNode Parent, TClassItem* C, const TClassNode& Data);
+  TNode AddClassNode(TNode Parent, TClassItem* C, const QString& Text, int Image, bool Bold, int Interfaces);
   void ClearHierarchy();
-  // ReducedAncestorName(C) and C->GetInterfaces, each text read once per rebuild: classes of
-  // the module's language that name the same text share the answer.
-  QString ReducedAncestorOf(const TClassItem* C);
-  void InterfacesOf(const TClassItem* C, QStringList& Interfaces);
+  // The texts read per rebuild, and the look-ups by text that share them.
+  void ClearTextMemos();
+  // ReducedAncestorName(C) as an entry of FAncestors and C->GetInterfaces as a list of
+  // FInterfaceLists, each text read once per rebuild: the classes of the module's language
+  // that hold the same pooled text (the same text) share the answer.
+  int AncestorOf(const TClassItem* C);
+  int InterfacesOf(const TClassItem* C);
 
   mutable std::unique_ptr<TStringList> FClasses;
   // The classes of the hierarchy in module order; per entry, in arrays of their own (read in
-  // the order of the hierarchy): the next entry of its ancestor's group, the group its name
-  // heads, the group of its ancestor and whether its node is made.
+  // the order of the hierarchy): the next entry of its ancestor's group, the first entry of
+  // the group its name heads (-1 for none), the group of its ancestor and whether its node is
+  // made.
   std::vector<TClassEntry> FEntries;
   std::vector<int> FNext;
-  std::vector<int> FNameGroup;
+  std::vector<int> FFirstBelow;
   std::vector<int> FAncestorGroup;
   std::vector<char> FHandled;
   // The entries in the order of the sorted classes.
   std::vector<int> FSortedOrder;
+  // The nodes one placement makes, in their order: the entry and the place of its parent.
+  std::vector<std::pair<int, int>> FPlaced;
   std::vector<TNameGroup> FGroups;
   // Open addressing over FGroups: group index + 1, 0 for a free slot, with the group's hash
   // beside it; a power of two long.
   std::vector<std::pair<size_t, int>> FGroupSlots;
+  // The characters of the reference type names and reduced ancestor names, copied while each
+  // item is read: sorting and grouping read them here, near each other, instead of in the
+  // model's texts spread over its memory.
+  std::vector<char16_t> FKeyChars;
+  std::vector<TAncestorText> FAncestors;
+  std::deque<QString> FQualifiedTexts;
   // Entry by class, made only when asked for by class (the protected look-ups).
   mutable std::unique_ptr<QHash<const TClassItem*, int>> FEntryOfClass;
   bool FCaseSensitive = false;
-  QHash<QString, QString> FReducedAncestorTexts;
-  QHash<QString, QStringList> FInterfaceTexts;
+  // Numbers by address: open addressing over the addresses (linear probing, at most half
+  // full), one probe mostly, where a look-up is made once per class.
+  class TAddressIndex {
+  public:
+    // -1 when Key has no number.
+    int Find(const void* Key) const;
+    // Key must have none yet.
+    void Insert(const void* Key, int Value);
+    void Clear() {
+      FSlots.clear();
+      FCount = 0;
+    }
+
+  private:
+    size_t SlotOf(const void* Key) const;
+    std::vector<std::pair<const void*, int>> FSlots;
+    size_t FCount = 0;
+  };
+  // By the address of a pooled text of the model (one per distinct text while items hold it):
+  // its entry of FAncestors, its list of FInterfaceLists.
+  TAddressIndex FAncestorOfText;
+  TAddressIndex FInterfacesOfText;
+  std::vector<QStringList> FInterfaceLists;
   TCodeItems FContainerTypes;
   TDesignerInterface* FDesigner;
   TContentsDisplayMode FDispMode = dmCode;
