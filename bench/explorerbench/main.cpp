@@ -106,12 +106,10 @@ int RelatedFiles = 0;
 // --typing N: the typing pauses on a 5 MB unit only (see TypingMs).
 int TypingPauses = 0;
 
-// The median milliseconds of Runs calls of Work; Prepare, when given, runs before each call,
-// outside the time.
-double MedianMs(const std::function<void()>& Work, const std::function<void()>& Prepare = {}) {
+// The median milliseconds of Runs calls of Work.
+double MedianMs(const std::function<void()>& Work) {
   std::vector<double> ms;
   for (int i = 0; i < Runs; ++i) {
-    if (Prepare) Prepare();
     const auto start = std::chrono::steady_clock::now();
     Work();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -211,18 +209,15 @@ TParsed ParseText(const QString& Text, const QString& FileName) {
   return parsed;
 }
 
-// Milliseconds of one contents rebuild in Mode; Nodes gets the node count. Freeing the nodes
-// and reference items of the run before is no part of the rebuild's time.
+// Milliseconds of one contents rebuild in Mode; Nodes gets the node count.
 double TreeMs(TModuleItem* Module, TContentsDisplayMode Mode, bool Plain, int& Nodes) {
   std::vector<std::unique_ptr<TCodeItem>> references;
   TExplorerReferenceHost host(references);
   TOutlineNodeSink sink;
   const auto hook = [&host](TKyxCustomItemKind Kind, TClassKind ClassKind) { return host.CreateReferenceItem(Kind, ClassKind); };
-  const auto clear = [&] {
+  const double ms = MedianMs([&] {
     sink.Clear();
     host.ClearReferenceItems();
-  };
-  const double ms = MedianMs([&] {
     std::unique_ptr<TClassTreeBuilder> builder = Plain ? std::make_unique<TPlainScanBuilder>(sink, hook, Module, nullptr)
                                                        : std::make_unique<TClassTreeBuilder>(sink, hook, Module, nullptr);
     builder->SetShowAncestors(true);
@@ -230,7 +225,7 @@ double TreeMs(TModuleItem* Module, TContentsDisplayMode Mode, bool Plain, int& N
     builder->SetQualifyNestedClasses(true);
     builder->RebuildTree(Mode);
     builder->InsertModuleSections();
-  }, clear);
+  });
   Nodes = sink.NodeCount();
   return ms;
 }
