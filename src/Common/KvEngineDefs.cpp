@@ -24,11 +24,13 @@ static_assert(std::size(BindingKindTexts) == bkMessage + 1);
 static_assert(std::size(CallConventionTexts) == ccVarArgs + 1);
 static_assert(std::size(InterfaceRootNames) == irUnspecified + 1);
 
-// The text of Value in Table; a value beyond the table is a broken invariant.
+// The text of Value in Table; a value beyond the table is a broken invariant. The string
+// refers to the table's characters (they live as long as the program), so it costs no
+// allocation; one who changes it gets a copy of their own.
 template <size_t N>
 QString TextOf(const QStringView (&Table)[N], int Value) {
   KYX_ASSERT(Value >= 0 && Value < int(N), "Enumeration value out of range");
-  return Table[Value].toString();
+  return QString::fromRawData(Table[Value].data(), Table[Value].size());
 }
 
 }  // namespace

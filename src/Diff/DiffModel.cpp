@@ -735,8 +735,18 @@ void TCustomDiffAnalyzer::MarkClasses() {
 void TCustomDiffAnalyzer::CompareRest() {
   const TStrings& left = *FLeftText;
   const TStrings& right = *FRightText;
+  // The lines without their trailing blanks and control characters, compared in place.
+  const auto trimmedRight = [](QStringView S) {
+    qsizetype e = S.size();
+    while (e > 0 && S[e - 1].unicode() <= 32) --e;
+    return S.left(e);
+  };
   bool same = left.Count() == right.Count();
-  for (int i = 0; same && i < left.Count(); ++i) same = SameText(TrimRight(left.Get(i)), TrimRight(right.Get(i)));
+  for (int i = 0; same && i < left.Count(); ++i) {
+    const QString l = left.Get(i);
+    const QString r = right.Get(i);
+    same = SameText(trimmedRight(l), trimmedRight(r));
+  }
   FRestIdentical = same;
 }
 

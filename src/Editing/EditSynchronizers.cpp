@@ -3,6 +3,7 @@
 #include "World/AppExceptions.h"
 #include "World/DebugLog.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kyx {
@@ -111,8 +112,19 @@ bool TStringsSynchronizer::RollBackEdit() {
     int tail = 0;
     while (tail < count - head && tail < kept - head && FStrings->Get(count - 1 - tail) == FBatchStart[kept - 1 - tail])
       ++tail;
-    for (int i = count - tail - 1; i >= head; --i) FStrings->Delete(i);
-    for (int i = kept - tail - 1; i >= head; --i) FStrings->Insert(head, FBatchStart[i]);
+    // Where both runs have a line and no object hangs on it, the line is overwritten in place:
+    // the same as deleting it and inserting the old one, without moving the lines behind it
+    // once for each. The rest of the run is deleted or inserted.
+    int overwritten = std::min(count, kept) - tail - head;
+    for (int i = 0; i < overwritten; ++i)
+      if (FStrings->GetObject(head + i) != nullptr) {
+        overwritten = 0;
+        break;
+      }
+    for (int i = 0; i < overwritten; ++i) FStrings->Put(head + i, FBatchStart[head + i]);
+    const int rest = head + std::max(overwritten, 0);
+    for (int i = count - tail - 1; i >= rest; --i) FStrings->Delete(i);
+    for (int i = kept - tail - 1; i >= rest; --i) FStrings->Insert(rest, FBatchStart[i]);
     restored = true;
     if (count - tail > head || kept - tail > head) LinesRolledBack(head, count - tail - head, kept - tail - head);
   } catch (const std::exception& E) {

@@ -198,9 +198,14 @@ void TModuleExplorer::SetModule(TModuleItem* Value) {
 
 QString TModuleExplorer::CompressParams(const QString& Value) const {
   if (!FCompressParams || Value.isEmpty()) return Value;
+  const qsizetype n = Value.size();
+  // Without a run of two or more white-space characters nothing is dropped: the text itself,
+  // no copy.
+  qsizetype run = 1;
+  while (run < n && (Value[run].unicode() > 32 || Value[run - 1].unicode() > 32)) ++run;
+  if (run >= n) return Value;
   QString result;
   result.reserve(Value.size());
-  const qsizetype n = Value.size();
   qsizetype l = 0;
   qsizetype r = 0;
   bool prevWhite = false;

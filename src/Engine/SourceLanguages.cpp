@@ -240,6 +240,16 @@ QString TPascalLanguage::ParamsText(const QString& Parameters) const {
   return Preferences(lanPascal)->ShowEmptyParamLists() ? QStringLiteral("()") : QString();
 }
 
+void TPascalLanguage::AppendParamsText(QString& S, const QString& Parameters) const {
+  if (!Parameters.isEmpty()) {
+    S += u'(';
+    S += Parameters;
+    S += u')';
+  } else if (Preferences(lanPascal)->ShowEmptyParamLists()) {
+    S += QStringLiteral("()");
+  }
+}
+
 QString TPascalLanguage::ClassDeclaration(const TClassDeclInfo& Item) const {
   const TPascalClassifierKind* classifier = PascalClassifier(Item.ClassKind);
   QString s = Item.Name + QStringLiteral(" = ");
@@ -288,11 +298,21 @@ QString TPascalLanguage::FieldDeclaration(const TFieldDeclInfo& Item) const {
 QString TPascalLanguage::MethodDeclaration(const TRoutineDeclInfo& Item) const {
   const bool implementation = Item.Kind == ckMethodImpl;
   QString s;
+  // Room for the heading; the directives seldom need more.
+  s.reserve(Item.ParentName.size() + Item.Name.size() + Item.Parameters.size() + Item.DataName.size() + 48);
   if (Item.Directives.Contains(pdClassMethod)) s += QStringLiteral("class ");
-  s += MethodKindStr(Item.MethodKind) + u' ';
-  if (implementation) s += Item.ParentName + u'.';
-  s += Item.Name + ParamsText(Item.Parameters);
-  if (Item.HasReturnType()) s += QStringLiteral(": ") + Item.DataName;
+  s += MethodKindStr(Item.MethodKind);
+  s += u' ';
+  if (implementation) {
+    s += Item.ParentName;
+    s += u'.';
+  }
+  s += Item.Name;
+  AppendParamsText(s, Item.Parameters);
+  if (Item.HasReturnType()) {
+    s += QStringLiteral(": ");
+    s += Item.DataName;
+  }
   s += u';';
   // "inline" is the one directive an implementation heading may repeat.
   if (implementation) return Item.Directives.Contains(pdInline) && AfterDelphi7() ? s + QStringLiteral(" inline;") : s;
@@ -320,8 +340,16 @@ QString TPascalLanguage::MethodDeclaration(const TRoutineDeclInfo& Item) const {
 }
 
 QString TPascalLanguage::ProcDeclaration(const TRoutineDeclInfo& Item) const {
-  QString s = MethodKindStr(Item.MethodKind) + u' ' + Item.Name + ParamsText(Item.Parameters);
-  if (Item.HasReturnType()) s += QStringLiteral(": ") + Item.DataName;
+  QString s;
+  s.reserve(Item.Name.size() + Item.Parameters.size() + Item.DataName.size() + 40);
+  s += MethodKindStr(Item.MethodKind);
+  s += u' ';
+  s += Item.Name;
+  AppendParamsText(s, Item.Parameters);
+  if (Item.HasReturnType()) {
+    s += QStringLiteral(": ");
+    s += Item.DataName;
+  }
   s += u';';
   if (Item.Directives.Contains(pdOverload)) s += QStringLiteral(" overload;");
   if (Item.CallConvention != ccDefault) s += u' ' + CallConventionStr(Item.CallConvention) + u';';

@@ -255,6 +255,8 @@ private:
   QString HintText(THintDirectives Dirs, const QString& DeprecatedInfo, const QString& Separator) const;
   // "(<params>)", "()" when empty lists are shown, else empty.
   QString ParamsText(const QString& Parameters) const;
+  // Appends what ParamsText returns to S.
+  void AppendParamsText(QString& S, const QString& Parameters) const;
 };
 
 // Hears of changes of its language. It is a component of its owner (a QObject parent), and

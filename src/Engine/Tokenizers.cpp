@@ -480,7 +480,12 @@ int TKvBaseTokenizer::GlobalStrPosition() const {
 int TKvBaseTokenizer::FindLineEnd(int /*Start*/) const { return FLineLen + 1; }
 
 void TKvBaseTokenizer::Mark() {
-  FMarkBuffer.clear();
+  // An unshared buffer keeps its storage, so that a mark after the first one seldom has to
+  // grow it again.
+  if (FMarkBuffer.isDetached())
+    FMarkBuffer.resize(0);
+  else
+    FMarkBuffer.clear();
   FMarking = true;
   FTokenMarkPos = -1;
 }
@@ -494,13 +499,19 @@ QString TKvBaseTokenizer::EndMark() {
 }
 
 QString TKvBaseTokenizer::FormatEndMark(bool InclCurToken) {
+  if (!FMarking) throw EKvToolsException(QStringLiteral("Illegal use of Mark"));
+  FMarking = false;
   const qsizetype tokenPos = FTokenMarkPos;
-  QString s = EndMark();
+  if (FMarkBuffer.isEmpty()) return QString();
+  // Read in place: the buffer keeps its storage for the next mark.
+  QStringView all(FMarkBuffer);
   // The current token is cut off where it began in the buffer: its source text, whatever
   // its token text holds (a comment read in cmIgnore mode holds only its delimiter).
-  if (!InclCurToken && tokenPos >= 0 && tokenPos <= s.size()) s.truncate(tokenPos);
-  QString result;
-  const QStringView all(s);
+  if (!InclCurToken && tokenPos >= 0 && tokenPos <= all.size()) all = all.left(tokenPos);
+  // The trimmed lines joined by single blanks are never longer than the marked text.
+  QString result(all.size(), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(result.data());
+  qsizetype length = 0;
   qsizetype i = 0;
   const qsizetype n = all.size();
   while (i <= n) {
@@ -510,11 +521,18 @@ QString TKvBaseTokenizer::FormatEndMark(bool InclCurToken) {
     while (a < b && all[a].unicode() <= 32) ++a;
     while (b > a && all[b - 1].unicode() <= 32) --b;
     if (b > a) {
-      if (!result.isEmpty()) result += QLatin1Char(' ');
-      result += all.mid(a, b - a);
+      if (length > 0) out[length++] = u' ';
+      std::copy(all.utf16() + a, all.utf16() + b, out + length);
+      length += b - a;
     }
     i = j + 1;
   }
+  if (FMarkBuffer.isDetached())
+    FMarkBuffer.resize(0);
+  else
+    FMarkBuffer.clear();
+  if (length == 0) return QString();
+  result.truncate(length);
   return result;
 }
 

@@ -39,6 +39,20 @@ void Link(TProcItem* Decl, TProcItem* Impl) {
   Impl->SetDecl(Decl);
 }
 
+// Whether the method signatures of A and B are equal because they are worked out from equal
+// parts: the kind of routine, the class-method flag, the method kind, an operator's result
+// type, the language and the parameter text. That is the usual case of an implementation
+// heading that repeats its declaration, and it spares parsing both parameter lists.
+bool SameSignatureParts(const TProcItem* A, const TProcItem* B) {
+  const auto* methodA = dynamic_cast<const TMethodItem*>(A);
+  const auto* methodB = dynamic_cast<const TMethodItem*>(B);
+  if ((methodA == nullptr) != (methodB == nullptr)) return false;
+  if (methodA && methodA->IsClassMethod() != methodB->IsClassMethod()) return false;
+  if (A->MethodKind() != B->MethodKind()) return false;
+  if (A->MethodKind() == mkOperator && A->DataName() != B->DataName()) return false;
+  return A->LanguageKind() == B->LanguageKind() && A->Parameters() == B->Parameters();
+}
+
 
 // Names compared without regard to case.
 struct TNoCaseLess {
@@ -239,10 +253,19 @@ void TCustomPascalModuleExplorer::LinkProcsInNameSpace(TCodeItem* Parent, TCodeI
     // Pairs by equal signature.
     for (size_t c = candidates.size(); c-- > 0;) {
       auto* decl = static_cast<TProcItem*>(candidates[c]);
-      const QString signature = decl->MethodSignature();
+      QString signature;
+      bool hasSignature = false;
       for (size_t g = group.size(); g-- > 0;) {
         auto* impl = static_cast<TProcItem*>(group[g]);
-        if (SameText(impl->MethodSignature(), signature)) {
+        bool same = SameSignatureParts(decl, impl);
+        if (!same) {
+          if (!hasSignature) {
+            signature = decl->MethodSignature();
+            hasSignature = true;
+          }
+          same = SameText(impl->MethodSignature(), signature);
+        }
+        if (same) {
           Link(decl, impl);
           group.erase(group.begin() + static_cast<std::ptrdiff_t>(g));
           candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(c));

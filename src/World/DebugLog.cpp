@@ -21,6 +21,10 @@ std::recursive_mutex& OutputLock() { return NeverDestroyed<std::recursive_mutex>
 // The installed hook (the shut-down of the log hook's unit installs the empty one again).
 TDebugLogHook& CurrentHook() { return NeverDestroyed<TDebugLogHook>(); }
 
+// Whether a hook is installed; read without the lock by the formatting call, which skips the
+// work of a message that nobody would receive.
+std::atomic<bool> HookInstalled{false};
+
 // Set while this thread runs the hook: a message the hook logs goes to the debugger output
 // only, so a failing hook cannot call itself without end.
 thread_local bool InHook = false;
@@ -38,6 +42,7 @@ void DebuggerOutput(const QString& Msg) noexcept {
 void SetDebugLogHook(TDebugLogHook Hook) {
   std::lock_guard<std::recursive_mutex> guard(OutputLock());
   CurrentHook() = std::move(Hook);
+  HookInstalled.store(static_cast<bool>(CurrentHook()), std::memory_order_relaxed);
 }
 
 bool OutputDebugStr(const QString& Msg, uint32_t Category) {
@@ -68,6 +73,10 @@ bool OutputDebugStr(const QString& Msg, uint32_t Category) {
 }
 
 bool OutputDebugStrFmt(QStringView Msg, std::initializer_list<TVarRec> Args, uint32_t Category) {
+  if (BlockDebugOutput.load(std::memory_order_relaxed)) return true;
+  if (Category != 0 && (Category & DebugLogCategories.load(std::memory_order_relaxed)) == 0) return true;
+  // With no hook and the debugger output off the message goes nowhere: it is not made.
+  if (!HookInstalled.load(std::memory_order_relaxed) && !lcDebugOutput().isDebugEnabled()) return true;
   QString text;
   try {
     text = Format(Msg, Args);

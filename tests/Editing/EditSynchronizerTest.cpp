@@ -449,6 +449,28 @@ TEST(EditSynchronizerTest, RollBackEditPutsBackTheBatchStartAtAnyDepth) {
   }
 }
 
+TEST(EditSynchronizerTest, RollBackEditPutsBackTheLinesWithoutWhatHungOnTheChangedOnes) {
+  // The batch keeps the lines' text only: a line the batch put in comes back as the old line
+  // without the object it carries, whether the run put back is longer, shorter or as long.
+  const struct {
+    int Deleted;
+    QStringList Inserted;
+  } cases[] = {{3, {u"x"_qs, u"y"_qs}}, {2, {u"x"_qs, u"y"_qs}}, {1, {u"x"_qs, u"y"_qs}}};
+  for (const auto& c : cases) {
+    TSyncFixture f;
+    TObject mark;
+    TStringList fragment;
+    fragment.AddStrings(c.Inserted);
+    f.Sync.BeginEdit(false, false);
+    f.Sync.DeleteLines(1, c.Deleted);
+    f.Sync.InsertFragment(1, fragment);
+    f.Strings.PutObject(2, &mark);
+    EXPECT_TRUE(f.Sync.RollBackEdit()) << c.Deleted;
+    EXPECT_TRUE(SameLines({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, f.Strings)) << c.Deleted;
+    for (int i = 0; i < f.Strings.Count(); ++i) EXPECT_EQ(f.Strings.GetObject(i), nullptr) << c.Deleted << " line " << i;
+  }
+}
+
 // A synchroniser that keeps nothing of the text: a roll-back is a cancel, and says so.
 class TForgetfulSynchronizer : public TEditSynchronizer {
 public:

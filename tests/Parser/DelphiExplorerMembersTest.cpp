@@ -449,6 +449,37 @@ TEST_F(DelphiExplorerMembersTest, MethodImplementationsAreLinked) {
   EXPECT_NE(impls[2]->Decl(), nullptr);
 }
 
+TEST_F(DelphiExplorerMembersTest, ImplementationsPairByClassFlagAndOperatorResult) {
+  // Each pair of declarations shares its parameter list; the implementations come in the
+  // other order, so only what tells the two apart can pair them.
+  const struct {
+    const char* First;
+    const char* Second;
+  } cases[] = {
+      {"class operator Implicit(A: TFoo): Integer", "class operator Implicit(A: TFoo): string"},
+      {"class procedure Make(A: Integer)", "procedure Make(A: Integer)"},
+  };
+  for (const auto& c : cases) {
+    const QString first = QString::fromLatin1(c.First);
+    const QString second = QString::fromLatin1(c.Second);
+    // "class operator Implicit(" -> "class operator TFoo.Implicit("
+    const auto impl = [](const QString& Decl) {
+      const qsizetype name = Decl.lastIndexOf(u' ', Decl.indexOf(u'(')) + 1;
+      return QString(Decl).insert(name, QStringLiteral("TFoo.")) + QStringLiteral(";\nbegin\nend;\n");
+    };
+    Parse(QStringLiteral("unit U;\ninterface\ntype\n  TFoo = record\n    ") + first + QStringLiteral("; overload;\n    ") +
+          second + QStringLiteral("; overload;\n  end;\nimplementation\n") + impl(second) + impl(first) +
+          QStringLiteral("end.\n"));
+    EXPECT_EQ(AllMessages(), "") << c.First;
+    const auto decls = All<TMethodItem>(Find<TClassItem>(QStringLiteral("TFoo")));
+    const auto impls = All<TMethodImplItem>(Module());
+    ASSERT_EQ(decls.size(), 2u) << c.First;
+    ASSERT_EQ(impls.size(), 2u) << c.First;
+    EXPECT_EQ(decls[0]->Impl(), impls[1]) << c.First;
+    EXPECT_EQ(decls[1]->Impl(), impls[0]) << c.First;
+  }
+}
+
 TEST_F(DelphiExplorerMembersTest, AnonymousMethodsAreCountedNotModelled) {
   Parse(QStringLiteral("unit U;\n"
                        "interface\n"

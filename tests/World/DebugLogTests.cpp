@@ -53,6 +53,30 @@ TEST_F(DebugLogTest, FormattedMessagesFillInOnePass) {
   EXPECT_EQ(Received, (QStringList{"%d%s has 3 lines", "bad %d"}));
 }
 
+TEST_F(DebugLogTest, AFormattedMessageReachesTheHookInstalledWhenItIsSent) {
+  // Each step installs or removes the hook, or changes a switch, then sends "step %d".
+  enum TStep { Remove, Install, Mask, Block };
+  struct TCase {
+    TStep Step;
+    uint32_t Category;
+    bool Received;
+  };
+  const TCase cases[] = {
+      {Install, 0, true},  {Remove, 0, false}, {Remove, 4, false}, {Install, 4, true},
+      {Mask, 4, false},    {Mask, 0, true},    {Block, 0, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    if (c.Step == Remove) SetDebugLogHook({});
+    if (c.Step == Install) SetDebugLogHook([this](const QString& Msg) { Received << Msg; });
+    if (c.Step == Mask) DebugLogCategories = 8;
+    if (c.Step == Block) BlockDebugOutput = true;
+    Received.clear();
+    OutputDebugStrFmt(u"step %d", {static_cast<int>(i)}, c.Category);
+    EXPECT_EQ(Received, c.Received ? QStringList{QStringLiteral("step %1").arg(i)} : QStringList()) << "step " << i;
+  }
+}
+
 TEST_F(DebugLogTest, AFailingHookNeverReachesTheCaller) {
   int calls = 0;
   SetDebugLogHook([&calls](const QString&) {

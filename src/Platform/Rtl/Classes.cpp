@@ -461,6 +461,8 @@ void TStrings::SetStringList(const QStringList& Lines) {
   BeginUpdate();
   try {
     Clear();
+    // A string list takes its room at once instead of growing line by line.
+    if (auto* list = dynamic_cast<TStringList*>(this)) list->SetCapacity(static_cast<int>(Lines.size()));
     for (const QString& s : Lines) Add(s);
   } catch (...) {
     EndUpdate();
