@@ -45,7 +45,9 @@ TEST(FpcCompilePool, EachJobGetsTheResultOfItsOwnInput) {
     const TFpcJobResult result = pool.Result(jobs[i]);
     EXPECT_EQ(result.Compiled, cases[i].Compiles)
         << "job " << i << " (" << cases[i].Mode.toStdString() << "): " << result.Errors.toStdString();
-    if (!cases[i].Compiles) EXPECT_FALSE(result.Errors.isEmpty()) << "job " << i;
+    if (!cases[i].Compiles) {
+      EXPECT_FALSE(result.Errors.isEmpty()) << "job " << i;
+    }
   }
 }
 
