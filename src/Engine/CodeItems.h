@@ -27,6 +27,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "World/DataTyp.h"
+#include "Engine/SlotHeaps.h"
 #include "Engine/TextPool.h"
 #include "World/Editable.h"
 
@@ -317,6 +318,8 @@ public:
   TCodeItem();
   ~TCodeItem() override;
   const char* ClassName() const override { return "TCodeItem"; }
+  // Items live in slots of their exact size.
+  KYX_SLOT_HEAP_OBJECT
 
   // An item without a parent, owned by the caller.
   template <class T, class... Args>
