@@ -166,6 +166,17 @@ void TMessagesItem::Assign(const TPersistent* Source) {
   FCategory = source->FCategory;
 }
 
+void TMessagesItem::TakeMessages(TMessagesItem& Source) {
+  if (&Source == this) return;
+  ClearMessages();
+  // With the room reserved no insertion fails, so no message has two owners for longer than
+  // this loop.
+  FMessages.SetCapacity(Source.MsgCount());
+  for (int i = 0; i < Source.MsgCount(); ++i) FMessages.Add(Source.FMessages.Items(i));
+  Source.FMessages.RemoveAll();
+  FCategory = Source.FCategory;
+}
+
 void TMessagesItem::GetStateAttrs(TDictionary& State) const {
   TCodeItem::GetStateAttrs(State);
   State.AddNameValue(QStringLiteral("Messages"), FormatLineBreaks(GetAsText()));

@@ -26,6 +26,8 @@ class TMessageDetails : public TObject {
 public:
   TMessageDetails() = default;
   TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn, TSourceMessageType AMessageType);
+  // A parse keeps tens of thousands of messages: they live in slots of their exact size.
+  KYX_SLOT_HEAP_OBJECT
 
   // A message whose text is Msg followed by " in line <ALineNumber> col <AColumn>" (or only
   // " in line <ALineNumber>" without WithColumn). The text is put together when it is read: a
@@ -111,6 +113,9 @@ public:
   // From a messages item: a copy of its messages (not of its children) and its category, in
   // place of this item's messages. Any other source: the code item's Assign.
   void Assign(const TPersistent* Source) override;
+  // As Assign from Source, but Source's own messages move over instead of being copied:
+  // Source is left without messages (its children keep theirs).
+  void TakeMessages(TMessagesItem& Source);
   // The code item's entries, then "Messages" with the text, its line breaks escaped.
   void GetStateAttrs(TDictionary& State) const override;
 

@@ -4,8 +4,8 @@
 // objects from large blocks, one block size class per 8 bytes of object size, and keeps the
 // freed slots of each class in a list that the next object of that size takes.
 //
-// The code items take their memory from the process's slot heap (ObjectHeap) through their
-// class's operator new and delete. Under AddressSanitizer they
+// The code items and the parse messages take their memory from the process's slot heap
+// (ObjectHeap) through their classes' operator new and delete. Under AddressSanitizer they
 // take it from the general heap instead, so that the sanitizer sees every object's use after
 // free; a TSlotHeap of one's own works in every build.
 #pragma once

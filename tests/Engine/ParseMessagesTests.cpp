@@ -275,6 +275,34 @@ TEST_F(MessagesItemTest, AssignCopiesTheOwnMessagesAndTheCategory) {
   EXPECT_EQ(copy->MsgCount(), 2);
 }
 
+TEST_F(MessagesItemTest, TakeMessagesMovesTheOwnMessagesAndCopiesTheCategory) {
+  Add("A", "X", smtError);
+  Messages->AddMessageLineFmt(Q("B"), 4, 2, smtWarning);
+  Messages->SetCategory(Q("Top"));
+  Messages->AssureChildCat(Q("Z"))->AddMessage(Q("child"), 1, 1, smtInfo);
+  const TMessageDetails* first = Messages->Messages(0);
+  const TMessageDetails* second = Messages->Messages(1);
+
+  auto target = TCodeItem::NewItem<TMessagesItem>();
+  target->AddMessage(Q("old"), 1, 1, smtInfo);
+  target->TakeMessages(*Messages);
+  EXPECT_EQ(Texts(*target), (QStringList{"X:A", "B in line 4 col 2"}));
+  // The same messages, not copies; the source keeps none of them, and its children theirs.
+  ASSERT_EQ(target->MsgCount(), 2);
+  EXPECT_EQ(target->Messages(0), first);
+  EXPECT_EQ(target->Messages(1), second);
+  EXPECT_EQ(target->Category(), "Top");
+  EXPECT_EQ(target->ChildCount(), 0);
+  EXPECT_EQ(Messages->MsgCount(), 0);
+  EXPECT_EQ(Texts(Child(*Messages, 0)), QStringList{"child"});
+
+  target->TakeMessages(*target);
+  EXPECT_EQ(target->MsgCount(), 2);
+  // An empty source leaves the target empty, as Assign does.
+  target->TakeMessages(*Messages);
+  EXPECT_EQ(target->MsgCount(), 0);
+}
+
 TEST_F(MessagesItemTest, TheStateHoldsTheMessagesOnOneLine) {
   Messages->AddMessage(Q("first"), 1, 1, smtError);
   Messages->AddMessage(Q("C:\\path"), 2, 1, smtError);
