@@ -80,7 +80,7 @@ qint64 CountNodes(const TCodeItem* Item) {
 // are measured by the allocator (the slot of the most derived object in the slot heap, or
 // malloc_usable_size plus the 8-byte chunk header of an object on the general heap); strings are the QStrings that lie inside item objects
 // (found by their layout: a data header, the text right behind it, a plausible size), each
-// heap block counted once; child lists are estimated (a vector of pointers, fitted to its
+// heap block counted once; child lists are estimated (one block of pointers, fitted to its
 // children once the parse is done).
 // The include files' texts that the parses keep are measured by freeing them. What is left of
 // the heap growth is the rest: the fields most items leave empty, documentation, links, the
@@ -153,8 +153,9 @@ struct TBreakdown {
     if (Item->HasBlockInfo()) ++BlockInfos;
     if (const int n = Item->ChildCount(); n > 0) {
       ++ChildLists;
-      // The vector's chunk and its block's, which a parse leaves no larger than the children.
-      ChildListBytes += 32 + (static_cast<qint64>(size_t(n) * sizeof(void*)) + 8 + 15) / 16 * 16;
+      // The list's one block (a count, the room and the pointers), which a parse leaves no
+      // larger than the children, in its chunk.
+      ChildListBytes += std::max<qint64>(32, (8 + static_cast<qint64>(size_t(n) * sizeof(void*)) + 8 + 15) / 16 * 16);
     }
     for (int i = 0; i < Item->ChildCount(); ++i) Add(Item->Children(i));
   }
