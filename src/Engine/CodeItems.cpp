@@ -255,6 +255,7 @@ void TCodeItem::FitChildLists() {
   while (!pending.empty()) {
     TCodeItem* item = pending.back();
     pending.pop_back();
+    item->FitOwnLists();
     item->FChildren.shrink_to_fit();
     for (TCodeItem* child : item->FChildren)
       if (!child->FChildren.empty()) pending.push_back(child);

@@ -419,7 +419,8 @@ public:
   // Sorts the children with Compare (stable); nothing for fewer than two children.
   void SortChildren(const TCodeItemCompare& Compare);
   // Gives each child list of the tree below this item (this item's own included) no more room
-  // than its children take: lists grow by doubling while a parse adds the children.
+  // than its children take: lists grow by doubling while a parse adds the children. The lists
+  // an item keeps besides (FitOwnLists) are fitted too.
   void FitChildLists();
 
   int ChildCount() const { return static_cast<int>(FChildren.size()); }
@@ -661,6 +662,9 @@ protected:
   // Runs once after the factories made and placed the item: construction work that depends
   // on the item's language or place.
   virtual void Created() {}
+  // Gives the lists that the item keeps of its own (not its children) no more room than they
+  // take; FitChildLists calls it for every item of the tree.
+  virtual void FitOwnLists() {}
   // Tree changes, for whoever keeps an index of the items below it (the module's type index):
   // SubtreeInserted is called on the new parent and every ancestor after Subtree (with all its
   // descendants) was inserted; SubtreeRemoving on the parent and every ancestor before Subtree
