@@ -20,6 +20,7 @@
 #include "Engine/CodePreferences.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/ModuleExplorers.h"
+#include "Engine/SlotHeaps.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/TextPool.h"
 #include "Parser/PascalExplorers.h"
@@ -76,10 +77,10 @@ qint64 CountNodes(const TCodeItem* Item) {
 }
 
 // --breakdown: where the heap of the cached trees goes, by what the items hold. Item objects
-// are measured by the allocator (malloc_usable_size of the most derived object, plus the
-// allocator's 8-byte chunk header); strings are the QStrings that lie inside item objects
+// are measured by the allocator (the slot of the most derived object in the slot heap, or
+// malloc_usable_size plus the 8-byte chunk header of an object on the general heap); strings are the QStrings that lie inside item objects
 // (found by their layout: a data header, the text right behind it, a plausible size), each
-// heap block counted once; child lists are estimated (a vector of pointers, fitted to its
+// heap block counted once; child lists are estimated (one block of pointers, fitted to its
 // children once the parse is done).
 // The include files' texts that the parses keep are measured by freeing them. What is left of
 // the heap growth is the rest: the fields most items leave empty, documentation, links, the
@@ -100,10 +101,20 @@ struct TBreakdown {
   qint64 ChildListBytes = 0;  // estimated
   qint64 BlockInfos = 0;
   qint64 IncludeFiles = 0;  // the include-file caches of the parses
+  qint64 SlotSpare = 0;     // the slot heap's room that no object took
   std::unordered_set<const void*> Blocks;
   std::unordered_set<QString> Texts;
 
   static qint64 Chunk(const void* P) { return static_cast<qint64>(malloc_usable_size(const_cast<void*>(P))) + 8; }
+  // An object's slot when it lies in the slot heap, else its chunk.
+  static qint64 ObjectSize(const void* P) {
+    const size_t slot = ObjectSlotSize(P);
+    return slot ? static_cast<qint64>(slot) : Chunk(P);
+  }
+  static size_t ObjectRoom(const void* P) {
+    const size_t slot = ObjectSlotSize(P);
+    return slot ? slot : malloc_usable_size(const_cast<void*>(P));
+  }
 
   void ScanStrings(const void* Object, size_t Size) {
     const auto* words = static_cast<const quintptr*>(Object);
@@ -132,18 +143,19 @@ struct TBreakdown {
 
   void Add(const TCodeItem* Item) {
     const void* object = dynamic_cast<const void*>(Item);
-    const qint64 bytes = Chunk(object);
+    const qint64 bytes = ObjectSize(object);
     ++Items;
     ObjectBytes += bytes;
     TClassRow& row = Classes[Item->ClassName()];
     ++row.Count;
     row.Bytes += bytes;
-    ScanStrings(object, malloc_usable_size(const_cast<void*>(object)));
+    ScanStrings(object, ObjectRoom(object));
     if (Item->HasBlockInfo()) ++BlockInfos;
     if (const int n = Item->ChildCount(); n > 0) {
       ++ChildLists;
-      // The vector's chunk and its block's, which a parse leaves no larger than the children.
-      ChildListBytes += 32 + (static_cast<qint64>(size_t(n) * sizeof(void*)) + 8 + 15) / 16 * 16;
+      // The list's one block (a count, the room and the pointers), which a parse leaves no
+      // larger than the children, in its chunk.
+      ChildListBytes += std::max<qint64>(32, (8 + static_cast<qint64>(size_t(n) * sizeof(void*)) + 8 + 15) / 16 * 16);
     }
     for (int i = 0; i < Item->ChildCount(); ++i) Add(Item->Children(i));
   }
@@ -170,9 +182,15 @@ struct TBreakdown {
     std::printf("cachebench breakdown pool texts=%lld nodes=%.1fMiB blocks=%.1fMiB table=%.1fMiB per_item=%.0fB\n",
                 static_cast<long long>(pool.Texts), pool.NodeBytes / 1048576.0,
                 (poolBlocks - pool.NodeBytes) / 1048576.0, pool.TableBytes / 1048576.0, perItem(poolBytes));
+    // The slot heap of the items and messages: its blocks, what of them is in use and the
+    // room that no object took (freed slots and the ends of the newest blocks).
+    const TSlotHeap::TUse slots = ObjectHeap().Use();
+    std::printf("cachebench breakdown slot_heap blocks=%.1fMiB live=%.1fMiB live_slots=%lld spare=%.1fMiB\n",
+                slots.BlockBytes / 1048576.0, slots.LiveBytes / 1048576.0, static_cast<long long>(slots.LiveSlots),
+                SlotSpare / 1048576.0);
     // The include files' texts that the parses keep for the next parse.
     std::printf("cachebench breakdown include_files=%.1fMiB\n", IncludeFiles / 1048576.0);
-    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes - poolBytes - IncludeFiles;
+    const qint64 rest = trees - ObjectBytes - StringBytes - ChildListBytes - poolBytes - IncludeFiles - SlotSpare;
     std::printf("cachebench breakdown rest=%.1fMiB per_item=%.0fB (extras, routines' rare fields, documentation, links, module lists)\n",
                 rest / 1048576.0, perItem(rest));
     std::vector<std::pair<std::string, TClassRow>> rows(Classes.begin(), Classes.end());
@@ -295,17 +313,20 @@ int main(int argc, char** argv) {
     }
     after = SettledRSS();
     heapAfter = HeapInUse();
-    // What the parse messages take of it.
+    // What the parse messages take of it: the heap they give back, and the slots (which stay
+    // with the slot heap for the next objects).
+    const TSlotHeap::TUse slotsWithMessages = ObjectHeap().Use();
     for (int i = 0; i < files_cache->Count(); ++i) {
       files_cache->Modules(i)->Errors()->ClearMessages();
       files_cache->Modules(i)->MetricsHints()->ClearMessages();
     }
-    messagesHeap = heapAfter - HeapInUse();
+    messagesHeap = heapAfter - HeapInUse() + qint64(slotsWithMessages.LiveBytes - ObjectHeap().Use().LiveBytes);
     if (breakdown) {
       TBreakdown parts;
       const qint64 withIncludes = HeapInUse();
       ReleasePreprocessorCaches();
       parts.IncludeFiles = withIncludes - HeapInUse();
+      parts.SlotSpare = qint64(slotsWithMessages.BlockBytes - slotsWithMessages.LiveBytes);
       for (int i = 0; i < files_cache->Count(); ++i) parts.Add(files_cache->Modules(i)->Module());
       parts.Print(heapAfter - heapBefore, messagesHeap);
     }

@@ -228,10 +228,8 @@ bool TModuleInfo::AssignReparsedModule() {
   FModule = std::move(tree);
   FIndexable = true;
   FPositionIndex = std::move(FReparsedIndex);
-  FErrors->Assign(FReparseErrors.get());
-  FMetricsHints->Assign(FReparseMetrics.get());
-  FReparseErrors->ClearMessages();
-  FReparseMetrics->ClearMessages();
+  FErrors->TakeMessages(*FReparseErrors);
+  FMetricsHints->TakeMessages(*FReparseMetrics);
   SetState(msSynchronized);
   return true;
 }
@@ -527,9 +525,10 @@ void TModuleRefreshThread::RefreshModule(std::unique_ptr<TModuleExplorer> Explor
         info->FReparsedModule = std::move(tree);
         info->FReparsedIndex = std::move(index);
         if (info->FUnsupportedEncoding) Explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
-        info->FReparseErrors->Assign(Explorer->Errors());
+        // The explorer serves this parse alone: its messages move over.
+        info->FReparseErrors->TakeMessages(*Explorer->Errors());
         if (TExplorerMetricsHandler* metrics = Explorer->MetricsHandler())
-          info->FReparseMetrics->Assign(metrics->MetricsHints());
+          info->FReparseMetrics->TakeMessages(*metrics->MetricsHints());
         else
           info->FReparseMetrics->ClearMessages();
         info->SetState(msReparsed);
@@ -903,9 +902,9 @@ void TModuleCache::ImmediateRefresh(TModuleInfo* Info) {
   if (tree && Info->FWantsIndex.load(std::memory_order_relaxed))
     Info->FPositionIndex = std::make_unique<TItemPositionIndex>(tree.get());
   if (Info->UnsupportedEncoding()) explorer->Errors()->AddMessage(SUnsupportedTextEncoding, 0, 0, smtError);
-  Info->FErrors->Assign(explorer->Errors());
+  Info->FErrors->TakeMessages(*explorer->Errors());
   if (TExplorerMetricsHandler* metrics = explorer->MetricsHandler())
-    Info->FMetricsHints->Assign(metrics->MetricsHints());
+    Info->FMetricsHints->TakeMessages(*metrics->MetricsHints());
   else
     Info->FMetricsHints->ClearMessages();
   // A pending result is older than this parse.

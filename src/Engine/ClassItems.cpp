@@ -10,6 +10,10 @@
 #include "Engine/SourceLanguages.h"
 #include "World/KvStrUtils.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace kyx {
 
 namespace {
@@ -249,47 +253,59 @@ void TClassItem::CollectMethodImplementations(TCodeItemList& List) const {
 
 namespace {
 
+using TChildNames = std::unordered_map<QString, int>;
+
+// The classes whose property links this thread analyses, each with the first child of each
+// name key (an analysis may start another one inside it).
+thread_local std::vector<std::pair<const TClassItem*, const TChildNames*>> GChildNames;
+
+const TChildNames* ChildNamesOf(const TClassItem* Class) {
+  for (auto it = GChildNames.rbegin(); it != GChildNames.rend(); ++it)
+    if (it->first == Class) return it->second;
+  return nullptr;
+}
+
 // Keeps a class's child name map for the lifetime of one accessor analysis of its properties.
 class TChildNamesScope {
 public:
-  TChildNamesScope(const TClassItem* Class, const std::unordered_map<QString, int>*& Slot) : FSlot(Slot) {
-    if (FSlot || Class->ChildCount() == 0) return;  // nested analysis: the outer map serves
+  explicit TChildNamesScope(const TClassItem* Class) {
+    if (Class->ChildCount() == 0 || ChildNamesOf(Class)) return;  // nested analysis: the outer map serves
     const TSourceLanguage* language = Class->Language();
     FNames.reserve(size_t(Class->ChildCount()));
     for (int i = 0; i < Class->ChildCount(); ++i) FNames.try_emplace(LanguageNameKey(language, Class->Children(i)->NamePath()), i);
-    FSlot = &FNames;
+    GChildNames.emplace_back(Class, &FNames);
     FOwner = true;
   }
   ~TChildNamesScope() {
-    if (FOwner) FSlot = nullptr;
+    if (FOwner) GChildNames.pop_back();
   }
   TChildNamesScope(const TChildNamesScope&) = delete;
   TChildNamesScope& operator=(const TChildNamesScope&) = delete;
 
 private:
-  const std::unordered_map<QString, int>*& FSlot;
-  std::unordered_map<QString, int> FNames;
+  TChildNames FNames;
   bool FOwner = false;
 };
 
 }  // namespace
 
 void TClassItem::AnalyzePropLinks() {
-  const TChildNamesScope names(this, FChildNames);
+  const TChildNamesScope names(this);
   for (int i = 0; i < ChildCount(); ++i)
     if (auto* property = dynamic_cast<TPropertyItem*>(Children(i))) property->Links()->Analyze();
 }
 
 void TClassItem::AssurePropLinksAnalyzed() {
-  const TChildNamesScope names(this, FChildNames);
+  const TChildNamesScope names(this);
   for (int i = 0; i < ChildCount(); ++i)
     if (auto* property = dynamic_cast<TPropertyItem*>(Children(i))) property->Links()->AssureAnalyzed();
 }
 
 bool TClassItem::FindAccessorChild(const QString& AName, int& Index) const {
-  if (!FChildNames) return FindChildOnName(AName, Index);
-  const auto found = FChildNames->find(LanguageNameKey(Language(), AName));
-  if (found == FChildNames->end()) return false;
+  const TChildNames* names = ChildNamesOf(this);
+  if (!names) return FindChildOnName(AName, Index);
+  const auto found = names->find(LanguageNameKey(Language(), AName));
+  if (found == names->end()) return false;
   Index = found->second;
   return true;
 }

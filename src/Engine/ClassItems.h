@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <memory>
-#include <unordered_map>
 
 namespace kyx {
 
@@ -176,8 +175,6 @@ protected:
 private:
   TPooledText FAdditionalAncestors;
   TPooledText FAncestor;
-  // The first child of each name key while the property links are analysed, else nil.
-  const std::unordered_map<QString, int>* FChildNames = nullptr;
   TClassKind FClassKind = clClass;
   TClassDirectives FDirectives;
   bool FForwardDecl = false;

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <numeric>
 
 namespace kyx {
@@ -126,6 +128,47 @@ void TLinkBase::Unlink() {
   FNext = nullptr;
 }
 
+// --- child lists ----------------------------------------------------------------------------
+
+TChildList::TBlock* TChildList::Resized(uint32_t Capacity) noexcept {
+  void* block = std::realloc(FBlock, sizeof(TBlock) + size_t(Capacity) * sizeof(TCodeItem*));
+  if (!block) return nullptr;
+  if (!FBlock) static_cast<TBlock*>(block)->Count = 0;
+  FBlock = static_cast<TBlock*>(block);
+  FBlock->Capacity = Capacity;
+  return FBlock;
+}
+
+void TChildList::push_back(TCodeItem* Item) {
+  if (!FBlock) {
+    if (!Resized(1)) throw std::bad_alloc();
+  } else if (FBlock->Count == FBlock->Capacity) {
+    if (FBlock->Capacity > UINT32_MAX / 2 || !Resized(FBlock->Capacity * 2)) throw std::bad_alloc();
+  }
+  Items()[FBlock->Count++] = Item;
+}
+
+void TChildList::erase(size_t Index) noexcept {
+  TCodeItem** items = Items();
+  std::move(items + Index + 1, items + FBlock->Count, items + Index);
+  --FBlock->Count;
+}
+
+void TChildList::shrink_to_fit() noexcept {
+  if (!FBlock || FBlock->Count == FBlock->Capacity) return;
+  if (FBlock->Count == 0) {
+    clear();
+    return;
+  }
+  // A block that cannot shrink stays as it is.
+  Resized(FBlock->Count);
+}
+
+void TChildList::clear() noexcept {
+  std::free(FBlock);
+  FBlock = nullptr;
+}
+
 // --- documentation blocks -------------------------------------------------------------------
 
 TDocItem::TDocItem() : FDocumentation(std::make_unique<TStringList>()) {}
@@ -145,14 +188,11 @@ TCodeItem::~TCodeItem() {
   ReleaseLinks();
   // The whole subtree goes with the item; it is no longer below any ancestor, so nobody is
   // told of the single removals.
-  if (FChildren) {
-    while (!FChildren->empty()) {
-      std::unique_ptr<TCodeItem> child = std::move(FChildren->back());
-      FChildren->pop_back();
-      child->FParent = nullptr;
-    }
-    FChildren.reset();
+  while (!FChildren.empty()) {
+    const std::unique_ptr<TCodeItem> child(FChildren.pop_back());
+    child->FParent = nullptr;
   }
+  FChildren.clear();
 }
 
 const TPublishedClass& TCodeItem::PublishedTable() {
@@ -203,8 +243,8 @@ void TCodeItem::CheckNewChild(const TCodeItem* Child) const {
 
 void TCodeItem::AttachChild(std::unique_ptr<TCodeItem> Child) {
   TCodeItem* item = Child.get();
-  if (!FChildren) FChildren = std::make_unique<std::vector<std::unique_ptr<TCodeItem>>>();
-  FChildren->push_back(std::move(Child));
+  FChildren.push_back(item);
+  Child.release();
   item->FParent = this;
   for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeInserted(item);
 }
@@ -215,10 +255,10 @@ void TCodeItem::FitChildLists() {
   while (!pending.empty()) {
     TCodeItem* item = pending.back();
     pending.pop_back();
-    if (!item->FChildren) continue;
-    item->FChildren->shrink_to_fit();
-    for (const std::unique_ptr<TCodeItem>& child : *item->FChildren)
-      if (child->FChildren) pending.push_back(child.get());
+    item->FitOwnLists();
+    item->FChildren.shrink_to_fit();
+    for (TCodeItem* child : item->FChildren)
+      if (!child->FChildren.empty()) pending.push_back(child);
   }
 }
 
@@ -232,12 +272,16 @@ void TCodeItem::InsertChild(TCodeItem* Child) {
 }
 
 std::unique_ptr<TCodeItem> TCodeItem::RemoveChild(TCodeItem* Child) {
-  KYX_ASSERT(Child != nullptr && Child->FParent == this && FChildren, "RemoveChild of an item that is no child");
+  KYX_ASSERT(Child != nullptr && Child->FParent == this && !FChildren.empty(), "RemoveChild of an item that is no child");
   for (TCodeItem* a = this; a; a = a->FParent) a->SubtreeRemoving(Child);
-  std::unique_ptr<TCodeItem> owned = ExtractOwned(*FChildren, Child);
-  KYX_ASSERT(owned != nullptr, "A child is missing from its parent's list");
+  // From the back: children are mostly taken out last first.
+  size_t i = FChildren.size();
+  while (i > 0 && FChildren[i - 1] != Child) --i;
+  KYX_ASSERT(i > 0, "A child is missing from its parent's list");
+  FChildren.erase(i - 1);
+  std::unique_ptr<TCodeItem> owned(Child);
   Child->FParent = nullptr;
-  if (FChildren->empty()) FChildren.reset();
+  if (FChildren.empty()) FChildren.clear();
   return owned;
 }
 
@@ -250,28 +294,28 @@ std::unique_ptr<TCodeItem> TCodeItem::SetParent(TCodeItem* Value) {
 
 void TCodeItem::MoveLast() {
   if (!FParent) return;
-  auto& list = *FParent->FChildren;
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  TChildList& list = FParent->FChildren;
+  TCodeItem** it = std::find(list.begin(), list.end(), this);
   if (it != list.end()) std::rotate(it, it + 1, list.end());
 }
 
 void TCodeItem::SortChildren(const TCodeItemCompare& Compare) {
   const int n = ChildCount();
   if (n < 2) return;
-  auto& list = *FChildren;
+  TChildList& list = FChildren;
   // The order is found first, so a compare routine that raises leaves the children as they were.
   std::vector<size_t> order(static_cast<size_t>(n));
   std::iota(order.begin(), order.end(), size_t(0));
-  SafeStableSort(order, [&](size_t a, size_t b) { return Compare(list[a].get(), list[b].get()) < 0; });
-  std::vector<std::unique_ptr<TCodeItem>> sorted;
+  SafeStableSort(order, [&](size_t a, size_t b) { return Compare(list[a], list[b]) < 0; });
+  std::vector<TCodeItem*> sorted;
   sorted.reserve(order.size());
-  for (size_t i : order) sorted.push_back(std::move(list[i]));
-  list.swap(sorted);
+  for (size_t i : order) sorted.push_back(list[i]);
+  std::copy(sorted.begin(), sorted.end(), list.begin());
 }
 
 TCodeItem* TCodeItem::Children(int Index) const {
   if (Index < 0 || Index >= ChildCount()) TList::IndexError(Index);
-  return (*FChildren)[static_cast<size_t>(Index)].get();
+  return FChildren[static_cast<size_t>(Index)];
 }
 
 TCodeItem* TCodeItem::Next() const {
@@ -287,9 +331,8 @@ TCodeItem* TCodeItem::Previous() const {
 }
 
 int TCodeItem::IndexOfItem(const TCodeItem* X) const {
-  if (!FChildren) return -1;
-  for (size_t i = 0; i < FChildren->size(); ++i)
-    if ((*FChildren)[i].get() == X) return static_cast<int>(i);
+  for (size_t i = 0; i < FChildren.size(); ++i)
+    if (FChildren[i] == X) return static_cast<int>(i);
   return -1;
 }
 
@@ -838,7 +881,7 @@ bool TCodeItem::IsNameAcceptedInNameSpace(const TCodeItem* NameSpace) const {
 
 void TCodeItem::Clear() {
   while (ChildCount() > 0) DeleteChild(Last());
-  KYX_ASSERT(!FChildren, "A child list is left after Clear");
+  KYX_ASSERT(FChildren.empty(), "A child list is left after Clear");
 }
 
 bool TCodeItem::IsProcDecl(const TCodeItem* Item) {

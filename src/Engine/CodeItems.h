@@ -27,6 +27,7 @@
 #include "Platform/Rtl/Classes.h"
 #include "Platform/Rtl/TypInfo.h"
 #include "World/DataTyp.h"
+#include "Engine/SlotHeaps.h"
 #include "Engine/TextPool.h"
 #include "World/Editable.h"
 
@@ -185,6 +186,48 @@ std::unique_ptr<T> ExtractOwned(std::vector<std::unique_ptr<T>>& List, const T* 
   return nullptr;
 }
 
+class TCodeItem;
+
+// The children of an item in one heap block: their count, the room for them and the pointers
+// (a tree has a child list for each of its tens of thousands of containers). The list holds
+// the pointers only: the item it belongs to owns the children and frees them.
+class TChildList {
+public:
+  TChildList() noexcept = default;
+  TChildList(const TChildList&) = delete;
+  TChildList& operator=(const TChildList&) = delete;
+  ~TChildList() { clear(); }
+
+  size_t size() const noexcept { return FBlock ? FBlock->Count : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  TCodeItem* operator[](size_t Index) const noexcept { return Items()[Index]; }
+  TCodeItem** begin() const noexcept { return Items(); }
+  TCodeItem** end() const noexcept { return Items() + size(); }
+
+  // Appends Item; std::bad_alloc leaves the list as it was.
+  void push_back(TCodeItem* Item);
+  // Takes the last item out (the list must not be empty) and gives it back.
+  TCodeItem* pop_back() noexcept { return Items()[--FBlock->Count]; }
+  // Takes the item at Index out; the later ones move up.
+  void erase(size_t Index) noexcept;
+  // Gives the list no more room than its items take.
+  void shrink_to_fit() noexcept;
+  // Forgets the items and frees the block.
+  void clear() noexcept;
+
+private:
+  struct TBlock {
+    uint32_t Count;
+    uint32_t Capacity;
+  };
+  TCodeItem** Items() const noexcept { return FBlock ? reinterpret_cast<TCodeItem**>(FBlock + 1) : nullptr; }
+  // A block with room for Capacity items that holds those of the list; nullptr when there is
+  // no memory for it.
+  TBlock* Resized(uint32_t Capacity) noexcept;
+
+  TBlock* FBlock = nullptr;
+};
+
 // --- links ----------------------------------------------------------------------------------
 
 class TLinkBase;
@@ -317,6 +360,8 @@ public:
   TCodeItem();
   ~TCodeItem() override;
   const char* ClassName() const override { return "TCodeItem"; }
+  // Items live in slots of their exact size.
+  KYX_SLOT_HEAP_OBJECT
 
   // An item without a parent, owned by the caller.
   template <class T, class... Args>
@@ -374,14 +419,15 @@ public:
   // Sorts the children with Compare (stable); nothing for fewer than two children.
   void SortChildren(const TCodeItemCompare& Compare);
   // Gives each child list of the tree below this item (this item's own included) no more room
-  // than its children take: lists grow by doubling while a parse adds the children.
+  // than its children take: lists grow by doubling while a parse adds the children. The lists
+  // an item keeps besides (FitOwnLists) are fitted too.
   void FitChildLists();
 
-  int ChildCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
+  int ChildCount() const { return static_cast<int>(FChildren.size()); }
   // Raises EListError for an index outside 0 .. ChildCount - 1.
   TCodeItem* Children(int Index) const;
-  TCodeItem* First() const { return ChildCount() > 0 ? FChildren->front().get() : nullptr; }
-  TCodeItem* Last() const { return ChildCount() > 0 ? FChildren->back().get() : nullptr; }
+  TCodeItem* First() const { return ChildCount() > 0 ? FChildren[0] : nullptr; }
+  TCodeItem* Last() const { return ChildCount() > 0 ? FChildren[FChildren.size() - 1] : nullptr; }
   TCodeItem* Next() const;
   TCodeItem* Previous() const;
   // The position in the parent; -1 for a root.
@@ -616,6 +662,9 @@ protected:
   // Runs once after the factories made and placed the item: construction work that depends
   // on the item's language or place.
   virtual void Created() {}
+  // Gives the lists that the item keeps of its own (not its children) no more room than they
+  // take; FitChildLists calls it for every item of the tree.
+  virtual void FitOwnLists() {}
   // Tree changes, for whoever keeps an index of the items below it (the module's type index):
   // SubtreeInserted is called on the new parent and every ancestor after Subtree (with all its
   // descendants) was inserted; SubtreeRemoving on the parent and every ancestor before Subtree
@@ -645,6 +694,7 @@ private:
   // The fields most items leave empty, kept apart so that an item without them is small: a
   // unit's tree holds hundreds of thousands of items.
   struct TExtras {
+    KYX_SLOT_HEAP_OBJECT
     QString Attributes;
     std::unique_ptr<TCodeBlockInfo> BlockInfo;
     TObject* COMWrapper = nullptr;
@@ -717,7 +767,7 @@ private:
   void ShiftLines(int Position, int NrLines, bool Down);
 
   // Ordered by size, so that no padding lies between them.
-  std::unique_ptr<std::vector<std::unique_ptr<TCodeItem>>> FChildren;
+  TChildList FChildren;
   std::unique_ptr<TExtras> FExtras;
   TPooledText FName;
   TCodeItem* FParent = nullptr;

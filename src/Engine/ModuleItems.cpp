@@ -206,8 +206,8 @@ void TModuleItem::SetDesignInfo(std::unique_ptr<TModuleDesignInfo> Value) {
 // --- TItemPointerSet ------------------------------------------------------------------------
 
 size_t TItemPointerSet::Home(const TCodeItem* Item) const {
-  // Items are heap blocks of 16 bytes and more: the low bits say nothing, the multiplier mixes
-  // the rest into the bits the mask keeps.
+  // Items lie at least 72 bytes apart: the low bits say nothing, the multiplier mixes the rest
+  // into the bits the mask keeps.
   const uint64_t bits = uint64_t(reinterpret_cast<quintptr>(Item) >> 4) * 0x9E3779B97F4A7C15ull;
   return size_t(bits >> 32) & (FSlots.size() - 1);
 }
@@ -224,7 +224,7 @@ void TItemPointerSet::Grow() {
 }
 
 bool TItemPointerSet::Insert(const TCodeItem* Item) {
-  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
   const size_t mask = FSlots.size() - 1;
   size_t i = Home(Item);
   for (; FSlots[i]; i = (i + 1) & mask)
@@ -290,6 +290,11 @@ void TModuleItem::UnindexTypes(TCodeItem* Item) {
     TCodeItem* child = Item->Children(i);
     if (!child->AsModuleItem()) UnindexTypes(child);
   }
+}
+
+void TModuleItem::FitOwnLists() {
+  TCodeItem::FitOwnLists();
+  FTypes.shrink_to_fit();
 }
 
 void TModuleItem::SubtreeInserted(TCodeItem* Subtree) {

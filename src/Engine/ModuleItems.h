@@ -104,7 +104,7 @@ class TModuleSectionItem;
 // --- the module -----------------------------------------------------------------------------
 
 // A set of items by their address: one open-addressing table of pointers (linear probing, at
-// most half full), for an index that a module keeps of tens of thousands of its items.
+// most three quarters full), for an index that a module keeps of tens of thousands of its items.
 class TItemPointerSet {
 public:
   // False when the set holds Item already.
@@ -230,6 +230,7 @@ public:
 protected:
   void SubtreeInserted(TCodeItem* Subtree) override;
   void SubtreeRemoving(TCodeItem* Subtree) override;
+  void FitOwnLists() override;
 
 private:
   // Whether the type index of this module is the one for items below Subtree's parent: no

@@ -6,6 +6,8 @@
 #include "World/Dictionaries.h"
 #include "World/KvStrUtils.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace kyx {
@@ -20,21 +22,53 @@ TMessageDetails* AsMessage(void* Item) { return static_cast<TMessageDetails*>(st
 
 // --- TMessageDetails ------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the messages whose column does not fit in their own bits (a line of millions
+// of characters). Made once and never freed, so that messages freed late at exit find it.
+struct TWideColumns {
+  std::mutex Lock;
+  std::unordered_map<const TMessageDetails*, int> Columns;
+};
+
+TWideColumns& WideColumns() {
+  static TWideColumns* const table = new TWideColumns;
+  return *table;
+}
+
+}  // namespace
+
+static_assert(sizeof(TMessageDetails) <= 32, "a message takes a 32-byte slot");
+
 TMessageDetails::TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn,
                                  TSourceMessageType AMessageType)
-    : FMessage(AMessage), FColumn(AColumn), FLineNumber(ALineNumber), FMessageType(AMessageType) {}
+    : FMessage(AMessage), FLineNumber(ALineNumber) {
+  StoreColumn(AColumn);
+  SetMessageType(AMessageType);
+}
+
+TMessageDetails::~TMessageDetails() {
+  if (StoredColumn() != cWideColumn) return;
+  try {
+    TWideColumns& wide = WideColumns();
+    const std::lock_guard<std::mutex> guard(wide.Lock);
+    wide.Columns.erase(this);
+  } catch (...) {
+    // Nothing leaves a destructor; the entry stays behind.
+  }
+}
 
 std::unique_ptr<TMessageDetails> TMessageDetails::CreateLineFmt(const QString& Msg, int ALineNumber, int AColumn,
                                                                 TSourceMessageType AMessageType, bool WithColumn) {
   auto msg = std::make_unique<TMessageDetails>(Msg, ALineNumber, AColumn, AMessageType);
-  msg->FLineFmt = WithColumn ? lfLineColumn : lfLine;
+  msg->SetField(cLineFmtShift, 3u, WithColumn ? lfLineColumn : lfLine);
   return msg;
 }
 
 std::unique_ptr<TMessageDetails> TMessageDetails::CreateUnexpectedToken(const QString& Token, int ALineNumber,
                                                                         int AColumn, TSourceMessageType AMessageType) {
   std::unique_ptr<TMessageDetails> msg = CreateLineFmt(Token, ALineNumber, AColumn, AMessageType);
-  msg->FTextFmt = tfUnexpectedToken;
+  msg->SetField(cTextFmtShift, 1u, tfUnexpectedToken);
   return msg;
 }
 
@@ -43,21 +77,47 @@ QString TMessageDetails::UnexpectedTokenText(const QString& Token) {
 }
 
 void TMessageDetails::Assign(const TMessageDetails& Source) {
+  if (&Source == this) return;
   FCategory = Source.FCategory;
-  FColumn = Source.FColumn;
+  StoreColumn(Source.Column());
   FLineNumber = Source.FLineNumber;
   FMessage = Source.FMessage;
-  FMessageType = Source.FMessageType;
-  FLineFmt = Source.FLineFmt;
-  FTextFmt = Source.FTextFmt;
+  // The type and the formats.
+  FBits = (FBits & cColumnMask) | (Source.FBits & ~cColumnMask);
+}
+
+int TMessageDetails::Column() const {
+  const int32_t stored = StoredColumn();
+  if (stored != cWideColumn) return stored;
+  TWideColumns& wide = WideColumns();
+  const std::lock_guard<std::mutex> guard(wide.Lock);
+  return wide.Columns.at(this);
+}
+
+void TMessageDetails::StoreColumn(int Value) {
+  const bool fits = Value > cWideColumn && Value <= int32_t(cColumnMask >> 1);
+  const bool wasWide = StoredColumn() == cWideColumn;
+  if (fits && !wasWide) {
+    SetField(0, cColumnMask, uint32_t(Value));
+    return;
+  }
+  TWideColumns& wide = WideColumns();
+  const std::lock_guard<std::mutex> guard(wide.Lock);
+  if (fits) {
+    wide.Columns.erase(this);
+    SetField(0, cColumnMask, uint32_t(Value));
+  } else {
+    wide.Columns[this] = Value;
+    SetField(0, cColumnMask, uint32_t(cWideColumn));
+  }
 }
 
 QString TMessageDetails::Message() const {
   // Filled in one pass: the text is never read as a format.
-  const QString text = FTextFmt == tfUnexpectedToken ? UnexpectedTokenText(FMessage.Text()) : FMessage.Text();
-  switch (FLineFmt) {
+  const QString text = TextFmt() == tfUnexpectedToken ? UnexpectedTokenText(FMessage.Text()) : FMessage.Text();
+  switch (LineFmt()) {
     case lfLineColumn:
-      return Format(u"%s in line %d col %d", {text, FLineNumber, FColumn});
+      return Format(u"%s in line %d col %d", {text, FLineNumber, Column()});
     case lfLine:
       return Format(u"%s in line %d", {text, FLineNumber});
     case lfNone:
@@ -68,21 +128,21 @@ QString TMessageDetails::Message() const {
 
 void TMessageDetails::SetMessage(const QString& Value) {
   FMessage = Value;
-  FLineFmt = lfNone;
-  FTextFmt = tfText;
+  SetField(cLineFmtShift, 3u, lfNone);
+  SetField(cTextFmtShift, 1u, tfText);
 }
 
 void TMessageDetails::KeepText() {
-  if (FLineFmt == lfNone && FTextFmt == tfText) return;
+  if (LineFmt() == lfNone && TextFmt() == tfText) return;
   FMessage = Message();
-  FLineFmt = lfNone;
-  FTextFmt = tfText;
+  SetField(cLineFmtShift, 3u, lfNone);
+  SetField(cTextFmtShift, 1u, tfText);
 }
 
 void TMessageDetails::SetColumn(int Value) {
-  if (Value == FColumn) return;
+  if (Value == Column()) return;
   KeepText();
-  FColumn = Value;
+  StoreColumn(Value);
 }
 
 void TMessageDetails::SetLineNumber(int Value) {
@@ -164,6 +224,17 @@ void TMessagesItem::Assign(const TPersistent* Source) {
     FMessages.Add(AsCollectionItem(copy.release()));
   }
   FCategory = source->FCategory;
+}
+
+void TMessagesItem::TakeMessages(TMessagesItem& Source) {
+  if (&Source == this) return;
+  ClearMessages();
+  // With the room reserved no insertion fails, so no message has two owners for longer than
+  // this loop.
+  FMessages.SetCapacity(Source.MsgCount());
+  for (int i = 0; i < Source.MsgCount(); ++i) FMessages.Add(Source.FMessages.Items(i));
+  Source.FMessages.RemoveAll();
+  FCategory = Source.FCategory;
 }
 
 void TMessagesItem::GetStateAttrs(TDictionary& State) const {

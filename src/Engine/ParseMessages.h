@@ -26,6 +26,9 @@ class TMessageDetails : public TObject {
 public:
   TMessageDetails() = default;
   TMessageDetails(const QString& AMessage, int ALineNumber, int AColumn, TSourceMessageType AMessageType);
+  ~TMessageDetails() override;
+  // A parse keeps tens of thousands of messages: they live in slots of their exact size.
+  KYX_SLOT_HEAP_OBJECT
 
   // A message whose text is Msg followed by " in line <ALineNumber> col <AColumn>" (or only
   // " in line <ALineNumber>" without WithColumn). The text is put together when it is read: a
@@ -47,15 +50,15 @@ public:
   const QString& Category() const { return FCategory; }
   void SetCategory(const QString& Value) { FCategory = Value; }
   // 0 when the message refers to no column.
-  int Column() const { return FColumn; }
+  int Column() const;
   void SetColumn(int Value);
   // Counts from 1.
   int LineNumber() const { return FLineNumber; }
   void SetLineNumber(int Value);
   QString Message() const;
   void SetMessage(const QString& Value);
-  TSourceMessageType MessageType() const { return FMessageType; }
-  void SetMessageType(TSourceMessageType Value) { FMessageType = Value; }
+  TSourceMessageType MessageType() const { return TSourceMessageType(FBits >> cTypeShift & 3u); }
+  void SetMessageType(TSourceMessageType Value) { SetField(cTypeShift, 3u, Value); }
 
 private:
   // Makes the text of a line-format message its own, so that moving the message keeps the
@@ -64,17 +67,29 @@ private:
 
   TPooledText FCategory;
   // The whole text; for a line-format message the text before " in line "; for an unexpected
-  // token message (FTextFmt) the token.
+  // token message (tfUnexpectedToken) the token.
   TPooledText FMessage;
-  int32_t FColumn = 0;
   int32_t FLineNumber = 0;
-  TSourceMessageType FMessageType = smtError;
   // What follows FMessage in the text.
   enum TLineFmt : uint8_t { lfNone, lfLineColumn, lfLine };
-  TLineFmt FLineFmt = lfNone;
   // What FMessage stands for in the text.
   enum TTextFmt : uint8_t { tfText, tfUnexpectedToken };
-  TTextFmt FTextFmt = tfText;
+  // The column (signed, in the low 24 bits), then the type, the line format and the text
+  // format; a column that does not fit lives in a table of wide columns, and its bits hold
+  // cWideColumn. Tens of thousands of messages take 32 bytes each so.
+  static constexpr unsigned cColumnBits = 24;
+  static constexpr uint32_t cColumnMask = (1u << cColumnBits) - 1;
+  static constexpr int32_t cWideColumn = -(1 << (cColumnBits - 1));
+  static constexpr unsigned cTypeShift = 24, cLineFmtShift = 26, cTextFmtShift = 28;
+  uint32_t FBits = 0;
+
+  TLineFmt LineFmt() const { return TLineFmt(FBits >> cLineFmtShift & 3u); }
+  TTextFmt TextFmt() const { return TTextFmt(FBits >> cTextFmtShift & 1u); }
+  void SetField(unsigned Shift, uint32_t Mask, uint32_t Value) {
+    FBits = (FBits & ~(Mask << Shift)) | (Value & Mask) << Shift;
+  }
+  int32_t StoredColumn() const { return int32_t(FBits << (32 - cColumnBits)) >> (32 - cColumnBits); }
+  void StoreColumn(int Value);
 };
 
 // The messages of a parse (or of the metrics checks, a search ...), in the order added. After
@@ -111,6 +126,9 @@ public:
   // From a messages item: a copy of its messages (not of its children) and its category, in
   // place of this item's messages. Any other source: the code item's Assign.
   void Assign(const TPersistent* Source) override;
+  // As Assign from Source, but Source's own messages move over instead of being copied:
+  // Source is left without messages (its children keep theirs).
+  void TakeMessages(TMessagesItem& Source);
   // The code item's entries, then "Messages" with the text, its line breaks escaped.
   void GetStateAttrs(TDictionary& State) const override;
 

@@ -231,6 +231,7 @@ private:
   // What most routines of a parsed tree leave empty, made on first use: the link between a
   // declaration and a separate implementation, and the external clause.
   struct TRare {
+    KYX_SLOT_HEAP_OBJECT
     TItemLink<TProcItem> Decl;
     TPooledText ExternalSpec;
     TItemLink<TProcItem> Impl;

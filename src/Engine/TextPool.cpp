@@ -3,7 +3,6 @@
 #include <QHashFunctions>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,21 +11,19 @@
 
 namespace kyx {
 
-// One distinct text and the number of fields that hold it. A QString copied out of a field
-// shares the text's data and keeps its own count there: the pool lets a node go when no field
-// holds it and no such copy shares its data, and once the pool is gone the last field frees it
-// (a copy that outlives it keeps the data alive on its own).
+// One distinct text. Its string's data counts every holder: the node's own string, each field
+// that holds the node and each QString copied out of one. While the pool lives the node's own
+// reference keeps the data, and the pool lets the node go when it is the only one left. When
+// the pool goes it drops the node's reference, and whoever holds the data last frees it: a
+// field by the same steps a QString takes, a copy by its own destructor.
 //
 // A pooled node lies in its own text's block, behind the characters (see NewNode): one heap
 // block a text. The node's string holds one reference to the block, so no copy of it frees the
 // block while the node lives; the node is ended by its destructor alone, whose last step (the
-// string's) frees the block when no copy shares it any more.
+// string's) frees the block when no one else holds it.
 struct TPooledText::TNode {
   explicit TNode(const QString& AText) : Text(AText) {}
-  // First, so that it is destroyed last: freeing the block ends the node's memory.
   QString Text;
-  // The fields that hold the node; -1 once it is claimed for freeing after the pool is gone.
-  std::atomic<int> Holders{1};
 };
 
 namespace {
@@ -47,9 +44,13 @@ size_t HashOf(QStringView Text) { return qHash(Text, 0); }
 // The reference count of a node's text data.
 QArrayData* DataOf(TPooledText::TNode* Node) { return Node->Text.data_ptr().d_ptr(); }
 
-// Set when the pool is gone (late at exit): nodes that fields still held then are freed by the
-// last of them.
-std::atomic<bool> GPoolGone{false};
+// Drops one reference to a node's data and frees the block (node and text) with the last, as
+// the string's destructor would. The node's own string is then never destroyed: its reference
+// is the one dropped here, or was dropped before.
+void DropReference(TPooledText::TNode* Node) noexcept {
+  QArrayData* data = DataOf(Node);
+  if (!data->deref()) QTypedArrayData<char16_t>::deallocate(data);
+}
 
 // A node for Text, made in one block with a copy of its characters: the characters and their
 // terminator, then the node. Its string reports the text's size, and the room behind it is the
@@ -72,17 +73,13 @@ TPooledText::TNode* NewNode(QStringView Text) {
   return new (chars + padded) TNode(block);
 }
 
-// Ends a node (see TNode): the block goes with the node's string unless a copy still shares it.
+// Ends a node that no one else holds (see TNode): the block goes with the node's string.
 void EndNode(TPooledText::TNode* Node) noexcept { Node->~TNode(); }
 
-// Frees a node that no field holds once the pool is gone, unless another thread claimed it.
-void FreeUnheld(TPooledText::TNode* Node) {
-  int unheld = 0;
-  if (Node->Holders.compare_exchange_strong(unheld, -1, std::memory_order_acq_rel)) EndNode(Node);
-}
-
 // The distinct texts in an open-addressing table of node pointers (linear probing, at most
-// three quarters full).
+// three quarters full). The table grows by half its size, not by doubling, so that it has
+// less room to spare on the average; a hash picks its slot by its high bits (the product of the
+// hash and the table's size, divided by 2^64), which needs no power of two.
 struct TTextPool {
   std::mutex Lock;
   std::vector<TPooledText::TNode*> Slots = std::vector<TPooledText::TNode*>(1024, nullptr);
@@ -91,17 +88,21 @@ struct TTextPool {
   qsizetype PruneAt = 4096;
 
   ~TTextPool() {
-    // Fields that still hold a text keep it; the last of them frees it. Copies of a text freed
-    // here keep its data (the threads that use the pool have ended by now).
-    GPoolGone.store(true, std::memory_order_release);
+    // Texts that fields or copies still hold stay with them; the last of them frees each (the
+    // threads that use the pool have ended by now).
     for (TPooledText::TNode* node : Slots)
-      if (node) FreeUnheld(node);
+      if (node) DropReference(node);
   }
 
-  size_t Mask() const { return Slots.size() - 1; }
+  static size_t Home(size_t Hash, size_t Size) {
+    return size_t((static_cast<unsigned __int128>(Hash) * Size) >> 64);
+  }
+  static size_t Next(size_t I, size_t Size) { return I + 1 == Size ? 0 : I + 1; }
+  static size_t Grown(size_t Size) { return Size + Size / 2; }
 
   TPooledText::TNode* Find(QStringView Text, size_t Hash) const {
-    for (size_t i = Hash & Mask();; i = (i + 1) & Mask()) {
+    const size_t size = Slots.size();
+    for (size_t i = Home(Hash, size);; i = Next(i, size)) {
       TPooledText::TNode* node = Slots[i];
       if (!node) return nullptr;
       if (node->Text.size() == Text.size() && node->Text == Text) return node;
@@ -109,9 +110,9 @@ struct TTextPool {
   }
 
   static void Place(std::vector<TPooledText::TNode*>& Table, TPooledText::TNode* Node) {
-    const size_t mask = Table.size() - 1;
-    size_t i = HashOf(Node->Text) & mask;
-    while (Table[i]) i = (i + 1) & mask;
+    const size_t size = Table.size();
+    size_t i = Home(HashOf(Node->Text), size);
+    while (Table[i]) i = Next(i, size);
     Table[i] = Node;
   }
 
@@ -123,7 +124,7 @@ struct TTextPool {
   }
 
   void Insert(TPooledText::TNode* Node) {
-    if ((Count + 1) * 4 > qsizetype(Slots.size()) * 3) Rebuild(Slots.size() * 2);
+    if ((Count + 1) * 4 > qsizetype(Slots.size()) * 3) Rebuild(Grown(Slots.size()));
     Place(Slots, Node);
     ++Count;
   }
@@ -136,7 +137,7 @@ struct TTextPool {
     qsizetype kept = 0;
     for (TPooledText::TNode*& node : Slots) {
       if (!node) continue;
-      if (node->Holders.load(std::memory_order_acquire) == 0 && DataOf(node)->ref_.loadAcquire() == 1) {
+      if (DataOf(node)->ref_.loadAcquire() == 1) {
         EndNode(node);
         node = nullptr;
       } else {
@@ -146,7 +147,7 @@ struct TTextPool {
     Count = kept;
     // The smallest table that holds them: it grows again as texts come.
     size_t capacity = 1024;
-    while (qsizetype(capacity) * 3 < (Count + 1) * 4) capacity *= 2;
+    while (qsizetype(capacity) * 3 < (Count + 1) * 4) capacity = Grown(capacity);
     Rebuild(capacity);
     PruneAt = std::max<qsizetype>(4096, Count * 2);
   }
@@ -156,13 +157,20 @@ struct TTextPool {
     const size_t hash = HashOf(Text);
     const std::lock_guard<std::mutex> guard(Lock);
     if (TPooledText::TNode* node = Find(Text, hash)) {
-      node->Holders.fetch_add(1, std::memory_order_relaxed);
+      DataOf(node)->ref();
       return node;
     }
     if (Count >= PruneAt) Prune();
     // A block of the pool's own (never the caller's, whatever its spare room or its raw data).
     TPooledText::TNode* node = NewNode(Text);
-    Insert(node);
+    try {
+      Insert(node);
+    } catch (...) {
+      EndNode(node);
+      throw;
+    }
+    // The caller's reference, besides the node's own.
+    DataOf(node)->ref();
     return node;
   }
 };
@@ -186,15 +194,13 @@ TPooledText::TNode* TPooledText::Acquire(const QString& Text) {
 
 void TPooledText::AddRef(TNode* Node) noexcept {
   // The field copied from holds the node: it cannot go meanwhile.
-  if (Node && Node != &EmptyNode()) Node->Holders.fetch_add(1, std::memory_order_relaxed);
+  if (Node && Node != &EmptyNode()) DataOf(Node)->ref();
 }
 
 void TPooledText::Release(TNode* Node) noexcept {
-  if (!Node || Node == &EmptyNode()) return;
-  if (Node->Holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  // The last field let go: the pool frees the node when it prunes, or, once the pool is gone,
-  // this one does.
-  if (GPoolGone.load(std::memory_order_acquire)) FreeUnheld(Node);
+  // While the pool lives the node's own reference keeps the data; the pool frees the node when
+  // it prunes. Once the pool is gone the last holder frees it here.
+  if (Node && Node != &EmptyNode()) DropReference(Node);
 }
 
 QString InternText(const QString& Text) {

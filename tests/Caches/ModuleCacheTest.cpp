@@ -4,6 +4,7 @@
 #include "ModuleCacheTestSupport.h"
 
 #include "Engine/Kyx.PascalPreprocessors.h"
+#include "Engine/SlotHeaps.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
 #include "support/TempDir.h"
@@ -180,6 +181,27 @@ TEST_F(ModuleCacheTest, ImmediateRefreshBuildsTheTreeAndItsMessages) {
   EXPECT_EQ(Cache->RefreshedModuleFromInfo(info), tree) << "a synchronised entry is not parsed again";
   EXPECT_EQ(Texts->FetchCount, 1);
   EXPECT_EQ(Cache->RefreshedModuleFromInfo(nullptr), nullptr);
+}
+
+TEST_F(ModuleCacheTest, ParsingAUnitOverAndOverTakesNoMoreRoomThanTheFirstParses) {
+  if (!cObjectsInSlotHeap) GTEST_SKIP() << "under AddressSanitizer items live on the general heap";
+  // Classes with members, plain items and messages: objects of several sizes, blocks of each.
+  QString text;
+  for (int i = 0; i < 300; ++i)
+    text += QStringLiteral("class T%1\nmethod Run%1\nfunc Get%1\nitem%1\n!error bad %1\n").arg(i);
+  TModuleInfo* info = Texts->AddParsed(QStringLiteral("a.pas"), text);
+  ASSERT_EQ(info->Module()->ChildCount(), 600);
+  ASSERT_EQ(info->Errors()->MsgCount(), 300);
+  EXPECT_NE(ObjectSlotSize(info->Module()->Children(0)), 0u);
+  // Each parse builds the new tree while the old one lives, then frees the old one: from the
+  // second parse on, the slots freed are all there is to take.
+  Cache->ImmediateRefresh(info);
+  const TSlotHeap::TUse settled = ObjectHeap().Use();
+  for (int round = 0; round < 30; ++round) Cache->ImmediateRefresh(info);
+  const TSlotHeap::TUse after = ObjectHeap().Use();
+  EXPECT_EQ(after.Blocks, settled.Blocks);
+  EXPECT_EQ(after.LiveSlots, settled.LiveSlots);
+  EXPECT_EQ(info->Module()->ChildCount(), 600);
 }
 
 TEST_F(ModuleCacheTest, AnUnreadableEncodingGivesAnEmptyTreeWithItsMessage) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 using namespace kyx;
@@ -69,6 +70,49 @@ TEST_F(MessagesItemTest, MessagesKeepTheirValuesAndOrder) {
   Messages->ClearMessages();
   EXPECT_EQ(Messages->MsgCount(), 0);
   EXPECT_EQ(Messages->ChildCount(), 1);
+}
+
+TEST_F(MessagesItemTest, EveryColumnKeepsItsValueAndTheTypeAndTextStay) {
+  // Columns near zero, at the edges of the message's own bits and far beyond them.
+  const int columns[] = {0,       1,         -1,        (1 << 23) - 1, -(1 << 23) + 1, 1 << 23, -(1 << 23),
+                         1 << 24, -(1 << 24), 123456789, INT_MAX,      INT_MIN};
+  for (const int column : columns) {
+    SCOPED_TRACE(column);
+    // Made with the column, as a line-format message and as an unexpected token.
+    TMessageDetails* plain = Messages->AddMessage(Q("plain"), 7, column, smtWarning);
+    TMessageDetails* line = Messages->AddMessageLineFmt(Q("bad"), 8, column, smtInfo);
+    TMessageDetails* token = Messages->AddUnexpectedToken(Q("end"), 9, column, smtError);
+    EXPECT_EQ(plain->Column(), column);
+    EXPECT_EQ(plain->MessageType(), smtWarning);
+    EXPECT_EQ(plain->Message(), "plain");
+    EXPECT_EQ(line->Column(), column);
+    EXPECT_EQ(line->MessageType(), smtInfo);
+    EXPECT_EQ(line->Message(), QStringLiteral("bad in line 8 col %1").arg(column));
+    EXPECT_EQ(token->Column(), column);
+    EXPECT_EQ(token->Message(), QStringLiteral("Unexpected token \"end\" in line 9 col %1").arg(column));
+
+    // Copied, moved between narrow and wide, and set back.
+    TMessageDetails copy;
+    copy.SetColumn(1 << 30);
+    copy.Assign(*line);
+    EXPECT_EQ(copy.Column(), column);
+    EXPECT_EQ(copy.MessageType(), smtInfo);
+    EXPECT_EQ(copy.Message(), line->Message());
+    plain->SetColumn(5);
+    EXPECT_EQ(plain->Column(), 5);
+    plain->SetColumn(column);
+    EXPECT_EQ(plain->Column(), column);
+    EXPECT_EQ(plain->MessageType(), smtWarning);
+    // A line-format message that is given another column keeps the text it had.
+    const QString before = line->Message();
+    line->SetColumn(column == 3 ? 4 : 3);
+    EXPECT_EQ(line->Message(), before);
+    EXPECT_EQ(line->MessageType(), smtInfo);
+    token->SetMessageType(smtWarning);
+    EXPECT_EQ(token->MessageType(), smtWarning);
+    EXPECT_EQ(token->Column(), column);
+  }
+  Messages->ClearMessages();
 }
 
 TEST_F(MessagesItemTest, LineMessagesAreFilledInOnePass) {
@@ -273,6 +317,34 @@ TEST_F(MessagesItemTest, AssignCopiesTheOwnMessagesAndTheCategory) {
   EXPECT_EQ(copy->Name(), "Other");
   EXPECT_EQ(copy->LineNr(), 9);
   EXPECT_EQ(copy->MsgCount(), 2);
+}
+
+TEST_F(MessagesItemTest, TakeMessagesMovesTheOwnMessagesAndCopiesTheCategory) {
+  Add("A", "X", smtError);
+  Messages->AddMessageLineFmt(Q("B"), 4, 2, smtWarning);
+  Messages->SetCategory(Q("Top"));
+  Messages->AssureChildCat(Q("Z"))->AddMessage(Q("child"), 1, 1, smtInfo);
+  const TMessageDetails* first = Messages->Messages(0);
+  const TMessageDetails* second = Messages->Messages(1);
+
+  auto target = TCodeItem::NewItem<TMessagesItem>();
+  target->AddMessage(Q("old"), 1, 1, smtInfo);
+  target->TakeMessages(*Messages);
+  EXPECT_EQ(Texts(*target), (QStringList{"X:A", "B in line 4 col 2"}));
+  // The same messages, not copies; the source keeps none of them, and its children theirs.
+  ASSERT_EQ(target->MsgCount(), 2);
+  EXPECT_EQ(target->Messages(0), first);
+  EXPECT_EQ(target->Messages(1), second);
+  EXPECT_EQ(target->Category(), "Top");
+  EXPECT_EQ(target->ChildCount(), 0);
+  EXPECT_EQ(Messages->MsgCount(), 0);
+  EXPECT_EQ(Texts(Child(*Messages, 0)), QStringList{"child"});
+
+  target->TakeMessages(*target);
+  EXPECT_EQ(target->MsgCount(), 2);
+  // An empty source leaves the target empty, as Assign does.
+  target->TakeMessages(*Messages);
+  EXPECT_EQ(target->MsgCount(), 0);
 }
 
 TEST_F(MessagesItemTest, TheStateHoldsTheMessagesOnOneLine) {
