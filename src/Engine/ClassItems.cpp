@@ -255,13 +255,20 @@ namespace {
 
 using TChildNames = std::unordered_map<QString, int>;
 
-// The classes whose property links this thread analyses, each with the first child of each
-// name key (an analysis may start another one inside it).
-thread_local std::vector<std::pair<const TClassItem*, const TChildNames*>> GChildNames;
+// The classes whose property links this thread analyses, innermost first, each with the first
+// child of each name key (an analysis may start another one inside it). Each scope below links
+// itself in; the thread's variable is a plain pointer, since a thread variable with a destructor
+// would keep a library that holds this code (the add-in) loaded after it is unloaded.
+struct TChildNamesLink {
+  const TClassItem* Class = nullptr;
+  const TChildNames* Names = nullptr;
+  const TChildNamesLink* Outer = nullptr;
+};
+thread_local const TChildNamesLink* GChildNames = nullptr;
 
 const TChildNames* ChildNamesOf(const TClassItem* Class) {
-  for (auto it = GChildNames.rbegin(); it != GChildNames.rend(); ++it)
-    if (it->first == Class) return it->second;
+  for (const TChildNamesLink* link = GChildNames; link; link = link->Outer)
+    if (link->Class == Class) return link->Names;
   return nullptr;
 }
 
@@ -273,17 +280,19 @@ public:
     const TSourceLanguage* language = Class->Language();
     FNames.reserve(size_t(Class->ChildCount()));
     for (int i = 0; i < Class->ChildCount(); ++i) FNames.try_emplace(LanguageNameKey(language, Class->Children(i)->NamePath()), i);
-    GChildNames.emplace_back(Class, &FNames);
+    FLink = {Class, &FNames, GChildNames};
+    GChildNames = &FLink;
     FOwner = true;
   }
   ~TChildNamesScope() {
-    if (FOwner) GChildNames.pop_back();
+    if (FOwner) GChildNames = FLink.Outer;
   }
   TChildNamesScope(const TChildNamesScope&) = delete;
   TChildNamesScope& operator=(const TChildNamesScope&) = delete;
 
 private:
   TChildNames FNames;
+  TChildNamesLink FLink;
   bool FOwner = false;
 };
 
