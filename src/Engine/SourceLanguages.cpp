@@ -250,6 +250,16 @@ void TPascalLanguage::AppendParamsText(QString& S, const QString& Parameters) co
   }
 }
 
+void TPascalLanguage::AppendHeadingEnd(QString& S, const QString& Parameters, bool HasReturnType,
+                                       const QString& ReturnType) const {
+  AppendParamsText(S, Parameters);
+  if (HasReturnType) {
+    S += QStringLiteral(": ");
+    S += ReturnType;
+  }
+  S += u';';
+}
+
 QString TPascalLanguage::ClassDeclaration(const TClassDeclInfo& Item) const {
   const TPascalClassifierKind* classifier = PascalClassifier(Item.ClassKind);
   QString s = Item.Name + QStringLiteral(" = ");
@@ -308,12 +318,7 @@ QString TPascalLanguage::MethodDeclaration(const TRoutineDeclInfo& Item) const {
     s += u'.';
   }
   s += Item.Name;
-  AppendParamsText(s, Item.Parameters);
-  if (Item.HasReturnType()) {
-    s += QStringLiteral(": ");
-    s += Item.DataName;
-  }
-  s += u';';
+  AppendHeadingEnd(s, Item.Parameters, Item.HasReturnType(), Item.DataName);
   // "inline" is the one directive an implementation heading may repeat.
   if (implementation) return Item.Directives.Contains(pdInline) && AfterDelphi7() ? s + QStringLiteral(" inline;") : s;
 
@@ -345,12 +350,7 @@ QString TPascalLanguage::ProcDeclaration(const TRoutineDeclInfo& Item) const {
   s += MethodKindStr(Item.MethodKind);
   s += u' ';
   s += Item.Name;
-  AppendParamsText(s, Item.Parameters);
-  if (Item.HasReturnType()) {
-    s += QStringLiteral(": ");
-    s += Item.DataName;
-  }
-  s += u';';
+  AppendHeadingEnd(s, Item.Parameters, Item.HasReturnType(), Item.DataName);
   if (Item.Directives.Contains(pdOverload)) s += QStringLiteral(" overload;");
   if (Item.CallConvention != ccDefault) s += u' ' + CallConventionStr(Item.CallConvention) + u';';
   if (Item.Directives.Contains(pdInline) && AfterDelphi7()) s += QStringLiteral(" inline;");

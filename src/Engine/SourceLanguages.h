@@ -257,6 +257,9 @@ private:
   QString ParamsText(const QString& Parameters) const;
   // Appends what ParamsText returns to S.
   void AppendParamsText(QString& S, const QString& Parameters) const;
+  // Appends the end of a routine's heading to S: its parameters, ": <ReturnType>" when it has
+  // one, and the semicolon.
+  void AppendHeadingEnd(QString& S, const QString& Parameters, bool HasReturnType, const QString& ReturnType) const;
 };
 
 // Hears of changes of its language. It is a component of its owner (a QObject parent), and
