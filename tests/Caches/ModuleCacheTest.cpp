@@ -3,7 +3,10 @@
 #include "Caches/ModuleCaches.h"
 #include "ModuleCacheTestSupport.h"
 
+#include "Engine/ClassItems.h"
 #include "Engine/Kyx.PascalPreprocessors.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ProcItems.h"
 #include "Engine/SlotHeaps.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
@@ -183,7 +186,25 @@ TEST_F(ModuleCacheTest, ImmediateRefreshBuildsTheTreeAndItsMessages) {
   EXPECT_EQ(Cache->RefreshedModuleFromInfo(nullptr), nullptr);
 }
 
-TEST_F(ModuleCacheTest, ParsingAUnitOverAndOverTakesNoMoreRoomThanTheFirstParses) {
+// The slot heap's part of the cache's trees: items and messages live in slots of their size
+// (not under AddressSanitizer, whose build keeps them on the general heap so that it sees each
+// use after free). A suite of its own, so that the sanitizer run shows only these as skipped;
+// the ThreadSanitizer run of this program runs them.
+class ModuleCacheSlotHeapTest : public ModuleCacheTest {};
+
+TEST_F(ModuleCacheSlotHeapTest, CodeItemsLiveInSlotsOfTheirOwnSize) {
+  if (!cObjectsInSlotHeap) GTEST_SKIP() << "under AddressSanitizer items live on the general heap";
+  auto cls = TCodeItem::NewItem<TClassItem>();
+  TCodeItem* field = TCodeItem::NewChild<TFieldItem>(cls.get());
+  TCodeItem* method = TCodeItem::NewChild<TMethodItem>(cls.get());
+  const struct {
+    const void* Object;
+    size_t Size;
+  } cases[] = {{cls.get(), sizeof(TClassItem)}, {field, sizeof(TFieldItem)}, {method, sizeof(TMethodItem)}};
+  for (const auto& c : cases) EXPECT_EQ(ObjectSlotSize(c.Object), TSlotHeap::SlotSize(c.Size));
+}
+
+TEST_F(ModuleCacheSlotHeapTest, ParsingAUnitOverAndOverTakesNoMoreRoomThanTheFirstParses) {
   if (!cObjectsInSlotHeap) GTEST_SKIP() << "under AddressSanitizer items live on the general heap";
   // Classes with members, plain items and messages: objects of several sizes, blocks of each.
   QString text;

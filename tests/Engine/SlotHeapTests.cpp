@@ -196,16 +196,4 @@ TEST(SlotHeap, ThreadsThatTakeAndFreeSlotsAtOnceGetSlotsOfTheirOwn) {
   EXPECT_EQ(heap.Use().LiveSlots, 0u);
 }
 
-TEST(SlotHeap, CodeItemsLiveInSlotsOfTheirOwnSize) {
-  if (!cObjectsInSlotHeap) GTEST_SKIP() << "under AddressSanitizer items live on the general heap";
-  auto cls = TCodeItem::NewItem<TClassItem>();
-  TCodeItem* field = TCodeItem::NewChild<TFieldItem>(cls.get());
-  TCodeItem* method = TCodeItem::NewChild<TMethodItem>(cls.get());
-  const struct {
-    const void* Object;
-    size_t Size;
-  } cases[] = {{cls.get(), sizeof(TClassItem)}, {field, sizeof(TFieldItem)}, {method, sizeof(TMethodItem)}};
-  for (const auto& c : cases) EXPECT_EQ(ObjectSlotSize(c.Object), TSlotHeap::SlotSize(c.Size));
-}
-
 }  // namespace
