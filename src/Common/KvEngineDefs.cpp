@@ -24,13 +24,14 @@ static_assert(std::size(BindingKindTexts) == bkMessage + 1);
 static_assert(std::size(CallConventionTexts) == ccVarArgs + 1);
 static_assert(std::size(InterfaceRootNames) == irUnspecified + 1);
 
-// The text of Value in Table; a value beyond the table is a broken invariant. The string
-// refers to the table's characters (they live as long as the program), so it costs no
-// allocation; one who changes it gets a copy of their own.
+// The text of Value in Table; a value beyond the table is a broken invariant. The string has
+// its own copy of the characters: one that referred to the table would refer into the add-in's
+// library, and a copy of it kept by the host (a line of the editor's text, say) would be left
+// pointing at nothing once the add-in is unloaded.
 template <size_t N>
 QString TextOf(const QStringView (&Table)[N], int Value) {
   KYX_ASSERT(Value >= 0 && Value < int(N), "Enumeration value out of range");
-  return QString::fromRawData(Table[Value].data(), Table[Value].size());
+  return Table[Value].toString();
 }
 
 }  // namespace
