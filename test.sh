@@ -2,7 +2,7 @@
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) into build/test/
 # and runs every test with CTest; then builds the threaded tests (module cache, editing, source
 # indexer and its window) with ThreadSanitizer into build/tsan/ and runs the cache tests, the
-# history's re-location test, the source indexer's tests and its window's tests with a scan.
+# history's re-location test, the source indexer's thread tests and its window's tests with a scan.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The time of each phase, printed at the end (also when a phase fails): its wall time and the
@@ -47,9 +47,12 @@ TSAN="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.
 # History entries re-located while the cache's worker re-parses the same module.
 (cd tests && TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_editing --gtest_filter='*WhileTheWorkerReparses*')
-# The source indexer's scan worker.
+# The source indexer's scan worker, its engine's status, and queries of one index from several
+# threads. The program's other tests (the index's own structure, against reference models) run
+# on one thread and so have nothing to show ThreadSanitizer; the sanitizer build above runs them.
 (cd tests && TSAN_OPTIONS="$TSAN" \
-   ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer)
+   ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexer \
+   --gtest_filter='SourceIndexer*:LargeBlocks.*:SourceIndex.Concurrent*')
 # The indexer's window while a scan runs: its status, its commands, and its destruction.
 (cd tests && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexerwindow --gtest_filter='*DuringAScan*:*ForEveryStatus*:*StartsAScan*')
