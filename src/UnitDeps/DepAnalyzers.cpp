@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace kyx {
@@ -120,19 +121,15 @@ class TSourceFolderCache {
 public:
   // The regular file Name in Folder ("" for the current folder): the exact name, else the
   // first name (in name order) that equals it without regard to case. Empty when none.
-  QString Find(const QString& Folder, const QString& Name) {
-    // Most look-ups ask the folder of the one before.
-    if (!FLast || Folder != FLastFolder) {
-      auto it = FFolders.find(Folder);
-      if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
-      FLast = &*it;
-      FLastFolder = Folder;
-    }
-    const TListing& listing = *FLast;
-    if (listing.Exact.contains(Name)) return listing.Path + Name;
-    const auto found = listing.Folded.find(Name);
-    if (found == listing.Folded.end()) return {};
-    return listing.Path + found->second;
+  QString Find(const QString& Folder, const QString& Name) { return Find(Listing(Folder), Name); }
+  // Find of the name made of Parts, Hash being its UnitNameHash: a name that no file of the
+  // folder hashes to is answered without being made.
+  QString Find(const QString& Folder, std::initializer_list<QStringView> Parts, size_t Hash) {
+    const TListing& listing = Listing(Folder);
+    if (!std::binary_search(listing.Hashes.begin(), listing.Hashes.end(), Hash)) return {};
+    QString name;
+    for (const QStringView part : Parts) name += part;
+    return Find(listing, name);
   }
 
 private:
@@ -140,7 +137,29 @@ private:
     QString Path;  // absolute, with a trailing delimiter
     QSet<QString> Exact;
     TUnitNameTable<QString> Folded;  // each name without regard to case -> its first spelling
+    std::vector<size_t> Hashes;      // UnitNameHash of every name, sorted
   };
+
+  const TListing& Listing(const QString& Folder) {
+    // Most look-ups ask the folder of the one before, mostly through the very same text (which
+    // FLastFolder keeps alive, so its data cannot be another text's).
+    if (FLast && Folder.constData() == FLastFolder.constData() && Folder.size() == FLastFolder.size())
+      return *FLast;
+    if (!FLast || Folder != FLastFolder) {
+      auto it = FFolders.find(Folder);
+      if (it == FFolders.end()) it = FFolders.insert(Folder, ReadListing(Folder));
+      FLast = &*it;
+      FLastFolder = Folder;
+    }
+    return *FLast;
+  }
+
+  static QString Find(const TListing& Listing, const QString& Name) {
+    if (Listing.Exact.contains(Name)) return Listing.Path + Name;
+    const auto found = Listing.Folded.find(Name);
+    if (found == Listing.Folded.end()) return {};
+    return Listing.Path + found->second;
+  }
 
   static TListing ReadListing(const QString& Folder) {
     TListing listing;
@@ -148,10 +167,13 @@ private:
     const QStringList names = QDir(listing.Path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     listing.Exact.reserve(names.size());
     listing.Folded.reserve(names.size());
+    listing.Hashes.reserve(size_t(names.size()));
     for (const QString& name : names) {
       listing.Exact.insert(name);
       listing.Folded.emplace(name, name);  // the first in name order stays
+      listing.Hashes.push_back(UnitNameHash(name));
     }
+    std::sort(listing.Hashes.begin(), listing.Hashes.end());
     return listing;
   }
 
@@ -260,6 +282,43 @@ bool TProjectContext::LocateSourceFile(const QString& FileName, QString& FullNam
   if (found.isEmpty()) return false;
   FullName = found;
   return true;
+}
+
+bool TProjectContext::LocateUnitSource(QStringView Prefix, const QString& UnitName, size_t FileHash,
+                                       QString& FullName) const {
+  const auto plain = [](QStringView Text) {
+    for (const QChar c : Text)
+      if (c == u'/' || c == u'\\' || c == u':') return false;
+    return true;
+  };
+  // What is left is a plain file name: it ends in ".pas".
+  if (!FFolderCache || !plain(Prefix) || !plain(UnitName))
+    return LocateSourceFile(Prefix.toString() + UnitName + QStringLiteral(".pas"), FullName);
+  QString found = FFolderCache->Find(FRootPath, {Prefix, UnitName, u".pas"}, FileHash);
+  for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
+    found = FFolderCache->Find(FSearchPath->Get(i), {Prefix, UnitName, u".pas"}, FileHash);
+  if (found.isEmpty()) return false;
+  FullName = found;
+  return true;
+}
+
+bool TProjectContext::ResolveUnitName(const QString& UnitName, size_t Hash, QString& FullName, QString& Prefix) const {
+  if (LocateUnitSource({}, UnitName, UnitNameHashMore(Hash, u".pas"), FullName)) {
+    Prefix.clear();
+    return true;
+  }
+  for (int i = 0; i < FNamespacePrefixes->Count(); ++i) {
+    const QString prefix = FNamespacePrefixes->Get(i);
+    // A name that begins with a low surrogate could make a pair with the prefix's last unit.
+    const size_t hash = !UnitName.isEmpty() && UnitName[0].isLowSurrogate()
+                            ? UnitNameHash(prefix + UnitName + QStringLiteral(".pas"))
+                            : UnitNameHashMore(UnitNameHashMore(UnitNameHash(prefix), UnitName), u".pas");
+    if (LocateUnitSource(prefix, UnitName, hash, FullName)) {
+      Prefix = prefix;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TProjectContext::ResolveFileName(const QString& FileName, QString& FullName, QString& Prefix) const {
@@ -533,7 +592,8 @@ TDependencyModule* TUnitDependencyAnalyzer::MakeNewModule(int Index) {
   if (added.Made) return added.Made.get();
   // The name in memory of its own, beside the module (the clause's text held it before).
   auto module = std::make_unique<TDependencyModule>(QString(added.Name.constData(), added.Name.size()), added.FileName);
-  for (const QString& error : added.Errors) module->Errors()->Add(error);
+  if (added.Errors)
+    for (const QString& error : *added.Errors) module->Errors()->Add(error);
   TUnitNameIndex<TModuleRef>::TEntry& entry = FModuleIndex.EntryAt(added.Entry);
   entry.Name = module->ModuleIdent();
   entry.Value = TModuleRef{module.get(), -1};
@@ -541,14 +601,14 @@ TDependencyModule* TUnitDependencyAnalyzer::MakeNewModule(int Index) {
   return added.Made.get();
 }
 
-void TUnitDependencyAnalyzer::FileNewModules(bool Notify, const std::vector<void*>* Sorted) {
+void TUnitDependencyAnalyzer::FileNewModules(bool Notify, std::vector<void*>* Sorted) {
   FCollectingNewModules = false;
   if (FNewModules.empty()) return;
   // In the unit list's order (it compares names with CompareText); the modules are queued in
   // the order they came.
   std::vector<void*> items;
   if (Sorted && Sorted->size() == FNewModules.size()) {
-    items = *Sorted;
+    items = std::move(*Sorted);
   } else {
     std::vector<QStringView> names;
     names.reserve(FNewModules.size());
@@ -601,7 +661,7 @@ void TUnitDependencyAnalyzer::AddFoundModule(const QString& UnitName, const QStr
     return;
   }
   const int index = int(FNewModules.size());
-  FNewModules.push_back(TNewModule{UnitName, FileName, FModuleIndex.Size(), nullptr, {}});
+  FNewModules.push_back(TNewModule{UnitName, FileName, nullptr, nullptr, FModuleIndex.Size()});
   FModuleIndex.AddAbsent(FNewModules.back().Name, Hash, TModuleRef{nullptr, index});
 }
 
@@ -653,10 +713,12 @@ QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const 
       if (!SameText(added ? added->FileName : existing->Module->FileName(), file)) {
         const QString error =
             Format(u"Attempt to redefine with unit \"%s in %s\" from project uses clause", {UnitName, InPath});
-        if (added)
-          added->Errors << error;
-        else
+        if (added) {
+          if (!added->Errors) added->Errors = std::make_unique<QStringList>();
+          *added->Errors << error;
+        } else {
           existing->Module->Errors()->Add(error);
+        }
       }
     } else {
       AddFoundModule(UnitName, file, hash);
@@ -679,7 +741,7 @@ QString TUnitDependencyAnalyzer::ResolveUsedUnit(const QString& UnitName, const 
 
   QString file;
   QString prefix;
-  if (FWorkContext->ResolveFileName(name + QStringLiteral(".pas"), file, prefix)) {
+  if (FWorkContext->ResolveUnitName(name, hash, file, prefix)) {
     if (!prefix.isEmpty()) {
       FPrefixedUnits.Add(name, hash, prefix + name);
       name = prefix + name;
@@ -796,11 +858,9 @@ public:
     }
     names.clear();
     if (merged.size() == size_t(List.Count())) return;  // nothing new
-    // In ascending order every name goes to the end of the list.
     const TStringsUpdate update(List);
     List.Clear();
-    List.SetCapacity(int(merged.size()));
-    for (const QString& name : merged) List.Add(name);
+    List.AddInOrder(std::move(merged));
   }
 
 private:
@@ -832,7 +892,7 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
         if (i + 16 < count && sorted[i + 16].New >= 0) {
           const TNewModule* ahead = &FNewModules[size_t(sorted[i + 16].New)];
           __builtin_prefetch(ahead);
-          __builtin_prefetch(reinterpret_cast<const char*>(&ahead->Made + 1) - 1, 1);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead + 1) - 1, 1);  // its last line
         }
         if (i + 8 < count && sorted[i + 8].New >= 0) {
           const TNewModule& ahead = FNewModules[size_t(sorted[i + 8].New)];

@@ -74,6 +74,8 @@ public:
   // LocateSourceFile of FileName, else of each namespace prefix + FileName in order; Prefix
   // is the prefix that found it (empty for the bare name).
   bool ResolveFileName(const QString& FileName, QString& FullName, QString& Prefix) const;
+  // ResolveFileName of UnitName + ".pas", Hash being UnitNameHash(UnitName).
+  bool ResolveUnitName(const QString& UnitName, size_t Hash, QString& FullName, QString& Prefix) const;
 
   // --- published
   const QString& DefaultNamespace() const { return FDefaultNamespace; }
@@ -116,6 +118,8 @@ public:
 private:
   friend class TUnitDependencyAnalyzer;
 
+  // LocateSourceFile of Prefix + UnitName + ".pas", FileHash being the UnitNameHash of that name.
+  bool LocateUnitSource(QStringView Prefix, const QString& UnitName, size_t FileHash, QString& FullName) const;
   // While set, folder listings are read once and kept (the analyzer sets it for one scan).
   void SetFolderCache(std::unique_ptr<TSourceFolderCache> Value);
 
@@ -295,9 +299,9 @@ private:
     // What making the module reads comes first.
     QString Name;
     QString FileName;
-    size_t Entry;  // its entry in FModuleIndex
     std::unique_ptr<TDependencyModule> Made;
-    QStringList Errors;  // the module's first errors
+    std::unique_ptr<QStringList> Errors;  // the module's first errors; most have none
+    size_t Entry;                         // its entry in FModuleIndex
   };
   // A module by name: one of the unit list, or one of FNewModules.
   struct TModuleRef {
@@ -320,9 +324,9 @@ private:
   // their modules and puts them into the unit list together, then queues them in the order
   // they came. Adding each to the sorted list in turn would move the list's tail for every
   // name of a long clause. Sorted, when given, holds the modules made for all of them, in
-  // the unit list's order.
+  // the unit list's order (taken from it).
   void CollectNewModules() { FCollectingNewModules = true; }
-  void FileNewModules(bool Notify, const std::vector<void*>* Sorted = nullptr);
+  void FileNewModules(bool Notify, std::vector<void*>* Sorted = nullptr);
   // The index of every module by name, made anew from the unit list and the new modules.
   void RebuildModuleIndex();
   void ReportScanError(TDependencyModule* Module, const QString& Msg);

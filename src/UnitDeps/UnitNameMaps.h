@@ -16,6 +16,9 @@ namespace kyx {
 
 // Hashes the simple case folding of each code point, as SameText folds.
 size_t UnitNameHash(QStringView Name) noexcept;
+// UnitNameHash of a name followed by More, from Hash = UnitNameHash of the name, when More does
+// not begin with a low surrogate (which could pair with the name's last unit).
+size_t UnitNameHashMore(size_t Hash, QStringView More) noexcept;
 
 struct TUnitNameHash {
   size_t operator()(QStringView Name) const noexcept { return UnitNameHash(Name); }

@@ -55,6 +55,51 @@ TEST(StringList, SortedWithDuplicatePolicies) {
   EXPECT_THROW(l.SetStrings(0, QStringLiteral("z")), EStringListError);
 }
 
+// AddInOrder appends in one change; a sorted list takes only strings that keep it sorted and
+// free of duplicates it does not accept, and is left as it was when they do not.
+TEST(StringList, AddInOrderKeepsASortedListSorted) {
+  struct TCase {
+    const char* Name;
+    bool Sorted;
+    bool CaseSensitive;
+    TDuplicates Duplicates;
+    QStringList Items;
+    QStringList Added;
+    bool Taken;
+  };
+  const TCase cases[] = {
+      {"unsorted takes any order", false, false, TDuplicates::dupIgnore, {"b"}, {"c", "a", "a"}, true},
+      {"after the last item", true, false, TDuplicates::dupIgnore, {"a", "b"}, {"c", "D", "e"}, true},
+      {"into an empty list", true, false, TDuplicates::dupIgnore, {}, {"a", "B"}, true},
+      {"before the last item", true, false, TDuplicates::dupIgnore, {"a", "c"}, {"b"}, false},
+      {"out of order among themselves", true, false, TDuplicates::dupIgnore, {}, {"a", "c", "b"}, false},
+      {"equal to the last item, ignoring duplicates", true, false, TDuplicates::dupIgnore, {"a"}, {"A"}, false},
+      {"equal neighbours, refusing duplicates", true, false, TDuplicates::dupError, {}, {"a", "A"}, false},
+      {"equal neighbours, accepting duplicates", true, false, TDuplicates::dupAccept, {"a"}, {"A", "a", "b"}, true},
+      {"case decides when the list regards it", true, true, TDuplicates::dupIgnore, {"B"}, {"a"}, true},
+      {"no case when the list ignores it", true, false, TDuplicates::dupIgnore, {"B"}, {"a"}, false},
+  };
+  for (const TCase& c : cases) {
+    TStringList l;
+    l.SetCaseSensitive(c.CaseSensitive);
+    l.SetDuplicates(c.Duplicates);
+    for (const QString& item : c.Items) l.Add(item);
+    l.SetSorted(c.Sorted);
+    int changes = 0;
+    l.OnChange = [&](TObject*) { ++changes; };
+    std::vector<QString> added(c.Added.begin(), c.Added.end());
+    if (c.Taken) {
+      EXPECT_NO_THROW(l.AddInOrder(added)) << c.Name;
+      EXPECT_EQ(Lines(l), c.Items + c.Added) << c.Name;
+      EXPECT_EQ(changes, 1) << c.Name;
+    } else {
+      EXPECT_THROW(l.AddInOrder(added), EStringListError) << c.Name;
+      EXPECT_EQ(Lines(l), c.Items) << c.Name;
+      EXPECT_EQ(changes, 0) << c.Name;
+    }
+  }
+}
+
 TEST(StringList, CaseSensitivityChangesLookupAndResorts) {
   TStringList l;
   l.SetText(u"b\nB\na");

@@ -121,7 +121,7 @@ TEST(Strings, CompareTextAgreesWithQtsCaseInsensitiveComparison) {
 // CompareTextOrder puts texts where a stable sort by CompareText puts them: texts that share
 // their first 8 or 16 units, that differ only in case, that stop being ASCII at the key's edge,
 // prefixes of each other and texts with U+0000, over many mixes of them. Many texts that are
-// ASCII in their first 8 units are ordered by those units first, then among equal ones.
+// ASCII in their first 8 (or 16) units are ordered by those units first, then among equal ones.
 TEST(Strings, CompareTextOrderIsTheStableSortByCompareText) {
   const QStringList anyPieces{"a", "A", "b", "Z", "_", ".", "0", "9", "\u00e9", "\u00c9", "\u212a", "k", "K",
                               "\U0001d400", QString(QChar(0)), "Unit", "UNIT", "System.", "Generics."};
@@ -138,6 +138,7 @@ TEST(Strings, CompareTextOrderIsTheStableSortByCompareText) {
       {"any texts", "", anyPieces, 60},
       {"many ASCII texts", "", asciiPieces, 600},
       {"many texts that leave ASCII after 8 units", "Generics", anyPieces, 600},
+      {"many texts that leave ASCII after 16 units", "Generics.Collect", anyPieces, 600},
       {"many texts, some not ASCII in their first 8 units", "", anyPieces, 600},
   };
   uint64_t state = 12345;

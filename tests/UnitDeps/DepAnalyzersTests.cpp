@@ -636,6 +636,45 @@ TEST_F(SmallProject, PrefixedUnitIsFoundOnceForEveryBareName) {
   EXPECT_EQ(Intf("U"), (QStringList{"Vcl.Forms"}));
 }
 
+// A used unit's file is "Name.pas" in the root folder, else along the search path, compared
+// without regard to case (the exact spelling first), else the same under each namespace prefix.
+TEST_F(SmallProject, UnitFilesAreFoundWithoutRegardToCase) {
+  struct TCase {
+    const char* Written;  // as the uses clause names it
+    const char* Unit;     // the module's name
+    const char* File;     // its file in the project; empty when none is found
+  };
+  const TCase cases[] = {
+      {"Exact", "Exact", "Exact.pas"},
+      {"UPPER", "UPPER", "upper.pas"},
+      {"lower", "lower", "LOWER.PAS"},
+      {"Twin", "Twin", "lib/Twin.pas"},  // the exact spelling among others
+      {"pAiR", "pAiR", "lib/PAIR.pas"},  // the first folder that has one
+      {"\u00dcnit", "\u00dcnit", "lib/\u00fcNIT.pas"},
+      {"Dotted.Name", "Dotted.Name", "lib/dotted.NAME.Pas"},
+      {"Grids", "Vcl.Grids", "lib/vcl.grids.pas"},  // through a prefix
+      {"Deep", "Deep", "lib/more/Deep.pas"},        // along the search path
+      {"Stem", "Stem", ""},                         // "Stem.pas.bak" and "Stem" are not it
+      {"Folder", "Folder", ""},                     // a folder is no source
+      {"Missing", "Missing", ""},
+  };
+  for (const char* file : {"Exact.pas", "upper.pas", "LOWER.PAS", "lib/TWIN.pas", "lib/Twin.pas", "lib/twin.pas",
+                           "lib/PAIR.pas", "lib/more/pair.pas", "lib/\u00fcNIT.pas", "lib/dotted.NAME.Pas",
+                           "lib/vcl.grids.pas", "lib/more/Deep.pas", "Stem.pas.bak", "Stem"})
+    Write(QString::fromUtf8(file), "unit X; interface implementation end.");
+  QDir(FDir.Path()).mkpath(QStringLiteral("lib/Folder.pas"));
+  QByteArray root = "\xEF\xBB\xBFprogram P; uses ";  // UTF-8, as its byte-order mark says
+  for (const TCase& c : cases) root += QByteArray(c.Written) + (&c == std::end(cases) - 1 ? "; begin end." : ", ");
+  Write(QStringLiteral("P.dpr"), root);
+  FAnalyzer.ProjectContext()->SetNamespacePrefixes(QStringLiteral("Vcl"));
+  Analyze(QStringLiteral("P.dpr"), QStringLiteral("lib;lib/more"));
+  for (const TCase& c : cases) {
+    const TDependencyModule* module = Module(c.Unit);
+    ASSERT_NE(module, nullptr) << c.Written;
+    EXPECT_EQ(module->FileName(), *c.File ? FDir.File(QString::fromUtf8(c.File)) : QString()) << c.Written;
+  }
+}
+
 TEST_F(SmallProject, UnitUsedInBothSectionsIsListedInBoth) {
   Write(QStringLiteral("A.pas"),
         "unit A; interface uses B; type T = record U: Integer; end; implementation uses B, C; end.");

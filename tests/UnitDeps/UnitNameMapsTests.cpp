@@ -28,6 +28,23 @@ TEST(UnitNameMaps, NamesEqualWithoutRegardToCaseHashAlike) {
   EXPECT_NE(UnitNameHash(u"ab"), UnitNameHash(u"ba"));
 }
 
+// The hash of a name with more text after it, from the name's hash, is the hash of the whole,
+// whatever the pieces hold.
+TEST(UnitNameMaps, HashOfMoreTextIsTheHashOfTheWhole) {
+  const std::vector<std::pair<QString, QString>> pieces{
+      {"", ""},
+      {"", "Unit.pas"},
+      {"Unit", ""},
+      {"Unit1", ".pas"},
+      {"SYSTEM.", "SysUtils.PAS"},
+      {QString::fromUtf8("Ünit"), QString::fromUtf8("K.pas")},
+      {QString::fromUtf8("𝐀"), QString::fromUtf8("𝐁.pas")},
+  };
+  for (const auto& [head, more] : pieces)
+    EXPECT_EQ(UnitNameHashMore(UnitNameHash(head), more), UnitNameHash(head + more))
+        << head.toStdString() << " + " << more.toStdString();
+}
+
 // The index finds every name it holds through any spelling, and no other name, however many
 // names it holds; a name added again keeps its first value.
 TEST(UnitNameMaps, IndexFindsEachNameThroughAnySpellingAsItGrows) {

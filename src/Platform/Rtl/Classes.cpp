@@ -583,6 +583,23 @@ int TStringList::AddObject(const QString& S, TObject* AObject) {
   return index;
 }
 
+void TStringList::AddInOrder(std::vector<QString> Strings) {
+  if (Strings.empty()) return;
+  if (FSorted) {
+    const int least = FDuplicates == TDuplicates::dupAccept ? 0 : 1;
+    const QString* last = FList.empty() ? nullptr : &FList.back().FString;
+    for (const QString& s : Strings) {
+      if (last && CompareStrings(s, *last) < least)
+        Error(QStringLiteral("Strings added in order to a sorted list are out of order"), 0);
+      last = &s;
+    }
+  }
+  Changing();
+  FList.reserve(FList.size() + Strings.size());
+  for (QString& s : Strings) FList.push_back(TStringItem{std::move(s), nullptr});
+  Changed();
+}
+
 bool TStringList::Find(const QString& S, int& Index) const {
   // Strings often come in order: one after the last item costs one comparison.
   if (!FList.empty() && CompareStrings(FList.back().FString, S) < 0) {

@@ -237,6 +237,10 @@ public:
   // Binary search of a sorted list: True with the index of the (first) match, else False
   // with the insertion point.
   virtual bool Find(const QString& S, int& Index) const;
+  // Adds Strings (without objects) after the items, in one change. A sorted list takes them
+  // only when they follow its last item and each other in its order (equal neighbours only
+  // when it accepts duplicates); else it raises EStringListError and keeps its items.
+  void AddInOrder(std::vector<QString> Strings);
   virtual void Sort();
   using TStringListSortCompare = std::function<int(const TStringList& List, int Index1, int Index2)>;
   virtual void CustomSort(const TStringListSortCompare& Compare);

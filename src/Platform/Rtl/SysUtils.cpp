@@ -377,22 +377,22 @@ int CompareKeyed(const TTextKey& A, const TTextKey& B, const std::vector<QString
   return decided ? order : CompareText(Texts[size_t(A.Index)], Texts[size_t(B.Index)]);
 }
 
-// Sorts keys by High alone and keeps the order of equal ones: one pass per byte, the lowest
-// first; a pass whose byte is the same in every key is left out.
-void SortByHigh(std::vector<TTextKey>& Keys) {
-  std::vector<TTextKey> sorted(Keys.size());
+// Sorts keys by one of their words (High or Low) alone and keeps the order of equal ones: one
+// pass per byte, the lowest first; a pass whose byte is the same in every key is left out.
+// Scratch is as long as Keys.
+void SortByWord(std::vector<TTextKey>& Keys, uint64_t TTextKey::*Word, std::vector<TTextKey>& Scratch) {
   for (int shift = 0; shift < 64; shift += 8) {
     size_t places[256] = {};
-    for (const TTextKey& key : Keys) ++places[(key.High >> shift) & 0xFF];
-    if (places[(Keys.front().High >> shift) & 0xFF] == Keys.size()) continue;
+    for (const TTextKey& key : Keys) ++places[(key.*Word >> shift) & 0xFF];
+    if (places[(Keys.front().*Word >> shift) & 0xFF] == Keys.size()) continue;
     size_t place = 0;
     for (size_t& count : places) {
       const size_t keys = count;
       count = place;
       place += keys;
     }
-    for (const TTextKey& key : Keys) sorted[places[(key.High >> shift) & 0xFF]++] = key;
-    Keys.swap(sorted);
+    for (const TTextKey& key : Keys) Scratch[places[(key.*Word >> shift) & 0xFF]++] = key;
+    Keys.swap(Scratch);
   }
 }
 
@@ -401,21 +401,29 @@ void SortByHigh(std::vector<TTextKey>& Keys) {
 std::vector<int> CompareTextOrder(const std::vector<QStringView>& Texts, std::vector<char>* SameAsPrevious) {
   std::vector<TTextKey> entries(Texts.size());
   bool highsTell = true;  // every High holds its text's first 8 units, or the whole text
+  bool lowsTell = true;   // and every Low the next 8 units, or the rest of the whole text
   for (size_t i = 0; i < Texts.size(); ++i) {
     entries[i] = MakeTextKey(Texts[i], int32_t(i));
     highsTell = highsTell && (entries[i].Whole || entries[i].Ascii >= 8);
+    lowsTell = lowsTell && (entries[i].Whole || entries[i].Ascii >= 16);
   }
   const auto less = [&Texts](const TTextKey& A, const TTextKey& B) {
     const int c = CompareKeyed(A, B, Texts);
     return c != 0 ? c < 0 : A.Index < B.Index;
   };
   if (highsTell && entries.size() >= 64) {
-    // Where the Highs tell, their order is that of CompareText; a comparison sort is left only
-    // for each run of equal Highs, and many texts are not compared one by one at all.
-    SortByHigh(entries);
+    // Where the Highs tell, their order is that of CompareText, and where the Lows tell too,
+    // that of both (the Lows sorted first); a comparison sort is left only for each run of
+    // keys that are equal as far as they tell, and many texts are not compared one by one.
+    std::vector<TTextKey> scratch(entries.size());
+    if (lowsTell) SortByWord(entries, &TTextKey::Low, scratch);
+    SortByWord(entries, &TTextKey::High, scratch);
+    const auto sameRun = [lowsTell](const TTextKey& A, const TTextKey& B) {
+      return A.High == B.High && (!lowsTell || A.Low == B.Low);
+    };
     for (size_t first = 0; first < entries.size();) {
       size_t end = first + 1;
-      while (end < entries.size() && entries[end].High == entries[first].High) ++end;
+      while (end < entries.size() && sameRun(entries[end], entries[first])) ++end;
       if (end - first > 1) std::sort(entries.begin() + ptrdiff_t(first), entries.begin() + ptrdiff_t(end), less);
       first = end;
     }
