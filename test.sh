@@ -32,14 +32,28 @@ phase build
 # after every test passed (the add-in's library is loaded and unloaded many times).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
-phase ctest
 # The module cache's worker thread under ThreadSanitizer: a separate, lean build of the cache
-# tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above).
+# tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above). It is
+# built beside CTest at the lowest priority, so that it takes the processor time that the tests
+# leave (while they wait on windows and timers), two compiles at a time to keep the memory it
+# takes beside the tests low, and its tests run once CTest has ended; its output is in
+# build/tsan/build.log, shown when it fails.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
-cmake --build build/tsan --target kyx_tests_caches kyx_tests_editing kyx_tests_ideexplorer_sourceindexer \
-      kyx_tests_ideexplorer_sourceindexerwindow
+setsid -w nice -n 19 cmake --build build/tsan -j 2 --target kyx_tests_caches kyx_tests_editing \
+      kyx_tests_ideexplorer_sourceindexer kyx_tests_ideexplorer_sourceindexerwindow > build/tsan/build.log 2>&1 &
+tsan_build=$!
+# A run that stops early stops that build too (setsid made it a process group of its own).
+trap 'kill -- -$tsan_build 2>/dev/null || kill $tsan_build 2>/dev/null || true; print_phases' EXIT
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+phase ctest
+if ! wait "$tsan_build"; then
+  tail -n 100 build/tsan/build.log
+  echo "The ThreadSanitizer build failed (build/tsan/build.log)." >&2
+  exit 1
+fi
+trap print_phases EXIT
+tail -n 1 build/tsan/build.log
 phase tsan-build
 # The options of the thread tests below (suppressions: tests/tsan.supp).
 TSAN="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.supp}"
