@@ -42,11 +42,16 @@ namespace {
 
 // --- helpers ---------------------------------------------------------------------------------
 
+// No folder or drive delimiter in Text.
+bool HasNoPathDelimiter(QStringView Text) {
+  for (const QChar c : Text)
+    if (c == u'/' || c == u'\\' || c == u':') return false;
+  return true;
+}
+
 // A file name without any folder part (and no drive): it can be looked up in a folder listing.
 bool IsPlainFileName(QStringView Name) {
-  for (const QChar c : Name)
-    if (c == u'/' || c == u'\\' || c == u':') return false;
-  return !Name.isEmpty() && Name != u"." && Name != u"..";
+  return HasNoPathDelimiter(Name) && !Name.isEmpty() && Name != u"." && Name != u"..";
 }
 
 // Reads a text file decoded by its byte-order mark. Only a regular file is read: a name that
@@ -286,13 +291,8 @@ bool TProjectContext::LocateSourceFile(const QString& FileName, QString& FullNam
 
 bool TProjectContext::LocateUnitSource(QStringView Prefix, const QString& UnitName, size_t FileHash,
                                        QString& FullName) const {
-  const auto plain = [](QStringView Text) {
-    for (const QChar c : Text)
-      if (c == u'/' || c == u'\\' || c == u':') return false;
-    return true;
-  };
   // What is left is a plain file name: it ends in ".pas".
-  if (!FFolderCache || !plain(Prefix) || !plain(UnitName))
+  if (!FFolderCache || !HasNoPathDelimiter(Prefix) || !HasNoPathDelimiter(UnitName))
     return LocateSourceFile(Prefix.toString() + UnitName + QStringLiteral(".pas"), FullName);
   QString found = FFolderCache->Find(FRootPath, {Prefix, UnitName, u".pas"}, FileHash);
   for (int i = 0; found.isEmpty() && i < FSearchPath->Count(); ++i)
