@@ -46,7 +46,10 @@ setsid -w nice -n 19 cmake --build build/tsan -j 2 --target kyx_tests_caches kyx
 tsan_build=$!
 # A run that stops early stops that build too (setsid made it a process group of its own).
 trap 'kill -- -$tsan_build 2>/dev/null || kill $tsan_build 2>/dev/null || true; print_phases' EXIT
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+# One test more than there are processors: the window and end-to-end tests spend much of their
+# time waiting on timers and windows, and the extra test takes the processor time they leave
+# (on two cores some 12% less time for CTest than with one test per processor).
+ctest --test-dir build/test --output-on-failure -j"$(( $(nproc) + 1 ))" "$@"
 phase ctest
 if ! wait "$tsan_build"; then
   tail -n 100 build/tsan/build.log
