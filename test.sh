@@ -34,11 +34,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_t
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The module cache's worker thread under ThreadSanitizer: a separate, lean build of the cache
 # tests only (ThreadSanitizer cannot be combined with the AddressSanitizer build above). It is
-# built beside CTest at the lowest priority, so that it takes the processor time that the tests
-# leave (while they wait on windows and timers; where the kernel schedules by session, as with
-# autogroup, the session setsid gives it shares the processor evenly), two compiles at a time to keep the memory it
-# takes beside the tests low, and its tests run once CTest has ended; its output is in
-# build/tsan/build.log, shown when it fails.
+# built beside CTest at the lowest priority (where the kernel schedules by session, as with
+# autogroup, the session setsid gives it shares the processor evenly with CTest instead), two
+# compiles at a time to keep the memory it takes beside the tests low, and its tests run once
+# CTest has ended; its output is in build/tsan/build.log, shown when it fails.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
 setsid -w nice -n 19 cmake --build build/tsan -j 2 --target kyx_tests_caches kyx_tests_editing \
