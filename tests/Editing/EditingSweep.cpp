@@ -1526,9 +1526,12 @@ TSweptUnit ReadUnit(const QString& File, TTextModuleLink*& LinkOut, std::unique_
 }
 
 // The unit as read, loaded into the link before each run that must start from it with a model
-// no command has seen. A run whose command did not apply to its class called nothing: the link
-// still holds the text and the parse of the last load (no parse since, no write), and the next
-// run starts from them instead of reading the same text in again.
+// no command has seen. Two kinds of run leave the link as a load would leave it, and the next run
+// starts from them instead of reading the same text in again: a run whose command did not apply to
+// its class called nothing (no parse since the last load, no write); and a run that ended with the
+// text as read and a parse of it made after its last write (a failed batch that was rolled back
+// re-parses): the newest tree is then a parse of the same text, made after the command's last
+// change, as the load's own parse would be.
 class TUnitLoads {
 public:
   // The link holds Lines already when Loaded.
@@ -1536,8 +1539,7 @@ public:
     Remember();
   }
   void Load() {
-    if (!FKept || FLink.ParseCount() != FParses || FLink.Synchronizer()->WriteCount() != FWrites)
-      FLink.LoadLines(FLines);
+    if (!Current()) FLink.LoadLines(FLines);
     FKept = false;
     Remember();
   }
@@ -1545,6 +1547,18 @@ public:
   void NothingRan() { FKept = true; }
 
 private:
+  bool Current() {
+    TTextBufferSynchronizer* synchronizer = FLink.Synchronizer();
+    if (FKept) return FLink.ParseCount() == FParses && synchronizer->WriteCount() == FWrites;
+    return FLink.ParseCount() != FParses && synchronizer->DirtyCount() == 0 && !synchronizer->Editing() && HoldsLines();
+  }
+  bool HoldsLines() const {
+    TStringList* buffer = FLink.Buffer();
+    if (buffer->Count() != FLines.size()) return false;
+    for (int i = 0; i < buffer->Count(); ++i)
+      if (buffer->Get(i) != FLines[i]) return false;
+    return true;
+  }
   void Remember() {
     FParses = FLink.ParseCount();
     FWrites = FLink.Synchronizer()->WriteCount();
