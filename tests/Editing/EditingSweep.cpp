@@ -1550,14 +1550,8 @@ private:
   bool Current() {
     TTextBufferSynchronizer* synchronizer = FLink.Synchronizer();
     if (FKept) return FLink.ParseCount() == FParses && synchronizer->WriteCount() == FWrites;
-    return FLink.ParseCount() != FParses && synchronizer->DirtyCount() == 0 && !synchronizer->Editing() && HoldsLines();
-  }
-  bool HoldsLines() const {
-    TStringList* buffer = FLink.Buffer();
-    if (buffer->Count() != FLines.size()) return false;
-    for (int i = 0; i < buffer->Count(); ++i)
-      if (buffer->Get(i) != FLines[i]) return false;
-    return true;
+    return FLink.ParseCount() != FParses && synchronizer->DirtyCount() == 0 && !synchronizer->Editing() &&
+           FLink.Buffer()->ToStringList() == FLines;
   }
   void Remember() {
     FParses = FLink.ParseCount();
