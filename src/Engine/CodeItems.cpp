@@ -41,9 +41,9 @@ int32_t MoveLine(int32_t Value, int32_t NrLines, bool Down) {
   return static_cast<int32_t>(Down ? v - n : v + n);
 }
 
-QString QuotedExistsMessage(const QString& Name) { return Format(u"\"%s\" already exists", {Name}); }
-
 }  // namespace
+
+QString QuotedExistsMessage(const QString& Name) { return Format(u"\"%s\" already exists", {Name}); }
 
 // --- enumeration type information ----------------------------------------------------------
 

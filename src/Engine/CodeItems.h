@@ -797,6 +797,9 @@ public:
 
 // --- free routines of the code model --------------------------------------------------------
 
+// The message of a rename or add whose name Name is taken: "<Name>" already exists.
+QString QuotedExistsMessage(const QString& Name);
+
 // Not empty, an ASCII letter or "_" first, then ASCII letters, digits or "_".
 bool IsValidBasicIdent(QStringView Ident);
 // The same, but a letter is any character of a Unicode letter category.

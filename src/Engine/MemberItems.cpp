@@ -15,7 +15,6 @@ namespace kyx {
 namespace {
 
 const QStringView SInvalidFieldName = u"\"%s\" is not a valid field name identifier";
-const QStringView SAlreadyExists = u"\"%s\" already exists";
 const QStringView SDuplicateIndexer = u"An indexer property named %s already exists. Continue?";
 const QStringView SDuplicateIndexerSignature =
     u"An indexer property named %s with identical signature already exists. Continue?";
@@ -211,7 +210,7 @@ void TPropertyItem::CheckDuplicates(const QString& OldName, const QString& NewNa
     case pnsUnique: break;
     case pnsDuplicateIndexer: ConfirmOrAbort(SDuplicateIndexer, NewName); break;
     case pnsDuplicateSignature: ConfirmOrAbort(SDuplicateIndexerSignature, NewName); break;
-    case pnsDuplicate: throw EKvToolsException(Format(SAlreadyExists, {NewName}));
+    case pnsDuplicate: throw EKvToolsException(QuotedExistsMessage(NewName));
   }
 }
 

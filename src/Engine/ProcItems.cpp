@@ -33,7 +33,6 @@ const QStringView SDuplicateOperatorSignature =
     u"An operator %s with identical parameter signature already exists. Continue?";
 const QStringView SDuplicateSignature =
     u"A procedure named %s with identical parameter signature already exists. Continue?";
-const QStringView SAlreadyExists = u"\"%s\" already exists";
 
 }  // namespace
 
@@ -523,7 +522,7 @@ void TMethodDuplicateHandler::HandleDuplicate(const TProcItem* Proc, const QStri
     case prnDuplicateSignature:
       question = Proc && Proc->MethodKind() == mkOperator ? SDuplicateOperatorSignature : SDuplicateSignature;
       break;
-    case prnDuplicate: throw EKvToolsException(Format(SAlreadyExists, {NewName}));
+    case prnDuplicate: throw EKvToolsException(QuotedExistsMessage(NewName));
     default: AssertFailed(QStringLiteral("Unexpected routine name status"), __FILE__, __LINE__);
   }
   // A warning with OK and Cancel; without anyone to answer, the operation goes on.

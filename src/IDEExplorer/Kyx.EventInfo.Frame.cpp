@@ -31,7 +31,6 @@ namespace kyx {
 
 namespace {
 
-constexpr uint16_t VK_F5 = VK_F1 + 4;
 
 const QString SNoDesigner = QStringLiteral("No designer module or no designer information available");
 

@@ -26,7 +26,6 @@ namespace kyx {
 namespace {
 
 const QString SChangesImmediate = QStringLiteral("Changes are immediate and cannot be undone");
-constexpr uint16_t VK_F2 = VK_F1 + 1;
 
 TCustomAction* NewAction(TActionList* List, const char* Name, const QString& Caption, TShortCut Key,
                          std::function<void()> Execute) {

@@ -45,7 +45,6 @@ const QString SReflectChanges = QStringLiteral("Reflect changed settings?");
 const QString SRescanQuestion = QStringLiteral(
     "Changed string scan filter requires rescanning.\r\nRescanning reverts changes made in this dialog\r\nRescan now?");
 const QString SDuplicateIdent = QStringLiteral("Duplicate Identifier \"%s\"");
-constexpr uint16_t VK_F2 = VK_F1 + 1;
 
 constexpr std::array<TSectionType, 4> NextConversion = {stConst, stUnlocalized, stCustomMark, stResourceString};
 

@@ -53,7 +53,6 @@ const QString SNoMemoFocused = QStringLiteral("No memo focused to insert text in
 const QString SPredefinedMacro = QStringLiteral("\"%1\" is a predefined macro\nand cannot be redeclared.");
 const QString SInvalidMacro =
     QStringLiteral("\"%1\" is not a valid macro identifier name\nMacro names can only contain letters and numbers.");
-constexpr uint16_t VK_F2 = VK_F1 + 1;
 // The indent combo's entries start at this indent value.
 constexpr int FirstIndent = -2;
 constexpr int IndentZeroEntry = 0 - FirstIndent;

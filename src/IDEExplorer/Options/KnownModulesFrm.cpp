@@ -27,7 +27,6 @@ const QString SPackageModule = QStringLiteral("package module");
 const QString SNewModule = QStringLiteral("module");
 const QString SSortColumn = QStringLiteral("SortColumn");
 const QString SDescending = QStringLiteral("Descending");
-constexpr uint16_t VK_F2 = VK_F1 + 1;
 
 // A push button that shows and runs an action.
 QPushButton* ActionButton(TCustomAction* Action, QWidget* Parent) {

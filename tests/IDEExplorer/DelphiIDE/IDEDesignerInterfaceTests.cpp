@@ -4,6 +4,7 @@
 #include "IDEExplorer/DelphiIDE/IDEEdtSyncs.h"
 
 #include "Engine/ClassItems.h"
+#include "IDEExplorer/DelphiIDE/CurrentFormDesignerTestSupport.h"
 #include "IDEExplorer/DelphiIDE/DelphiIDETestSupport.h"
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
@@ -21,11 +22,7 @@ using namespace kyx::ota;
 using kyx::ota::host::THostFormEditor;
 using kyx::ota::host::THostFormModel;
 
-// The designer of the current module's form.
-class TCurrentFormDesigner : public TIDEDesignerInterface {
- public:
-  std::shared_ptr<IOTAFormEditor> GetFormEditor() override { return ToolsAPIUtils().GetCurFormEditor(); }
-};
+using kyx::test::TCurrentFormDesigner;
 
 // Form1 (TForm1) with Button1 (a control), Timer1 (non-visual) and Frame1 holding Button2:
 // Form1.OnCreate is FormCreate, Button1.OnClick Button1Click, Timer1.OnTimer the root without

@@ -6,6 +6,7 @@
 
 #include "Controls/ComCtrlsEx.h"
 #include "Controls/Kyx.Base.Form.h"
+#include "IDEExplorer/DelphiIDE/CurrentFormDesignerTestSupport.h"
 #include "Platform/ToolsAPI/Host/HostFormDesigner.h"
 #include "Platform/ToolsAPI/Host/HostFormFile.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
@@ -28,10 +29,7 @@ using namespace kyx;
 using namespace kyx::ota;
 using kyx::ota::host::THostFormEditor;
 
-class TCurrentFormDesigner : public TIDEDesignerInterface {
- public:
-  std::shared_ptr<IOTAFormEditor> GetFormEditor() override { return ToolsAPIUtils().GetCurFormEditor(); }
-};
+using kyx::test::TCurrentFormDesigner;
 
 class ShortcutWizardsIDETest : public kyx::test::OTAUtilsTest {
  protected:

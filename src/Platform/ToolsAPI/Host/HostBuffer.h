@@ -303,6 +303,11 @@ class THostBuffer final : public IOTAEditBuffer, public std::enable_shared_from_
   QDateTime FDate = QDateTime::currentDateTime();
 };
 
+// Whether edit position A comes before B (by line, then column).
+inline bool EditPosBefore(const TOTAEditPos& A, const TOTAEditPos& B) {
+  return A.Line < B.Line || (A.Line == B.Line && A.Col < B.Col);
+}
+
 class THostView;
 
 // The block of a view (its state lives in the view).

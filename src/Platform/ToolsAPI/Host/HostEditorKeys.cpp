@@ -27,9 +27,7 @@ TKeyLine KeyLine(const THostCore& Core, const THostBuffer& Buffer, std::int32_t 
   return Line;
 }
 
-bool Before(const TOTAEditPos& A, const TOTAEditPos& B) { return A.Line < B.Line || (A.Line == B.Line && A.Col < B.Col); }
-
-bool BlockShown(const THostView& View) { return View.FBlockVisible && Before(View.FBlockStart, View.FBlockEnd); }
+bool BlockShown(const THostView& View) { return View.FBlockVisible && EditPosBefore(View.FBlockStart, View.FBlockEnd); }
 
 // The edit column of character index Index on Line.
 std::int32_t ColumnOf(const THostCore& Core, const TKeyLine& Line, std::int32_t Index) {
@@ -237,9 +235,9 @@ void MoveCursor(THostCore& Core, THostBuffer& Buffer, const TOTAEditPos& Pos, bo
     }
     const TOTAEditPos Now = View.Cursor();
     View.FBlockStyle = btNonInclusive;
-    View.FBlockStart = Before(Now, Anchor) ? Now : Anchor;
-    View.FBlockEnd = Before(Now, Anchor) ? Anchor : Now;
-    View.FBlockVisible = Before(View.FBlockStart, View.FBlockEnd);
+    View.FBlockStart = EditPosBefore(Now, Anchor) ? Now : Anchor;
+    View.FBlockEnd = EditPosBefore(Now, Anchor) ? Anchor : Now;
+    View.FBlockVisible = EditPosBefore(View.FBlockStart, View.FBlockEnd);
   }
   Core.ViewChanged();
 }

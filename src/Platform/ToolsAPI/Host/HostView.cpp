@@ -10,15 +10,13 @@ namespace {
 // Bookmarks a view keeps: 0 to 9 and 12.
 bool KnownBookmark(std::int32_t Id) { return (Id >= 0 && Id <= 9) || Id == 12; }
 
-bool Before(const TOTAEditPos& A, const TOTAEditPos& B) { return A.Line < B.Line || (A.Line == B.Line && A.Col < B.Col); }
-
 using TRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;  // byte ranges [first, second)
 
 // The byte ranges of View's block, in order; none when the block is not valid.
 TRanges BlockRanges(const THostView& View, const THostBuffer& Buffer, const TTabStops& Stops) {
   const TOTAEditPos Start = View.FBlockStart;
   const TOTAEditPos End = View.FBlockEnd;
-  if (!Before(Start, End)) return {};
+  if (!EditPosBefore(Start, End)) return {};
   std::string_view Line;
   std::int32_t LineStart = 0;
   if (!Buffer.LineAt(Start.Line, Line, LineStart) || !Buffer.LineAt(End.Line, Line, LineStart)) return {};
