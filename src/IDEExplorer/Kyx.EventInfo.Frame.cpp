@@ -31,7 +31,6 @@ namespace kyx {
 
 namespace {
 
-
 const QString SNoDesigner = QStringLiteral("No designer module or no designer information available");
 
 TKyxModuleLink* CurrentModuleLink() {

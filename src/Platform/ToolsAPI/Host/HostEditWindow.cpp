@@ -1,5 +1,6 @@
 #include "Platform/ToolsAPI/Host/HostEditWindow.h"
 
+#include "Platform/ToolsAPI/Host/HostBuffer.h"
 #include "Platform/ToolsAPI/Host/HostDockForms.h"
 #include "Platform/ToolsAPI/Host/HostEditorKeys.h"
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
@@ -393,7 +394,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   // The block, in edit positions, when it is shown and valid.
   const TOTAEditPos BlockStart = View->FBlockStart;
   const TOTAEditPos BlockEnd = View->FBlockEnd;
-  const bool HasBlock = View->FBlockVisible && (BlockEnd.Line > BlockStart.Line || (BlockEnd.Line == BlockStart.Line && BlockEnd.Col > BlockStart.Col));
+  const bool HasBlock = View->FBlockVisible && EditPosBefore(BlockStart, BlockEnd);
   const QColor Highlight = palette().color(QPalette::Highlight);
   const QColor HighlightedText = palette().color(QPalette::HighlightedText);
   const QColor Text = palette().color(QPalette::WindowText);
