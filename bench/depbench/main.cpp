@@ -16,6 +16,7 @@
 //   "depbench wide_uses names=N bytes=N analyze_ms=X parse_ms=Y ratio=Z goal<=3 ok|over"
 // --wide-series prints only that row for 1,000 to 200,000 names and the exponent of the analysis
 // time in the number of names.
+#include "BenchSeries.h"
 #include "Engine/ModuleExplorers.h"
 #include "Parser/ParserStartup.h"
 #include "Platform/Rtl/Classes.h"
@@ -115,16 +116,7 @@ int WideSeries(int Runs) {
     if (WideUsesRow(count, Runs, &ratio, &ms) != 0) return 1;
     series.push_back({double(count), ms});
   }
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  const double n = double(series.size());
-  for (const auto& [count, ms] : series) {
-    const double x = std::log(count), y = std::log(std::max(ms, 1e-6));
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
-  }
-  const double exponent = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double exponent = kyx::bench::SeriesExponent(series);
   std::printf("depbench wide_series analyze_exponent=%.2f goal<=1.15 %s\n", exponent, exponent <= 1.15 ? "ok" : "over");
   return 0;
 }

@@ -10,6 +10,7 @@
 // metric on, the default string filter), so the two lines show what they cost a parse. Without files it parses a 5,000-line unit and the largest unit of the
 // Free Pascal sources, when they are installed. --series: see Series below.
 
+#include "BenchSeries.h"
 #include "Engine/ModuleExplorers.h"
 #include "Parser/KyxMetrics.h"
 #include "Parser/ParserStartup.h"
@@ -102,16 +103,9 @@ int Series(int Runs) {
     if (metrics) kyx::FinalizeKyxMetrics();
   }
   const auto exponent = [&](const std::vector<double>& Ms) {
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const double n = double(Ms.size());
-    for (size_t i = 0; i < Ms.size(); ++i) {
-      const double x = std::log(double(lineCounts[i])), y = std::log(std::max(Ms[i], 1e-6));
-      sx += x;
-      sy += y;
-      sxx += x * x;
-      sxy += x * y;
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = 0; i < Ms.size(); ++i) points.push_back({double(lineCounts[i]), Ms[i]});
+    return kyx::bench::SeriesExponent(points);
   };
   for (size_t i = 0; i < off.size(); ++i)
     std::printf("parsebench series lines=%d median_ms=%.2f metrics_median_ms=%.2f metrics_add_ms=%.2f (%+.0f%%)\n",

@@ -11,6 +11,9 @@
 #include "World/Kyx.Messaging.h"
 #include "World/PropInfo.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -611,14 +614,24 @@ void TStringTokenList::AddStringToken(const QString& Literal, int Line) {
 
 void TStringTokenList::AssignIdentifiers() {
   // Identifiers of an earlier assignment do not count: every entry is made anew, unique
-  // among the entries before it.
-  for (int i = 0; i < Count(); ++i) Items(i)->SetIdentifier(QString());
+  // among the entries before it. The identifiers taken so far are kept case-folded, and for
+  // each base the next number to try, so that many literals of the same base do not try
+  // every taken number again.
+  QSet<QString> taken;
+  QHash<QString, int> nextNumber;
+  taken.reserve(Count());
   for (int i = 0; i < Count(); ++i) {
     TStringTokenData* item = Items(i);
     const QString base = CreateResStr(item->StringValue(), item->Conversion() == stConst);
     QString ident = base;
-    int index;
-    for (int n = 1; FindIdentifier(ident, index); ++n) ident = base + u'_' + QString::number(n);
+    if (taken.contains(ident.toCaseFolded())) {
+      const QString baseKey = base.toCaseFolded();
+      int& n = nextNumber[baseKey];
+      do {
+        ident = base + u'_' + QString::number(++n);
+      } while (taken.contains(ident.toCaseFolded()));
+    }
+    taken.insert(ident.toCaseFolded());
     item->SetIdentifier(ident);
   }
 }
@@ -692,8 +705,24 @@ QString CreateResStr(QStringView Literal, bool AsConst) {
   return (AsConst ? options.ConstPrefix() : options.IdentPrefix()) + result;
 }
 
+namespace {
+
+// The entries of a list by their text, each text with its first entry (as a search from the
+// start finds it): the scans below look up every literal of a unit, which a search of the
+// list would make quadratic in the number of distinct literals.
+QHash<QString, int> EntriesByText(const TStringTokenList& List) {
+  QHash<QString, int> index;
+  index.reserve(List.Count());
+  for (int i = List.Count() - 1; i >= 0; --i) index.insert(List.Items(i)->StringValue(), i);
+  return index;
+}
+
+}  // namespace
+
 void CollectResStrings(TStringTokenList& List, const QString& Code) {
   const TStringScanFilter& filter = ResStrOptions().ScanFilter();
+  const TSectionType defaultConversion = ResStrOptions().DefaultConversion();
+  QHash<QString, int> entries = EntriesByText(List);
   auto tokenizer = TPascalTokenizer::Create(Code);
   tokenizer->SetUseErrorToken(true);
   TIgnoreTracker ignore;
@@ -711,7 +740,15 @@ void CollectResStrings(TStringTokenList& List, const QString& Code) {
     if (CreateResStr(literal, false).size() < 2) continue;
     if (filter.IsLineExcluded(tokenizer->CurLineView())) continue;
     if (filter.IsStringExcluded(literal)) continue;
-    List.AddStringToken(literal, tokenizer->LineNr() - 1);
+    // AddStringToken's rule, through the index.
+    const auto found = entries.constFind(literal);
+    if (found != entries.cend()) {
+      TStringTokenData* item = List.Items(*found);
+      item->SetMultiplicity(item->Multiplicity() + 1);
+      continue;
+    }
+    List.Add(new TStringTokenData(literal, tokenizer->LineNr() - 1, defaultConversion));
+    entries.insert(literal, List.Count() - 1);
   }
 }
 
@@ -728,6 +765,7 @@ bool ConvertToResStrings(TStringTokenList& List, QString& Code, int& NrConverted
   const TLineStarts lines(original);
   std::set<int> customLines;
   std::set<int> unlocalizedLines;
+  const QHash<QString, int> entries = EntriesByText(List);
   QString result;
   result.reserve(original.size());
   qsizetype copied = 0;  // the part of the original already taken over into the result
@@ -739,8 +777,9 @@ bool ConvertToResStrings(TStringTokenList& List, QString& Code, int& NrConverted
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (ignore.Keep(*tokenizer, kind) || kind != tkString) continue;
     const QStringView literal = tokenizer->TokenView();
-    int index;
-    if (!List.FindStringToken(literal, index)) continue;
+    const auto found = entries.constFind(literal.toString());
+    if (found == entries.cend()) continue;
+    const int index = *found;
     if (filter.IsLineExcluded(tokenizer->CurLineView()) || filter.IsStringExcluded(literal)) continue;
     const TStringTokenData* item = List.Items(index);
     const int line = tokenizer->LineNr() - 1;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 
 using namespace kyx;
@@ -474,6 +475,42 @@ TEST_F(ResStrTest, AssignIdentifiersMakesThemUniqueAndStable) {
   EXPECT_EQ(made, expected);
 }
 
+// Many literals of few bases, in upper and lower case, some of whose own words end in the
+// numbers that others of the same base need: the identifiers are those of a plain search of
+// every identifier made before, the rule the list keeps.
+TEST_F(ResStrTest, AssignIdentifiersOfManyLiteralsEqualASearchOfAllEarlierOnes) {
+  // Words joined by "_": the literal "go 1" makes "SGo_1", the number that the second "Go"
+  // would take.
+  Options().SetWordConcatStr(QStringLiteral("_"));
+  TStringTokenList list;
+  const QStringList words = {QStringLiteral("Go"), QStringLiteral("GO"), QStringLiteral("go 1"),
+                             QStringLiteral("Go 2"), QStringLiteral("Stop"), QStringLiteral("stop 1 1")};
+  for (int i = 0; i < 600; ++i) {
+    // Distinct texts: the punctuation differs, the identifier's words do not.
+    const QString literal = u'\'' + words[i % words.size()] + QString(i / words.size() % 7 + 1, u'!') +
+                            QString(i / words.size() / 7, u'.') + u'\'';
+    list.AddStringToken(literal, i);
+  }
+  ASSERT_EQ(list.Count(), 600);
+  list.Items(7)->SetConversion(stConst);
+  ASSERT_EQ(CreateResStr(u"'go 1'", false), QStringLiteral("SGo_1"));
+  list.AssignIdentifiers();
+  QStringList expected;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TStringTokenData* item = list.Items(i);
+    const QString base = CreateResStr(item->StringValue(), item->Conversion() == stConst);
+    QString ident = base;
+    const auto taken = [&expected](const QString& Ident) {
+      return std::any_of(expected.begin(), expected.end(), [&Ident](const QString& E) { return SameText(E, Ident); });
+    };
+    for (int n = 1; taken(ident); ++n) ident = base + u'_' + QString::number(n);
+    expected << ident;
+  }
+  QStringList made;
+  for (int i = 0; i < list.Count(); ++i) made << list.Items(i)->Identifier();
+  EXPECT_EQ(made, expected);
+}
+
 // --- collecting ------------------------------------------------------------------------
 
 TEST_F(ResStrTest, CollectResStringsFollowsTheWizardsRules) {
@@ -486,6 +523,22 @@ TEST_F(ResStrTest, CollectResStringsFollowsTheWizardsRules) {
                                        QStringLiteral("#$48'ex'#13#10 x1 @36"),
                                        ResStr(u"'Größe' x1 @37"),
                                    }));
+}
+
+// A scan into a list that holds entries already counts the literals it finds there into
+// them, the first entry of a text when the list holds it twice, and appends the others.
+TEST_F(ResStrTest, CollectResStringsCountsIntoTheEntriesOfTheList) {
+  TStringTokenList list;
+  list.AddStringToken(QStringLiteral("'Beta text'"), 90);
+  list.Add(new TStringTokenData(QStringLiteral("'Beta text'"), 91, stResourceString));
+  CollectResStrings(list, Join({u"unit U;", u"implementation", u"procedure P;", u"begin",
+                                u"  A('Alpha text'); B('Beta text');", u"  A('Alpha text');", u"end;", u"end."}));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Items(0)->Multiplicity(), 2);
+  EXPECT_EQ(list.Items(1)->Multiplicity(), 1);
+  EXPECT_EQ(list.Items(2)->StringValue(), QStringLiteral("'Alpha text'"));
+  EXPECT_EQ(list.Items(2)->Multiplicity(), 2);
+  EXPECT_EQ(list.Items(2)->Line(), 4);
 }
 
 TEST_F(ResStrTest, CollectResStringsSkipsSectionsUpToTheNextBegin) {
