@@ -41,7 +41,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DKYX_TESTS=ON -DKYX_TSAN=ON -DKYX_BENCH=OFF >/dev/null
 setsid -w nice -n 19 cmake --build build/tsan -j 2 --target kyx_tests_caches kyx_tests_editing \
-      kyx_tests_ideexplorer_sourceindexer kyx_tests_ideexplorer_sourceindexerwindow > build/tsan/build.log 2>&1 &
+      kyx_tests_ideexplorer_sourceindexer kyx_tests_ideexplorer_sourceindexerwindow \
+      kyx_tsan_posted_event_race > build/tsan/build.log 2>&1 &
 tsan_build=$!
 # A run that stops early stops that build too (setsid made it a process group of its own).
 trap 'kill -- -$tsan_build 2>/dev/null || kill $tsan_build 2>/dev/null || true; print_phases' EXIT
@@ -73,4 +74,13 @@ TSAN="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=tsan.
 # The indexer's window while a scan runs: its status, its commands, and its destruction.
 (cd tests && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$TSAN" \
    ../build/tsan/bin/kyx_tests_ideexplorer_sourceindexerwindow --gtest_filter='*DuringAScan*:*ForEveryStatus*:*StartsAScan*')
+# The suppressions above must not hide a race of ours: a posted event whose destructor races
+# with the worker that posted it is reported (and so ends that program with an error).
+if race=$(cd tests && TSAN_OPTIONS="$TSAN" ../build/tsan/bin/kyx_tsan_posted_event_race 2>&1) ||
+   ! grep -q 'ThreadSanitizer: data race' <<<"$race" || ! grep -q 'TCheckEvent' <<<"$race"; then
+  printf '%s\n' "$race" | tail -n 40
+  echo "The suppressions of tests/tsan.supp hide the race of a posted event's destructor." >&2
+  exit 1
+fi
+echo "ThreadSanitizer: the race of the suppressions' check is reported."
 phase tsan-run

@@ -7,6 +7,7 @@
 #include "Platform/Rtl/TypInfo.h"
 #include "World/Kyx.Exceptions.h"
 #include "World/Kyx.Messaging.h"
+#include "World/ThreadOrder.h"
 #include "World/Timers.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,13 @@ TSourceIndexerThread::~TSourceIndexerThread() {
 
 void TSourceIndexerThread::Join() {
   wait();
+  ThreadOrderAcquire(this);
   const std::lock_guard lock(FDoneLock);
+}
+
+void TSourceIndexerThread::ConnectJoinOrder() {
+  // Runs on the worker as Qt ends it, after run() has returned.
+  connect(this, &QThread::finished, this, [this] { ThreadOrderRelease(this); }, Qt::DirectConnection);
 }
 
 void TSourceIndexerThread::SetProgressReceiver(QObject* Receiver, TProgressEvent Handler) {
@@ -475,6 +482,7 @@ void TSourceIndexerEngine::StartScan(bool ByTimer) {
     });
     TSourceIndexerThread* thread = FThread.get();
     connect(thread, &QThread::finished, this, [this, thread] { ThreadTerminated(thread); }, Qt::QueuedConnection);
+    thread->ConnectJoinOrder();
     thread->start();
   } catch (...) {
     FRefreshing = false;

@@ -120,8 +120,14 @@ public:
   // Interrupts and joins the worker; an index it had not finished is dropped unfinished.
   ~TSourceIndexerThread() override;
 
-  // Waits until the worker has ended; afterwards everything it wrote may be read.
+  // Waits until the worker has ended; afterwards everything it wrote may be read, and the
+  // thread may be destroyed.
   void Join();
+  // Connects the worker's last step, after every other receiver of its finished signal: the
+  // release of what Qt did on the worker up to then (the notifications of finished posted to
+  // the other receivers included) to the thread that joins it (see World/ThreadOrder.h). Call
+  // once, after the other connections to finished and before start.
+  void ConnectJoinOrder();
 
   // Progress: the worker queues a call of Receiver's invokable "ProgressNotified" (no data
   // travels with it), which answers with DeliverProgress on the main thread; Handler then gets
