@@ -215,7 +215,9 @@ TEST(BufTextFile, AWriterCutShortByAnExceptionKeepsTheOldFile) {
       } catch (const std::runtime_error&) {
       }
       EXPECT_EQ(QFileInfo::exists(file), existed);
-      if (existed) EXPECT_EQ(dir.Read(QStringLiteral("partial.txt")), old);
+      if (existed) {
+        EXPECT_EQ(dir.Read(QStringLiteral("partial.txt")), old);
+      }
       EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
                 existed ? QStringList{QStringLiteral("partial.txt")} : QStringList{});
       ASSERT_EQ(errors.Texts().size(), 1);
