@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -455,6 +456,43 @@ TEST(FileReplacementKeepsTest, APartialWriteOnANearlyFullDiskTellsTheSystemsReas
   EXPECT_EQ(save.FailureMessage(), QStringLiteral("Cannot save %1: No space left on device").arg(name));
   EXPECT_EQ(disk.Read(QStringLiteral("Unit1.pas")), old);
   EXPECT_EQ(Leftovers(disk.Path(), {QStringLiteral("Unit1.pas"), QStringLiteral("filler")}), QStringList());
+}
+
+}  // namespace
+}  // namespace kyx
+
+namespace kyx {
+namespace {
+
+// A file written in place (it has a second name) on a disk with room for the new text and
+// the backup, but not for the file to grow to the new text: the old text goes back and the
+// backup goes again.
+TEST(FileReplacementKeepsTest, AFailedWriteInPlacePutsTheOldTextBack) {
+  test::TFullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "needs a small file system of its own, which only the super-user can mount";
+  const QByteArray old = QByteArray("unit Old;\r\n") + QByteArray(3000, 'o');
+  const QString name = disk.Write(QStringLiteral("Unit1.pas"), old);
+  const QString second = disk.File(QStringLiteral("Unit1.link"));
+  ASSERT_EQ(::link(Encoded(name).constData(), Encoded(second).constData()), 0);
+  // 12 pages free: 8 for the new text beside the file, 1 for the backup, but not 7 more.
+  struct statvfs fs {};
+  ASSERT_EQ(::statvfs(Encoded(disk.Path()).constData(), &fs), 0);
+  const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+  ASSERT_GT(free, 12 * 4096);
+  disk.Write(QStringLiteral("filler"), QByteArray(free - 12 * 4096, 'f'));
+  const TFileState before = TFileState::Of(name);
+  const QByteArray text = QByteArray("unit New;\r\n") + QByteArray(30000, 'n');
+  TFileReplacement save(second);
+  ASSERT_TRUE(save.Open()) << save.Reason().toStdString();
+  ASSERT_TRUE(save.WritesInPlace());
+  ASSERT_TRUE(save.WriteAll(text)) << save.Reason().toStdString();
+  EXPECT_FALSE(save.Commit());
+  EXPECT_EQ(save.FailureMessage(), QStringLiteral("Cannot save %1: No space left on device").arg(second));
+  EXPECT_EQ(disk.Read(QStringLiteral("Unit1.pas")), old);
+  EXPECT_EQ(disk.Read(QStringLiteral("Unit1.link")), old);
+  ExpectSameFile(before, TFileState::Of(name), true);
+  EXPECT_EQ(Leftovers(disk.Path(), {QStringLiteral("Unit1.pas"), QStringLiteral("Unit1.link"), QStringLiteral("filler")}),
+            QStringList());
 }
 
 }  // namespace
