@@ -174,9 +174,9 @@ void RemoveIfStale(const QString& Path, qint64 Pid) {
   bool stale = false;
   if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
     // Still the same file under that name (a writer may have replaced it meanwhile).
-    struct stat open {}, named {};
-    stale = ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-            open.st_ino == named.st_ino;
+    struct stat opened {}, named {};
+    stale = ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino;
   } else if (errno != EWOULDBLOCK) {
     stale = Pid != QCoreApplication::applicationPid() && !ProcessRuns(Pid);
   }
@@ -300,9 +300,9 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
       fd = -1;
       continue;
     }
-    struct stat open {}, named {};
-    if (::fstat(fd, &open) != 0 || ::stat(temp.constData(), &named) != 0 || open.st_ino != named.st_ino ||
-        open.st_dev != named.st_dev) {
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(temp.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
       ::close(fd);
       fd = -1;
     }
@@ -339,9 +339,9 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
     // for writing, and it is still the file that was looked at.
     FTargetFd = OpenRetrying(final, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (FTargetFd < 0) return Failed(ErrorText(errno));
-    struct stat open {};
-    if (::fstat(FTargetFd, &open) != 0 || !S_ISREG(open.st_mode)) return Failed(QStringLiteral("Not a regular file"));
-    if (open.st_ino != st.st_ino || open.st_dev != st.st_dev)
+    struct stat opened {};
+    if (::fstat(FTargetFd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Failed(QStringLiteral("Not a regular file"));
+    if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
       return Failed(QStringLiteral("The file was replaced by another one meanwhile"));
   }
   return true;
