@@ -3,7 +3,6 @@
 // (a child process that runs as nobody when the tests run as the super-user). Also the writer's
 // temporary files under locks, long names and partial writes on a nearly full disk.
 #include "Platform/Rtl/FileReplacement.h"
-#include "Platform/Rtl/RtlExceptions.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 
