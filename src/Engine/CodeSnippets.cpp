@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/SysUtils.h"
 #include "World/AppExceptions.h"
+#include "World/FileUtil.h"
 #include "World/KvPaths.h"
 #include "World/KvStrUtils.h"
 #include "World/Kyx.Exceptions.h"
@@ -335,9 +336,12 @@ void TCodeSnippetStore::Save() {
   const QString file = FileName();
   if (!FUnreadFile.isEmpty() && FUnreadFile == file && QFileInfo::exists(file)) {
     const QString backup = file + QStringLiteral(".bak");
-    QFile::remove(backup);
-    if (!QFile::copy(file, backup))
-      throw EFileStreamError(Format(u"Cannot keep the unreadable file %s as %s", {file, backup}));
+    // Through the shared writer: an old backup stays whole until the new one is complete.
+    try {
+      CopyFile(file, backup);
+    } catch (const EFileStreamError& E) {
+      throw EFileStreamError(Format(u"Cannot keep the unreadable file %s as %s: %s", {file, backup, QString::fromUtf8(E.what())}));
+    }
   }
   SaveToFile(file);
   FUnreadFile.clear();

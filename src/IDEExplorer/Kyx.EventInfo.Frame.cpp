@@ -360,7 +360,9 @@ void TEventInfoFrame::WriteReport(TTextStream& Stream) const {
 void TEventInfoFrame::ReportExecute() {
   if (!FTextOutDialog.Execute(this)) return;
   const std::unique_ptr<TTextStream> Stream = FTextOutDialog.CreateTextStream();
-  if (Stream) WriteReport(*Stream);
+  if (!Stream) return;
+  WriteReport(*Stream);
+  Stream->Close();
 }
 
 void TEventInfoFrame::LocateHandlerExecute() {

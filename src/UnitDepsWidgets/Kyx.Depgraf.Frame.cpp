@@ -1144,6 +1144,7 @@ void TDepgrafFrame::RunTextReport(TDependencyReport& Report, const QString& Titl
   std::unique_ptr<TTextStream> stream = dialog.CreateTextStream();
   if (!stream) return;
   Report.CreateReport(FAnalyzer.get(), *stream);
+  stream->Close();
 }
 
 void TDepgrafFrame::UsesReport() {

@@ -65,6 +65,15 @@ TBufTextFile::TBufTextFile(const QString& FileName, TTextMode Mode, TBufTextFile
 TBufTextFile::~TBufTextFile() {
   if (!FStream) return;
   try {
+    if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get())) {
+      // Not closed: the text may be cut short, so the old file stays.
+      replacement->Cancel();
+      FStream.reset();
+      if (!FFailureRaised)
+        TErrorDialogMessage::Execute(
+            nullptr, CannotSaveMessage(FFileName, QStringLiteral("the text was not finished; the file was left as it was")));
+      return;
+    }
     Close();
   } catch (const std::exception& E) {
     try {
@@ -174,6 +183,7 @@ void TBufTextFile::WriteBuffer() {
   if (FBufPos <= 0) return;
   const qint64 n = FStream->write(FBuffer.constData(), FBufPos);
   if (n != FBufPos) {
+    FFailureRaised = true;
     if (auto* replacement = dynamic_cast<TFileReplacement*>(FStream.get()))
       throw EFileStreamError(CannotSaveMessage(FFileName, replacement->Reason()));
     throw EFileStreamError(Format(u"Cannot write file \"%s\". %s", {FFileName, FStream->errorString()}));
@@ -210,7 +220,10 @@ void TBufTextFile::Flush() {
 void TBufTextFile::CloseFile() {
   std::unique_ptr<QFileDevice> stream = std::move(FStream);
   if (auto* replacement = dynamic_cast<TFileReplacement*>(stream.get())) {
-    if (!replacement->Commit()) throw EFileStreamError(replacement->FailureMessage());
+    if (!replacement->Commit()) {
+      FFailureRaised = true;
+      throw EFileStreamError(replacement->FailureMessage());
+    }
   } else {
     stream->close();
   }

@@ -5,11 +5,13 @@
 // "ANSI" text is read as UTF-8 when it is valid UTF-8, else as Windows-1252, and written as
 // UTF-8 without a byte order mark.
 //
-// A file made with tmCreate is written to a temporary file that replaces the target only
-// when the stream is closed (Close or destruction), so the old file stays whole until the new
-// one is complete. Destruction always flushes and keeps what was written, also when an error
-// ended the writer early; a failure at that point is reported through the message bus
-// (TErrorDialogMessage). Call Close to get such a failure as an exception instead.
+// A file made with tmCreate is written through the shared whole-file writer and takes the new
+// text only at Close, so the old file stays whole until the new one is complete. Destroyed
+// without Close (a writer that stopped half-way with an exception, say), it keeps its old text,
+// and the message bus (TErrorDialogMessage) tells the user that the file was not saved, naming
+// it, unless a failure of this file was raised already. The other writing modes write into the
+// existing file; their destruction flushes what was written, and a failure at that point is
+// reported through the message bus. Close raises such failures instead.
 #pragma once
 
 #include "World/TextStrm.h"
@@ -38,7 +40,7 @@ public:
   // WriteEncoding: btfAnsiEncoding writes ANSI, the other two UTF-8.
   TBufTextFile(const QString& FileName, TTextMode Mode, TBufTextFileEncoding WriteEncoding = btfDefaultEncoding,
                int BufSize = cDefaultTextBufferSize);
-  // Flushes and closes; see the unit comment for failures.
+  // Closes; a tmCreate file not closed keeps its old text (see the unit comment).
   ~TBufTextFile() override;
 
   int GetLineNr() const override;
@@ -59,7 +61,7 @@ public:
   void Flush();
   // Flushes and closes the file; a tmCreate file replaces the target now. Raises
   // EFileStreamError when that fails. Later operations raise EInvalidOperation.
-  void Close();
+  void Close() override;
 
   const QString& FileName() const { return FFileName; }
   TTextMode OpenMode() const { return FOpenMode; }
@@ -83,6 +85,7 @@ private:
   qint64 FBufStartPos = 0;
   int FLineNr = 0;
   TTextMode FOpenMode = tmOpenRead;
+  bool FFailureRaised = false;  // an exception naming this file was raised
   std::unique_ptr<QFileDevice> FStream;
 };
 

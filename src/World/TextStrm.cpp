@@ -62,6 +62,8 @@ void TTextStream::SetAsString(const QString& Value) {
 
 void TTextStream::Write(const QString&) { WriteNotSupported(); }
 
+void TTextStream::Close() {}
+
 void TTextStream::NewLine() { WriteLine(QString()); }
 
 void TTextStream::WriteLnFmt(QStringView Fmt, std::initializer_list<TVarRec> Args) {
@@ -103,6 +105,10 @@ TTextFilter::TTextFilter(TTextStream* ATextStream, bool AOwnsBase)
 TTextFilter::~TTextFilter() {
   if (FOwnsBase) delete FTextStream;
   FTextStream = nullptr;
+}
+
+void TTextFilter::Close() {
+  if (FOwnsBase && FTextStream) FTextStream->Close();
 }
 
 void TTextFilter::SetTextStream(TTextStream* Value) {

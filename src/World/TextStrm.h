@@ -44,6 +44,10 @@ public:
   virtual void Write(const QString& S);
   // Writes one whole line.
   virtual void WriteLine(const QString& Line) = 0;
+  // Ends the output after its last line. A file made anew takes the text only here: freed
+  // without Close, it keeps what it held before. Base: nothing (the other ends deliver as they
+  // go or when freed).
+  virtual void Close();
 
   QString AsString() { return GetAsString(); }
   TTextEncoding Encoding() const { return GetEncoding(); }
@@ -80,6 +84,8 @@ public:
   void Reset() override;
   void Write(const QString& S) override;
   void WriteLine(const QString& Line) override;
+  // Closes the base when the filter owns it.
+  void Close() override;
 
   TTextStream* TextStream() const { return FTextStream; }
   // Replaces the base; an owned old base is freed.

@@ -110,11 +110,12 @@ void TTextPreviewForm::PrintBtnClick() {
   if (!Stream)
     return;
   const QString Text = FMemo->toPlainText();
-  if (Text.isEmpty())
-    return;
-  const QStringList Lines = Text.split(QLatin1Char('\n'));
-  for (const QString& Line : Lines)
-    Stream->WriteLine(Line);
+  if (!Text.isEmpty()) {
+    const QStringList Lines = Text.split(QLatin1Char('\n'));
+    for (const QString& Line : Lines)
+      Stream->WriteLine(Line);
+  }
+  Stream->Close();
 }
 
 }  // namespace kyx

@@ -316,6 +316,7 @@ TEST_F(TextOutputTest, StreamForEachDestination) {
       ASSERT_NE(F, nullptr);
       EXPECT_EQ(F->OpenMode(), tmCreate);
       S->WriteLine(QString::fromUtf8("Größe ✓"));
+      S->Close();
     }
     QFile File(D.FileName);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));

@@ -188,10 +188,11 @@ TEST(FileReplacementTest, AFullDiskKeepsTheOldFileAndTellsTheReason) {
   } catch (const EFileStreamError& E) {
     EXPECT_EQ(E.Message(), error);
   }
-  // The streaming use: writes that fit the buffer, the failure at commit.
+  // The streaming use: the writes go to the file at once, so the first one fails, and so
+  // does the commit.
   TFileReplacement file(name);
   ASSERT_TRUE(file.Open()) << file.Reason().toStdString();
-  EXPECT_EQ(file.write(newText.left(100)), disk.Mounted() ? 100 : -1);
+  EXPECT_EQ(file.write(newText.left(100)), -1);
   EXPECT_FALSE(file.Commit());
   EXPECT_EQ(file.Reason(), QStringLiteral("No space left on device"));
   EXPECT_EQ(disk.Read(QStringLiteral("Unit1.pas")), OldUnit);
@@ -217,16 +218,17 @@ TEST(FileReplacementTest, TheTemporaryFileSaysWhoseItIsAndStaleOnesGoAtTheNextSa
   EXPECT_EQ(dir.Read(QStringLiteral("Unit1.pas")), QByteArray("unit New;"));
 
   // Left by a process that was killed between writing and renaming (pid 2^22 + 1 is above
-  // the kernel's largest), by a process that runs (this one's parent), and someone else's.
+  // the kernel's largest), one named after a process that runs (this one's parent) but that
+  // nobody holds locked (its writer would), and someone else's.
   const QString dead = QStringLiteral("Unit1.pas.kyx-save-4194305-1.tmp");
-  const QString alive = QStringLiteral("Unit1.pas.kyx-save-%1-1.tmp").arg(::getppid());
+  const QString unlocked = QStringLiteral("Unit1.pas.kyx-save-%1-1.tmp").arg(::getppid());
   const QString other = QStringLiteral("Unit1.pas.bak.tmp");
   const QString otherUnit = QStringLiteral("Unit2.pas.kyx-save-4194305-1.tmp");
-  for (const QString& leftover : {dead, alive, other, otherUnit}) dir.Write(leftover, "unit Killed;");
+  for (const QString& leftover : {dead, unlocked, other, otherUnit}) dir.Write(leftover, "unit Killed;");
   ReplaceFileBytes(name, "unit Again;");
   QStringList entries = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
   entries.sort();
-  QStringList expected{QStringLiteral("Unit1.pas"), alive, other, otherUnit};
+  QStringList expected{QStringLiteral("Unit1.pas"), other, otherUnit};
   expected.sort();
   EXPECT_EQ(entries, expected);
 }
@@ -267,11 +269,16 @@ TEST(FileReplacementTest, PermissionsAndLinksAreKeptAndAReadOnlyFileIsRefusedWit
   EXPECT_FALSE(WriteFileReplacement(readOnly, "unit Changed;", error));
   EXPECT_EQ(error, QStringLiteral("Cannot save %1: Permission denied").arg(readOnly));
   EXPECT_EQ(dir.Read(QStringLiteral("locked.pas")), QByteArray("unit Locked;"));
+  // A writable file in a folder that may not be written is written in place; a new file
+  // cannot be made there.
   const QString folder = dir.File(QStringLiteral("ro/x.pas"));
   dir.Write(QStringLiteral("ro/x.pas"), "unit X;");
   ASSERT_TRUE(QFile::setPermissions(dir.File(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  EXPECT_FALSE(WriteFileReplacement(folder, "unit Y;", error));
-  EXPECT_EQ(error, QStringLiteral("Cannot save %1: Permission denied").arg(folder));
+  EXPECT_TRUE(WriteFileReplacement(folder, "unit Y;", error)) << error.toStdString();
+  EXPECT_EQ(dir.Read(QStringLiteral("ro/x.pas")), QByteArray("unit Y;"));
+  const QString newInFolder = dir.File(QStringLiteral("ro/new.pas"));
+  EXPECT_FALSE(WriteFileReplacement(newInFolder, "unit N;", error));
+  EXPECT_EQ(error, QStringLiteral("Cannot save %1: Permission denied").arg(newInFolder));
   QFile::setPermissions(dir.File(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <stdexcept>
@@ -149,6 +150,7 @@ TEST(BufTextFile, WritesUtf8WithMarkOrAnsiWithout) {
       f.Write(QStringLiteral("b"));
       f.WriteLine(QStringLiteral("c"));
       EXPECT_EQ(f.LineNr(), 2);
+      f.Close();
     }
     EXPECT_EQ(dir.Read(QStringLiteral("out.txt")), c.Expected) << int(c.Encoding);
   }
@@ -156,7 +158,7 @@ TEST(BufTextFile, WritesUtf8WithMarkOrAnsiWithout) {
 
 TEST(BufTextFile, CreatedFileWithoutWritesIsEmpty) {
   test::TempDir dir;
-  { TBufTextFile f(dir.File(QStringLiteral("e.txt")), tmCreate); }
+  TBufTextFile(dir.File(QStringLiteral("e.txt")), tmCreate).Close();
   EXPECT_TRUE(QFileInfo::exists(dir.File(QStringLiteral("e.txt"))));
   EXPECT_EQ(dir.Read(QStringLiteral("e.txt")), QByteArray());
 }
@@ -193,17 +195,35 @@ TEST(BufTextFile, CreateReplacesTheOldFileOnlyWhenClosed) {
   EXPECT_EQ(dir.Read(QStringLiteral("data.txt")), QByteArray("new contents\r\n"));
 }
 
-TEST(BufTextFile, TextWrittenBeforeAnErrorIsKept) {
+// A writer that stops half-way with an exception leaves the old file (or none) as it was,
+// whether the text is still in the buffer or partly written already, and the user is told
+// which file was not saved.
+TEST(BufTextFile, AWriterCutShortByAnExceptionKeepsTheOldFile) {
   test::TempDir dir;
-  const QString file = dir.File(QStringLiteral("partial.txt"));
-  try {
-    TBufTextFile f(file, tmCreate, btfAnsiEncoding);
-    f.WriteLine(QStringLiteral("first"));
-    f.Write(QStringLiteral("second"));
-    throw std::runtime_error("writer failed");
-  } catch (const std::runtime_error&) {
+  const QByteArray old("old report\r\n");
+  for (const int bufSize : {2, cDefaultTextBufferSize}) {
+    for (const bool existed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "buffer " << bufSize << (existed ? ", old file" : ", no file"));
+      const QString file = existed ? dir.Write(QStringLiteral("partial.txt"), old) : dir.File(QStringLiteral("partial.txt"));
+      if (!existed) QFile::remove(file);
+      test::TMessageRecorder<TErrorDialogMessage> errors;
+      try {
+        TBufTextFile f(file, tmCreate, btfAnsiEncoding, bufSize);
+        f.WriteLine(QStringLiteral("first"));
+        f.Write(QStringLiteral("second"));
+        throw std::runtime_error("writer failed");
+      } catch (const std::runtime_error&) {
+      }
+      EXPECT_EQ(QFileInfo::exists(file), existed);
+      if (existed) {
+        EXPECT_EQ(dir.Read(QStringLiteral("partial.txt")), old);
+      }
+      EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
+                existed ? QStringList{QStringLiteral("partial.txt")} : QStringList{});
+      ASSERT_EQ(errors.Texts().size(), 1);
+      EXPECT_TRUE(errors.Texts()[0].startsWith(QStringLiteral("Cannot save %1: ").arg(file))) << errors.Texts()[0].toStdString();
+    }
   }
-  EXPECT_EQ(dir.Read(QStringLiteral("partial.txt")), QByteArray("first\r\nsecond"));
 }
 
 TEST(BufTextFile, ResetOfACreatedFileStartsItAgain) {
@@ -213,6 +233,7 @@ TEST(BufTextFile, ResetOfACreatedFileStartsItAgain) {
     TBufTextFile f(file, tmCreate, btfUtf8Encoding, 4);
     f.WriteLine(QStringLiteral("a long first version of the text"));
     f.SetAsString(QStringLiteral("short\r\n"));
+    f.Close();
   }
   EXPECT_EQ(dir.Read(QStringLiteral("again.txt")), QByteArray("\xEF\xBB\xBF" "short\r\n"));
 }
@@ -234,7 +255,7 @@ namespace kyx {
 namespace {
 
 // A folder put where the new file should go makes the final rename fail.
-TEST(BufTextFile, FailureToReplaceTheFileIsRaisedByCloseAndReportedByDestruction) {
+TEST(BufTextFile, FailureToReplaceTheFileIsRaisedByCloseAndAnUnclosedFileIsReported) {
   test::TempDir dir;
   const QString target = dir.File(QStringLiteral("blocked.txt"));
   {

@@ -212,10 +212,10 @@ TEST(ClassExFiles, SaveReplacesTheFileAsAWhole) {
   const QString link = dir.File(QStringLiteral("hardlink.txt"));
   ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
   SaveStringToFile(file, QStringLiteral("new"));
-  // The old file was replaced by a complete new one, not rewritten in place.
+  // The whole new text, under both names of the file (it stays one file).
   EXPECT_EQ(dir.Read(QStringLiteral("data.txt")), QByteArray("\xEF\xBB\xBF" "new"));
-  EXPECT_EQ(dir.Read(QStringLiteral("hardlink.txt")), QByteArray("old contents"));
-  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files).size(), 2);  // no temporary left behind
+  EXPECT_EQ(dir.Read(QStringLiteral("hardlink.txt")), QByteArray("\xEF\xBB\xBF" "new"));
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary or backup left behind
 }
 
 TEST(ClassExFiles, ImplicitUtf8) {

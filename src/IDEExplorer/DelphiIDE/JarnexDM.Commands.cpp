@@ -336,6 +336,7 @@ void TJarnexDataModule::PackageClassesReport() {
   Report->WriteLnFmt(u"%s\t%s\t%s", {QStringLiteral("Package"), QStringLiteral("Unit"), QStringLiteral("class")});
   for (const TTypeInfoRec& Record : Records)
     Report->WriteLnFmt(u"%s\t%s\t%s", {Record.PackageName(), Record.ModuleIdent(), Record.Name()});
+  Report->Close();
 }
 
 // ---- the .NET import ------------------------------------------------------------------------------

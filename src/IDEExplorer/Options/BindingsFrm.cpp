@@ -257,8 +257,7 @@ void TKyxBindingsForm::ReportClick() {
   std::unique_ptr<TTextStream> stream = FTextOutDialog->CreateTextStream();
   if (!stream) return;
   WriteReport(*stream);
-  // Freeing the stream delivers the report.
-  stream.reset();
+  stream->Close();
 }
 
 void RegisterBindingsFrm() { EnvOptionsRegistry().RegisterFrame(TKyxBindingsForm::Class()); }

@@ -418,13 +418,17 @@ void TKyxModuleAnalyzerFrame::ExecuteReport() {
 void TKyxModuleAnalyzerFrame::SearchPathReport() {
   if (!FTextOutDialog->Execute(this)) return;
   std::unique_ptr<TTextStream> output = FTextOutDialog->CreateTextStream();
-  if (output) FEngine.WriteSearchPathReport(*output);
+  if (!output) return;
+  FEngine.WriteSearchPathReport(*output);
+  output->Close();
 }
 
 void TKyxModuleAnalyzerFrame::ResourcesReport() {
   if (!FTextOutDialog->Execute(this)) return;
   std::unique_ptr<TTextStream> output = FTextOutDialog->CreateTextStream();
-  if (output) FEngine.WriteResourcesReport(*output);
+  if (!output) return;
+  FEngine.WriteResourcesReport(*output);
+  output->Close();
 }
 
 void TKyxModuleAnalyzerFrame::LoadSettings() {

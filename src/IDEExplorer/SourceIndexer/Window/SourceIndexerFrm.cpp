@@ -933,6 +933,7 @@ void TSourceIndexerFrame::WriteReport(const QString& Title, const QStringList& L
   std::unique_ptr<TTextStream> output = FTextOutDialog->CreateTextStream();
   if (!output) return;
   for (const QString& line : Lines) output->WriteLine(line);
+  output->Close();
 }
 
 void TSourceIndexerFrame::MatchReport() { WriteReport(QStringLiteral("Source Indexer matches"), MatchReportLines()); }
