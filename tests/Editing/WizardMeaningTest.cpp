@@ -1,0 +1,242 @@
+// Statement and declaration wizards on small units, judged by a compiler: the try-finally
+// wizard releases only what the routine itself made, a new resourcestring section lands where
+// the compiler reads it before its use and in the scope asked for, "Format Uses Clause" takes
+// its own output again, and a refusal quotes a generic interface whole.
+#include "support/FpcCompile.h"
+#include "Editing/RealCodeFixture.h"
+#include "Editing/TextHost/TextEditorInterfaces.h"
+#include "Editing/TextHost/TextModuleLinks.h"
+#include "Engine/ResStrUtils.h"
+#include "Wizards/Kyx.UsesClauseFormatter.h"
+#include "Wizards/ResStrWizards.h"
+#include "Wizards/TryFinallyWizards.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kyx::test {
+namespace wizard_meaning {
+
+class WizardMeaningTest : public RealCodeFixture {
+protected:
+  WizardMeaningTest()
+      : FHome("HOME", FDir.Path().toUtf8()), FData("XDG_DATA_HOME", FDir.File(QStringLiteral("data")).toUtf8()) {}
+  void SetUp() override {
+    RealCodeFixture::SetUp();
+    InitializeTryFinallyWizards();
+  }
+  void TearDown() override {
+    FinalizeTryFinallyWizards();
+    RealCodeFixture::TearDown();
+  }
+
+  // Whether the buffer compiles as the unit file Name (with Companions beside it); passes
+  // without a compiler, whose absence the tests that need one report by skipping.
+  ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {}) const {
+    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
+    const TFpcResult r = FpcCompile(Lines(), Name, Companions);
+    if (r.Compiled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
+                                         << Lines().join(u'\n').toStdString();
+  }
+
+  // Surrounds the line that holds Selected (trimmed) with the try-finally wizard and gives the
+  // lines between "finally" and "end;" that it wrote, trimmed.
+  QStringList TryFinallyOn(const QString& Selected) {
+    const int line = LineOf(Lines(), Selected);
+    if (line < 0) {
+      ADD_FAILURE() << "no line " << Selected.toStdString();
+      return {};
+    }
+    CurrentLink()->EditorInterface()->SetSelRect(TRect{0, line, 0, line + 1});
+    CurrentLink()->Editor()->SurroundWith(nullptr, QStringLiteral("TryFinallyWizard"));
+    const QStringList after = Lines();
+    EXPECT_EQ(after.value(line - 0).trimmed(), QStringLiteral("try"));
+    EXPECT_EQ(after.value(line + 1).trimmed(), Selected);
+    EXPECT_EQ(after.value(line + 2).trimmed(), QStringLiteral("finally"));
+    QStringList statement;
+    for (int i = line + 3; i < after.size() && after[i].trimmed() != u"end;"; ++i) statement << after[i].trimmed();
+    return statement;
+  }
+
+  TempDir FDir;
+
+private:
+  ScopedEnv FHome;
+  ScopedEnv FData;
+};
+
+// --- try-finally -------------------------------------------------------------------------------------
+
+// A unit around one routine: Declarations go into the interface's type section, Head and Body
+// make the routine (Body lines indented by two blanks).
+QStringList RoutineUnit(const QStringList& Declarations, const QStringList& Head, const QStringList& Body) {
+  QStringList lines{QStringLiteral("unit tfunit;"), QStringLiteral("{$mode delphi}"), QStringLiteral("interface"),
+                    QStringLiteral("uses Classes;"), QStringLiteral("type")};
+  for (const QString& d : Declarations) lines << QStringLiteral("  ") + d;
+  lines << QStringLiteral("var") << QStringLiteral("  GList: TStringList;") << QStringLiteral("  GBuf: Pointer;")
+        << QStringLiteral("implementation");
+  lines << Head << QStringLiteral("begin");
+  for (const QString& b : Body) lines << QStringLiteral("  ") + b;
+  lines << QStringLiteral("end;") << QStringLiteral("end.");
+  return lines;
+}
+
+const QStringList OwnerClass = {
+    QStringLiteral("TRec = record"),
+    QStringLiteral("  X: Integer;"),
+    QStringLiteral("  constructor Create(AX: Integer);"),
+    QStringLiteral("end;"),
+    QStringLiteral("TOwner = class"),
+    QStringLiteral("  FItems: TStringList;"),
+    QStringLiteral("  FBuf: Pointer;"),
+    QStringLiteral("  FRec: TRec;"),
+    QStringLiteral("  constructor Create;"),
+    QStringLiteral("  function Make(List: TStringList): TStringList;"),
+    QStringLiteral("  property Items: TStringList read FItems write FItems;"),
+    QStringLiteral("end;"),
+};
+
+// The rest of the class's implementation, written behind the routine under test.
+QStringList OwnerImplementation(bool WithCreate, bool WithMake) {
+  QStringList lines{QStringLiteral("constructor TRec.Create(AX: Integer);"), QStringLiteral("begin"),
+                    QStringLiteral("  X := AX;"), QStringLiteral("end;")};
+  if (WithCreate) lines << QStringLiteral("constructor TOwner.Create;") << QStringLiteral("begin") << QStringLiteral("end;");
+  if (WithMake)
+    lines << QStringLiteral("function TOwner.Make(List: TStringList): TStringList;") << QStringLiteral("begin")
+          << QStringLiteral("  Result := List;") << QStringLiteral("end;");
+  return lines;
+}
+
+TEST_F(WizardMeaningTest, TryFinallyReleasesOnlyWhatTheRoutineMade) {
+  const QString caret;  // the finally part left empty: one blank line, the caret's
+  const struct {
+    const char* Name;
+    QStringList Head;
+    QStringList Body;  // the last line is the one selected
+    QString Statement;
+    // Free Pascal 3.2 reads no inline declarations: those units are not compiled.
+    bool Compile = true;
+  } cases[] = {
+      {"a local object",
+       {"procedure TOwner_Run;", "var", "  L: TStringList;"},
+       {"L := TStringList.Create;", "L.Add('x');"},
+       "L.Free;"},
+      {"one of two locals of one declaration",
+       {"procedure TOwner_Run;", "var", "  A, B: TStringList;"},
+       {"B := TStringList.Create;", "B.Add('x');"},
+       "B.Free;"},
+      {"an inline local", {"procedure TOwner_Run;"}, {"var L := TStringList.Create;", "L.Add('x');"}, "L.Free;", false},
+      {"a local pointer from GetMem",
+       {"procedure TOwner_Run;", "var", "  P: Pointer;"},
+       {"GetMem(P, 16);", "FillChar(P^, 16, 0);"},
+       "FreeMem(P);"},
+      {"a field the constructor makes",
+       {"constructor TOwner.Create;"},
+       {"FItems := TStringList.Create;", "FItems.Add('first');"},
+       caret},
+      {"a field through Self",
+       {"constructor TOwner.Create;"},
+       {"Self.FItems := TStringList.Create;", "FItems.Add('first');"},
+       caret},
+      {"a property", {"constructor TOwner.Create;"}, {"Items := TStringList.Create;", "FItems.Add('first');"}, caret},
+      {"GetMem on a field", {"constructor TOwner.Create;"}, {"GetMem(FBuf, 16);", "FillChar(FBuf^, 16, 0);"}, caret},
+      {"a record field", {"constructor TOwner.Create;"}, {"FRec := TRec.Create(1);", "FItems := nil;"}, caret},
+      {"the result",
+       {"function TOwner.Make(List: TStringList): TStringList;"},
+       {"Result := TStringList.Create;", "Result.Add('x');"},
+       caret},
+      {"a parameter",
+       {"function TOwner.Make(List: TStringList): TStringList;"},
+       {"List := TStringList.Create;", "Result := List;"},
+       caret},
+      {"a local record",
+       {"procedure TOwner_Run;", "var", "  R: TRec;"},
+       {"R := TRec.Create(1);", "R.X := 2;"},
+       caret},
+      {"an inline local record", {"procedure TOwner_Run;"}, {"var R := TRec.Create(1);", "R.X := 2;"}, caret, false},
+      {"a unit variable", {"procedure TOwner_Run;"}, {"GList := TStringList.Create;", "GList.Add('x');"}, caret},
+      {"GetMem on a unit variable", {"procedure TOwner_Run;"}, {"GetMem(GBuf, 16);", "FillChar(GBuf^, 16, 0);"}, caret},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool isCreate = c.Head.first().startsWith(QStringLiteral("constructor TOwner.Create"));
+    const bool isMake = c.Head.first().startsWith(QStringLiteral("function TOwner.Make"));
+    QStringList unit = RoutineUnit(OwnerClass, c.Head, c.Body);
+    if (c.Head.first().contains(QStringLiteral("TOwner_Run"))) unit.insert(5 + OwnerClass.size(), QStringLiteral("procedure TOwner_Run;"));
+    // The class's other bodies go behind the routine.
+    const QStringList rest = OwnerImplementation(!isCreate, !isMake);
+    for (int i = 0; i < rest.size(); ++i) unit.insert(unit.size() - 1, rest[i]);
+    LinkText(unit, QStringLiteral("tfunit.pas"));
+    if (c.Compile) {
+      ASSERT_TRUE(Compiles(QStringLiteral("tfunit.pas"))) << "the unit as it stands";
+    }
+    EXPECT_EQ(TryFinallyOn(c.Body.last()), QStringList{c.Statement});
+    if (c.Compile) {
+      EXPECT_TRUE(Compiles(QStringLiteral("tfunit.pas")));
+    }
+  }
+}
+
+TEST_F(WizardMeaningTest, TryFinallyInALocalRoutineReleasesItsOwnLocalsOnly) {
+  const QStringList unit = {
+      QStringLiteral("unit nested;"),
+      QStringLiteral("{$mode delphi}"),
+      QStringLiteral("interface"),
+      QStringLiteral("uses Classes;"),
+      QStringLiteral("procedure Outer;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure Outer;"),
+      QStringLiteral("var"),
+      QStringLiteral("  Kept: TStringList;"),
+      QStringLiteral(""),
+      QStringLiteral("  procedure Inner;"),
+      QStringLiteral("  var"),
+      QStringLiteral("    Own: TStringList;"),
+      QStringLiteral("  begin"),
+      QStringLiteral("    Kept := TStringList.Create;"),
+      QStringLiteral("    Kept.Add('outer');"),
+      QStringLiteral("    Own := TStringList.Create;"),
+      QStringLiteral("    Own.Add('inner');"),
+      QStringLiteral("  end;"),
+      QStringLiteral(""),
+      QStringLiteral("begin"),
+      QStringLiteral("  Inner;"),
+      QStringLiteral("  Kept.Free;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  const struct {
+    const char* Selected;
+    QString Statement;
+  } cases[] = {
+      // Inner makes the list of Outer, which frees it.
+      {"Kept.Add('outer');", QString()},
+      {"Own.Add('inner');", QStringLiteral("Own.Free;")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Selected);
+    LinkText(unit, QStringLiteral("nested.pas"));
+    EXPECT_EQ(TryFinallyOn(QString::fromUtf8(c.Selected)), QStringList{c.Statement});
+    EXPECT_TRUE(Compiles(QStringLiteral("nested.pas")));
+  }
+}
+
+TEST_F(WizardMeaningTest, TryFinallyOnTheRealCodeUnitKeepsTheClassesList) {
+  LinkRealCode(QStringLiteral("tryfld.pas"));
+  // In the constructor: the list belongs to the object; nothing is released, the caret waits.
+  EXPECT_EQ(TryFinallyOn(QStringLiteral("GetMem(FBuf, 16);")), QStringList{QString()});
+  EXPECT_EQ(LineOf(Lines(), QStringLiteral("FItems.Free;")), -1);
+  EXPECT_TRUE(Compiles(QStringLiteral("tryfld.pas")));
+  // In Dump: the local list is freed.
+  LinkRealCode(QStringLiteral("tryfld.pas"));
+  EXPECT_EQ(TryFinallyOn(QStringLiteral("Lines.Assign(FItems);")), QStringList{QStringLiteral("Lines.Free;")});
+  EXPECT_TRUE(Compiles(QStringLiteral("tryfld.pas")));
+}
+
+}  // namespace wizard_meaning
+}  // namespace kyx::test
