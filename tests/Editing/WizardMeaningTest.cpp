@@ -14,6 +14,9 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -236,6 +239,132 @@ TEST_F(WizardMeaningTest, TryFinallyOnTheRealCodeUnitKeepsTheClassesList) {
   LinkRealCode(QStringLiteral("tryfld.pas"));
   EXPECT_EQ(TryFinallyOn(QStringLiteral("Lines.Assign(FItems);")), QStringList{QStringLiteral("Lines.Free;")});
   EXPECT_TRUE(Compiles(QStringLiteral("tryfld.pas")));
+}
+
+// --- resource strings --------------------------------------------------------------------------------
+
+class ResStrPlacementTest : public WizardMeaningTest {
+protected:
+  void SetUp() override {
+    WizardMeaningTest::SetUp();
+    InitializeResStrUtils();
+    InitializeResStrWizards();
+  }
+  void TearDown() override {
+    ResStrScopeDialogProc = AcceptResStrScope;
+    FinalizeResStrWizards();
+    FinalizeResStrUtils();
+    WizardMeaningTest::TearDown();
+  }
+  // Runs the resource-string wizard on the literal Literal (with its quotes) in the scope Scope.
+  void MakeResourceString(const QString& Literal, TIdentifierScope Scope) {
+    const QStringList lines = Lines();
+    int line = -1;
+    for (int i = 0; i < lines.size() && line < 0; ++i)
+      if (lines[i].contains(Literal)) line = i;
+    ASSERT_GE(line, 0) << Literal.toStdString();
+    ResStrScopeDialogProc = [Scope](TResStrScopeData& Data) {
+      Data.Scope = Scope;
+      return true;
+    };
+    CurrentLink()->EditorInterface()->SetCursor(line, static_cast<int>(lines[line].indexOf(Literal)) + 1);
+    CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName);
+  }
+  // The 0-based lines of the keyword "resourcestring", of the use of the identifier and of the
+  // unit's "implementation".
+  struct TPlaces {
+    int Section = -1;
+    int Use = -1;
+    int Implementation = -1;
+  };
+  TPlaces Places(const QString& Identifier) const {
+    TPlaces p;
+    const QStringList lines = Lines();
+    for (int i = 0; i < lines.size(); ++i) {
+      const QString t = lines[i].trimmed();
+      if (t.compare(QStringLiteral("resourcestring"), Qt::CaseInsensitive) == 0 && p.Section < 0) p.Section = i;
+      if (t == u"implementation" && p.Implementation < 0) p.Implementation = i;
+      if (lines[i].contains(QStringLiteral("(") + Identifier + u')')) p.Use = i;
+    }
+    return p;
+  }
+  static QStringList FixtureLines(const QString& Path) {
+    QFile file(TestDataDir() + u'/' + Path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Path.toStdString();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+  }
+};
+
+TEST_F(ResStrPlacementTest, ASectionInTheImplementationGoesBehindAConditionalIncludeOfAUsesClause) {
+  LinkRealCode(QStringLiteral("incif.pas"));
+  const QMap<QString, QString> include{{QStringLiteral("incif.inc"), RealCodeLines(QStringLiteral("incif.inc")).join(u'\n')}};
+  ASSERT_TRUE(Compiles(QStringLiteral("incif.pas"), include));
+  MakeResourceString(QStringLiteral("'Something failed badly'"), risModuleImplementation);
+  const TPlaces p = Places(QStringLiteral("SSomethingFailedBadly"));
+  const int endif = LineOf(Lines(), QStringLiteral("{$endif}"));
+  EXPECT_GT(p.Section, endif);
+  EXPECT_LT(p.Section, p.Use);
+  EXPECT_TRUE(Compiles(QStringLiteral("incif.pas"), include));
+}
+
+TEST_F(ResStrPlacementTest, ASectionInAUnitWrappedInOneConditionalComesBeforeItsUseInTheChosenScope) {
+  const struct {
+    const char* Name;
+    TIdentifierScope Scope;
+  } cases[] = {{"interface", risModuleInterface}, {"implementation", risModuleImplementation}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(FixtureLines(QStringLiteral("wizards/resstr/condintf.pas")), QStringLiteral("condintf.pas"));
+    ASSERT_TRUE(Compiles(QStringLiteral("condintf.pas")));
+    MakeResourceString(QStringLiteral("'Check failed'"), c.Scope);
+    const TPlaces p = Places(QStringLiteral("SCheckFailed"));
+    ASSERT_GE(p.Section, 0) << Lines().join(u'\n').toStdString();
+    EXPECT_LT(p.Section, p.Use);
+    if (c.Scope == risModuleInterface)
+      EXPECT_LT(p.Section, p.Implementation);
+    else
+      EXPECT_GT(p.Section, p.Implementation);
+    EXPECT_TRUE(Compiles(QStringLiteral("condintf.pas")));
+  }
+}
+
+TEST_F(ResStrPlacementTest, ABlockThatHoldsTheUsesClauseAndEndsBehindThePartIsRefused) {
+  // The interface's block holds the uses clause and closes inside the implementation, before the
+  // use: the section can go neither behind the block (the implementation) nor in front of it
+  // (before "uses"), and the declaration would exist in one configuration only inside it.
+  const QStringList unit = {
+      QStringLiteral("unit spans;"),
+      QStringLiteral("{$mode delphi}"),
+      QStringLiteral("interface"),
+      QStringLiteral("{$ifndef NEVERDEFINED}"),
+      QStringLiteral("uses"),
+      QStringLiteral("  SysUtils;"),
+      QStringLiteral("type"),
+      QStringLiteral("  TCheck = class"),
+      QStringLiteral("    procedure Fail;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("{$endif}"),
+      QStringLiteral("procedure TCheck.Fail;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  raise Exception.Create('Check failed');"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  LinkText(unit, QStringLiteral("spans.pas"));
+  ASSERT_TRUE(Compiles(QStringLiteral("spans.pas")));
+  EXPECT_EQ(Refusal([&] { MakeResourceString(QStringLiteral("'Check failed'"), risModuleInterface); }),
+            QStringLiteral("Cannot place the declarations: the place in spans lies in a conditional compilation block "
+                           "that ends behind their use"));
+  EXPECT_EQ(Lines(), unit);
+  // The implementation takes it, behind the block.
+  MakeResourceString(QStringLiteral("'Check failed'"), risModuleImplementation);
+  const TPlaces p = Places(QStringLiteral("SCheckFailed"));
+  EXPECT_GT(p.Section, LineOf(Lines(), QStringLiteral("{$endif}")));
+  EXPECT_LT(p.Section, p.Use);
+  EXPECT_TRUE(Compiles(QStringLiteral("spans.pas")));
 }
 
 }  // namespace wizard_meaning
