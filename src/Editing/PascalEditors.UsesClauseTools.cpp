@@ -1,5 +1,6 @@
 #include "Editing/PascalUsesClauses.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditorInterfaces.h"
@@ -7,10 +8,13 @@
 #include "Engine/Kyx.ProjectStorage.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SortingOpts.h"
+#include "Engine/SourceLanguages.h"
 #include "Engine/Tokenizers.h"
 #include "Engine/UsesClauses.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -28,6 +32,37 @@ struct TClauseToken {
 };
 
 namespace {
+
+// Whether the lines First..Last hold only what the branches of a uses clause hold: unit names
+// (dotted, with "in" and a file name), commas, ";" and conditional directives.
+bool HoldsOnlyClauseTokens(const TStrings& Code, int First, int Last) {
+  QString text;
+  for (int i = First; i <= Last && i < Code.Count(); ++i) text += Code.Get(i) + u'\n';
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    const QString token = tokenizer->Token();
+    switch (kind) {
+      case tkIdent:
+        if (SameText(token, u"in") || !PascalLanguage->IsReservedWord(token)) continue;
+        return false;
+      case tkString:
+        continue;
+      case tkSymbol:
+        if (token == u"," || token == u";" || token == u".") continue;
+        return false;
+      case tkDirective: {
+        static const QRegularExpression conditional(QStringLiteral("^(\\{\\$|\\(\\*\\$)(IF|ELSE|ENDIF)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        if (conditional.match(token).hasMatch()) continue;
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
 
 // The tokens of the clause from "uses" to its ";" (comments filtered out when
 // SkipComments); the clause text must start with "uses".
@@ -288,10 +323,22 @@ void TPascalUsesClauseFormatter::ExecuteNormalizer(bool ForceSingleLines, bool G
     setup.SearchPath = EditingHooks().ExpandRootMacro(libraryPath);
   }
   const int first = clause->HasProlog() ? clause->PrologLine() : clause->LineNr();
+  // A clause whose conditional branches each end it with their own ";" ends in the model at
+  // the last ";": its lines go on to the directive that closes the block.
+  int last = clause->EndLine();
+  if (const TStrings* lines = Editor()->Code()) {
+    const TConditionalBlocks blocks(*lines, first, 1, last);
+    for (const TConditionalBlocks::TBlock& block : blocks.Blocks())
+      if (block.Open >= first && block.Open <= clause->EndLine() && block.Close > last) last = block.Close;
+    // Only unit names and the clause's punctuation may follow there; other code keeps the
+    // clause at the model's end, where the formatter refuses it.
+    if (last > clause->EndLine() && !HoldsOnlyClauseTokens(*lines, clause->EndLine() + 1, last))
+      last = clause->EndLine();
+  }
   TStringList code;
   code.Add(QStringLiteral("unit temp;"));
   code.Add(QStringLiteral("interface"));
-  for (int i = first; i <= clause->EndLine(); ++i) code.Add(GetCodeLine(i));
+  for (int i = first; i <= last; ++i) code.Add(GetCodeLine(i));
   code.Add(QStringLiteral("implementation"));
   code.Add(QStringLiteral("end."));
   TStrings* fragment = Fragment();
@@ -299,7 +346,7 @@ void TPascalUsesClauseFormatter::ExecuteNormalizer(bool ForceSingleLines, bool G
   formatter(setup, code, *fragment);
   if (fragment->Count() == 0) return;
   const int line = clause->LineNr();
-  ReplaceFragment(clause, line, false, clause->EndLine() - line + 1);
+  ReplaceFragment(clause, line, false, last - line + 1);
   clause->SetEndLine(line + fragment->Count() - 1);
   clause->SetHeaderEndLine(clause->EndLine());
   if (FUseEditResult) {

@@ -3,6 +3,7 @@
 // the compiler reads it before its use and in the scope asked for, "Format Uses Clause" takes
 // its own output again, and a refusal quotes a generic interface whole.
 #include "support/FpcCompile.h"
+#include "Editing/PascalEditors.h"
 #include "Editing/RealCodeFixture.h"
 #include "Editing/TextHost/TextEditorInterfaces.h"
 #include "Editing/TextHost/TextModuleLinks.h"
@@ -365,6 +366,77 @@ TEST_F(ResStrPlacementTest, ABlockThatHoldsTheUsesClauseAndEndsBehindThePartIsRe
   EXPECT_GT(p.Section, LineOf(Lines(), QStringLiteral("{$endif}")));
   EXPECT_LT(p.Section, p.Use);
   EXPECT_TRUE(Compiles(QStringLiteral("spans.pas")));
+}
+
+// --- Format Uses Clause ------------------------------------------------------------------------------
+
+class UsesFormatTwiceTest : public WizardMeaningTest {
+protected:
+  void SetUp() override {
+    WizardMeaningTest::SetUp();
+    InitializeUsesClauseFormatter();
+  }
+  void TearDown() override {
+    FinalizeUsesClauseFormatter();
+    WizardMeaningTest::TearDown();
+  }
+  void FormatClauseAtLine(int Line) {
+    CurrentLink()->EditorInterface()->SetCursor(Line, 2);
+    dynamic_cast<TPascalModuleEditor&>(*CurrentLink()->Editor()).NormalizeUsesClauseAtCursor(false);
+  }
+};
+
+TEST_F(UsesFormatTwiceTest, TheFormatterTakesTheClausesItWrites) {
+  const struct {
+    const char* Name;
+    QStringList Clause;  // the lines from "uses" on
+  } cases[] = {
+      {"each branch ends the clause",
+       {"uses Classes, {$ifdef FPC} SysUtils; {$else} Windows; {$endif}"}},
+      {"branches on their own lines",
+       {"uses", "  Classes,", "  {$IFDEF FPC}", "  SysUtils, Math;", "  {$ELSE}", "  Windows;", "  {$ENDIF}"}},
+      {"a nested block in a branch",
+       {"uses Classes, {$ifdef FPC} {$ifdef UNIX} BaseUnix, {$endif} SysUtils; {$else} Windows; {$endif}"}},
+      {"a block inside the list", {"uses Classes, {$ifdef FPC} Math, {$endif} SysUtils;"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList unit{QStringLiteral("unit twice;"), QStringLiteral("{$mode delphi}"), QStringLiteral("interface")};
+    const int usesLine = static_cast<int>(unit.size());
+    unit << c.Clause;
+    unit << QStringLiteral("implementation") << QStringLiteral("end.");
+    LinkText(unit, QStringLiteral("twice.pas"));
+    ASSERT_TRUE(Compiles(QStringLiteral("twice.pas")));
+    ASSERT_EQ(Refusal([&] { FormatClauseAtLine(usesLine); }), QString());
+    const QStringList once = Lines();
+    EXPECT_TRUE(Compiles(QStringLiteral("twice.pas")));
+    EXPECT_EQ(Refusal([&] { FormatClauseAtLine(usesLine); }), QString());
+    EXPECT_EQ(Lines(), once);
+  }
+}
+
+TEST_F(UsesFormatTwiceTest, CodeBehindTheLastBranchIsStillRefused) {
+  const struct {
+    const char* Name;
+    QStringList Clause;
+  } cases[] = {
+      // A declaration shares the line of the closing directive.
+      {"behind the block", {"uses Classes, {$ifdef FPC} SysUtils; {$else} Windows; {$endif} const Limit = 1;"}},
+      // A declaration in the last branch, behind its ";".
+      {"inside the last branch",
+       {"uses", "  Classes,", "  {$ifdef FPC}", "  SysUtils;", "  {$else}", "  Windows;", "  const Limit = 1;", "  {$endif}"}},
+      {"inside the last branch on one line", {"uses Classes, {$ifdef FPC} SysUtils; {$else} Windows; const Limit = 1; {$endif}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList unit{QStringLiteral("unit shared;"), QStringLiteral("{$mode delphi}"), QStringLiteral("interface")};
+    unit << c.Clause << QStringLiteral("implementation") << QStringLiteral("end.");
+    LinkText(unit, QStringLiteral("shared.pas"));
+    ASSERT_TRUE(Compiles(QStringLiteral("shared.pas")));
+    EXPECT_EQ(Refusal([&] { FormatClauseAtLine(3); }),
+              QStringLiteral("Uses clause shares its lines with other code; formatting would remove it"));
+    EXPECT_EQ(Lines(), unit);
+  }
 }
 
 }  // namespace wizard_meaning
