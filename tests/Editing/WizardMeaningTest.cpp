@@ -439,5 +439,50 @@ TEST_F(UsesFormatTwiceTest, CodeBehindTheLastBranchIsStillRefused) {
   }
 }
 
+// --- refusal messages --------------------------------------------------------------------------------
+
+TEST_F(WizardMeaningTest, ARefusalQuotesAGenericInterfaceWhole) {
+  const QStringList unit = {
+      QStringLiteral("unit generic;"),
+      QStringLiteral("{$mode delphi}"),
+      QStringLiteral("interface"),
+      QStringLiteral("uses Maps;"),
+      QStringLiteral("type"),
+      QStringLiteral("  IPair<TKey, TValue> = interface"),
+      QStringLiteral("    procedure Swap;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("  TStore = class(TInterfacedObject, IMap<Integer, string>, IPair<string, Integer>)"),
+      QStringLiteral("  public"),
+      QStringLiteral("    procedure Put;"),
+      QStringLiteral("    procedure Swap;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("procedure TStore.Put;"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("procedure TStore.Swap;"),
+      QStringLiteral("begin"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  const struct {
+    const char* Class;
+    const char* Name;
+    const char* Refusal;
+  } cases[] = {
+      {"TStore", "Put", "Cannot rename Put: TStore implements IMap<Integer, string>, which is not declared in this unit"},
+      {"IPair<TKey, TValue>", "Swap", "Cannot rename Swap: TStore implements IPair<TKey, TValue>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(unit, QStringLiteral("generic.pas"));
+    TCodeItem* item = Member(*CurrentLink(), QString::fromUtf8(c.Class), QString::fromUtf8(c.Name));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, QString::fromUtf8(c.Name), QStringLiteral("Other")); }),
+              QString::fromUtf8(c.Refusal));
+    EXPECT_EQ(Lines(), unit);
+  }
+}
+
 }  // namespace wizard_meaning
 }  // namespace kyx::test
