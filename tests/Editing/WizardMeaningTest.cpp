@@ -415,11 +415,15 @@ TEST_F(UsesFormatTwiceTest, TheFormatterTakesTheClausesItWrites) {
   }
 }
 
-TEST_F(UsesFormatTwiceTest, CodeBehindTheLastBranchIsStillRefused) {
+TEST_F(UsesFormatTwiceTest, AClauseItCannotRewriteIsRefusedAndLeftAsItIs) {
   const struct {
     const char* Name;
     QStringList Clause;
   } cases[] = {
+      // Nested branches that each end the clause: the formatter would lose a closing directive.
+      {"nested blocks whose branches end the clause",
+       {"uses", "{$IFDEF windows}", "  Windows;", "{$ELSE}", "  {$IFDEF HASAMIGA}", "  AmigaDOS;", "  {$ELSE}",
+        "  Unix;", "  {$ENDIF}", "{$ENDIF}"}},
       // A declaration shares the line of the closing directive.
       {"behind the block", {"uses Classes, {$ifdef FPC} SysUtils; {$else} Windows; {$endif} const Limit = 1;"}},
       // A declaration in the last branch, behind its ";".
