@@ -8,13 +8,10 @@
 #include "Engine/Kyx.ProjectStorage.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SortingOpts.h"
-#include "Engine/SourceLanguages.h"
 #include "Engine/Tokenizers.h"
 #include "Engine/UsesClauses.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "World/Kyx.Exceptions.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -32,37 +29,6 @@ struct TClauseToken {
 };
 
 namespace {
-
-// Whether the lines First..Last hold only what the branches of a uses clause hold: unit names
-// (dotted, with "in" and a file name), commas, ";" and conditional directives.
-bool HoldsOnlyClauseTokens(const TStrings& Code, int First, int Last) {
-  QString text;
-  for (int i = First; i <= Last && i < Code.Count(); ++i) text += Code.Get(i) + u'\n';
-  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
-  tokenizer->SetUseErrorToken(true);
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    const QString token = tokenizer->Token();
-    switch (kind) {
-      case tkIdent:
-        if (SameText(token, u"in") || !PascalLanguage->IsReservedWord(token)) continue;
-        return false;
-      case tkString:
-        continue;
-      case tkSymbol:
-        if (token == u"," || token == u";" || token == u".") continue;
-        return false;
-      case tkDirective: {
-        static const QRegularExpression conditional(QStringLiteral("^(\\{\\$|\\(\\*\\$)(IF|ELSE|ENDIF)"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        if (conditional.match(token).hasMatch()) continue;
-        return false;
-      }
-      default:
-        return false;
-    }
-  }
-  return true;
-}
 
 // The tokens of the clause from "uses" to its ";" (comments filtered out when
 // SkipComments); the clause text must start with "uses".
@@ -330,10 +296,6 @@ void TPascalUsesClauseFormatter::ExecuteNormalizer(bool ForceSingleLines, bool G
     const TConditionalBlocks blocks(*lines, first, 1, last);
     for (const TConditionalBlocks::TBlock& block : blocks.Blocks())
       if (block.Open >= first && block.Open <= clause->EndLine() && block.Close > last) last = block.Close;
-    // Only unit names and the clause's punctuation may follow there; other code keeps the
-    // clause at the model's end, where the formatter refuses it.
-    if (last > clause->EndLine() && !HoldsOnlyClauseTokens(*lines, clause->EndLine() + 1, last))
-      last = clause->EndLine();
   }
   TStringList code;
   code.Add(QStringLiteral("unit temp;"));
