@@ -148,31 +148,6 @@ int ConditionalDepthChange(QStringView Directive) {
   return 0;
 }
 
-// A new section must not land inside a conditional compilation block, where it would exist in
-// one configuration only: when Offset lies inside one, the start of the line behind the directive
-// that closes the outermost open block (Moved set); else Offset. -1 when that block is never
-// closed.
-qsizetype OutsideConditionalBlocks(const QString& Code, qsizetype Offset, bool& Moved) {
-  Moved = false;
-  const std::vector<qsizetype> starts = LineStarts(Code);
-  auto tokenizer = TPascalTokenizer::Create(Code);
-  tokenizer->SetUseErrorToken(true);
-  int depth = 0;
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind != tkDirective) continue;
-    const int line = std::clamp(tokenizer->TokenStartLine() - 1, 0, static_cast<int>(starts.size()) - 1);
-    const qsizetype start = starts[static_cast<size_t>(line)] + tokenizer->TokenStartPos() - 1;
-    if (start >= Offset && depth == 0) return Offset;
-    depth = std::max(depth + ConditionalDepthChange(tokenizer->TokenView()), 0);
-    if (start >= Offset && depth == 0) {
-      Moved = true;
-      const int endLine = std::clamp(tokenizer->LineNr() - 1, 0, static_cast<int>(starts.size()) - 1);
-      return NextLineStart(Code, starts[static_cast<size_t>(endLine)]);
-    }
-  }
-  return depth == 0 ? Offset : -1;
-}
-
 // A conditional compilation block: the offset of its opening directive and the start of the
 // line behind its closing one (-1 when it is never closed).
 struct TConditionalBlock {
@@ -377,6 +352,42 @@ QString ReplacedText(const TStrings& Lines, const TRect& R, const TReplacedLines
   return text;
 }
 
+// What PlaceOutsideBlocks found.
+enum class TBlockPlace { Kept, Moved, Unclosed, NoPlace };
+
+// A place inside a conditional compilation block would exist in one configuration only. A
+// block that also holds the use (at offset Use; -1: none in this text) is kept: the
+// declaration is there whenever its use is; so is, in a text without the use, a block opened
+// before the part's keyword (the whole part is conditional). Another block is left behind its
+// end when that comes before the use and inside the part, else in front of it when no uses
+// clause of the block lies in front of the place (Offset moved, Moved); where neither is
+// possible: NoPlace. Unclosed for a block around the place that is never closed.
+TBlockPlace PlaceOutsideBlocks(const QString& Code, bool Interface, qsizetype Use, qsizetype& Offset) {
+  // The part: from its keyword to the next part's keyword (or the use, when that comes first).
+  const qsizetype keyword = WordOffset(Code, Interface ? u"interface" : u"implementation", 0, Code.size());
+  qsizetype limit = Interface ? WordOffset(Code, u"implementation", std::max<qsizetype>(keyword, 0), Code.size()) : -1;
+  if (limit < 0) limit = Code.size();
+  if (Use >= 0) limit = std::min(limit, Use);
+
+  const std::vector<TConditionalBlock> atPlace = OpenBlocksAt(Code, Offset);
+  const std::vector<TConditionalBlock> atUse = Use >= 0 ? OpenBlocksAt(Code, Use) : std::vector<TConditionalBlock>{};
+  for (size_t i = 0; i < atPlace.size(); ++i) {
+    const TConditionalBlock& block = atPlace[i];
+    if (block.Close < 0) return TBlockPlace::Unclosed;
+    if (i < atUse.size() && atUse[i].Open == block.Open) continue;
+    if (Use < 0 && block.Open < keyword) continue;
+    if (block.Close <= limit) {
+      Offset = block.Close;
+    } else if (WordOffset(Code, u"uses", block.Open, Offset) < 0) {
+      Offset = LineStartOffset(Code, LineIndexOf(Code, block.Open));
+    } else {
+      return TBlockPlace::NoPlace;
+    }
+    return TBlockPlace::Moved;
+  }
+  return TBlockPlace::Kept;
+}
+
 // Where the section goes as a 0-based line index (new lines are inserted in front of it), with
 // the found flag; refuses a text that offers no such place. UseLine is the 0-based line of the
 // declaration's use (-1: none in this text).
@@ -401,32 +412,11 @@ int SectionLine(const QString& Code, TSectionType Section, bool Interface, bool&
   const qsizetype offset = LineStartOffset(Code, position);
   if (offset < 0) return position;
   const qsizetype use = UseLine >= 0 ? LineStartOffset(Code, UseLine) : -1;
-  // The part: from its keyword to the next part's keyword (or the use, when that comes first).
-  const qsizetype keyword = WordOffset(Code, Interface ? u"interface" : u"implementation", 0, Code.size());
-  qsizetype limit = Interface ? WordOffset(Code, u"implementation", std::max<qsizetype>(keyword, 0), Code.size()) : -1;
-  if (limit < 0) limit = Code.size();
-  if (use >= 0) limit = std::min(limit, use);
-
-  const std::vector<TConditionalBlock> atPlace = OpenBlocksAt(Code, offset);
-  const std::vector<TConditionalBlock> atUse = use >= 0 ? OpenBlocksAt(Code, use) : std::vector<TConditionalBlock>{};
   qsizetype outside = offset;
-  bool moved = false;
-  for (size_t i = 0; i < atPlace.size(); ++i) {
-    const TConditionalBlock& block = atPlace[i];
-    if (block.Close < 0) throw EKvToolsException(Format(SOpenConditional, {UnitName}));
-    if (i < atUse.size() && atUse[i].Open == block.Open) continue;
-    // Without a use in the text, a part that is conditional as a whole takes the section.
-    if (use < 0 && block.Open < keyword) continue;
-    moved = true;
-    if (block.Close <= limit) {
-      outside = block.Close;
-    } else if (WordOffset(Code, u"uses", block.Open, offset) < 0) {
-      outside = LineStartOffset(Code, LineIndexOf(Code, block.Open));
-    } else {
-      throw EKvToolsException(Format(SConditionalPlace, {UnitName}));
-    }
-    break;
-  }
+  const TBlockPlace place = PlaceOutsideBlocks(Code, Interface, use, outside);
+  if (place == TBlockPlace::Unclosed) throw EKvToolsException(Format(SOpenConditional, {UnitName}));
+  if (place == TBlockPlace::NoPlace) throw EKvToolsException(Format(SConditionalPlace, {UnitName}));
+  const bool moved = place == TBlockPlace::Moved;
   bool behindIncludes = false;
   if (!Interface && (!Found || moved)) outside = BehindIncludeBlock(Code, outside, use, behindIncludes);
   if (!moved && !behindIncludes) return position;
@@ -809,20 +799,12 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     bool Found = false;
     bool Located = false;
     bool Unclosed = false;
+    bool NoPlace = false;
     qsizetype Position = -1;  // the start of the line behind the keyword (or the place found)
     qsizetype InsertAt = -1;
     QString Block;
   };
   std::array<TSection, 2> sections;
-  // In the unit itself, the declarations come before the first literal they replace.
-  qsizetype firstUse = -1;
-  if (UnitName.isEmpty())
-    for (int i = 0; i < FItems->Count(); ++i) {
-      const TStringTokenData* item = FItems->Items(i);
-      if (item->Identifier().isEmpty() || (item->Conversion() != stResourceString && item->Conversion() != stConst)) continue;
-      const qsizetype offset = LineStartOffset(Code, item->Line());
-      if (offset >= 0 && (firstUse < 0 || offset < firstUse)) firstUse = offset;
-    }
   sections[0].Type = stResourceString;
   sections[1].Type = stConst;
 
@@ -843,15 +825,25 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     if (behind < Code.size() && (Code[behind] == u'\r' || Code[behind] == u'\n')) index = behind;
     if (index < Code.size() && Code[index] == u'\r') ++index;
     if (index < Code.size() && Code[index] == u'\n') ++index;
-    // Not inside a conditional compilation block: behind it, in a new section.
-    bool moved = false;
-    const qsizetype outside = OutsideConditionalBlocks(Code, index, moved);
-    if (outside < 0) {
+    // In the unit itself, the declarations come before the first literal they replace.
+    qsizetype firstUse = -1;
+    for (int i = 0; UnitName.isEmpty() && i < FItems->Count(); ++i) {
+      const TStringTokenData* item = FItems->Items(i);
+      if (item->Identifier().isEmpty() || item->Conversion() != section.Type) continue;
+      const qsizetype offset = LineStartOffset(Code, item->Line());
+      if (offset >= 0 && (firstUse < 0 || offset < firstUse)) firstUse = offset;
+    }
+    // Not inside a conditional compilation block that its uses are not in: out of it, in a new
+    // section.
+    qsizetype outside = index;
+    const TBlockPlace blockPlace = PlaceOutsideBlocks(Code, Interface, firstUse, outside);
+    if (blockPlace == TBlockPlace::Unclosed || blockPlace == TBlockPlace::NoPlace) {
       section.Located = false;
-      section.Unclosed = true;
+      section.Unclosed = blockPlace == TBlockPlace::Unclosed;
+      section.NoPlace = blockPlace == TBlockPlace::NoPlace;
       continue;
     }
-    if (moved) section.Found = false;
+    if (blockPlace == TBlockPlace::Moved) section.Found = false;
     bool behindIncludes = false;
     qsizetype place = outside;
     if (!Interface && !section.Found) place = BehindIncludeBlock(Code, outside, firstUse, behindIncludes);
@@ -871,6 +863,7 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     }
     if (section.Entries.isEmpty()) continue;
     if (section.Unclosed) throw EKvToolsException(Format(SOpenConditional, {unitName}));
+    if (section.NoPlace) throw EKvToolsException(Format(SConditionalPlace, {unitName}));
     if (!section.Located)
       throw EKvToolsException(Format(Interface ? SNoInterfacePart : SNoCodePart, {unitName}));
   }

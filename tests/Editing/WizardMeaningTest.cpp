@@ -331,6 +331,39 @@ TEST_F(ResStrPlacementTest, ASectionInAUnitWrappedInOneConditionalComesBeforeIts
   }
 }
 
+TEST_F(ResStrPlacementTest, TheModuleWizardPlacesItsBlockTheSameWay) {
+  const struct {
+    const char* Name;
+    QString Unit;
+    TIdentifierScope Scope;
+  } cases[] = {
+      {"incif", QStringLiteral("incif.pas"), risModuleImplementation},
+      {"condintf, implementation", QStringLiteral("condintf.pas"), risModuleImplementation},
+      {"condintf, interface", QStringLiteral("condintf.pas"), risModuleInterface},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QMap<QString, QString> include;
+    if (c.Unit == u"incif.pas") {
+      LinkRealCode(c.Unit);
+      include.insert(QStringLiteral("incif.inc"), RealCodeLines(QStringLiteral("incif.inc")).join(u'\n'));
+    } else {
+      LinkText(FixtureLines(QStringLiteral("wizards/resstr/condintf.pas")), c.Unit);
+    }
+    ResStrOptions().SetDefaultStringScope(c.Scope);
+    CurrentLink()->Editor()->RunWizard(ModuleResStrWizardName);
+    const QStringList lines = Lines();
+    int section = -1;
+    for (int i = 0; i < lines.size() && section < 0; ++i)
+      if (lines[i].trimmed().compare(QStringLiteral("resourcestring"), Qt::CaseInsensitive) == 0) section = i;
+    ASSERT_GE(section, 0) << lines.join(u'\n').toStdString();
+    const int implementation = LineOf(lines, QStringLiteral("implementation"));
+    EXPECT_EQ(section < implementation, c.Scope == risModuleInterface);
+    EXPECT_TRUE(Compiles(c.Unit, include));
+  }
+  ResStrOptions().SetDefaultStringScope(risModuleImplementation);
+}
+
 TEST_F(ResStrPlacementTest, ABlockThatHoldsTheUsesClauseAndEndsBehindThePartIsRefused) {
   // The interface's block holds the uses clause and closes inside the implementation, before the
   // use: the section can go neither behind the block (the implementation) nor in front of it

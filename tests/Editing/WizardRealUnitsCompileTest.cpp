@@ -192,6 +192,13 @@ TEST_F(WizardRealUnitsCompileTest, EachWizardLeavesAUnitThatCompilesOrRefuses) {
         ExpectCompilesOrRefuses([&] { CurrentLink()->Editor()->RunWizard(CurTokenResStrWizardName); });
       }
 
+    // Every literal the module wizard lists becomes a resource string of the implementation.
+    {
+      SCOPED_TRACE("module wizard");
+      Relink();
+      ExpectCompilesOrRefuses([&] { CurrentLink()->Editor()->RunWizard(ModuleResStrWizardName); });
+    }
+
     // Each uses clause formatted, then formatted again without a change.
     for (int line = 0; line < FOriginal.size(); ++line) {
       if (!FOriginal[line].trimmed().startsWith(QStringLiteral("uses"), Qt::CaseInsensitive)) continue;
