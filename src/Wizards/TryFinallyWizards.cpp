@@ -414,7 +414,6 @@ bool TPascalTryFinallyWizard::IsOwnLocal(const QString& Name, int LineIndex, con
       routine = inner;
       explorer->RefreshLocalCode(routine, &code);
       inner = ImplementationAround(routine, LineIndex);
-      if (inner == routine) break;
     }
   } catch (const Exception&) {
     // A text the parser cannot read owns nothing the wizard may free.
