@@ -59,7 +59,7 @@ protected:
     CurrentLink()->EditorInterface()->SetSelRect(TRect{0, line, 0, line + 1});
     CurrentLink()->Editor()->SurroundWith(nullptr, QStringLiteral("TryFinallyWizard"));
     const QStringList after = Lines();
-    EXPECT_EQ(after.value(line - 0).trimmed(), QStringLiteral("try"));
+    EXPECT_EQ(after.value(line).trimmed(), QStringLiteral("try"));
     EXPECT_EQ(after.value(line + 1).trimmed(), Selected);
     EXPECT_EQ(after.value(line + 2).trimmed(), QStringLiteral("finally"));
     QStringList statement;
