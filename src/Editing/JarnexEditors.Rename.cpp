@@ -90,6 +90,24 @@ QString BareTypeName(const QString& TypeName) {
   return name.trimmed().toLower();
 }
 
+// The type names of a comma-separated list, split only at the commas outside generic arguments
+// ("IMap<Integer, string>, IFoo" holds two), trimmed, empty ones left out.
+QStringList SplitTypeList(const QString& List) {
+  QStringList names;
+  int depth = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= List.size(); ++i) {
+    const QChar c = i < List.size() ? List[i] : QChar(u',');
+    if (c == u'<') ++depth;
+    else if (c == u'>' && depth > 0) --depth;
+    if (c != u',' || (depth > 0 && i < List.size())) continue;
+    const QString name = List.mid(start, i - start).trimmed();
+    if (!name.isEmpty()) names << name;
+    start = i + 1;
+  }
+  return names;
+}
+
 // The names of a declaration that holds several ("FX, FY"), trimmed.
 QStringList DeclaredNames(const QString& Name) {
   QStringList names = Name.split(u',');
@@ -496,7 +514,7 @@ QString InterfaceRefusal(TModuleItem* Module, const TMethodItem* M, const QStrin
           clause && SameText(clause->ImplMethod(), OldName))
         return Format(u"Cannot rename %s: the method resolution clause %s of %s names it",
                       {OldName, clause->Name(), c->Name()});
-    for (const QString& listed : c->Interfaces().split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& listed : SplitTypeList(c->Interfaces())) {
       QString name = listed.trimmed();
       for (int depth = 0; depth < 64; ++depth) {
         const QString bare = BareTypeName(name);
@@ -844,7 +862,7 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     CollectClasses(module, classes);
     for (const TClassItem* other : classes) {
       if (other == c || other->Stub()) continue;
-      for (const QString& name : other->Interfaces().split(u','))
+      for (const QString& name : SplitTypeList(other->Interfaces()))
         if (BareTypeName(name) == BareTypeName(c->Name()))
           throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
     }

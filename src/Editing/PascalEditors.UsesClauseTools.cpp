@@ -1,5 +1,6 @@
 #include "Editing/PascalUsesClauses.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditorInterfaces.h"
@@ -288,10 +289,18 @@ void TPascalUsesClauseFormatter::ExecuteNormalizer(bool ForceSingleLines, bool G
     setup.SearchPath = EditingHooks().ExpandRootMacro(libraryPath);
   }
   const int first = clause->HasProlog() ? clause->PrologLine() : clause->LineNr();
+  // A clause whose conditional branches each end it with their own ";" ends in the model at
+  // the last ";": its lines go on to the directive that closes the block.
+  int last = clause->EndLine();
+  if (const TStrings* lines = Editor()->Code()) {
+    const TConditionalBlocks blocks(*lines, first, 1, last);
+    for (const TConditionalBlocks::TBlock& block : blocks.Blocks())
+      if (block.Open >= first && block.Open <= clause->EndLine() && block.Close > last) last = block.Close;
+  }
   TStringList code;
   code.Add(QStringLiteral("unit temp;"));
   code.Add(QStringLiteral("interface"));
-  for (int i = first; i <= clause->EndLine(); ++i) code.Add(GetCodeLine(i));
+  for (int i = first; i <= last; ++i) code.Add(GetCodeLine(i));
   code.Add(QStringLiteral("implementation"));
   code.Add(QStringLiteral("end."));
   TStrings* fragment = Fragment();
@@ -299,7 +308,7 @@ void TPascalUsesClauseFormatter::ExecuteNormalizer(bool ForceSingleLines, bool G
   formatter(setup, code, *fragment);
   if (fragment->Count() == 0) return;
   const int line = clause->LineNr();
-  ReplaceFragment(clause, line, false, clause->EndLine() - line + 1);
+  ReplaceFragment(clause, line, false, last - line + 1);
   clause->SetEndLine(line + fragment->Count() - 1);
   clause->SetHeaderEndLine(clause->EndLine());
   if (FUseEditResult) {

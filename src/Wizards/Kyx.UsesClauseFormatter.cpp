@@ -2,6 +2,7 @@
 
 #include "Editing/EditingHooks.h"
 #include "Engine/Kyx.SimpleParser.Lexer.h"
+#include "Engine/SourceLanguages.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <QDir>
@@ -548,6 +549,32 @@ void TUsesClauseFormatter::Execute(TUsesInfo* Info, TStrings& Target) {
   CompressUses(list, Target);
 }
 
+namespace {
+
+// Whether the lexer's token may stand in a uses clause: "uses", unit names (words that are not
+// reserved, dotted), "in" with a file name, commas, ";", blanks, comments and directives (those
+// that formatting would drop are refused before).
+bool IsClauseToken(const TmwPasLex& Lexer, const TUsesInfo* Info) {
+  const TptTokenKind id = Lexer.TokenID();
+  if (Lexer.IsJunk() || IsConditionalDirective(id)) return true;
+  switch (id) {
+    case ptComma:
+    case ptSemiColon:
+    case ptPoint:
+    case ptStringConst:
+    case ptIn:
+      return true;
+    default:
+      break;
+  }
+  const QString word = Lexer.Token();
+  if (word.isEmpty() || !(word[0].isLetter() || word[0] == u'_' || word[0] == u'&')) return false;
+  if (Lexer.TokenPos() == Info->BegOfUses()) return true;  // "uses" itself
+  return !PascalLanguage || !PascalLanguage->IsReservedWord(word);
+}
+
+}  // namespace
+
 void TUsesClauseFormatter::Execute(const TStrings& Source, TStrings& Target) {
   Target.Clear();
   const QString text = Source.Text();
@@ -568,6 +595,10 @@ void TUsesClauseFormatter::Execute(const TStrings& Source, TStrings& Target) {
                          (lexer.IsCompilerDirective() && !IsConditionalDirective(id));
     if (dropped)
       throw EKvToolsException(QStringLiteral("Uses clause holds comments or directives that formatting would remove"));
+    // A declaration inside a branch behind its ";" ("{$else} Windows; const Limit = 1;
+    // {$endif}") is no unit list: read as one, its words would become unit names.
+    if (!IsClauseToken(lexer, info))
+      throw EKvToolsException(QStringLiteral("Uses clause shares its lines with other code; formatting would remove it"));
   }
   Execute(info, Target);
 }

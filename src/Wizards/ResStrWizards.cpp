@@ -42,6 +42,8 @@ const QString SStringFileIsThisUnit =
 const QString SScopeNotAvailable = QStringLiteral("The chosen scope is not available at this position");
 const QString SOpenConditional =
     QStringLiteral("Cannot place the declarations: a conditional compilation block of %s is not closed");
+const QString SConditionalPlace = QStringLiteral(
+    "Cannot place the declarations: the place in %s lies in a conditional compilation block that ends behind their use");
 const QString SNeedsPascalEditor = QStringLiteral("This scope needs the Pascal module editor");
 
 // The unit named by a file: its name without folder and extension.
@@ -146,40 +148,74 @@ int ConditionalDepthChange(QStringView Directive) {
   return 0;
 }
 
-// A new section must not land inside a conditional compilation block, where it would exist in
-// one configuration only: when Offset lies inside one, the start of the line behind the directive
-// that closes the outermost open block (Moved set); else Offset. -1 when that block is never
-// closed.
-qsizetype OutsideConditionalBlocks(const QString& Code, qsizetype Offset, bool& Moved) {
-  Moved = false;
+// A conditional compilation block: the offset of its opening directive and the start of the
+// line behind its closing one (-1 when it is never closed).
+struct TConditionalBlock {
+  qsizetype Open = 0;
+  qsizetype Close = -1;
+};
+
+// The conditional compilation blocks open at Offset, the outermost first.
+std::vector<TConditionalBlock> OpenBlocksAt(const QString& Code, qsizetype Offset) {
   const std::vector<qsizetype> starts = LineStarts(Code);
   auto tokenizer = TPascalTokenizer::Create(Code);
   tokenizer->SetUseErrorToken(true);
-  int depth = 0;
+  std::vector<TConditionalBlock> open;
+  std::vector<TConditionalBlock> result;
+  bool passed = false;
   for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
     if (kind != tkDirective) continue;
     const int line = std::clamp(tokenizer->TokenStartLine() - 1, 0, static_cast<int>(starts.size()) - 1);
     const qsizetype start = starts[static_cast<size_t>(line)] + tokenizer->TokenStartPos() - 1;
-    if (start >= Offset && depth == 0) return Offset;
-    depth = std::max(depth + ConditionalDepthChange(tokenizer->TokenView()), 0);
-    if (start >= Offset && depth == 0) {
-      Moved = true;
+    if (!passed && start >= Offset) {
+      passed = true;
+      result = open;
+      if (result.empty()) return result;
+    }
+    const int change = ConditionalDepthChange(tokenizer->TokenView());
+    if (change > 0) {
+      open.push_back({start, -1});
+    } else if (change < 0 && !open.empty()) {
+      const TConditionalBlock closed = open.back();
+      open.pop_back();
+      if (!passed) continue;
       const int endLine = std::clamp(tokenizer->LineNr() - 1, 0, static_cast<int>(starts.size()) - 1);
-      return NextLineStart(Code, starts[static_cast<size_t>(endLine)]);
+      for (TConditionalBlock& block : result)
+        if (block.Open == closed.Open) block.Close = NextLineStart(Code, starts[static_cast<size_t>(endLine)]);
+      if (open.empty()) return result;
     }
   }
-  return depth == 0 ? Offset : -1;
+  return passed ? result : open;
+}
+
+// The offset of the first identifier Word (without regard to case) at or behind From and before
+// Before, outside comments, strings and directives; -1 when there is none.
+qsizetype WordOffset(const QString& Code, QStringView Word, qsizetype From, qsizetype Before) {
+  const std::vector<qsizetype> starts = LineStarts(Code);
+  auto tokenizer = TPascalTokenizer::Create(Code);
+  tokenizer->SetUseErrorToken(true);
+  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+    if (kind != tkIdent) continue;
+    const int line = std::clamp(tokenizer->TokenStartLine() - 1, 0, static_cast<int>(starts.size()) - 1);
+    const qsizetype start = starts[static_cast<size_t>(line)] + tokenizer->TokenStartPos() - 1;
+    if (start >= Before) return -1;
+    if (start >= From && SameText(tokenizer->TokenView(), Word)) return start;
+  }
+  return -1;
 }
 
 // A new section of the implementation part goes behind the include directives that follow
-// the place ({$I file.inc}, blank and comment lines between them): an included file may open
-// with its own uses clause, which must come first. The start of the line behind the last of
-// them (Moved set), else Offset.
-qsizetype BehindIncludeBlock(const QString& Code, qsizetype Offset, bool& Moved) {
+// the place ({$I file.inc}, blank and comment lines between them), and behind conditional
+// compilation blocks there that hold an include directive or a uses clause: an included file
+// may open with its own uses clause, which must come first. Such a block is passed only when it
+// closes before Limit (the use of the new declaration). The start of the line behind the last
+// of them (Moved set), else Offset.
+qsizetype BehindIncludeBlock(const QString& Code, qsizetype Offset, qsizetype Limit, bool& Moved) {
   static const QRegularExpression include(QStringLiteral("^\\s*(\\{\\$(I|INCLUDE)\\s+[^}+\\-\\s][^}]*\\}|"
                                                          "\\(\\*\\$(I|INCLUDE)\\s+[^*+\\-\\s].*\\*\\))\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression commentOnly(QStringLiteral("^\\s*(//.*|\\{[^$][^}]*\\}|\\(\\*[^$].*\\*\\))?\\s*$"));
+  static const QRegularExpression opener(QStringLiteral("^\\s*(\\{\\$|\\(\\*\\$)IF"), QRegularExpression::CaseInsensitiveOption);
   Moved = false;
   qsizetype result = Offset;
   for (qsizetype start = Offset; start < Code.size();) {
@@ -190,6 +226,27 @@ qsizetype BehindIncludeBlock(const QString& Code, qsizetype Offset, bool& Moved)
     if (include.match(line).hasMatch()) {
       result = next;
       Moved = true;
+    } else if (opener.match(line).hasMatch()) {
+      // A conditional block: passed as a whole when it holds an include or a uses clause.
+      const std::vector<TConditionalBlock> blocks = OpenBlocksAt(Code, next);
+      if (blocks.empty() || blocks.front().Close < 0) break;
+      const qsizetype close = blocks.front().Close;
+      bool holdsInclude = WordOffset(Code, u"uses", next, close) >= 0;
+      for (qsizetype inner = next; inner < close && !holdsInclude;) {
+        const qsizetype after = NextLineStart(Code, inner);
+        qsizetype innerEnd = after;
+        while (innerEnd > inner && (Code[innerEnd - 1] == u'\n' || Code[innerEnd - 1] == u'\r')) --innerEnd;
+        holdsInclude = include.match(Code.mid(inner, innerEnd - inner)).hasMatch();
+        if (after <= inner) break;
+        inner = after;
+      }
+      if (holdsInclude) {
+        if (Limit >= 0 && close > Limit) break;
+        result = close;
+        Moved = true;
+      }
+      start = close;
+      continue;
     } else if (!commentOnly.match(line).hasMatch()) {
       break;
     }
@@ -295,10 +352,55 @@ QString ReplacedText(const TStrings& Lines, const TRect& R, const TReplacedLines
   return text;
 }
 
+// What PlaceOutsideBlocks found.
+enum class TBlockPlace { Kept, Moved, Unclosed, NoPlace };
+
+// A place inside a conditional compilation block would exist in one configuration only. A
+// block that also holds the use (at offset Use; -1: none in this text) is kept: the
+// declaration is there whenever its use is; so is, in a text without the use, a block opened
+// before the part's keyword (the whole part is conditional). Another block is left behind its
+// end when that comes before the use and inside the part, else in front of it when no uses
+// clause of the block lies in front of the place (Offset moved, Moved); where neither is
+// possible: NoPlace. Unclosed for a block around the place that is never closed.
+TBlockPlace PlaceOutsideBlocks(const QString& Code, bool Interface, qsizetype Use, qsizetype& Offset) {
+  // The part: from its keyword to the next part's keyword (or the use, when that comes first).
+  const qsizetype keyword = WordOffset(Code, Interface ? u"interface" : u"implementation", 0, Code.size());
+  qsizetype limit = Interface ? WordOffset(Code, u"implementation", std::max<qsizetype>(keyword, 0), Code.size()) : -1;
+  if (limit < 0) limit = Code.size();
+  if (Use >= 0) limit = std::min(limit, Use);
+
+  const std::vector<TConditionalBlock> atPlace = OpenBlocksAt(Code, Offset);
+  const std::vector<TConditionalBlock> atUse = Use >= 0 ? OpenBlocksAt(Code, Use) : std::vector<TConditionalBlock>{};
+  for (size_t i = 0; i < atPlace.size(); ++i) {
+    const TConditionalBlock& block = atPlace[i];
+    if (block.Close < 0) return TBlockPlace::Unclosed;
+    if (i < atUse.size() && atUse[i].Open == block.Open) continue;
+    if (Use < 0 && block.Open < keyword) continue;
+    if (block.Close <= limit) {
+      Offset = block.Close;
+    } else if (WordOffset(Code, u"uses", block.Open, Offset) < 0) {
+      Offset = LineStartOffset(Code, LineIndexOf(Code, block.Open));
+    } else {
+      return TBlockPlace::NoPlace;
+    }
+    return TBlockPlace::Moved;
+  }
+  return TBlockPlace::Kept;
+}
+
 // Where the section goes as a 0-based line index (new lines are inserted in front of it), with
-// the found flag; refuses a text that offers no such place. A place inside a conditional
-// compilation block moves behind the block, where a new section is made.
-int SectionLine(const QString& Code, TSectionType Section, bool Interface, bool& Found, const QString& UnitName) {
+// the found flag; refuses a text that offers no such place. UseLine is the 0-based line of the
+// declaration's use (-1: none in this text).
+//
+// A place inside a conditional compilation block would exist in one configuration only. A
+// block that also holds the use is kept: the declaration is there whenever its use is; so is,
+// in a text without the use, a block opened before the part's keyword (the whole part is
+// conditional). Another block is left
+// behind its end when that comes before the use and inside the part, else in front of it when
+// no uses clause of the block lies in front of the place; where neither is possible, the
+// wizard refuses. A new section is made where the place moved.
+int SectionLine(const QString& Code, TSectionType Section, bool Interface, bool& Found, const QString& UnitName,
+                int UseLine) {
   int position = 0;
   if (Interface) {
     if (!LocateIntfSectionPos(Code, Found, Section, true, position))
@@ -309,11 +411,14 @@ int SectionLine(const QString& Code, TSectionType Section, bool Interface, bool&
   }
   const qsizetype offset = LineStartOffset(Code, position);
   if (offset < 0) return position;
-  bool moved = false;
-  qsizetype outside = OutsideConditionalBlocks(Code, offset, moved);
-  if (outside < 0) throw EKvToolsException(Format(SOpenConditional, {UnitName}));
+  const qsizetype use = UseLine >= 0 ? LineStartOffset(Code, UseLine) : -1;
+  qsizetype outside = offset;
+  const TBlockPlace place = PlaceOutsideBlocks(Code, Interface, use, outside);
+  if (place == TBlockPlace::Unclosed) throw EKvToolsException(Format(SOpenConditional, {UnitName}));
+  if (place == TBlockPlace::NoPlace) throw EKvToolsException(Format(SConditionalPlace, {UnitName}));
+  const bool moved = place == TBlockPlace::Moved;
   bool behindIncludes = false;
-  if (!Interface && (!Found || moved)) outside = BehindIncludeBlock(Code, outside, behindIncludes);
+  if (!Interface && (!Found || moved)) outside = BehindIncludeBlock(Code, outside, use, behindIncludes);
   if (!moved && !behindIncludes) return position;
   Found = false;
   return outside >= Code.size() ? LineIndexOf(Code, Code.size()) + 1 : LineIndexOf(Code, outside);
@@ -473,7 +578,7 @@ void TPascalStringTokenWizard::HandleModuleScope(const TResStrScopeData& Data, c
   const bool interfacePart = Data.Scope == risModuleInterface;
   bool found = false;
   const int line =
-      SectionLine(FLines->Text(), FTargetSection, interfacePart, found, UnitCaption(Module(), EditorInterface()));
+      SectionLine(FLines->Text(), FTargetSection, interfacePart, found, UnitCaption(Module(), EditorInterface()), FUseLine);
   TStrings* fragment = Fragment();
   fragment->Clear();
   for (const QString& text : SingleDeclarationFragment(Declaration, FTargetSection, found, Options()->BlockIndention()))
@@ -484,6 +589,7 @@ void TPascalStringTokenWizard::HandleModuleScope(const TResStrScopeData& Data, c
 void TPascalStringTokenWizard::Run() {
   TModuleEditBatch batch(*Editor());
   FLines = batch.Code();
+  FUseLine = -1;
   struct TLinesReset {
     TStrings*& Lines;
     ~TLinesReset() { Lines = nullptr; }
@@ -539,8 +645,9 @@ void TPascalStringTokenWizard::Run() {
     case risModuleImplementation: {
       // The place is found in the text as it will read, before anything changes.
       bool found = false;
+      FUseLine = extraction.Rect.Top;
       SectionLine(ReplacedText(*FLines, extraction.Rect, replaced), FTargetSection, data.Scope == risModuleInterface,
-                  found, UnitCaption(Module(), EditorInterface()));
+                  found, UnitCaption(Module(), EditorInterface()), FUseLine);
       replaceInEditor();
       HandleModuleScope(data, declaration);
       break;
@@ -555,7 +662,7 @@ void TPascalStringTokenWizard::Run() {
       QString other;
       ReadUnitCode(data.FileName, other);
       bool found = false;
-      const int line = SectionLine(other, FTargetSection, true, found, ExtractFileName(data.FileName));
+      const int line = SectionLine(other, FTargetSection, true, found, ExtractFileName(data.FileName), -1);
       QStringList fragment = SingleDeclarationFragment(declaration, FTargetSection, found, Options()->BlockIndention());
       if (Options()->UseTabs())
         for (QString& text : fragment) text = OptimalFillString(text, Options()->TabWidth(), true);
@@ -692,6 +799,7 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     bool Found = false;
     bool Located = false;
     bool Unclosed = false;
+    bool NoPlace = false;
     qsizetype Position = -1;  // the start of the line behind the keyword (or the place found)
     qsizetype InsertAt = -1;
     QString Block;
@@ -717,18 +825,28 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     if (behind < Code.size() && (Code[behind] == u'\r' || Code[behind] == u'\n')) index = behind;
     if (index < Code.size() && Code[index] == u'\r') ++index;
     if (index < Code.size() && Code[index] == u'\n') ++index;
-    // Not inside a conditional compilation block: behind it, in a new section.
-    bool moved = false;
-    const qsizetype outside = OutsideConditionalBlocks(Code, index, moved);
-    if (outside < 0) {
+    // In the unit itself, the declarations come before the first literal they replace.
+    qsizetype firstUse = -1;
+    for (int i = 0; UnitName.isEmpty() && i < FItems->Count(); ++i) {
+      const TStringTokenData* item = FItems->Items(i);
+      if (item->Identifier().isEmpty() || item->Conversion() != section.Type) continue;
+      const qsizetype offset = LineStartOffset(Code, item->Line());
+      if (offset >= 0 && (firstUse < 0 || offset < firstUse)) firstUse = offset;
+    }
+    // Not inside a conditional compilation block that its uses are not in: out of it, in a new
+    // section.
+    qsizetype outside = index;
+    const TBlockPlace blockPlace = PlaceOutsideBlocks(Code, Interface, firstUse, outside);
+    if (blockPlace == TBlockPlace::Unclosed || blockPlace == TBlockPlace::NoPlace) {
       section.Located = false;
-      section.Unclosed = true;
+      section.Unclosed = blockPlace == TBlockPlace::Unclosed;
+      section.NoPlace = blockPlace == TBlockPlace::NoPlace;
       continue;
     }
-    if (moved) section.Found = false;
+    if (blockPlace == TBlockPlace::Moved) section.Found = false;
     bool behindIncludes = false;
     qsizetype place = outside;
-    if (!Interface && !section.Found) place = BehindIncludeBlock(Code, outside, behindIncludes);
+    if (!Interface && !section.Found) place = BehindIncludeBlock(Code, outside, firstUse, behindIncludes);
     section.Position = place;
   }
 
@@ -745,6 +863,7 @@ void TModuleResStrWizard::InsertStringSectionsInCode(QString& Code, bool Interfa
     }
     if (section.Entries.isEmpty()) continue;
     if (section.Unclosed) throw EKvToolsException(Format(SOpenConditional, {unitName}));
+    if (section.NoPlace) throw EKvToolsException(Format(SConditionalPlace, {unitName}));
     if (!section.Located)
       throw EKvToolsException(Format(Interface ? SNoInterfacePart : SNoCodePart, {unitName}));
   }

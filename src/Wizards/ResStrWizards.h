@@ -92,6 +92,9 @@ public:
 protected:
   // The edit buffer's lines while Run executes, else nil.
   TStrings* FLines = nullptr;
+  // The 0-based line where the new identifier is used (-1: not known); the declaration must
+  // come before it.
+  int FUseLine = -1;
   TSectionType FTargetSection;
 };
 

@@ -2,11 +2,16 @@
 
 #include "Editing/EditingHooks.h"
 #include "Editing/ModuleEditors.h"
+#include "Engine/CodeItems.h"
 #include "Engine/CodeSnippets.h"
 #include "Engine/MacroExp.h"
+#include "Engine/MemberItems.h"
+#include "Engine/ModuleItems.h"
+#include "Engine/ProcItems.h"
 #include "Engine/SourceLanguages.h"
 #include "Engine/Surrounds.h"
 #include "Engine/Tokenizers.h"
+#include "Parser/DelphiExplorers.h"
 #include "Platform/Rtl/SysUtils.h"
 #include "Platform/Windows/ShellApi.h"
 #include "World/ClassEx.h"
@@ -15,6 +20,7 @@
 #include "World/KvPaths.h"
 #include "World/Kyx.Exceptions.h"
 
+#include <QRegularExpression>
 #include <QStringView>
 
 namespace kyx {
@@ -47,6 +53,116 @@ bool RemoveLeadingKeyword(QString& Line, const QString& Keyword) {
   return true;
 }
 
+// Whether Text is one identifier (no qualification, no index, no dereference).
+bool IsPlainIdent(const QString& Text) {
+  if (Text.isEmpty() || !(Text[0] == u'_' || Text[0].isLetter())) return false;
+  for (const QChar c : Text)
+    if (!IsIdentChar(c)) return false;
+  return true;
+}
+
+// The instance a construction line assigns: the text before the first ":=", trimmed; for an
+// inline declaration only its name, before the type.
+QString AssignedInstance(const QString& Line, bool InlineDeclaration) {
+  const qsizetype assignment = Line.indexOf(QStringLiteral(":="));
+  if (assignment < 0) return QString();
+  QString instance = Line.left(assignment);
+  if (InlineDeclaration) {
+    const qsizetype colon = instance.indexOf(u':');
+    if (colon >= 0) instance.truncate(colon);
+  }
+  return Trim(instance);
+}
+
+// The type an inline declaration line names before its ":=" ("L: TStringList := ..."); empty
+// when it names none.
+QString InlineDeclaredType(const QString& Line) {
+  const qsizetype assignment = Line.indexOf(QStringLiteral(":="));
+  const QString head = assignment < 0 ? Line : Line.left(assignment);
+  const qsizetype colon = head.indexOf(u':');
+  return colon < 0 ? QString() : Trim(head.mid(colon + 1));
+}
+
+// The type a construction names: the text between the first ":=" and ".Create" ("TStringList"
+// of "L := TStringList.Create(nil);"); empty when the line has no such part.
+QString ConstructedTypeOf(const QString& Line) {
+  const qsizetype assignment = Line.indexOf(QStringLiteral(":="));
+  if (assignment < 0) return QString();
+  static const QRegularExpression create(QStringLiteral("\\.\\s*Create\\b"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = create.match(Line, assignment + 2);
+  if (!match.hasMatch()) return QString();
+  return Trim(Line.mid(assignment + 2, match.capturedStart() - assignment - 2));
+}
+
+// A type name without its unit qualification and its generic arguments, for a look-up among
+// the unit's own types.
+QString BareTypeName(const QString& TypeName) {
+  QString name = Trim(TypeName);
+  if (const qsizetype open = name.indexOf(u'<'); open >= 0) name.truncate(open);
+  if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0) name = name.mid(dot + 1);
+  return Trim(name);
+}
+
+// Whether the unit declares TypeName as a record (whose variables are not freed).
+bool IsUnitRecordType(const TModuleItem* Module, const QString& TypeName) {
+  const QString bare = BareTypeName(TypeName);
+  if (!Module || bare.isEmpty()) return false;
+  int index = -1;
+  return Module->FindTypeName(bare, TCodeItems{ckRecord}, index);
+}
+
+// The innermost routine implementation whose lines hold the 0-based line, searched among the
+// children of Container.
+TProcItem* ImplementationAround(TCodeItem* Container, int LineIndex) {
+  for (int i = 0; Container && i < Container->ChildCount(); ++i) {
+    auto* proc = dynamic_cast<TProcItem*>(Container->Children(i));
+    if (!proc || proc->Impl() || proc->LineNr() < 0) continue;
+    if (LineIndex >= proc->LineNr() && LineIndex <= proc->BodyEndLine()) return proc;
+  }
+  return nullptr;
+}
+
+// The local variables a routine body declares inline above the 0-based line Before ("var X:
+// T;", "var X := T.Create;", "var A, B: T;"), by name with their types (for one without a type:
+// the type its construction names).
+void CollectInlineVariables(const TStrings& Code, int First, int Before, TStringList& Names) {
+  if (First < 0 || Before <= First) return;
+  QString text;
+  for (int i = First; i < Before && i < Code.Count(); ++i) text += Code.Get(i) + u'\n';
+  auto tokenizer = TPascalTokenizer::Create(text);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  tokenizer->SetUseErrorToken(true);
+  TTokenKind kind = tokenizer->ReadToken();
+  while (kind != tkNone) {
+    if (!(kind == tkIdent && SameText(tokenizer->TokenView(), u"var"))) {
+      kind = tokenizer->ReadToken();
+      continue;
+    }
+    QStringList declared;
+    for (kind = tokenizer->ReadToken(); kind == tkIdent; kind = tokenizer->ReadToken()) {
+      declared << tokenizer->Token();
+      kind = tokenizer->ReadToken();
+      if (!(kind == tkSymbol && tokenizer->TokenView() == u",")) break;
+    }
+    QString type;
+    if (kind == tkSymbol && tokenizer->TokenView() == u":") {
+      for (kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+        if (kind == tkSymbol && (tokenizer->TokenView() == u";" || tokenizer->TokenView() == u":=")) break;
+        type += tokenizer->Token();
+      }
+    }
+    if (type.isEmpty() && kind == tkSymbol && tokenizer->TokenView() == u":=") {
+      QString value;
+      for (kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+        if (kind == tkSymbol && tokenizer->TokenView() == u";") break;
+        value += tokenizer->Token();
+      }
+      type = ConstructedTypeOf(QStringLiteral("X:=") + value);
+    }
+    for (const QString& name : declared) Names.Add(name + u'=' + type);
+  }
+}
+
 // The code of a snippet of the wizard's type: the Pascal store's when the stores and the type
 // exist, else the built-in text.
 QString SnippetCode(const QString& Name, const QString& Default) {
@@ -73,21 +189,32 @@ void TTryFinallyWizard::Run(TSurroundTemplateData& Data) {
   // The preceding line: the first one above the selection that holds more than blanks; the
   // module's first line when all above are blank; nothing above the first line.
   QString line;
+  int lineIndex = -1;
   if (FSelection.Top > 0) {
-    int index = FSelection.Top - 1;
-    while (index > 0 && !HoldsCode(GetCodeLine(index))) --index;
-    line = GetCodeLine(index);
+    lineIndex = FSelection.Top - 1;
+    while (lineIndex > 0 && !HoldsCode(GetCodeLine(lineIndex))) --lineIndex;
+    line = GetCodeLine(lineIndex);
   }
   // Inline declarations read as plain assignments.
   line = TrimLeft(line);
+  const QString declaration = line;
   FInlineDeclaration = RemoveLeadingKeyword(line, QStringLiteral("var "));
   FInlineDeclaration = RemoveLeadingKeyword(line, QStringLiteral("const ")) || FInlineDeclaration;
+  const bool declaresVariable = FInlineDeclaration && SameText(declaration.left(4), u"var ");
 
-  // Only a line that constructs an instance gets its destruction: any other assignment
-  // (an integer, a reference handed over) is no instance to free.
+  // Only a line that constructs an instance, or allocates memory, for a local variable of the
+  // routine gets its release: a field, the result or a parameter belongs to someone else, and
+  // any other assignment (an integer, a reference handed over) is nothing to free.
   const bool construction = IsInstanceConstruction(line);
-  QString finallyCode = construction ? DefaultFinallyCode(line) : CaretMarker;
-  if (!construction) {
+  const QString memory = construction ? QString() : AllocatedMemory(line);
+  QString finallyCode = CaretMarker;
+  if (construction) {
+    const QString instance = AssignedInstance(line, FInlineDeclaration);
+    if (IsOwnLocal(instance, lineIndex, ConstructedTypeOf(line), declaresVariable))
+      finallyCode = DefaultFinallyCode(line);
+  } else if (!memory.isEmpty()) {
+    if (IsOwnLocal(memory, lineIndex, QString(), false)) finallyCode = MemoryRelease(memory);
+  } else {
     TStringList pairs;
     LoadTryWizardWordList(pairs);
     for (int i = 0; i < pairs.Count(); ++i) {
@@ -205,6 +332,12 @@ QString TTryFinallyWizard::DefaultFinallyCode(const QString& /*Line*/) const { r
 
 bool TTryFinallyWizard::IsInstanceConstruction(const QString& /*Line*/) const { return false; }
 
+QString TTryFinallyWizard::AllocatedMemory(const QString& /*Line*/) const { return QString(); }
+
+QString TTryFinallyWizard::MemoryRelease(const QString& /*Variable*/) const { return CaretMarker; }
+
+bool TTryFinallyWizard::IsOwnLocal(const QString&, int, const QString&, bool) const { return false; }
+
 // --- TPascalTryFinallyWizard ---------------------------------------------------------------------
 
 TPascalTryFinallyWizard::TPascalTryFinallyWizard(const TStrings* ACode, const TRect& ASelection)
@@ -229,15 +362,9 @@ void TPascalTryFinallyWizard::AssignSnippets(TSurroundTemplateData& Data, const 
 }
 
 QString TPascalTryFinallyWizard::DefaultFinallyCode(const QString& Line) const {
-  const qsizetype assignment = Line.indexOf(QStringLiteral(":="));
-  if (assignment < 0) return CaretMarker;
-  QString instance = Line.left(assignment);
+  if (!Line.contains(QStringLiteral(":="))) return CaretMarker;
   // "L: TStringList := ..." of an inline declaration frees L, not its type annotation.
-  if (FInlineDeclaration) {
-    const qsizetype colon = instance.indexOf(u':');
-    if (colon >= 0) instance.truncate(colon);
-  }
-  instance = Trim(instance);
+  const QString instance = AssignedInstance(Line, FInlineDeclaration);
   // One pass: an instance text holding the placeholder is not expanded again.
   return DestructionCode().replace(InstanceMacro, instance, Qt::CaseInsensitive);
 }
@@ -252,6 +379,75 @@ bool TPascalTryFinallyWizard::IsInstanceConstruction(const QString& Line) const 
     if (kind == tkIdent && SameText(tokenizer->TokenView(), u"Create"))
       return tokenizer->PrevTokenKind() == tkSymbol && tokenizer->PrevToken() == u".";
   return false;
+}
+
+QString TPascalTryFinallyWizard::AllocatedMemory(const QString& Line) const {
+  std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Line);
+  tokenizer->SetFilter(TTokens{tkComment, tkDirective});
+  tokenizer->SetUseErrorToken(true);
+  if (tokenizer->ReadToken() != tkIdent || !SameText(tokenizer->TokenView(), u"GetMem")) return QString();
+  if (tokenizer->ReadToken() != tkSymbol || tokenizer->TokenView() != u"(") return QString();
+  if (tokenizer->ReadToken() != tkIdent) return QString();
+  const QString variable = tokenizer->Token();
+  // The variable alone, not a field of it or what it points to.
+  if (tokenizer->ReadToken() != tkSymbol || tokenizer->TokenView() != u",") return QString();
+  return variable;
+}
+
+QString TPascalTryFinallyWizard::MemoryRelease(const QString& Variable) const {
+  return QStringLiteral("FreeMem(") + Variable + QStringLiteral(");");
+}
+
+bool TPascalTryFinallyWizard::IsOwnLocal(const QString& Name, int LineIndex, const QString& ConstructedType,
+                                         bool Declared) const {
+  if (!IsPlainIdent(Name) || !Code() || LineIndex < 0) return false;
+  TStringList code;
+  code.AddStrings(*Code());
+  std::unique_ptr<TDelphiModuleExplorer> explorer = TDelphiModuleExplorer::Create();
+  TModuleItem* module = nullptr;
+  TProcItem* routine = nullptr;
+  try {
+    explorer->Refresh(&code);
+    module = explorer->Module();
+    // The innermost routine: a local routine lies inside the lines of the one around it.
+    for (TProcItem* inner = ImplementationAround(module, LineIndex); inner;) {
+      routine = inner;
+      explorer->RefreshLocalCode(routine, &code);
+      inner = ImplementationAround(routine, LineIndex);
+    }
+  } catch (const Exception&) {
+    // A text the parser cannot read owns nothing the wizard may free.
+    return false;
+  }
+  QString type;
+  bool local = false;
+  if (Declared) {
+    // The line itself declares the variable; its type, or the one it constructs.
+    local = true;
+    type = InlineDeclaredType(GetCodeLine(LineIndex).trimmed().mid(4));
+  } else if (routine && LineIndex > routine->HeaderEndLine()) {
+    for (int i = 0; i < routine->ChildCount() && !local; ++i) {
+      const auto* field = dynamic_cast<const TFieldItem*>(routine->Children(i));
+      if (!field || field->FieldKind() != fkInstance) continue;
+      for (const QString& part : field->Name().split(u','))
+        if (SameText(part.trimmed(), Name)) {
+          local = true;
+          type = field->DataName();
+          break;
+        }
+    }
+    TStringList inlineNames;
+    CollectInlineVariables(code, routine->BeginLine(), LineIndex, inlineNames);
+    // A later inline declaration of the name hides the one of the var section.
+    for (int i = inlineNames.Count() - 1; i >= 0; --i)
+      if (SameText(inlineNames.Names(i), Name)) {
+        local = true;
+        type = inlineNames.ValueFromIndex(i);
+        break;
+      }
+  }
+  if (!local) return false;
+  return !IsUnitRecordType(module, type) && !IsUnitRecordType(module, ConstructedType);
 }
 
 // --- start-up ------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // The try-finally wizard: a surround wizard that puts "try" before the selected statements and
 // a "finally" part after them whose statement undoes what the line above the selection did.
-// A line that assigns a newly created object is undone by freeing the variable; a line holding
-// a word of a word pair (BeginUpdate, Inc, Lock, crHourGlass, ...) is undone by the same line
-// with the partner word.
+// A line that assigns a newly created object to a local variable of the routine is undone by
+// freeing the variable, and GetMem on a local pointer by FreeMem; a line holding a word of a
+// word pair (BeginUpdate, Inc, Lock, crHourGlass, ...) is undone by the same line with the
+// partner word. Nothing the routine does not own is released: a field or property the object
+// keeps, the result, a parameter, a variable of a record type or a name the routine does not
+// declare leave the finally part empty, with the caret in it.
 //
 // Rules: "TryFinallyWizard.txt" in the shared data folder, a UTF-8 ini file with two sections
 // per language, named by the language's display name: "<name>.TryWizard" with one line
@@ -92,6 +95,16 @@ public:
   virtual QString DefaultFinallyCode(const QString& Line) const;
   // Whether Line constructs an object. Base: False.
   virtual bool IsInstanceConstruction(const QString& Line) const;
+  // The variable whose memory Line allocates (Pascal: the first argument of a GetMem call that
+  // starts the line); empty for none. Base: empty.
+  virtual QString AllocatedMemory(const QString& Line) const;
+  // The statement that frees the memory of the variable. Base: the caret marker.
+  virtual QString MemoryRelease(const QString& Variable) const;
+  // Whether Name is a local variable that the routine around the 0-based line LineIndex
+  // declares, of a type that is freed (no record). ConstructedType is the type named in the
+  // construction (empty when none), Declared whether the line itself declares the name
+  // (an inline declaration). Base: False.
+  virtual bool IsOwnLocal(const QString& Name, int LineIndex, const QString& ConstructedType, bool Declared) const;
 
 protected:
   // ACode is not owned; nullptr reads as no code lines.
@@ -125,6 +138,13 @@ public:
   QString DefaultFinallyCode(const QString& Line) const override;
   // True when, after the first ":=", an identifier "Create" follows a ".".
   bool IsInstanceConstruction(const QString& Line) const override;
+  // "GetMem(P, ...)": P.
+  QString AllocatedMemory(const QString& Line) const override;
+  // "FreeMem(P);".
+  QString MemoryRelease(const QString& Variable) const override;
+  // Reads the routine from a parse of the code lines: its var sections and the inline
+  // declarations of its body above the line. A routine whose text does not parse owns nothing.
+  bool IsOwnLocal(const QString& Name, int LineIndex, const QString& ConstructedType, bool Declared) const override;
 };
 
 // Unit start-up: defines the snippet type in the Pascal snippet store (when the stores exist

@@ -83,8 +83,20 @@ protected:
       return QStringLiteral("<unexpected postfix: ") + data.Postfix + u'>';
     return postfix.Get(1).trimmed();
   }
+  // A unit whose routine declares the locals the cases assign and whose body is Body.
+  static QStringList InRoutine(const QStringList& Body) {
+    QStringList lines{QStringLiteral("unit t;"),         QStringLiteral("interface"),
+                      QStringLiteral("implementation"),  QStringLiteral("procedure Run;"),
+                      QStringLiteral("var"),             QStringLiteral("  List, Items, F, X, Y, N: TObject;"),
+                      QStringLiteral("begin")};
+    for (const QString& line : Body) lines << QStringLiteral("  ") + line;
+    lines << QStringLiteral("end;") << QStringLiteral("end.");
+    return lines;
+  }
+  // The index of the first body line of InRoutine.
+  static constexpr int FirstBodyLine = 7;
   static QString StatementFor(const QString& Above) {
-    return StatementAfter({QStringLiteral("begin"), QStringLiteral("  ") + Above, QStringLiteral("  Work;")}, 2);
+    return StatementAfter(InRoutine({Above, QStringLiteral("Work;")}), FirstBodyLine + 1);
   }
 
   TempDir FDir;
@@ -112,6 +124,14 @@ TEST_F(TryFinallyWizardTest, TheStatementUndoesTheLineAbove) {
       {"Var X := TFoo.Create;", "X.Free;"},
       {"var L: TStringList := TStringList.Create;", "L.Free;"},
       {"const C: TFoo = nil;", ">|<"},
+      // Only a local of the routine is released: not a name it does not declare, a field
+      // through Self, or the result.
+      {"Other := TFoo.Create;", ">|<"},
+      {"Self.X := TFoo.Create;", ">|<"},
+      {"Result := TFoo.Create;", ">|<"},
+      {"GetMem(N, 8);", "FreeMem(N);"},
+      {"GetMem(Buffer, 8);", ">|<"},
+      {"GetMem(N^.Data, 8);", ">|<"},
       // Word pairs, whole words only, the first that matches.
       {"List.BeginUpdate;", "List.EndUpdate;"},
       {"Inc(Count);", "Dec(Count);"},
@@ -147,7 +167,7 @@ TEST_F(TryFinallyWizardTest, ThePrecedingLineSkipsBlankLinesAndIsEmptyOnTheFirst
   EXPECT_FALSE(data.CursorInSelection);
   EXPECT_EQ(data.IndentLevel, 1);
   EXPECT_EQ(data.Prefix, QStringLiteral("try"));
-  StatementAfter({QStringLiteral("X := TFoo.Create;"), QStringLiteral("Work;")}, 1, &data);
+  StatementAfter(InRoutine({QStringLiteral("X := TFoo.Create;"), QStringLiteral("Work;")}), FirstBodyLine + 1, &data);
   EXPECT_TRUE(data.CursorInSelection);
   EXPECT_EQ(data.IndentLevel, 1);
 }
@@ -331,7 +351,7 @@ TEST_F(TryFinallyWizardTest, TheFinallyTabIsOneBlockIndent) {
     options->SetBlockIndention(c.BlockIndention);
     options->SetUseTabs(c.UseTabs);
     TSurroundTemplateData data;
-    StatementAfter({QStringLiteral("X := TFoo.Create;"), QStringLiteral("Work;")}, 1, &data);
+    StatementAfter(InRoutine({QStringLiteral("X := TFoo.Create;"), QStringLiteral("Work;")}), FirstBodyLine + 1, &data);
     EXPECT_EQ(data.Postfix, QStringLiteral("finally\r\n") + QString::fromUtf8(c.Statement) + QStringLiteral("\r\nend;"));
   }
   ResetEditingOptions();
@@ -399,6 +419,23 @@ TEST_F(TryFinallyWizardTest, WithoutTheStartUpTheCommandIsCancelled) {
   EXPECT_TRUE(RunGolden(QStringLiteral("../wizards/tryfinally/create.pas"), golden));
 }
 
+// Whether a line between the routine heading above Line and Line declares Name in a var
+// section of the routine or of a local routine before it ("Name:" or "A, Name, B:" opening the line).
+bool DeclaredAbove(const QStringList& Text, int Line, const QString& Name) {
+  // A routine at the unit's level starts in the first column (a local one is indented).
+  static const QRegularExpression heading(QStringLiteral("^(class\\s+)?(procedure|function|constructor|destructor)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression declaration(
+      QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*\\s*,\\s*)*") + QRegularExpression::escape(Name) +
+          QStringLiteral("\\s*(,[^:]*)?:[^=]"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (int k = Line - 1; k >= 0; --k) {
+    if (declaration.match(Text[k]).hasMatch()) return true;
+    if (heading.match(Text[k]).hasMatch()) return false;
+  }
+  return false;
+}
+
 // On Free Pascal units (one with include files, one with conditional blocks): a selected
 // statement below a construction line is wrapped exactly, and nothing else changes.
 TEST_F(TryFinallyWizardTest, RealUnitsGetExactlyTheTryFinallyBlock) {
@@ -411,6 +448,8 @@ TEST_F(TryFinallyWizardTest, RealUnitsGetExactlyTheTryFinallyBlock) {
   const QRegularExpression statement(QStringLiteral("^\\s*(?!(end|else|until|try|finally|except|begin)\\b)[A-Za-z_].*;\\s*$"),
                                      QRegularExpression::CaseInsensitiveOption);
   int cases = 0;
+  int freesLocal = 0;
+  int freesNothing = 0;
   for (const char* path : units) {
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly)) continue;
@@ -433,18 +472,28 @@ TEST_F(TryFinallyWizardTest, RealUnitsGetExactlyTheTryFinallyBlock) {
       const QString selected = ExpandLeadingTabs(text[i + 1], 2);
       const qsizetype width = selected.size() - TrimLeft(selected).size();
       const QString indent(width, u' ');
+      // Only a variable the routine declares in a var section is freed; a field is not.
+      const QString released = DeclaredAbove(text, i, match.captured(1))
+                                   ? indent + QStringLiteral("  ") + match.captured(1) + QStringLiteral(".Free;")
+                                   : QString();
       QStringList expected = text;
       expected.removeAt(i + 1);
       const QStringList block{indent + QStringLiteral("try"), QStringLiteral("  ") + selected,
-                              indent + QStringLiteral("finally"),
-                              indent + QStringLiteral("  ") + match.captured(1) + QStringLiteral(".Free;"),
-                              indent + QStringLiteral("end;")};
+                              indent + QStringLiteral("finally"), released, indent + QStringLiteral("end;")};
       for (int k = 0; k < block.size(); ++k) expected.insert(i + 1 + k, block[k]);
-      EXPECT_TRUE(SameLines(expected, *link.Buffer()));
+      // The empty finally line holds the caret's indent alone.
+      QStringList actual = link.Buffer()->ToStringList();
+      if (released.isEmpty() && i + 4 < actual.size()) actual[i + 4] = actual[i + 4].trimmed();
+      ++(released.isEmpty() ? freesNothing : freesLocal);
+      EXPECT_TRUE(SameLines(expected, actual));
       ++cases;
+      continue;
     }
   }
   if (cases == 0) GTEST_SKIP() << "no Free Pascal sources installed";
+  // Both kinds of line were met: locals freed, fields left alone.
+  EXPECT_GT(freesLocal, 0);
+  EXPECT_GT(freesNothing, 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@ interface
 implementation
 
 procedure Load;
+var
+	List: TStringList;
 begin
 	List := TStringList.Create;
 ⟦	List.Sort;
