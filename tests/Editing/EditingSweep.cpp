@@ -1118,15 +1118,33 @@ int StatementLine(const std::vector<TProcItem*>& Impls, const QStringList& Lines
   return plain;
 }
 
-// The lines of the unit's uses clauses: the line of each "uses" to the line of its ";".
+// The lines of the unit's uses clauses: the line of each "uses" to the line of its ";". A
+// clause whose conditional branches each end it with a ";" of their own runs on to the
+// directive that closes the block of those branches.
 std::vector<TRange> UsesClauses(const std::vector<TLinePieces>& Pieces) {
   static const QRegularExpression uses(QStringLiteral(R"(^uses\b)"), QRegularExpression::CaseInsensitiveOption);
+  const int count = static_cast<int>(Pieces.size());
   std::vector<TRange> result;
-  for (int i = 0; i < static_cast<int>(Pieces.size()); ++i) {
+  for (int i = 0; i < count; ++i) {
     if (!uses.match(CodeOf(Pieces[static_cast<size_t>(i)])).hasMatch()) continue;
-    int end = i;
-    while (end < static_cast<int>(Pieces.size()) && !CodeOf(Pieces[static_cast<size_t>(end)]).contains(u';')) ++end;
-    if (end == static_cast<int>(Pieces.size())) break;
+    int end = -1;
+    int depth = 0;            // conditional blocks opened since the "uses"
+    bool endedInBranch = false;  // a ";" inside such a block: the clause ends with the block
+    for (int line = i; line < count && end < 0; ++line) {
+      for (const TPiece& p : Pieces[static_cast<size_t>(line)]) {
+        const QString keyword = ConditionalKeyword(p);
+        if (keyword == u"if") {
+          ++depth;
+        } else if (keyword == u"endif" && depth > 0) {
+          if (--depth == 0 && endedInBranch) end = line;
+        } else if (p.Kind == TPieceKind::Code && p.Text.contains(u';')) {
+          if (depth == 0) end = line;
+          else endedInBranch = true;
+        }
+        if (end >= 0) break;
+      }
+    }
+    if (end < 0) break;
     result.push_back({i, end});
     i = end;
   }
