@@ -275,7 +275,9 @@ int EndLineWithHeadingDirectives(const TStrings& Code, const TCodeItem* X) {
 
 int EndLineWithConditionalBodies(const TStrings& Code, const TCodeItem* X) {
   const int last = X->EndLine();
-  if (X->LineNr() < 0 || !TCodeItem::IsProcImpl(X) || X->HeaderEndLine() >= last || last >= Code.Count()) return last;
+  if (X->LineNr() < 0 || (X->Kind() != ckMethodImpl && !TCodeItem::IsProcImpl(X)) || X->HeaderEndLine() >= last ||
+      last >= Code.Count())
+    return last;
   const int first = std::max(X->StartLine(), 0);
   const TConditionalBlocks blocks(Code);
   if (blocks.Balanced(first, last)) return last;

@@ -1,6 +1,7 @@
 #include "Editing/RealCodeFixture.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/DisplCache.h"
+#include "Editing/ConditionalBlocks.h"
 #include "Engine/ClassItems.h"
 #include "Engine/SortingOpts.h"
 #include "Wizards/KyxSorters.h"
@@ -14,6 +15,26 @@ protected:
   void TearDown() override { FinalizeKyxSorters(); RealCodeFixture::TearDown(); }
   void Dump(const char* what) { std::cout << "=== " << what << "\n" << Lines().join(u'\n').toStdString() << "\n"; }
 };
+bool Rev(TCodeItem*, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+  for (int i = 0, j = Intf.Count() - 1; i < j; ++i, --j) Intf.Exchange(i, j);
+  for (int i = 0, j = Impl.Count() - 1; i < j; ++i, --j) Impl.Exchange(i, j);
+  Options = TRearrangeOptions{reInterface, reImplementation, reReformatIntf};
+  return true;
+}
+TEST_F(ProbeTest, Probe2) {
+  LinkRealCode(QStringLiteral("reclay.pas"));
+  std::cout << Refusal([&] { Jarnex().Rearrange(ClassNamed("TVarData"), Rev); }).toStdString() << "\n";
+  Dump("reclay rev");
+  LinkRealCode(QStringLiteral("weak.pas"));
+  std::cout << Refusal([&] { Jarnex().Rearrange(ClassNamed("TNode"), Rev); }).toStdString() << "\n";
+  Dump("weak rev");
+  LinkRealCode(QStringLiteral("condimpl.pas"));
+  TCodeItem* gi = Member(QStringLiteral("TKv"), QStringLiteral("GetItem"));
+  TCodeItem* im = gi->LinkedImplementation();
+  std::cout << "impl " << im->Kind() << " " << TCodeItem::IsProcImpl(im) << " hdr " << im->HeaderEndLine() << " end " << im->EndLine() << " next " << (im->Next() ? im->Next()->Name().toStdString() : "-") << "\n";
+  std::cout << Refusal([&] { CurrentLink()->Editor()->MoveItemDown(gi->LinkedImplementation()); }).toStdString() << "\n";
+  Dump("condimpl impl down");
+}
 TEST_F(ProbeTest, Probe) {
   LinkRealCode(QStringLiteral("reclay.pas"));
   TCodeItem* kind = Member(QStringLiteral("TVarData"), QStringLiteral("Kind"));

@@ -649,6 +649,8 @@ bool RearrangeFormSortItems(TCodeItem* Parent, TList& Intf, TList& Impl, TRearra
   form->GetIntfItems(Intf);
   form->GetImplItems(Impl);
   Options = form->RearrangeOptions();
+  // The order is the user's own: a record's fields go where the user put them.
+  Options.Include(reUserOrder);
   return true;
 }
 
