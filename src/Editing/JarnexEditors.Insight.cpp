@@ -121,10 +121,14 @@ void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
 // that changes its visibility stays where it is.
 bool KeepsFieldOrder(const TCodeItem* C) { return C->Kind() == ckRecord || C->Kind() == ckObject; }
 
-bool ChangesInPlace(const TCodeItem* C, const TCodeItem* X, TVisibility Vis) {
+bool FieldKeepsItsPlace(const TCodeItem* C, const TCodeItem* X) {
   const auto* field = dynamic_cast<const TFieldItem*>(X);
-  return KeepsFieldOrder(C) && field && X->Kind() == ckField && field->FieldKind() == fkInstance && X->LineNr() >= 0 &&
-         X->Visibility() != Vis;
+  return C && KeepsFieldOrder(C) && field && X->Kind() == ckField && field->FieldKind() == fkInstance &&
+         X->LineNr() >= 0;
+}
+
+bool ChangesInPlace(const TCodeItem* C, const TCodeItem* X, TVisibility Vis) {
+  return FieldKeepsItsPlace(C, X) && X->Visibility() != Vis;
 }
 
 // A field that keeps its place takes keyword lines before and after it: its lines must be its
@@ -327,6 +331,12 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
       throw EKvToolsException(Format(u"Cannot change the visibility of %s: the property %s, which uses it, would stand "
                                      u"before it",
                                      {x->Name(), p->Name()}));
+}
+
+bool TJarnexEditor::KeepsItsPlace(const TCodeItem* C, const TCodeItem* X) { return FieldKeepsItsPlace(C, X); }
+
+void TJarnexEditor::CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X) {
+  CheckInPlace(C, X, Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr);
 }
 
 void TJarnexEditor::ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis,

@@ -630,6 +630,12 @@ private:
   // ChangeVisibility of instance fields of a record or object: each run of neighbouring
   // Fields gets Vis where it stands, between keyword lines, so that the fields keep their order.
   void ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis, bool CursorOnFirst);
+  // Whether X, a member of C, is an instance field of a record or object (whose order is
+  // its memory layout): a new visibility goes around it where it stands.
+  static bool KeepsItsPlace(const TCodeItem* C, const TCodeItem* X);
+  // Refuses, before anything is written, a field whose lines cannot take keyword lines around
+  // them: lines shared with other code, or a part of a conditional block.
+  void CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X);
 
   // Refuses a command that would write a method body of P's access methods, its event
   // dispatch method or the constructor or destructor of its creational wizard when the unit
