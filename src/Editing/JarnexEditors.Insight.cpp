@@ -15,6 +15,8 @@
 #include "World/DataTyp.h"
 #include "World/Kyx.Exceptions.h"
 
+#include <QRegularExpression>
+
 namespace kyx {
 
 namespace {
@@ -131,6 +133,23 @@ bool ChangesInPlace(const TCodeItem* C, const TCodeItem* X, TVisibility Vis) {
   return FieldKeepsItsPlace(C, X) && X->Visibility() != Vis;
 }
 
+// A record takes visibility keywords only as an advanced record: one that has them already,
+// or in a unit whose mode or mode switch makes every record one. Elsewhere "private" would be
+// read as the name of a field.
+void CheckRecordTakesVisibility(const TCodeItem* C, TStrings* Code) {
+  if (C->Kind() != ckRecord || !Code) return;
+  for (int i = 0; i < C->ChildCount(); ++i)
+    if (C->Children(i)->Kind() == ckVisibility && C->Children(i)->LineNr() >= 0) return;
+  static const QRegularExpression advanced(
+      QStringLiteral(R"(\{\$(mode\s+delphi|modeswitch\s+advancedrecords(\s*\+|\s*\}|\s*on\b)))"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (int line = 0; line < Code->Count(); ++line)
+    if (Code->Strings(line).contains(advanced)) return;
+  throw EKvToolsException(Format(
+      u"Cannot change visibility in %s: a record takes visibility sections only with advanced records switched on",
+      {C->Name()}));
+}
+
 // A field that keeps its place takes keyword lines before and after it: its lines must be its
 // own, and hold whole conditional blocks, so that both keywords stand under its conditions.
 void CheckInPlace(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
@@ -236,6 +255,11 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   CheckNotInIncludeFile(c, false);
   for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i));
   TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
+  for (int i = 0; i < Items->Count(); ++i)
+    if (const TCodeItem* x = SelectedItem(*Items, i); VisibilityMoveKinds.Contains(x->Kind()) && x->Visibility() != Visibility) {
+      CheckRecordTakesVisibility(c, code);
+      break;
+    }
   for (int i = 0; i < Items->Count(); ++i) {
     const TCodeItem* x = SelectedItem(*Items, i);
     if (ChangesInPlace(c, x, Visibility))
@@ -336,7 +360,9 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
 bool TJarnexEditor::KeepsItsPlace(const TCodeItem* C, const TCodeItem* X) { return FieldKeepsItsPlace(C, X); }
 
 void TJarnexEditor::CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X) {
-  CheckInPlace(C, X, Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr);
+  TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
+  CheckRecordTakesVisibility(C, code);
+  CheckInPlace(C, X, code);
 }
 
 void TJarnexEditor::ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis,

@@ -18,6 +18,8 @@
 #include "Wizards/KyxSorters.h"
 #include "World/Editable.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -277,6 +279,36 @@ TEST_F(MemberLayoutTest, AFieldThatCannotTakeKeywordLinesAroundItIsRefusedUnchan
     EXPECT_EQ(Refusal([&] { ChangeVisibilityOf(QStringLiteral("TPair"), {QString::fromUtf8(c.Name)}, scPublic); }),
               QString::fromUtf8(c.Refusal));
     EXPECT_EQ(Lines(), unit);
+  }
+  // A record without visibility sections in a unit that does not switch advanced records on
+  // would read "private" as a field's name.
+  for (const char* mode : {"{$mode objfpc}", "{$mode delphi}", "{$mode objfpc}{$modeswitch advancedrecords}"}) {
+    SCOPED_TRACE(mode);
+    const QStringList plain = {
+        QStringLiteral("unit plainrec;"),
+        QString::fromUtf8(mode),
+        QStringLiteral("interface"),
+        QStringLiteral("type"),
+        QStringLiteral("  TPos = record"),
+        QStringLiteral("    Byte: PtrUInt;"),
+        QStringLiteral("    Bit: cardinal;"),
+        QStringLiteral("  end;"),
+        QStringLiteral("implementation"),
+        QStringLiteral("end."),
+    };
+    LinkText(plain, QStringLiteral("plainrec.pas"));
+    const bool advanced = QString::fromUtf8(mode).contains(QStringLiteral("delphi")) ||
+                          QString::fromUtf8(mode).contains(QStringLiteral("advancedrecords"));
+    EXPECT_EQ(Refusal([&] { ChangeVisibilityOf(QStringLiteral("TPos"), {QStringLiteral("Byte")}, scPrivate); }),
+              advanced ? QString()
+                       : QStringLiteral("Cannot change visibility in TPos: a record takes visibility sections only with "
+                                        "advanced records switched on"));
+    if (advanced) {
+      EXPECT_EQ(Fields(QStringLiteral("TPos"), true), (QStringList{"Byte:private", "Bit:public"}));
+      EXPECT_TRUE(Compiles(QStringLiteral("plainrec.pas")));
+    } else {
+      EXPECT_EQ(Lines(), plain);
+    }
   }
   // D, below them, has lines of its own.
   LinkText(unit, QStringLiteral("recshare.pas"));
@@ -605,6 +637,96 @@ TEST_F(MemberLayoutTest, ARoutineWithTwoBodiesUnderConditionsMovesAndChangesVisi
   EXPECT_FALSE(text.contains(QStringLiteral("{$else}")));
   EXPECT_FALSE(text.contains(QStringLiteral("TKv.GetItem")));
   EXPECT_FALSE(text.contains(QStringLiteral("function GetItem")));
+}
+
+// --- real units ----------------------------------------------------------------------------------------
+
+// Units of the Free Pascal and Lazarus sources with records and objects that have methods and
+// visibility sections (some with include files and conditional blocks), each compiling on its
+// own. On each record and object type: Change Visibility of its first instance field and the
+// three sorts. Each either leaves a unit that still compiles, with the fields in their order,
+// or refuses and changes nothing.
+TEST_F(MemberLayoutTest, RecordsAndObjectsOfRealUnitsKeepTheirLayoutAndCompile) {
+  if (!FpcAvailable()) GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
+  const QString fpc = QStringLiteral("/usr/share/fpcsrc/3.2.2/packages/");
+  const QString laz = QStringLiteral("/usr/lib/lazarus/2.2.6/components/lazutils/");
+  const QStringList units = {
+      fpc + QStringLiteral("fv/src/timeddlg.pas"),       fpc + QStringLiteral("fv/src/asciitab.pas"),
+      fpc + QStringLiteral("fv/src/tabs.pas"),           fpc + QStringLiteral("fv/src/statuses.pas"),
+      fpc + QStringLiteral("fcl-stl/src/glinkedlist.pp"), fpc + QStringLiteral("fcl-image/src/fpimggauss.pp"),
+      laz + QStringLiteral("lazcollections.pas"),        laz + QStringLiteral("lazmethodlist.pas"),
+      laz + QStringLiteral("laz2_xmlcfg.pas"),           laz + QStringLiteral("graphtype.pp"),
+  };
+  int types = 0;
+  int compiled = 0;
+  for (const QString& path : units) {
+    SCOPED_TRACE(path.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;  // (sources not installed)
+    QStringList unit = QString::fromLatin1(file.readAll()).split(u'\n');
+    for (QString& line : unit)
+      if (line.endsWith(u'\r')) line.chop(1);
+    if (!unit.isEmpty() && unit.back().isEmpty()) unit.removeLast();
+    const QString folder = path.section(u'/', 0, -2);
+    const QString name = path.section(u'/', -1);
+    const QStringList args{QStringLiteral("-Fi") + folder, QStringLiteral("-Fu") + folder};
+    // (Written back as UTF-8: a unit with other characters outside ASCII reads otherwise.)
+    if (!FpcCompile(unit, name, {}, args).Compiled) continue;
+    // The record and object types that have instance fields.
+    LinkText(unit, path);
+    QStringList names;
+    TModuleItem* module = CurrentLink()->Module().get();
+    for (int i = 0; i < module->ChildCount(); ++i) {
+      const TCodeItem* c = module->Children(i);
+      if ((c->Kind() == ckRecord || c->Kind() == ckObject) && !Fields(c->Name()).isEmpty() && !names.contains(c->Name()))
+        names << c->Name();
+    }
+    for (const QString& type : names) {
+      const struct {
+        const char* Name;
+        std::function<void()> Command;
+      } commands[] = {
+          {"visibility of the first field",
+           [&] {
+             const TCodeItem* first = Member(type, Fields(type).value(0));
+             ASSERT_NE(first, nullptr);
+             const TVisibility to = first->Visibility() == scPrivate ? scDefault : scPrivate;
+             ChangeVisibilityOf(type, {first->Name()}, to == scDefault && Type(type)->Kind() == ckRecord ? scPublic : to);
+           }},
+          {"default sort", [&] { DefaultSort(type); }},
+          {"reversed", [&] { Rearrange(type, Reversed); }},
+          {"by name, reformatted", [&] { Rearrange(type, ByNameReformatted); }},
+      };
+      ++types;
+      for (const auto& c : commands) {
+        SCOPED_TRACE(type.toStdString() + ": " + c.Name);
+        LinkText(unit, path);
+        // A sort asks before it rearranges a type with compiler directives.
+        if (const auto* t = dynamic_cast<const TClassItem*>(Type(type)); t && t->ContainsDirectives() && *c.Name != 'v')
+          Answerer().Answer(QStringLiteral("contains compiler directives"), mrOk);
+        const QStringList before = Fields(type);
+        QString refusal;
+        try {
+          c.Command();
+        } catch (const EKvToolsException& E) {
+          refusal = E.Message();
+        } catch (const EAbort&) {
+          refusal = QStringLiteral("(aborted)");
+        }
+        if (!refusal.isEmpty()) {
+          EXPECT_EQ(Lines(), unit) << refusal.toStdString();
+          continue;
+        }
+        EXPECT_EQ(Fields(type), before);
+        if (Lines() == unit) continue;
+        const TFpcResult r = FpcCompile(Lines(), name, {}, args);
+        EXPECT_TRUE(r.Compiled) << r.Output.toStdString();
+        ++compiled;
+      }
+    }
+  }
+  EXPECT_GT(types, 0);
+  EXPECT_GT(compiled, 0);
 }
 
 }  // namespace member_layout
