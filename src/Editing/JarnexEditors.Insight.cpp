@@ -255,11 +255,6 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   CheckNotInIncludeFile(c, false);
   for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i));
   TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
-  for (int i = 0; i < Items->Count(); ++i)
-    if (const TCodeItem* x = SelectedItem(*Items, i); VisibilityMoveKinds.Contains(x->Kind()) && x->Visibility() != Visibility) {
-      CheckRecordTakesVisibility(c, code);
-      break;
-    }
   for (int i = 0; i < Items->Count(); ++i) {
     const TCodeItem* x = SelectedItem(*Items, i);
     if (ChangesInPlace(c, x, Visibility))
@@ -267,6 +262,11 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
     else if (VisibilityMoveKinds.Contains(x->Kind()) && x->LineNr() >= 0 && x->Visibility() != Visibility)
       CheckRedeclarable(c, x, code);
   }
+  for (int i = 0; i < Items->Count(); ++i)
+    if (const TCodeItem* x = SelectedItem(*Items, i); VisibilityMoveKinds.Contains(x->Kind()) && x->Visibility() != Visibility) {
+      CheckRecordTakesVisibility(c, code);
+      break;
+    }
 
   // The item at the cursor, noted before the batch; an editor without a cursor has none.
   TCodeItem* atCursor = nullptr;
@@ -361,8 +361,8 @@ bool TJarnexEditor::KeepsItsPlace(const TCodeItem* C, const TCodeItem* X) { retu
 
 void TJarnexEditor::CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X) {
   TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
-  CheckRecordTakesVisibility(C, code);
   CheckInPlace(C, X, code);
+  CheckRecordTakesVisibility(C, code);
 }
 
 void TJarnexEditor::ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis,
