@@ -583,6 +583,25 @@ TEST_F(MemberLayoutTest, EveryCommandThatMovesRewritesCopiesOrDeletesAMemberKeep
   }
 }
 
+TEST_F(MemberLayoutTest, AWeakReferenceStaysWeak) {
+  // weak.pas: "[weak] FOwner: IInterface;".
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+  } cases[] = {
+      {"visibility of FOwner", [&] { ChangeVisibilityOf("TNode", {"FOwner"}, scPublic); }},
+      {"by name, reformatted", [&] { Rearrange("TNode", ByNameReformatted); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkRealCode(QStringLiteral("weak.pas"));
+    EXPECT_EQ(Refusal(c.Command), QString());
+    EXPECT_NE(Lines(), RealCodeLines(QStringLiteral("weak.pas")));
+    EXPECT_EQ(AttributesOfMembers(), (std::map<QString, QString>{{QStringLiteral("TNode.FOwner"), QStringLiteral("[weak]")}}))
+        << Lines().join(u'\n').toStdString();
+  }
+}
+
 // --- routines with conditional bodies ----------------------------------------------------------------
 
 TEST_F(MemberLayoutTest, ARoutineWithTwoBodiesUnderConditionsMovesAndChangesVisibility) {
