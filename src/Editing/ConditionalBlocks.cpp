@@ -273,6 +273,25 @@ int EndLineWithHeadingDirectives(const TStrings& Code, const TCodeItem* X) {
   return PastHeadingDirectiveLines(Code, last + 1) - 1;
 }
 
+int EndLineWithConditionalBodies(const TStrings& Code, const TCodeItem* X) {
+  const int last = X->EndLine();
+  if (X->LineNr() < 0 || (X->Kind() != ckMethodImpl && !TCodeItem::IsProcImpl(X)) || X->HeaderEndLine() >= last ||
+      last >= Code.Count())
+    return last;
+  const int first = std::max(X->StartLine(), 0);
+  const TConditionalBlocks blocks(Code);
+  if (blocks.Balanced(first, last)) return last;
+  int limit = Code.Count();
+  if (const TCodeItem* parent = X->Parent())
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      const TCodeItem* other = parent->Children(i);
+      if (other != X && other->LineNr() > last) limit = std::min(limit, std::max(other->StartLine(), last + 1));
+    }
+  for (int line = last + 1; line < limit; ++line)
+    if (blocks.Balanced(first, line)) return line;
+  return last;
+}
+
 bool HoldsOnlyDirectives(QStringView Text) {
   qsizetype i = 0;
   for (;;) {

@@ -81,6 +81,12 @@ int PastHeadingDirectiveLines(const TStrings& Code, int Pos);
 // The last line of X with the heading directive lines below it, for a routine heading without
 // body; X's end line otherwise.
 int EndLineWithHeadingDirectives(const TStrings& Code, const TCodeItem* X);
+// The last line of the routine body X with the directives that close the conditional blocks
+// its lines open: a body written twice, under {$ifdef} and {$else}, ends at the {$endif}
+// behind the body that is read, and the other body belongs to it too. Only lines that no
+// other item of X's parent holds count; X's end line when its lines are balanced already or
+// nothing closes them before the next item.
+int EndLineWithConditionalBodies(const TStrings& Code, const TCodeItem* X);
 // Whether Text holds only directives, comments and blanks (no code).
 bool HoldsOnlyDirectives(QStringView Text);
 

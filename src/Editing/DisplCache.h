@@ -66,8 +66,10 @@ enum TMemberKindOrder : uint8_t {
 };
 
 // What a rearrangement rewrites: the declarations, the implementations, and whether the
-// declarations are generated anew from the code model instead of copied.
-enum TRearrangeOption : uint8_t { reInterface, reImplementation, reReformatIntf };
+// declarations are generated anew from the code model instead of copied. reUserOrder: the
+// declarations come in an order the user chose by hand (the rearrange dialog), which the
+// fields of a record or object follow too; without it their fields keep their order.
+enum TRearrangeOption : uint8_t { reInterface, reImplementation, reReformatIntf, reUserOrder };
 using TRearrangeOptions = TSet<TRearrangeOption, 8>;
 // A sort procedure of a rearrangement: may reorder and filter the declarations Intf and the
 // implementations Impl in place and sets what is rewritten; False cancels.

@@ -279,15 +279,27 @@ void TJarnexEditor::EditField(TFieldItem* F) {
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(F);
   if (!work.Edit()) return;
   prolog->Commit(-1);
+  // A field of another kind lives in another section, as one of another visibility does; but
+  // an instance field of a record or object keeps its place (the order of the fields is the
+  // memory layout) and takes its new visibility there. Checked before anything is written.
+  const TVisibility oldVisibility = F->Visibility();
+  const bool newVisibility = ChangesVisibility(c, oldVisibility, work);
+  const bool inPlace = newVisibility && work.FieldKind() == F->FieldKind() && KeepsItsPlace(c, F);
+  if (inPlace) CheckFieldInPlace(c, F);
   if (TCreationalWizardData* wizard = work.WizardData()) {
     if (!wizard->GetBaseClass()) wizard->OnGetBaseClass = [c] { return c; };
     HandleCreationalWizard(*wizard);
   }
-  // A field of another kind lives in another section, as one of another visibility does.
-  const bool moves = ChangesVisibility(c, F->Visibility(), work) || work.FieldKind() != F->FieldKind();
-  const int line = WriteEditedDeclaration(*this, F, &work, prolog.get(), moves, [this, c, F] { return DefFieldInsPos(c, F); });
+  const bool moves = !inPlace && (newVisibility || work.FieldKind() != F->FieldKind());
+  const int line =
+      WriteEditedDeclaration(*this, F, &work, prolog.get(), moves, [this, c, F] { return DefFieldInsPos(c, F); });
+  if (inPlace) {
+    // (The new visibility was copied with the declaration; the keyword lines give it.)
+    F->SetVisibility(oldVisibility);
+    ChangeFieldVisibilityInPlace(c, {F}, work.Visibility(), false);
+  }
   FieldRenamed(F, oldName, F->Name());
-  EditResult()->AddMember(line);
+  if (!inPlace) EditResult()->AddMember(line);
   CheckReferencedTypes(F, IsPublicClass(c));
 }
 

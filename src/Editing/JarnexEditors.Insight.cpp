@@ -4,6 +4,8 @@
 #include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditorInterfaces.h"
+#include "Editing/MemberAttributes.h"
+#include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItemSort.h"
@@ -12,6 +14,8 @@
 #include "Engine/ProcItems.h"
 #include "World/DataTyp.h"
 #include "World/Kyx.Exceptions.h"
+
+#include <QRegularExpression>
 
 namespace kyx {
 
@@ -80,7 +84,7 @@ TMethodItem* SelectedPropertySetter(TCodeItem* X, const TList& Selection) {
 // shares a line with its class's heading or end or with another member (a record declared on
 // one line), or whose declaration holds a compiler directive (the re-declared text, written
 // from the model, would lose it). Refused with a message before anything changes.
-void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
+void CheckOwnLines(const TCodeItem* C, const TCodeItem* X) {
   const int first = X->StartLine();
   const int last = X->EndLine();
   bool shared = first <= C->HeaderEndLine() || last >= C->EndLine();
@@ -91,6 +95,12 @@ void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
   if (shared)
     throw EKvToolsException(Format(u"Cannot change the visibility of %s: its declaration shares a line with other code",
                                    {X->Name()}));
+}
+
+void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
+  CheckOwnLines(C, X);
+  const int first = X->StartLine();
+  const int last = X->EndLine();
   // The directive lines below a heading ("{$ifdef HASINLINE}inline;{$endif}") are its own too.
   const int own = Code ? std::max(last, EndLineWithHeadingDirectives(*Code, X)) : last;
   for (int line = std::max(first, 0); Code && line <= own && line < Code->Count(); ++line) {
@@ -107,6 +117,49 @@ void CheckRedeclarable(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
       throw EKvToolsException(Format(
           u"Cannot change the visibility of %s: it is declared inside a conditional block of the class", {X->Name()}));
   }
+}
+
+// The order of the instance fields of a record or an object is its memory layout: a field
+// that changes its visibility stays where it is.
+bool KeepsFieldOrder(const TCodeItem* C) { return C->Kind() == ckRecord || C->Kind() == ckObject; }
+
+bool FieldKeepsItsPlace(const TCodeItem* C, const TCodeItem* X) {
+  const auto* field = dynamic_cast<const TFieldItem*>(X);
+  return C && KeepsFieldOrder(C) && field && X->Kind() == ckField && field->FieldKind() == fkInstance &&
+         X->LineNr() >= 0;
+}
+
+bool ChangesInPlace(const TCodeItem* C, const TCodeItem* X, TVisibility Vis) {
+  return FieldKeepsItsPlace(C, X) && X->Visibility() != Vis;
+}
+
+// A record takes visibility keywords only as an advanced record: one that has them already,
+// or in a unit whose mode or mode switch makes every record one. Elsewhere "private" would be
+// read as the name of a field.
+void CheckRecordTakesVisibility(const TCodeItem* C, TStrings* Code) {
+  if (C->Kind() != ckRecord || !Code) return;
+  for (int i = 0; i < C->ChildCount(); ++i)
+    if (C->Children(i)->Kind() == ckVisibility && C->Children(i)->LineNr() >= 0) return;
+  static const QRegularExpression advanced(
+      QStringLiteral(R"(\{\$(mode\s+delphi|modeswitch\s+advancedrecords(\s*\+|\s*\}|\s*on\b)))"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (int line = 0; line < Code->Count(); ++line)
+    if (Code->Strings(line).contains(advanced)) return;
+  throw EKvToolsException(Format(
+      u"Cannot change visibility in %s: a record takes visibility sections only with advanced records switched on",
+      {C->Name()}));
+}
+
+// A field that keeps its place takes keyword lines before and after it: its lines must be its
+// own, and hold whole conditional blocks, so that both keywords stand under its conditions.
+void CheckInPlace(const TCodeItem* C, const TCodeItem* X, TStrings* Code) {
+  CheckOwnLines(C, X);
+  if (!Code || X->EndLine() >= Code->Count()) return;
+  const TConditionalBlocks blocks(*Code);
+  if (!blocks.Balanced(std::max(X->StartLine(), 0), X->EndLine()))
+    throw EKvToolsException(Format(
+        u"Cannot change the visibility of %s: its lines hold only a part of a conditional compilation block",
+        {X->Name()}));
 }
 
 // The property of the class C that names the member X as its read, write or stored accessor
@@ -136,7 +189,13 @@ std::vector<QString> TJarnexEditor::CommentsBehindDeclarations(const std::vector
 
 void TJarnexEditor::RemoveDeclarations(TList Items) {
   std::vector<TCodeItem*> removed;
-  for (int i = 0; i < Items.Count(); ++i) removed.push_back(SelectedItem(Items, i));
+  FRemovedAttributes.clear();
+  for (int i = 0; i < Items.Count(); ++i) {
+    TCodeItem* x = SelectedItem(Items, i);
+    removed.push_back(x);
+    if (QString attributes = AttributesBeforeItem(*this, x); !attributes.isEmpty())
+      FRemovedAttributes.emplace_back(x, std::move(attributes));
+  }
   RemoveItems(Items, false);
   // Out of the line order until written again, so no insertion position counts them.
   for (TCodeItem* x : removed) {
@@ -146,7 +205,17 @@ void TJarnexEditor::RemoveDeclarations(TList Items) {
 }
 
 int TJarnexEditor::RedeclareMember(TCodeItem* X, int InsPos, TStrings* Prolog, const QString& Comment) {
-  const int line = AddDeclaration(X, InsPos, Prolog);
+  // The attributes that stood in front of the declaration belong to it: they go on a line of
+  // their own above it, the last line of its prolog.
+  TStringList prolog;
+  if (Prolog) prolog.AddStrings(*Prolog);
+  for (auto it = FRemovedAttributes.begin(); it != FRemovedAttributes.end(); ++it)
+    if (it->first == X) {
+      prolog.Add(QString(std::max(0, X->Indention()), u' ') + it->second);
+      FRemovedAttributes.erase(it);
+      break;
+    }
+  const int line = AddDeclaration(X, InsPos, prolog.Count() > 0 ? &prolog : nullptr);
   if (!Comment.isEmpty()) {
     const int last = X->EndLine();
     ReplaceLine(last, GetCodeLine(last) + u' ' + Comment, false);
@@ -185,11 +254,19 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   // (A member's implementation counts too: taking the declaration out checks it.)
   CheckNotInIncludeFile(c, false);
   for (int i = 0; i < Items->Count(); ++i) CheckNotInIncludeFile(SelectedItem(*Items, i));
+  TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
   for (int i = 0; i < Items->Count(); ++i) {
     const TCodeItem* x = SelectedItem(*Items, i);
-    if (VisibilityMoveKinds.Contains(x->Kind()) && x->LineNr() >= 0 && x->Visibility() != Visibility)
-      CheckRedeclarable(c, x, Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr);
+    if (ChangesInPlace(c, x, Visibility))
+      CheckInPlace(c, x, code);
+    else if (VisibilityMoveKinds.Contains(x->Kind()) && x->LineNr() >= 0 && x->Visibility() != Visibility)
+      CheckRedeclarable(c, x, code);
   }
+  for (int i = 0; i < Items->Count(); ++i)
+    if (const TCodeItem* x = SelectedItem(*Items, i); VisibilityMoveKinds.Contains(x->Kind()) && x->Visibility() != Visibility) {
+      CheckRecordTakesVisibility(c, code);
+      break;
+    }
 
   // The item at the cursor, noted before the batch; an editor without a cursor has none.
   TCodeItem* atCursor = nullptr;
@@ -213,6 +290,7 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
   }
 
   std::vector<TCodeItem*> moves;
+  std::vector<TCodeItem*> inPlace;
   for (int i = 0; i < Items->Count(); ++i) {
     TCodeItem* x = SelectedItem(*Items, i);
     if (!VisibilityMoveKinds.Contains(x->Kind()) || x->LineNr() < 0) continue;
@@ -220,13 +298,19 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
       EditResult()->AddMember(x->LineNr());
       continue;
     }
+    if (ChangesInPlace(c, x, Visibility)) {
+      inPlace.push_back(x);
+      continue;
+    }
     moves.push_back(x);
     IndentionAsSpaces(x);
   }
-  if (moves.empty()) {
+  if (moves.empty() && inPlace.empty()) {
     if (!declared) throw EKvToolsException(QStringLiteral("No members left to change visibility"));
     return;
   }
+  if (!inPlace.empty()) ChangeFieldVisibilityInPlace(c, inPlace, Visibility, atCursor && atCursor == inPlace.front());
+  if (moves.empty()) return;
 
   TList moveList;
   for (TCodeItem* x : moves) moveList.Add(x);
@@ -271,6 +355,86 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
       throw EKvToolsException(Format(u"Cannot change the visibility of %s: the property %s, which uses it, would stand "
                                      u"before it",
                                      {x->Name(), p->Name()}));
+}
+
+bool TJarnexEditor::KeepsItsPlace(const TCodeItem* C, const TCodeItem* X) { return FieldKeepsItsPlace(C, X); }
+
+void TJarnexEditor::CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X) {
+  TStrings* code = Code() ? Code() : Synchronizer() ? Synchronizer()->EditBuffer() : nullptr;
+  CheckInPlace(C, X, code);
+  CheckRecordTakesVisibility(C, code);
+}
+
+void TJarnexEditor::ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis,
+                                                 bool CursorOnFirst) {
+  TCodeItem* cursorField = CursorOnFirst && !Fields.empty() ? Fields.front() : nullptr;
+  std::stable_sort(Fields.begin(), Fields.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->StartLine() < B->StartLine(); });
+  // Lines that hold nothing but blanks and comments.
+  const auto quiet = [this](int First, int Last) {
+    if (First > Last) return true;
+    for (TLineKind kind : ClassifyLines(*this, First, Last))
+      if (kind != TLineKind::Blank && kind != TLineKind::Comment) return false;
+    return true;
+  };
+  // The visibility keyword that starts at Line, or nil.
+  const auto keywordAt = [C](int Line) -> TCodeItem* {
+    for (int i = 0; i < C->ChildCount(); ++i)
+      if (TCodeItem* child = C->Children(i); child->Kind() == ckVisibility && child->LineNr() == Line) return child;
+    return nullptr;
+  };
+  // A record's or object's members without a keyword are public.
+  const auto effective = [](TVisibility V) { return V == scDefault ? scPublic : V; };
+  const int indention = GetLeadWhiteSpaceCnt(C);
+  const auto keywordLine = [C](int Indention, TVisibility V) {
+    return QString(std::max(0, Indention), u' ') + C->Language()->VisibilityStr(V == scDefault ? scPublic : V);
+  };
+  const auto insertLine = [this](int InsPos, const QString& Text) {
+    Fragment()->Clear();
+    Fragment()->Add(Text);
+    InsertFragment(nullptr, InsPos, false);
+  };
+
+  // Runs of neighbouring fields of one visibility, nothing but blanks and comments between them.
+  std::vector<std::vector<TCodeItem*>> runs;
+  for (TCodeItem* field : Fields) {
+    if (!runs.empty()) {
+      const TCodeItem* before = runs.back().back();
+      if (before->Visibility() == field->Visibility() && quiet(before->EndLine() + 1, field->StartLine() - 1)) {
+        runs.back().push_back(field);
+        continue;
+      }
+    }
+    runs.push_back({field});
+  }
+  // From the last run up: the lines above a run stay where they were read.
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    const int first = run->front()->StartLine();
+    const int last = run->back()->EndLine();
+    const TVisibility old = run->front()->Visibility();
+    // After the run: the old visibility again, unless the class ends or another section starts.
+    int next = last + 1;
+    while (next < C->EndLine() && quiet(next, next)) ++next;
+    if (next < C->EndLine() && !keywordAt(next) && effective(old) != effective(Vis))
+      insertLine(last + 1, keywordLine(indention, old));
+    // Before it: a keyword line that opens the run's section alone takes the new visibility;
+    // otherwise a keyword line is written in front of the run.
+    int above = first - 1;
+    while (above > C->HeaderEndLine() && quiet(above, above)) --above;
+    TCodeItem* keyword = above > C->HeaderEndLine() ? keywordAt(above) : nullptr;
+    if (keyword && keyword->Visibility() == old && keyword->EndLine() == above &&
+        QString::compare(GetCodeLine(above).simplified(), keyword->GetDeclaration(), Qt::CaseInsensitive) == 0) {
+      ReplaceLine(above, keywordLine(GetLeadWhiteSpaceCnt(above), Vis), false);
+      keyword->SetVisibility(Vis);
+    } else {
+      insertLine(first, keywordLine(indention, Vis));
+    }
+  }
+  for (TCodeItem* field : Fields) {
+    field->SetVisibility(Vis);
+    EditResult()->AddMember(field->LineNr());
+    if (field == cursorField) EditResult()->SetEditorLines(field->LineNr() - 3, field->LineNr(), -1);
+  }
 }
 
 // --- type names --------------------------------------------------------------------------------

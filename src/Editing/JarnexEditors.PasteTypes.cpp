@@ -3,6 +3,7 @@
 // single procedural type turned into an event, a handler or a function, and the rules for
 // moving items, unwrapping headings and commenting entities out.
 #include "Editing/JarnexEditors.h"
+#include "Editing/ConditionalBlocks.h"
 
 #include "Editing/DropPopupHandlers.h"
 #include "Editing/EditResults.h"
@@ -404,9 +405,13 @@ void TJarnexEditor::VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target) {
   // The lines the entity passes (the target and what stands between them) must not open or
   // close a conditional block: the entity would change the conditions it is compiled under.
   TModuleEditBatch batch(*this);
+  // (A body written twice under conditions ends with the directives around both bodies.)
   const bool down = Target->StartLine() > Source->StartLine();
-  const int first = down ? Source->EndLine() + 1 : Target->StartLine();
-  const int last = std::min(down ? Target->EndLine() : Source->StartLine() - 1, Code()->Count() - 1);
+  const int first = down ? std::max(Source->EndLine(), EndLineWithConditionalBodies(*Code(), Source)) + 1
+                         : Target->StartLine();
+  const int last = std::min(down ? std::max(Target->EndLine(), EndLineWithConditionalBodies(*Code(), Target))
+                                 : Source->StartLine() - 1,
+                            Code()->Count() - 1);
   QStringList passed;
   for (int i = std::max(first, 0); i <= last; ++i) passed << GetCodeLine(i);
   if (!ConditionsBalanced(passed.join(u'\n')))

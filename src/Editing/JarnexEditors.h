@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kyx {
@@ -243,9 +244,12 @@ public:
   static void FilterParams(TDictionary* LocalVars, const QString& Params);
   // The comments behind the code on the items' declaration lines, one per item (empty when none).
   std::vector<QString> CommentsBehindDeclarations(const std::vector<TCodeItem*>& Items);
-  // Removes the declarations of Items and takes the items out of the line order.
+  // Removes the declarations of Items and takes the items out of the line order. The
+  // attributes in front of each declaration on its line ("[weak] FOwner: IInterface;") are
+  // noted for RedeclareMember.
   void RemoveDeclarations(TList Items);
-  // Writes X's declaration at InsPos with its saved Prolog, Comment behind its last line; the
+  // Writes X's declaration at InsPos with its saved Prolog and the attributes noted when it was
+  // removed (on a line of their own above it), Comment behind its last line; the
   // declaration's first line.
   int RedeclareMember(TCodeItem* X, int InsPos, TStrings* Prolog, const QString& Comment);
   void AddClass(TCodeItem* Parent, TClassKind Kind, const QString& Ancestor, TStrings* Members) override;
@@ -620,6 +624,18 @@ public:
 
 private:
   TVisibility FEventVisibility;
+  // The attributes in front of the declarations RemoveDeclarations took out last, by item.
+  std::vector<std::pair<const TCodeItem*, QString>> FRemovedAttributes;
+
+  // ChangeVisibility of instance fields of a record or object: each run of neighbouring
+  // Fields gets Vis where it stands, between keyword lines, so that the fields keep their order.
+  void ChangeFieldVisibilityInPlace(TClassItem* C, std::vector<TCodeItem*> Fields, TVisibility Vis, bool CursorOnFirst);
+  // Whether X, a member of C, is an instance field of a record or object (whose order is
+  // its memory layout): a new visibility goes around it where it stands.
+  static bool KeepsItsPlace(const TCodeItem* C, const TCodeItem* X);
+  // Refuses, before anything is written, a field whose lines cannot take keyword lines around
+  // them: lines shared with other code, or a part of a conditional block.
+  void CheckFieldInPlace(const TCodeItem* C, const TCodeItem* X);
 
   // Refuses a command that would write a method body of P's access methods, its event
   // dispatch method or the constructor or destructor of its creational wizard when the unit

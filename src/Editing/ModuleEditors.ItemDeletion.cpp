@@ -324,7 +324,7 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   // taken whole or not at all. Only the item's own lines go: its partners (an implementation
   // in an include file when a declaration moves) are checked where they are removed too.
   CheckNotInIncludeFile(Item, false);
-  CheckConditionalBlocksWhole(Item);
+  CheckConditionalBlocksWhole(Item, false, QStringLiteral("remove"));
   const int lastLine = Code()->Count() - 1;
   if (lastLine < 0 || Item->LineNr() < 0) return;
   const int first = std::clamp(Item->StartLine(), 0, lastLine);
@@ -370,6 +370,8 @@ void TModuleEditor::RemoveItem(TCodeItem* Item, TBitArray* MarkLines, bool Allow
   }
   // The lines of routine directives below a heading are the heading's own.
   if (trailLine < 0 && last == Item->EndLine()) last = EndLineWithHeadingDirectives(*Code(), Item);
+  // A body written twice under conditions goes with both bodies and the directives around them.
+  if (trailLine < 0) last = std::clamp(std::max(last, EndLineWithConditionalBodies(*Code(), Item)), 0, lastLine);
   if (trailLine < 0 && IsEmptyCodeLine(last + 1)) ++last;
   // Code of another declaration before the item on its first line (the "class var" of
   // "class var FA: Integer;") stays on that line: the declarations after it keep their kind.
@@ -424,7 +426,7 @@ void TModuleEditor::CheckCanDeleteItem(TCodeItem* Item) {
   if (NonDeletableItems.Contains(Item->Kind())) throw EKvToolsException(QStringLiteral("Cannot delete this entity"));
 }
 
-void TModuleEditor::CheckConditionalBlocksWhole(const TCodeItem* Item) {
+void TModuleEditor::CheckConditionalBlocksWhole(const TCodeItem* Item, bool Partners, const QString& Action) {
   if (!Item || !Code() || Code()->Count() == 0) return;
   const TConditionalBlocks blocks(*Code());
   const int lastLine = Code()->Count() - 1;
@@ -432,12 +434,13 @@ void TModuleEditor::CheckConditionalBlocksWhole(const TCodeItem* Item) {
     // (The lines of an item of an include file are lines of that file.)
     if (!X || X->LineNr() < 0 || IncludeFileOf(X)) return;
     const int first = std::clamp(X->StartLine(), 0, lastLine);
-    const int last = std::clamp(std::max(X->EndLine(), first), 0, lastLine);
+    const int last = std::clamp(std::max(EndLineWithConditionalBodies(*Code(), X), first), 0, lastLine);
     if (!blocks.Balanced(first, last))
-      throw EKvToolsException(
-          Format(u"Cannot delete %s: its lines hold only a part of a conditional compilation block", {X->Name()}));
+      throw EKvToolsException(Format(u"Cannot %s %s: its lines hold only a part of a conditional compilation block",
+                                     {Action, X->Name()}));
   };
   check(Item);
+  if (!Partners) return;
   check(Item->LinkedDeclaration());
   check(Item->LinkedImplementation());
   if (ClassKinds.Contains(Item->Kind()))

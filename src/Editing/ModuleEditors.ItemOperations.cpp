@@ -316,7 +316,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   // What the removal of the moved lines would refuse is refused before the first write.
   for (int i = 0; i < List.Count(); ++i) {
     CheckNotInIncludeFile(ItemOf(List, i), false);
-    CheckConditionalBlocksWhole(ItemOf(List, i));
+    CheckConditionalBlocksWhole(ItemOf(List, i), false, QStringLiteral("move"));
   }
 
   TModuleEditBatch batch(*this);
@@ -327,7 +327,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
   for (int i = 0; i < List.Count(); ++i) {
     const TCodeItem* item = ItemOf(List, i);
     const int start = item->StartLine();
-    int end = EndLineWithHeadingDirectives(*Code(), item);
+    int end = std::max(EndLineWithHeadingDirectives(*Code(), item), EndLineWithConditionalBodies(*Code(), item));
     if (IsEmptyCodeLine(end + 1)) ++end;
     offsets.push_back(fragment.Count() + item->LineNr() - start);
     for (int line = start; line <= end; ++line) fragment.Add(GetCodeLine(line));
@@ -345,7 +345,7 @@ void TModuleEditor::MoveItems(TList& List, TCodeItem* Dest) {
     RemoveItems(removed, false);
     InsertFragment(nullptr, insertion, true);
   } else {
-    insertion = EndLineWithHeadingDirectives(*Code(), Dest) + 1;
+    insertion = std::max(EndLineWithHeadingDirectives(*Code(), Dest), EndLineWithConditionalBodies(*Code(), Dest)) + 1;
     const int lastLine = Code()->Count() - 1;
     if (insertion < lastLine && IsEmptyCodeLine(insertion)) {
       ++insertion;

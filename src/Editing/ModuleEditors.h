@@ -584,10 +584,13 @@ public:
   // implementations is in an include file: the buffer holds the module's own text only.
   static void CheckNotInIncludeFile(const TCodeItem* Item, bool Partners = true);
   // Inside a batch: "Cannot delete %s: its lines hold only a part of a conditional
-  // compilation block" when the lines of Item (its prolog included), of its declaration or
-  // implementation or (of a class) of its members' implementations open, branch or close a
-  // block without holding all of it.
-  void CheckConditionalBlocksWhole(const TCodeItem* Item);
+  // compilation block" when the lines of Item (its prolog included, a routine body with the
+  // directives that close the blocks it opens, EndLineWithConditionalBodies), with Partners of
+  // its declaration or implementation or (of a class) of its members' implementations open,
+  // branch or close a block without holding all of it. Action names what the command does
+  // with the lines ("delete", "move").
+  void CheckConditionalBlocksWhole(const TCodeItem* Item, bool Partners = true,
+                                   const QString& Action = QStringLiteral("delete"));
   // "Cannot perform operation on bad formatted item %s" (nil: "«none»").
   [[noreturn]] static void CannotEditItem(const TCodeItem* Item);
   // "Operation not allowed on this classifier type".

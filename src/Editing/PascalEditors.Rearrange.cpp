@@ -46,6 +46,22 @@ TClassItem* ClassLike(TCodeItem* Item) {
   return Item && ClassKinds.Contains(Item->Kind()) ? dynamic_cast<TClassItem*>(Item) : nullptr;
 }
 
+// The order of a record's or object's fields is its memory layout (and a constant may size a
+// field below it): the fields among Items take the places the fields had in the new order, in
+// the order they are declared. Methods and properties keep their new places.
+void KeepFieldOrder(TList& Items) {
+  std::vector<int> places;
+  std::vector<TCodeItem*> fields;
+  for (int i = 0; i < Items.Count(); ++i)
+    if (ItemOf(Items, i)->Kind() == ckField) {
+      places.push_back(i);
+      fields.push_back(ItemOf(Items, i));
+    }
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const TCodeItem* A, const TCodeItem* B) { return A->StartLine() < B->StartLine(); });
+  for (size_t k = 0; k < places.size(); ++k) Items.Put(places[k], fields[k]);
+}
+
 void CheckClassRearrangeable(const TClassItem* C) {
   if (C->IsVariantRecord()) throw EKvToolsException(QStringLiteral("Variant Records cannot be rearranged"));
   if (C->ContainsTypes())
@@ -433,6 +449,8 @@ void TPascalModuleEditor::RearrangeItems(TCodeItem* Parent, TList& Intf, TList& 
     // A body that shares a line with the heading or the closing line has no lines of its own
     // to replace.
     if (classItem->EndLine() <= classItem->HeaderEndLine()) CannotEditItem(classItem);
+    if ((classItem->Kind() == ckRecord || classItem->Kind() == ckObject) && !RearrangeOptions.Contains(reUserOrder))
+      KeepFieldOrder(Intf);
     QString text;
     sorter(classItem, Intf, text, this);
     // The lines as given, an empty last line included.

@@ -1,6 +1,7 @@
 // The writer of the member copy buffer.
 #include "Editing/PascalMemberCopiers.h"
 
+#include "Editing/MemberAttributes.h"
 #include "Editing/ModuleEditors.Items.h"
 #include "Engine/ClassItems.h"
 #include "Engine/CodeItemSort.h"
@@ -121,6 +122,10 @@ void TPascalMemberCopier::WriteMemberGroups(int Indention) {
       }
     }
     if (member->HasProlog()) WriteLines(member->PrologLine(), member->LineNr() - 1);
+    // The attributes in front of the declaration on its line are the member's: they go along,
+    // on a line of their own (the declaration is written from the model).
+    if (const QString attributes = AttributesBeforeItem(*Editor(), member); !attributes.isEmpty())
+      FOutput->WriteLine(indent + indent + attributes);
     FOutput->WriteLine(indent + indent + member->Declaration());
   }
 }

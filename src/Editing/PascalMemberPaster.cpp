@@ -6,6 +6,7 @@
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditingHooks.h"
 #include "Editing/EditorInterfaces.h"
+#include "Editing/MemberAttributes.h"
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/CodeItemLists.h"
@@ -336,9 +337,17 @@ void TPascalMemberPaster::PatchProperty(TPropertyItem* P) const {
 
 std::unique_ptr<TStringList> TPascalMemberPaster::FetchPrologCode(const TCodeItem* Item) const {
   auto result = std::make_unique<TStringList>();
-  if (!Item || !Item->HasProlog()) return result;
-  for (int line = Item->PrologLine(); line < Item->LineNr() && line < FPasteBuffer->Count(); ++line)
-    result->Add(FPasteBuffer->Strings(line));
+  if (!Item) return result;
+  if (Item->HasProlog())
+    for (int line = Item->PrologLine(); line < Item->LineNr() && line < FPasteBuffer->Count(); ++line)
+      result->Add(FPasteBuffer->Strings(line));
+  // Attributes in front of the declaration on its line belong to it: the declaration is
+  // written from the model, they go above it.
+  if (Item->LineNr() >= 0 && Item->LineNr() < FPasteBuffer->Count()) {
+    const QString line = FPasteBuffer->Strings(Item->LineNr());
+    const QString before = line.left(std::clamp(Item->ItemStartPos() - 1, 0, int(line.size())));
+    if (IsAttributeText(before)) result->Add(before.left(before.size() - TrimLeft(before).size()) + before.trimmed());
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Editing/ConditionalBlocks.h"
 #include "Editing/EditingHooks.h"
+#include "Editing/MemberAttributes.h"
 #include "Editing/ModuleEditors.h"
 #include "Editing/PascalEditors.TextBlocks.h"
 #include "Engine/ClassItems.h"
@@ -252,8 +253,9 @@ std::vector<const TCodeItem*> TKyxCodeSorter::Accessors(const TCodeItem* Propert
   const auto* property = dynamic_cast<const TPropertyItem*>(Property);
   if (!property) return result;
   for (QString target : {property->ReadSpec(), property->WriteSpec(), property->StorageStr()}) {
-    // A record field's accessor ("FData.X") is the field that holds the record.
-    target = target.section(u'.', 0, 0).trimmed();
+    // A record field's accessor ("FData.X") is the field that holds the record, an array
+    // element's ("FItems[2]") the array field.
+    target = target.section(u'.', 0, 0).section(u'[', 0, 0).trimmed();
     if (target.isEmpty()) continue;
     for (int i = 0; i < FContainer->ChildCount(); ++i) {
       const TCodeItem* child = FContainer->Children(i);
@@ -286,14 +288,28 @@ void TKyxCodeSorter::OrderDefaultVisibilityFirst() {
 }
 
 void TKyxCodeSorter::OrderAccessorsFirst() {
+  // The fields of a record or object keep their order (their memory layout): a property goes
+  // down behind the fields it names instead.
+  const bool fieldsStay = FContainer->Kind() == ckRecord || FContainer->Kind() == ckObject;
   for (int p = 0; p < FMembersOrder.Count(); ++p) {
     const TCodeItem* property = OrderedMember(p);
     if (property->Kind() != ckProperty && property->Kind() != ckEvent) continue;
-    for (const TCodeItem* accessor : Accessors(property)) {
+    const std::vector<const TCodeItem*> accessors = Accessors(property);
+    for (const TCodeItem* accessor : accessors) {
+      if (fieldsStay && accessor->Kind() == ckField) continue;
       const int a = FMembersOrder.IndexOf(const_cast<TCodeItem*>(accessor));
       if (a <= p) continue;
       FMembersOrder.Move(a, p);
       ++p;
+    }
+    int below = p;
+    for (const TCodeItem* accessor : accessors)
+      if (fieldsStay && accessor->Kind() == ckField)
+        below = std::max(below, FMembersOrder.IndexOf(const_cast<TCodeItem*>(accessor)));
+    // The property is looked at again in its new place.
+    if (below > p) {
+      FMembersOrder.Move(p, below);
+      --p;
     }
   }
 }
@@ -595,6 +611,12 @@ void TKyxReformattingPascalSorter::CopyMember(TCodeItem* Member) {
     throw;
   }
   Member->SetIndention(indention);
+  // The attributes in front of the declaration on its line are the member's: they stay there.
+  if (const QString attributes = AttributesBeforeItem(*Editor(), Member); !attributes.isEmpty() && declaration.Count() > 0) {
+    const QString first = declaration.Get(0);
+    const qsizetype indent = first.size() - TrimLeft(first).size();
+    declaration.Put(0, first.left(indent) + attributes + u' ' + first.mid(indent));
+  }
   for (int i = 0; i < declaration.Count(); ++i) AddLine(declaration.Get(i));
   // A hint directive behind a property ("deprecated;") goes along behind its new text.
   const int index = Container()->IndexOfItem(Member);

@@ -218,8 +218,9 @@ TEST_F(RealCodeCompileTest, AMemberWhoseImplementationIsInAnIncludeFileMovesWith
 }
 
 TEST_F(RealCodeCompileTest, AMoveThatItsRemovalWouldRefuseChangesNothing) {
-  // The implementation of A holds a part of a conditional block (its body chosen by a
-  // condition): the move is refused before the declaration is copied below B.
+  // The implementation of A holds two bodies, chosen by a condition. Moving the declaration
+  // leaves the implementation where it is: the declaration moves below B, or the move is
+  // refused before anything changes.
   const QStringList unit = {
       QStringLiteral("unit mv;"),
       QStringLiteral("interface"),
@@ -252,10 +253,13 @@ TEST_F(RealCodeCompileTest, AMoveThatItsRemovalWouldRefuseChangesNothing) {
   TCodeItem* a = Member(QStringLiteral("TM"), QStringLiteral("A"));
   ASSERT_NE(a, nullptr);
   const QString refusal = Refusal([&] { CurrentLink()->Editor()->MoveItemDown(a); });
-  EXPECT_TRUE(SameLines(unit, Lines()));
   if (!refusal.isEmpty()) {
-    EXPECT_EQ(refusal, QStringLiteral("Cannot delete A: its lines hold only a part of a conditional compilation block"));
+    EXPECT_TRUE(SameLines(unit, Lines()));
+    EXPECT_EQ(refusal, QStringLiteral("Cannot move A: its lines hold only a part of a conditional compilation block"));
   } else {
+    QStringList moved = unit;
+    moved.swapItemsAt(5, 6);
+    EXPECT_TRUE(SameLines(moved, Lines()));
     EXPECT_TRUE(Compiles(QStringLiteral("mv.pas")));
   }
 }

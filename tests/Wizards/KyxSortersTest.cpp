@@ -451,10 +451,16 @@ TEST_F(KyxSortersTest, SortedClassesKeepSectionCommentsHintsAccessorOrderAndSemi
   }
 }
 
-// A record constant names the record's fields in their declared order: a sort that would reorder
-// the fields of a record that typed constants of the unit initialise (directly or through an array
-// type) is refused and changes nothing; without such constants the fields are sorted.
+// A record constant names the record's fields in their declared order: an order by hand that
+// would reorder the fields of a record that typed constants of the unit initialise (directly or
+// through an array type) is refused and changes nothing; without such constants the fields go in
+// that order. (An automatic sort leaves a record's fields in their order anyway.)
 TEST_F(KyxSortersTest, TheFieldsOfARecordThatTypedConstantsInitialiseKeepTheirOrder) {
+  const auto byNameByHand = [](TCodeItem* Parent, TList& Intf, TList& Impl, TRearrangeOptions& Options) {
+    ByName(Parent, Intf, Impl, Options);
+    Options.Include(reUserOrder);
+    return true;
+  };
   const struct {
     const char* Name;
     QStringList Constants;  // the unit's const section below the types
@@ -474,7 +480,7 @@ TEST_F(KyxSortersTest, TheFieldsOfARecordThatTypedConstantsInitialiseKeepTheirOr
     TTextModuleLink& link = LinkText(text);
     QString refusal;
     try {
-      Jarnex(link).Rearrange(FindItem(QStringLiteral("TRec")), ByName);
+      Jarnex(link).Rearrange(FindItem(QStringLiteral("TRec")), byNameByHand);
     } catch (const EKvToolsException& E) {
       refusal = E.Message();
     }

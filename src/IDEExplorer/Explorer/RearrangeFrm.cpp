@@ -344,7 +344,10 @@ TKvRearrangeForm::TKvRearrangeForm(QWidget* AOwner) : TFormEx(AOwner) {
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             GuardedSlot([this, list] { UpdateMoveActions(list); }));
     connect(ModelOf(list), &QAbstractItemModel::modelReset, this, GuardedSlot([this, list] { UpdateMoveActions(list); }));
-    list->OnDropped = [this, list] { OrderChanged(list); };
+    list->OnDropped = [this, list] {
+      if (list == FIntfListView) FIntfByHand = true;
+      OrderChanged(list);
+    };
     TPopupActionBar* popup = list == FIntfListView ? FIntfPopup : FImplPopup;
     connect(list, &QWidget::customContextMenuRequested, this,
             [list, popup](const QPoint& Pos) { popup->popup(list->viewport()->mapToGlobal(Pos)); });
@@ -499,7 +502,10 @@ void TKvRearrangeForm::GetIntfItems(TList& Items) const { CopyToList(FIntfModel-
 
 void TKvRearrangeForm::GetImplItems(TList& Items) const { CopyToList(FImplModel->Items(), Items); }
 
-void TKvRearrangeForm::RestoreIntfOrder() { LoadList(FIntfListView, FOriginalIntf); }
+void TKvRearrangeForm::RestoreIntfOrder() {
+  LoadList(FIntfListView, FOriginalIntf);
+  FIntfByHand = false;
+}
 
 void TKvRearrangeForm::RestoreImplOrder() { LoadList(FImplListView, FOriginalImpl); }
 
@@ -508,6 +514,7 @@ TRearrangeOptions TKvRearrangeForm::RearrangeOptions() const {
   if (FInterfaceBox->isChecked()) options.Include(reInterface);
   if (FImplementationBox->isChecked()) options.Include(reImplementation);
   if (FReformatBox->isChecked()) options.Include(reReformatIntf);
+  if (FIntfByHand && options.Contains(reInterface)) options.Include(reUserOrder);
   return options;
 }
 
@@ -532,6 +539,7 @@ void TKvRearrangeForm::MoveFocused(TRearrangeListView* List, int Delta) {
   const int target = focused + Delta;
   if (focused < 0 || target < 0 || target >= ModelOf(List)->rowCount()) return;
   ModelOf(List)->MoveRow(focused, target);
+  if (List == FIntfListView) FIntfByHand = true;
   List->setCurrentIndex(ModelOf(List)->index(target));
   List->scrollTo(List->currentIndex());
   OrderChanged(List);
@@ -546,6 +554,7 @@ void TKvRearrangeForm::SortItems(TRearrangeListView* List, const std::function<i
   CopyToList(ModelOf(List)->Items(), items);
   items.Sort([&Compare](void* Item1, void* Item2) { return Compare(Item1, Item2); });
   LoadList(List, ItemsOf(items));
+  if (List == FIntfListView) FIntfByHand = false;
   OrderChanged(List);
 }
 

@@ -117,7 +117,8 @@ public:
   // Back to the handed-in order, without checking the list's box.
   void RestoreIntfOrder();
   void RestoreImplOrder();
-  // The three check boxes as options.
+  // The three check boxes as options, with reUserOrder when the declarations were last ordered
+  // by hand.
   TRearrangeOptions RearrangeOptions() const;
   TCodeItemKind ParentKind() const { return FParentKind; }
   void SetParentKind(TCodeItemKind Value) { FParentKind = Value; }
@@ -199,6 +200,9 @@ private:
   TCustomImageList* FModelImages = nullptr;
   TCodeItemKind FParentKind = ckNone;
   bool FSupportsVisibility = false;
+  // Whether the user last changed the declarations' order by hand (moved or dragged a row),
+  // rather than by one of the sorts: then it is the user's own (reUserOrder).
+  bool FIntfByHand = false;
 
   TRearrangeListView* FIntfListView = nullptr;
   TRearrangeListView* FImplListView = nullptr;

@@ -235,7 +235,12 @@ TEST_F(RearrangeForm, MovingInAListChecksOnlyItsBox) {
     TList read;
     (c.Interface ? form->GetIntfItems(read) : form->GetImplItems(read));
     EXPECT_EQ(Names(Items(read)), expected);
-    EXPECT_EQ(form->RearrangeOptions(), c.Interface ? TRearrangeOptions{reInterface} : TRearrangeOptions{reImplementation});
+    // A move by hand makes the declarations' order the user's own.
+    EXPECT_EQ(form->RearrangeOptions(),
+              (c.Interface ? TRearrangeOptions{reInterface, reUserOrder} : TRearrangeOptions{reImplementation}));
+    // A sort afterwards makes it an automatic order again.
+    Run(form.get(), c.Interface ? "IntfAlphaAction" : "ImplAlphaAction");
+    EXPECT_FALSE(form->RearrangeOptions().Contains(reUserOrder));
   }
 }
 
@@ -561,7 +566,8 @@ TEST_F(RearrangeForm, OKAsksTheFieldsQuestionNoKeepsTheDialogOpenYesToAllAsksNoM
   EXPECT_TRUE(Answers->Failures().isEmpty()) << Answers->Failures().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Names(Items(Intf)).first(), QStringLiteral("Create"));
-  EXPECT_EQ(options, TRearrangeOptions{reInterface});
+  // Dragged by hand: the order is the user's own.
+  EXPECT_EQ(options, (TRearrangeOptions{reInterface, reUserOrder}));
 }
 
 TEST_F(RearrangeForm, YesGoesOnAndAsksAgainAtTheNextPlace) {
