@@ -8,13 +8,13 @@ namespace kyx {
 
 namespace {
 
-struct TScriptState {
+struct TFieldToPropertyScriptState {
   std::deque<TFieldToPropertyScript> Scripts;
   int Runs = 0;
 };
 
-TScriptState& State() {
-  static TScriptState state;
+TFieldToPropertyScriptState& State() {
+  static TFieldToPropertyScriptState state;
   return state;
 }
 
@@ -22,14 +22,14 @@ TScriptState& State() {
 
 void TFieldToPropertyScripts::Add(TFieldToPropertyScript Script) { State().Scripts.push_back(std::move(Script)); }
 
-void TFieldToPropertyScripts::Clear() { State() = TScriptState(); }
+void TFieldToPropertyScripts::Clear() { State() = TFieldToPropertyScriptState(); }
 
 int TFieldToPropertyScripts::Pending() { return static_cast<int>(State().Scripts.size()); }
 
 int TFieldToPropertyScripts::Runs() { return State().Runs; }
 
 bool TFieldToPropertyScripts::Run(TFieldToPropertyOptions& Options) {
-  TScriptState& state = State();
+  TFieldToPropertyScriptState& state = State();
   ++state.Runs;
   if (state.Scripts.empty()) return true;
   const TFieldToPropertyScript script = std::move(state.Scripts.front());
