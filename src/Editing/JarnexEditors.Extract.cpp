@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -241,9 +242,26 @@ public:
   // No statement keyword and no assignment: an expression.
   static bool IsSingleExpression(const QString& Code);
   static bool ValidProcedureItem(const TCodeItem* Item);
+  // The local declarations of the routine at the cursor and its enclosing routines that the
+  // selection uses, other than variables: an untyped constant is copied into the new routine
+  // (with the constants its value names), a typed one (which has storage of its own) is
+  // passed by value through AddParam when the selection does not assign it; a local type, a
+  // nested routine, or an assigned typed constant is refused, since the new routine cannot see
+  // it.
+  // Params: the new routine's parameter text.
+  void TakeLocalDeclarations(const QString& Params, const std::function<void(const QString& Param)>& AddParam);
+  // Refuses names that the unit declares only where Line does not see them: Idents are the
+  // identifiers of code written at Line inside Scope (a class, or the module), What says which
+  // part of the new routine uses them. Members of Scope count only above Line unless
+  // ScopeWhole (a method body sees its whole class).
+  void CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, bool ScopeWhole, const QString& What) const;
+  // The identifiers of a piece of code, without dotted parts, keywords left in.
+  static QStringList PlainIdents(const QString& Code);
 
 protected:
   TDictionary FLocalVars;
+  // "Name = Value;" of the local constants the new routine declares, in their order.
+  QStringList FLocalConsts;
   TJarnexEditor* FJarnexEditor;
   TCodeItem* FMethodDeclaration = nullptr;
   TCodeItem* FOriginalDeclaration = nullptr;
@@ -267,6 +285,11 @@ private:
   void InsertResultAsParam();
   // Whether the routine Routine may write its argument at Index (see TArgWritten).
   int RoutineWritesArgument(const QString& Routine, int Index) const;
+  // The names the new routine's heading and body use, for CheckSeenAt: the heading's types
+  // (and default values); the body's names that are none of its own parameters, locals and
+  // constants, nor members of Container and its enclosing classes.
+  QStringList HeadingIdents() const;
+  QStringList BodyIdents(const TCodeItem* Container) const;
   // The declaration and the implementation of the new method; the implementation's heading line.
   int InsertExtractedMethod(IPrologEditor* Prolog);
   // The new routine right before the source routine; its heading line.
@@ -468,9 +491,13 @@ QString TPascalMethodExtractorBase::BuildExtractedMethodBody(bool HasReturnType)
   OutputDebugStr(QStringLiteral("Code after indenting =\r\n") + lines.Text(), 0);
   lines.Insert(0, QStringLiteral("begin"));
   lines.Add(QStringLiteral("end;"));
-  if (FLocalVars.Count() > 0) {
+  if (FLocalVars.Count() > 0 || !FLocalConsts.isEmpty()) {
     TStringList vars;
-    vars.Add(QStringLiteral("var"));
+    if (!FLocalConsts.isEmpty()) {
+      vars.Add(QStringLiteral("const"));
+      for (const QString& constant : FLocalConsts) vars.Add(indent + constant);
+    }
+    if (FLocalVars.Count() > 0) vars.Add(QStringLiteral("var"));
     for (int i = 0; i < FLocalVars.Count(); ++i)
       vars.Add(Format(u"%s%s: %s;", {indent, FLocalVars.Names(i), FLocalVars.ValueFromIndex(i)}));
     for (int i = vars.Count() - 1; i >= 0; --i) lines.Insert(0, vars.Get(i));
@@ -479,6 +506,195 @@ QString TPascalMethodExtractorBase::BuildExtractedMethodBody(bool HasReturnType)
   while (body.endsWith(u'\n') || body.endsWith(u'\r')) body.chop(1);
   OutputDebugStr(QStringLiteral("Final BodyText =\r\n") + body, 0);
   return body;
+}
+
+// --- what the new routine can see ----------------------------------------------------------------
+
+namespace {
+
+bool IsTypeSectionEnd(const TCodeToken& Token) {
+  return IsWord(Token, {u"var", u"const", u"resourcestring", u"label", u"threadvar", u"begin", u"asm",
+                        u"procedure", u"function", u"constructor", u"destructor", u"operator"});
+}
+
+// The names a routine's local type sections declare ("TLocal = record ... end;"), read from
+// the lines between its heading and its body, its nested routines' lines left out.
+QStringList LocalTypeNames(const TModuleEditorTool& Tool, const TProcItem* Proc) {
+  QStringList code;
+  for (int line = Proc->HeaderEndLine() + 1; line < Proc->BeginLine(); ++line) {
+    bool nested = false;
+    for (int i = 0; i < Proc->ChildCount() && !nested; ++i) {
+      const TCodeItem* child = Proc->Children(i);
+      nested = dynamic_cast<const TProcItem*>(child) && line >= child->StartLine() && line <= child->EndLine();
+    }
+    if (!nested) code << Tool.GetCodeLine(line);
+  }
+  const std::vector<TCodeToken> tokens = CodeTokens(code.join(QStringLiteral("\r\n")));
+  QStringList names;
+  bool typeSection = false;
+  int depth = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    const bool afterDot = i > 0 && IsSymbol(tokens[i - 1], u".");
+    if (!afterDot && IsWord(token, {u"type"}) && depth == 0) {
+      typeSection = true;
+      continue;
+    }
+    if (!typeSection) continue;
+    if (IsSymbol(token, u"(") || IsSymbol(token, u"[")) ++depth;
+    if (IsSymbol(token, u")") || IsSymbol(token, u"]")) --depth;
+    if (afterDot || token.Kind != tkIdent) continue;
+    if (IsWord(token, {u"record", u"object"})) {
+      ++depth;
+    } else if (IsWord(token, {u"end"})) {
+      --depth;
+    } else if (depth == 0 && IsTypeSectionEnd(token)) {
+      // A procedural type goes on ("= procedure", "reference to function"); anything else ends
+      // the section.
+      const bool procedural = i > 0 && (IsSymbol(tokens[i - 1], u"=") || IsWord(tokens[i - 1], {u"to"}));
+      if (!procedural) typeSection = false;
+    } else if (depth == 0 && i + 1 < tokens.size() &&
+               (IsSymbol(tokens[i + 1], u"=") || IsSymbol(tokens[i + 1], u"<")) &&
+               !(i > 0 && (IsSymbol(tokens[i - 1], u":") || IsSymbol(tokens[i - 1], u"=")))) {
+      names << token.Text;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+QStringList TPascalMethodExtractorBase::PlainIdents(const QString& Code) {
+  QStringList result;
+  const std::vector<TCodeToken> tokens = CodeTokens(Code);
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].Kind == tkIdent && !(i > 0 && IsSymbol(tokens[i - 1], u".")) &&
+        !ContainsText(result, tokens[i].Text))
+      result << tokens[i].Text;
+  return result;
+}
+
+void TPascalMethodExtractorBase::TakeLocalDeclarations(const QString& Params,
+                                                       const std::function<void(const QString& Param)>& AddParam) {
+  FLocalConsts.clear();
+  struct TLocalConst {
+    QString Name;
+    QString TypeName;
+    QString Value;
+    QString Routine;
+    int Depth;  // 0 for the routine at the cursor, 1 for the one around it, ...
+  };
+  std::vector<TLocalConst> constants;  // innermost routine first, each in declaration order
+  QStringList typeNames;
+  QStringList typeRoutines;
+  QStringList nestedNames;
+  QStringList nestedRoutines;
+  int depth = 0;
+  for (TCodeItem* item = FOriginalSourceMethod; item; item = item->Parent()) {
+    auto* proc = dynamic_cast<TProcItem*>(item);
+    if (proc && ValidProcedureItem(proc)) {
+      ++depth;
+      const QString routine = proc->NamePath();
+      const std::unique_ptr<TProcItem> stub = FJarnexEditor->CreateLocalRefreshedStub(proc);
+      for (int i = 0; i < stub->ChildCount(); ++i) {
+        const auto* field = dynamic_cast<const TFieldItem*>(stub->Children(i));
+        if (!field || field->FieldKind() != fkConst) continue;
+        for (const QString& name : TFieldItem::SplitNames(field->Name()))
+          constants.push_back({name, field->DataName().trimmed(), field->Initializer().trimmed(), routine, depth});
+      }
+      for (const QString& name : LocalTypeNames(*this, proc)) {
+        typeNames << name;
+        typeRoutines << routine;
+      }
+      for (int i = 0; i < proc->ChildCount(); ++i)
+        if (auto* nested = dynamic_cast<TProcItem*>(proc->Children(i))) {
+          nestedNames << nested->Name();
+          nestedRoutines << routine;
+        }
+    }
+    if (item == FSourceMethod) break;
+  }
+  if (constants.empty() && typeNames.isEmpty() && nestedNames.isEmpty()) return;
+  // The names the new routine's code names: the selection, the types of its locals and of the
+  // locals that become its parameters.
+  QStringList used = PlainIdents(FSelText);
+  for (int i = 0; i < FLocalVars.Count(); ++i)
+    for (const QString& ident : PlainIdents(FLocalVars.ValueFromIndex(i)))
+      if (!ContainsText(used, ident)) used << ident;
+  const QStringList params = ParamNames(Params);
+  const auto typeOf = [](const QString& Param) { return Param.section(u':', 1); };
+  for (const QString& param : Params.split(u';'))
+    for (const QString& ident : PlainIdents(typeOf(param)))
+      if (!ContainsText(used, ident)) used << ident;
+  const auto isOwn = [&](const QString& Name) {
+    return ContainsText(params, Name) || FLocalVars.ContainsName(Name);
+  };
+  const auto refuse = [](const QString& Name, const QString& What, const QString& Routine) {
+    throw EKyxException(Format(u"Cannot extract the code: it uses %s, %s declared in %s, which the new routine "
+                               u"cannot see",
+                               {Name, What, Routine}));
+  };
+  const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  std::vector<bool> copied(constants.size(), false);
+  // Each name once, innermost declaration first; the constants a copied value names follow.
+  QStringList pending = used;
+  QStringList seen;
+  while (!pending.isEmpty()) {
+    const QString name = pending.takeFirst();
+    if (ContainsText(seen, name) || isOwn(name)) continue;
+    seen << name;
+    for (qsizetype k = 0; k < typeNames.size(); ++k)
+      if (SameText(typeNames[k], name)) refuse(typeNames[k], QStringLiteral("a type"), typeRoutines[k]);
+    for (qsizetype k = 0; k < nestedNames.size(); ++k)
+      if (SameText(nestedNames[k], name)) refuse(nestedNames[k], QStringLiteral("a routine"), nestedRoutines[k]);
+    for (size_t k = 0; k < constants.size(); ++k) {
+      const TLocalConst& constant = constants[k];
+      if (!SameText(constant.Name, name)) continue;
+      if (constant.TypeName.isEmpty()) {
+        copied[k] = true;
+        for (const QString& ident : PlainIdents(constant.Value)) pending << ident;
+      } else if (const TVarWrites writes = FindVarWrites(selected, constant.Name); writes.Assigned || writes.PartAssigned) {
+        refuse(constant.Name, QStringLiteral("a typed constant that the code assigns,"), constant.Routine);
+      } else {
+        AddParam(QStringLiteral("const ") + constant.Name + QStringLiteral(": ") + constant.TypeName);
+      }
+      break;
+    }
+  }
+  // In declaration order, the outer routines' first: a value names only constants above it.
+  std::vector<size_t> order;
+  for (size_t k = 0; k < constants.size(); ++k)
+    if (copied[k]) order.push_back(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [&constants](size_t A, size_t B) { return constants[A].Depth > constants[B].Depth; });
+  for (const size_t k : order) FLocalConsts << constants[k].Name + QStringLiteral(" = ") + constants[k].Value + u';';
+}
+
+void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, bool ScopeWhole,
+                                             const QString& What) const {
+  for (const QString& name : Idents) {
+    bool declared = false;
+    bool seen = false;
+    int line = Line;
+    bool whole = ScopeWhole;
+    for (TCodeItem* scope = Scope; scope && !seen; scope = scope->Parent()) {
+      for (int i = 0; i < scope->ChildCount() && !seen; ++i) {
+        const TCodeItem* child = scope->Children(i);
+        if (child->LineNr() < 0 || !(child->DeclaresName(name) || child->SameName(name))) continue;
+        // Routine implementations name their class ("TFoo.Run"): they declare nothing here.
+        if (child->Kind() == ckMethodImpl) continue;
+        declared = true;
+        seen = whole || child->LineNr() < line;
+      }
+      if (scope->Kind() == ckModule) break;
+      line = scope->StartLine();
+      whole = false;
+    }
+    if (declared && !seen)
+      throw EKyxException(Format(u"Cannot extract the code: %s uses %s, which is declared below the place where "
+                                 u"the new routine is written",
+                                 {What, name}));
+  }
 }
 
 // --- Extract Method ----------------------------------------------------------------------------
@@ -620,6 +836,37 @@ int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int In
   return 0;
 }
 
+QStringList TPascalMethodExtractor::HeadingIdents() const {
+  QStringList idents;
+  const auto add = [&idents](const QString& Code) {
+    for (const QString& ident : PlainIdents(Code))
+      if (!ContainsText(idents, ident)) idents << ident;
+  };
+  for (const QString& param : FExtractedMethod->Parameters().split(u';')) add(param.section(u':', 1));
+  add(FExtractedMethod->DataName());
+  return idents;
+}
+
+QStringList TPascalMethodExtractor::BodyIdents(const TCodeItem* Container) const {
+  QStringList code{FSelText};
+  for (int i = 0; i < FLocalVars.Count(); ++i) code << FLocalVars.ValueFromIndex(i);
+  for (const QString& constant : FLocalConsts) code << constant.section(u'=', 1);
+  const QStringList params = ParamNames(FExtractedMethod->Parameters());
+  QStringList idents;
+  for (const QString& ident : PlainIdents(code.join(QStringLiteral("\r\n")))) {
+    if (ContainsText(params, ident) || FLocalVars.ContainsName(ident) || SameText(ident, QStringLiteral("Result")) ||
+        SameText(ident, QStringLiteral("Self")))
+      continue;
+    bool own = false;
+    for (const QString& constant : FLocalConsts) own = own || SameText(constant.section(u'=', 0, 0).trimmed(), ident);
+    int index = -1;
+    for (const TCodeItem* scope = Container; scope && scope->Kind() != ckModule && !own; scope = scope->Parent())
+      own = scope->FindChildOnName(ident, index);
+    if (!own) idents << ident;
+  }
+  return idents;
+}
+
 int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   auto* c = static_cast<TClassItem*>(FContainer);
   auto* method = static_cast<TMethodInfoItem*>(FExtractedMethod);
@@ -628,16 +875,25 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   method->SetIndention(FJarnexEditor->GetMemberIndention(c));
   Prolog->Commit(-1);
   int line = FJarnexEditor->AddDeclaration(method, insPos, Prolog->Prolog());
+  // The heading stands in the class: what it names must be declared above it there (a type
+  // of the implementation, or one declared later in the unit or the class, is not). A
+  // refusal rolls the batch back.
+  CheckSeenAt(HeadingIdents(), c, line, false, QStringLiteral("the new method's heading"));
   Editor()->EditResult()->AddMember(line);
   if (method->MarkOverload()) FJarnexEditor->MarkExistingMethodsOverload(method);
-  if (!method->IsAbstract() && !c->IsInterface())
-    line = FJarnexEditor->AddMethodImplEx(c, method, false, -1, nullptr, true,
+  if (!method->IsAbstract() && !c->IsInterface()) {
+    const int implPos = FJarnexEditor->DefMethodImplInsPos(c, method);
+    CheckSeenAt(BodyIdents(c), Editor()->Module(), implPos, false, QStringLiteral("the new method's body"));
+    line = FJarnexEditor->AddMethodImplEx(c, method, false, implPos, nullptr, true,
                                           BuildExtractedMethodBody(method->HasReturnType()));
+  }
   return line;
 }
 
 int TPascalMethodExtractor::InsertExtractedProcedure(IPrologEditor* Prolog) {
   const int insPos = FSourceMethod->StartLine();
+  CheckSeenAt(HeadingIdents(), Editor()->Module(), insPos, false, QStringLiteral("the new routine's heading"));
+  CheckSeenAt(BodyIdents(Editor()->Module()), Editor()->Module(), insPos, false, QStringLiteral("the new routine's body"));
   FExtractedMethod->SetIndention(0);
   Prolog->Commit(-1);
   if (FExtractedMethod->Directive(pdAbstract)) return insPos;
@@ -682,6 +938,10 @@ void TPascalMethodExtractor::ExtractMethod() {
   ExtractLocalVarNames();
   InsertLocalVarsAsParams();
   InsertResultAsParam();
+  TakeLocalDeclarations(item->Parameters(), [&item](const QString& Param) {
+    const QString rest = item->Parameters().trimmed();
+    item->SetParameters(rest.isEmpty() ? Param : rest + QStringLiteral("; ") + Param);
+  });
 
   std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(item.get());
   if (!item->Edit()) return;

@@ -369,18 +369,22 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
 }
 
 int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
+  CheckDeclarationWhole(C);
   return OutsideClassBlocks(C, FieldInsPosInClass(C, Kind, Name, Vis));
 }
 
 int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
+  CheckDeclarationWhole(C);
   return OutsideClassBlocks(C, MethodInsPosInClass(C, Vis, Kind, Name));
 }
 
 int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+  CheckDeclarationWhole(C);
   return OutsideClassBlocks(C, PropertyInsPosInClass(C, Vis, Kind, Name));
 }
 
 int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+  CheckDeclarationWhole(C);
   return OutsideClassBlocks(C, ResClauseInsPosInClass(C, Vis));
 }
 
@@ -627,6 +631,8 @@ void TJarnexEditor::NormalizeClass(TClassItem* C) {
   // its last line holds no "end", where it ends is not known and nothing is written into it.
   if (C->BadFormat() && C->LineNr() >= 0 && C->EndLine() > C->HeaderEndLine() && !HoldsEndWord(GetCodeLine(C->EndLine())))
     CheckBadFmt(C);
+  // A class whose text stops before its "end" has no known end to write before.
+  CheckDeclarationWhole(C);
   // Whatever is added follows a declaration that ends with ";" ("scaley: ArbFloat" before
   // "end" may do without one while it is the last).
   EndLastDeclaration(C);

@@ -235,11 +235,18 @@ TMethodItem* TJarnexEditor::CreateAccessMethod(TClassItem* C, TPropertyItem* P, 
       body = SnippetText(*ExpandSnippetCode(
           AsReadMethod ? PropertyGetterSnippetType() : PropertySetterSnippetType(), snippet, macros.get()));
     }
-    if (body.trimmed().isEmpty() && AsReadMethod && IsHelper(C) && !P->DataName().trimmed().isEmpty()) {
-      // A helper holds no data of its own: without a state field its getter returns the
-      // type's default value, not an unfinished assignment.
-      const TPascalPropertyEditLinks* links = EditLinks(P);
-      if (!links || !links->HasStateField()) body = Format(u"Result := Default(%s);", {P->DataName().trimmed()});
+    if (body.trimmed().isEmpty() && IsHelper(C)) {
+      // A helper reaches its data through its accessors alone: with a state field (a class
+      // field) the getter returns it and the setter assigns it; without one the getter
+      // returns the type's default value, not an unfinished assignment.
+      const TPascalPropertyLinks* links = PascalLinks(P);
+      const bool stateField = links && (links->HasStateField() || links->ReadAccess() == rwField ||
+                                        links->WriteAccess() == rwField);
+      if (stateField)
+        body = AsReadMethod ? Format(u"Result := %s;", {P->DefaultStateFieldName()})
+                            : Format(u"%s := %s;", {P->DefaultStateFieldName(), WriteParamName(P)});
+      else if (AsReadMethod && !P->DataName().trimmed().isEmpty())
+        body = Format(u"Result := Default(%s);", {P->DataName().trimmed()});
     }
     if (body.trimmed().isEmpty()) {
       // The default body is no full body.

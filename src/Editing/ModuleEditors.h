@@ -588,6 +588,10 @@ public:
   // implementation or (of a class) of its members' implementations open, branch or close a
   // block without holding all of it.
   void CheckConditionalBlocksWhole(const TCodeItem* Item);
+  // "Cannot change %s: its declaration has no \"end\", so where it ends is not known" when the
+  // text stopped inside Item's declaration (the parser closed it there): the member commands
+  // and the sorters refuse such a type before they write.
+  static void CheckDeclarationWhole(const TCodeItem* Item);
   // "Cannot perform operation on bad formatted item %s" (nil: "«none»").
   [[noreturn]] static void CannotEditItem(const TCodeItem* Item);
   // "Operation not allowed on this classifier type".

@@ -47,6 +47,7 @@ TClassItem* ClassLike(TCodeItem* Item) {
 }
 
 void CheckClassRearrangeable(const TClassItem* C) {
+  TModuleEditor::CheckDeclarationWhole(C);
   if (C->IsVariantRecord()) throw EKvToolsException(QStringLiteral("Variant Records cannot be rearranged"));
   if (C->ContainsTypes())
     throw EKvToolsException(QStringLiteral("Cannot sort/rearrange class containing nested types."));
