@@ -677,16 +677,20 @@ void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeIte
     bool seen = false;
     int line = Line;
     bool whole = ScopeWhole;
+    // The type the code stands in is seen inside its own declaration.
+    const TCodeItem* inner = Scope;
     for (TCodeItem* scope = Scope; scope && !seen; scope = scope->Parent()) {
+      if (scope != Scope && scope->SameName(name)) seen = true;
       for (int i = 0; i < scope->ChildCount() && !seen; ++i) {
         const TCodeItem* child = scope->Children(i);
         if (child->LineNr() < 0 || !(child->DeclaresName(name) || child->SameName(name))) continue;
         // Routine implementations name their class ("TFoo.Run"): they declare nothing here.
         if (child->Kind() == ckMethodImpl) continue;
         declared = true;
-        seen = whole || child->LineNr() < line;
+        seen = whole || child == inner || child->LineNr() < line;
       }
       if (scope->Kind() == ckModule) break;
+      inner = scope;
       line = scope->StartLine();
       whole = false;
     }
