@@ -57,6 +57,22 @@ QStringList ParamNames(const QString& Params) {
 
 bool ContainsText(const QStringList& List, const QString& Name) { return List.contains(Name, Qt::CaseInsensitive); }
 
+// Params with Param added behind the parameters without a default value: a parameter
+// without one cannot follow one that has one ("A: Integer = 0; var B: Integer" does not
+// compile).
+QString AddParamBeforeDefaults(const QString& Params, const QString& Param) {
+  const QString rest = Params.trimmed();
+  if (rest.isEmpty()) return Param;
+  QStringList parts = rest.split(u';');
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    if (parts[i].contains(u'=')) {
+      parts.insert(i, (i > 0 ? QStringLiteral(" ") : QString()) + Param);
+      if (i == 0) parts[1] = u' ' + parts[1].trimmed();
+      return parts.join(u';');
+    }
+  return rest + QStringLiteral("; ") + Param;
+}
+
 // How a piece of code uses a variable: whether it assigns the variable itself (":=", a loop
 // variable, a standard routine that writes its argument), assigns only a part of it
 // ("R.X :=", "S[1] :="), and whether the first use is an assignment that nothing before it
@@ -736,6 +752,7 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   TStringList records;
   bool typesLoaded = false;
   const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  const std::vector<TCodeToken> outsideTokens = CodeTokens(outside);
   const TArgWritten argWritten = [this](const QString& Routine, int Index) { return RoutineWritesArgument(Routine, Index); };
   for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
     const QString name = FLocalVars.Names(i);
@@ -767,6 +784,10 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
     } else if (writes.Assigned) {
       // The caller's variable takes the new value, whatever its type.
       if (writes.WrittenFirst) specifier = QStringLiteral("out ");
+    } else if (CountsLoopWith(outsideTokens, name) != 0) {
+      // A counter of a loop of the routine cannot be passed by reference inside its loop; the
+      // selection does not assign it, so its value is enough.
+      specifier = QStringLiteral("const ");
     } else if (type >= dtPChar && type <= dtOLEVariant) {
       specifier = QStringLiteral("const ");
     } else if (type == dtUser) {
@@ -803,9 +824,8 @@ void TPascalMethodExtractor::InsertResultAsParam() {
   for (size_t i = 0; i < selected.size() && !used; ++i)
     used = IsWord(selected[i], {u"Result"}) && !(i > 0 && IsSymbol(selected[i - 1], u"."));
   if (!used || ContainsText(ParamNames(FExtractedMethod->Parameters()), QStringLiteral("Result"))) return;
-  const QString param = QStringLiteral("var Result: ") + inner->DataName().trimmed();
-  const QString rest = FExtractedMethod->Parameters().trimmed();
-  FExtractedMethod->SetParameters(rest.isEmpty() ? param : rest + QStringLiteral("; ") + param);
+  FExtractedMethod->SetParameters(
+      AddParamBeforeDefaults(FExtractedMethod->Parameters(), QStringLiteral("var Result: ") + inner->DataName().trimmed()));
 }
 
 int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int Index) const {
@@ -943,8 +963,7 @@ void TPascalMethodExtractor::ExtractMethod() {
   InsertLocalVarsAsParams();
   InsertResultAsParam();
   TakeLocalDeclarations(item->Parameters(), [&item](const QString& Param) {
-    const QString rest = item->Parameters().trimmed();
-    item->SetParameters(rest.isEmpty() ? Param : rest + QStringLiteral("; ") + Param);
+    item->SetParameters(AddParamBeforeDefaults(item->Parameters(), Param));
   });
 
   std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(item.get());

@@ -1,5 +1,5 @@
 // Extract Method writes a heading into the class and a body into the implementation: what they
-// name must be visible there. A local constant of the old routine is copied into the new one
+// name must be visible there, and its parameters must be ones the compiler takes. A local constant of the old routine is copied into the new one
 // (with the constants its value names), a typed one is passed by value; a type declared only
 // in the implementation or later in the unit, a nested type below the new declaration, a local
 // type or a nested routine is refused by name, and the unit is left as it was. Results are
@@ -232,6 +232,58 @@ TEST_F(ExtractVisibilityTest, ATypeDeclaredAboveTheClassIsNamedFreely) {
   EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("l.V := 1;"), QStringLiteral("l.V := l.V + 1;")); }), QString());
   EXPECT_GE(LineOf(Lines(), QStringLiteral("procedure NewMethod(var l: TEarly);")), 0) << Text().toStdString();
   EXPECT_TRUE(Compiles(QStringLiteral("abovex.pas")));
+}
+
+// --- parameters the compiler takes --------------------------------------------------------------------
+
+TEST_F(ExtractVisibilityTest, TheNewParametersAreOnesTheCompilerTakes) {
+  const struct {
+    const char* Name;
+    QStringList Body;  // the statements of TCalc.Run, with its var section
+    const char* Heading;
+    const char* From;
+    const char* To;
+    const char* Call;
+  } cases[] = {
+      {"a loop counter read inside its loop is passed by value",
+       {QStringLiteral("procedure TCalc.Run(N: Integer; Step: Integer = 1);"), QStringLiteral("var"),
+        QStringLiteral("  i: Integer;"), QStringLiteral("begin"), QStringLiteral("  for i := 0 to N do"),
+        QStringLiteral("  begin"), QStringLiteral("    FSum := FSum + i;"), QStringLiteral("    FSum := FSum * 2;"),
+        QStringLiteral("  end;"), QStringLiteral("end;")},
+       "procedure NewMethod(const i: Integer);", "FSum := FSum + i;", "FSum := FSum * 2;", "NewMethod(i);"},
+      {"the caller's result goes before the parameters with default values",
+       {QStringLiteral("procedure TCalc.Run(N: Integer; Step: Integer = 1);"), QStringLiteral("begin"),
+        QStringLiteral("  FSum := Step;"), QStringLiteral("  FSum := FSum + N;"), QStringLiteral("end;")},
+       nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList unit = {QStringLiteral("unit paramx;"), QStringLiteral("interface"), QStringLiteral("type"),
+                        QStringLiteral("  TCalc = class"), QStringLiteral("  private"),
+                        QStringLiteral("    FSum: Integer;"), QStringLiteral("  public"),
+                        QStringLiteral("    procedure Run(N: Integer; Step: Integer = 1);"),
+                        QStringLiteral("    function Find(N: Integer; Step: Integer = 1): Integer;"),
+                        QStringLiteral("  end;"), QStringLiteral("implementation")};
+    unit << c.Body;
+    unit << QStringLiteral("function TCalc.Find(N: Integer; Step: Integer = 1): Integer;") << QStringLiteral("begin")
+         << QStringLiteral("  Result := Step;") << QStringLiteral("  Result := Result + N;") << QStringLiteral("end;")
+         << QStringLiteral("end.");
+    LinkText(unit);
+    ASSERT_TRUE(Compiles(QStringLiteral("paramx.pas")));
+    if (c.Heading) {
+      EXPECT_EQ(Refusal([&] { ExtractLines(QString::fromUtf8(c.From), QString::fromUtf8(c.To)); }), QString());
+      EXPECT_GE(LineOf(Lines(), QString::fromUtf8(c.Heading)), 0) << Text().toStdString();
+      EXPECT_GE(LineOf(Lines(), QString::fromUtf8(c.Call)), 0) << Text().toStdString();
+    } else {
+      // In Find, whose Result the statements set.
+      EXPECT_EQ(Refusal([this] { ExtractLines(QStringLiteral("Result := Step;"), QStringLiteral("Result := Result + N;")); }),
+                QString());
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("procedure NewMethod(N: Integer; var Result: Integer; Step: Integer = 1);")), 0)
+          << Text().toStdString();
+      EXPECT_GE(LineOf(Lines(), QStringLiteral("NewMethod(N, Result, Step);")), 0) << Text().toStdString();
+    }
+    EXPECT_TRUE(Compiles(QStringLiteral("paramx.pas")));
+  }
 }
 
 }  // namespace extract_visibility
