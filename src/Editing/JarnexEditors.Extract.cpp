@@ -5,6 +5,7 @@
 #include "Editing/JarnexEditors.h"
 #include "Editing/MethodExtractors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
@@ -299,6 +300,12 @@ private:
   // The function's Result that the selection uses becomes a var parameter named Result: the
   // new routine sets the caller's result, and the selected text stays as it is.
   void InsertResultAsParam();
+  // Refuses a selection that holds a part of a conditional compilation block, and notes the
+  // conditions the selected code stands under.
+  void CheckConditionsOfNewRoutine();
+  // Refuses a new body written before line InsPos where other conditions hold than those of the
+  // selected code (its code would be compiled where it was not, or the reverse).
+  void CheckBodyConditions(int InsPos) const;
   // Whether the routine Routine may write its argument at Index (see TArgWritten).
   int RoutineWritesArgument(const QString& Routine, int Index) const;
   // The names the new routine's heading and body use, for CheckSeenAt: the heading's types
@@ -313,6 +320,8 @@ private:
 
   TProcItem* FExtractedMethod = nullptr;
   bool FIsProcedure = false;
+  // The conditions the selected code stands under (TConditionalBlocks::ConditionsAt).
+  QStringList FSelConditions;
 };
 
 class TPascalPropertyExtractor : public TPascalMethodExtractorBase {
@@ -398,6 +407,85 @@ void CheckJumpsStayInside(const QString& SelText) {
   }
 }
 
+// Refuses a selection that starts or holds a case branch of a case statement around it, or a
+// statement label: "nfoEqual: Result := ...;" moved into a routine of its own leaves the case
+// without its branch. A ":" outside parentheses belongs to such a label unless a case of the
+// selection, an exception handler ("on E: Exception do") or an inline declaration holds it.
+void CheckLabelsStayInside(const QString& SelText) {
+  const std::vector<TCodeToken> tokens = CodeTokens(SelText);
+  std::vector<bool> blocks;  // the open blocks of the selection: a case (true) or another
+  int parens = 0;
+  bool declaration = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    if (IsSymbol(token, u"(") || IsSymbol(token, u"[")) ++parens;
+    if (IsSymbol(token, u")") || IsSymbol(token, u"]")) --parens;
+    if (IsSymbol(token, u";")) declaration = false;
+    const bool afterDot = i > 0 && IsSymbol(tokens[i - 1], u".");
+    if (token.Kind == tkIdent && !afterDot) {
+      if (IsWord(token, {u"asm"})) return;
+      if (IsWord(token, {u"begin", u"try", u"repeat"})) blocks.push_back(false);
+      if (IsWord(token, {u"case"})) blocks.push_back(true);
+      if (IsWord(token, {u"end", u"until"}) && !blocks.empty()) blocks.pop_back();
+      if (IsWord(token, {u"var", u"const"})) declaration = true;
+    }
+    if (!IsSymbol(token, u":") || parens > 0 || declaration) continue;
+    if (std::find(blocks.begin(), blocks.end(), true) != blocks.end()) continue;
+    if (i >= 2 && IsWord(tokens[i - 2], {u"on"})) continue;
+    throw EKyxException(QStringLiteral("Cannot extract code that holds a case branch or a label of the statements "
+                                       "around it"));
+  }
+}
+
+// Refuses a selection that lies in the statement of a with statement ("with ADataSet do"):
+// the names the with statement makes implicit are no names in a routine of its own. Before is
+// the routine's code from its "begin" to the selection.
+void CheckNoWithAround(const QString& Before) {
+  struct TWith {
+    int Depth;   // the block depth the with statement stands at
+    bool Block;  // its statement is a begin ... end block
+  };
+  std::vector<TWith> open;
+  const std::vector<TCodeToken> tokens = CodeTokens(Before);
+  int depth = 0;
+  bool pendingWith = false;
+  bool withBlockNext = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    const bool blockNext = withBlockNext;
+    withBlockNext = false;
+    if (IsSymbol(token, u";")) {
+      while (!open.empty() && !open.back().Block && open.back().Depth >= depth) open.pop_back();
+      continue;
+    }
+    if (token.Kind != tkIdent || (i > 0 && IsSymbol(tokens[i - 1], u"."))) continue;
+    if (IsWord(token, {u"begin", u"case", u"try", u"asm", u"repeat"})) {
+      if (blockNext) open.push_back({depth, true});
+      ++depth;
+    } else if (IsWord(token, {u"end", u"until"})) {
+      --depth;
+      while (!open.empty() && open.back().Depth >= depth) {
+        const bool block = open.back().Block;
+        open.pop_back();
+        if (block) break;
+      }
+    } else if (IsWord(token, {u"else"})) {
+      while (!open.empty() && !open.back().Block && open.back().Depth >= depth) open.pop_back();
+    } else if (IsWord(token, {u"with"})) {
+      pendingWith = true;
+    } else if (IsWord(token, {u"do"}) && pendingWith) {
+      pendingWith = false;
+      if (i + 1 < tokens.size() && IsWord(tokens[i + 1], {u"begin"}))
+        withBlockNext = true;
+      else
+        open.push_back({depth, false});
+    }
+  }
+  if (!open.empty())
+    throw EKyxException(QStringLiteral("Cannot extract code inside a with statement: the names it makes implicit "
+                                       "are not seen by a routine of its own"));
+}
+
 }  // namespace
 
 void TPascalMethodExtractorBase::PrepareExtraction() {
@@ -417,6 +505,13 @@ void TPascalMethodExtractorBase::PrepareExtraction() {
   const auto* inner = static_cast<const TProcItem*>(FOriginalSourceMethod);
   if (FSelRect.Top < inner->BeginLine() || FSelRect.Bottom > inner->EndLine())
     throw EKvToolsException(NoMethodSelected);
+  {
+    QStringList before;
+    for (int i = inner->BeginLine(); i < FSelRect.Top; ++i) before << GetCodeLine(i);
+    before << GetCodeLine(FSelRect.Top).left(FSelRect.Left);
+    CheckNoWithAround(before.join(QStringLiteral("\r\n")));
+  }
+  CheckLabelsStayInside(FSelText);
   auto* source = static_cast<TProcItem*>(FSourceMethod);
   FMethodDeclaration = source->GetProcDecl();
   FContainer = FMethodDeclaration->Parent();
@@ -431,13 +526,32 @@ void TPascalMethodExtractor::PrepareExtraction() {
   if (FIsProcedure) {
     KYX_ASSERT(FMethodDeclaration->Kind() == ckProcedure && FSourceMethod->Kind() == ckProcedure,
                "A unit-level routine must be a procedure");
+    CheckConditionsOfNewRoutine();
     return;
   }
+  CheckConditionsOfNewRoutine();
   auto* c = dynamic_cast<TClassItem*>(FContainer);
   if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
     throw EKvToolsException(CannotExtract);
   // A class that cannot take a member is refused before the call replaces the selection.
   if (!c->Normalized() && (c->Stub() || c->LineNr() < 0)) TModuleEditor::CannotEditItem(c);
+}
+
+void TPascalMethodExtractor::CheckConditionsOfNewRoutine() {
+  const TStrings* code = Editor()->Code();
+  if (!code) return;
+  const TConditionalBlocks blocks(*code);
+  if (!blocks.Balanced(FSelRect.Top, FSelRect.Bottom))
+    throw EKyxException(QStringLiteral("Cannot extract code that holds a part of a conditional compilation block"));
+  FSelConditions = blocks.ConditionsAt(FSelRect.Top);
+}
+
+void TPascalMethodExtractor::CheckBodyConditions(int InsPos) const {
+  const TStrings* code = Editor()->Code();
+  if (!code) return;
+  if (TConditionalBlocks(*code).ConditionsAt(InsPos) != FSelConditions)
+    throw EKyxException(QStringLiteral("Cannot extract code that stands under conditional compilation directives "
+                                       "which the new routine's place does not share"));
 }
 
 void TPascalPropertyExtractor::PrepareExtraction() {
@@ -781,13 +895,14 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
     const TVarWrites writes = FindVarWrites(selected, name, argWritten);
     if (absolute) {
       // By reference, whatever the selection does with it.
+    } else if (CountsLoopWith(outsideTokens, name) != 0 && !FindVarWrites(selected, name).Assigned) {
+      // A counter of a loop of the routine cannot be passed by reference inside its loop; the
+      // selection assigns it nowhere itself (a routine it is passed to takes it by value, or the
+      // unit would not compile), so its value is enough.
+      specifier = QStringLiteral("const ");
     } else if (writes.Assigned) {
       // The caller's variable takes the new value, whatever its type.
       if (writes.WrittenFirst) specifier = QStringLiteral("out ");
-    } else if (CountsLoopWith(outsideTokens, name) != 0) {
-      // A counter of a loop of the routine cannot be passed by reference inside its loop; the
-      // selection does not assign it, so its value is enough.
-      specifier = QStringLiteral("const ");
     } else if (type >= dtPChar && type <= dtOLEVariant) {
       specifier = QStringLiteral("const ");
     } else if (type == dtUser) {
@@ -907,6 +1022,7 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   if (method->MarkOverload()) FJarnexEditor->MarkExistingMethodsOverload(method);
   if (!method->IsAbstract() && !c->IsInterface()) {
     const int implPos = FJarnexEditor->DefMethodImplInsPos(c, method);
+    CheckBodyConditions(implPos);
     CheckSeenAt(BodyIdents(c), Editor()->Module(), implPos, false, QStringLiteral("the new method's body"));
     line = FJarnexEditor->AddMethodImplEx(c, method, false, implPos, nullptr, true,
                                           BuildExtractedMethodBody(method->HasReturnType()));
@@ -916,6 +1032,7 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
 
 int TPascalMethodExtractor::InsertExtractedProcedure(IPrologEditor* Prolog) {
   const int insPos = FSourceMethod->StartLine();
+  CheckBodyConditions(insPos);
   CheckSeenAt(HeadingIdents(), Editor()->Module(), insPos, false, QStringLiteral("the new routine's heading"));
   CheckSeenAt(BodyIdents(Editor()->Module()), Editor()->Module(), insPos, false, QStringLiteral("the new routine's body"));
   FExtractedMethod->SetIndention(0);

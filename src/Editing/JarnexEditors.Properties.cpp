@@ -346,6 +346,7 @@ void TJarnexEditor::AssignNewPropDefaults(TClassItem* C, TPascalPropertyEditLink
 bool TJarnexEditor::AddProperty(TClassItem* C, const QString& DefName) {
   AssertProperty(AcceptsChild(C, ckProperty), "The classifier accepts no properties");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckProperty);
   TPropertyEditInfo property(Designer());
   QString name = DefName;
   property.SetName(CheckDefMemberName(name, C, QStringLiteral("NewProperty")));
@@ -379,6 +380,7 @@ bool TJarnexEditor::AddProperty(TClassItem* C, const QString& DefName) {
 bool TJarnexEditor::AddEvent(TClassItem* C, const QString& DefName, TDelegateItem* Delegate) {
   AssertProperty(AcceptsChild(C, ckEvent), "The classifier accepts no events");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckEvent);
   TEventInfoItem event;
   QString name = DefName;
   QString typeName = QStringLiteral("TNotifyEvent");
@@ -501,6 +503,7 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   if (!classifier->HasImplementation() || IsHelper(C))
     throw EKvToolsException(QStringLiteral("Classifier does not support indexer implementation."));
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckProperty);
   TIndexerTemplateInfo indexer(Designer());
   QString name = QStringLiteral("Items");
   indexer.SetName(CheckDefMemberName(name, C, QString()));
@@ -577,6 +580,7 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
 bool TJarnexEditor::AddResClause(TClassItem* C) {
   AssertProperty(AcceptsChild(C, ckResClause), "The classifier accepts no resolution clauses");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckResClause);
   TResClauseItem clause;
   clause.SetParentRef(C);
   clause.SetVisibility(scDefault);

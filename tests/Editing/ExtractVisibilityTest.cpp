@@ -286,5 +286,101 @@ TEST_F(ExtractVisibilityTest, TheNewParametersAreOnesTheCompilerTakes) {
   }
 }
 
+// --- code that needs the statements around it -----------------------------------------------------------
+
+TEST_F(ExtractVisibilityTest, CodeThatNeedsTheStatementsAroundItIsRefusedUntouched) {
+  const QStringList unit = {
+      QStringLiteral("unit ctxx;"), QStringLiteral("interface"), QStringLiteral("type"),
+      QStringLiteral("  TItem = class"), QStringLiteral("  public"), QStringLiteral("    Count: Integer;"),
+      QStringLiteral("    procedure Bump(N: Integer);"), QStringLiteral("  end;"), QStringLiteral("  TCalc = class"),
+      QStringLiteral("  private"), QStringLiteral("    FSum: Integer;"), QStringLiteral("  public"),
+      QStringLiteral("    procedure Run(Item: TItem; K: Integer);"), QStringLiteral("  end;"),
+      QStringLiteral("implementation"), QStringLiteral("procedure TItem.Bump(N: Integer);"), QStringLiteral("begin"),
+      QStringLiteral("  Count := Count + N;"), QStringLiteral("end;"),
+      QStringLiteral("procedure TCalc.Run(Item: TItem; K: Integer);"), QStringLiteral("var"),
+      QStringLiteral("  i: Integer;"), QStringLiteral("begin"), QStringLiteral("  with Item do"),
+      QStringLiteral("  begin"), QStringLiteral("    Bump(1);"), QStringLiteral("    Bump(2);"), QStringLiteral("  end;"),
+      QStringLiteral("  with Item do Bump(3);"), QStringLiteral("  FSum := 0;"), QStringLiteral("  case K of"),
+      QStringLiteral("    0: FSum := 1;"), QStringLiteral("    1: FSum := 2;"), QStringLiteral("  end;"),
+      QStringLiteral("  for i := 0 to K do"), QStringLiteral("  begin"), QStringLiteral("    Item.Bump(i);"),
+      QStringLiteral("    FSum := FSum + i;"), QStringLiteral("  end;"), QStringLiteral("end;"), QStringLiteral("end.")};
+  const struct {
+    const char* Name;
+    const char* From;
+    const char* To;
+    const char* Refusal;  // nullptr: extracted, Heading declared
+    const char* Heading;
+  } cases[] = {
+      {"statements of a with block", "Bump(1);", "Bump(2);",
+       "Cannot extract code inside a with statement: the names it makes implicit are not seen by a routine of its own",
+       nullptr},
+      {"a statement after with statements", "FSum := 0;", "FSum := 0;", nullptr, "procedure NewMethod;"},
+      {"case branches", "0: FSum := 1;", "1: FSum := 2;",
+       "Cannot extract code that holds a case branch or a label of the statements around it", nullptr},
+      {"a loop counter passed to a method of another class", "Item.Bump(i);", "FSum := FSum + i;", nullptr,
+       "procedure NewMethod(const i: Integer; Item: TItem);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(unit);
+    ASSERT_TRUE(Compiles(QStringLiteral("ctxx.pas")));
+    const QString refusal = Refusal([&] { ExtractLines(QString::fromUtf8(c.From), QString::fromUtf8(c.To)); });
+    if (c.Refusal) {
+      EXPECT_EQ(refusal, QString::fromUtf8(c.Refusal));
+      EXPECT_TRUE(SameLines(unit, Lines()));
+      continue;
+    }
+    EXPECT_EQ(refusal, QString());
+    EXPECT_GE(LineOf(Lines(), QString::fromUtf8(c.Heading)), 0) << Text().toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("ctxx.pas")));
+  }
+}
+
+// --- conditional compilation -----------------------------------------------------------------------------
+
+TEST_F(ExtractVisibilityTest, CodeUnderConditionsTheNewBodyWouldNotShareIsRefusedUntouched) {
+  // Run has one body for UNIX and another for the other systems: a new method written beside
+  // the class's other implementations would compile the other systems' code on UNIX.
+  const QStringList unit = {
+      QStringLiteral("unit condx;"), QStringLiteral("interface"), QStringLiteral("type"),
+      QStringLiteral("  TCalc = class"), QStringLiteral("  private"), QStringLiteral("    FSum: Integer;"),
+      QStringLiteral("  public"), QStringLiteral("    procedure Run;"), QStringLiteral("    procedure Stop;"),
+      QStringLiteral("  end;"), QStringLiteral("implementation"), QStringLiteral("{$ifdef UNIX}"),
+      QStringLiteral("procedure TCalc.Run;"), QStringLiteral("begin"), QStringLiteral("  FSum := 1;"),
+      QStringLiteral("end;"), QStringLiteral("{$else}"), QStringLiteral("procedure TCalc.Run;"), QStringLiteral("begin"),
+      QStringLiteral("  FSum := UnknownOnUnix;"), QStringLiteral("  FSum := FSum + 2;"), QStringLiteral("end;"),
+      QStringLiteral("{$endif}"), QStringLiteral("procedure TCalc.Stop;"), QStringLiteral("begin"),
+      QStringLiteral("  FSum := 3;"), QStringLiteral("  {$ifdef DEBUG}"), QStringLiteral("  FSum := 4;"),
+      QStringLiteral("  {$endif}"), QStringLiteral("  FSum := 5;"), QStringLiteral("end;"), QStringLiteral("end.")};
+  const struct {
+    const char* Name;
+    const char* From;
+    const char* To;
+    const char* Refusal;  // nullptr: extracted
+  } cases[] = {
+      {"statements of another system's body", "FSum := UnknownOnUnix;", "FSum := FSum + 2;",
+       "Cannot extract code that stands under conditional compilation directives which the new routine's place does "
+       "not share"},
+      {"a part of a conditional block", "FSum := 3;", "FSum := 4;",
+       "Cannot extract code that holds a part of a conditional compilation block"},
+      {"a whole conditional block", "FSum := 3;", "FSum := 5;", nullptr},
+      {"a statement after a conditional block", "FSum := 5;", "FSum := 5;", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkText(unit);
+    ASSERT_TRUE(Compiles(QStringLiteral("condx.pas")));
+    const QString refusal = Refusal([&] { ExtractLines(QString::fromUtf8(c.From), QString::fromUtf8(c.To)); });
+    if (c.Refusal) {
+      EXPECT_EQ(refusal, QString::fromUtf8(c.Refusal));
+      EXPECT_TRUE(SameLines(unit, Lines()));
+      continue;
+    }
+    EXPECT_EQ(refusal, QString());
+    EXPECT_GE(LineOf(Lines(), QStringLiteral("procedure NewMethod;")), 0) << Text().toStdString();
+    EXPECT_TRUE(Compiles(QStringLiteral("condx.pas")));
+  }
+}
+
 }  // namespace extract_visibility
 }  // namespace kyx::test

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -46,6 +47,13 @@ std::vector<TUnit> RealUnits() {
     TUnit unit;
     unit.Path = parts.takeFirst();
     unit.Options = parts;
+    // The editor takes a unit that names no mode for Delphi code (in Delphi every record takes
+    // methods and visibility sections): so does its judge.
+    if (unit.Options.isEmpty() && !QFileInfo::exists(unit.Path)) continue;
+    if (unit.Options.isEmpty() &&
+        !LoadStringFromFile(unit.Path).contains(QRegularExpression(QStringLiteral(R"(\{\$mode\s)"),
+                                                                   QRegularExpression::CaseInsensitiveOption)))
+      unit.Options << QStringLiteral("-Mdelphi");
     if (QFileInfo::exists(unit.Path)) units.push_back(unit);
   }
   return units;
@@ -149,6 +157,8 @@ TEST_F(MemberCommandsCorpusTest, CommandsOnRealUnitsCompileOrRefuseUnchanged) {
     for (TClassItem* c : classes) classNames << c->Name();
     int extractions = 0;
     for (const QString& className : classNames) {
+      // The targets are found in the unit as read (the last run left its result in the link).
+      LinkText(original, unit.Path);
       const auto findClass = [this, &className]() -> TClassItem* {
         std::vector<TClassItem*> now;
         CollectClasses(CurrentLink()->Module().get(), now);
@@ -182,10 +192,14 @@ TEST_F(MemberCommandsCorpusTest, CommandsOnRealUnitsCompileOrRefuseUnchanged) {
               [&] { CurrentLink()->Editor()->AddMemberAtCurLine(kind); });
           // The name of the field is not taken: its declaration stays as it was.
           if (runs.size() > before) {
-            EXPECT_TRUE(runs.back().After.contains(original[fieldLine])) << what.toStdString();
+            // (The last declaration of a record may take the ";" it did without.)
+            const QStringList& after = runs.back().After;
+            EXPECT_TRUE(after.contains(original[fieldLine]) || after.contains(original[fieldLine] + u';'))
+                << what.toStdString() << " at line " << fieldLine << "\n" << after.mid(std::max(0, fieldLine - 2), 6).join(u'\n').toStdString();
             const QRegularExpression newName(QStringLiteral(R"(\b%1\d+\b)").arg(QRegularExpression::escape(lastName)),
                                              QRegularExpression::CaseInsensitiveOption);
-            EXPECT_TRUE(newName.match(runs.back().After.join(u'\n')).hasMatch()) << what.toStdString();
+            EXPECT_TRUE(newName.match(after.join(u'\n')).hasMatch())
+                << what.toStdString() << " at line " << fieldLine << "\n" << after.mid(std::max(0, fieldLine - 2), 6).join(u'\n').toStdString();
           }
         }
       }
@@ -195,6 +209,7 @@ TEST_F(MemberCommandsCorpusTest, CommandsOnRealUnitsCompileOrRefuseUnchanged) {
       // Extract Method on the first two statements of the class's method bodies.
       if (extractions >= 4) continue;
       std::vector<std::pair<int, int>> bodies;
+      LinkText(original, unit.Path);
       if (TClassItem* c = findClass()) {
         TCodeItemList impls;
         c->CollectMethodImplementations(impls);
