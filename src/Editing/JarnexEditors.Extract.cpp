@@ -1130,6 +1130,9 @@ void TPascalPropertyExtractor::ExtractProperty() {
     arrayParams = arrayParams.trimmed().isEmpty() ? param : arrayParams + QStringLiteral("; ") + param;
   }
   TJarnexEditor::FilterParams(&FLocalVars, arrayParams);
+  // The local constants the expression names: copied into the getter, or passed like the locals.
+  TakeLocalDeclarations(arrayParams,
+                        [&arrayParams](const QString& Param) { arrayParams = AddParamBeforeDefaults(arrayParams, Param); });
   if (!arrayParams.trimmed().isEmpty()) {
     property.SetArrayStr(arrayParams);
     property.SetDirective(prArray, true);

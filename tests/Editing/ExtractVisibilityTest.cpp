@@ -6,7 +6,10 @@
 // judged by Free Pascal.
 #include "support/FpcCompile.h"
 #include "Editing/RealCodeFixture.h"
+#include "Editing/TextHost/Scripting.h"
+#include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
+#include "World/Editable.h"
 #include "World/Kyx.Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +166,38 @@ TEST_F(ExtractVisibilityTest, LocalDeclarationsAreCopiedPassedOrRefused) {
     EXPECT_EQ(body.mid(0, begin), c.Consts) << Text().toStdString();
     EXPECT_TRUE(Compiles(QStringLiteral("localx.pas")));
   }
+}
+
+TEST_F(ExtractVisibilityTest, AnExtractedPropertysGetterTakesTheLocalConstantsOfItsExpression) {
+  const QStringList unit = {
+      QStringLiteral("unit propx;"), QStringLiteral("interface"), QStringLiteral("type"),
+      QStringLiteral("  TCircle = class"), QStringLiteral("  public"), QStringLiteral("    R: Double;"),
+      QStringLiteral("    function Area: Double;"), QStringLiteral("  end;"), QStringLiteral("implementation"),
+      QStringLiteral("function TCircle.Area: Double;"), QStringLiteral("const"), QStringLiteral("  HALF = 3.14159;"),
+      QStringLiteral("  FULL = HALF * 2;"), QStringLiteral("  SCALE: Double = 1.0;"), QStringLiteral("begin"),
+      QStringLiteral("  Result := R * R * FULL * SCALE / 2;"), QStringLiteral("end;"), QStringLiteral("end.")};
+  LinkText(unit);
+  ASSERT_TRUE(Compiles(QStringLiteral("propx.pas")));
+  TEditorScripts::Add(etPropertyItem, [](TEditable& Part) {
+    dynamic_cast<TPropertyItem&>(Part).SetDataName(QStringLiteral("Double"));
+    return true;
+  });
+  CurrentLink()->Editor()->Options()->SetExtractMethodMode(exmRemove);
+  const int line = LineOf(unit, QStringLiteral("Result := R * R * FULL * SCALE / 2;"));
+  const QString expression = QStringLiteral("R * R * FULL * SCALE");
+  TRect r;
+  r.Top = r.Bottom = line;
+  r.Left = static_cast<int>(unit[line].indexOf(expression));
+  r.Right = r.Left + static_cast<int>(expression.size());
+  CurrentLink()->EditorInterface()->SetSelRect(r);
+  EXPECT_EQ(Refusal([this] { RefactoringModuleEditor(CurrentLink()->Editor())->ExtractProperty(); }), QString());
+  // The typed constant is passed as an index, the untyped ones are declared in the getter.
+  EXPECT_TRUE(Text().contains(QStringLiteral("NewProperty[const SCALE: Double]: Double"))) << Text().toStdString();
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("Result := NewProperty[SCALE] / 2;")), 0) << Text().toStdString();
+  EXPECT_GE(LineOf(Lines(), QStringLiteral("HALF = 3.14159;")), 0);
+  EXPECT_EQ(Text().count(QStringLiteral("FULL = HALF * 2;")), 2) << Text().toStdString();
+  EXPECT_TRUE(Compiles(QStringLiteral("propx.pas")));
+  TEditorScripts::Clear();
 }
 
 TEST_F(ExtractVisibilityTest, AnAssignedTypedConstantIsRefused) {
