@@ -269,9 +269,9 @@ public:
   void TakeLocalDeclarations(const QString& Params, const std::function<void(const QString& Param)>& AddParam);
   // Refuses names that the unit declares only where Line does not see them: Idents are the
   // identifiers of code written at Line inside Scope (a class, or the module), What says which
-  // part of the new routine uses them. Members of Scope count only above Line unless
-  // ScopeWhole (a method body sees its whole class).
-  void CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, bool ScopeWhole, const QString& What) const;
+  // part of the new routine uses them. A name counts as seen when Scope or a scope around it
+  // declares it above the line (or the scope is the type of that name).
+  void CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, const QString& What) const;
   // The identifiers of a piece of code, without dotted parts, keywords left in.
   static QStringList PlainIdents(const QString& Code);
 
@@ -800,13 +800,12 @@ void TPascalMethodExtractorBase::TakeLocalDeclarations(const QString& Params,
   for (const size_t k : order) FLocalConsts << constants[k].Name + QStringLiteral(" = ") + constants[k].Value + u';';
 }
 
-void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, bool ScopeWhole,
+void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line,
                                              const QString& What) const {
   for (const QString& name : Idents) {
     bool declared = false;
     bool seen = false;
     int line = Line;
-    bool whole = ScopeWhole;
     // The type the code stands in is seen inside its own declaration.
     const TCodeItem* inner = Scope;
     for (TCodeItem* scope = Scope; scope && !seen; scope = scope->Parent()) {
@@ -817,12 +816,11 @@ void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeIte
         // Routine implementations name their class ("TFoo.Run"): they declare nothing here.
         if (child->Kind() == ckMethodImpl) continue;
         declared = true;
-        seen = whole || child == inner || child->LineNr() < line;
+        seen = child == inner || child->LineNr() < line;
       }
       if (scope->Kind() == ckModule) break;
       inner = scope;
       line = scope->StartLine();
-      whole = false;
     }
     if (declared && !seen)
       throw EKyxException(Format(u"Cannot extract the code: %s uses %s, which is declared below the place where "
@@ -1017,13 +1015,13 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   // The heading stands in the class: what it names must be declared above it there (a type
   // of the implementation, or one declared later in the unit or the class, is not). A
   // refusal rolls the batch back.
-  CheckSeenAt(HeadingIdents(), c, line, false, QStringLiteral("the new method's heading"));
+  CheckSeenAt(HeadingIdents(), c, line, QStringLiteral("the new method's heading"));
   Editor()->EditResult()->AddMember(line);
   if (method->MarkOverload()) FJarnexEditor->MarkExistingMethodsOverload(method);
   if (!method->IsAbstract() && !c->IsInterface()) {
     const int implPos = FJarnexEditor->DefMethodImplInsPos(c, method);
     CheckBodyConditions(implPos);
-    CheckSeenAt(BodyIdents(c), Editor()->Module(), implPos, false, QStringLiteral("the new method's body"));
+    CheckSeenAt(BodyIdents(c), Editor()->Module(), implPos, QStringLiteral("the new method's body"));
     line = FJarnexEditor->AddMethodImplEx(c, method, false, implPos, nullptr, true,
                                           BuildExtractedMethodBody(method->HasReturnType()));
   }
@@ -1033,8 +1031,8 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
 int TPascalMethodExtractor::InsertExtractedProcedure(IPrologEditor* Prolog) {
   const int insPos = FSourceMethod->StartLine();
   CheckBodyConditions(insPos);
-  CheckSeenAt(HeadingIdents(), Editor()->Module(), insPos, false, QStringLiteral("the new routine's heading"));
-  CheckSeenAt(BodyIdents(Editor()->Module()), Editor()->Module(), insPos, false, QStringLiteral("the new routine's body"));
+  CheckSeenAt(HeadingIdents(), Editor()->Module(), insPos, QStringLiteral("the new routine's heading"));
+  CheckSeenAt(BodyIdents(Editor()->Module()), Editor()->Module(), insPos, QStringLiteral("the new routine's body"));
   FExtractedMethod->SetIndention(0);
   Prolog->Commit(-1);
   if (FExtractedMethod->Directive(pdAbstract)) return insPos;
