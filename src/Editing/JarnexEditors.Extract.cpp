@@ -5,6 +5,7 @@
 #include "Editing/JarnexEditors.h"
 #include "Editing/MethodExtractors.h"
 
+#include "Editing/ConditionalBlocks.h"
 #include "Editing/EditResults.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/EditorInterfaces.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -55,6 +57,22 @@ QStringList ParamNames(const QString& Params) {
 }
 
 bool ContainsText(const QStringList& List, const QString& Name) { return List.contains(Name, Qt::CaseInsensitive); }
+
+// Params with Param added behind the parameters without a default value: a parameter
+// without one cannot follow one that has one ("A: Integer = 0; var B: Integer" does not
+// compile).
+QString AddParamBeforeDefaults(const QString& Params, const QString& Param) {
+  const QString rest = Params.trimmed();
+  if (rest.isEmpty()) return Param;
+  QStringList parts = rest.split(u';');
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    if (parts[i].contains(u'=')) {
+      parts.insert(i, (i > 0 ? QStringLiteral(" ") : QString()) + Param);
+      if (i == 0) parts[1] = u' ' + parts[1].trimmed();
+      return parts.join(u';');
+    }
+  return rest + QStringLiteral("; ") + Param;
+}
 
 // How a piece of code uses a variable: whether it assigns the variable itself (":=", a loop
 // variable, a standard routine that writes its argument), assigns only a part of it
@@ -241,9 +259,26 @@ public:
   // No statement keyword and no assignment: an expression.
   static bool IsSingleExpression(const QString& Code);
   static bool ValidProcedureItem(const TCodeItem* Item);
+  // The local declarations of the routine at the cursor and its enclosing routines that the
+  // selection uses, other than variables: an untyped constant is copied into the new routine
+  // (with the constants its value names), a typed one (which has storage of its own) is
+  // passed by value through AddParam when the selection does not assign it; a local type, a
+  // nested routine, or an assigned typed constant is refused, since the new routine cannot see
+  // it.
+  // Params: the new routine's parameter text.
+  void TakeLocalDeclarations(const QString& Params, const std::function<void(const QString& Param)>& AddParam);
+  // Refuses names that the unit declares only where Line does not see them: Idents are the
+  // identifiers of code written at Line inside Scope (a class, or the module), What says which
+  // part of the new routine uses them. A name counts as seen when Scope or a scope around it
+  // declares it above the line (or the scope is the type of that name).
+  void CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line, const QString& What) const;
+  // The identifiers of a piece of code, without dotted parts, keywords left in.
+  static QStringList PlainIdents(const QString& Code);
 
 protected:
   TDictionary FLocalVars;
+  // "Name = Value;" of the local constants the new routine declares, in their order.
+  QStringList FLocalConsts;
   TJarnexEditor* FJarnexEditor;
   TCodeItem* FMethodDeclaration = nullptr;
   TCodeItem* FOriginalDeclaration = nullptr;
@@ -265,8 +300,19 @@ private:
   // The function's Result that the selection uses becomes a var parameter named Result: the
   // new routine sets the caller's result, and the selected text stays as it is.
   void InsertResultAsParam();
+  // Refuses a selection that holds a part of a conditional compilation block, and notes the
+  // conditions the selected code stands under.
+  void CheckConditionsOfNewRoutine();
+  // Refuses a new body written before line InsPos where other conditions hold than those of the
+  // selected code (its code would be compiled where it was not, or the reverse).
+  void CheckBodyConditions(int InsPos) const;
   // Whether the routine Routine may write its argument at Index (see TArgWritten).
   int RoutineWritesArgument(const QString& Routine, int Index) const;
+  // The names the new routine's heading and body use, for CheckSeenAt: the heading's types
+  // (and default values); the body's names that are none of its own parameters, locals and
+  // constants, nor members of Container and its enclosing classes.
+  QStringList HeadingIdents() const;
+  QStringList BodyIdents(const TCodeItem* Container) const;
   // The declaration and the implementation of the new method; the implementation's heading line.
   int InsertExtractedMethod(IPrologEditor* Prolog);
   // The new routine right before the source routine; its heading line.
@@ -274,6 +320,8 @@ private:
 
   TProcItem* FExtractedMethod = nullptr;
   bool FIsProcedure = false;
+  // The conditions the selected code stands under (TConditionalBlocks::ConditionsAt).
+  QStringList FSelConditions;
 };
 
 class TPascalPropertyExtractor : public TPascalMethodExtractorBase {
@@ -359,6 +407,85 @@ void CheckJumpsStayInside(const QString& SelText) {
   }
 }
 
+// Refuses a selection that starts or holds a case branch of a case statement around it, or a
+// statement label: "nfoEqual: Result := ...;" moved into a routine of its own leaves the case
+// without its branch. A ":" outside parentheses belongs to such a label unless a case of the
+// selection, an exception handler ("on E: Exception do") or an inline declaration holds it.
+void CheckLabelsStayInside(const QString& SelText) {
+  const std::vector<TCodeToken> tokens = CodeTokens(SelText);
+  std::vector<bool> blocks;  // the open blocks of the selection: a case (true) or another
+  int parens = 0;
+  bool declaration = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    if (IsSymbol(token, u"(") || IsSymbol(token, u"[")) ++parens;
+    if (IsSymbol(token, u")") || IsSymbol(token, u"]")) --parens;
+    if (IsSymbol(token, u";")) declaration = false;
+    const bool afterDot = i > 0 && IsSymbol(tokens[i - 1], u".");
+    if (token.Kind == tkIdent && !afterDot) {
+      if (IsWord(token, {u"asm"})) return;
+      if (IsWord(token, {u"begin", u"try", u"repeat"})) blocks.push_back(false);
+      if (IsWord(token, {u"case"})) blocks.push_back(true);
+      if (IsWord(token, {u"end", u"until"}) && !blocks.empty()) blocks.pop_back();
+      if (IsWord(token, {u"var", u"const"})) declaration = true;
+    }
+    if (!IsSymbol(token, u":") || parens > 0 || declaration) continue;
+    if (std::find(blocks.begin(), blocks.end(), true) != blocks.end()) continue;
+    if (i >= 2 && IsWord(tokens[i - 2], {u"on"})) continue;
+    throw EKyxException(QStringLiteral("Cannot extract code that holds a case branch or a label of the statements "
+                                       "around it"));
+  }
+}
+
+// Refuses a selection that lies in the statement of a with statement ("with ADataSet do"):
+// the names the with statement makes implicit are no names in a routine of its own. Before is
+// the routine's code from its "begin" to the selection.
+void CheckNoWithAround(const QString& Before) {
+  struct TWith {
+    int Depth;   // the block depth the with statement stands at
+    bool Block;  // its statement is a begin ... end block
+  };
+  std::vector<TWith> open;
+  const std::vector<TCodeToken> tokens = CodeTokens(Before);
+  int depth = 0;
+  bool pendingWith = false;
+  bool withBlockNext = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    const bool blockNext = withBlockNext;
+    withBlockNext = false;
+    if (IsSymbol(token, u";")) {
+      while (!open.empty() && !open.back().Block && open.back().Depth >= depth) open.pop_back();
+      continue;
+    }
+    if (token.Kind != tkIdent || (i > 0 && IsSymbol(tokens[i - 1], u"."))) continue;
+    if (IsWord(token, {u"begin", u"case", u"try", u"asm", u"repeat"})) {
+      if (blockNext) open.push_back({depth, true});
+      ++depth;
+    } else if (IsWord(token, {u"end", u"until"})) {
+      --depth;
+      while (!open.empty() && open.back().Depth >= depth) {
+        const bool block = open.back().Block;
+        open.pop_back();
+        if (block) break;
+      }
+    } else if (IsWord(token, {u"else"})) {
+      while (!open.empty() && !open.back().Block && open.back().Depth >= depth) open.pop_back();
+    } else if (IsWord(token, {u"with"})) {
+      pendingWith = true;
+    } else if (IsWord(token, {u"do"}) && pendingWith) {
+      pendingWith = false;
+      if (i + 1 < tokens.size() && IsWord(tokens[i + 1], {u"begin"}))
+        withBlockNext = true;
+      else
+        open.push_back({depth, false});
+    }
+  }
+  if (!open.empty())
+    throw EKyxException(QStringLiteral("Cannot extract code inside a with statement: the names it makes implicit "
+                                       "are not seen by a routine of its own"));
+}
+
 }  // namespace
 
 void TPascalMethodExtractorBase::PrepareExtraction() {
@@ -378,6 +505,13 @@ void TPascalMethodExtractorBase::PrepareExtraction() {
   const auto* inner = static_cast<const TProcItem*>(FOriginalSourceMethod);
   if (FSelRect.Top < inner->BeginLine() || FSelRect.Bottom > inner->EndLine())
     throw EKvToolsException(NoMethodSelected);
+  {
+    QStringList before;
+    for (int i = inner->BeginLine(); i < FSelRect.Top; ++i) before << GetCodeLine(i);
+    before << GetCodeLine(FSelRect.Top).left(FSelRect.Left);
+    CheckNoWithAround(before.join(QStringLiteral("\r\n")));
+  }
+  CheckLabelsStayInside(FSelText);
   auto* source = static_cast<TProcItem*>(FSourceMethod);
   FMethodDeclaration = source->GetProcDecl();
   FContainer = FMethodDeclaration->Parent();
@@ -392,13 +526,32 @@ void TPascalMethodExtractor::PrepareExtraction() {
   if (FIsProcedure) {
     KYX_ASSERT(FMethodDeclaration->Kind() == ckProcedure && FSourceMethod->Kind() == ckProcedure,
                "A unit-level routine must be a procedure");
+    CheckConditionsOfNewRoutine();
     return;
   }
+  CheckConditionsOfNewRoutine();
   auto* c = dynamic_cast<TClassItem*>(FContainer);
   if (!c || !c->ClassifierKind()->HasImplementation() || !c->ClassifierKind()->AcceptedChildren().Contains(ckMethod))
     throw EKvToolsException(CannotExtract);
   // A class that cannot take a member is refused before the call replaces the selection.
   if (!c->Normalized() && (c->Stub() || c->LineNr() < 0)) TModuleEditor::CannotEditItem(c);
+}
+
+void TPascalMethodExtractor::CheckConditionsOfNewRoutine() {
+  const TStrings* code = Editor()->Code();
+  if (!code) return;
+  const TConditionalBlocks blocks(*code);
+  if (!blocks.Balanced(FSelRect.Top, FSelRect.Bottom))
+    throw EKyxException(QStringLiteral("Cannot extract code that holds a part of a conditional compilation block"));
+  FSelConditions = blocks.ConditionsAt(FSelRect.Top);
+}
+
+void TPascalMethodExtractor::CheckBodyConditions(int InsPos) const {
+  const TStrings* code = Editor()->Code();
+  if (!code) return;
+  if (TConditionalBlocks(*code).ConditionsAt(InsPos) != FSelConditions)
+    throw EKyxException(QStringLiteral("Cannot extract code that stands under conditional compilation directives "
+                                       "which the new routine's place does not share"));
 }
 
 void TPascalPropertyExtractor::PrepareExtraction() {
@@ -468,9 +621,13 @@ QString TPascalMethodExtractorBase::BuildExtractedMethodBody(bool HasReturnType)
   OutputDebugStr(QStringLiteral("Code after indenting =\r\n") + lines.Text(), 0);
   lines.Insert(0, QStringLiteral("begin"));
   lines.Add(QStringLiteral("end;"));
-  if (FLocalVars.Count() > 0) {
+  if (FLocalVars.Count() > 0 || !FLocalConsts.isEmpty()) {
     TStringList vars;
-    vars.Add(QStringLiteral("var"));
+    if (!FLocalConsts.isEmpty()) {
+      vars.Add(QStringLiteral("const"));
+      for (const QString& constant : FLocalConsts) vars.Add(indent + constant);
+    }
+    if (FLocalVars.Count() > 0) vars.Add(QStringLiteral("var"));
     for (int i = 0; i < FLocalVars.Count(); ++i)
       vars.Add(Format(u"%s%s: %s;", {indent, FLocalVars.Names(i), FLocalVars.ValueFromIndex(i)}));
     for (int i = vars.Count() - 1; i >= 0; --i) lines.Insert(0, vars.Get(i));
@@ -479,6 +636,197 @@ QString TPascalMethodExtractorBase::BuildExtractedMethodBody(bool HasReturnType)
   while (body.endsWith(u'\n') || body.endsWith(u'\r')) body.chop(1);
   OutputDebugStr(QStringLiteral("Final BodyText =\r\n") + body, 0);
   return body;
+}
+
+// --- what the new routine can see ----------------------------------------------------------------
+
+namespace {
+
+bool IsTypeSectionEnd(const TCodeToken& Token) {
+  return IsWord(Token, {u"var", u"const", u"resourcestring", u"label", u"threadvar", u"begin", u"asm",
+                        u"procedure", u"function", u"constructor", u"destructor", u"operator"});
+}
+
+// The names a routine's local type sections declare ("TLocal = record ... end;"), read from
+// the lines between its heading and its body, its nested routines' lines left out.
+QStringList LocalTypeNames(const TModuleEditorTool& Tool, const TProcItem* Proc) {
+  QStringList code;
+  for (int line = Proc->HeaderEndLine() + 1; line < Proc->BeginLine(); ++line) {
+    bool nested = false;
+    for (int i = 0; i < Proc->ChildCount() && !nested; ++i) {
+      const TCodeItem* child = Proc->Children(i);
+      nested = dynamic_cast<const TProcItem*>(child) && line >= child->StartLine() && line <= child->EndLine();
+    }
+    if (!nested) code << Tool.GetCodeLine(line);
+  }
+  const std::vector<TCodeToken> tokens = CodeTokens(code.join(QStringLiteral("\r\n")));
+  QStringList names;
+  bool typeSection = false;
+  int depth = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TCodeToken& token = tokens[i];
+    const bool afterDot = i > 0 && IsSymbol(tokens[i - 1], u".");
+    if (!afterDot && IsWord(token, {u"type"}) && depth == 0) {
+      typeSection = true;
+      continue;
+    }
+    if (!typeSection) continue;
+    if (IsSymbol(token, u"(") || IsSymbol(token, u"[")) ++depth;
+    if (IsSymbol(token, u")") || IsSymbol(token, u"]")) --depth;
+    if (afterDot || token.Kind != tkIdent) continue;
+    if (IsWord(token, {u"record", u"object"})) {
+      ++depth;
+    } else if (IsWord(token, {u"end"})) {
+      --depth;
+    } else if (depth == 0 && IsTypeSectionEnd(token)) {
+      // A procedural type goes on ("= procedure", "reference to function"); anything else ends
+      // the section.
+      const bool procedural = i > 0 && (IsSymbol(tokens[i - 1], u"=") || IsWord(tokens[i - 1], {u"to"}));
+      if (!procedural) typeSection = false;
+    } else if (depth == 0 && i + 1 < tokens.size() &&
+               (IsSymbol(tokens[i + 1], u"=") || IsSymbol(tokens[i + 1], u"<")) &&
+               !(i > 0 && (IsSymbol(tokens[i - 1], u":") || IsSymbol(tokens[i - 1], u"=")))) {
+      names << token.Text;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+QStringList TPascalMethodExtractorBase::PlainIdents(const QString& Code) {
+  QStringList result;
+  const std::vector<TCodeToken> tokens = CodeTokens(Code);
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].Kind == tkIdent && !(i > 0 && IsSymbol(tokens[i - 1], u".")) &&
+        !ContainsText(result, tokens[i].Text))
+      result << tokens[i].Text;
+  return result;
+}
+
+void TPascalMethodExtractorBase::TakeLocalDeclarations(const QString& Params,
+                                                       const std::function<void(const QString& Param)>& AddParam) {
+  FLocalConsts.clear();
+  struct TLocalConst {
+    QString Name;
+    QString TypeName;
+    QString Value;
+    QString Routine;
+    int Depth;  // 0 for the routine at the cursor, 1 for the one around it, ...
+  };
+  std::vector<TLocalConst> constants;  // innermost routine first, each in declaration order
+  QStringList typeNames;
+  QStringList typeRoutines;
+  QStringList nestedNames;
+  QStringList nestedRoutines;
+  int depth = 0;
+  for (TCodeItem* item = FOriginalSourceMethod; item; item = item->Parent()) {
+    auto* proc = dynamic_cast<TProcItem*>(item);
+    if (proc && ValidProcedureItem(proc)) {
+      ++depth;
+      const QString routine = proc->NamePath();
+      const std::unique_ptr<TProcItem> stub = FJarnexEditor->CreateLocalRefreshedStub(proc);
+      for (int i = 0; i < stub->ChildCount(); ++i) {
+        const auto* field = dynamic_cast<const TFieldItem*>(stub->Children(i));
+        if (!field || field->FieldKind() != fkConst) continue;
+        for (const QString& name : TFieldItem::SplitNames(field->Name()))
+          constants.push_back({name, field->DataName().trimmed(), field->Initializer().trimmed(), routine, depth});
+      }
+      for (const QString& name : LocalTypeNames(*this, proc)) {
+        typeNames << name;
+        typeRoutines << routine;
+      }
+      for (int i = 0; i < proc->ChildCount(); ++i)
+        if (auto* nested = dynamic_cast<TProcItem*>(proc->Children(i))) {
+          nestedNames << nested->Name();
+          nestedRoutines << routine;
+        }
+    }
+    if (item == FSourceMethod) break;
+  }
+  if (constants.empty() && typeNames.isEmpty() && nestedNames.isEmpty()) return;
+  // The names the new routine's code names: the selection, the types of its locals and of the
+  // locals that become its parameters.
+  QStringList used = PlainIdents(FSelText);
+  for (int i = 0; i < FLocalVars.Count(); ++i)
+    for (const QString& ident : PlainIdents(FLocalVars.ValueFromIndex(i)))
+      if (!ContainsText(used, ident)) used << ident;
+  const QStringList params = ParamNames(Params);
+  const auto typeOf = [](const QString& Param) { return Param.section(u':', 1); };
+  for (const QString& param : Params.split(u';'))
+    for (const QString& ident : PlainIdents(typeOf(param)))
+      if (!ContainsText(used, ident)) used << ident;
+  const auto isOwn = [&](const QString& Name) {
+    return ContainsText(params, Name) || FLocalVars.ContainsName(Name);
+  };
+  const auto refuse = [](const QString& Name, const QString& What, const QString& Routine) {
+    throw EKyxException(Format(u"Cannot extract the code: it uses %s, %s declared in %s, which the new routine "
+                               u"cannot see",
+                               {Name, What, Routine}));
+  };
+  const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  std::vector<bool> copied(constants.size(), false);
+  // Each name once, innermost declaration first; the constants a copied value names follow.
+  QStringList pending = used;
+  QStringList seen;
+  while (!pending.isEmpty()) {
+    const QString name = pending.takeFirst();
+    if (ContainsText(seen, name) || isOwn(name)) continue;
+    seen << name;
+    for (qsizetype k = 0; k < typeNames.size(); ++k)
+      if (SameText(typeNames[k], name)) refuse(typeNames[k], QStringLiteral("a type"), typeRoutines[k]);
+    for (qsizetype k = 0; k < nestedNames.size(); ++k)
+      if (SameText(nestedNames[k], name)) refuse(nestedNames[k], QStringLiteral("a routine"), nestedRoutines[k]);
+    for (size_t k = 0; k < constants.size(); ++k) {
+      const TLocalConst& constant = constants[k];
+      if (!SameText(constant.Name, name)) continue;
+      if (constant.TypeName.isEmpty()) {
+        copied[k] = true;
+        for (const QString& ident : PlainIdents(constant.Value)) pending << ident;
+      } else if (const TVarWrites writes = FindVarWrites(selected, constant.Name); writes.Assigned || writes.PartAssigned) {
+        refuse(constant.Name, QStringLiteral("a typed constant that the code assigns,"), constant.Routine);
+      } else {
+        AddParam(QStringLiteral("const ") + constant.Name + QStringLiteral(": ") + constant.TypeName);
+      }
+      break;
+    }
+  }
+  // In declaration order, the outer routines' first: a value names only constants above it.
+  std::vector<size_t> order;
+  for (size_t k = 0; k < constants.size(); ++k)
+    if (copied[k]) order.push_back(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [&constants](size_t A, size_t B) { return constants[A].Depth > constants[B].Depth; });
+  for (const size_t k : order) FLocalConsts << constants[k].Name + QStringLiteral(" = ") + constants[k].Value + u';';
+}
+
+void TPascalMethodExtractorBase::CheckSeenAt(const QStringList& Idents, TCodeItem* Scope, int Line,
+                                             const QString& What) const {
+  for (const QString& name : Idents) {
+    bool declared = false;
+    bool seen = false;
+    int line = Line;
+    // The type the code stands in is seen inside its own declaration.
+    const TCodeItem* inner = Scope;
+    for (TCodeItem* scope = Scope; scope && !seen; scope = scope->Parent()) {
+      if (scope != Scope && scope->SameName(name)) seen = true;
+      for (int i = 0; i < scope->ChildCount() && !seen; ++i) {
+        const TCodeItem* child = scope->Children(i);
+        if (child->LineNr() < 0 || !(child->DeclaresName(name) || child->SameName(name))) continue;
+        // Routine implementations name their class ("TFoo.Run"): they declare nothing here.
+        if (child->Kind() == ckMethodImpl) continue;
+        declared = true;
+        seen = child == inner || child->LineNr() < line;
+      }
+      if (scope->Kind() == ckModule) break;
+      inner = scope;
+      line = scope->StartLine();
+    }
+    if (declared && !seen)
+      throw EKyxException(Format(u"Cannot extract the code: %s uses %s, which is declared below the place where "
+                                 u"the new routine is written",
+                                 {What, name}));
+  }
 }
 
 // --- Extract Method ----------------------------------------------------------------------------
@@ -516,6 +864,7 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
   TStringList records;
   bool typesLoaded = false;
   const std::vector<TCodeToken> selected = CodeTokens(FSelText);
+  const std::vector<TCodeToken> outsideTokens = CodeTokens(outside);
   const TArgWritten argWritten = [this](const QString& Routine, int Index) { return RoutineWritesArgument(Routine, Index); };
   for (int i = FLocalVars.Count() - 1; i >= 0; --i) {
     const QString name = FLocalVars.Names(i);
@@ -544,6 +893,11 @@ void TPascalMethodExtractor::InsertLocalVarsAsParams() {
     const TVarWrites writes = FindVarWrites(selected, name, argWritten);
     if (absolute) {
       // By reference, whatever the selection does with it.
+    } else if (CountsLoopWith(outsideTokens, name) != 0 && !FindVarWrites(selected, name).Assigned) {
+      // A counter of a loop of the routine cannot be passed by reference inside its loop; the
+      // selection assigns it nowhere itself (a routine it is passed to takes it by value, or the
+      // unit would not compile), so its value is enough.
+      specifier = QStringLiteral("const ");
     } else if (writes.Assigned) {
       // The caller's variable takes the new value, whatever its type.
       if (writes.WrittenFirst) specifier = QStringLiteral("out ");
@@ -583,9 +937,8 @@ void TPascalMethodExtractor::InsertResultAsParam() {
   for (size_t i = 0; i < selected.size() && !used; ++i)
     used = IsWord(selected[i], {u"Result"}) && !(i > 0 && IsSymbol(selected[i - 1], u"."));
   if (!used || ContainsText(ParamNames(FExtractedMethod->Parameters()), QStringLiteral("Result"))) return;
-  const QString param = QStringLiteral("var Result: ") + inner->DataName().trimmed();
-  const QString rest = FExtractedMethod->Parameters().trimmed();
-  FExtractedMethod->SetParameters(rest.isEmpty() ? param : rest + QStringLiteral("; ") + param);
+  FExtractedMethod->SetParameters(
+      AddParamBeforeDefaults(FExtractedMethod->Parameters(), QStringLiteral("var Result: ") + inner->DataName().trimmed()));
 }
 
 int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int Index) const {
@@ -620,6 +973,37 @@ int TPascalMethodExtractor::RoutineWritesArgument(const QString& Routine, int In
   return 0;
 }
 
+QStringList TPascalMethodExtractor::HeadingIdents() const {
+  QStringList idents;
+  const auto add = [&idents](const QString& Code) {
+    for (const QString& ident : PlainIdents(Code))
+      if (!ContainsText(idents, ident)) idents << ident;
+  };
+  for (const QString& param : FExtractedMethod->Parameters().split(u';')) add(param.section(u':', 1));
+  add(FExtractedMethod->DataName());
+  return idents;
+}
+
+QStringList TPascalMethodExtractor::BodyIdents(const TCodeItem* Container) const {
+  QStringList code{FSelText};
+  for (int i = 0; i < FLocalVars.Count(); ++i) code << FLocalVars.ValueFromIndex(i);
+  for (const QString& constant : FLocalConsts) code << constant.section(u'=', 1);
+  const QStringList params = ParamNames(FExtractedMethod->Parameters());
+  QStringList idents;
+  for (const QString& ident : PlainIdents(code.join(QStringLiteral("\r\n")))) {
+    if (ContainsText(params, ident) || FLocalVars.ContainsName(ident) || SameText(ident, QStringLiteral("Result")) ||
+        SameText(ident, QStringLiteral("Self")))
+      continue;
+    bool own = false;
+    for (const QString& constant : FLocalConsts) own = own || SameText(constant.section(u'=', 0, 0).trimmed(), ident);
+    int index = -1;
+    for (const TCodeItem* scope = Container; scope && scope->Kind() != ckModule && !own; scope = scope->Parent())
+      own = scope->FindChildOnName(ident, index);
+    if (!own) idents << ident;
+  }
+  return idents;
+}
+
 int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   auto* c = static_cast<TClassItem*>(FContainer);
   auto* method = static_cast<TMethodInfoItem*>(FExtractedMethod);
@@ -628,16 +1012,27 @@ int TPascalMethodExtractor::InsertExtractedMethod(IPrologEditor* Prolog) {
   method->SetIndention(FJarnexEditor->GetMemberIndention(c));
   Prolog->Commit(-1);
   int line = FJarnexEditor->AddDeclaration(method, insPos, Prolog->Prolog());
+  // The heading stands in the class: what it names must be declared above it there (a type
+  // of the implementation, or one declared later in the unit or the class, is not). A
+  // refusal rolls the batch back.
+  CheckSeenAt(HeadingIdents(), c, line, QStringLiteral("the new method's heading"));
   Editor()->EditResult()->AddMember(line);
   if (method->MarkOverload()) FJarnexEditor->MarkExistingMethodsOverload(method);
-  if (!method->IsAbstract() && !c->IsInterface())
-    line = FJarnexEditor->AddMethodImplEx(c, method, false, -1, nullptr, true,
+  if (!method->IsAbstract() && !c->IsInterface()) {
+    const int implPos = FJarnexEditor->DefMethodImplInsPos(c, method);
+    CheckBodyConditions(implPos);
+    CheckSeenAt(BodyIdents(c), Editor()->Module(), implPos, QStringLiteral("the new method's body"));
+    line = FJarnexEditor->AddMethodImplEx(c, method, false, implPos, nullptr, true,
                                           BuildExtractedMethodBody(method->HasReturnType()));
+  }
   return line;
 }
 
 int TPascalMethodExtractor::InsertExtractedProcedure(IPrologEditor* Prolog) {
   const int insPos = FSourceMethod->StartLine();
+  CheckBodyConditions(insPos);
+  CheckSeenAt(HeadingIdents(), Editor()->Module(), insPos, QStringLiteral("the new routine's heading"));
+  CheckSeenAt(BodyIdents(Editor()->Module()), Editor()->Module(), insPos, QStringLiteral("the new routine's body"));
   FExtractedMethod->SetIndention(0);
   Prolog->Commit(-1);
   if (FExtractedMethod->Directive(pdAbstract)) return insPos;
@@ -682,6 +1077,9 @@ void TPascalMethodExtractor::ExtractMethod() {
   ExtractLocalVarNames();
   InsertLocalVarsAsParams();
   InsertResultAsParam();
+  TakeLocalDeclarations(item->Parameters(), [&item](const QString& Param) {
+    item->SetParameters(AddParamBeforeDefaults(item->Parameters(), Param));
+  });
 
   std::unique_ptr<IPrologEditor> prolog = FJarnexEditor->CreatePrologEditor(item.get());
   if (!item->Edit()) return;
@@ -730,6 +1128,9 @@ void TPascalPropertyExtractor::ExtractProperty() {
     arrayParams = arrayParams.trimmed().isEmpty() ? param : arrayParams + QStringLiteral("; ") + param;
   }
   TJarnexEditor::FilterParams(&FLocalVars, arrayParams);
+  // The local constants the expression names: copied into the getter, or passed like the locals.
+  TakeLocalDeclarations(arrayParams,
+                        [&arrayParams](const QString& Param) { arrayParams = AddParamBeforeDefaults(arrayParams, Param); });
   if (!arrayParams.trimmed().isEmpty()) {
     property.SetArrayStr(arrayParams);
     property.SetDirective(prArray, true);

@@ -242,6 +242,7 @@ void TJarnexEditor::ChangeVisibility(TCodeItem* Parent, TList* Items, TVisibilit
     return;
   }
   if (!Items) return;
+  CheckDeclarationWhole(c);
   if (!c->ClassifierKind() || !c->ClassifierKind()->SupportedVisibilities().Contains(Visibility))
     throw EKvToolsException(QStringLiteral("This visibility is not allowed for this classifier"));
   if (TDesignerInterface* designer = Designer(); designer && !designer->AllowChangeVisibility())

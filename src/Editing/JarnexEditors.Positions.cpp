@@ -197,10 +197,14 @@ int TJarnexEditor::FieldInsPosInClass(TClassItem* C, TFieldKind Kind, const QStr
     const auto* field = dynamic_cast<const TFieldItem*>(X);
     return field && X->Kind() == ckField && InVis(X, Vis) && field->FieldKind() == Kind;
   };
-  if (TCodeItem* last = LastIn(C, Vis, sameField))
+  if (TCodeItem* last = LastIn(C, Vis, sameField)) {
+    // A record's fields are its memory layout, which typed constants and other code rely on:
+    // a new field follows them all and moves none.
+    if (C->ClassKind() == clRecord && Kind == fkInstance) return last->EndLine() + 1;
     return SortedWalk(
         C, last, sameField, [&Name](TCodeItem* X) { return CompareText(Name, X->Name()); },
         [](TCodeItem* X) { return X->EndLine() + 1; });
+  }
   if (TCodeItem* section = LastIn(C, Vis, [sectionKind](TCodeItem* X) { return IsSectionOf(X, {sectionKind}); }))
     return section->EndLine() + 1;
   const auto newSectionAfter = [&](TCodeItem* X) {
@@ -369,18 +373,25 @@ int TJarnexEditor::OutsideClassBlocks(TClassItem* C, int Pos) {
 }
 
 int TJarnexEditor::DefFieldInsPosSign(TClassItem* C, TFieldKind Kind, const QString& Name, TVisibility Vis) {
+  CheckDeclarationWhole(C);
   return OutsideClassBlocks(C, FieldInsPosInClass(C, Kind, Name, Vis));
 }
 
 int TJarnexEditor::DefMethodInsPosSign(TClassItem* C, TVisibility Vis, TMethodKind Kind, const QString& Name) {
+  CheckDeclarationWhole(C);
+  CheckRecordTakes(C, ckMethod);
   return OutsideClassBlocks(C, MethodInsPosInClass(C, Vis, Kind, Name));
 }
 
 int TJarnexEditor::DefPropertyInsPosSign(TClassItem* C, TVisibility Vis, TCodeItemKind Kind, const QString& Name) {
+  CheckDeclarationWhole(C);
+  CheckRecordTakes(C, Kind);
   return OutsideClassBlocks(C, PropertyInsPosInClass(C, Vis, Kind, Name));
 }
 
 int TJarnexEditor::DefResClauseInsPosOnVis(TClassItem* C, TVisibility Vis) {
+  CheckDeclarationWhole(C);
+  CheckRecordTakes(C, ckResClause);
   return OutsideClassBlocks(C, ResClauseInsPosInClass(C, Vis));
 }
 
@@ -620,6 +631,35 @@ void TJarnexEditor::EndLastDeclaration(TClassItem* C) {
   ReplaceLine(line, code + u';' + text.mid(code.size()), false);
 }
 
+bool TJarnexEditor::IsPlainRecord(TClassItem* C) {
+  if (!C || C->ClassKind() != clRecord || !Code()) return false;
+  // The directives in the order the text has them: the last mode counts, and a mode switch
+  // after it.
+  static const QRegularExpression directive(
+      QStringLiteral(R"(\{\$(mode|modeswitch)\s+(\w+)\s*([+-]?)\s*\})"), QRegularExpression::CaseInsensitiveOption);
+  bool plain = false;
+  for (int i = 0; i < Code()->Count(); ++i) {
+    const QString& line = Code()->Strings(i);
+    if (!line.contains(u'{')) continue;
+    for (auto it = directive.globalMatch(line); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QString word = m.captured(2).toLower();
+      if (m.captured(1).compare(QStringLiteral("mode"), Qt::CaseInsensitive) == 0)
+        plain = word != QStringLiteral("delphi") && word != QStringLiteral("delphiunicode");
+      else if (word == QStringLiteral("advancedrecords"))
+        plain = m.captured(3) == QStringLiteral("-");
+    }
+  }
+  return plain;
+}
+
+void TJarnexEditor::CheckRecordTakes(TClassItem* C, TCodeItemKind Kind) {
+  if (!IsPlainRecord(C)) return;
+  throw EKvToolsException(Format(u"Cannot add %s to %s: in the unit's mode records take fields only (no "
+                                 u"{$modeswitch advancedrecords})",
+                                 {CodeItemDisplayName(Kind, lanPascal), C->Name()}));
+}
+
 void TJarnexEditor::NormalizeClass(TClassItem* C) {
   AssertWriteBatch(*this);
   // A class the parser could not read whole may have run on into what follows it (a short
@@ -627,6 +667,8 @@ void TJarnexEditor::NormalizeClass(TClassItem* C) {
   // its last line holds no "end", where it ends is not known and nothing is written into it.
   if (C->BadFormat() && C->LineNr() >= 0 && C->EndLine() > C->HeaderEndLine() && !HoldsEndWord(GetCodeLine(C->EndLine())))
     CheckBadFmt(C);
+  // A class whose text stops before its "end" has no known end to write before.
+  CheckDeclarationWhole(C);
   // Whatever is added follows a declaration that ends with ";" ("scaley: ArbFloat" before
   // "end" may do without one while it is the last).
   EndLastDeclaration(C);

@@ -235,11 +235,18 @@ TMethodItem* TJarnexEditor::CreateAccessMethod(TClassItem* C, TPropertyItem* P, 
       body = SnippetText(*ExpandSnippetCode(
           AsReadMethod ? PropertyGetterSnippetType() : PropertySetterSnippetType(), snippet, macros.get()));
     }
-    if (body.trimmed().isEmpty() && AsReadMethod && IsHelper(C) && !P->DataName().trimmed().isEmpty()) {
-      // A helper holds no data of its own: without a state field its getter returns the
-      // type's default value, not an unfinished assignment.
-      const TPascalPropertyEditLinks* links = EditLinks(P);
-      if (!links || !links->HasStateField()) body = Format(u"Result := Default(%s);", {P->DataName().trimmed()});
+    if (body.trimmed().isEmpty() && IsHelper(C)) {
+      // A helper reaches its data through its accessors alone: with a state field (a class
+      // field) the getter returns it and the setter assigns it; without one the getter
+      // returns the type's default value, not an unfinished assignment.
+      const TPascalPropertyLinks* links = PascalLinks(P);
+      const bool stateField = links && (links->HasStateField() || links->ReadAccess() == rwField ||
+                                        links->WriteAccess() == rwField);
+      if (stateField)
+        body = AsReadMethod ? Format(u"Result := %s;", {P->DefaultStateFieldName()})
+                            : Format(u"%s := %s;", {P->DefaultStateFieldName(), WriteParamName(P)});
+      else if (AsReadMethod && !P->DataName().trimmed().isEmpty())
+        body = Format(u"Result := Default(%s);", {P->DataName().trimmed()});
     }
     if (body.trimmed().isEmpty()) {
       // The default body is no full body.
@@ -339,6 +346,7 @@ void TJarnexEditor::AssignNewPropDefaults(TClassItem* C, TPascalPropertyEditLink
 bool TJarnexEditor::AddProperty(TClassItem* C, const QString& DefName) {
   AssertProperty(AcceptsChild(C, ckProperty), "The classifier accepts no properties");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckProperty);
   TPropertyEditInfo property(Designer());
   QString name = DefName;
   property.SetName(CheckDefMemberName(name, C, QStringLiteral("NewProperty")));
@@ -372,6 +380,7 @@ bool TJarnexEditor::AddProperty(TClassItem* C, const QString& DefName) {
 bool TJarnexEditor::AddEvent(TClassItem* C, const QString& DefName, TDelegateItem* Delegate) {
   AssertProperty(AcceptsChild(C, ckEvent), "The classifier accepts no events");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckEvent);
   TEventInfoItem event;
   QString name = DefName;
   QString typeName = QStringLiteral("TNotifyEvent");
@@ -494,6 +503,7 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
   if (!classifier->HasImplementation() || IsHelper(C))
     throw EKvToolsException(QStringLiteral("Classifier does not support indexer implementation."));
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckProperty);
   TIndexerTemplateInfo indexer(Designer());
   QString name = QStringLiteral("Items");
   indexer.SetName(CheckDefMemberName(name, C, QString()));
@@ -570,6 +580,7 @@ void TJarnexEditor::AddIndexer(TClassItem* C) {
 bool TJarnexEditor::AddResClause(TClassItem* C) {
   AssertProperty(AcceptsChild(C, ckResClause), "The classifier accepts no resolution clauses");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckResClause);
   TResClauseItem clause;
   clause.SetParentRef(C);
   clause.SetVisibility(scDefault);

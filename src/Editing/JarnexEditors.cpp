@@ -238,6 +238,13 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
   std::unique_ptr<IPrologEditor> prolog = CreatePrologEditor(&field);
   if (!field.Edit()) return false;
   field.SetVisibility(C->ClassifierKind()->CheckVisibility(field.Visibility()));
+  // A plain record has no visibility sections: the field joins the ones it has, at their end.
+  if (IsPlainRecord(C)) {
+    field.SetVisibility(scDefault);
+    for (int i = 0; i < C->ChildCount(); ++i)
+      if (C->Children(i)->Kind() == ckField && C->Children(i)->LineNr() >= 0)
+        field.SetVisibility(C->Children(i)->Visibility());
+  }
   // The creational wizard writes constructors and destructors with bodies.
   if (const TCreationalWizardData* wizard = field.WizardData();
       wizard && (wizard->CreateConstructor() || wizard->CreateDestructor()))
@@ -260,6 +267,7 @@ bool TJarnexEditor::AddField(TClassItem* C, const QString& DefName) {
 bool TJarnexEditor::AddMethod(TClassItem* C, const QString& DefName, TDelegateItem* Delegate) {
   AssertMember(C->ClassifierKind()->AcceptedChildren().Contains(ckMethod), "The classifier accepts no methods");
   TModuleEditBatch batch(*this);
+  CheckRecordTakes(C, ckMethod);
   TMethodInfoItem method(memAddMethod, Options()->MemberInsertionMode());
   method.SetParentRef(C);
   method.SetMemberAtCurLine(MethodImplAtCurLine(C));

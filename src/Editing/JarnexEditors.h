@@ -473,6 +473,14 @@ public:
   void NormalizeClass(TClassItem* C);
   // The ";" of the last declaration of C's field list (refused when directives stand around it).
   void EndLastDeclaration(TClassItem* C);
+  // Whether C is a record of a unit whose Free Pascal mode keeps records plain: a "{$mode}"
+  // other than delphi without "{$modeswitch advancedrecords}". Such a record takes fields
+  // alone, without visibility sections (needs an open batch).
+  bool IsPlainRecord(TClassItem* C);
+  // Refuses Kind (a method, property, event or resolution clause) for a plain record before
+  // anything is written: "Cannot add %s to %s: in the unit's mode records take fields only
+  // (no {$modeswitch advancedrecords})".
+  void CheckRecordTakes(TClassItem* C, TCodeItemKind Kind);
   // Method, a member of C known only by its implementation, gets a private declaration at its
   // default place; the batch's result lists it.
   void AddPrivateDeclaration(TClassItem* C, TMethodItem* Method);

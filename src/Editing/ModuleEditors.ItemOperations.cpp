@@ -281,6 +281,8 @@ void TModuleEditor::VerifyMoveTarget(TCodeItem* Source, TCodeItem* Target) {
   // Both lines of text change places: neither may stand in an include file.
   CheckNotInIncludeFile(Source, false);
   CheckNotInIncludeFile(Target, false);
+  // Members of a type whose declaration has no end: where its body ends is not known.
+  CheckDeclarationWhole(Source->Parent());
 }
 
 void TModuleEditor::MoveItem(TCodeItem* Src, TCodeItem* Dest) {

@@ -479,6 +479,12 @@ void TModuleEditor::CheckNotInIncludeFile(const TCodeItem* Item, bool Partners) 
     for (int i = 0; i < Item->ChildCount(); ++i) check(Item->Children(i)->LinkedImplementation());
 }
 
+void TModuleEditor::CheckDeclarationWhole(const TCodeItem* Item) {
+  if (Item && Item->LineNr() >= 0 && Item->Unterminated())
+    throw EKvToolsException(
+        Format(u"Cannot change %s: its declaration has no \"end\", so where it ends is not known", {Item->Name()}));
+}
+
 void TModuleEditor::CannotEditItem(const TCodeItem* Item) {
   const QString name = Item ? Item->Name() : QStringLiteral("\u00ABnone\u00BB");
   throw EKvToolsException(Format(u"Cannot perform operation on bad formatted item %s", {name}));

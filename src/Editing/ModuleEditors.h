@@ -591,6 +591,10 @@ public:
   // with the lines ("delete", "move").
   void CheckConditionalBlocksWhole(const TCodeItem* Item, bool Partners = true,
                                    const QString& Action = QStringLiteral("delete"));
+  // "Cannot change %s: its declaration has no \"end\", so where it ends is not known" when the
+  // text stopped inside Item's declaration (the parser closed it there): the member commands
+  // and the sorters refuse such a type before they write.
+  static void CheckDeclarationWhole(const TCodeItem* Item);
   // "Cannot perform operation on bad formatted item %s" (nil: "«none»").
   [[noreturn]] static void CannotEditItem(const TCodeItem* Item);
   // "Operation not allowed on this classifier type".

@@ -63,6 +63,7 @@ void KeepFieldOrder(TList& Items) {
 }
 
 void CheckClassRearrangeable(const TClassItem* C) {
+  TModuleEditor::CheckDeclarationWhole(C);
   if (C->IsVariantRecord()) throw EKvToolsException(QStringLiteral("Variant Records cannot be rearranged"));
   if (C->ContainsTypes())
     throw EKvToolsException(QStringLiteral("Cannot sort/rearrange class containing nested types."));

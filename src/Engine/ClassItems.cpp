@@ -279,7 +279,13 @@ public:
     if (Class->ChildCount() == 0 || ChildNamesOf(Class)) return;  // nested analysis: the outer map serves
     const TSourceLanguage* language = Class->Language();
     FNames.reserve(size_t(Class->ChildCount()));
-    for (int i = 0; i < Class->ChildCount(); ++i) FNames.try_emplace(LanguageNameKey(language, Class->Children(i)->NamePath()), i);
+    for (int i = 0; i < Class->ChildCount(); ++i) {
+      const TCodeItem* child = Class->Children(i);
+      FNames.try_emplace(LanguageNameKey(language, child->NamePath()), i);
+      // Each name of a field declaring several.
+      if (const auto* field = dynamic_cast<const TFieldItem*>(child); field && field->Name().contains(u','))
+        for (const QString& name : TFieldItem::SplitNames(field->Name())) FNames.try_emplace(LanguageNameKey(language, name), i);
+    }
     FLink = {Class, &FNames, GChildNames};
     GChildNames = &FLink;
     FOwner = true;

@@ -456,15 +456,16 @@ bool TCodeItem::FindChild(const QString& AName, TCodeItems Kinds, int& Index) co
 
 bool TCodeItem::FindChildOnName(const QString& AName, int& Index) const {
   if (ChildCount() == 0) return false;
-  const TSourceLanguage* language = Language();
   for (int i = 0; i < ChildCount(); ++i) {
-    if (language->SameText(Children(i)->NamePath(), AName)) {
+    if (Children(i)->DeclaresName(AName)) {
       Index = i;
       return true;
     }
   }
   return false;
 }
+
+bool TCodeItem::DeclaresName(const QString& AName) const { return Language()->SameText(NamePath(), AName); }
 
 void TCodeItem::GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const {
   for (int i = 0; i < ChildCount(); ++i) {

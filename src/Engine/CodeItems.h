@@ -467,8 +467,12 @@ public:
   virtual int CompareClassNamePath(const TCodeItem* Item) const;
   // The first child whose kind is in Kinds and whose Name is the same text as AName.
   bool FindChild(const QString& AName, TCodeItems Kinds, int& Index) const;
-  // The first child whose NamePath is the same text as AName.
+  // The first child that declares AName (DeclaresName): its NamePath is the same text, or it is
+  // a declaration of several names ("A, B: Integer") and AName is one of them.
   bool FindChildOnName(const QString& AName, int& Index) const;
+  // Whether the item declares AName: here its NamePath is the same text; a field declaring
+  // several names at once declares each of them.
+  virtual bool DeclaresName(const QString& AName) const;
   void GetItemsOnKind(TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetItemsOnName(const QString& AName, TCodeItemList& List, TCodeItems Kinds, bool Recurse) const;
   void GetContainers(TCodeItemList& List, TCodeItems Kinds) const;
@@ -506,6 +510,10 @@ public:
   void SetEndLineValue(int Value) { SetPosition(pfEndLine, Value); }
   int EndPos() const { return Position(pfEndPos); }
   void SetEndPos(int Value) { SetPosition(pfEndPos, Value); }
+  // The end position the parser gives an item whose text stops before its closing "end": it
+  // closes the item where the text stopped, so the range holds only a part of the item.
+  static constexpr int cUnterminatedEndPos = 0x7FFFFFFF;
+  bool Unterminated() const { return EndPos() == cUnterminatedEndPos; }
   int HeaderEndPos() const { return Position(pfHeaderEndPos); }
   void SetHeaderEndPos(int Value) { SetPosition(pfHeaderEndPos, Value); }
   int ItemStartPos() const { return Position(pfItemStartPos); }

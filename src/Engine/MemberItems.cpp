@@ -89,10 +89,36 @@ void TFieldItem::CheckNewName(const QString& OldName, const QString& NewName) co
   // Blanks and commas alone hold no field name at all.
   if (!anyName) throw EKvToolsException(Format(SInvalidFieldName, {NewName}));
   const std::shared_ptr<TIdentifierValidator> validator = Language()->IdentValidator();
-  for (const QString& name : names) {
+  // A name the declaration had already is its own, not a duplicate of it.
+  const QStringList oldNames = SplitNames(OldName);
+  const auto among = [this](const QStringList& List, const QString& Name, qsizetype Count) {
+    for (qsizetype i = 0; i < Count && i < List.size(); ++i)
+      if (Language()->SameText(List[i], Name)) return true;
+    return false;
+  };
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString& name = names[i];
     validator->CheckValidMemberName(ckField, name);
-    CheckDuplicates(OldName, name);
+    if (among(names, name, i)) throw EKvToolsException(QuotedExistsMessage(name));
+    if (!among(oldNames, name, oldNames.size())) CheckDuplicates(OldName, name);
   }
+}
+
+bool TFieldItem::DeclaresName(const QString& AName) const {
+  if (TMemberItem::DeclaresName(AName)) return true;
+  if (!Name().contains(u',')) return false;
+  for (const QString& name : SplitNames(Name()))
+    if (Language()->SameText(name, AName)) return true;
+  return false;
+}
+
+QStringList TFieldItem::SplitNames(const QString& Names) {
+  QStringList result;
+  for (const QString& part : Names.split(u',')) {
+    const QString name = part.trimmed();
+    if (!name.isEmpty()) result.append(name);
+  }
+  return result;
 }
 
 void TFieldItem::SetDirective(TFieldDirective D, bool Value) {
@@ -233,7 +259,7 @@ TPropNameStatus TPropertyItem::GetNameStatus(const TCodeItem* NameSpace, const Q
   for (int i = 0; i < NameSpace->ChildCount(); ++i) {
     const TCodeItem* child = NameSpace->Children(i);
     // The property itself, when it is in the name space already, is no duplicate of itself.
-    if (child == this || !child->SameName(AName)) continue;
+    if (child == this || !(child->SameName(AName) || child->DeclaresName(AName))) continue;
     const auto* property = dynamic_cast<const TPropertyItem*>(child);
     if (!indexer || !property || !property->IsIndexer()) return pnsDuplicate;
     found += pnsDuplicateIndexer;

@@ -50,6 +50,10 @@ public:
   // EKvToolsException "\"<NewName>\" is not a valid field name identifier" when it holds no
   // name at all.
   void CheckNewName(const QString& OldName, const QString& NewName) const override;
+  // The name itself, or one of the names of a declaration naming several ("A, B: Integer").
+  bool DeclaresName(const QString& AName) const override;
+  // The names of a declaration's name text ("A, B" gives A and B), trimmed, empty ones left out.
+  static QStringList SplitNames(const QString& Names);
 
   TFieldDirectives Directives() const { return TFieldDirectives::FromBits(ClassBits() & cDirectiveBits); }
   // Values outside TFieldDirective are dropped.

@@ -311,7 +311,7 @@ TProcNameStatus TProcItem::GetNameStatus(const TCodeItem* NameSpace, const QStri
   for (int i = 0; i < NameSpace->ChildCount(); ++i) {
     const TCodeItem* child = NameSpace->Children(i);
     // The routine itself, when it is in the name space already, is no duplicate of itself.
-    if (child == this || !child->SameName(AName)) continue;
+    if (child == this || !(child->SameName(AName) || child->DeclaresName(AName))) continue;
     const auto* proc = dynamic_cast<const TProcItem*>(child);
     if (!proc) return prnDuplicate;
     // Only declarations and unlinked routines count.

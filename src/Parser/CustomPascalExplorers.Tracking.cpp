@@ -122,12 +122,16 @@ void TCustomPascalModuleExplorer::PopMatch(bool InclCurLine) {
     // An unterminated block ends on the line before the one being read.
     const int line = tok->LineNr() - 2;
     item->SetEndLine(line);
-    item->SetEndPos(INT_MAX);
+    item->SetEndPos(TCodeItem::cUnterminatedEndPos);
     if (proc) {
       proc->SetBodyEndLine(line);
-      proc->SetBodyEndPos(INT_MAX);
+      proc->SetBodyEndPos(TCodeItem::cUnterminatedEndPos);
       FInMethodBlock = false;
     }
+    // A type whose "end" never came: its range is not the whole declaration.
+    if (cls)
+      FErrors->AddMessageLineFmt(Format(u"Declaration of %s has no \"end\"", {cls->Name()}), cls->LineNr() + 1, 1,
+                                 smtError);
   }
 
   if (item == FCurParent) {

@@ -211,6 +211,7 @@ void TKyxCodeSorter::HandleContainer() {
 
   // Text of an include file is not in these lines: the body cannot be rewritten here.
   TModuleEditor::CheckNotInIncludeFile(FContainer, false);
+  TModuleEditor::CheckDeclarationWhole(FContainer);
   for (int i = 0; i < FContainer->ChildCount(); ++i) {
     const TCodeItem* child = FContainer->Children(i);
     if (const auto* include = dynamic_cast<const TIncludeFileItem*>(child))

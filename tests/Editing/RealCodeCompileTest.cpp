@@ -278,11 +278,10 @@ TEST_F(RealCodeCompileTest, APropertyOfAHelperHoldsNoInstanceField) {
   const int field = LineOf(lines, QStringLiteral("FNewProperty: Integer;"));
   ASSERT_GE(field, 1);
   EXPECT_EQ(lines[field - 1].trimmed(), QStringLiteral("class var"));
-  // The getter's default body is a placeholder ("Result := ;") the user fills in; filled, the
-  // unit compiles.
-  const int placeholder = LineOf(lines, QStringLiteral("Result := ;"));
-  ASSERT_GE(placeholder, 0);
-  CurrentLink()->Buffer()->SetStrings(placeholder, QStringLiteral("  Result := FNewProperty;"));
+  // The accessors use the class field: no placeholder is left to fill in.
+  EXPECT_EQ(LineOf(lines, QStringLiteral("Result := ;")), -1) << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("Result := FNewProperty;")), 0) << lines.join(u'\n').toStdString();
+  EXPECT_GE(LineOf(lines, QStringLiteral("FNewProperty := Value;")), 0) << lines.join(u'\n').toStdString();
   EXPECT_TRUE(Compiles(QStringLiteral("helper.pas")));
 }
 
