@@ -163,12 +163,9 @@ THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THost
   Font.setFixedPitch(true);
   Font.setPointSize(10);
   setFont(Font);
-  QPalette Colours = palette();
-  Colours.setColor(QPalette::Window, Qt::white);
-  Colours.setColor(QPalette::Base, Qt::white);
-  Colours.setColor(QPalette::WindowText, Qt::black);
-  Colours.setColor(QPalette::Text, Qt::black);
-  setPalette(Colours);
+  // The text in the palette's colours of an edit field (the IDE's theme, as the application's
+  // palette has it).
+  viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -357,8 +354,9 @@ TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
 }
 
 void THostEditControl::PaintGutter(QPainter& Painter) const {
-  Painter.fillRect(FGutter->rect(), QColor(0xF0, 0xF0, 0xF0));
-  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), QColor(0xC8, 0xC8, 0xC8));
+  const QPalette& Colours = palette();
+  Painter.fillRect(FGutter->rect(), Colours.color(QPalette::Window));
+  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), Colours.color(QPalette::Mid));
   const auto Buffer = Shown();
   const auto View = ShownView();
   if (!Buffer || !View) return;
@@ -372,7 +370,7 @@ void THostEditControl::PaintGutter(QPainter& Painter) const {
   for (int Size = Numbers.pointSize(); Size > 5 && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size) Numbers.setPointSize(Size - 1);
   Painter.setFont(Numbers);
   for (std::int32_t LineNo = TopLine; LineNo <= LastLine; ++LineNo) {
-    Painter.setPen(LineNo == CursorLine ? Qt::black : Qt::gray);
+    Painter.setPen(Colours.color(LineNo == CursorLine ? QPalette::WindowText : QPalette::PlaceholderText));
     const QRect Cell(0, (LineNo - TopLine) * LineHeight(), Room, LineHeight());
     Painter.drawText(Cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(LineNo));
   }
@@ -397,7 +395,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   const bool HasBlock = View->FBlockVisible && EditPosBefore(BlockStart, BlockEnd);
   const QColor Highlight = palette().color(QPalette::Highlight);
   const QColor HighlightedText = palette().color(QPalette::HighlightedText);
-  const QColor Text = palette().color(QPalette::WindowText);
+  const QColor Text = palette().color(QPalette::Text);
   const int Height = viewport()->height();
   for (std::int32_t LineNo = Top.Line; LineNo <= Lines && (LineNo - Top.Line) * LineHeight < Height; ++LineNo) {
     std::string_view Bytes;
@@ -440,7 +438,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   }
   // The caret: a bar, drawn also when the control has no focus (the screenshots show it).
   const QPoint Caret = PointOf(View->Cursor()) - QPoint(CellWidth / 2, LineHeight / 2);
-  Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, hasFocus() ? Qt::black : Qt::darkGray);
+  Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, palette().color(hasFocus() ? QPalette::Text : QPalette::PlaceholderText));
 }
 
 void THostEditControl::keyPressEvent(QKeyEvent* Event) {
@@ -614,6 +612,9 @@ THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKe
   FSearchButton->setToolTip(QStringLiteral("Search forward from the cursor"));
   FSearchButton->setFocusPolicy(Qt::NoFocus);
   RowLayout->addWidget(FSearchButton);
+  FSearchMessage = new QLabel(SearchRow);
+  FSearchMessage->setObjectName(QStringLiteral("SearchMessage"));
+  RowLayout->addWidget(FSearchMessage);
   RowLayout->addStretch(1);
   connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchForward(); });
   connect(FSearchBox, &THostSearchBox::SearchRequested, this, [this] { SearchForward(); });
@@ -668,12 +669,19 @@ bool THostEditWindow::SearchForward() {
   };
   const std::string Haystack = Lower(Buffer->Bytes());
   const std::int32_t From = std::max(Buffer->EditToByte(View->Cursor(), Core->TabStops), 0);
-  const std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Lower(Needle.toStdString()), static_cast<std::size_t>(From));
+  const std::string Wanted = Lower(Needle.toStdString());
+  std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Wanted, static_cast<std::size_t>(From));
+  // Nothing below the cursor: the search goes on from the top, and says so.
+  const bool Wrapped = Found == std::string::npos && !Needle.isEmpty() && From > 0;
+  if (Wrapped) Found = Haystack.find(Wanted);
   FSearchBox->Remember(Text);
   if (Found == std::string::npos) {
     Core->Count(QStringLiteral("search misses"));
+    FSearchMessage->setText(Needle.isEmpty() ? QString() : QStringLiteral("Search string '%1' not found").arg(Text));
     return false;
   }
+  if (Wrapped) Core->Count(QStringLiteral("search wraps"));
+  FSearchMessage->setText(Wrapped ? QStringLiteral("Passed the end; continued from the top") : QString());
   const auto Start = static_cast<std::int32_t>(Found);
   const auto End = Start + static_cast<std::int32_t>(Needle.size());
   View->FBlockStyle = btNonInclusive;
