@@ -151,24 +151,23 @@ constexpr QSize DefaultWindowSize(1000, 700);
 
 QRect SaneWindowGeometry(const QRect& Saved, const QList<QRect>& Screens, const QSize& DefaultSize) {
   if (Screens.isEmpty()) return Saved.isValid() ? Saved : QRect(QPoint(0, 0), DefaultSize);
-  // The screen the window overlaps most; it counts only when a title bar's worth of the window
-  // (its top 24 pixels, 80 wide) lies on it, so that the window can be seen and grabbed.
+  // The screen the window overlaps most.
   const QRect* Best = nullptr;
   qint64 BestArea = 0;
   if (Saved.isValid())
     for (const QRect& Screen : Screens) {
       const QRect Common = Screen.intersected(Saved);
-      const QRect TitleBar = Screen.intersected(QRect(Saved.topLeft(), QSize(Saved.width(), std::min(Saved.height(), 24))));
       const qint64 Area = qint64(Common.width()) * Common.height();
-      if (TitleBar.width() >= std::min(80, Saved.width()) && Area > BestArea) {
+      if (Area > BestArea) {
         Best = &Screen;
         BestArea = Area;
       }
     }
-  if (Best == nullptr) {
+  // A corner on a screen is not enough to find the window by.
+  if (Best == nullptr || BestArea < qint64(std::min(Saved.width(), 200)) * std::min(Saved.height(), 100)) {
     const QRect& First = Screens.front();
     const QSize Size = DefaultSize.boundedTo(First.size());
-    return QRect(First.center() - QPoint(Size.width() / 2, Size.height() / 2), Size);
+    return QRect(First.topLeft() + QPoint((First.width() - Size.width()) / 2, (First.height() - Size.height()) / 2), Size);
   }
   QRect Result(Saved.topLeft(), Saved.size().boundedTo(Best->size()));
   Result.moveLeft(std::clamp(Result.left(), Best->left(), Best->right() + 1 - Result.width()));
@@ -290,12 +289,21 @@ void TKyxHostWindow::ShowMainWindow() {
   else MainWindow()->show();
 }
 
-bool TKyxHostWindow::RunFileDialog(QFileDialog& Dialog) {
-  const bool Accepted = Dialog.exec() == QDialog::Accepted;
-  // The file name's completion list is a window of its own: it goes with the dialog.
-  for (QCompleter* Completer : Dialog.findChildren<QCompleter*>())
-    if (Completer->popup() != nullptr) Completer->popup()->hide();
-  return Accepted;
+bool TKyxHostWindow::RunFileDialog(QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; }
+
+void TKyxHostWindow::EndCompletions(QWidget* Dialog) {
+  // The list is a window of its own, and the completer shows it again when the folder it was
+  // reading comes in: it is hidden now and whenever it shows while the dialog is closed.
+  FCompletionLists.erase(std::remove_if(FCompletionLists.begin(), FCompletionLists.end(),
+                                        [](const auto& Each) { return Each.first.isNull() || Each.second.isNull(); }),
+                         FCompletionLists.end());
+  for (QCompleter* Completer : Dialog->findChildren<QCompleter*>()) {
+    QWidget* List = Completer->widget() != nullptr ? Completer->popup() : nullptr;
+    if (List == nullptr) continue;
+    List->hide();
+    if (std::none_of(FCompletionLists.begin(), FCompletionLists.end(), [&](const auto& Each) { return Each.first == List; }))
+      FCompletionLists.push_back({List, Dialog});
+  }
 }
 
 void TKyxHostWindow::KeepShortcutInFrame(QWidget* Widget, QAction* Action) {
@@ -877,6 +885,18 @@ QAction* DockFormShortcut(QWidget* Focus, const QKeyEvent& Key) {
 }  // namespace
 
 bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // A file dialog's completion list goes with the dialog (the add-in's dialogs too).
+  if (Event->type() == QEvent::Hide) {
+    if (auto* Dialog = qobject_cast<QFileDialog*>(Watched)) EndCompletions(Dialog);
+  } else if (Event->type() == QEvent::Show && !FCompletionLists.empty()) {
+    for (const auto& [List, Dialog] : FCompletionLists)
+      if (List == Watched && Dialog && !Dialog->isVisible()) {
+        QTimer::singleShot(0, List, [List = List] {
+          if (List) List->hide();
+        });
+        break;
+      }
+  }
   if (Event->type() == QEvent::ActionAdded || Event->type() == QEvent::ActionChanged)
     if (auto* Widget = qobject_cast<QWidget*>(Watched)) KeepShortcutInFrame(Widget, static_cast<QActionEvent*>(Event)->action());
   // A docked frame's shortcuts act while the frame has the focus, before the window's own (File,

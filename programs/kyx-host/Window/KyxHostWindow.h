@@ -15,7 +15,8 @@
 // Tools, Theme chooses the IDE's theme, light or dark: the host's own windows (editor, menus,
 // dialogs) take its palette at once, and the add-in follows it through the IDE's theming
 // notifications. The theme and the main window's size, position and maximised state are kept in
-// kyx-host's settings (kyx-host.ini beside the desktop file).
+// kyx-host's settings (kyx-host.ini beside the desktop file). A file dialog's file name
+// completion list closes with the dialog.
 #pragma once
 
 #include "AddinModule.h"
@@ -29,6 +30,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -51,8 +54,8 @@ inline constexpr const char* DarkThemeName = "Kyx Dark";
 
 // Where a main window saved as Saved (its normal geometry) is shown again on screens whose
 // available areas are Screens (the primary one first): on the screen it overlaps most, made to
-// fit there and moved inside it; when it overlaps none by a title bar's worth (or is empty), at
-// DefaultSize in the middle of the first screen.
+// fit there and moved inside it; when it overlaps none by 200 x 100 pixels (or its whole self
+// when smaller), or is empty, at DefaultSize in the middle of the first screen.
 QRect SaneWindowGeometry(const QRect& Saved, const QList<QRect>& Screens, const QSize& DefaultSize);
 
 class TKyxHostWindow final : public QObject {
@@ -169,8 +172,10 @@ class TKyxHostWindow final : public QObject {
   void ChooseAndLoadAddin();
   void FillToolWindowsMenu();
   void AskAndGoToLine();
-  // Runs a file dialog; its file name completion's pop-up closes with it.
   bool RunFileDialog(QFileDialog& Dialog);
+  // Ends the file name completions of a file dialog that closed: their lists close with it and
+  // stay closed while it is.
+  void EndCompletions(QWidget* Dialog);
   // A docked frame's shortcuts of the window's context act only while the focus is inside its
   // dock form.
   static void KeepShortcutInFrame(QWidget* Widget, QAction* Action);
@@ -191,6 +196,8 @@ class TKyxHostWindow final : public QObject {
   bool FMaximized = false;
   QPalette FStartPalette;  // the application's palette before the first theme, given back at the end
   QActionGroup* FThemeItems = nullptr;
+  // The completion lists of the file dialogs that were closed, each with its dialog.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> FCompletionLists;
   QAction* FUnloadAction = nullptr;
   QMenu* FToolWindowsMenu = nullptr;
   QTimer* FRefreshTimer = nullptr;

@@ -2,8 +2,14 @@
 
 #include "Platform/ToolsAPI/Host/HostCore.h"
 
+#include <algorithm>
+
+#include <QActionEvent>
+#include <QFrame>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -13,6 +19,136 @@ namespace kyx::ota::host {
 void SetIDEClass(QObject* Object, const QString& ClassNames, const QString& TypeName) {
   Object->setProperty(IDEClassNamesProperty, ClassNames);
   if (!TypeName.isEmpty()) Object->setProperty(IDETypeNameProperty, TypeName);
+}
+
+// The tool bar's rows.
+
+THostToolRows::THostToolRows(QToolBar* Source, QWidget* Parent) : QWidget(Parent), FSource(Source) {
+  setObjectName(QStringLiteral("ToolBarRows"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  Source->installEventFilter(this);
+  Rebuild();
+}
+
+QWidget* THostToolRows::ButtonOf(const QAction* Action) const {
+  for (const auto& [Each, Button] : FButtons)
+    if (Each == Action) return Button;
+  return nullptr;
+}
+
+bool THostToolRows::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FSource) {
+    switch (Event->type()) {
+      case QEvent::ActionAdded:
+        Rebuild();
+        break;
+      case QEvent::ActionRemoved:
+        // On the next turn: an action being destroyed is still taking itself out of its buttons.
+        if (!FRebuildPending) {
+          FRebuildPending = true;
+          QTimer::singleShot(0, this, [this] {
+            FRebuildPending = false;
+            Rebuild();
+          });
+        }
+        break;
+      case QEvent::ActionChanged:
+        // Shown or hidden: the rows change.
+        updateGeometry();
+        Arrange(width(), true);
+        setVisible(std::any_of(FButtons.begin(), FButtons.end(),
+                               [](const auto& Each) { return Each.first && Each.first->isVisible() && !Each.first->isSeparator(); }));
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void THostToolRows::Rebuild() {
+  for (const auto& Each : FButtons) delete Each.second;
+  FButtons.clear();
+  bool Any = false;
+  for (QAction* Action : FSource->actions()) {
+    QWidget* Button = nullptr;
+    if (Action->isSeparator()) {
+      auto* Line = new QFrame(this);
+      Line->setFrameShape(QFrame::VLine);
+      Line->setFrameShadow(QFrame::Sunken);
+      Line->setFixedWidth(6);
+      Button = Line;
+    } else {
+      auto* Tool = new QToolButton(this);
+      Tool->setDefaultAction(Action);
+      Tool->setAutoRaise(true);
+      Tool->setToolButtonStyle(FSource->toolButtonStyle());
+      Tool->setIconSize(FSource->iconSize());
+      Tool->setFocusPolicy(Qt::NoFocus);
+      Button = Tool;
+      Any = Any || Action->isVisible();
+    }
+    FButtons.append({Action, Button});
+  }
+  updateGeometry();
+  Arrange(width(), true);
+  setVisible(Any);
+}
+
+int THostToolRows::Arrange(int Width, bool Place) const {
+  constexpr int Margin = 2;
+  int X = Margin;
+  int Y = Margin;
+  int RowHeight = 0;
+  bool RowStart = true;
+  for (const auto& [Action, Button] : FButtons) {
+    const bool Shown = Action && Action->isVisible();
+    if (Place) Button->setVisible(Shown);
+    if (!Shown) continue;
+    const QSize Size = Button->sizeHint();
+    // A separator does not start a row.
+    if (Action->isSeparator() && RowStart) {
+      if (Place) Button->hide();
+      continue;
+    }
+    if (!RowStart && X + Size.width() > Width - Margin) {
+      X = Margin;
+      Y += RowHeight;
+      RowHeight = 0;
+      RowStart = true;
+      if (Action->isSeparator()) {
+        if (Place) Button->hide();
+        continue;
+      }
+    }
+    if (Place) Button->setGeometry(X, Y, Size.width(), Size.height());
+    X += Size.width();
+    RowHeight = std::max(RowHeight, Size.height());
+    RowStart = false;
+  }
+  return Y + RowHeight + Margin;
+}
+
+int THostToolRows::heightForWidth(int Width) const { return Arrange(Width, false); }
+
+QSize THostToolRows::sizeHint() const {
+  // One row when the width allows it.
+  int Width = 4;
+  for (const auto& [Action, Button] : FButtons)
+    if (Action && Action->isVisible()) Width += Button->sizeHint().width();
+  return {Width, Arrange(width() > 0 ? width() : Width, false)};
+}
+
+QSize THostToolRows::minimumSizeHint() const {
+  int Width = 0;
+  for (const auto& [Action, Button] : FButtons)
+    if (Action && Action->isVisible() && !Action->isSeparator()) Width = std::max(Width, Button->sizeHint().width());
+  return {Width + 4, Arrange(width() > 0 ? width() : Width + 4, false)};
+}
+
+void THostToolRows::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  Arrange(width(), true);
 }
 
 // The dock form.
@@ -27,10 +163,13 @@ THostDockForm::THostDockForm(const std::shared_ptr<THostCore>& Core, const QStri
   FLayout = new QVBoxLayout(this);
   FLayout->setContentsMargins(0, 0, 0, 0);
   FLayout->setSpacing(0);
+  // The tool bar the add-in fills stays hidden: its buttons show in rows.
   FToolBar = new QToolBar(this);
   FToolBar->setObjectName(QStringLiteral("ToolBar1"));
-  FToolBar->hide();  // shown once the form gives it buttons
+  FToolBar->hide();
   FLayout->addWidget(FToolBar);
+  FToolRows = new THostToolRows(FToolBar, this);
+  FLayout->addWidget(FToolRows);
   FPopupMenu = new QMenu(this);
   FPopupMenu->setObjectName(QStringLiteral("PopupMenu1"));
   resize(360, 260);
@@ -58,7 +197,6 @@ void THostDockForm::SetFrame(QWidget* Frame) {
   if (Frame == nullptr) return;
   if (Frame->parentWidget() != this) Frame->setParent(this);
   FLayout->addWidget(Frame, 1);
-  if (!FToolBar->actions().isEmpty()) FToolBar->show();
   Frame->show();
 }
 

@@ -551,7 +551,30 @@ THostSearchBox::THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* 
   setMaxVisibleItems(8);
   setMinimumContentsLength(18);
   setToolTip(QStringLiteral("Search text"));
-  connect(lineEdit(), &QLineEdit::returnPressed, this, &THostSearchBox::SearchRequested);
+  // Enter searches once: the combo box would hand the key its edit did not take back to the
+  // edit, which would say returnPressed a second time.
+  lineEdit()->installEventFilter(this);
+}
+
+bool THostSearchBox::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lineEdit() && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      Event->accept();
+      Q_EMIT SearchRequested();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(Watched, Event);
+}
+
+void THostSearchBox::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    Event->accept();
+    Q_EMIT SearchRequested();
+    return;
+  }
+  QComboBox::keyPressEvent(Event);
 }
 
 void THostSearchBox::Fire(const TOTANotifyEvent& Handler, const char* What) {

@@ -83,6 +83,8 @@ class THostSearchBox final : public QComboBox, public IKyxSearchBox {
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void Fire(const TOTANotifyEvent& Handler, const char* What);
