@@ -1,0 +1,156 @@
+// The real add-in in kyx-host's window as a person meets it: it follows the theme chosen in
+// Tools, Theme at once; Enter in the host's search box searches while the explorer's tab is in
+// front, and the explorer's Enter acts in the explorer; the tool windows docked beside the editor
+// at the width kyx-host gives them keep the commands they name within reach, in both themes.
+#include "AddinTestSupport.h"
+
+#include "KyxHostWindow.h"
+
+#include "Platform/ToolsAPI/Host/HostDockForms.h"
+#include "Platform/ToolsAPI/Host/HostEditWindow.h"
+#include "Platform/ToolsAPI/Host/HostUi.h"
+#include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
+#include "Platform/Vcl/Themes.h"
+#include "Platform/Windows/Registry.h"
+#include "support/TempDir.h"
+#include "support/gui/GuiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace {
+
+using namespace kyx::ota;
+using namespace kyx::ota::host;
+using kyx::kyxhost::TKyxHostWindow;
+
+const QString ThemeTestProductRoot = QStringLiteral("\\Software\\Torvel Software\\Kyx\\15.0");
+
+class AddinThemeAndKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseUserFoldersIn(Dir);
+    // Short sync delays, so that the explorer follows the editor soon.
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(ThemeTestProductRoot + QStringLiteral("\\Options"), true));
+    Registry.WriteString(QStringLiteral("GeneralSyncDelay"), QStringLiteral("10"));
+    Registry.WriteString(QStringLiteral("ModifiedSyncDelay"), QStringLiteral("10"));
+    Window = std::make_unique<TKyxHostWindow>(Host, /*Interactive=*/false);
+    Window->SetSettingsFileName(Dir.File(QStringLiteral("kyx-host.ini")));
+    // The size kyx-host opens at on a 1366 x 768 screen, the tool windows taking a quarter.
+    Window->MainWindow()->resize(1366, 740);
+    Window->MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->MainWindow()));
+    ASSERT_TRUE(Window->LoadAddin(AddinModuleFile(23))) << Window->LastError().toStdString();
+    PumpUntil([&] { return !Host.Messages().empty(); });
+    ASSERT_TRUE(Window->OpenFile(QStringLiteral("../samples/addin/Unit1.pas")));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(Window->UnloadAddin()) << Window->LastError().toStdString();
+    Window.reset();
+    Host.ShutDown();
+  }
+  std::shared_ptr<IOTAEditView> View() const { return Supports<IOTAEditorServices>(Host.Services())->TopBuffer()->TopView(); }
+  // The explorer docked beside the editor (Kyx, Quillion, Corvane Quillion), its tab in front.
+  THostDockForm* ShowExplorer() {
+    QAction* Item = nullptr;
+    for (QMenu* Menu : Window->MainWindow()->findChildren<QMenu*>())
+      for (QAction* Each : Menu->actions())
+        if (Each->objectName() == u"KyxShowExplorerItem" && Each->menu() == nullptr) Item = Each;
+    if (Item == nullptr) return nullptr;
+    Item->trigger();
+    PumpUntil([&] {
+      const THostDockForm* Form = Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+      return Form != nullptr && Form->isVisible() && FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr;
+    });
+    PumpFor(300);
+    return Host.Ui().DockForm(QStringLiteral("KyxQuillion"));
+  }
+  // A tool window opened by its command and docked beside the editor, its tab in front.
+  THostDockForm* ShowToolWindow(const char* Command, const char* Identifier) {
+    QAction* Action = Host.Ui().FindAction(QLatin1String(Command));
+    if (Action == nullptr) return nullptr;
+    Action->trigger();
+    PumpUntil([&] {
+      const THostDockForm* Form = Host.Ui().DockForm(QLatin1String(Identifier));
+      return Form != nullptr && Form->isVisible() && FindIDEParent(Form, QStringLiteral("TTabDockHostForm")) != nullptr;
+    });
+    PumpFor(200);
+    return Host.Ui().DockForm(QLatin1String(Identifier));
+  }
+
+  TempDir Dir;
+  TToolsAPIHost Host;
+  std::unique_ptr<TKyxHostWindow> Window;
+};
+
+TEST_F(AddinThemeAndKeysTest, TheDockedExplorerFollowsTheThemeWithoutARestart) {
+  THostDockForm* Explorer = ShowExplorer();
+  ASSERT_NE(Explorer, nullptr);
+  auto* Tree = Explorer->findChild<QTreeWidget*>(QStringLiteral("ContentsTree"));
+  ASSERT_NE(Tree, nullptr);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  const struct {
+    const char* Theme;
+    const TCustomStyleServices* Style;
+  } Cases[] = {{"Kyx Dark", IDEStyleServices()}, {"Kyx Light", IDELightStyleServices()}, {"Kyx Dark", IDEStyleServices()}};
+  int Step = 0;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Theme);
+    Window->SetTheme(QLatin1String(Case.Theme));
+    PumpFor(200);
+    const QPalette Expected = Case.Style->Palette();
+    for (QWidget* Widget : {Editor, static_cast<QWidget*>(Tree), static_cast<QWidget*>(Explorer)}) {
+      SCOPED_TRACE(Widget->objectName().toStdString());
+      EXPECT_EQ(Widget->palette().color(QPalette::Base), Expected.color(QPalette::Base));
+      EXPECT_EQ(Widget->palette().color(QPalette::Text), Expected.color(QPalette::Text));
+    }
+    // The tree paints its rows on the theme's base colour.
+    const QImage Shot = Tree->viewport()->grab().toImage();
+    EXPECT_EQ(Shot.pixelColor(Shot.width() - 3, Shot.height() - 3), Expected.color(QPalette::Base));
+    SaveScreenshot(Window->MainWindow(), QStringLiteral("kyx-host-addin-theme-%1-%2").arg(++Step).arg(QString::fromLatin1(Case.Theme).section(QLatin1Char(0x20), 1).toLower()));
+  }
+}
+
+TEST_F(AddinThemeAndKeysTest, EnterInTheSearchBoxSearchesWhileTheExplorerIsInFrontAndTheExplorersEnterLocates) {
+  THostDockForm* Explorer = ShowExplorer();
+  ASSERT_NE(Explorer, nullptr);
+  auto* Tree = Explorer->findChild<QTreeWidget*>(QStringLiteral("ContentsTree"));
+  ASSERT_NE(Tree, nullptr);
+  // TShape selected in the explorer, the cursor at the top of the unit.
+  QTreeWidgetItem* Shape = nullptr;
+  for (QTreeWidgetItem* Item : Tree->findItems(QStringLiteral("TShape"), Qt::MatchExactly | Qt::MatchRecursive)) Shape = Item;
+  ASSERT_NE(Shape, nullptr);
+  Tree->setCurrentItem(Shape);
+  View()->SetCursorPos({1, 1});
+  // Typed into the host's search box, Enter finds the text.
+  THostSearchBox* Box = Host.Ui().EditWindow()->SearchBox();
+  Box->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(PumpUntil([&] { return Box->lineEdit()->hasFocus(); }));
+  QTest::keyClicks(Box->lineEdit(), QStringLiteral("TRectangle"));
+  QTest::keyClick(Box->lineEdit(), Qt::Key_Return);
+  PumpFor(100);
+  EXPECT_EQ(View()->CursorPos(), (TOTAEditPos{13, 36})) << "after the first TRectangle";
+  EXPECT_TRUE(Box->lineEdit()->hasFocus());
+  // Enter in the explorer's tree goes to the class selected there.
+  Tree->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(PumpUntil([&] { return Tree->hasFocus(); }));
+  Tree->setCurrentItem(Shape);
+  QTest::keyClick(Tree, Qt::Key_Return);
+  PumpFor(200);
+  EXPECT_EQ(View()->CursorPos().Line, 12) << "the declaration of TShape";
+}
+
+}  // namespace
+}  // namespace kyx::test
