@@ -16,6 +16,9 @@
 #include "support/gui/GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QRegularExpression>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -150,6 +153,60 @@ TEST_F(AddinThemeAndKeysTest, EnterInTheSearchBoxSearchesWhileTheExplorerIsInFro
   QTest::keyClick(Tree, Qt::Key_Return);
   PumpFor(200);
   EXPECT_EQ(View()->CursorPos().Line, 12) << "the declaration of TShape";
+}
+
+// The type field's drop-down when it shows, else null.
+QWidget* TypeDropDown() {
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->isVisible() && QLatin1String(Top->metaObject()->className()).endsWith(QLatin1String("TTypeSearchForm"))) return Top;
+  return nullptr;
+}
+
+// Ctrl+Alt+M in a class: the method dialog's type field takes the basic types as types: typed,
+// they complete and the drop-down lists them (no "no matches").
+TEST_F(AddinThemeAndKeysTest, TheMethodDialogsTypeFieldKnowsTheBasicTypes) {
+  QAction* AddMethod = Host.Ui().FindAction(QStringLiteral("KyxAddMethodAction"));
+  ASSERT_NE(AddMethod, nullptr);
+  View()->SetCursorPos({5, 13});  // in TShape
+  ASSERT_TRUE(PumpUntil([&] { return AddMethod->isEnabled(); })) << "Add Method stays disabled";
+  Host.Ui().FocusEditor();
+  PumpFor(100);
+  QWidget* Editor = Host.Ui().EditWindow()->EditControl();
+  const struct {
+    const char* Typed;
+    const char* Completed;
+  } Cases[] = {{"Int", "Integer"}, {"Integer", "Integer"}, {"str", "string"}, {"Bool", "Boolean"}, {"TCir", "TCircle"}};
+  QStringList Results;
+  const bool Opened = test::RunModal(
+      [&] { QTest::keyClick(Editor, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); },
+      [&](QWidget* Dialog) {
+        auto* Type = Dialog->findChild<QLineEdit*>(QStringLiteral("TypeSelector"));
+        ASSERT_NE(Type, nullptr);
+        for (const auto& Case : Cases) {
+          Type->setFocus(Qt::MouseFocusReason);
+          Type->selectAll();
+          QTest::keyClicks(Type, QLatin1String(Case.Typed));
+          PumpFor(100);
+          QWidget* Drop = TypeDropDown();
+          QAbstractItemView* List = Drop != nullptr ? Drop->findChild<QAbstractItemView*>() : nullptr;
+          const int Rows = List != nullptr && List->model() != nullptr ? List->model()->rowCount() : 0;
+          QStringList Listed;
+          for (int Row = 0; Row < Rows; ++Row) Listed << List->model()->index(Row, 0).data().toString();
+          Results << QStringLiteral("%1 -> %2 [%3]").arg(QLatin1String(Case.Typed), Type->text(), Listed.join(u','));
+          if (Drop != nullptr && QLatin1String(Case.Typed) == QLatin1String("Int"))
+            SaveScreenshot(Drop, QStringLiteral("kyx-host-method-type-drop-down"));
+          QTest::keyClick(Type, Qt::Key_Escape);
+        }
+        qobject_cast<QDialog*>(Dialog)->reject();
+      });
+  ASSERT_TRUE(Opened);
+  ASSERT_EQ(Results.size(), int(std::size(Cases)));
+  for (int I = 0; I < Results.size(); ++I) {
+    SCOPED_TRACE(Results[I].toStdString());
+    EXPECT_TRUE(Results[I].contains(QStringLiteral(" -> %1 [").arg(QLatin1String(Cases[I].Completed)))) << "completed";
+    EXPECT_TRUE(Results[I].contains(QRegularExpression(QStringLiteral("[\\[,]%1[\\],]").arg(QLatin1String(Cases[I].Completed)))))
+        << "listed in the drop-down";
+  }
 }
 
 }  // namespace
