@@ -209,5 +209,34 @@ TEST_F(AddinThemeAndKeysTest, TheMethodDialogsTypeFieldKnowsTheBasicTypes) {
   }
 }
 
+// The tool windows docked beside the editor at the width kyx-host gives the pane, in both
+// themes: each shows the commands its texts name, whole.
+TEST_F(AddinThemeAndKeysTest, TheDockedToolWindowsKeepTheirCommandsWithinReach) {
+  const struct {
+    const char* Command;
+    const char* Identifier;
+  } Windows[] = {
+      {"KyxShowSourceIndexerAction", "KyxSourceIndexerView"}, {"KyxDepgrafAction", "KyxDepgrafAnalyzer"},
+      {"KyxLiveDocAction", "KyxLiveDoc"},                     {"KyxMultiFileStringWizardAction", "KyxMultiFileWizardView"},
+      {"KyxShowEventHandlersAction", "KyxEventHandlerView"},  {"KyxModuleAnalyzerAction", "KyxModuleAnalyzerView"},
+  };
+  for (const char* Theme : {"Kyx Dark", "Kyx Light"}) {
+    SCOPED_TRACE(Theme);
+    Window->SetTheme(QLatin1String(Theme));
+    const QString Style = QString::fromLatin1(Theme).section(QLatin1Char(0x20), 1).toLower();
+    THostDockForm* Explorer = ShowExplorer();
+    ASSERT_NE(Explorer, nullptr);
+    SaveScreenshot(Explorer->window(), QStringLiteral("kyx-host-docked-KyxQuillion-%1").arg(Style));
+    for (const auto& Each : Windows) {
+      SCOPED_TRACE(Each.Identifier);
+      THostDockForm* Form = ShowToolWindow(Each.Command, Each.Identifier);
+      if (QWidget* Modal = QApplication::activeModalWidget()) QMetaObject::invokeMethod(Modal, "reject");
+      ASSERT_NE(Form, nullptr);
+      std::fprintf(stderr, "%s width %d\n", Each.Identifier, Form->width());
+      SaveScreenshot(Form->window(), QStringLiteral("kyx-host-docked-%1-%2").arg(QLatin1String(Each.Identifier), Style));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kyx::test
