@@ -232,8 +232,35 @@ TEST_F(AddinThemeAndKeysTest, TheDockedToolWindowsKeepTheirCommandsWithinReach) 
       THostDockForm* Form = ShowToolWindow(Each.Command, Each.Identifier);
       if (QWidget* Modal = QApplication::activeModalWidget()) QMetaObject::invokeMethod(Modal, "reject");
       ASSERT_NE(Form, nullptr);
-      std::fprintf(stderr, "%s width %d\n", Each.Identifier, Form->width());
+      EXPECT_LE(Form->width(), 360) << "the pane kyx-host gives the tool windows";
+      PumpFor(100);
       SaveScreenshot(Form->window(), QStringLiteral("kyx-host-docked-%1-%2").arg(QLatin1String(Each.Identifier), Style));
+      // The dock host's tabs: all whole when they fit the bar, else the current one.
+      auto* DockTabs = FindIDEParent(Form, QStringLiteral("TTabDockHostForm"))->findChild<QTabBar*>();
+      ASSERT_NE(DockTabs, nullptr);
+      int Needed = 0;
+      for (int Tab = 0; Tab < DockTabs->count(); ++Tab) Needed += DockTabs->tabRect(Tab).width();
+      for (int Tab = 0; Tab < DockTabs->count(); ++Tab)
+        if (Needed <= DockTabs->width() || Tab == DockTabs->currentIndex())
+          EXPECT_TRUE(DockTabs->rect().contains(DockTabs->tabRect(Tab))) << "tab " << DockTabs->tabText(Tab).toStdString();
+      // The commands the window's text names are in sight inside it.
+      if (QLatin1String(Each.Identifier) == QLatin1String("KyxSourceIndexerView")) {
+        QAbstractButton* Options = nullptr;
+        for (QAbstractButton* Button : Form->findChildren<QAbstractButton*>())
+          if (Button->isVisible() && Button->text().remove(QLatin1Char('&')) == QStringLiteral("Options")) Options = Button;
+        ASSERT_NE(Options, nullptr) << "no Options button in sight";
+        EXPECT_TRUE(Form->rect().contains(QRect(Options->mapTo(Form, QPoint(0, 0)), Options->size())));
+      }
+      if (QLatin1String(Each.Identifier) == QLatin1String("KyxDepgrafAnalyzer")) {
+        auto* Details = Form->findChild<QTabBar*>(QStringLiteral("tabDetails"));
+        ASSERT_NE(Details, nullptr);
+        for (int Tab = 0; Tab < Details->count(); ++Tab) {
+          const QRect Rect = Details->tabRect(Tab);
+          EXPECT_TRUE(Details->rect().contains(Rect)) << "tab " << Details->tabText(Tab).toStdString();
+          EXPECT_TRUE(Form->rect().contains(QRect(Details->mapTo(Form, Rect.topLeft()), Rect.size())))
+              << "tab " << Details->tabText(Tab).toStdString();
+        }
+      }
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -248,6 +250,10 @@ THostTabDockHost::THostTabDockHost(const QString& Name) {
   FTabs->setTabPosition(QTabWidget::South);
   FTabs->setTabsClosable(true);
   FTabs->setDocumentMode(true);
+  // In a narrow pane the captions are shortened before the tabs scroll; each tab's tip gives
+  // its whole caption.
+  FTabs->setElideMode(Qt::ElideRight);
+  FTabs->tabBar()->installEventFilter(this);
   Layout->addWidget(FTabs);
   resize(420, 300);
   connect(FTabs, &QTabWidget::tabCloseRequested, this, [this](int Index) { CloseClient(FTabs->widget(Index)); });
@@ -255,6 +261,22 @@ THostTabDockHost::THostTabDockHost(const QString& Name) {
     if (FDocking) return;
     if (auto* Form = qobject_cast<THostDockForm*>(FTabs->widget(Index))) Form->Activated();
   });
+}
+
+bool THostTabDockHost::eventFilter(QObject* Watched, QEvent* Event) {
+  // Tabs that scrolled while the bar was narrow keep their offset once it is wide enough for
+  // all of them, and show the first ones cut: laid out anew from the first tab, the current
+  // one in sight.
+  if (Watched == FTabs->tabBar() && Event->type() == QEvent::Resize) ResetTabScroll();
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void THostTabDockHost::ResetTabScroll() {
+  if (FResettingScroll) return;
+  const QScopedValueRollback<bool> Resetting(FResettingScroll, true);
+  QTabBar* Bar = FTabs->tabBar();
+  Bar->setUsesScrollButtons(false);
+  Bar->setUsesScrollButtons(true);
 }
 
 void THostTabDockHost::ShowDockClient(QWidget* Client) {
@@ -269,9 +291,11 @@ void THostTabDockHost::ShowDockClient(QWidget* Client) {
 void THostTabDockHost::Dock(THostDockForm* Form) {
   const int Current = FTabs->currentIndex();
   FDocking = true;
-  FTabs->addTab(Form, Form->windowTitle());
+  const int Index = FTabs->addTab(Form, Form->windowTitle());
+  FTabs->setTabToolTip(Index, Form->windowTitle().trimmed());
   if (Current >= 0) FTabs->setCurrentIndex(Current);
   FDocking = false;
+  ResetTabScroll();
 }
 
 bool THostTabDockHost::CloseClient(QWidget* Client) {

@@ -131,9 +131,15 @@ class THostTabDockHost final : public QWidget, public IKyxTabDockHost {
   // The last tab was closed or taken away: the host is empty.
   void Emptied();
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
+  // Lays the tabs out from the first one again (the current one in sight).
+  void ResetTabScroll();
   QTabWidget* FTabs = nullptr;
   bool FDocking = false;  // a tab being added is no activation
+  bool FResettingScroll = false;
 };
 
 // The editor's dock panel ("TEditorDockPanel"): dock forms docked beside the editor. A parent
