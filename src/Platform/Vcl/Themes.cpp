@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPolygonF>
@@ -403,46 +402,29 @@ const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* 
 
 namespace {
 
-// The chevron of a tool bar's extension button, drawn when it is painted in the colour the
-// style gives its symbols (the button's text colour), so that it reads on any tool bar.
-class TChevronIconEngine final : public QIconEngine {
-public:
-  explicit TChevronIconEngine(bool Vertical) : FVertical(Vertical) {}
-  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State) override {
-    QColor colour = TThemeImages::IconForeground(Painter);
-    if (Mode == QIcon::Disabled) colour.setAlphaF(float(KDisabledOpacity));
-    Painter->save();
-    Painter->setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(colour, std::max(1.0, Rect.width() / 8.0));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    Painter->setPen(pen);
-    const QRectF box = QRectF(Rect).adjusted(Rect.width() * 0.2, Rect.height() * 0.25, -Rect.width() * 0.2, -Rect.height() * 0.25);
-    for (int i = 0; i < 2; ++i) {
-      const qreal step = (FVertical ? box.height() : box.width()) * 0.45 * i;
-      QPolygonF chevron;
-      if (FVertical)
-        chevron << QPointF(box.left(), box.top() + step) << QPointF(box.center().x(), box.top() + step + box.height() * 0.4)
-                << QPointF(box.right(), box.top() + step);
-      else
-        chevron << QPointF(box.left() + step, box.top()) << QPointF(box.left() + step + box.width() * 0.4, box.center().y())
-                << QPointF(box.left() + step, box.bottom());
-      Painter->drawPolyline(chevron);
-    }
-    Painter->restore();
+// Draws the chevrons of a tool bar's extension button into Rect in Colour.
+void PaintChevrons(QPainter* Painter, const QRect& Rect, bool Vertical, const QColor& Colour) {
+  Painter->save();
+  Painter->setRenderHint(QPainter::Antialiasing, true);
+  const int side = std::min(Rect.width(), Rect.height());
+  QPen pen(Colour, std::max(1.0, side / 10.0));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  Painter->setPen(pen);
+  const QRectF box(QPointF(Rect.center()) - QPointF(side * 0.3, side * 0.3), QSizeF(side * 0.6, side * 0.6));
+  for (int i = 0; i < 2; ++i) {
+    const qreal step = (Vertical ? box.height() : box.width()) * 0.45 * i;
+    QPolygonF chevron;
+    if (Vertical)
+      chevron << QPointF(box.left(), box.top() + step) << QPointF(box.center().x(), box.top() + step + box.height() * 0.4)
+              << QPointF(box.right(), box.top() + step);
+    else
+      chevron << QPointF(box.left() + step, box.top()) << QPointF(box.left() + step + box.width() * 0.4, box.center().y())
+              << QPointF(box.left() + step, box.bottom());
+    Painter->drawPolyline(chevron);
   }
-  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    QPixmap picture(Size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    paint(&painter, QRect(QPoint(0, 0), Size), Mode, State);
-    return picture;
-  }
-  QIconEngine* clone() const override { return new TChevronIconEngine(FVertical); }
-
-private:
-  bool FVertical;
-};
+  Painter->restore();
+}
 
 // The application's style with outlines that show on a dark palette: the base style draws
 // the outlines of indicators and frames a shade darker than the window, which on a dark window
@@ -487,16 +469,25 @@ public:
   }
   void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
                           const QWidget* Widget) const override {
+    // The extension button of a tool bar too narrow for its buttons: chevrons in the button's
+    // text colour (the base style's are a fixed dark grey, lost on a dark tool bar). Drawn here
+    // rather than as an icon of this style's making, which the button would keep after the
+    // style is gone.
+    if (Control == CC_ToolButton && Widget && Option && Widget->objectName() == QLatin1String("qt_toolbar_ext_button"))
+      if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(Option)) {
+        QStyleOptionToolButton plain(*button);
+        plain.icon = QIcon();
+        plain.text.clear();
+        QProxyStyle::drawComplexControl(Control, &plain, Painter, Widget);
+        QColor colour = plain.palette.color(QPalette::Active, QPalette::ButtonText);
+        if (!(plain.state & State_Enabled)) colour.setAlphaF(float(KDisabledOpacity));
+        const bool vertical = Widget->width() > Widget->height() * 3 / 2;
+        PaintChevrons(Painter, plain.rect, vertical, colour);
+        return;
+      }
     TIconForegroundScope foreground(SymbolColour(QPalette::ButtonText, Option, Widget),
                                     SymbolColour(QPalette::Button, Option, Widget));
     QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
-  }
-  // The extension button of a tool bar too narrow for its buttons: chevrons in the button's text
-  // colour (the base style's are a fixed dark grey, lost on a dark tool bar).
-  QIcon standardIcon(StandardPixmap Icon, const QStyleOption* Option, const QWidget* Widget) const override {
-    if (Icon == SP_ToolBarHorizontalExtensionButton || Icon == SP_ToolBarVerticalExtensionButton)
-      return QIcon(new TChevronIconEngine(Icon == SP_ToolBarVerticalExtensionButton));
-    return QProxyStyle::standardIcon(Icon, Option, Widget);
   }
   // A disabled picture that is not one of the theme images: faded, so that it differs from the
   // enabled one also where greying leaves a grey symbol as it was.
