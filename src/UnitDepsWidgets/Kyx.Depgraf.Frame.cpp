@@ -475,6 +475,7 @@ void TDepgrafFrame::AfterChangeScale() {
 
 void TDepgrafFrame::showEvent(QShowEvent* Event) {
   TBaseFrame::showEvent(Event);
+  ArrangePanels();
   if (FNeedsAnalyze) {
     FNeedsAnalyze = false;
     PostAutoAnalyze();
@@ -588,7 +589,11 @@ void TDepgrafFrame::resizeEvent(QResizeEvent* Event) {
 void TDepgrafFrame::ArrangePanels() {
   // Side by side the details need their tabs' width and the module list some 200 pixels.
   const int Needed = tabDetails->sizeHint().width() + 200 + splMain->handleWidth();
-  const bool Stack = width() > 0 && width() < Needed;
+  // Stacked, the panels need the height of both: a frame not that high (or not on screen, whose
+  // size is no measure) keeps them side by side rather than make its window grow.
+  const int StackedHeight = splMain->widget(0)->minimumSizeHint().height() + splMain->widget(1)->minimumSizeHint().height() +
+                            splMain->handleWidth();
+  const bool Stack = isVisible() && width() > 0 && width() < Needed && splMain->height() >= StackedHeight;
   if (Stack == PanelsStacked()) return;
   if (!Stack) {
     splMain->setOrientation(Qt::Horizontal);

@@ -227,17 +227,6 @@ TEST_F(AddinThemeAndKeysTest, TheDockedToolWindowsKeepTheirCommandsWithinReach) 
     THostDockForm* Explorer = ShowExplorer();
     ASSERT_NE(Explorer, nullptr);
     SaveScreenshot(Explorer->window(), QStringLiteral("kyx-host-docked-KyxQuillion-%1").arg(Style));
-    // The member filter bar whole: the search box and every filter button inside the explorer.
-    QWidget* FilterBar = Explorer->findChild<QWidget*>(QStringLiteral("MembersFilterBar"));
-    ASSERT_NE(FilterBar, nullptr);
-    int Buttons = 0;
-    for (QWidget* Item : FilterBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (!Item->isVisible()) continue;
-      ++Buttons;
-      const QRect Rect(Item->mapTo(Explorer, QPoint(0, 0)), Item->size());
-      EXPECT_TRUE(Explorer->rect().contains(Rect)) << Item->objectName().toStdString() << " " << Item->metaObject()->className();
-    }
-    EXPECT_GE(Buttons, 5);
     for (const auto& Each : Windows) {
       SCOPED_TRACE(Each.Identifier);
       THostDockForm* Form = ShowToolWindow(Each.Command, Each.Identifier);

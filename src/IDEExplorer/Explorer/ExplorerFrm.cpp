@@ -775,23 +775,6 @@ void TKvExplorerForm::resizeEvent(QResizeEvent* Event) {
   }
   FormResize();
   FitDetailsColumn();
-  FitMemberFilterBar();
-}
-
-void TKvExplorerForm::FitMemberFilterBar() {
-  TToolBar* Bar = FMembersFilterBar;
-  if (!Bar || !FMemberSearchPanel || Bar->ButtonCount() == 0 || FDetailsPnl->width() <= 0) return;
-  const int Used = Bar->ItemRight(Bar->ButtonCount() - 1);
-  const int Room = FDetailsPnl->width() - Used;
-  const int Width = FMemberSearchPanel->width();
-  if (Room < 0) {
-    if (FSearchWidthBeforeFit == 0) FSearchWidthBeforeFit = Width;
-    FMemberSearchPanel->SetWidth(Width + Room);
-  } else if (FSearchWidthBeforeFit > 0 && Room > 0) {
-    FMemberSearchPanel->SetWidth(std::min(FSearchWidthBeforeFit, Width + Room));
-    if (FMemberSearchPanel->width() >= FSearchWidthBeforeFit) FSearchWidthBeforeFit = 0;
-  }
-  if (FMemberSearchEdit) FMemberSearchEdit->resize(FMemberSearchPanel->width() - 5, FMemberSearchEdit->height());
 }
 
 void TKvExplorerForm::FitDetailsColumn() {

@@ -817,9 +817,6 @@ private:
   TToolButton* AddDropDownButton(TToolBar* Bar, const QString& Caption, QMenu* Menu, int ImageIndex);
   void ApplyLayoutWidgets();
   void FitDetailsColumn();
-  // The member search panel gives up width (down to its minimum) while the filter bar would
-  // not fit the frame, and takes it back once there is room.
-  void FitMemberFilterBar();
   void Trace(const QString& Line) const;
   void Effect(const char* Name);
   // Rebuild (ExplorerFrm.Rebuild.cpp).
@@ -903,7 +900,6 @@ private:
   TToolBar* FMembersToolBar = nullptr;
   TToolBar* FMembersFilterBar = nullptr;
   TSizingPanel* FMemberSearchPanel = nullptr;
-  int FSearchWidthBeforeFit = 0;  // the search panel's width before the filter bar made it narrower
   TAutoCompleteEdit* FMemberSearchEdit = nullptr;
   TToolBar* FEntityInsightBar = nullptr;
   QSplitter* FTipWindowSplitter = nullptr;

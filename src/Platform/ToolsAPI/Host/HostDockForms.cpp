@@ -27,7 +27,7 @@ void SetIDEClass(QObject* Object, const QString& ClassNames, const QString& Type
 
 THostToolRows::THostToolRows(QToolBar* Source, QWidget* Parent) : QWidget(Parent), FSource(Source) {
   setObjectName(QStringLiteral("ToolBarRows"));
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   Source->installEventFilter(this);
   Rebuild();
 }
@@ -57,7 +57,7 @@ bool THostToolRows::eventFilter(QObject* Watched, QEvent* Event) {
       case QEvent::ActionChanged:
         // Shown or hidden: the rows change.
         updateGeometry();
-        Arrange(width(), true);
+        Place();
         setVisible(std::any_of(FButtons.begin(), FButtons.end(),
                                [](const auto& Each) { return Each.first && Each.first->isVisible() && !Each.first->isSeparator(); }));
         break;
@@ -93,7 +93,7 @@ void THostToolRows::Rebuild() {
     FButtons.append({Action, Button});
   }
   updateGeometry();
-  Arrange(width(), true);
+  Place();
   setVisible(Any);
 }
 
@@ -131,8 +131,6 @@ int THostToolRows::Arrange(int Width, bool Place) const {
   return Y + RowHeight + Margin;
 }
 
-int THostToolRows::heightForWidth(int Width) const { return Arrange(Width, false); }
-
 QSize THostToolRows::sizeHint() const {
   // One row when the width allows it.
   int Width = 4;
@@ -142,15 +140,26 @@ QSize THostToolRows::sizeHint() const {
 }
 
 QSize THostToolRows::minimumSizeHint() const {
+  // The widest button in one row: the height of the rows the present width needs is the
+  // minimum height Place sets.
   int Width = 0;
+  int Height = 0;
   for (const auto& [Action, Button] : FButtons)
-    if (Action && Action->isVisible() && !Action->isSeparator()) Width = std::max(Width, Button->sizeHint().width());
-  return {Width + 4, Arrange(width() > 0 ? width() : Width + 4, false)};
+    if (Action && Action->isVisible() && !Action->isSeparator()) {
+      Width = std::max(Width, Button->sizeHint().width());
+      Height = std::max(Height, Button->sizeHint().height());
+    }
+  return {Width + 4, Height + 4};
 }
 
 void THostToolRows::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  Arrange(width(), true);
+  Place();
+}
+
+void THostToolRows::Place() {
+  const int Height = Arrange(width(), true);
+  if (minimumHeight() != Height) setMinimumHeight(Height);
 }
 
 // The dock form.

@@ -29,8 +29,6 @@ class THostToolRows final : public QWidget {
 
  public:
   THostToolRows(QToolBar* Source, QWidget* Parent);
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int Width) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   // The button (or separator) of Action, or null.
@@ -44,6 +42,9 @@ class THostToolRows final : public QWidget {
   void Rebuild();
   // The height the visible buttons take at Width; with Place they are moved there.
   int Arrange(int Width, bool Place) const;
+  // Places the buttons at the present width and takes the height of their rows (the rows of
+  // a narrower moment would make the form's window grow for good: no height for width).
+  void Place();
 
   QToolBar* FSource;
   QList<QPair<QPointer<QAction>, QWidget*>> FButtons;
