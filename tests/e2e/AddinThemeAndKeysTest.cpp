@@ -240,9 +240,11 @@ TEST_F(AddinThemeAndKeysTest, TheDockedToolWindowsKeepTheirCommandsWithinReach) 
       ASSERT_NE(DockTabs, nullptr);
       int Needed = 0;
       for (int Tab = 0; Tab < DockTabs->count(); ++Tab) Needed += DockTabs->tabRect(Tab).width();
-      for (int Tab = 0; Tab < DockTabs->count(); ++Tab)
-        if (Needed <= DockTabs->width() || Tab == DockTabs->currentIndex())
+      for (int Tab = 0; Tab < DockTabs->count(); ++Tab) {
+        if (Needed <= DockTabs->width() || Tab == DockTabs->currentIndex()) {
           EXPECT_TRUE(DockTabs->rect().contains(DockTabs->tabRect(Tab))) << "tab " << DockTabs->tabText(Tab).toStdString();
+        }
+      }
       // The commands the window's text names are in sight inside it.
       if (QLatin1String(Each.Identifier) == QLatin1String("KyxSourceIndexerView")) {
         QAbstractButton* Options = nullptr;
