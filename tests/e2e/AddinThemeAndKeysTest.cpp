@@ -114,7 +114,10 @@ TEST_F(AddinThemeAndKeysTest, TheDockedExplorerFollowsTheThemeWithoutARestart) {
     Window->SetTheme(QLatin1String(Case.Theme));
     PumpFor(200);
     const QPalette Expected = Case.Style->Palette();
-    for (QWidget* Widget : {Editor, static_cast<QWidget*>(Tree), static_cast<QWidget*>(Explorer)}) {
+    // The name box of the bar over the editor too.
+    QWidget* NameBox = Host.Ui().EditWindow()->findChild<QWidget*>(QStringLiteral("NameEdit"));
+    ASSERT_NE(NameBox, nullptr);
+    for (QWidget* Widget : {Editor, static_cast<QWidget*>(Tree), static_cast<QWidget*>(Explorer), NameBox}) {
       SCOPED_TRACE(Widget->objectName().toStdString());
       EXPECT_EQ(Widget->palette().color(QPalette::Base), Expected.color(QPalette::Base));
       EXPECT_EQ(Widget->palette().color(QPalette::Text), Expected.color(QPalette::Text));
