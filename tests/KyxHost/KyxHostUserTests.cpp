@@ -354,6 +354,33 @@ TEST_F(KyxHostUserTest, TheSaveQuestionAnswersToItsAltKeys) {
   }
 }
 
+// Four-digit line numbers keep to the gutter's configured width and leave its last four pixels,
+// where an add-in's cursor marker sits, free; a unit of 150,000 lines widens the gutter instead.
+TEST_F(KyxHostUserTest, FourDigitLineNumbersLeaveTheMarkerColumnFree) {
+  QByteArray Text = "unit Long;\n";
+  for (int Line = 2; Line <= 1200; ++Line) Text += "// line\n";
+  OpenUnit(Text);
+  THostEditControl* Control = Edit()->EditControl();
+  EXPECT_EQ(Control->GutterWidth(), 30) << "the configured width";
+  ASSERT_TRUE(Window->GoToLine(1005));
+  QCoreApplication::processEvents();
+  const QImage Gutter = Control->Gutter()->grab().toImage();
+  const QPoint Middle = Control->Gutter()->mapFrom(Control, Control->viewport()->mapTo(Control, Control->PointOf({1, 1005})));
+  const QColor Number = Control->palette().color(QPalette::WindowText);
+  const auto Inked = [&](int FromX, int ToX) {
+    int Count = 0;
+    for (int Y = Middle.y() - 4; Y <= Middle.y() + 4; ++Y)
+      for (int X = FromX; X < ToX; ++X) {
+        const QColor C = Gutter.pixelColor(X, Y);
+        if (std::abs(C.lightness() - Number.lightness()) < 60) ++Count;
+      }
+    return Count;
+  };
+  EXPECT_GT(Inked(0, Control->GutterWidth() - 4), 10) << "the number 1005 is drawn";
+  EXPECT_EQ(Inked(Control->GutterWidth() - 4, Control->GutterWidth()), 0) << "the number reaches into the marker's column";
+  SaveScreenshot(Control->Gutter(), QStringLiteral("kyx-host-gutter-four-digits"));
+}
+
 // Types the start of a name into the file dialog's name edit until its completion list shows;
 // the list, or null when it does not show.
 QWidget* ShowCompletions(QFileDialog& Dialog, const QString& Start) {

@@ -118,6 +118,9 @@ namespace {
 constexpr std::int32_t ScrollColumns = 1024;
 
 // The gutter beside the viewport: the control paints it.
+// The smallest font size the gutter's numbers are drawn in (to keep within its width).
+constexpr int SmallestGutterPointSize = 6;
+
 class THostGutter final : public QWidget {
  public:
   explicit THostGutter(THostEditControl* Control) : QWidget(Control), FControl(Control) { setObjectName(QStringLiteral("Gutter")); }
@@ -202,16 +205,24 @@ int THostEditControl::GutterWidth() const {
   if (Visible == Core->EnvironmentOptions.end() || !Visible->second.toBool() || Width == Core->EnvironmentOptions.end()) return 0;
   const int Configured = std::clamp(Width->second.toInt(), 0, 1000);
   if (Configured == 0) return 0;
-  // At least as wide as the largest line number of the shown buffer in the editor's font (the
-  // painter's room is the width less 5 pixels): a unit of 100,000 lines and more would else
-  // have its numbers clipped.
+  // The configured width while the largest line number of the shown buffer fits its room (the
+  // width less 5 pixels) in the smallest font the painter takes: the numbers then end left of
+  // the column an add-in's marker takes at the configured gutter's right edge (four-digit line
+  // numbers in the default 30 pixels). Else as wide as the number in the editor's font: a unit
+  // of 100,000 lines and more would have its numbers clipped.
   const auto Buffer = Shown();
   int Digits = 1;
   for (std::int32_t Lines = Buffer ? Buffer->LineCount() : 1; Lines >= 10; Lines /= 10) ++Digits;
-  const QFontMetrics Metrics(font());
-  int DigitWidth = 1;
-  for (char Digit = '0'; Digit <= '9'; ++Digit) DigitWidth = std::max(DigitWidth, Metrics.horizontalAdvance(QLatin1Char(Digit)));
-  return std::clamp(std::max(Configured, Digits * DigitWidth + 6), 0, 1000);
+  const auto WidestDigit = [](const QFont& Font) {
+    const QFontMetrics Metrics(Font);
+    int Width = 1;
+    for (char Digit = '0'; Digit <= '9'; ++Digit) Width = std::max(Width, Metrics.horizontalAdvance(QLatin1Char(Digit)));
+    return Width;
+  };
+  QFont Smallest = font();
+  Smallest.setPointSize(std::min(Smallest.pointSize(), SmallestGutterPointSize));
+  if (Digits * WidestDigit(Smallest) + 6 <= Configured) return Configured;
+  return std::clamp(std::max(Configured, Digits * WidestDigit(font()) + 6), 0, 1000);
 }
 
 void THostEditControl::focusInEvent(QFocusEvent* Event) {
@@ -367,7 +378,8 @@ void THostEditControl::PaintGutter(QPainter& Painter) const {
   const int Room = std::max(FGutter->width() - 5, 1);
   QFont Numbers = font();
   const QString Widest = QString::number(std::max(LastLine, 1));
-  for (int Size = Numbers.pointSize(); Size > 5 && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size) Numbers.setPointSize(Size - 1);
+  for (int Size = Numbers.pointSize(); Size > SmallestGutterPointSize && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size)
+    Numbers.setPointSize(Size - 1);
   Painter.setFont(Numbers);
   for (std::int32_t LineNo = TopLine; LineNo <= LastLine; ++LineNo) {
     Painter.setPen(Colours.color(LineNo == CursorLine ? QPalette::WindowText : QPalette::PlaceholderText));
