@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     kyx::ota::host::TToolsAPIHost Host;
     {
       kyx::kyxhost::TKyxHostWindow Window(Host, /*Interactive=*/true);
-      Window.MainWindow()->show();
+      Window.ShowMainWindow();
       // As an IDE does: the add-in first, then the files.
       Window.LoadAddin(Addin);
       for (const QString& File : Files) Window.OpenFile(File);

@@ -209,11 +209,15 @@ void TTypeNames::ReloadTypes() {
     names.Clear();
     if (TypePresetStore) names.AddStrings(TypePresetStore->GetPresets(FLanguage));
     names.AddStrings(TypeNameHistory(FLanguage));
-    // LoadClassesBuffered replaces the lines of its list: load into one of our own, then append.
+    // LoadClassesBuffered replaces the lines of its list, and so does the module cache's model
+    // with the delegates (it hands over its sorted list whole): each loads into a list of our
+    // own, which is then appended.
     TStringList classes;
     TCodeItem::LoadClassesBuffered(classes, TCodeItems::Range(ckClass, ckRecordHelper), FLanguage);
     names.AddStrings(classes);
-    ActiveCodeItemModel().LoadDelegates(names, FLanguage);
+    TStringList delegates;
+    ActiveCodeItemModel().LoadDelegates(delegates, FLanguage);
+    names.AddStrings(delegates);
   } catch (...) {
     names.EndUpdate();
     throw;

@@ -353,11 +353,12 @@ void TToolsAPIUtils::ChangedTheme() { UpdateCurrentStyle(); }
 
 void TToolsAPIUtils::UpdateCurrentStyle() {
   const auto Theming = GetThemingServices();
-  // The add-in draws with its own instance of the IDE's style, and the application's outlines
-  // show on its dark palette.
+  // The add-in draws with its own instance of the style of the IDE's active theme (light or
+  // dark), and the application's outlines show on a dark palette.
   if (Theming && Theming->IDEThemingEnabled()) {
-    TKyxStyle::SetCurrentStyle(IDEStyleServices());
-    FollowIDEStyleInApplication(true);
+    const TCustomStyleServices* Style = IDEStyleServicesOfTheme(Theming->ActiveThemeName());
+    TKyxStyle::SetCurrentStyle(Style);
+    FollowIDEStyleInApplication(true, Style);
   }
 }
 

@@ -475,6 +475,7 @@ void TDepgrafFrame::AfterChangeScale() {
 
 void TDepgrafFrame::showEvent(QShowEvent* Event) {
   TBaseFrame::showEvent(Event);
+  ArrangePanels();
   if (FNeedsAnalyze) {
     FNeedsAnalyze = false;
     PostAutoAnalyze();
@@ -569,11 +570,40 @@ void TDepgrafFrame::SetSortOnPath(bool Value) {
   SortModules();
 }
 
-int TDepgrafFrame::SplitterPos() const { return splMain->sizes().value(0); }
+int TDepgrafFrame::SplitterPos() const { return PanelsStacked() ? FWideSplit : splMain->sizes().value(0); }
 
 void TDepgrafFrame::SetSplitterPos(int Value) {
+  FWideSplit = Value;
+  if (PanelsStacked()) return;
   const int total = std::max(splMain->width(), Value + 1);
   splMain->setSizes({Value, std::max(0, total - Value)});
+}
+
+bool TDepgrafFrame::PanelsStacked() const { return splMain->orientation() == Qt::Vertical; }
+
+void TDepgrafFrame::resizeEvent(QResizeEvent* Event) {
+  TBaseFrame::resizeEvent(Event);
+  ArrangePanels();
+}
+
+void TDepgrafFrame::ArrangePanels() {
+  // Side by side the details need their tabs' width and the module list some 200 pixels.
+  const int Needed = tabDetails->sizeHint().width() + 200 + splMain->handleWidth();
+  // Stacked, the panels need the height of both: a frame not that high (or not on screen, whose
+  // size is no measure) keeps them side by side rather than make its window grow.
+  const int StackedHeight = splMain->widget(0)->minimumSizeHint().height() + splMain->widget(1)->minimumSizeHint().height() +
+                            splMain->handleWidth();
+  const bool Stack = isVisible() && width() > 0 && width() < Needed && splMain->height() >= StackedHeight;
+  if (Stack == PanelsStacked()) return;
+  if (!Stack) {
+    splMain->setOrientation(Qt::Horizontal);
+    SetSplitterPos(FWideSplit);
+    return;
+  }
+  FWideSplit = splMain->sizes().value(0);
+  splMain->setOrientation(Qt::Vertical);
+  const int total = std::max(splMain->height(), 2);
+  splMain->setSizes({total * 2 / 5, total - total * 2 / 5});
 }
 
 QString TDepgrafFrame::StatusText(int Index) const {

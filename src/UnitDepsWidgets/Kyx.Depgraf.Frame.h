@@ -163,9 +163,12 @@ public:
   void SetSortDescending(bool Value);
   bool SortOnPath() const { return FSortOnPath; }
   void SetSortOnPath(bool Value);
-  // Width of the module panel.
+  // Width of the module panel. Narrower than its panels side by side need (the tabs of the
+  // details in full beside a usable module list), the frame shows the module list above the
+  // details; the width is kept for when it is wide again.
   int SplitterPos() const;
   void SetSplitterPos(int Value);
+  bool PanelsStacked() const;
   bool NeedsAnalyze() const { return FNeedsAnalyze; }
   bool SettingsLoaded() const { return FSettingsLoaded; }
   const QString& ReopenName() const { return FReopenName; }
@@ -183,6 +186,7 @@ public:
   TDetailsTreeView* tvDetails = nullptr;
   TDSMGrid* FCycleGrid = nullptr;
   QTabBar* tabDetails = nullptr;
+  int FWideSplit = 300;  // the module panel's width side by side
   QLabel* lblCaption = nullptr;
   QSplitter* splMain = nullptr;
   TToolBar* tlbMain = nullptr;
@@ -213,8 +217,11 @@ protected:
   void KyxStyleChanged() override;
   void AfterChangeScale() override;
   void showEvent(QShowEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  // Side by side or stacked, as the width allows.
+  void ArrangePanels();
   void CreateActions();
   void CreateControls();
   TAction* AddAction(TActionList* List, const QString& Name, const QString& Caption, void (TDepgrafFrame::*Handler)());

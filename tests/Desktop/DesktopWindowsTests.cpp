@@ -411,6 +411,9 @@ TEST(DesktopWindowsKyxHost, TheMainWindow) {
     TToolsAPIHost Host;
     {
       kyx::kyxhost::TKyxHostWindow Window(Host, /*Interactive=*/false);
+      // kyx-host in the theme of the style looked at (its settings the test's own).
+      Window.SetSettingsFileName(Dir.File(QStringLiteral("kyx-host.ini")));
+      Window.SetTheme(QLatin1String(Style.Dark ? kyx::kyxhost::DarkThemeName : kyx::kyxhost::LightThemeName));
       Window.MainWindow()->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.MainWindow()));
       EXPECT_TRUE(Window.OpenFile(Dir.Write(QStringLiteral("Unit1.pas"),

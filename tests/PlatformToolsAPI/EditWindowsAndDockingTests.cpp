@@ -415,15 +415,27 @@ TEST_F(EditWindowsAndDockingTest, SearchButtonFindsForwardSelectsAndCounts) {
     EXPECT_TRUE(Block->Visible());
     EXPECT_EQ(View->CursorPos(), (TOTAEditPos{Case.EndCol, Case.EndLine}));
   }
-  // Past the last one nothing is found: cursor and block stay.
+  EXPECT_TRUE(Window->SearchMessage()->text().isEmpty());
+  // Past the last one the search goes on from the top and says so.
   Button->click();
-  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{24, 3}));
-  EXPECT_EQ(View->Block()->StartingColumn(), 19);
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{10, 2}));
+  EXPECT_EQ(View->Block()->StartingColumn(), 5);
+  EXPECT_EQ(View->Block()->StartingRow(), 2);
   EXPECT_EQ(Host.Counter(QStringLiteral("searches")), 4);
+  EXPECT_EQ(Host.Counter(QStringLiteral("search wraps")), 1);
+  EXPECT_EQ(Host.Counter(QStringLiteral("search misses")), 0);
+  EXPECT_EQ(Window->SearchMessage()->text(), QStringLiteral("Passed the end; continued from the top"));
+  // A text found nowhere: cursor and block stay, and the window says so.
+  Combo->setEditText(QStringLiteral("gamma"));
+  EXPECT_FALSE(Window->SearchForward());
+  EXPECT_EQ(View->CursorPos(), (TOTAEditPos{10, 2}));
   EXPECT_EQ(Host.Counter(QStringLiteral("search misses")), 1);
-  // The searched text heads the history, once.
-  EXPECT_EQ(Combo->itemText(0), QStringLiteral("alpha"));
-  EXPECT_EQ(Combo->count(), 2);
+  EXPECT_EQ(Window->SearchMessage()->text(), QStringLiteral("Search string 'gamma' not found"));
+  Combo->setEditText(QStringLiteral("alpha"));
+  // The searched texts head the history, once each.
+  EXPECT_EQ(Combo->itemText(0), QStringLiteral("gamma"));
+  EXPECT_EQ(Combo->itemText(1), QStringLiteral("alpha"));
+  EXPECT_EQ(Combo->count(), 3);
   // An empty text finds nothing.
   Combo->setEditText(QString());
   EXPECT_FALSE(Window->SearchForward());

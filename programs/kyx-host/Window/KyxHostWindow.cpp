@@ -7,10 +7,15 @@
 #include "Platform/ToolsAPI/Host/HostKeyboard.h"
 #include "Platform/ToolsAPI/Host/HostUi.h"
 #include "Platform/ToolsAPI/KeyboardServices.h"
+#include "Platform/Vcl/Themes.h"
 #include "Platform/Windows/Registry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QActionEvent>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCompleter>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +30,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSplitter>
 #include <QStatusBar>
@@ -34,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 #include <cstdio>
 #include <memory>
 
@@ -134,7 +142,38 @@ void EnsureLibrarySettings(const QString& BaseKey) {
   }
 }
 
+// The section and keys of kyx-host's settings.
+const QString IDESection = QStringLiteral("IDE");
+const QString WindowSection = QStringLiteral("MainWindow");
+constexpr QSize DefaultWindowSize(1000, 700);
+
 }  // namespace
+
+QRect SaneWindowGeometry(const QRect& Saved, const QList<QRect>& Screens, const QSize& DefaultSize) {
+  if (Screens.isEmpty()) return Saved.isValid() ? Saved : QRect(QPoint(0, 0), DefaultSize);
+  // The screen the window overlaps most.
+  const QRect* Best = nullptr;
+  qint64 BestArea = 0;
+  if (Saved.isValid())
+    for (const QRect& Screen : Screens) {
+      const QRect Common = Screen.intersected(Saved);
+      const qint64 Area = qint64(Common.width()) * Common.height();
+      if (Area > BestArea) {
+        Best = &Screen;
+        BestArea = Area;
+      }
+    }
+  // A corner on a screen is not enough to find the window by.
+  if (Best == nullptr || BestArea < qint64(std::min(Saved.width(), 200)) * std::min(Saved.height(), 100)) {
+    const QRect& First = Screens.front();
+    const QSize Size = DefaultSize.boundedTo(First.size());
+    return QRect(First.topLeft() + QPoint((First.width() - Size.width()) / 2, (First.height() - Size.height()) / 2), Size);
+  }
+  QRect Result(Saved.topLeft(), Saved.size().boundedTo(Best->size()));
+  Result.moveLeft(std::clamp(Result.left(), Best->left(), Best->right() + 1 - Result.width()));
+  Result.moveTop(std::clamp(Result.top(), Best->top(), Best->bottom() + 1 - Result.height()));
+  return Result;
+}
 
 TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
     : FHost(Host),
@@ -144,15 +183,12 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
   // One command's writes are one undo step, as in the IDE.
   FHost.SetUndoGrouping(true);
   EnsureLibrarySettings(FHost.Ui().Keyboard().BaseRegistryKey());
-  AskSave = [this](const QString& FileName) {
-    if (!FInteractive) return TSaveAnswer::Cancel;
-    const auto Answer = QMessageBox::question(
-        MainWindow(), QStringLiteral("Close"), QStringLiteral("Save changes to %1?").arg(QFileInfo(FileName).fileName()),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    return Answer == QMessageBox::Save ? TSaveAnswer::Save : Answer == QMessageBox::Discard ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
-  };
+  FSettingsFile = QFileInfo(FDesktopFile).absolutePath() + QStringLiteral("/kyx-host.ini");
+  AskSave = [this](const QString& FileName) { return FInteractive ? AskSaveInDialog(FileName) : TSaveAnswer::Cancel; };
   BuildMenus();
   BuildLayout();
+  FStartPalette = QApplication::palette();
+  LoadSettings();
   BindUndoKeys();
   // The views show as many rows and columns as the editor has room for.
   FHost.Ui().EditWindow()->EditControl()->SetViewSizeFollows(true);
@@ -173,6 +209,110 @@ TKyxHostWindow::TKyxHostWindow(TToolsAPIHost& Host, bool Interactive)
 TKyxHostWindow::~TKyxHostWindow() {
   qApp->removeEventFilter(this);
   UnloadAddin();
+  QApplication::setPalette(FStartPalette);
+}
+
+TKyxHostWindow::TSaveAnswer TKyxHostWindow::AskSaveInDialog(const QString& FileName) {
+  QMessageBox Box(QMessageBox::Question, QStringLiteral("Close"), QStringLiteral("Save changes to %1?").arg(QFileInfo(FileName).fileName()),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MainWindow());
+  // Each answer with a key of its own (Alt+S, Alt+D; Escape cancels).
+  Box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  Box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+  Box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+  Box.setDefaultButton(QMessageBox::Save);
+  Box.setEscapeButton(QMessageBox::Cancel);
+  const int Answer = Box.exec();
+  return Answer == QMessageBox::Save ? TSaveAnswer::Save : Answer == QMessageBox::Discard ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
+}
+
+QString TKyxHostWindow::Theme() const { return FTheme; }
+
+void TKyxHostWindow::SetTheme(const QString& ThemeName) {
+  const TCustomStyleServices* Style = IDEStyleServicesOfTheme(ThemeName);
+  FTheme = Style->Name();
+  // The host's own windows first, so that what the add-in does not theme itself sits on the
+  // new colours when it hears of the change.
+  QApplication::setPalette(Style->Palette());
+  FHost.Ui().IDE().SetActiveTheme(FTheme);
+  if (FThemeItems != nullptr)
+    for (QAction* Item : FThemeItems->actions()) Item->setChecked(Item->data().toString() == FTheme);
+}
+
+void TKyxHostWindow::LoadSettings() {
+  QString ThemeName = QLatin1String(DarkThemeName);
+  QRect Saved;
+  bool Maximized = false;
+  if (QFileInfo::exists(FSettingsFile)) {
+    try {
+      TMemIniFile Settings(FSettingsFile);
+      ThemeName = Settings.ReadString(IDESection, QStringLiteral("Theme"), ThemeName);
+      Saved = QRect(Settings.ReadInteger(WindowSection, QStringLiteral("Left"), 0), Settings.ReadInteger(WindowSection, QStringLiteral("Top"), 0),
+                    Settings.ReadInteger(WindowSection, QStringLiteral("Width"), 0), Settings.ReadInteger(WindowSection, QStringLiteral("Height"), 0));
+      Maximized = Settings.ReadBool(WindowSection, QStringLiteral("Maximized"), false);
+    } catch (const Exception& Error) {
+      std::fprintf(stderr, "kyx-host: the settings cannot be read, the defaults apply: %s\n", qPrintable(Error.Message()));
+    }
+  }
+  SetTheme(ThemeName);
+  QList<QRect> Screens;
+  if (const QScreen* Primary = QGuiApplication::primaryScreen()) Screens << Primary->availableGeometry();
+  for (const QScreen* Screen : QGuiApplication::screens())
+    if (Screen != QGuiApplication::primaryScreen()) Screens << Screen->availableGeometry();
+  MainWindow()->setGeometry(SaneWindowGeometry(Saved, Screens, DefaultWindowSize));
+  FMaximized = Maximized;
+}
+
+bool TKyxHostWindow::SaveSettings() {
+  QMainWindow* Main = MainWindow();
+  const bool Maximized = Main->isVisible() ? Main->isMaximized() : FMaximized;
+  const QRect Normal = Maximized || Main->isMinimized() ? Main->normalGeometry() : Main->geometry();
+  try {
+    const auto Settings = std::make_unique<TMemIniFile>(FSettingsFile);
+    Settings->WriteString(IDESection, QStringLiteral("Theme"), FTheme);
+    if (Normal.isValid()) {
+      Settings->WriteInteger(WindowSection, QStringLiteral("Left"), Normal.left());
+      Settings->WriteInteger(WindowSection, QStringLiteral("Top"), Normal.top());
+      Settings->WriteInteger(WindowSection, QStringLiteral("Width"), Normal.width());
+      Settings->WriteInteger(WindowSection, QStringLiteral("Height"), Normal.height());
+    }
+    Settings->WriteBool(WindowSection, QStringLiteral("Maximized"), Maximized);
+    Settings->UpdateFile();
+    return true;
+  } catch (const Exception& Error) {
+    ShowError(QStringLiteral("Cannot write the settings %1: %2").arg(FSettingsFile, Error.Message()));
+    return false;
+  }
+}
+
+void TKyxHostWindow::ShowMainWindow() {
+  if (FMaximized) MainWindow()->showMaximized();
+  else MainWindow()->show();
+}
+
+bool TKyxHostWindow::RunFileDialog(QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; }
+
+void TKyxHostWindow::EndCompletions(QWidget* Dialog) {
+  // The list is a window of its own, and the completer shows it again when the folder it was
+  // reading comes in: it is hidden now and whenever it shows while the dialog is closed.
+  FCompletionLists.erase(std::remove_if(FCompletionLists.begin(), FCompletionLists.end(),
+                                        [](const auto& Each) { return Each.first.isNull() || Each.second.isNull(); }),
+                         FCompletionLists.end());
+  for (QCompleter* Completer : Dialog->findChildren<QCompleter*>()) {
+    QWidget* List = Completer->widget() != nullptr ? Completer->popup() : nullptr;
+    if (List == nullptr) continue;
+    List->hide();
+    if (std::none_of(FCompletionLists.begin(), FCompletionLists.end(), [&](const auto& Each) { return Each.first == List; }))
+      FCompletionLists.push_back({List, Dialog});
+  }
+}
+
+void TKyxHostWindow::KeepShortcutInFrame(QWidget* Widget, QAction* Action) {
+  if (Widget == nullptr || Action == nullptr || Action->shortcutContext() != Qt::WindowShortcut) return;
+  for (QWidget* Parent = Widget; Parent != nullptr; Parent = Parent->parentWidget())
+    if (InheritsIDEClass(Parent, QStringLiteral("TDockableForm"))) {
+      Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      return;
+    }
 }
 
 QString TKyxHostWindow::DefaultAddinFileName() {
@@ -249,6 +389,27 @@ void TKyxHostWindow::BuildMenus() {
   FToolWindowsMenu->menuAction()->setObjectName(QStringLiteral("ViewToolWindowsMenu"));
   connect(FToolWindowsMenu, &QMenu::aboutToShow, this, &TKyxHostWindow::FillToolWindowsMenu);
   FHost.Ui().MarkHostMenu(View);
+
+  // Tools, Theme: the IDE's theme.
+  QMenu* Tools = Main->TopMenu(QStringLiteral("ToolsMenu"));
+  QMenu* ThemeMenu = Tools->addMenu(QStringLiteral("T&heme"));
+  ThemeMenu->setObjectName(QStringLiteral("ToolsThemeMenu"));
+  ThemeMenu->menuAction()->setObjectName(QStringLiteral("ToolsThemeMenu"));
+  FThemeItems = new QActionGroup(ThemeMenu);
+  FThemeItems->setExclusive(true);
+  for (const auto& [Caption, Name, Theme] : {std::tuple{"&Light", "ToolsThemeLightItem", LightThemeName},
+                                             std::tuple{"&Dark", "ToolsThemeDarkItem", DarkThemeName}}) {
+    QAction* Item = ThemeMenu->addAction(QLatin1String(Caption));
+    Item->setObjectName(QLatin1String(Name));
+    Item->setCheckable(true);
+    Item->setData(QLatin1String(Theme));
+    FThemeItems->addAction(Item);
+    connect(Item, &QAction::triggered, this, [this, Item] {
+      SetTheme(Item->data().toString());
+      SaveSettings();
+    });
+  }
+  FHost.Ui().MarkHostMenu(Tools);
 
   QMenu* Search = Main->TopMenu(QStringLiteral("SearchMenu"));
   QAction* GoTo = Search->addAction(QStringLiteral("&Go to Line Number..."), this, &TKyxHostWindow::AskAndGoToLine);
@@ -332,7 +493,7 @@ void TKyxHostWindow::AskAndGoToLine() {
 void TKyxHostWindow::BuildLayout() {
   THostMainWindow* Main = FHost.Ui().MainWindow();
   Main->setWindowTitle(QStringLiteral("Kyx IDE host"));
-  Main->resize(1000, 700);
+  Main->resize(DefaultWindowSize);
   // The editor dock panel stays the window's own; the editor and the message view join it.
   QWidget* DockPanel = Main->takeCentralWidget();
   auto* Vertical = new QSplitter(Qt::Vertical);
@@ -570,9 +731,11 @@ bool TKyxHostWindow::SaveCurrentAs(const QString& FileName) {
 void TKyxHostWindow::ChooseAndSaveAs() {
   const auto Buffer = TopBuffer(FHost);
   if (!Buffer) return;
-  const QString File = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save As"), Buffer->FileName(),
-                                                    QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
-  if (!File.isEmpty()) SaveCurrentAs(File);
+  QFileDialog Dialog(MainWindow(), QStringLiteral("Save As"), Buffer->FileName(),
+                     QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.selectFile(Buffer->FileName());
+  if (RunFileDialog(Dialog) && !Dialog.selectedFiles().isEmpty()) SaveCurrentAs(Dialog.selectedFiles().front());
 }
 
 bool TKyxHostWindow::SaveOrDiscardAll() {
@@ -624,6 +787,7 @@ bool TKyxHostWindow::UnloadAddin() {
 bool TKyxHostWindow::Quit() {
   if (!SaveOrDiscardAll()) return false;
   FQuitting = true;
+  SaveSettings();
   UnloadAddin();
   // Every unit is answered for: the program ends. QCoreApplication::quit() would first ask each
   // top-level window to close and stay when one refuses (a window the add-in keeps open).
@@ -721,6 +885,20 @@ QAction* DockFormShortcut(QWidget* Focus, const QKeyEvent& Key) {
 }  // namespace
 
 bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // A file dialog's completion list goes with the dialog (the add-in's dialogs too).
+  if (Event->type() == QEvent::Hide) {
+    if (auto* Dialog = qobject_cast<QFileDialog*>(Watched)) EndCompletions(Dialog);
+  } else if (Event->type() == QEvent::Show && !FCompletionLists.empty()) {
+    for (const auto& [List, Dialog] : FCompletionLists)
+      if (List == Watched && Dialog && !Dialog->isVisible()) {
+        QTimer::singleShot(0, List, [List = List] {
+          if (List) List->hide();
+        });
+        break;
+      }
+  }
+  if (Event->type() == QEvent::ActionAdded || Event->type() == QEvent::ActionChanged)
+    if (auto* Widget = qobject_cast<QWidget*>(Watched)) KeepShortcutInFrame(Widget, static_cast<QActionEvent*>(Event)->action());
   // A docked frame's shortcuts act while the frame has the focus, before the window's own (File,
   // Save and Ctrl+S in the live documentation): the key goes to the focused control as a key
   // press, which runs the frame's action.
@@ -753,6 +931,9 @@ bool TKyxHostWindow::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TKyxHostWindow::DockForm(QWidget* Form) {
   THostEditorDockPanel* Panel = FHost.Ui().MainWindow()->EditorDockPanel();
+  for (QAction* Action : Form->actions()) KeepShortcutInFrame(Form, Action);
+  for (QWidget* Child : Form->findChildren<QWidget*>())
+    for (QAction* Action : Child->actions()) KeepShortcutInFrame(Child, Action);
   const bool First = Panel->isHidden();
   // Taken out of its own window the form loses the focus a command gave one of its controls
   // (a search edit) and the application its active window: both come back once it is docked.
@@ -785,21 +966,23 @@ void TKyxHostWindow::ShowError(const QString& Text) {
 }
 
 void TKyxHostWindow::ChooseAndOpen() {
-  const QStringList Files = QFileDialog::getOpenFileNames(MainWindow(), QStringLiteral("Open"), QString(),
-                                                          QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
-  for (const QString& File : Files) OpenFile(File);
+  QFileDialog Dialog(MainWindow(), QStringLiteral("Open"), QString(), QStringLiteral("Pascal units (*.pas *.pp *.dpr *.dpk *.inc);;All files (*)"));
+  Dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (!RunFileDialog(Dialog)) return;
+  for (const QString& File : Dialog.selectedFiles()) OpenFile(File);
 }
 
 void TKyxHostWindow::ChooseAndOpenProject() {
-  const QString File = QFileDialog::getOpenFileName(MainWindow(), QStringLiteral("Open Project"), QString(),
-                                                    QStringLiteral("Projects (*.dpr *.dpk *.dproj);;All files (*)"));
-  if (!File.isEmpty()) OpenProject(File);
+  QFileDialog Dialog(MainWindow(), QStringLiteral("Open Project"), QString(), QStringLiteral("Projects (*.dpr *.dpk *.dproj);;All files (*)"));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (RunFileDialog(Dialog) && !Dialog.selectedFiles().isEmpty()) OpenProject(Dialog.selectedFiles().front());
 }
 
 void TKyxHostWindow::ChooseAndLoadAddin() {
-  const QString File = QFileDialog::getOpenFileName(MainWindow(), QStringLiteral("Load add-in"), QFileInfo(DefaultAddinFileName()).path(),
-                                                    QStringLiteral("Add-in libraries (*.so);;All files (*)"));
-  if (!File.isEmpty()) LoadAddin(File);
+  QFileDialog Dialog(MainWindow(), QStringLiteral("Load add-in"), QFileInfo(DefaultAddinFileName()).path(),
+                     QStringLiteral("Add-in libraries (*.so);;All files (*)"));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (RunFileDialog(Dialog) && !Dialog.selectedFiles().isEmpty()) LoadAddin(Dialog.selectedFiles().front());
 }
 
 }  // namespace kyx::kyxhost

@@ -9,7 +9,14 @@
 // their state) is saved when the add-in is unloaded and loaded after it started.
 //
 // Keys pressed in the editor take the host's one key path (the add-in's key bindings first);
-// Ctrl+Z and Shift+Ctrl+Z are the host's undo and redo of the top buffer.
+// Ctrl+Z and Shift+Ctrl+Z are the host's undo and redo of the top buffer. A docked frame's own
+// shortcuts act only while the focus is inside its dock form.
+//
+// Tools, Theme chooses the IDE's theme, light or dark: the host's own windows (editor, menus,
+// dialogs) take its palette at once, and the add-in follows it through the IDE's theming
+// notifications. The theme and the main window's size, position and maximised state are kept in
+// kyx-host's settings (kyx-host.ini beside the desktop file). A file dialog's file name
+// completion list closes with the dialog.
 #pragma once
 
 #include "AddinModule.h"
@@ -17,12 +24,18 @@
 #include "Platform/ToolsAPI/Host/ToolsAPIHost.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
+class QActionGroup;
+class QFileDialog;
 class QMenu;
 class QMainWindow;
 class QSplitter;
@@ -34,6 +47,16 @@ class THostTabDockHost;
 }
 
 namespace kyx::kyxhost {
+
+// The themes Tools, Theme offers, by the names the IDE's theming services answer.
+inline constexpr const char* LightThemeName = "Kyx Light";
+inline constexpr const char* DarkThemeName = "Kyx Dark";
+
+// Where a main window saved as Saved (its normal geometry) is shown again on screens whose
+// available areas are Screens (the primary one first): on the screen it overlaps most, made to
+// fit there and moved inside it; when it overlaps none by 200 x 100 pixels (or its whole self
+// when smaller), or is empty, at DefaultSize in the middle of the first screen.
+QRect SaneWindowGeometry(const QRect& Saved, const QList<QRect>& Screens, const QSize& DefaultSize);
 
 class TKyxHostWindow final : public QObject {
   Q_OBJECT
@@ -102,6 +125,25 @@ class TKyxHostWindow final : public QObject {
   // in the middle of the view) and gives the editor the focus. False when no unit is open.
   bool GoToLine(int Line);
 
+  // The IDE's theme (LightThemeName or DarkThemeName, the dark one until another is chosen).
+  QString Theme() const;
+  // Makes ThemeName the IDE's theme at once: the application (the host's windows) takes its
+  // palette, the add-in is told (when it changed) and the choice is stored in the settings.
+  void SetTheme(const QString& ThemeName);
+  // kyx-host's settings: the theme and the main window's geometry, an ini file beside the
+  // desktop file. LoadSettings applies the theme and the geometry read (the defaults for what
+  // is missing); SaveSettings writes them, False when the file cannot be written.
+  QString SettingsFileName() const { return FSettingsFile; }
+  void SetSettingsFileName(const QString& FileName) { FSettingsFile = FileName; }
+  void LoadSettings();
+  bool SaveSettings();
+  // Shows the main window as it was last left: maximised when it was.
+  void ShowMainWindow();
+
+  // The host's question on closing a modified unit, as a dialog: "&Save", "&Discard" and
+  // "Cancel" (Escape).
+  TSaveAnswer AskSaveInDialog(const QString& FileName);
+
   // Brings tabs, title, status and message view up to date (also every 250 ms).
   void Refresh();
 
@@ -130,6 +172,13 @@ class TKyxHostWindow final : public QObject {
   void ChooseAndLoadAddin();
   void FillToolWindowsMenu();
   void AskAndGoToLine();
+  bool RunFileDialog(QFileDialog& Dialog);
+  // Ends the file name completions of a file dialog that closed: their lists close with it and
+  // stay closed while it is.
+  void EndCompletions(QWidget* Dialog);
+  // A docked frame's shortcuts of the window's context act only while the focus is inside its
+  // dock form.
+  static void KeepShortcutInFrame(QWidget* Widget, QAction* Action);
 
   ota::host::TToolsAPIHost& FHost;
   bool FInteractive;
@@ -142,6 +191,13 @@ class TKyxHostWindow final : public QObject {
   // itself).
   QPointer<QWidget> FDockFocus;
   QString FDesktopFile;
+  QString FSettingsFile;
+  QString FTheme;
+  bool FMaximized = false;
+  QPalette FStartPalette;  // the application's palette before the first theme, given back at the end
+  QActionGroup* FThemeItems = nullptr;
+  // The completion lists of the file dialogs that were closed, each with its dialog.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> FCompletionLists;
   QAction* FUnloadAction = nullptr;
   QMenu* FToolWindowsMenu = nullptr;
   QTimer* FRefreshTimer = nullptr;

@@ -281,7 +281,11 @@ void TJarnexDataModule::DataModuleCreate() {
   // 24. saving at every apply of the options dialog, when the settings loaded
   Step(24);
   if (FSettingsLoaded) {
-    EnvOptionsRegistry().OnAfterApply = [this](TObject* Sender) { SaveSettings(Sender); };
+    EnvOptionsRegistry().OnAfterApply = [this](TObject* Sender) {
+      SaveSettings(Sender);
+      // A unit of a module type added on the dialog's pages is followed at once.
+      if (TTopModuleTracker* Tracker = TopModuleTracker()) Tracker->ModuleTypesChanged();
+    };
     FAfterApplyHooked = true;
   }
   Done(24);

@@ -3,6 +3,8 @@
 #include "Common/JarnexLog.h"
 #include "Editing/EditSynchronizers.h"
 #include "Editing/KyxHistories.h"
+#include "Caches/ModuleCaches.h"
+#include "Engine/ModuleExplorers.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/SourceLanguages.h"
 #include "IDEExplorer/DelphiIDE/DelphiModLinks.h"
@@ -177,6 +179,19 @@ void TTopModuleTracker::BringToFront(TTopModuleObserver* Observer) { FObservers.
 
 void TTopModuleTracker::EditorActivated() {
   Relay([](TTopModuleObserver* O) { if (O->OnEditorActivated) O->OnEditorActivated(O); });
+}
+
+void TTopModuleTracker::ModuleTypesChanged() {
+  const TModuleInfo* Info = FModuleLink ? FModuleLink->ModuleInfo() : nullptr;
+  if (!FModuleLink) return;
+  if (Info == nullptr) {
+    const QString Top = GetTopModuleName();
+    if (Top.isEmpty()) return;
+    FSwitchModule = Top;
+    DelayTimerTick();
+  } else if (ExplorerRegistry != nullptr && !ExplorerRegistry->IsSourceModule(Info->ModuleName())) {
+    SwitchToModule(QString());
+  }
 }
 
 void TTopModuleTracker::CheckLanguage() {

@@ -75,6 +75,9 @@ public:
   void BringToFront(TTopModuleObserver* Observer);
   void EditorActivated();
   void CheckLanguage();
+  // The module types (the languages' file extensions) may have changed: the top module is linked
+  // when it became a source module, unlinked when it is none any more.
+  void ModuleTypesChanged();
 
   TKyxModuleLink* ModuleLink() const { return FModuleLink.get(); }
   TSourceLanguageKind CurLanguage() const { return FCurLanguage; }

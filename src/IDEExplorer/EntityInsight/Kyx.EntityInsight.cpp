@@ -35,6 +35,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -432,8 +433,13 @@ void TKyxNameAttribute::CreateControls() {
   Combo->setToolTip(QStringLiteral("@Rename|Rename selected entities.\\NPress Enter to commit changes."));
   Combo->lineEdit()->setPlaceholderText(QStringLiteral("name..."));
   SetControlPopupMenu(Combo, new TDefaultComboBoxPopupMenu(Combo));
-  // Themed like the type edit, which themes itself.
+  // Themed like the type edit, which themes itself, and again on each change of the style (the
+  // subscription goes with the combo box).
   TKyxStyle::ApplyTheme(Combo);
+  QObject::connect(Combo, &QObject::destroyed,
+                   [Subscription = TKyxStyle::Subscribe([Edit = QPointer<QComboBox>(Combo)] {
+                      if (Edit) TKyxStyle::ApplyTheme(Edit);
+                    })] { (void)Subscription; });
   Combo->OnDropDown = [this] { FillNavigationList(); };
   Combo->OnCloseUp = [this] { ListClosed(); };
   QObject::connect(Combo, &QComboBox::activated, Combo, GuardedSlot([this](int Row) { NavigateToRow(Row); }));

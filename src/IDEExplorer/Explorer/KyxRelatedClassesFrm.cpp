@@ -254,14 +254,15 @@ void TKyxRelatedClassesForm::UpdateHeight() {
   } else {
     ClientHeight = _cachedItemHeight > 0 ? _cachedItemHeight : qRound(21 * logicalDpiY() / 96.0);
   }
-  // As wide as the widest row (within half the screen) beside the vertical scroll bar when the
-  // rows do not all fit; a horizontal scroll bar still needed gets rows' room of its own, so that
-  // neither bar covers a row.
+  // As wide as the widest row (within half the screen) beside the vertical scroll bar; a
+  // horizontal scroll bar still needed gets rows' room of its own, so that neither bar covers a
+  // row. The room of the vertical bar is kept also when all rows fit: the tree, laid out narrow
+  // before it is shown, may have both bars then, and each keeps the other for want of that room.
   int Width = width();
   if (Rows > 0) {
     FTreeView->doItemsLayout();
     const int Content = static_cast<QAbstractItemView*>(FTreeView)->sizeHintForColumn(0) + 4;
-    const int VBar = Nodes > Rows ? FTreeView->verticalScrollBar()->sizeHint().width() : 0;
+    const int VBar = FTreeView->verticalScrollBar()->sizeHint().width();
     int Limit = Content + VBar;
     if (const QScreen* S = screen()) Limit = std::min(Limit, S->availableGeometry().width() / 2);
     Width = std::max(Width, Limit);
@@ -369,7 +370,12 @@ TKyxRelatedClassesForm* KyxShowRelatedClassesAtPoint(TClassItem* Root, TModuleIt
   Form->move(TKyxRelatedClassesForm::PopupPosition(PopupPoint, Form->size(), GetDesktopWorkArea(PopupPoint)));
   Form->SetClassNavigationHook(std::move(Hook));
   Form->show();
-  Form->TreeView()->setFocus();
+  TTreeViewEx* Tree = Form->TreeView();
+  Tree->setFocus();
+  // From the first row ("ancestor") on, the selected class in sight.
+  Tree->scrollToTop();
+  Tree->horizontalScrollBar()->setValue(0);
+  if (QTreeWidgetItem* Selected = Tree->currentItem()) Tree->scrollToItem(Selected);
   return Form;
 }
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPolygonF>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -71,6 +72,41 @@ constexpr std::array<uint32_t, 31> KIDESystemColors = {
     0x4A4E56,  // gradient of the inactive caption
     0x2F5D8C,  // menu highlight
     0x2B2D31,  // menu bar
+};
+
+// The light IDE theme's system colours, by Windows colour index.
+constexpr std::array<uint32_t, 31> KIDELightSystemColors = {
+    0xE1E3E6,  // scroll bar
+    0xC9CCD1,  // desktop
+    0x2F6FB0,  // active caption
+    0xE1E3E6,  // inactive caption
+    0xF0F1F3,  // menu
+    0xFFFFFF,  // window
+    0xA9ADB4,  // window frame
+    0x1E1F22,  // menu text
+    0x1E1F22,  // window text
+    0xFFFFFF,  // caption text
+    0xA9ADB4,  // active border
+    0xE1E3E6,  // inactive border
+    0xC9CCD1,  // application work space
+    0x2F6FB0,  // highlight
+    0xFFFFFF,  // highlight text
+    0xF0F1F3,  // button face
+    0xA9ADB4,  // button shadow
+    0x6B6E75,  // grey text
+    0x1E1F22,  // button text
+    0x4A4D53,  // inactive caption text
+    0xFFFFFF,  // button highlight
+    0x6B6E75,  // 3-D dark shadow
+    0xE1E3E6,  // 3-D light
+    0x1E1F22,  // info text
+    0xFFFFE8,  // info background
+    0x000000,  // (not used)
+    0x0B5CAD,  // hot light
+    0x4D88C4,  // gradient of the active caption
+    0xD5D8DC,  // gradient of the inactive caption
+    0x2F6FB0,  // menu highlight
+    0xF0F1F3,  // menu bar
 };
 
 TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
@@ -198,39 +234,54 @@ public:
   }
 };
 
+// The colours of one of the IDE's themes: its system colours and the element colours that
+// differ from the system colour standing for them.
+struct TIDEThemeColours {
+  const char* Name;
+  const std::array<uint32_t, 31>* SystemColours;
+  uint32_t Border, ButtonHot, ButtonPressed, ButtonNormal, ButtonDisabled, Splitter, HintBase, HintEnd,
+      GradientBase, GradientEnd, HotText;
+};
+
+constexpr TIDEThemeColours KIDEDarkTheme = {"Kyx Dark", &KIDESystemColors, 0x4A4E56, 0x3D6A99, 0x2A4E75, 0x383B41,
+                                            0x2B2D31, 0x3B3E44, 0x3A3D43, 0x33363B, 0x34373C, 0x2B2D31, 0xFFFFFF};
+constexpr TIDEThemeColours KIDELightTheme = {"Kyx Light", &KIDELightSystemColors, 0xA9ADB4, 0xCCE4F7, 0xA8CDEB, 0xE1E3E6,
+                                             0xF0F1F3, 0xC9CCD1, 0xFFFFE8, 0xF7F7DC, 0xF7F8FA, 0xE9EBEE, 0x003E7A};
+
 class TIDEStyleServices final : public TCustomStyleServices {
 public:
-  QString Name() const override { return QStringLiteral("Kyx Dark"); }
+  explicit constexpr TIDEStyleServices(const TIDEThemeColours& Theme) : FTheme(Theme) {}
+  QString Name() const override { return QLatin1String(FTheme.Name); }
   bool Enabled() const override { return true; }
   bool IsSystemStyle() const override { return false; }
   TColor GetStyleColor(TStyleColor Color) const override {
     switch (Color) {
-      case scBorder: return Rgb(0x4A4E56);
-      case scButtonHot: return Rgb(0x3D6A99);
-      case scButtonPressed: return Rgb(0x2A4E75);
+      case scBorder: return Rgb(FTheme.Border);
+      case scButtonHot: return Rgb(FTheme.ButtonHot);
+      case scButtonPressed: return Rgb(FTheme.ButtonPressed);
       case scButtonNormal:
-      case scButtonFocused: return Rgb(0x383B41);
-      case scButtonDisabled: return Rgb(0x2B2D31);
-      case scSplitter: return Rgb(0x3B3E44);
-      case scHintGradientBase: return Rgb(0x3A3D43);
-      case scHintGradientEnd: return Rgb(0x33363B);
+      case scButtonFocused: return Rgb(FTheme.ButtonNormal);
+      case scButtonDisabled: return Rgb(FTheme.ButtonDisabled);
+      case scSplitter: return Rgb(FTheme.Splitter);
+      case scHintGradientBase: return Rgb(FTheme.HintBase);
+      case scHintGradientEnd: return Rgb(FTheme.HintEnd);
       case scCategoryButtonsGradientBase:
       case scGenericGradientBase:
-      case scToolBarGradientBase: return Rgb(0x34373C);
+      case scToolBarGradientBase: return Rgb(FTheme.GradientBase);
       case scCategoryButtonsGradientEnd:
       case scGenericGradientEnd:
-      case scToolBarGradientEnd: return Rgb(0x2B2D31);
+      case scToolBarGradientEnd: return Rgb(FTheme.GradientEnd);
       default: return GetSystemColor(SystemColorOfStyleColor(Color));
     }
   }
   TColor GetStyleFontColor(TStyleFont Font) const override {
-    if (FontKindOf(Font) == fkHot) return Rgb(0xFFFFFF);
+    if (FontKindOf(Font) == fkHot) return Rgb(FTheme.HotText);
     return GetSystemColor(SystemColorOfFont(Font));
   }
   TColor GetSystemColor(TColor Color) const override {
     if (!IsSystemColor(Color)) return Color;
     const int index = SystemIndex(Color);
-    return index < int(KIDESystemColors.size()) ? Rgb(KIDESystemColors[index]) : clBlack;
+    return index < int(FTheme.SystemColours->size()) ? Rgb((*FTheme.SystemColours)[index]) : clBlack;
   }
   bool GetElementColor(TThemedElement Element, TElementColor Which, TColor& Color) const override {
     TColor c = clNone;
@@ -286,7 +337,7 @@ public:
     SetRole(p, QPalette::Text, color(clWindowText));
     SetRole(p, QPalette::Button, color(clBtnFace));
     SetRole(p, QPalette::ButtonText, color(clBtnText));
-    SetRole(p, QPalette::BrightText, QColor(Qt::white));
+    SetRole(p, QPalette::BrightText, color(clHighlightText));
     SetRole(p, QPalette::Light, color(clBtnHighlight));
     SetRole(p, QPalette::Midlight, color(cl3DLight));
     SetRole(p, QPalette::Mid, color(GetStyleColor(scSplitter)));
@@ -307,6 +358,9 @@ public:
     p.setColor(QPalette::Inactive, QPalette::Highlight, color(clInactiveCaption));
     return p;
   }
+
+private:
+  const TIDEThemeColours& FTheme;
 };
 
 std::atomic<const TCustomStyleServices*>& CurrentStyle() {
@@ -322,8 +376,18 @@ const TCustomStyleServices* StyleServices() {
 }
 
 const TCustomStyleServices* IDEStyleServices() {
-  static const TIDEStyleServices style;
+  static const TIDEStyleServices style(KIDEDarkTheme);
   return &style;
+}
+
+const TCustomStyleServices* IDELightStyleServices() {
+  static const TIDEStyleServices style(KIDELightTheme);
+  return &style;
+}
+
+const TCustomStyleServices* IDEStyleServicesOfTheme(const QString& ThemeName) {
+  const TCustomStyleServices* light = IDELightStyleServices();
+  return ThemeName.compare(light->Name(), Qt::CaseInsensitive) == 0 ? light : IDEStyleServices();
 }
 
 const TCustomStyleServices* CurrentStyleServices() {
@@ -337,6 +401,30 @@ const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* 
 }
 
 namespace {
+
+// Draws the chevrons of a tool bar's extension button into Rect in Colour.
+void PaintChevrons(QPainter* Painter, const QRect& Rect, bool Vertical, const QColor& Colour) {
+  Painter->save();
+  Painter->setRenderHint(QPainter::Antialiasing, true);
+  const int side = std::min(Rect.width(), Rect.height());
+  QPen pen(Colour, std::max(1.0, side / 10.0));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  Painter->setPen(pen);
+  const QRectF box(QPointF(Rect.center()) - QPointF(side * 0.3, side * 0.3), QSizeF(side * 0.6, side * 0.6));
+  for (int i = 0; i < 2; ++i) {
+    const qreal step = (Vertical ? box.height() : box.width()) * 0.45 * i;
+    QPolygonF chevron;
+    if (Vertical)
+      chevron << QPointF(box.left(), box.top() + step) << QPointF(box.center().x(), box.top() + step + box.height() * 0.4)
+              << QPointF(box.right(), box.top() + step);
+    else
+      chevron << QPointF(box.left() + step, box.top()) << QPointF(box.left() + step + box.width() * 0.4, box.center().y())
+              << QPointF(box.left() + step, box.bottom());
+    Painter->drawPolyline(chevron);
+  }
+  Painter->restore();
+}
 
 // The application's style with outlines that show on a dark palette: the base style draws
 // the outlines of indicators and frames a shade darker than the window, which on a dark window
@@ -381,6 +469,22 @@ public:
   }
   void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
                           const QWidget* Widget) const override {
+    // The extension button of a tool bar too narrow for its buttons: chevrons in the button's
+    // text colour (the base style's are a fixed dark grey, lost on a dark tool bar). Drawn here
+    // rather than as an icon of this style's making, which the button would keep after the
+    // style is gone.
+    if (Control == CC_ToolButton && Widget && Option && Widget->objectName() == QLatin1String("qt_toolbar_ext_button"))
+      if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(Option)) {
+        QStyleOptionToolButton plain(*button);
+        plain.icon = QIcon();
+        plain.text.clear();
+        QProxyStyle::drawComplexControl(Control, &plain, Painter, Widget);
+        QColor colour = plain.palette.color(QPalette::Active, QPalette::ButtonText);
+        if (!(plain.state & State_Enabled)) colour.setAlphaF(float(KDisabledOpacity));
+        const bool vertical = Widget->width() > Widget->height() * 3 / 2;
+        PaintChevrons(Painter, plain.rect, vertical, colour);
+        return;
+      }
     TIconForegroundScope foreground(SymbolColour(QPalette::ButtonText, Option, Widget),
                                     SymbolColour(QPalette::Button, Option, Widget));
     QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
@@ -436,7 +540,8 @@ TInstalledStyle& InstalledStyle() {
 // the application gets the style's link colour (the system's again when the style is off).
 // The outline style is installed once and stays until StopFollowingIDEStyle, as it changes
 // nothing on a light palette.
-void FollowIDEStyleInApplication(bool ThemingEnabled) {
+void FollowIDEStyleInApplication(bool ThemingEnabled, const TCustomStyleServices* Style) {
+  if (Style == nullptr) Style = IDEStyleServices();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   TInstalledStyle& installed = InstalledStyle();
   if (ThemingEnabled && (!installed.Style || QApplication::style() != installed.Style)) {
@@ -450,8 +555,8 @@ void FollowIDEStyleInApplication(bool ThemingEnabled) {
   if (!system.Saved) {
     system = {true, palette.color(QPalette::Link), palette.color(QPalette::LinkVisited)};
   }
-  const QColor link = ThemingEnabled ? IDEStyleServices()->Palette().color(QPalette::Link) : system.Link;
-  const QColor visited = ThemingEnabled ? IDEStyleServices()->Palette().color(QPalette::LinkVisited) : system.Visited;
+  const QColor link = ThemingEnabled ? Style->Palette().color(QPalette::Link) : system.Link;
+  const QColor visited = ThemingEnabled ? Style->Palette().color(QPalette::LinkVisited) : system.Visited;
   if (palette.color(QPalette::Link) == link && palette.color(QPalette::LinkVisited) == visited) return;
   palette.setColor(QPalette::Link, link);
   palette.setColor(QPalette::LinkVisited, visited);

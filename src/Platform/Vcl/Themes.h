@@ -1,11 +1,12 @@
 // Style services: the colours that themed painting uses.
 //
-// Two styles exist. The system style (StyleServices()) reads the application's QPalette and
+// Three styles exist. The system style (StyleServices()) reads the application's QPalette and
 // answers Enabled False, so themed code takes its classic paths and the Qt style draws. The
-// IDE style stand-in (IDEStyleServices()) is a dark theme that answers Enabled True; it
-// stands in for the style the IDE hands to a themed add-in.
+// IDE style stand-in stands in for the style the IDE hands to a themed add-in, one per theme
+// the IDE offers: "Kyx Dark" (IDEStyleServices()) and "Kyx Light" (IDELightStyleServices()),
+// both Enabled True.
 //
-// IDE style colours ($RRGGBB as written on the web, not TColor order):
+// The dark IDE style's colours ($RRGGBB as written on the web, not TColor order):
 //   window, edit, list and tree background  #1F2023   text                     #E3E3E6
 //   button face, panel, menu, dialog        #2B2D31   button text              #E3E3E6
 //   3-D light                               #3B3E44   button highlight         #4A4E56
@@ -107,6 +108,12 @@ public:
 const TCustomStyleServices* StyleServices();
 // The IDE style stand-in: the dark theme listed above, Enabled True. One object per process.
 const TCustomStyleServices* IDEStyleServices();
+// The IDE style stand-in of the light theme ("Kyx Light": dark text on white and light grey,
+// selection #2F6FB0), Enabled True. One object per process.
+const TCustomStyleServices* IDELightStyleServices();
+// The IDE style of the theme named ThemeName (without regard to case): the light one for
+// "Kyx Light", else the dark one.
+const TCustomStyleServices* IDEStyleServicesOfTheme(const QString& ThemeName);
 
 // The style services that resolve system colours (ColorToRGB, ColorToQColor): the system
 // style until the program installs another. SetCurrentStyleServices(nullptr) goes back to
@@ -115,10 +122,10 @@ const TCustomStyleServices* CurrentStyleServices();
 const TCustomStyleServices* SetCurrentStyleServices(const TCustomStyleServices* Style);
 
 // The application follows the IDE style: with ThemingEnabled rich text takes its links' colour
-// from the IDE style (the system's again when off), and the application's style draws the
+// from Style (the system's again when off), and the application's style draws the
 // outlines of check boxes, radio buttons and framed lists light on a dark palette (installed
 // once; it changes nothing on a light palette). Without a QApplication: nothing.
-void FollowIDEStyleInApplication(bool ThemingEnabled);
+void FollowIDEStyleInApplication(bool ThemingEnabled, const TCustomStyleServices* Style = IDEStyleServices());
 // The contrast of two colours (1 to 21), as the accessibility guidelines of the web define it.
 double ColorContrast(const QColor& A, const QColor& B);
 // Grey as near as it is, moved a step at a time toward Toward until it has a contrast of at

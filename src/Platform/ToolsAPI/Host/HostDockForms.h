@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -20,8 +21,39 @@ struct THostCore;
 // unit-qualified type name.
 void SetIDEClass(QObject* Object, const QString& ClassNames, const QString& TypeName = {});
 
+// The buttons of a tool bar in rows: as many in a row as the width takes, the rest in the rows
+// below, so that every command stays within reach in a narrow pane. It follows the tool bar's
+// actions (added, removed, shown, hidden) and is shown while one of them is visible.
+class THostToolRows final : public QWidget {
+  Q_OBJECT
+
+ public:
+  THostToolRows(QToolBar* Source, QWidget* Parent);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // The button (or separator) of Action, or null.
+  QWidget* ButtonOf(const QAction* Action) const;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void Rebuild();
+  // The height the visible buttons take at Width; with Place they are moved there.
+  int Arrange(int Width, bool Place) const;
+  // Places the buttons at the present width and takes the height of their rows (the rows of
+  // a narrower moment would make the form's window grow for good: no height for width).
+  void Place();
+
+  QToolBar* FSource;
+  QList<QPair<QPointer<QAction>, QWidget*>> FButtons;
+  bool FRebuildPending = false;
+};
+
 // A dock form the IDE made for a dockable form of the add-in ("TOTADockForm TDockableForm",
-// type "OTADockableForm.TOTADockForm"): a tool bar, the frame, and a pop-up menu. Show, hide,
+// type "OTADockableForm.TOTADockForm"): a tool bar, the frame, and a pop-up menu. The tool bar
+// the add-in fills is shown as rows of its buttons (THostToolRows, "ToolBarRows"). Show, hide,
 // close and destruction fire OnShow and OnHide (a destroyed visible form is hidden first);
 // destruction then fires OnDestroy, while the frame still exists.
 class THostDockForm final : public QWidget, public IKyxDockForm {
@@ -47,6 +79,7 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   // Host side.
   const QString& Identifier() const { return FIdentifier; }
   QToolBar* ToolBar() const { return FToolBar; }
+  THostToolRows* ToolRows() const { return FToolRows; }
   QMenu* PopupMenu() const { return FPopupMenu; }
   QWidget* Frame() const { return FFrame; }
   // Takes Frame into the form's client area (it is a child of the form already).
@@ -64,6 +97,7 @@ class THostDockForm final : public QWidget, public IKyxDockForm {
   std::weak_ptr<THostCore> FCore;
   QString FIdentifier;
   QToolBar* FToolBar = nullptr;
+  THostToolRows* FToolRows = nullptr;
   QMenu* FPopupMenu = nullptr;
   QVBoxLayout* FLayout = nullptr;
   QPointer<QWidget> FFrame;
@@ -98,9 +132,15 @@ class THostTabDockHost final : public QWidget, public IKyxTabDockHost {
   // The last tab was closed or taken away: the host is empty.
   void Emptied();
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
+  // Lays the tabs out from the first one again (the current one in sight).
+  void ResetTabScroll();
   QTabWidget* FTabs = nullptr;
   bool FDocking = false;  // a tab being added is no activation
+  bool FResettingScroll = false;
 };
 
 // The editor's dock panel ("TEditorDockPanel"): dock forms docked beside the editor. A parent

@@ -118,6 +118,9 @@ namespace {
 constexpr std::int32_t ScrollColumns = 1024;
 
 // The gutter beside the viewport: the control paints it.
+// The smallest font size the gutter's numbers are drawn in (to keep within its width).
+constexpr int SmallestGutterPointSize = 6;
+
 class THostGutter final : public QWidget {
  public:
   explicit THostGutter(THostEditControl* Control) : QWidget(Control), FControl(Control) { setObjectName(QStringLiteral("Gutter")); }
@@ -163,12 +166,9 @@ THostEditControl::THostEditControl(const std::shared_ptr<THostCore>& Core, THost
   Font.setFixedPitch(true);
   Font.setPointSize(10);
   setFont(Font);
-  QPalette Colours = palette();
-  Colours.setColor(QPalette::Window, Qt::white);
-  Colours.setColor(QPalette::Base, Qt::white);
-  Colours.setColor(QPalette::WindowText, Qt::black);
-  Colours.setColor(QPalette::Text, Qt::black);
-  setPalette(Colours);
+  // The text in the palette's colours of an edit field (the IDE's theme, as the application's
+  // palette has it).
+  viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -205,16 +205,24 @@ int THostEditControl::GutterWidth() const {
   if (Visible == Core->EnvironmentOptions.end() || !Visible->second.toBool() || Width == Core->EnvironmentOptions.end()) return 0;
   const int Configured = std::clamp(Width->second.toInt(), 0, 1000);
   if (Configured == 0) return 0;
-  // At least as wide as the largest line number of the shown buffer in the editor's font (the
-  // painter's room is the width less 5 pixels): a unit of 100,000 lines and more would else
-  // have its numbers clipped.
+  // The configured width while the largest line number of the shown buffer fits its room (the
+  // width less 5 pixels) in the smallest font the painter takes: the numbers then end left of
+  // the column an add-in's marker takes at the configured gutter's right edge (four-digit line
+  // numbers in the default 30 pixels). Else as wide as the number in the editor's font: a unit
+  // of 100,000 lines and more would have its numbers clipped.
   const auto Buffer = Shown();
   int Digits = 1;
   for (std::int32_t Lines = Buffer ? Buffer->LineCount() : 1; Lines >= 10; Lines /= 10) ++Digits;
-  const QFontMetrics Metrics(font());
-  int DigitWidth = 1;
-  for (char Digit = '0'; Digit <= '9'; ++Digit) DigitWidth = std::max(DigitWidth, Metrics.horizontalAdvance(QLatin1Char(Digit)));
-  return std::clamp(std::max(Configured, Digits * DigitWidth + 6), 0, 1000);
+  const auto WidestDigit = [](const QFont& Font) {
+    const QFontMetrics Metrics(Font);
+    int Width = 1;
+    for (char Digit = '0'; Digit <= '9'; ++Digit) Width = std::max(Width, Metrics.horizontalAdvance(QLatin1Char(Digit)));
+    return Width;
+  };
+  QFont Smallest = font();
+  Smallest.setPointSize(std::min(Smallest.pointSize(), SmallestGutterPointSize));
+  if (Digits * WidestDigit(Smallest) + 6 <= Configured) return Configured;
+  return std::clamp(std::max(Configured, Digits * WidestDigit(font()) + 6), 0, 1000);
 }
 
 void THostEditControl::focusInEvent(QFocusEvent* Event) {
@@ -357,8 +365,9 @@ TOTAEditPos THostEditControl::PositionAt(const QPoint& Point) const {
 }
 
 void THostEditControl::PaintGutter(QPainter& Painter) const {
-  Painter.fillRect(FGutter->rect(), QColor(0xF0, 0xF0, 0xF0));
-  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), QColor(0xC8, 0xC8, 0xC8));
+  const QPalette& Colours = palette();
+  Painter.fillRect(FGutter->rect(), Colours.color(QPalette::Window));
+  Painter.fillRect(FGutter->width() - 1, 0, 1, FGutter->height(), Colours.color(QPalette::Mid));
   const auto Buffer = Shown();
   const auto View = ShownView();
   if (!Buffer || !View) return;
@@ -369,10 +378,11 @@ void THostEditControl::PaintGutter(QPainter& Painter) const {
   const int Room = std::max(FGutter->width() - 5, 1);
   QFont Numbers = font();
   const QString Widest = QString::number(std::max(LastLine, 1));
-  for (int Size = Numbers.pointSize(); Size > 5 && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size) Numbers.setPointSize(Size - 1);
+  for (int Size = Numbers.pointSize(); Size > SmallestGutterPointSize && QFontMetrics(Numbers).horizontalAdvance(Widest) > Room; --Size)
+    Numbers.setPointSize(Size - 1);
   Painter.setFont(Numbers);
   for (std::int32_t LineNo = TopLine; LineNo <= LastLine; ++LineNo) {
-    Painter.setPen(LineNo == CursorLine ? Qt::black : Qt::gray);
+    Painter.setPen(Colours.color(LineNo == CursorLine ? QPalette::WindowText : QPalette::PlaceholderText));
     const QRect Cell(0, (LineNo - TopLine) * LineHeight(), Room, LineHeight());
     Painter.drawText(Cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(LineNo));
   }
@@ -397,7 +407,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   const bool HasBlock = View->FBlockVisible && EditPosBefore(BlockStart, BlockEnd);
   const QColor Highlight = palette().color(QPalette::Highlight);
   const QColor HighlightedText = palette().color(QPalette::HighlightedText);
-  const QColor Text = palette().color(QPalette::WindowText);
+  const QColor Text = palette().color(QPalette::Text);
   const int Height = viewport()->height();
   for (std::int32_t LineNo = Top.Line; LineNo <= Lines && (LineNo - Top.Line) * LineHeight < Height; ++LineNo) {
     std::string_view Bytes;
@@ -440,7 +450,7 @@ void THostEditControl::paintEvent(QPaintEvent*) {
   }
   // The caret: a bar, drawn also when the control has no focus (the screenshots show it).
   const QPoint Caret = PointOf(View->Cursor()) - QPoint(CellWidth / 2, LineHeight / 2);
-  Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, hasFocus() ? Qt::black : Qt::darkGray);
+  Painter.fillRect(Caret.x(), Caret.y(), 2, LineHeight, palette().color(hasFocus() ? QPalette::Text : QPalette::PlaceholderText));
 }
 
 void THostEditControl::keyPressEvent(QKeyEvent* Event) {
@@ -553,7 +563,30 @@ THostSearchBox::THostSearchBox(const std::shared_ptr<THostCore>& Core, QWidget* 
   setMaxVisibleItems(8);
   setMinimumContentsLength(18);
   setToolTip(QStringLiteral("Search text"));
-  connect(lineEdit(), &QLineEdit::returnPressed, this, &THostSearchBox::SearchRequested);
+  // Enter searches once: the combo box would hand the key its edit did not take back to the
+  // edit, which would say returnPressed a second time.
+  lineEdit()->installEventFilter(this);
+}
+
+bool THostSearchBox::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lineEdit() && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      Event->accept();
+      Q_EMIT SearchRequested();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(Watched, Event);
+}
+
+void THostSearchBox::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    Event->accept();
+    Q_EMIT SearchRequested();
+    return;
+  }
+  QComboBox::keyPressEvent(Event);
 }
 
 void THostSearchBox::Fire(const TOTANotifyEvent& Handler, const char* What) {
@@ -614,6 +647,9 @@ THostEditWindow::THostEditWindow(const std::shared_ptr<THostCore>& Core, THostKe
   FSearchButton->setToolTip(QStringLiteral("Search forward from the cursor"));
   FSearchButton->setFocusPolicy(Qt::NoFocus);
   RowLayout->addWidget(FSearchButton);
+  FSearchMessage = new QLabel(SearchRow);
+  FSearchMessage->setObjectName(QStringLiteral("SearchMessage"));
+  RowLayout->addWidget(FSearchMessage);
   RowLayout->addStretch(1);
   connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchForward(); });
   connect(FSearchBox, &THostSearchBox::SearchRequested, this, [this] { SearchForward(); });
@@ -668,12 +704,19 @@ bool THostEditWindow::SearchForward() {
   };
   const std::string Haystack = Lower(Buffer->Bytes());
   const std::int32_t From = std::max(Buffer->EditToByte(View->Cursor(), Core->TabStops), 0);
-  const std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Lower(Needle.toStdString()), static_cast<std::size_t>(From));
+  const std::string Wanted = Lower(Needle.toStdString());
+  std::size_t Found = Needle.isEmpty() ? std::string::npos : Haystack.find(Wanted, static_cast<std::size_t>(From));
+  // Nothing below the cursor: the search goes on from the top, and says so.
+  const bool Wrapped = Found == std::string::npos && !Needle.isEmpty() && From > 0;
+  if (Wrapped) Found = Haystack.find(Wanted);
   FSearchBox->Remember(Text);
   if (Found == std::string::npos) {
     Core->Count(QStringLiteral("search misses"));
+    FSearchMessage->setText(Needle.isEmpty() ? QString() : QStringLiteral("Search string '%1' not found").arg(Text));
     return false;
   }
+  if (Wrapped) Core->Count(QStringLiteral("search wraps"));
+  FSearchMessage->setText(Wrapped ? QStringLiteral("Passed the end; continued from the top") : QString());
   const auto Start = static_cast<std::int32_t>(Found);
   const auto End = Start + static_cast<std::int32_t>(Needle.size());
   View->FBlockStyle = btNonInclusive;

@@ -30,6 +30,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class QPainter;
 class QToolButton;
 class QTreeWidget;
@@ -82,6 +83,8 @@ class THostSearchBox final : public QComboBox, public IKyxSearchBox {
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void Fire(const TOTANotifyEvent& Handler, const char* What);
@@ -180,8 +183,11 @@ class THostEditWindow final : public QWidget {
   // The IDE's search: the box's text searched forward from the cursor of the shown view (ASCII
   // letters without regard to case); a match is selected and the cursor goes to its end. Counted
   // ("searches"; "search misses" when nothing is found). A match out of sight is scrolled to the
-  // middle of the view. False when nothing was found.
+  // middle of the view. With no match below the cursor the search goes on from the buffer's
+  // start ("search wraps"). The label "SearchMessage" beside the button says that the search
+  // went on from the top, or that nothing was found. False when nothing was found.
   bool SearchForward();
+  QLabel* SearchMessage() const { return FSearchMessage; }
   // Puts the shown view's cursor at the start of line Line (clamped to the buffer's lines), the
   // line in the middle of the view when it was out of sight; False without a shown view.
   bool GoToLine(std::int32_t Line);
@@ -205,6 +211,7 @@ class THostEditWindow final : public QWidget {
   QWidget* FPanel = nullptr;
   THostSearchBox* FSearchBox = nullptr;
   QToolButton* FSearchButton = nullptr;
+  QLabel* FSearchMessage = nullptr;
   THostEditControl* FEditControl = nullptr;
   THostPopupMenu* FLocalMenu = nullptr;
   QPointer<QAbstractButton> FSyncButton;

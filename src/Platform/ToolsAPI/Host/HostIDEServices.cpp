@@ -20,6 +20,17 @@ std::vector<QImage> CopyImages(const QList<QImage>& Images) {
 
 // The state.
 
+THostIDEState::THostIDEState(const std::shared_ptr<THostCore>& Core) : FCore(Core), FStyle(IDEStyleServices()) {}
+
+bool THostIDEState::SetActiveTheme(const QString& ThemeName) {
+  const TCustomStyleServices* Style = IDEStyleServicesOfTheme(ThemeName);
+  if (Style == FStyle) return false;
+  FStyle = Style;
+  if (const auto Core = FCore.lock()) Core->Journal << QStringLiteral("Theme %1").arg(Style->Name());
+  ChangeTheme();
+  return true;
+}
+
 void THostIDEState::ChangeTheme() {
   const auto Core = FCore.lock();
   if (!Core) return;
@@ -93,7 +104,8 @@ bool THostIDEServices::IDEThemingEnabled() {
 }
 
 QString THostIDEServices::ActiveThemeName() {
-  return Enter("ActiveThemeName") ? IDEStyleServices()->Name() : QString();
+  THostIDEState* State = Enter("ActiveThemeName");
+  return State ? State->FStyle->Name() : QString();
 }
 
 std::int32_t THostIDEServices::AddNotifier(const std::shared_ptr<INTAIDEThemingServicesNotifier>& Notifier) {
@@ -128,7 +140,7 @@ void THostIDEServices::ApplyTheme(QObject* Component) {
     Core->Fail(QStringLiteral("ApplyTheme without a widget"));
     return;
   }
-  Widget->setPalette(IDEStyleServices()->Palette());
+  Widget->setPalette(Core->Ui->IDE().FStyle->Palette());
   Core->Ui->IDE().FThemed << (Widget->objectName().isEmpty() ? QLatin1String(Widget->metaObject()->className()) : Widget->objectName());
   Core->Count(QStringLiteral("theme applications"));
 }

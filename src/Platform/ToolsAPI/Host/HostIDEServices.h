@@ -1,9 +1,10 @@
 // The stand-in IDE's theming, splash screen, About box and package services.
 //
 // Decisions of this host:
-// - Theming: enabled by default; ApplyTheme gives a widget the palette of the IDE style
-//   stand-in (IDEStyleServices()) and records it; a theme change (driver) tells every notifier
-//   ChangingTheme, then every notifier ChangedTheme. Notifier ids count from 1.
+// - Theming: enabled by default. The active theme is one of the IDE style stand-in's ("Kyx Dark"
+//   by default, or "Kyx Light"); ActiveThemeName answers its name and ApplyTheme gives a widget
+//   its palette and records it. A theme change (driver) tells every notifier ChangingTheme, then
+//   every notifier ChangedTheme. Notifier ids count from 1.
 // - Splash screen and About box entries are recorded, images as deep copies.
 // - Packages: installing or uninstalling one (drivers) delivers ofnPackageInstalled /
 //   ofnPackageUninstalled with its file name to the IDE notifiers.
@@ -12,10 +13,15 @@
 #include "Platform/ToolsAPI/IDEServices.h"
 
 #include <QImage>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
+
+namespace kyx {
+class TCustomStyleServices;
+}
 
 namespace kyx::ota::host {
 
@@ -41,13 +47,19 @@ struct THostPackage {
 // The state of these services (the host's side).
 class THostIDEState {
  public:
-  explicit THostIDEState(const std::shared_ptr<THostCore>& Core) : FCore(Core) {}
+  explicit THostIDEState(const std::shared_ptr<THostCore>& Core);
 
   // Theming.
   void SetThemingEnabled(bool Value) { FThemingEnabled = Value; }
   bool ThemingEnabled() const { return FThemingEnabled; }
   // ChangingTheme to every notifier, then ChangedTheme to every notifier.
   void ChangeTheme();
+  // The style of the active theme (the host's instance of the IDE style stand-in).
+  const TCustomStyleServices* ActiveStyle() const { return FStyle; }
+  // Makes the theme named ThemeName the active one (IDEStyleServicesOfTheme: "Kyx Light" or
+  // else "Kyx Dark") and, when that changed it, tells the notifiers (ChangeTheme). False when
+  // it was active already.
+  bool SetActiveTheme(const QString& ThemeName);
   QStringList ThemedComponents() const { return FThemed; }
   QStringList RegisteredFormClasses() const { return FFormClasses; }
   // Splash screen and About box.
@@ -67,6 +79,7 @@ class THostIDEState {
   friend class THostIDEServices;
   std::weak_ptr<THostCore> FCore;
   bool FThemingEnabled = true;
+  const TCustomStyleServices* FStyle;
   std::vector<std::shared_ptr<INTAIDEThemingServicesNotifier>> FNotifiers;  // id - 1
   QStringList FThemed;
   QStringList FFormClasses;

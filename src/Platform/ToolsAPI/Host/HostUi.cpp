@@ -420,7 +420,7 @@ QWidget* THostUi::CreateDockableForm(const std::shared_ptr<INTACustomDockableFor
   Core->Deliver(QStringLiteral("GetToolBarActionList"), [&] { Form->GetToolBarActionList(); });
   Core->Deliver(QStringLiteral("GetToolBarImageList"), [&] { Form->GetToolBarImageList(); });
   Core->Deliver(QStringLiteral("CustomizeToolBar"), [&] { Form->CustomizeToolBar(Dock->ToolBar()); });
-  if (!Dock->ToolBar()->actions().isEmpty()) Dock->ToolBar()->show();
+
   Core->Count(QStringLiteral("dock forms made"));
   return Dock;
 }
