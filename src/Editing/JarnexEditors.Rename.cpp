@@ -142,7 +142,7 @@ public:
     }
     // "X^.Data.Name": each name after the first is a field, property or function of the type
     // before it.
-    if (Qualifier.contains(u'.')) return IsFamilyType(ChainType(routine, Qualifier.toString().toLower()));
+    if (Qualifier.contains(u'.')) return IsFamilyOrPointerToIt(ChainType(routine, Qualifier.toString().toLower()));
     QString name = Qualifier.toString().toLower();
     // "Items[I].Name": an element of Items; "Chain(I).Name": the result of Chain, or a cast.
     const bool indexed = name.endsWith(u"[]");
@@ -156,7 +156,7 @@ public:
     const QString type = DeclaredType(routine, name);
     if (type.isEmpty()) return false;
     if (dereferenced) return IsFamilyType(PointedType(type));
-    return IsFamilyType(indexed ? ElementType(type) : type);
+    return IsFamilyOrPointerToIt(indexed ? ElementType(type) : type);
   }
 
 private:
@@ -185,8 +185,19 @@ private:
           type = called ? CallResultType(Routine, name) : DeclaredType(Routine, name);
         }
       } else {
-        const auto it = FClassesByName.find(BareTypeName(type));
-        if (it == FClassesByName.end()) return QString();
+        auto it = FClassesByName.find(BareTypeName(type));
+        // "P.Name" through a pointer to a record or object reads what it points to.
+        if (it == FClassesByName.end())
+          if (const QString pointed = PointedType(type); !pointed.isEmpty()) it = FClassesByName.find(BareTypeName(pointed));
+        if (it == FClassesByName.end()) {
+          // A generic container of another unit: its items, first and last are elements.
+          const QString element = GenericElement(type);
+          if (element.isEmpty() || !((name == u"items" && indexed) || ((name == u"first" || name == u"last") && !indexed)))
+            return QString();
+          type = element;
+          if (dereferenced) type = PointedType(type);
+          continue;
+        }
         const TMemberItem* member = FindMember(it->second, name);
         type.clear();
         if (member && (member->Kind() == ckField || member->Kind() == ckProperty)) {
@@ -219,6 +230,8 @@ private:
     if (TClassItem* c = OwnerOf(Routine)) owner = c;
     if (const TMemberItem* member = owner ? FindMember(owner, Name) : nullptr)
       if (member->Kind() == ckField || member->Kind() == ckProperty) return member->DataName().trimmed().toLower();
+    const std::map<QString, QString>& globals = GlobalsOf();
+    if (auto it = globals.find(Name); it != globals.end()) return it->second;
     return QString();
   }
 
@@ -240,6 +253,29 @@ private:
   }
 
   bool IsFamilyType(const QString& Type) const { return !Type.isEmpty() && FClassNames.count(BareTypeName(Type)) > 0; }
+  // The family's type, or a pointer to it read without "^" (a pointer to a record or object).
+  bool IsFamilyOrPointerToIt(const QString& Type) {
+    if (Type.isEmpty()) return false;
+    return IsFamilyType(Type) || IsFamilyType(PointedType(Type));
+  }
+
+  // The last type argument of a generic type ("tnode" of "tobjectlist<tnode>", the value of a
+  // dictionary); empty for a type without arguments.
+  static QString GenericElement(const QString& Type) {
+    const qsizetype open = Type.indexOf(u'<');
+    const qsizetype close = Type.lastIndexOf(u'>');
+    if (open < 0 || close <= open) return QString();
+    const QString args = Type.mid(open + 1, close - open - 1);
+    // The last argument at the outer level.
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+      if (args[i] == u'<') ++depth;
+      if (args[i] == u'>') --depth;
+      if (args[i] == u',' && depth == 0) start = i + 1;
+    }
+    return args.mid(start).trimmed().toLower();
+  }
 
   // The element type of an array type ("array of TNode", "array[0..3] of TNode", or the name
   // of such a type declared in the unit); empty for another type.
@@ -247,6 +283,8 @@ private:
     static const QRegularExpression array(QStringLiteral(R"(^\s*(?:packed\s+)?array\b.*\bof\s+([\w.]+)\s*;?\s*$)"),
                                           QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = array.match(Type); m.hasMatch()) return m.captured(1).toLower();
+    // "TList<TNode>[I]", "TArray<TNode>[I]": the default property or the element.
+    if (const QString element = GenericElement(Type); !element.isEmpty()) return element;
     const QString name = BareTypeName(Type);
     if (auto it = FArrayTypes.find(name); it != FArrayTypes.end()) return it->second;
     QString element;
@@ -267,7 +305,7 @@ private:
     const QString name = BareTypeName(text);
     if (auto it = FPointerTypes.find(name); it != FPointerTypes.end()) return it->second;
     QString target;
-    const QRegularExpression declared(QStringLiteral(R"(^\s*%1\s*=\s*\^\s*([\w.]+)\s*;)").arg(QRegularExpression::escape(name)),
+    const QRegularExpression declared(QStringLiteral(R"(\b%1\s*=\s*\^\s*([\w.]+)\s*;)").arg(QRegularExpression::escape(name)),
                                       QRegularExpression::CaseInsensitiveOption);
     for (int line = 0; line < FCode->Count() && target.isEmpty(); ++line)
       if (const QRegularExpressionMatch m = declared.match(FCode->Get(line)); m.hasMatch()) target = m.captured(1).toLower();
@@ -346,23 +384,105 @@ private:
     QString text;
     const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
     for (int line = Routine->HeaderEndLine() + 1; line <= last; ++line) text += FCode->Get(line) + u'\n';
-    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    const std::vector<QString> tokens = NameTokens(text);
+    ReadVarSections(tokens, locals);
+    // The parameters of nested routines ("procedure Free(ANode: TNode);" inside the body).
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+      if ((tokens[i] != u"procedure" && tokens[i] != u"function") || !IsNameToken(tokens, i + 1) || tokens[i + 2] != u"(") continue;
+      size_t j = i + 3;
+      while (j < tokens.size() && tokens[j] != u")") {
+        if (tokens[j] == u"const" || tokens[j] == u"var" || tokens[j] == u"out" || tokens[j] == u"constref") ++j;
+        QStringList names;
+        while (IsNameToken(tokens, j)) {
+          names << tokens[j++];
+          if (j < tokens.size() && tokens[j] == u",") ++j;
+        }
+        QString type;
+        if (j < tokens.size() && tokens[j] == u":") {
+          ++j;
+          type = ReadTypeName(tokens, j);
+        }
+        for (const QString& name : names)
+          if (!locals.count(name)) locals[name] = type;
+        while (j < tokens.size() && tokens[j] != u";" && tokens[j] != u")") ++j;
+        if (j < tokens.size() && tokens[j] == u";") ++j;
+        if (names.isEmpty() && (j >= tokens.size() || tokens[j] != u")")) ++j;
+      }
+      i = j;
+    }
+    return locals;
+  }
+
+  // The variables of the unit's own var sections (outside its routines and types), lower-case
+  // name to type.
+  const std::map<QString, QString>& GlobalsOf() {
+    if (FGlobalsRead) return FGlobals;
+    FGlobalsRead = true;
+    std::vector<bool> covered(static_cast<size_t>(std::max(FCode->Count(), 0)), false);
+    const auto cover = [&covered](int From, int To) {
+      for (int line = std::max(From, 0); line <= To && line < static_cast<int>(covered.size()); ++line) covered[line] = true;
+    };
+    for (const TProcItem* proc : FRoutines) cover(proc->StartLine(), std::max(proc->BodyEndLine(), proc->HeaderEndLine()));
+    for (const TClassItem* c : FClasses) cover(c->StartLine(), c->EndLine());
+    QString text;
+    for (int line = 0; line < static_cast<int>(covered.size()); ++line)
+      if (!covered[line]) text += FCode->Get(line) + u'\n';
+    ReadVarSections(NameTokens(text), FGlobals);
+    return FGlobals;
+  }
+
+  // The identifiers and symbols of Text, lower case; comments and directives are left out.
+  static std::vector<QString> NameTokens(const QString& Text) {
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Text);
     tokenizer->SetUseErrorToken(true);
     std::vector<QString> tokens;
     while (tokenizer->ReadToken() != tkNone)
-      if (tokenizer->TokenKind() == tkIdent || tokenizer->TokenKind() == tkSymbol)
-        tokens.push_back(tokenizer->Token().toLower());
-    // "var A, B: T" in a var section or inline; the section goes on while "name :" or
-    // "name ," follows a ";".
-    const auto isName = [&tokens](size_t I) {
-      return I < tokens.size() && !tokens[I].isEmpty() && (tokens[I][0].isLetter() || tokens[I][0] == u'_' || tokens[I][0] == u'&');
-    };
+      if (tokenizer->TokenKind() == tkIdent || tokenizer->TokenKind() == tkSymbol) tokens.push_back(tokenizer->Token().toLower());
+    return tokens;
+  }
+
+  static bool IsNameToken(const std::vector<QString>& Tokens, size_t I) {
+    return I < Tokens.size() && !Tokens[I].isEmpty() &&
+           (Tokens[I][0].isLetter() || Tokens[I][0] == u'_' || Tokens[I][0] == u'&');
+  }
+
+  // The type name that starts at Tokens[J] ("^t", "unit.t", "tlist<tnode>"); J ends behind it.
+  // A word that ends a declaration's type ("absolute") is no part of it.
+  static QString ReadTypeName(const std::vector<QString>& Tokens, size_t& J) {
+    QString type;
+    if (J < Tokens.size() && Tokens[J] == u"^") {
+      type = QStringLiteral("^");
+      ++J;
+    }
+    for (; (IsNameToken(Tokens, J) && Tokens[J] != u"absolute") || (J < Tokens.size() && Tokens[J] == u"."); ++J)
+      type += Tokens[J];
+    if (J < Tokens.size() && Tokens[J] == u"<" && type.size() > 0) {
+      // Generic arguments, nested ones included.
+      int depth = 0;
+      for (; J < Tokens.size(); ++J) {
+        const QString& t = Tokens[J];
+        if (t == u";" || t == u"=" || t == u"(" || t == u")") break;
+        depth += static_cast<int>(t.count(u'<')) - static_cast<int>(t.count(u'>'));
+        type += t;
+        if (depth <= 0) {
+          ++J;
+          break;
+        }
+      }
+    }
+    return type;
+  }
+
+  // "var A, B: T" in a var section or inline; the section goes on while "name :" or "name ,"
+  // follows a ";". A "class var" section of a type declares no variables.
+  static void ReadVarSections(const std::vector<QString>& tokens, std::map<QString, QString>& Vars) {
     for (size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i] != u"var" || (i > 0 && tokens[i - 1] == u".")) continue;
+      if ((tokens[i] != u"var" && tokens[i] != u"threadvar") || (i > 0 && (tokens[i - 1] == u"." || tokens[i - 1] == u"class")))
+        continue;
       size_t j = i + 1;
       for (;;) {
         QStringList names;
-        while (isName(j)) {
+        while (IsNameToken(tokens, j)) {
           names << tokens[j];
           if (j + 1 < tokens.size() && tokens[j + 1] == u",") {
             j += 2;
@@ -373,49 +493,31 @@ private:
         }
         if (names.isEmpty() || j >= tokens.size() || tokens[j] != u":") break;
         QString type;
-        if (isName(j + 1) && tokens[j + 1] == u"array") {
+        if (IsNameToken(tokens, j + 1) && tokens[j + 1] == u"array") {
           // "array[...] of T": kept as written, for its element type.
           size_t k = j + 1;
           while (k < tokens.size() && tokens[k] != u"of" && tokens[k] != u";") ++k;
-          if (k + 1 < tokens.size() && tokens[k] == u"of" && isName(k + 1)) type = QStringLiteral("array of ") + tokens[k + 1];
+          if (k + 1 < tokens.size() && tokens[k] == u"of" && IsNameToken(tokens, k + 1)) {
+            size_t t = k + 1;
+            type = QStringLiteral("array of ") + ReadTypeName(tokens, t);
+          }
           j = k;
         } else {
-          // "^T": a pointer to T.
-          if (j + 1 < tokens.size() && tokens[j + 1] == u"^") {
-            type = QStringLiteral("^");
-            ++j;
-          }
-          for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
+          ++j;
+          type = ReadTypeName(tokens, j);
         }
-        for (const QString& name : names) locals[name] = type;
-        while (j < tokens.size() && tokens[j] != u";") ++j;
+        for (const QString& name : names) Vars[name] = type;
+        // The rest of the declaration: an initial value, "absolute X", a directive.
+        int depth = 0;
+        while (j < tokens.size() && (tokens[j] != u";" || depth > 0)) {
+          if (tokens[j] == u"(") ++depth;
+          if (tokens[j] == u")") --depth;
+          ++j;
+        }
         ++j;
-        if (!(isName(j) && j + 1 < tokens.size() && (tokens[j + 1] == u":" || tokens[j + 1] == u","))) break;
+        if (!(IsNameToken(tokens, j) && j + 1 < tokens.size() && (tokens[j + 1] == u":" || tokens[j + 1] == u","))) break;
       }
     }
-    // The parameters of nested routines ("procedure Free(ANode: TNode);" inside the body).
-    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-      if ((tokens[i] != u"procedure" && tokens[i] != u"function") || !isName(i + 1) || tokens[i + 2] != u"(") continue;
-      size_t j = i + 3;
-      while (j < tokens.size() && tokens[j] != u")") {
-        if (tokens[j] == u"const" || tokens[j] == u"var" || tokens[j] == u"out" || tokens[j] == u"constref") ++j;
-        QStringList names;
-        while (isName(j)) {
-          names << tokens[j++];
-          if (j < tokens.size() && tokens[j] == u",") ++j;
-        }
-        QString type;
-        if (j < tokens.size() && tokens[j] == u":")
-          for (++j; isName(j) || (j < tokens.size() && tokens[j] == u"."); ++j) type += tokens[j];
-        for (const QString& name : names)
-          if (!locals.count(name)) locals[name] = type;
-        while (j < tokens.size() && tokens[j] != u";" && tokens[j] != u")") ++j;
-        if (j < tokens.size() && tokens[j] == u";") ++j;
-        if (names.isEmpty() && (j >= tokens.size() || tokens[j] != u")")) ++j;
-      }
-      i = j;
-    }
-    return locals;
   }
 
   TStrings* FCode;
@@ -429,6 +531,8 @@ private:
   std::map<QString, TClassItem*> FClassesByName;
   std::vector<TProcItem*> FRoutines;
   std::map<TProcItem*, std::map<QString, QString>> FLocals;
+  std::map<QString, QString> FGlobals;
+  bool FGlobalsRead = false;
 };
 
 // The filter of a rename of one of C's members (see TMemberQualifierResolver).

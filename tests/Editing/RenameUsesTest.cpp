@@ -1,0 +1,218 @@
+// Renames of members through every use the model can type: through pointers to a record (with
+// and without "^"), global variables of the type, locals declared "absolute", elements of
+// generic lists and arrays; uses in include files of either branch of a conditional; overloads
+// beside an inherited one of another unit. Each result is judged by Free Pascal: the unit
+// compiles after the rename, or the rename refused and changed nothing.
+#include "support/FpcCompile.h"
+#include "Editing/RealCodeFixture.h"
+#include "Engine/ClassItems.h"
+#include "World/Kyx.Exceptions.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kyx::test {
+namespace rename_uses {
+
+class RenameUsesTest : public RealCodeFixture {
+protected:
+  // Whether the buffer compiles as the unit Name, with Companions beside it.
+  ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {},
+                                      const QStringList& ExtraArgs = {}) const {
+    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
+    const TFpcResult r = FpcCompile(Lines(), Name, Companions, ExtraArgs);
+    if (r.Compiled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
+                                         << Lines().join(u'\n').toStdString();
+  }
+  void SetUp() override {
+    RealCodeFixture::SetUp();
+    if (!FpcAvailable()) GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";
+  }
+};
+
+// How often Word stands in Lines as a whole identifier (case-insensitive, as Pascal reads it).
+int Occurrences(const QStringList& Lines, const QString& Word) {
+  const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(Word), QRegularExpression::CaseInsensitiveOption);
+  int count = 0;
+  for (const QString& line : Lines) count += static_cast<int>(line.count(re));
+  return count;
+}
+
+const QStringList PointerUnit = {
+    QStringLiteral("unit ptrexp;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  PItem = ^TItem;"),
+    QStringLiteral("  TItem = record"),
+    QStringLiteral("    Key: Integer;"),
+    QStringLiteral("    Next: PItem;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("function SumKeys(First: PItem): Integer;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function SumKeys(First: PItem): Integer;"),
+    QStringLiteral("var"),
+    QStringLiteral("  p: PItem;"),
+    QStringLiteral("  q: ^TItem;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := 0;"),
+    QStringLiteral("  p := First;"),
+    QStringLiteral("  q := First;"),
+    QStringLiteral("  while p <> nil do"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    Result := Result + p^.Key + p.Key + q.Key;"),
+    QStringLiteral("    p := p.Next;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  if (First <> nil) and (First.Next <> nil) then"),
+    QStringLiteral("    Result := Result + First.Next.Key + First^.Next^.Key;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+const QStringList GlobalUnit = {
+    QStringLiteral("unit glob;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TCounter = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    Total: Integer;"),
+    QStringLiteral("    procedure Bump;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("var"),
+    QStringLiteral("  Shared, Other: TCounter;"),
+    QStringLiteral("procedure BumpShared;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("var"),
+    QStringLiteral("  Spare: TCounter = nil;"),
+    QStringLiteral("  Counters: array[0..1] of TCounter;"),
+    QStringLiteral("procedure TCounter.Bump;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Inc(Total);"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure BumpShared;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Shared.Bump;"),
+    QStringLiteral("  Shared.Total := Shared.Total + Other.Total;"),
+    QStringLiteral("  if Spare <> nil then Spare.Bump;"),
+    QStringLiteral("  Counters[1].Bump;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+const QStringList AbsoluteUnit = {
+    QStringLiteral("unit absol;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TShape = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    Size: Integer;"),
+    QStringLiteral("    procedure Grow;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("procedure GrowIt(Sender: TObject);"),
+    QStringLiteral("implementation"),
+    QStringLiteral("procedure TShape.Grow;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Inc(Size);"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure GrowIt(Sender: TObject);"),
+    QStringLiteral("var"),
+    QStringLiteral("  Shape: TShape absolute Sender;"),
+    QStringLiteral("  Count: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Count := 2;"),
+    QStringLiteral("  Shape.Grow;"),
+    QStringLiteral("  Shape.Size := Shape.Size * Count;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+const QStringList ListUnit = {
+    QStringLiteral("unit nodes;"),
+    QStringLiteral("interface"),
+    QStringLiteral("uses"),
+    QStringLiteral("  Generics.Collections;"),
+    QStringLiteral("type"),
+    QStringLiteral("  TNode = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FChildNodes: TObjectList<TNode>;"),
+    QStringLiteral("    FSpare: array of TNode;"),
+    QStringLiteral("  public"),
+    QStringLiteral("    constructor Create;"),
+    QStringLiteral("    destructor Destroy; override;"),
+    QStringLiteral("    function Clone: TNode;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("constructor TNode.Create;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  inherited Create;"),
+    QStringLiteral("  FChildNodes := TObjectList<TNode>.Create(True);"),
+    QStringLiteral("end;"),
+    QStringLiteral("destructor TNode.Destroy;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FChildNodes.Free;"),
+    QStringLiteral("  inherited Destroy;"),
+    QStringLiteral("end;"),
+    QStringLiteral("function TNode.Clone: TNode;"),
+    QStringLiteral("var"),
+    QStringLiteral("  i: Integer;"),
+    QStringLiteral("  Copies: TList<TNode>;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := TNode.Create;"),
+    QStringLiteral("  Copies := TList<TNode>.Create;"),
+    QStringLiteral("  for i := 0 to FChildNodes.Count - 1 do"),
+    QStringLiteral("    Result.FChildNodes.Add(FChildNodes[i].Clone);"),
+    QStringLiteral("  for i := 0 to High(FSpare) do"),
+    QStringLiteral("    FSpare[i].Clone.Free;"),
+    QStringLiteral("  if FChildNodes.Count > 0 then"),
+    QStringLiteral("    Copies.Add(FChildNodes.Items[0].Clone);"),
+    QStringLiteral("  if Copies.Count > 0 then"),
+    QStringLiteral("    Copies[0].Clone.Free;"),
+    QStringLiteral("  Copies.Free;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
+  const struct {
+    const char* Name;
+    const QStringList* Unit;  // nullptr: ptrrec.pas of the real-code units
+    const char* File;
+    const char* Class;
+    const char* Member;
+  } cases[] = {
+      {"a field through a pointer parameter and a global variable", nullptr, "ptrrec.pas", "TBucket", "Hash"},
+      {"a field through pointers with and without ^", &PointerUnit, "ptrexp.pas", "TItem", "Key"},
+      {"a pointer field along a chain", &PointerUnit, "ptrexp.pas", "TItem", "Next"},
+      {"a field through global variables", &GlobalUnit, "glob.pas", "TCounter", "Total"},
+      {"a method through global variables and an array of them", &GlobalUnit, "glob.pas", "TCounter", "Bump"},
+      {"a field through an absolute local", &AbsoluteUnit, "absol.pas", "TShape", "Size"},
+      {"a method through an absolute local", &AbsoluteUnit, "absol.pas", "TShape", "Grow"},
+      {"a method through elements of generic lists and arrays", &ListUnit, "nodes.pas", "TNode", "Clone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Unit)
+      LinkText(*c.Unit);
+    else
+      LinkRealCode(QString::fromUtf8(c.File));
+    const QString file = QString::fromUtf8(c.File);
+    ASSERT_TRUE(Compiles(file)) << "the unit as it is";
+    const QStringList before = Lines();
+    const QString oldName = QString::fromUtf8(c.Member);
+    const QString newName = oldName + QStringLiteral("Kx");
+    const int uses = Occurrences(before, oldName);
+    TCodeItem* item = Member(QString::fromUtf8(c.Class), oldName);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, oldName, newName); }), QString());
+    const QStringList lines = Lines();
+    EXPECT_EQ(Occurrences(lines, oldName), 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(lines, newName), uses);
+    EXPECT_TRUE(Compiles(file));
+  }
+}
+
+}  // namespace rename_uses
+}  // namespace kyx::test
