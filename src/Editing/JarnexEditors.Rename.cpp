@@ -535,11 +535,128 @@ private:
   bool FGlobalsRead = false;
 };
 
-// The filter of a rename of one of C's members (see TMemberQualifierResolver).
+// The number of arguments of the call whose name ends at Column of Line ("F" 0, "F()" 0,
+// "F(A, G(B, C))" 2); -1 when the text ends first.
+int ArgumentCount(TStrings* Code, int Line, int Column) {
+  int depth = 0;
+  int commas = 0;
+  bool any = false;
+  enum { code, braceComment, parenComment } state = code;
+  for (int line = Line; line < Code->Count() && line < Line + 200; ++line) {
+    const QString text = Code->Get(line);
+    for (qsizetype i = line == Line ? Column : 0; i < text.size(); ++i) {
+      const QChar ch = text[i];
+      if (state == braceComment) {
+        if (ch == u'}') state = code;
+        continue;
+      }
+      if (state == parenComment) {
+        if (ch == u'*' && i + 1 < text.size() && text[i + 1] == u')') {
+          state = code;
+          ++i;
+        }
+        continue;
+      }
+      if (ch == u'{') {
+        state = braceComment;
+        continue;
+      }
+      if (ch == u'(' && i + 1 < text.size() && text[i + 1] == u'*') {
+        state = parenComment;
+        ++i;
+        continue;
+      }
+      if (ch == u'/' && i + 1 < text.size() && text[i + 1] == u'/') break;
+      if (ch.isSpace()) continue;
+      if (depth == 0) {
+        if (ch != u'(') return 0;
+        depth = 1;
+        continue;
+      }
+      if (ch == u'\'') {
+        // A string: up to its closing quote ('' stands for a quote).
+        for (++i; i < text.size(); ++i)
+          if (text[i] == u'\'') {
+            if (i + 1 < text.size() && text[i + 1] == u'\'') ++i;
+            else break;
+          }
+        any = true;
+        continue;
+      }
+      if (ch == u'(' || ch == u'[') ++depth;
+      else if (ch == u')' || ch == u']') {
+        if (--depth == 0) return any ? commas + 1 : 0;
+      } else if (ch == u',' && depth == 1) {
+        ++commas;
+      }
+      any = true;
+    }
+  }
+  return depth == 0 ? 0 : -1;
+}
+
+// Tells the uses of an overloaded method from those of its other overloads: a call whose
+// number of arguments the method does not take, and the name in another overload's heading,
+// are the other's.
+class TOverloadFilter {
+public:
+  TOverloadFilter(TModuleItem* Module, TModuleEditor* Editor, TMethodItem* M) : FEditor(Editor) {
+    try {
+      const std::unique_ptr<TParamList> params = M->CreateParamList();
+      FMost = params ? params->Count() : 0;
+      for (int i = 0; params && i < params->Count(); ++i)
+        if (!params->Params(i)->IsOptional()) ++FLeast;
+    } catch (const Exception&) {
+      FLeast = 0;
+      FMost = INT_MAX;
+    }
+    std::vector<TClassItem*> classes;
+    if (Module) CollectClasses(Module, classes);
+    const auto addHeading = [this, M](TCodeItem* Item) {
+      if (Item && Item != M && Item != M->Impl() && Item->LineNr() >= 0 && !IncludeFileOf(Item) && SameText(Item->Name(), M->Name()))
+        FHeadings.emplace_back(Item->LineNr(), std::max(Item->LineNr(), Item->HeaderEndLine()));
+    };
+    for (TClassItem* c : classes)
+      for (int i = 0; i < c->ChildCount(); ++i)
+        if (auto* method = dynamic_cast<TMethodItem*>(c->Children(i))) {
+          addHeading(method);
+          addHeading(method->Impl());
+        }
+  }
+
+  bool Accept(int Line) const {
+    for (const auto& [first, last] : FHeadings)
+      if (Line >= first && Line <= last) return false;
+    const int column = FEditor->ReplacedTokenColumn();
+    if (column < 0) return true;
+    const QString text = FEditor->Code()->Get(Line);
+    // The name's end: the occurrence is an identifier of the old name.
+    qsizetype end = column;
+    while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'_')) ++end;
+    const int count = ArgumentCount(FEditor->Code(), Line, static_cast<int>(end));
+    return count < 0 || (count >= FLeast && count <= FMost);
+  }
+
+private:
+  TModuleEditor* FEditor;
+  int FLeast = 0;
+  int FMost = 0;
+  std::vector<std::pair<int, int>> FHeadings;
+};
+
+// The filter of a rename of one of C's members (see TMemberQualifierResolver); with Overload,
+// the uses of that overloaded method only.
 TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* Code, TClassItem* C,
-                                                const QString& OldName, bool StrictAlone = false) {
+                                                const QString& OldName, bool StrictAlone = false,
+                                                TModuleEditor* Editor = nullptr, TMethodItem* Overload = nullptr) {
   if (!C) return nullptr;
   auto resolver = std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
+  if (Editor && Overload) {
+    auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload);
+    return [resolver, overloads](int Line, QStringView Qualifier) {
+      return resolver->Accept(Line, Qualifier) && overloads->Accept(Line);
+    };
+  }
   return [resolver](int Line, QStringView Qualifier) { return resolver->Accept(Line, Qualifier); };
 }
 
@@ -687,14 +804,31 @@ std::vector<TMethodItem*> OverrideFamily(TModuleItem* Module, TMethodItem* M, QS
   return family;
 }
 
-// The text of an include file of the unit File, as the directive names it; empty when it
-// cannot be read.
-QString IncludeFileText(const QString& Unit, const QString& Name) {
+// The file names of the include directives in Text ("{$I name}", "{$INCLUDE 'name'}",
+// "(*$I name*)"), not the switches "{$I+}" and "{$I-}" nor compile-time texts ("{$I %DATE%}").
+QStringList IncludeDirectiveNames(const QString& Text) {
+  static const QRegularExpression directive(QStringLiteral(R"((?:\{|\(\*)\$(?:i|include)\s+([^}*]+?)\s*(?:\}|\*\)))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QStringList names;
+  for (auto it = directive.globalMatch(Text); it.hasNext();) {
+    QString name = it.next().captured(1).trimmed();
+    if (name.startsWith(u'\'') && name.endsWith(u'\'') && name.size() >= 2) name = name.mid(1, name.size() - 2);
+    if (name.isEmpty() || name.startsWith(u'%') || name == u"+" || name == u"-") continue;
+    names << name;
+  }
+  return names;
+}
+
+// Where the include file Name of the unit Unit is: beside the unit, as written or with the
+// extensions the compiler tries; empty when it is not there.
+QString IncludeFilePath(const QString& Unit, const QString& Name) {
   QString path = Name;
   if (QFileInfo(path).isRelative() && !Unit.isEmpty()) path = QFileInfo(Unit).absoluteDir().filePath(Name);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
+  if (QFileInfo(path).isFile()) return path;
+  if (QFileInfo(Name).suffix().isEmpty())
+    for (const char* extension : {".inc", ".pp", ".pas"})
+      if (QFileInfo(path + QLatin1String(extension)).isFile()) return path + QLatin1String(extension);
+  return QString();
 }
 
 void CollectIncludeFiles(const TCodeItem* Parent, std::vector<const TIncludeFileItem*>& Files) {
@@ -912,6 +1046,10 @@ void TJarnexEditor::RenameMethod(TMethodItem* Item, QString OldName, QString New
       if (const QString refusal = InterfaceRefusal(Module(), member, OldName); !refusal.isEmpty())
         throw EKvToolsException(refusal);
     }
+    // The uses of this overload only, not those of the others of its name.
+    TMethodItem* const savedOverload = FRenamedOverload;
+    const auto restoreOverload = qScopeGuard([this, savedOverload] { FRenamedOverload = savedOverload; });
+    FRenamedOverload = Item->IsOverload() ? Item : nullptr;
     for (TMethodItem* member : family) {
       const QString memberOld = member->Name();
       member->SetName(NewName);
@@ -1006,17 +1144,46 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
 void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
   TModuleItem* module = Module();
   if (!module) return;
-  std::vector<const TIncludeFileItem*> files;
-  CollectIncludeFiles(module, files);
-  for (const TIncludeFileItem* file : files) {
-    const QString text = IncludeFileText(module->FileName(), file->FileName());
-    if (text.isEmpty()) continue;
+  // The include files the parse read, and those of every branch of the unit's conditionals:
+  // a branch not compiled here is compiled for another platform, with the same names.
+  QStringList names;
+  {
+    std::vector<const TIncludeFileItem*> files;
+    CollectIncludeFiles(module, files);
+    for (const TIncludeFileItem* file : files) names << file->FileName();
+  }
+  QStringList texts;
+  {
+    TModuleEditBatch batch(*this, true, true);
+    for (int line = 0; line < Code()->Count(); ++line) {
+      const QString text = Code()->Get(line);
+      if (text.contains(u'$')) names << IncludeDirectiveNames(text);
+    }
+  }
+  std::set<QString> seen;
+  // Each name with the file that names it: an include file may include others, found beside it
+  // or beside the unit.
+  std::vector<std::pair<QString, QString>> pending;
+  for (const QString& name : names) pending.emplace_back(name, module->FileName());
+  for (size_t i = 0; i < pending.size() && i < 200; ++i) {
+    const auto [name, from] = pending[i];
+    QString path = IncludeFilePath(from, name);
+    if (path.isEmpty()) path = IncludeFilePath(module->FileName(), name);
+    if (path.isEmpty() || !seen.insert(QFileInfo(path).absoluteFilePath()).second) continue;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(file.readAll());
     const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
     tokenizer->SetUseErrorToken(true);
-    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkDirective) {
+        for (const QString& nested : IncludeDirectiveNames(tokenizer->Token())) pending.emplace_back(nested, path);
+        continue;
+      }
       if (kind == tkIdent && SameText(tokenizer->Token(), Name))
-        throw EKvToolsException(Format(u"Cannot rename %s: the include file %s uses the name",
-                                       {Name, ExtractFileName(file->FileName())}));
+        throw EKvToolsException(
+            Format(u"Cannot rename %s: the include file %s uses the name", {Name, ExtractFileName(name)}));
+    }
   }
 }
 
@@ -1250,7 +1417,7 @@ void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPa
       break;
     case mrsModule:
       ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, data.PlainText(),
-                        MemberFilter(Module(), Code(), C, OldName));
+                        MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload));
       break;
     case mrsNone:
       break;
@@ -1265,7 +1432,7 @@ void TJarnexEditor::RenameInClassScope(TClassItem* C, const QString& OldName, co
   // descendants, and through whatever the model types as one of them (Self, the classes'
   // names, fields, parameters, locals and function results of their types, elements of arrays
   // of them). Prologs of the class and its methods when asked.
-  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true);
+  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true, this, FRenamedOverload);
   if (IncludeProlog && C->LineNr() >= 0 && !C->Stub() && C->StartLine() < C->LineNr())
     ReplaceIdentifier(TRect{0, C->StartLine(), INT_MAX, C->LineNr()}, OldName, NewName, PlainText);
   if (IncludeProlog) {

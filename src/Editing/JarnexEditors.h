@@ -651,6 +651,10 @@ private:
   // Getter, setter and state field as P's links ask for them.
   void CreateAccessMembers(TClassItem* C, TPropertyItem* P);
 
+  // --- renames (JarnexEditors.Rename.cpp) ---
+  // While an overloaded method is renamed: that method, whose uses are told from those of its
+  // other overloads (of the unit or of an ancestor elsewhere) by their number of arguments.
+  TMethodItem* FRenamedOverload = nullptr;
 };
 
 // The class member editor of the editor, or nil.

@@ -435,10 +435,15 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
       afterDot = false;
     }
     if (!language->SameText(token, OldName)) continue;
-    if (DoAccept && !DoAccept(line, qualifier)) continue;
     if (line != shiftLine) {
       shiftLine = line;
       shift = 0;
+    }
+    if (DoAccept) {
+      FReplacedTokenColumn = tokenizer->TokenStartPos() - 1 + shift;
+      const bool accepted = DoAccept(line, qualifier);
+      FReplacedTokenColumn = -1;
+      if (!accepted) continue;
     }
     QString text = Lines.Get(line);
     text.replace(tokenizer->TokenStartPos() - 1 + shift, token.size(), NewName);

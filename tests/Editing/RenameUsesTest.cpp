@@ -214,5 +214,117 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
   }
 }
 
+// --- include files ------------------------------------------------------------------------------
+
+const QStringList PlatformUnit = {
+    QStringLiteral("unit incplat;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TPort = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    Speed: Integer;"),
+    QStringLiteral("    Parity: Integer;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("procedure Tune(P: TPort);"),
+    QStringLiteral("implementation"),
+    QStringLiteral("{$ifdef WINDOWS}"),
+    QStringLiteral("{$i incplat_win.inc}"),
+    QStringLiteral("{$else}"),
+    QStringLiteral("{$include incplat_unix.inc}"),
+    QStringLiteral("{$endif}"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, AUseInTheIncludeFileOfEitherBranchOfAConditionalRefusesTheRename) {
+  // Either include file holds Tune; the one that is not compiled here still has to compile
+  // for the other platform.
+  const QByteArray uses = "procedure Tune(P: TPort);\nbegin\n  P.Speed := 9600;\nend;\n";
+  const QByteArray none = "procedure Tune(P: TPort);\nbegin\nend;\n";
+  const struct {
+    const char* Name;
+    QByteArray Windows;
+    QByteArray Unix;
+    const char* File;  // the include file the refusal names
+  } cases[] = {
+      {"used in the branch of another platform", uses, none, "incplat_win.inc"},
+      {"used in the branch compiled here", none, uses, "incplat_unix.inc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    dir.Write(QStringLiteral("incplat_win.inc"), c.Windows);
+    dir.Write(QStringLiteral("incplat_unix.inc"), c.Unix);
+    LinkText(PlatformUnit, dir.File(QStringLiteral("incplat.pas")));
+    const QMap<QString, QString> includes{{QStringLiteral("incplat_win.inc"), QString::fromUtf8(c.Windows)},
+                                          {QStringLiteral("incplat_unix.inc"), QString::fromUtf8(c.Unix)}};
+    ASSERT_TRUE(Compiles(QStringLiteral("incplat.pas"), includes));
+    ASSERT_TRUE(Compiles(QStringLiteral("incplat.pas"), includes, {QStringLiteral("-dWINDOWS")}));
+    TCodeItem* speed = Member(QStringLiteral("TPort"), QStringLiteral("Speed"));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(speed, QStringLiteral("Speed"), QStringLiteral("Baud")); }),
+              QStringLiteral("Cannot rename Speed: the include file %1 uses the name").arg(QString::fromUtf8(c.File)));
+    EXPECT_TRUE(SameLines(PlatformUnit, Lines()));
+    // A member that neither include file names is renamed, and both platforms still compile.
+    TCodeItem* parity = Member(QStringLiteral("TPort"), QStringLiteral("Parity"));
+    ASSERT_NE(parity, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(parity, QStringLiteral("Parity"), QStringLiteral("Check")); }),
+              QString());
+    EXPECT_EQ(Occurrences(Lines(), QStringLiteral("Check")), 1);
+    EXPECT_TRUE(Compiles(QStringLiteral("incplat.pas"), includes));
+    EXPECT_TRUE(Compiles(QStringLiteral("incplat.pas"), includes, {QStringLiteral("-dWINDOWS")}));
+  }
+}
+
+// --- overloads --------------------------------------------------------------------------------------
+
+const QStringList OverloadUnit = {
+    QStringLiteral("unit ovl;"),
+    QStringLiteral("interface"),
+    QStringLiteral("uses"),
+    QStringLiteral("  Classes;"),
+    QStringLiteral("type"),
+    QStringLiteral("  TNamedList = class(TStringList)"),
+    QStringLiteral("  public"),
+    QStringLiteral("    function Add(const S: string; Tag: Integer): Integer; overload;"),
+    QStringLiteral("    procedure Fill;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("procedure FillList(L: TNamedList);"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function TNamedList.Add(const S: string; Tag: Integer): Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := AddObject(S, TObject(PtrInt(Tag)));"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TNamedList.Fill;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Add('a');"),
+    QStringLiteral("  Add('b', 2);"),
+    QStringLiteral("  Self.Add('c');"),
+    QStringLiteral("  Self.Add(Strings[0] + 'd', Count);"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure FillList(L: TNamedList);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  L.Add('e');"),
+    QStringLiteral("  L.Add(Copy('fg', 1, 1), 3);"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, ARenamedOverloadLeavesTheCallsOfAnInheritedOverloadOfAnotherUnit) {
+  LinkText(OverloadUnit);
+  ASSERT_TRUE(Compiles(QStringLiteral("ovl.pas")));
+  TCodeItem* add = Member(QStringLiteral("TNamedList"), QStringLiteral("Add"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(add, QStringLiteral("Add"), QStringLiteral("AddTagged")); }),
+            QString());
+  const QStringList lines = Lines();
+  // The calls with one argument are TStringList's Add.
+  for (const char* kept : {"Add('a');", "Self.Add('c');", "L.Add('e');"})
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(kept)), 0) << kept << "\n" << lines.join(u'\n').toStdString();
+  for (const char* renamed : {"AddTagged('b', 2);", "Self.AddTagged(Strings[0] + 'd', Count);", "L.AddTagged(Copy('fg', 1, 1), 3);"})
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(renamed)), 0) << renamed << "\n" << lines.join(u'\n').toStdString();
+  EXPECT_EQ(Occurrences(lines, QStringLiteral("AddTagged")), 5);
+  EXPECT_TRUE(Compiles(QStringLiteral("ovl.pas")));
+}
+
 }  // namespace rename_uses
 }  // namespace kyx::test
