@@ -131,8 +131,27 @@ public:
           FRoutines.push_back(proc);
   }
 
-  bool Accept(int Line, QStringView Qualifier) {
+  bool Accept(int Line, QStringView Qualifier) { return Classify(Line, Qualifier, -1) == useFamily; }
+
+  enum TUse { useFamily, useOther, useUnknown };
+  // Whether the occurrence means the member (useFamily), something else (useOther), or
+  // stands after a name the model cannot type at all (useUnknown: a variable or function the
+  // unit does not declare). Column, when known, is where the occurrence starts in the line:
+  // "(X as TNode).Name" is typed by its cast.
+  TUse Classify(int Line, QStringView Qualifier, int Column) {
     TProcItem* routine = RoutineAt(Line);
+    if (Qualifier == u"." && Column >= 0) {
+      const QString cast = AsCastType(Line, Column);
+      return cast.isEmpty() ? useOther : IsFamilyType(cast) ? useFamily : useOther;
+    }
+    if (Qualifier.isEmpty() || Qualifier == u"inherited" || Qualifier == u".")
+      return Accepts(Line, Qualifier, routine) ? useFamily : useOther;
+    if (Accepts(Line, Qualifier, routine)) return useFamily;
+    return UnknownHead(routine, Qualifier) ? useUnknown : useOther;
+  }
+
+private:
+  bool Accepts(int Line, QStringView Qualifier, TProcItem* routine) {
     if (Qualifier.isEmpty()) return FStrictAlone ? InFamilyCode(Line, routine) : !MeansAnotherClassMember(Line, routine);
     // "inherited Name" calls the ancestor's member: the member's when the ancestor is one of
     // the family, that is in a method of a descendant of C.
@@ -159,7 +178,122 @@ public:
     return IsFamilyOrPointerToIt(indexed ? ElementType(type) : type);
   }
 
-private:
+  // The type of "(X as T)" when the occurrence at Column of Line follows it ("(X as T).Name");
+  // empty otherwise.
+  QString AsCastType(int Line, int Column) const {
+    const QString text = FCode->Get(Line);
+    qsizetype i = std::min<qsizetype>(Column, text.size()) - 1;
+    while (i >= 0 && text[i].isSpace()) --i;
+    if (i < 0 || text[i] != u'.') return QString();
+    --i;
+    while (i >= 0 && text[i].isSpace()) --i;
+    if (i < 0 || text[i] != u')') return QString();
+    const qsizetype close = i;
+    int depth = 0;
+    for (; i >= 0; --i) {
+      if (text[i] == u')') ++depth;
+      if (text[i] == u'(' && --depth == 0) break;
+    }
+    if (i < 0) return QString();
+    static const QRegularExpression as(QStringLiteral(R"(\bas\s+([\w.]+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = as.match(text.mid(i + 1, close - i - 1));
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+  }
+
+  // Whether the first name of Qualifier is a variable the model does not know: no local,
+  // parameter, member, global variable, routine or class of the unit, no unit of its uses
+  // clauses, no function called, no
+  // type of another unit (named T..., I..., E..., P... as Pascal code names them), in a routine
+  // of no class whose ancestors leave the unit (their members are not known).
+  bool UnknownHead(TProcItem* Routine, QStringView Qualifier) {
+    qsizetype end = 0;
+    while (end < Qualifier.size() && (Qualifier[end].isLetterOrNumber() || Qualifier[end] == u'_' || Qualifier[end] == u'&')) ++end;
+    // A call of a function of another unit gives a type of that unit.
+    if (end == 0 || Qualifier.mid(end).startsWith(u"()")) return false;
+    const QStringView head = Qualifier.left(end);
+    // A type of another unit: a cast or a class reference.
+    if (head.size() >= 2 && (head[0] == u'T' || head[0] == u'I' || head[0] == u'E' || head[0] == u'P') &&
+        head[1].isUpper())
+      return false;
+    const QString name = head.toString().toLower();
+    if (name == u"self" || name == u"result" || FClassNames.count(name) || FClassesByName.count(name)) return false;
+    if (Routine && LocalsOf(Routine).count(name)) return false;
+    if (Routine && LocalRoutinesOf(Routine).count(name)) return false;
+    TClassItem* owner = FClass;
+    if (TClassItem* c = OwnerOf(Routine)) owner = c;
+    if (owner && FindMember(owner, name)) return false;
+    // A method of a class with ancestors elsewhere may use their members.
+    if (TClassItem* c = OwnerOf(Routine); c && LeavesUnit(c)) return false;
+    if (GlobalsOf().count(name) || UnitNames().count(name)) return false;
+    for (TProcItem* proc : FRoutines)
+      if (proc->Kind() == ckProcedure && proc->Name().toLower() == name) return false;
+    static const std::set<QString> builtIns{QStringLiteral("default"), QStringLiteral("copy"), QStringLiteral("pointer"),
+                                            QStringLiteral("ptr"), QStringLiteral("system")};
+    return builtIns.count(name) == 0;
+  }
+
+  // Whether C or one of its ancestors descends from a class the unit does not declare.
+  bool LeavesUnit(const TClassItem* C) const {
+    for (int depth = 0; C && depth < 64; ++depth) {
+      if (C->Ancestor().trimmed().isEmpty()) return false;
+      const auto it = FClassesByName.find(BareTypeName(C->Ancestor()));
+      if (it == FClassesByName.end()) return true;
+      C = it->second;
+    }
+    return false;
+  }
+
+  // The names of the units the uses clauses name, the unit's own too, lower case.
+  const std::set<QString>& UnitNames() {
+    if (FUnitNamesRead) return FUnitNames;
+    FUnitNamesRead = true;
+    // The lines of the heading and of each uses clause, up to its ";".
+    static const QRegularExpression opening(QStringLiteral(R"(\b(?:uses|unit|program|library)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString text;
+    bool open = false;
+    for (int line = 0; line < FCode->Count(); ++line) {
+      const QString code = FCode->Get(line);
+      if (!open && !opening.match(code).hasMatch()) continue;
+      text += code + u'\n';
+      open = !code.contains(u';');
+    }
+    const std::vector<QString> tokens = NameTokens(text);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i] == u"unit" || tokens[i] == u"program" || tokens[i] == u"library") {
+        if (i + 1 < tokens.size()) FUnitNames.insert(tokens[i + 1]);
+        continue;
+      }
+      if (tokens[i] != u"uses") continue;
+      for (size_t j = i + 1; j < tokens.size() && tokens[j] != u";"; ++j)
+        if (IsNameToken(tokens, j) && tokens[j] != u"in") {
+          // "System.SysUtils": the first name and the whole one.
+          QString dotted = tokens[j];
+          FUnitNames.insert(tokens[j]);
+          while (j + 2 < tokens.size() && tokens[j + 1] == u".") {
+            dotted += u'.' + tokens[j + 2];
+            j += 2;
+          }
+          FUnitNames.insert(dotted);
+        }
+    }
+    return FUnitNames;
+  }
+
+  // The names of the routines declared inside Routine, lower case.
+  const std::set<QString>& LocalRoutinesOf(TProcItem* Routine) {
+    auto found = FLocalRoutines.find(Routine);
+    if (found != FLocalRoutines.end()) return found->second;
+    std::set<QString>& names = FLocalRoutines[Routine];
+    QString text;
+    const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
+    for (int line = Routine->HeaderEndLine() + 1; line <= last; ++line) text += FCode->Get(line) + u'\n';
+    const std::vector<QString> tokens = NameTokens(text);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+      if (tokens[i] == u"procedure" || tokens[i] == u"function") names.insert(tokens[i + 1]);
+    return names;
+  }
+
   // The type (lower case) of a qualifier chain ("x^.left^.data", "fitems[].next"); empty when
   // a link of it is not known.
   QString ChainType(TProcItem* Routine, const QString& Chain) {
@@ -533,6 +667,9 @@ private:
   std::map<TProcItem*, std::map<QString, QString>> FLocals;
   std::map<QString, QString> FGlobals;
   bool FGlobalsRead = false;
+  std::set<QString> FUnitNames;
+  bool FUnitNamesRead = false;
+  std::map<TProcItem*, std::set<QString>> FLocalRoutines;
 };
 
 // The number of arguments of the call whose name ends at Column of Line ("F" 0, "F()" 0,
@@ -651,13 +788,16 @@ TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* C
                                                 TModuleEditor* Editor = nullptr, TMethodItem* Overload = nullptr) {
   if (!C) return nullptr;
   auto resolver = std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
+  const auto column = [Editor] { return Editor ? Editor->ReplacedTokenColumn() : -1; };
   if (Editor && Overload) {
     auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload);
-    return [resolver, overloads](int Line, QStringView Qualifier) {
-      return resolver->Accept(Line, Qualifier) && overloads->Accept(Line);
+    return [resolver, overloads, column](int Line, QStringView Qualifier) {
+      return resolver->Classify(Line, Qualifier, column()) == TMemberQualifierResolver::useFamily && overloads->Accept(Line);
     };
   }
-  return [resolver](int Line, QStringView Qualifier) { return resolver->Accept(Line, Qualifier); };
+  return [resolver, column](int Line, QStringView Qualifier) {
+    return resolver->Classify(Line, Qualifier, column()) == TMemberQualifierResolver::useFamily;
+  };
 }
 
 // The member of a family whose class is an ancestor of every other member's.
@@ -1112,6 +1252,30 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     }
     if (withSeen && bareUse)
       throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
+  }
+  // A use after a name that the model cannot type (a variable or function of another unit) may
+  // be the member's or another's: the rename cannot tell, and refuses.
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  const bool ripples = dynamic_cast<TFieldItem*>(Item)      ? options->RenameFieldInMethods()
+                       : dynamic_cast<TPropertyItem*>(Item) ? options->PropertyRenameScope() != mrsNone
+                                                            : options->MethodRenameScope() != mrsNone;
+  if (ripples) {
+    TMemberQualifierResolver resolver(module, Code(), c, OldName, true);
+    int unknownLine = -1;
+    QString unknownQualifier;
+    const TReplaceAcceptEvent probe = [&](int Line, QStringView Qualifier) {
+      if (unknownLine < 0 && resolver.Classify(Line, Qualifier, ReplacedTokenColumn()) == TMemberQualifierResolver::useUnknown) {
+        unknownLine = Line;
+        unknownQualifier = Qualifier.toString();
+      }
+      return false;
+    };
+    InternalReplaceIdentifier(
+        *Code(), OldName, 1, 0, [&unknownLine](int, int) { return unknownLine >= 0; }, [](int, const QString&) {}, false,
+        OldName + QStringLiteral("_"), probe);
+    if (unknownLine >= 0)
+      throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name after %s, which the rename cannot follow",
+                                     {OldName, QString::number(unknownLine + 1), unknownQualifier}));
   }
   // Code that the model holds in no routine or type (a conditional branch it did not read,
   // routines after an include file) is not followed: a use there is refused.

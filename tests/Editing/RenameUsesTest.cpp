@@ -125,6 +125,8 @@ const QStringList AbsoluteUnit = {
     QStringLiteral("  Count := 2;"),
     QStringLiteral("  Shape.Grow;"),
     QStringLiteral("  Shape.Size := Shape.Size * Count;"),
+    QStringLiteral("  (Sender as TShape).Grow;"),
+    QStringLiteral("  (Sender as TShape).Size := (Sender as TShape).Size + 1;"),
     QStringLiteral("end;"),
     QStringLiteral("end."),
 };
@@ -188,8 +190,8 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
       {"a pointer field along a chain", &PointerUnit, "ptrexp.pas", "TItem", "Next"},
       {"a field through global variables", &GlobalUnit, "glob.pas", "TCounter", "Total"},
       {"a method through global variables and an array of them", &GlobalUnit, "glob.pas", "TCounter", "Bump"},
-      {"a field through an absolute local", &AbsoluteUnit, "absol.pas", "TShape", "Size"},
-      {"a method through an absolute local", &AbsoluteUnit, "absol.pas", "TShape", "Grow"},
+      {"a field through an absolute local and as-casts", &AbsoluteUnit, "absol.pas", "TShape", "Size"},
+      {"a method through an absolute local and an as-cast", &AbsoluteUnit, "absol.pas", "TShape", "Grow"},
       {"a method through elements of generic lists and arrays", &ListUnit, "nodes.pas", "TNode", "Clone"},
   };
   for (const auto& c : cases) {
@@ -212,6 +214,45 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
     EXPECT_EQ(Occurrences(lines, newName), uses);
     EXPECT_TRUE(Compiles(file));
   }
+}
+
+TEST_F(RenameUsesTest, AUseThroughAVariableOfAnotherUnitRefusesTheRenameBeforeAnyChange) {
+  // CurrentGauge is declared by a unit that the implementation uses: the model cannot type it.
+  const QStringList unit = {
+      QStringLiteral("unit meter;"),
+      QStringLiteral("interface"),
+      QStringLiteral("type"),
+      QStringLiteral("  TGauge = class"),
+      QStringLiteral("  public"),
+      QStringLiteral("    Level: Integer;"),
+      QStringLiteral("    Limit: Integer;"),
+      QStringLiteral("  end;"),
+      QStringLiteral("procedure Show;"),
+      QStringLiteral("implementation"),
+      QStringLiteral("uses"),
+      QStringLiteral("  meterstate;"),
+      QStringLiteral("procedure Show;"),
+      QStringLiteral("begin"),
+      QStringLiteral("  CurrentGauge.Level := 1;"),
+      QStringLiteral("end;"),
+      QStringLiteral("end."),
+  };
+  const QMap<QString, QString> state{
+      {QStringLiteral("meterstate.pas"),
+       QStringLiteral("unit meterstate;\ninterface\nuses meter;\nvar\n  CurrentGauge: TGauge;\nimplementation\nend.\n")}};
+  LinkText(unit);
+  ASSERT_TRUE(Compiles(QStringLiteral("meter.pas"), state));
+  TCodeItem* level = Member(QStringLiteral("TGauge"), QStringLiteral("Level"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(level, QStringLiteral("Level"), QStringLiteral("Height")); }),
+            QStringLiteral("Cannot rename Level: line 15 uses the name after CurrentGauge, which the rename cannot follow"));
+  EXPECT_TRUE(SameLines(unit, Lines()));
+  // Limit is used nowhere else: renamed.
+  TCodeItem* limit = Member(QStringLiteral("TGauge"), QStringLiteral("Limit"));
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(limit, QStringLiteral("Limit"), QStringLiteral("Bound")); }),
+            QString());
+  EXPECT_TRUE(Compiles(QStringLiteral("meter.pas"), state));
 }
 
 // --- include files ------------------------------------------------------------------------------
