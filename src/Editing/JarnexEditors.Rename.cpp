@@ -1060,6 +1060,11 @@ void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QS
       if (const QString refusal = InterfaceRefusal(Module(), method, name); !refusal.isEmpty())
         throw EKvToolsException(refusal);
   }
+  // One batch for the whole rename, whose scope questions come before its first write: the host
+  // sees one command, one undo step.
+  TModuleEditBatch batch(*this);
+  const auto clearAnswers = qScopeGuard([this] { ClearAskedRenameScopes(); });
+  AskMemberRenameScopesFirst(Item, OldName, NewName);
   if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
     // An implementation is renamed through its declaration.
     if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) {
@@ -1567,6 +1572,26 @@ void TJarnexEditor::MemberRenamed(TCodeItem* Member, const QString& OldName, TPa
 void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
                                     const QString& OldName, const QString& NewName) {
   TModuleEditBatch batch(*this);
+  // Calls and uses qualified by an object of another type keep the old name.
+  const auto replace = [&](TPascalMemberRenameScope Scope, bool PlainText, bool IncludeProlog) {
+    switch (Scope) {
+      case mrsClass:
+        RenameInClassScope(C, OldName, NewName, PlainText, IncludeProlog);
+        break;
+      case mrsModule:
+        ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, PlainText,
+                          MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload));
+        break;
+      case mrsNone:
+        break;
+    }
+  };
+  // Asked before the rename's first write.
+  TAskedRenameScope asked;
+  if (TakeAskedRenameScope(MemberKind, OldName, NewName, asked)) {
+    if (asked.Yes) replace(asked.Scope, asked.PlainText, asked.IncludeProlog);
+    return;
+  }
   if (!ModuleContainsIdentifier(OldName)) return;
   TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
   TRenameScopeData data(MemberKind, OldName, NewName, C->Name(), DefaultScope);
@@ -1574,17 +1599,71 @@ void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPa
   data.SetIncludeProlog(options->IncludeProlog());
   // The dialog's choices hold for this rename only.
   if (!data.Edit()) return;
-  // Calls and uses qualified by an object of another type keep the old name.
-  switch (data.RenameScope()) {
-    case mrsClass:
-      RenameInClassScope(C, OldName, NewName, data.PlainText(), data.IncludeProlog());
-      break;
-    case mrsModule:
-      ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, data.PlainText(),
-                        MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload));
-      break;
-    case mrsNone:
-      break;
+  replace(data.RenameScope(), data.PlainText(), data.IncludeProlog());
+}
+
+void TJarnexEditor::AskMemberRenameScopesFirst(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  if (!AsksRenameScope() || !Item) return;
+  KYX_ASSERT(Code(), "AskMemberRenameScopesFirst needs an open batch");
+  TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
+  const std::shared_ptr<TIdentifierValidator> validator = PascalValidator();
+  using THeadings = std::vector<std::pair<int, int>>;
+  const auto addHeading = [](TCodeItem* Part, THeadings& Headings) {
+    if (Part && Part->LineNr() >= 0 && !IncludeFileOf(Part))
+      Headings.emplace_back(Part->LineNr(), std::max(Part->LineNr(), Part->HeaderEndLine()));
+  };
+  // MemberRenamed's question, when it will ask one: the unit still holds the old name once the
+  // headings are renamed.
+  const auto askMember = [&](TCodeItem* Member, const QString& Old, TPascalMemberRenameScope Scope, const QString& New,
+                             const THeadings& Headings) {
+    if (Scope == mrsNone || Old == New) return;
+    if (!options->RenameDefaultNames() && IsDefaultMemberName(Old)) return;
+    auto* c = dynamic_cast<TClassItem*>(Member->Parent());
+    if (!c || !ModuleContainsIdentifierBesides(Old, Headings)) return;
+    TRenameScopeData data(Member->Kind(), Old, New, c->Name(), Scope);
+    data.SetPlainText(options->PlainText());
+    data.SetIncludeProlog(options->IncludeProlog());
+    AskRenameScopeFirst(data);
+  };
+  // RenameMethod's: the method and the overrides renamed with it; a rename RenameMethod will
+  // refuse asks nothing (its refusals that come from the family are made here already).
+  const auto askMethod = [&](TMethodItem* M, const QString& Old, const QString& New, THeadings Headings) {
+    if (M->MethodKind() == mkOperator) return;
+    std::vector<TMethodItem*> family{M};
+    TDesignerInterface* designer = Designer();
+    if (!(designer && designer->IsEventHandler(M))) {
+      QString outside;
+      family = OverrideFamily(Module(), M, outside);
+      if (!outside.isEmpty()) return;
+      for (TMethodItem* member : family) {
+        CheckNotInIncludeFile(member);
+        CheckBadFmt(member);
+        if (const QString refusal = InterfaceRefusal(Module(), member, Old); !refusal.isEmpty())
+          throw EKvToolsException(refusal);
+      }
+    }
+    for (TMethodItem* member : family) {
+      addHeading(member, Headings);
+      if (member->Impl() && member->Impl() != member) addHeading(member->Impl(), Headings);
+    }
+    askMember(family.size() > 1 ? RootOf(family) : M, validator->StripGenericTypeParams(Old), options->MethodRenameScope(),
+              validator->StripGenericTypeParams(New), Headings);
+  };
+  if (auto* impl = dynamic_cast<TMethodImplItem*>(Item)) {
+    if (auto* decl = dynamic_cast<TMethodItem*>(impl->Decl())) askMethod(decl, OldName, NewName, {});
+  } else if (auto* method = dynamic_cast<TMethodItem*>(Item)) {
+    askMethod(method, OldName, NewName, {});
+  } else if (auto* property = dynamic_cast<TPropertyItem*>(Item)) {
+    // The property's heading is written anew with the accessors' new names.
+    THeadings heading;
+    addHeading(property, heading);
+    if (auto* links = dynamic_cast<TPropertyLinks*>(property->Links())) {
+      if (links->ReadAccess() == rwMethod && links->ReadMethod())
+        askMethod(links->ReadMethod(), links->ReadMethod()->Name(), property->DefaultReadMethodName(NewName), heading);
+      if (links->WriteAccess() == rwMethod && links->WriteMethod())
+        askMethod(links->WriteMethod(), links->WriteMethod()->Name(), property->DefaultWriteMethodName(NewName), heading);
+    }
+    askMember(property, OldName, options->PropertyRenameScope(), NewName, heading);
   }
 }
 

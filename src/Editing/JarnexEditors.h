@@ -510,13 +510,21 @@ public:
   // From MethodRenameScope: mrsNone gives rsMethod, the others rsModule.
   TDefaultRenameScope DefaultProcRenameScope() const override;
   // Asks for the scope of a member rename (only while the unit still holds OldName) and
-  // replaces the old name there; the answers are not written back to the options.
+  // replaces the old name there; the answers are not written back to the options. A rename
+  // through RenameItem asks before its first write (AskMemberRenameScopesFirst) and the
+  // answer given then is taken here.
   virtual void DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
                                const QString& OldName, const QString& NewName);
   // Whether a member rename ripples: not for scope mrsNone, equal names (exact comparison) or,
   // with RenameDefaultNames off, a default old name; otherwise DoMemberRenamed.
   void MemberRenamed(TCodeItem* Member, const QString& OldName, TPascalMemberRenameScope DefaultScope,
                      const QString& NewName);
+  // Whether DoMemberRenamed asks the user; the import editor's does not.
+  virtual bool AsksRenameScope() const { return true; }
+  // The scope questions that the ripple of renaming Item will ask, asked now, before the
+  // rename's first write (inside its batch): the questions MemberRenamed would ask for a method
+  // and its overrides, for a property and for its access methods.
+  void AskMemberRenameScopesFirst(TCodeItem* Item, const QString& OldName, const QString& NewName);
   // --- the ripple after a rename or an edit ---
   void MethodRenamed(TMethodItem* M, const QString& OldName, const QString& NewName);
   void PropertyRenamed(TPropertyItem* P, const QString& OldName, const QString& NewName);
