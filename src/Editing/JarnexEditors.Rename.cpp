@@ -66,6 +66,98 @@ void CollectClasses(TCodeItem* Parent, std::vector<TClassItem*>& Classes) {
   }
 }
 
+// Whether Line holds Name (without regard to case) as a word of its own. Most lines do not
+// hold the first letter where a word starts: they are passed over without folding case.
+bool HoldsWord(QStringView Line, QStringView Name) {
+  if (Name.isEmpty() || Line.size() < Name.size()) return false;
+  const auto wordChar = [](QChar C) { return C.isLetterOrNumber() || C == u'_'; };
+  const QChar lower = Name[0].toLower();
+  const QChar upper = Name[0].toUpper();
+  const qsizetype lastStart = Line.size() - Name.size();
+  for (qsizetype at = 0; at <= lastStart; ++at) {
+    const QChar ch = Line[at];
+    if (ch != lower && ch != upper) continue;
+    if (at > 0 && wordChar(Line[at - 1])) continue;
+    const qsizetype end = at + Name.size();
+    if (end < Line.size() && wordChar(Line[end])) continue;
+    if (Line.mid(at, Name.size()).compare(Name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+// For each line of Code, whether it starts outside a comment (a tokenizer may start there);
+// strings end with their line.
+std::vector<bool> CodeStartLines(TStrings* Code) {
+  std::vector<bool> starts(static_cast<size_t>(std::max(Code->Count(), 0)), true);
+  enum { code, brace, paren } state = code;
+  for (int line = 0; line < Code->Count(); ++line) {
+    starts[line] = state == code;
+    const QString text = Code->Get(line);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+      const QChar ch = text[i];
+      if (state == brace) {
+        if (ch == u'}') state = code;
+      } else if (state == paren) {
+        if (ch == u'*' && i + 1 < size && text[i + 1] == u')') {
+          state = code;
+          ++i;
+        }
+      } else if (ch == u'\'') {
+        while (++i < size && text[i] != u'\'') {
+        }
+      } else if (ch == u'/' && i + 1 < size && text[i + 1] == u'/') {
+        break;
+      } else if (ch == u'{') {
+        state = brace;
+      } else if (ch == u'(' && i + 1 < size && text[i + 1] == u'*') {
+        state = paren;
+        ++i;
+      }
+    }
+  }
+  return starts;
+}
+
+// The stretches of lines in which Name may occur, in order and apart: each line that holds it
+// as a word, from a line a little above it that starts outside comments (so that a qualifier
+// begun on the lines before is read), within the routine or type of the model around it. The
+// lines in none of them do not hold the name.
+std::vector<std::pair<int, int>> NameSegments(TModuleItem* Module, TStrings* Code, const QString& Name) {
+  std::vector<int> hits;
+  const int count = Code->Count();
+  for (int line = 0; line < count; ++line)
+    if (HoldsWord(Code->Get(line), Name)) hits.push_back(line);
+  if (hits.empty()) return {};
+  // The starts of the routines and types: a stretch never reaches above the one it is in.
+  std::vector<int> itemStarts;
+  if (Module) {
+    for (int i = 0; i < Module->ChildCount(); ++i)
+      if (auto* proc = dynamic_cast<TProcItem*>(Module->Children(i)); proc && proc->LineNr() >= 0 && !IncludeFileOf(proc))
+        itemStarts.push_back(std::max(0, std::min(proc->StartLine() >= 0 ? proc->StartLine() : proc->LineNr(), proc->LineNr())));
+    std::vector<TClassItem*> classes;
+    CollectClasses(Module, classes);
+    for (TClassItem* c : classes)
+      if (c->LineNr() >= 0 && !c->Stub() && !IncludeFileOf(c))
+        itemStarts.push_back(std::max(0, std::min(c->StartLine() >= 0 ? c->StartLine() : c->LineNr(), c->LineNr())));
+  }
+  std::sort(itemStarts.begin(), itemStarts.end());
+  const std::vector<bool> starts = CodeStartLines(Code);
+  constexpr int Context = 3;
+  std::vector<std::pair<int, int>> segments;
+  for (const int hit : hits) {
+    const auto above = std::upper_bound(itemStarts.begin(), itemStarts.end(), hit);
+    const int floor = above == itemStarts.begin() ? 0 : *std::prev(above);
+    int first = std::max(floor, hit - Context);
+    while (first > floor && !starts[first]) --first;
+    if (!segments.empty() && first <= segments.back().second + 1)
+      segments.back().second = hit;
+    else
+      segments.emplace_back(first, hit);
+  }
+  return segments;
+}
+
 // Replaces every entry of a comma-separated name list equal to OldName (without case) by
 // NewName; True when one was replaced.
 bool ReplaceListedName(QString& List, const QString& OldName, const QString& NewName) {
@@ -285,10 +377,7 @@ private:
     auto found = FLocalRoutines.find(Routine);
     if (found != FLocalRoutines.end()) return found->second;
     std::set<QString>& names = FLocalRoutines[Routine];
-    QString text;
-    const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
-    for (int line = Routine->HeaderEndLine() + 1; line <= last; ++line) text += FCode->Get(line) + u'\n';
-    const std::vector<QString> tokens = NameTokens(text);
+    const std::vector<QString> tokens = NameTokens(DeclarationText(Routine));
     for (size_t i = 0; i + 1 < tokens.size(); ++i)
       if (tokens[i] == u"procedure" || tokens[i] == u"function") names.insert(tokens[i + 1]);
     return names;
@@ -515,10 +604,7 @@ private:
     } catch (const Exception&) {
       // Parameters the list cannot read are not known.
     }
-    QString text;
-    const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
-    for (int line = Routine->HeaderEndLine() + 1; line <= last; ++line) text += FCode->Get(line) + u'\n';
-    const std::vector<QString> tokens = NameTokens(text);
+    const std::vector<QString> tokens = NameTokens(DeclarationText(Routine));
     ReadVarSections(tokens, locals);
     // The parameters of nested routines ("procedure Free(ANode: TNode);" inside the body).
     for (size_t i = 0; i + 2 < tokens.size(); ++i) {
@@ -545,6 +631,18 @@ private:
       i = j;
     }
     return locals;
+  }
+
+  // What declares Routine's locals: the lines between its heading and its "begin" (var sections,
+  // nested routines), and the lines of its body that declare inline variables.
+  QString DeclarationText(TProcItem* Routine) const {
+    QString text;
+    const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
+    const int begin = std::clamp(Routine->BeginLine(), Routine->HeaderEndLine(), std::max(last, Routine->HeaderEndLine()));
+    for (int line = Routine->HeaderEndLine() + 1; line <= begin && line <= last; ++line) text += FCode->Get(line) + u'\n';
+    for (int line = begin + 1; line <= last; ++line)
+      if (const QString code = FCode->Get(line); HoldsWord(code, u"var")) text += code + u'\n';
+    return text;
   }
 
   // The variables of the unit's own var sections (outside its routines and types), lower-case
@@ -781,13 +879,23 @@ private:
   std::vector<std::pair<int, int>> FHeadings;
 };
 
+// What the checks of a rename read of the uses of the member OldName of Class, for the ripple.
+struct TRenameUses {
+  const TClassItem* Class = nullptr;
+  QString OldName;
+  std::vector<std::pair<int, int>> Segments;
+  // The class scope's (StrictAlone).
+  std::shared_ptr<TMemberQualifierResolver> Resolver;
+};
+
 // The filter of a rename of one of C's members (see TMemberQualifierResolver); with Overload,
-// the uses of that overloaded method only.
+// the uses of that overloaded method only; Shared, when given, is the resolver to use.
 TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* Code, TClassItem* C,
                                                 const QString& OldName, bool StrictAlone = false,
-                                                TModuleEditor* Editor = nullptr, TMethodItem* Overload = nullptr) {
+                                                TModuleEditor* Editor = nullptr, TMethodItem* Overload = nullptr,
+                                                std::shared_ptr<TMemberQualifierResolver> Shared = nullptr) {
   if (!C) return nullptr;
-  auto resolver = std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
+  auto resolver = Shared ? std::move(Shared) : std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
   const auto column = [Editor] { return Editor ? Editor->ReplacedTokenColumn() : -1; };
   if (Editor && Overload) {
     auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload);
@@ -1013,6 +1121,10 @@ TDefaultRenameScope TJarnexEditor::DefaultProcRenameScope() const {
 // --- dispatch -------------------------------------------------------------------------------------
 
 void TJarnexEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
+  // One batch for the whole rename, checks included (they read the text once, and the host
+  // sees one command).
+  TModuleEditBatch outer(*this);
+  const auto clearUses = qScopeGuard([this] { FRenameUses.reset(); });
   // A declaration the parser could not read whole is refused before its name changes in the
   // model, so that the refusal names it as it stands (a type kept as text is renamed as text).
   if (Item && !dynamic_cast<TUnhandledTypeItem*>(Item)) CheckBadFmt(Item);
@@ -1236,13 +1348,25 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
           throw EKvToolsException(Format(u"Cannot rename %s: %s implements %s", {OldName, other->Name(), c->Name()}));
     }
   }
+  // Only the stretches of the unit that hold the name are read.
+  const std::vector<std::pair<int, int>> segments = NameSegments(module, Code(), OldName);
+  if (segments.empty()) return;
+  const auto holdsName = [&segments](int From, int To) {
+    for (const auto& [first, last] : segments)
+      if (first <= To && last >= From) return true;
+    return false;
+  };
   // A name inside a with statement may mean the member of the with's object, and so may the
   // head of a qualified use there ("with H^ do Data.ID"): the rename cannot tell.
   for (int i = 0; i < module->ChildCount(); ++i) {
     auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
     if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
     const int last = std::min(routine->BodyEndLine(), Code()->Count() - 1);
-    if (last <= routine->HeaderEndLine()) continue;
+    if (last <= routine->HeaderEndLine() || !holdsName(routine->HeaderEndLine() + 1, last)) continue;
+    bool withWord = false;
+    for (int line = routine->HeaderEndLine() + 1; line <= last && !withWord; ++line)
+      withWord = HoldsWord(Code()->Get(line), u"with");
+    if (!withWord) continue;
     QString text;
     for (int line = routine->HeaderEndLine() + 1; line <= last; ++line) text += Code()->Get(line) + u'\n';
     if (!text.contains(OldName, Qt::CaseInsensitive)) continue;
@@ -1264,26 +1388,8 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   const bool ripples = dynamic_cast<TFieldItem*>(Item)      ? options->RenameFieldInMethods()
                        : dynamic_cast<TPropertyItem*>(Item) ? options->PropertyRenameScope() != mrsNone
                                                             : options->MethodRenameScope() != mrsNone;
-  if (ripples) {
-    TMemberQualifierResolver resolver(module, Code(), c, OldName, true);
-    int unknownLine = -1;
-    QString unknownQualifier;
-    const TReplaceAcceptEvent probe = [&](int Line, QStringView Qualifier) {
-      if (unknownLine < 0 && resolver.Classify(Line, Qualifier, ReplacedTokenColumn()) == TMemberQualifierResolver::useUnknown) {
-        unknownLine = Line;
-        unknownQualifier = Qualifier.toString();
-      }
-      return false;
-    };
-    InternalReplaceIdentifier(
-        *Code(), OldName, 1, 0, [&unknownLine](int, int) { return unknownLine >= 0; }, [](int, const QString&) {}, false,
-        OldName + QStringLiteral("_"), probe);
-    if (unknownLine >= 0)
-      throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name after %s, which the rename cannot follow",
-                                     {OldName, QString::number(unknownLine + 1), unknownQualifier}));
-  }
   // Code that the model holds in no routine or type (a conditional branch it did not read,
-  // routines after an include file) is not followed: a use there is refused.
+  // routines after an include file) is not followed either: a use there is refused.
   std::vector<std::pair<int, int>> covered;
   std::vector<TClassItem*> classes;
   CollectClasses(module, classes);
@@ -1295,19 +1401,41 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   int implementationLine = -1;
   for (int line = 0; line < Code()->Count() && implementationLine < 0; ++line)
     if (SameText(Code()->Get(line).trimmed(), u"implementation")) implementationLine = line;
-  if (implementationLine < 0) return;
-  const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(Code());
-  tokenizer->SetUseErrorToken(true);
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind != tkIdent || !SameText(tokenizer->Token(), OldName)) continue;
-    const int line = tokenizer->TokenStartLine() - 1;
-    if (line <= implementationLine) continue;
-    const bool inModel = std::any_of(covered.begin(), covered.end(),
-                                     [line](const std::pair<int, int>& R) { return line >= R.first && line <= R.second; });
-    if (!inModel)
-      throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name in code the rename cannot follow",
-                                     {OldName, QString::number(line + 1)}));
+  // One reading of the stretches for both: the first use of each kind. The ripple reads them
+  // again through the same resolver.
+  auto shared = std::make_shared<TMemberQualifierResolver>(module, Code(), c, OldName, true);
+  TMemberQualifierResolver& resolver = *shared;
+  auto uses = std::make_shared<TRenameUses>();
+  uses->Class = c;
+  uses->OldName = OldName;
+  uses->Segments = segments;
+  uses->Resolver = shared;
+  FRenameUses = uses;
+  int unknownLine = -1;
+  QString unknownQualifier;
+  int uncoveredLine = -1;
+  const TReplaceAcceptEvent probe = [&](int Line, QStringView Qualifier) {
+    if (ripples && unknownLine < 0 &&
+        resolver.Classify(Line, Qualifier, ReplacedTokenColumn()) == TMemberQualifierResolver::useUnknown) {
+      unknownLine = Line;
+      unknownQualifier = Qualifier.toString();
+    }
+    if (uncoveredLine < 0 && implementationLine >= 0 && Line > implementationLine &&
+        std::none_of(covered.begin(), covered.end(), [Line](const std::pair<int, int>& R) { return Line >= R.first && Line <= R.second; }))
+      uncoveredLine = Line;
+    return false;
+  };
+  for (const auto& [first, last] : segments) {
+    // Nothing is replaced: the probe declines every occurrence.
+    ReplaceIdentifier(TRect{0, first, INT_MAX, last + 1}, OldName, OldName + QStringLiteral("_"), false, probe);
+    if (unknownLine >= 0) break;
   }
+  if (unknownLine >= 0)
+    throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name after %s, which the rename cannot follow",
+                                   {OldName, QString::number(unknownLine + 1), unknownQualifier}));
+  if (uncoveredLine >= 0)
+    throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name in code the rename cannot follow",
+                                   {OldName, QString::number(uncoveredLine + 1)}));
 }
 
 void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
@@ -1326,7 +1454,11 @@ void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
     TModuleEditBatch batch(*this, true, true);
     for (int line = 0; line < Code()->Count(); ++line) {
       const QString text = Code()->Get(line);
-      if (text.contains(u'$')) names << IncludeDirectiveNames(text);
+      const qsizetype dollar = text.indexOf(u'$');
+      if (dollar >= 0 && dollar + 1 < text.size() && (text[dollar + 1] == u'i' || text[dollar + 1] == u'I'))
+        names << IncludeDirectiveNames(text);
+      else if (dollar >= 0 && text.indexOf(QStringLiteral("$i"), dollar + 1, Qt::CaseInsensitive) >= 0)
+        names << IncludeDirectiveNames(text);
     }
   }
   std::set<QString> seen;
@@ -1578,10 +1710,13 @@ void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPa
       case mrsClass:
         RenameInClassScope(C, OldName, NewName, PlainText, IncludeProlog);
         break;
-      case mrsModule:
-        ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, PlainText,
-                          MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload));
+      case mrsModule: {
+        const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload);
+        const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
+        for (const auto& [first, last] : uses && uses->OldName == OldName ? uses->Segments : NameSegments(Module(), Code(), OldName))
+          ReplaceIdentifier(TRect{0, first, INT_MAX, last + 1}, OldName, NewName, PlainText, filter);
         break;
+      }
       case mrsNone:
         break;
     }
@@ -1675,7 +1810,11 @@ void TJarnexEditor::RenameInClassScope(TClassItem* C, const QString& OldName, co
   // descendants, and through whatever the model types as one of them (Self, the classes'
   // names, fields, parameters, locals and function results of their types, elements of arrays
   // of them). Prologs of the class and its methods when asked.
-  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true, this, FRenamedOverload);
+  // The checks' reading of the uses, when they read those of this member.
+  const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
+  const bool same = uses && uses->OldName == OldName;
+  const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true, this, FRenamedOverload,
+                                                  same && uses->Class == C ? uses->Resolver : nullptr);
   if (IncludeProlog && C->LineNr() >= 0 && !C->Stub() && C->StartLine() < C->LineNr())
     ReplaceIdentifier(TRect{0, C->StartLine(), INT_MAX, C->LineNr()}, OldName, NewName, PlainText);
   if (IncludeProlog) {
@@ -1685,7 +1824,9 @@ void TJarnexEditor::RenameInClassScope(TClassItem* C, const QString& OldName, co
       if (impl->LineNr() >= 0 && !IncludeFileOf(impl) && impl->StartLine() < impl->LineNr())
         ReplaceIdentifier(TRect{0, impl->StartLine(), INT_MAX, impl->LineNr()}, OldName, NewName, PlainText);
   }
-  ReplaceIdentifier(TRect{0, 0, INT_MAX, Code()->Count()}, OldName, NewName, PlainText, filter);
+  // Only the stretches that hold the name are read.
+  for (const auto& [first, last] : same ? uses->Segments : NameSegments(Module(), Code(), OldName))
+    ReplaceIdentifier(TRect{0, first, INT_MAX, last + 1}, OldName, NewName, PlainText, filter);
 }
 
 void TJarnexEditor::RenameIdentInClassInterface(TClassItem* C, const QString& OldName, bool PlainText,

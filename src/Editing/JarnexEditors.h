@@ -663,6 +663,10 @@ private:
   // While an overloaded method is renamed: that method, whose uses are told from those of its
   // other overloads (of the unit or of an ancestor elsewhere) by their number of arguments.
   TMethodItem* FRenamedOverload = nullptr;
+  // While RenameItem runs: what its checks read of the renamed member's uses (the stretches of
+  // the unit that hold its name, the typing of their qualifiers), which its ripple reads again;
+  // of a type of JarnexEditors.Rename.cpp.
+  std::shared_ptr<void> FRenameUses;
 };
 
 // The class member editor of the editor, or nil.

@@ -421,20 +421,27 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
     const int line = tokenizer->TokenStartLine() - 1;
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();
+    const bool match = language->SameText(token, OldName);
     QString qualifier;
     const bool inheritedCall = afterInherited;
-    afterInherited = DoAccept && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
+    afterInherited = DoAccept && token.size() == 9 && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
     if (DoAccept) {
-      if (afterDot) qualifier = chain;
-      else if (inheritedCall) qualifier = QStringLiteral("inherited");
-      if (afterDot && chain != u".")
-        chain += u'.' + token.toString();
-      else
-        chain = token.toString();
+      // Only an occurrence takes a copy of the chain; otherwise the chain's own buffer is reused.
+      if (match) {
+        if (afterDot) qualifier = chain;
+        else if (inheritedCall) qualifier = QStringLiteral("inherited");
+      }
+      if (afterDot && chain != u".") {
+        chain += u'.';
+        chain += token;
+      } else {
+        chain.resize(0);
+        chain += token;
+      }
       chainOpen = true;
       afterDot = false;
     }
-    if (!language->SameText(token, OldName)) continue;
+    if (!match) continue;
     if (line != shiftLine) {
       shiftLine = line;
       shift = 0;

@@ -502,28 +502,27 @@ bool TPascalModuleEditor::ModuleContainsIdentifierBesides(const QString& FormerN
                                                           const std::vector<std::pair<int, int>>& Headings) {
   KYX_ASSERT(Code(), "ModuleContainsIdentifierBesides needs an open batch");
   std::vector<bool> skipped(Headings.size(), false);
-  std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(Code());
-  tokenizer->SetFilter(TTokens{});
-  tokenizer->SetUseErrorToken(true);
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-    if (kind != tkIdent || !SameText(tokenizer->Token(), FormerName)) continue;
-    const int line = tokenizer->TokenStartLine() - 1;
-    bool heading = false;
-    for (size_t i = 0; i < Headings.size() && !heading; ++i)
-      if (!skipped[i] && line >= Headings[i].first && line <= Headings[i].second) heading = skipped[i] = true;
-    if (!heading) return true;
+  // Comments and strings are read as text, so each line reads alone: only the lines that hold
+  // the name's letters are tokenized.
+  for (int line = 0; line < Code()->Count(); ++line) {
+    const QString text = Code()->Get(line);
+    if (!text.contains(FormerName, Qt::CaseInsensitive)) continue;
+    std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(text);
+    tokenizer->SetFilter(TTokens{});
+    tokenizer->SetUseErrorToken(true);
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind != tkIdent || !SameText(tokenizer->Token(), FormerName)) continue;
+      bool heading = false;
+      for (size_t i = 0; i < Headings.size() && !heading; ++i)
+        if (!skipped[i] && line >= Headings[i].first && line <= Headings[i].second) heading = skipped[i] = true;
+      if (!heading) return true;
+    }
   }
   return false;
 }
 
 bool TPascalModuleEditor::ModuleContainsIdentifier(const QString& FormerName) {
-  KYX_ASSERT(Code(), "ModuleContainsIdentifier needs an open batch");
-  std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(Code());
-  tokenizer->SetFilter(TTokens{});
-  tokenizer->SetUseErrorToken(true);
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
-    if (kind == tkIdent && SameText(tokenizer->Token(), FormerName)) return true;
-  return false;
+  return ModuleContainsIdentifierBesides(FormerName, {});
 }
 
 void TPascalModuleEditor::ReplaceMethodHeaders(TMethodItem* M) {
