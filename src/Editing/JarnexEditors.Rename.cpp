@@ -66,68 +66,54 @@ void CollectClasses(TCodeItem* Parent, std::vector<TClassItem*>& Classes) {
   }
 }
 
-// Whether Line holds Name (without regard to case) as a word of its own. Most lines do not
-// hold the first letter where a word starts: they are passed over without folding case.
-bool HoldsWord(QStringView Line, QStringView Name) {
-  if (Name.isEmpty() || Line.size() < Name.size()) return false;
-  const auto wordChar = [](QChar C) { return C.isLetterOrNumber() || C == u'_'; };
-  const QChar lower = Name[0].toLower();
-  const QChar upper = Name[0].toUpper();
-  const qsizetype lastStart = Line.size() - Name.size();
-  for (qsizetype at = 0; at <= lastStart; ++at) {
-    const QChar ch = Line[at];
-    if (ch != lower && ch != upper) continue;
-    if (at > 0 && wordChar(Line[at - 1])) continue;
-    const qsizetype end = at + Name.size();
-    if (end < Line.size() && wordChar(Line[end])) continue;
-    if (Line.mid(at, Name.size()).compare(Name, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
+bool HoldsWord(QStringView Line, QStringView Name) { return HoldsIdentifierWord(Line, Name); }
 
-// For each line of Code, whether it starts outside a comment (a tokenizer may start there);
-// strings end with their line.
-std::vector<bool> CodeStartLines(TStrings* Code) {
-  std::vector<bool> starts(static_cast<size_t>(std::max(Code->Count(), 0)), true);
+// Reads the lines From to To of Code (From starting outside comments) and sets Starts[L] for
+// each of them: whether it starts outside a comment (a tokenizer may start there); strings end
+// with their line.
+void ReadCodeStarts(TStrings* Code, int From, int To, std::vector<bool>& Starts) {
   enum { code, brace, paren } state = code;
-  for (int line = 0; line < Code->Count(); ++line) {
-    starts[line] = state == code;
+  for (int line = From; line <= To; ++line) {
+    Starts[line] = state == code;
+    if (line == To) break;
     const QString text = Code->Get(line);
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-      const QChar ch = text[i];
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    for (; p < end; ++p) {
+      const char16_t ch = *p;
       if (state == brace) {
         if (ch == u'}') state = code;
       } else if (state == paren) {
-        if (ch == u'*' && i + 1 < size && text[i + 1] == u')') {
+        if (ch == u'*' && p + 1 < end && p[1] == u')') {
           state = code;
-          ++i;
+          ++p;
         }
       } else if (ch == u'\'') {
-        while (++i < size && text[i] != u'\'') {
+        while (++p < end && *p != u'\'') {
         }
-      } else if (ch == u'/' && i + 1 < size && text[i + 1] == u'/') {
+      } else if (ch == u'/' && p + 1 < end && p[1] == u'/') {
         break;
       } else if (ch == u'{') {
         state = brace;
-      } else if (ch == u'(' && i + 1 < size && text[i + 1] == u'*') {
+      } else if (ch == u'(' && p + 1 < end && p[1] == u'*') {
         state = paren;
-        ++i;
+        ++p;
       }
     }
   }
-  return starts;
 }
 
 // The stretches of lines in which Name may occur, in order and apart: each line that holds it
 // as a word, from a line a little above it that starts outside comments (so that a qualifier
 // begun on the lines before is read), within the routine or type of the model around it. The
 // lines in none of them do not hold the name.
-std::vector<std::pair<int, int>> NameSegments(TModuleItem* Module, TStrings* Code, const QString& Name) {
+std::vector<std::pair<int, int>> NameSegments(TModuleItem* Module, TStrings* Code, const QString& Name,
+                                              std::vector<int>* Hits = nullptr) {
   std::vector<int> hits;
   const int count = Code->Count();
   for (int line = 0; line < count; ++line)
     if (HoldsWord(Code->Get(line), Name)) hits.push_back(line);
+  if (Hits) *Hits = hits;
   if (hits.empty()) return {};
   // The starts of the routines and types: a stretch never reaches above the one it is in.
   std::vector<int> itemStarts;
@@ -142,15 +128,25 @@ std::vector<std::pair<int, int>> NameSegments(TModuleItem* Module, TStrings* Cod
         itemStarts.push_back(std::max(0, std::min(c->StartLine() >= 0 ? c->StartLine() : c->LineNr(), c->LineNr())));
   }
   std::sort(itemStarts.begin(), itemStarts.end());
-  const std::vector<bool> starts = CodeStartLines(Code);
+  // Where lines start outside comments: read from the start of the routine or type around each
+  // hit (which starts outside them), each stretch once.
+  std::vector<bool> starts(static_cast<size_t>(count), false);
+  int readFloor = -1;
+  int readTo = -1;
   constexpr int Context = 3;
   std::vector<std::pair<int, int>> segments;
   for (const int hit : hits) {
     const auto above = std::upper_bound(itemStarts.begin(), itemStarts.end(), hit);
     const int floor = above == itemStarts.begin() ? 0 : *std::prev(above);
+    if (floor != readFloor || hit > readTo) {
+      ReadCodeStarts(Code, floor, hit, starts);
+      readFloor = floor;
+      readTo = hit;
+    }
     int first = std::max(floor, hit - Context);
     while (first > floor && !starts[first]) --first;
-    if (!segments.empty() && first <= segments.back().second + 1)
+    // Stretches a few lines apart are read as one: one tokenizer start less.
+    if (!segments.empty() && segments.back().first >= floor && first <= segments.back().second + Context + 1)
       segments.back().second = hit;
     else
       segments.emplace_back(first, hit);
@@ -884,6 +880,8 @@ struct TRenameUses {
   const TClassItem* Class = nullptr;
   QString OldName;
   std::vector<std::pair<int, int>> Segments;
+  // The lines that held the name.
+  std::vector<int> Hits;
   // The class scope's (StrictAlone).
   std::shared_ptr<TMemberQualifierResolver> Resolver;
 };
@@ -1079,13 +1077,6 @@ QString IncludeFilePath(const QString& Unit, const QString& Name) {
   return QString();
 }
 
-void CollectIncludeFiles(const TCodeItem* Parent, std::vector<const TIncludeFileItem*>& Files) {
-  for (int i = 0; i < Parent->ChildCount(); ++i) {
-    const TCodeItem* child = Parent->Children(i);
-    if (const auto* include = dynamic_cast<const TIncludeFileItem*>(child)) Files.push_back(include);
-    if (child->ChildCount() > 0) CollectIncludeFiles(child, Files);
-  }
-}
 
 }  // namespace
 
@@ -1349,7 +1340,8 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
     }
   }
   // Only the stretches of the unit that hold the name are read.
-  const std::vector<std::pair<int, int>> segments = NameSegments(module, Code(), OldName);
+  std::vector<int> hits;
+  const std::vector<std::pair<int, int>> segments = NameSegments(module, Code(), OldName, &hits);
   if (segments.empty()) return;
   const auto holdsName = [&segments](int From, int To) {
     for (const auto& [first, last] : segments)
@@ -1400,7 +1392,8 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
       covered.emplace_back(routine->StartLine(), std::max(routine->BodyEndLine(), routine->HeaderEndLine()));
   int implementationLine = -1;
   for (int line = 0; line < Code()->Count() && implementationLine < 0; ++line)
-    if (SameText(Code()->Get(line).trimmed(), u"implementation")) implementationLine = line;
+    if (const QString text = Code()->Get(line); QStringView(text).trimmed().compare(u"implementation", Qt::CaseInsensitive) == 0)
+      implementationLine = line;
   // One reading of the stretches for both: the first use of each kind. The ripple reads them
   // again through the same resolver.
   auto shared = std::make_shared<TMemberQualifierResolver>(module, Code(), c, OldName, true);
@@ -1409,6 +1402,7 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   uses->Class = c;
   uses->OldName = OldName;
   uses->Segments = segments;
+  uses->Hits = std::move(hits);
   uses->Resolver = shared;
   FRenameUses = uses;
   int unknownLine = -1;
@@ -1443,22 +1437,21 @@ void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
   if (!module) return;
   // The include files the parse read, and those of every branch of the unit's conditionals:
   // a branch not compiled here is compiled for another platform, with the same names.
+  // The directives of the unit's text name them all, those the parse read among them.
   QStringList names;
-  {
-    std::vector<const TIncludeFileItem*> files;
-    CollectIncludeFiles(module, files);
-    for (const TIncludeFileItem* file : files) names << file->FileName();
-  }
-  QStringList texts;
   {
     TModuleEditBatch batch(*this, true, true);
     for (int line = 0; line < Code()->Count(); ++line) {
       const QString text = Code()->Get(line);
-      const qsizetype dollar = text.indexOf(u'$');
-      if (dollar >= 0 && dollar + 1 < text.size() && (text[dollar + 1] == u'i' || text[dollar + 1] == u'I'))
-        names << IncludeDirectiveNames(text);
-      else if (dollar >= 0 && text.indexOf(QStringLiteral("$i"), dollar + 1, Qt::CaseInsensitive) >= 0)
-        names << IncludeDirectiveNames(text);
+      // "$I " or "$INCLUDE": the other directives ("$IFDEF") are passed over at once.
+      for (qsizetype dollar = text.indexOf(u'$'); dollar >= 0; dollar = text.indexOf(u'$', dollar + 1)) {
+        const QStringView rest = QStringView(text).mid(dollar + 1);
+        if (rest.size() < 2 || (rest[0] != u'i' && rest[0] != u'I')) continue;
+        if (rest[1].isSpace() || rest.startsWith(u"include", Qt::CaseInsensitive)) {
+          names << IncludeDirectiveNames(text);
+          break;
+        }
+      }
     }
   }
   std::set<QString> seen;
@@ -1474,6 +1467,8 @@ void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(file.readAll());
+    // A file that holds neither the name nor another include directive is passed over.
+    if (!HoldsWord(text, Name) && !text.contains(u'$')) continue;
     const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
     tokenizer->SetUseErrorToken(true);
     for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
@@ -1754,7 +1749,9 @@ void TJarnexEditor::AskMemberRenameScopesFirst(TCodeItem* Item, const QString& O
     if (Scope == mrsNone || Old == New) return;
     if (!options->RenameDefaultNames() && IsDefaultMemberName(Old)) return;
     auto* c = dynamic_cast<TClassItem*>(Member->Parent());
-    if (!c || !ModuleContainsIdentifierBesides(Old, Headings)) return;
+    // The lines the checks found the name in, when they looked for this one.
+    const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
+    if (!c || !ModuleContainsIdentifierBesides(Old, Headings, uses && uses->OldName == Old ? &uses->Hits : nullptr)) return;
     TRenameScopeData data(Member->Kind(), Old, New, c->Name(), Scope);
     data.SetPlainText(options->PlainText());
     data.SetIncludeProlog(options->IncludeProlog());

@@ -499,14 +499,18 @@ bool TPascalModuleEditor::TakeAskedRenameScope(TCodeItemKind Kind, const QString
 }
 
 bool TPascalModuleEditor::ModuleContainsIdentifierBesides(const QString& FormerName,
-                                                          const std::vector<std::pair<int, int>>& Headings) {
+                                                          const std::vector<std::pair<int, int>>& Headings,
+                                                          const std::vector<int>* Lines) {
   KYX_ASSERT(Code(), "ModuleContainsIdentifierBesides needs an open batch");
   std::vector<bool> skipped(Headings.size(), false);
   // Comments and strings are read as text, so each line reads alone: only the lines that hold
   // the name's letters are tokenized.
-  for (int line = 0; line < Code()->Count(); ++line) {
+  const int count = Lines ? static_cast<int>(Lines->size()) : Code()->Count();
+  for (int i = 0; i < count; ++i) {
+    const int line = Lines ? (*Lines)[i] : i;
+    if (line < 0 || line >= Code()->Count()) continue;
     const QString text = Code()->Get(line);
-    if (!text.contains(FormerName, Qt::CaseInsensitive)) continue;
+    if (!HoldsIdentifierWord(text, FormerName)) continue;
     std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(text);
     tokenizer->SetFilter(TTokens{});
     tokenizer->SetUseErrorToken(true);
@@ -517,6 +521,25 @@ bool TPascalModuleEditor::ModuleContainsIdentifierBesides(const QString& FormerN
         if (!skipped[i] && line >= Headings[i].first && line <= Headings[i].second) heading = skipped[i] = true;
       if (!heading) return true;
     }
+  }
+  return false;
+}
+
+bool HoldsIdentifierWord(QStringView Line, QStringView Name) {
+  if (Name.isEmpty() || Line.size() < Name.size()) return false;
+  const auto wordChar = [](QChar C) { return C.isLetterOrNumber() || C == u'_'; };
+  // Most lines do not hold the first letter where a word starts: they are passed over without
+  // folding case.
+  const QChar lower = Name[0].toLower();
+  const QChar upper = Name[0].toUpper();
+  const qsizetype lastStart = Line.size() - Name.size();
+  for (qsizetype at = 0; at <= lastStart; ++at) {
+    const QChar ch = Line[at];
+    if (ch != lower && ch != upper) continue;
+    if (at > 0 && wordChar(Line[at - 1])) continue;
+    const qsizetype end = at + Name.size();
+    if (end < Line.size() && wordChar(Line[end])) continue;
+    if (Line.mid(at, Name.size()).compare(Name, Qt::CaseInsensitive) == 0) return true;
   }
   return false;
 }

@@ -77,6 +77,10 @@ private:
   TFeatureConfirmationMode FRemoveModuleFromImplUses = afmConfirm;
 };
 
+// Whether Line holds Name (without regard to case) as a word of its own, not inside a longer
+// identifier.
+bool HoldsIdentifierWord(QStringView Line, QStringView Name);
+
 class TPascalModuleEditor : public TModuleEditor, public IPascalModuleEditor {
 public:
   using TModuleEditor::TModuleEditor;
@@ -144,7 +148,9 @@ public:
   bool ModuleContainsIdentifier(const QString& FormerName);
   // The same once a rename has changed the first occurrence in each line range of Headings
   // (the name tokens of the headings it renames; needs a batch).
-  bool ModuleContainsIdentifierBesides(const QString& FormerName, const std::vector<std::pair<int, int>>& Headings);
+  // Lines, when given, are the lines that may hold it (in order), the others are not read.
+  bool ModuleContainsIdentifierBesides(const QString& FormerName, const std::vector<std::pair<int, int>>& Headings,
+                                       const std::vector<int>* Lines = nullptr);
 
   // A rename asks the scope questions of its ripple before its first write, so that the host
   // sees no pause of the command between its writes: the whole rename is one undo step.
