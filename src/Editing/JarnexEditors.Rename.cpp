@@ -258,11 +258,15 @@ private:
     const bool dereferenced = name.endsWith(u'^');
     if (indexed || called) name.chop(2);
     if (dereferenced) name.chop(1);
+    // "P^[I].Name": an element of the array P points to.
+    const bool dereferencedFirst = indexed && name.endsWith(u'^');
+    if (dereferencedFirst) name.chop(1);
     if (!indexed && !dereferenced && (name == u"self" || FClassNames.count(name))) return true;
     if (called) return IsFamilyType(CallResultType(routine, name));
-    const QString type = DeclaredType(routine, name);
+    QString type = DeclaredType(routine, name);
     if (type.isEmpty()) return false;
     if (dereferenced) return IsFamilyType(PointedType(type));
+    if (dereferencedFirst) type = PointedType(type);
     return IsFamilyOrPointerToIt(indexed ? ElementType(type) : type);
   }
 
@@ -391,6 +395,9 @@ private:
       const bool indexed = name.endsWith(u"[]");
       const bool called = name.endsWith(u"()");
       if (indexed || called) name.chop(2);
+      // "P^[I]": an element of the array P points to.
+      const bool dereferencedFirst = indexed && name.endsWith(u'^');
+      if (dereferencedFirst) name.chop(1);
       if (name.isEmpty()) return QString();
       bool indexedProperty = false;
       if (i == 0) {
@@ -427,6 +434,7 @@ private:
         }
       }
       if (type.isEmpty()) return QString();
+      if (dereferencedFirst) type = PointedType(type);
       if (indexed && !indexedProperty) type = ElementType(type);
       if (dereferenced && !type.isEmpty()) type = PointedType(type);
     }

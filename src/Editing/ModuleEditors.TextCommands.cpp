@@ -377,7 +377,7 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
   // an index or the arguments of a name the qualifier is that name with "[]" or "()" ("A[]"
   // before "A[I].C", "F()" before "F(X).C"), after a dereference with "^" ("P^" before
-  // "P^.C"); after a dot that follows no name it is ".";
+  // "P^.C", "P^[]" before "P^[I].C"); after a dot that follows no name it is ".";
   // right after the word "inherited" it is "inherited".
   QString chain;
   bool afterDot = false;
@@ -405,8 +405,9 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
         continue;
       }
       if (symbol == u"[" || symbol == u"(") {
-        indexBases.push_back(chainOpen && !afterDot ? chain + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()"))
-                                                    : QString());
+        // "P^[I]": the base is the dereference.
+        const QString base = chainOpen && !afterDot ? chain : symbol == u"[" && indexed.endsWith(u'^') ? indexed : QString();
+        indexBases.push_back(base.isEmpty() ? QString() : base + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()")));
       } else if ((symbol == u"]" || symbol == u")") && !indexBases.empty()) {
         closed = indexBases.back();
         indexBases.pop_back();

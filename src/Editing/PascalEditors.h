@@ -9,6 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 namespace kyx {
 
