@@ -221,13 +221,26 @@ public:
 
   bool Accept(int Line, QStringView Qualifier) { return Classify(Line, Qualifier, -1) == useFamily; }
 
-  enum TUse { useFamily, useOther, useUnknown };
+  // useWith: inside a with statement whose object the model cannot type, or that may have a
+  // member of the name.
+  enum TUse { useFamily, useOther, useUnknown, useWith };
   // Whether the occurrence means the member (useFamily), something else (useOther), or
   // stands after a name the model cannot type at all (useUnknown: a variable or function the
   // unit does not declare). Column, when known, is where the occurrence starts in the line:
   // "(X as TNode).Name" is typed by its cast.
   TUse Classify(int Line, QStringView Qualifier, int Column) {
     TProcItem* routine = RoutineAt(Line);
+    // Inside "with X do": a name standing alone (or the head of a qualified one) may be a member
+    // of X, which comes before every other meaning.
+    if (routine && !Qualifier.startsWith(u'.') && Qualifier != u"inherited") {
+      const QString head = Qualifier.isEmpty() ? FOldName : HeadOf(Qualifier);
+      for (const TWith* with : WithsAt(routine, Line, Column)) {
+        if (Qualifier.isEmpty() && IsFamilyOrPointerToIt(with->Type)) return useFamily;
+        const TClassItem* c = UnitClassOf(with->Type);
+        if (!c) return useWith;
+        if (FindMember(c, head)) return Qualifier.isEmpty() ? useOther : useWith;
+      }
+    }
     if (Qualifier == u"." && Column >= 0) {
       const QString cast = AsCastType(Line, Column);
       return cast.isEmpty() ? useOther : IsFamilyType(cast) ? useFamily : useOther;
@@ -238,7 +251,124 @@ public:
     return UnknownHead(routine, Qualifier) ? useUnknown : useOther;
   }
 
+  // The routine whose code holds Line; nullptr outside routines.
+  TProcItem* RoutineOf(int Line) const { return RoutineAt(Line); }
+
 private:
+  // A with statement's object and the text it reaches: from its "do" to the end of its
+  // statement (lines 0-based, columns 0-based in the line).
+  struct TWith {
+    int FromLine, FromColumn, ToLine, ToColumn;
+    QString Type;  // lower case; empty when the model cannot type the object
+  };
+
+  static QString HeadOf(QStringView Qualifier) {
+    qsizetype end = 0;
+    while (end < Qualifier.size() && (Qualifier[end].isLetterOrNumber() || Qualifier[end] == u'_')) ++end;
+    return Qualifier.left(end).toString().toLower();
+  }
+
+  // The unit's class-like type Type names, or points to; nullptr for another.
+  const TClassItem* UnitClassOf(const QString& Type) {
+    if (Type.isEmpty()) return nullptr;
+    auto it = FClassesByName.find(BareTypeName(Type));
+    if (it == FClassesByName.end())
+      if (const QString pointed = PointedType(Type); !pointed.isEmpty()) it = FClassesByName.find(BareTypeName(pointed));
+    return it == FClassesByName.end() ? nullptr : it->second;
+  }
+
+  // The with statements of Routine around the position, innermost first.
+  std::vector<const TWith*> WithsAt(TProcItem* Routine, int Line, int Column) {
+    std::vector<const TWith*> around;
+    const std::vector<TWith>& withs = WithsOf(Routine);
+    const auto before = [](int L1, int C1, int L2, int C2) { return L1 < L2 || (L1 == L2 && C1 <= C2); };
+    for (const TWith& with : withs) {
+      const int column = Column < 0 ? INT_MAX / 2 : Column;
+      if (before(with.FromLine, with.FromColumn, Line, column) && before(Line, Column < 0 ? 0 : Column, with.ToLine, with.ToColumn))
+        around.push_back(&with);
+    }
+    // Later ones are inner ones ("with A, B do": B's members first).
+    std::reverse(around.begin(), around.end());
+    return around;
+  }
+
+  const std::vector<TWith>& WithsOf(TProcItem* Routine) {
+    auto found = FWiths.find(Routine);
+    if (found != FWiths.end()) return found->second;
+    std::vector<TWith>& withs = FWiths[Routine];
+    const int first = Routine->HeaderEndLine() + 1;
+    const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
+    bool any = false;
+    for (int line = first; line <= last && !any; ++line) any = HoldsWord(FCode->Get(line), u"with");
+    if (!any) return withs;
+    struct TToken {
+      QString Text;  // lower case
+      int Line, Column, End;
+    };
+    std::vector<TToken> tokens;
+    {
+      QString text;
+      for (int line = first; line <= last; ++line) text += FCode->Get(line) + u'\n';
+      const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+      tokenizer->SetUseErrorToken(true);
+      for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+        if (kind == tkComment || kind == tkDirective) continue;
+        const int column = tokenizer->TokenStartPos() - 1;
+        tokens.push_back({kind == tkString ? QStringLiteral("'") : tokenizer->Token().toLower(), first + tokenizer->TokenStartLine() - 1,
+                          column, column + static_cast<int>(tokenizer->TokenView().size())});
+      }
+    }
+    const auto opens = [](const QString& T) { return T == u"begin" || T == u"case" || T == u"try" || T == u"asm"; };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].Text != u"with" || (i > 0 && tokens[i - 1].Text == u".")) continue;
+      // The objects up to "do", each as a qualifier chain ("fitems^[]", "self.fnode").
+      QStringList chains{QString()};
+      bool typed = true;
+      size_t j = i + 1;
+      int depth = 0;
+      for (; j < tokens.size(); ++j) {
+        const QString& t = tokens[j].Text;
+        if (depth == 0 && t == u"do") break;
+        if (t == u"(" || t == u"[") {
+          if (depth == 0) chains.back() += t == u"(" ? QStringLiteral("()") : QStringLiteral("[]");
+          ++depth;
+        } else if (t == u")" || t == u"]") {
+          --depth;
+        } else if (depth > 0) {
+          continue;
+        } else if (t == u",") {
+          chains << QString();
+        } else if (t == u"." || t == u"^" || IsNameToken({t}, 0)) {
+          if (t == u"as" || t == u"is") typed = false;
+          chains.back() += t;
+        } else {
+          typed = false;
+        }
+      }
+      if (j >= tokens.size()) break;
+      // The statement after "do": a compound one to its "end", or one up to its ";".
+      size_t k = j + 1;
+      int nesting = 0;
+      int parens = 0;
+      for (; k < tokens.size(); ++k) {
+        const QString& t = tokens[k].Text;
+        if (t == u"(" || t == u"[") ++parens;
+        if (t == u")" || t == u"]") --parens;
+        if (opens(t)) ++nesting;
+        if (t == u"end") {
+          if (nesting == 0) break;
+          if (--nesting == 0 && k > j + 1 && opens(tokens[j + 1].Text)) break;
+        }
+        if (nesting == 0 && parens == 0 && (t == u";" || t == u"else" || t == u"until" || t == u"except" || t == u"finally")) break;
+      }
+      const TToken& end = k < tokens.size() ? tokens[k] : tokens.back();
+      for (const QString& chain : chains)
+        withs.push_back({tokens[j].Line, tokens[j].End, end.Line, end.End,
+                         typed && !chain.isEmpty() ? ChainType(Routine, chain) : QString()});
+    }
+    return withs;
+  }
+
   bool Accepts(int Line, QStringView Qualifier, TProcItem* routine) {
     if (Qualifier.isEmpty()) return FStrictAlone ? InFamilyCode(Line, routine) : !MeansAnotherClassMember(Line, routine);
     // "inherited Name" calls the ancestor's member: the member's when the ancestor is one of
@@ -261,7 +391,12 @@ private:
     // "P^[I].Name": an element of the array P points to.
     const bool dereferencedFirst = indexed && name.endsWith(u'^');
     if (dereferencedFirst) name.chop(1);
-    if (!indexed && !dereferenced && (name == u"self" || FClassNames.count(name))) return true;
+    // "Self.Name" in a method of the family; a class of the family or a cast to it.
+    if (!indexed && !dereferenced && name == u"self") {
+      const TClassItem* owner = OwnerOf(routine);
+      return owner && FClassNames.count(BareTypeName(owner->Name())) > 0;
+    }
+    if (!indexed && !dereferenced && FClassNames.count(name)) return true;
     if (called) return IsFamilyType(CallResultType(routine, name));
     QString type = DeclaredType(routine, name);
     if (type.isEmpty()) return false;
@@ -772,6 +907,7 @@ private:
   std::set<QString> FUnitNames;
   bool FUnitNamesRead = false;
   std::map<TProcItem*, std::set<QString>> FLocalRoutines;
+  std::map<TProcItem*, std::vector<TWith>> FWiths;
 };
 
 // The number of arguments of the call whose name ends at Column of Line ("F" 0, "F()" 0,
@@ -1351,37 +1487,7 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   std::vector<int> hits;
   const std::vector<std::pair<int, int>> segments = NameSegments(module, Code(), OldName, &hits);
   if (segments.empty()) return;
-  const auto holdsName = [&segments](int From, int To) {
-    for (const auto& [first, last] : segments)
-      if (first <= To && last >= From) return true;
-    return false;
-  };
-  // A name inside a with statement may mean the member of the with's object, and so may the
-  // head of a qualified use there ("with H^ do Data.ID"): the rename cannot tell.
-  for (int i = 0; i < module->ChildCount(); ++i) {
-    auto* routine = dynamic_cast<TProcItem*>(module->Children(i));
-    if (!routine || routine->LineNr() < 0 || IncludeFileOf(routine)) continue;
-    const int last = std::min(routine->BodyEndLine(), Code()->Count() - 1);
-    if (last <= routine->HeaderEndLine() || !holdsName(routine->HeaderEndLine() + 1, last)) continue;
-    bool withWord = false;
-    for (int line = routine->HeaderEndLine() + 1; line <= last && !withWord; ++line)
-      withWord = HoldsWord(Code()->Get(line), u"with");
-    if (!withWord) continue;
-    QString text;
-    for (int line = routine->HeaderEndLine() + 1; line <= last; ++line) text += Code()->Get(line) + u'\n';
-    if (!text.contains(OldName, Qt::CaseInsensitive)) continue;
-    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
-    tokenizer->SetUseErrorToken(true);
-    bool withSeen = false;
-    bool bareUse = false;
-    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
-      if (kind == tkComment || kind == tkDirective) continue;
-      if (kind == tkIdent && SameText(tokenizer->Token(), u"with")) withSeen = true;
-      if (kind == tkIdent && withSeen && SameText(tokenizer->Token(), OldName)) bareUse = true;
-    }
-    if (withSeen && bareUse)
-      throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, routine->NamePath()}));
-  }
+
   // A use after a name that the model cannot type (a variable or function of another unit) may
   // be the member's or another's: the rename cannot tell, and refuses.
   TKyxRedivedErivivoOptions* options = GetRedivedErivivoOptions();
@@ -1416,9 +1522,14 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   int unknownLine = -1;
   QString unknownQualifier;
   int uncoveredLine = -1;
+  // A name inside a with statement may mean the member of the with's object, and so may the
+  // head of a qualified use there ("with H^ do Data.ID"): the rename cannot tell unless the
+  // model types the object.
+  TProcItem* withRoutine = nullptr;
   const TReplaceAcceptEvent probe = [&](int Line, QStringView Qualifier) {
-    if (ripples && unknownLine < 0 &&
-        resolver.Classify(Line, Qualifier, ReplacedTokenColumn()) == TMemberQualifierResolver::useUnknown) {
+    const TMemberQualifierResolver::TUse use = resolver.Classify(Line, Qualifier, ReplacedTokenColumn());
+    if (!withRoutine && use == TMemberQualifierResolver::useWith) withRoutine = resolver.RoutineOf(Line);
+    if (ripples && unknownLine < 0 && use == TMemberQualifierResolver::useUnknown) {
       unknownLine = Line;
       unknownQualifier = Qualifier.toString();
     }
@@ -1430,8 +1541,10 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   for (const auto& [first, last] : segments) {
     // Nothing is replaced: the probe declines every occurrence.
     ReplaceIdentifier(TRect{0, first, INT_MAX, last + 1}, OldName, OldName + QStringLiteral("_"), false, probe);
-    if (unknownLine >= 0) break;
+    if (withRoutine) break;
   }
+  if (withRoutine)
+    throw EKvToolsException(Format(u"Cannot rename %s: %s uses the name inside a with statement", {OldName, withRoutine->NamePath()}));
   if (unknownLine >= 0)
     throw EKvToolsException(Format(u"Cannot rename %s: line %s uses the name after %s, which the rename cannot follow",
                                    {OldName, QString::number(unknownLine + 1), unknownQualifier}));

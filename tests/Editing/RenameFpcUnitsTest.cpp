@@ -38,12 +38,15 @@ TEST_F(RenameFpcUnitsTest, ARenameInARealUnitCompilesOrRefusesAndChangesNothing)
     const char* Member;
     const char* Refusal;  // nullptr: renamed; else what the refusal says after the name
   } cases[] = {
-      // Used through PHashItem pointers, without "^", and inside "with FHashList^[I] do": the
-      // with's members are not followed.
-      {"packages/fcl-base/src/contnrs.pp", "THashItem", "HashValue", "TFPHashList.AddToHashTable uses the name inside a with statement"},
+      // Used through PHashItem pointers, without "^", and inside "with FHashList^[I] do".
+      {"packages/fcl-base/src/contnrs.pp", "THashItem", "HashValue", nullptr},
+      {"packages/fcl-base/src/contnrs.pp", "THashItem", "NextIndex", nullptr},
+      // "with FList do Count": a list of another unit, which may have a Count.
       {"packages/fcl-base/src/contnrs.pp", "TBucket", "Count", "TOrderedList.PeekItem uses the name inside a with statement"},
-      {"packages/fcl-base/src/cachecls.pp", "TCacheSlot", "Index", "TCache.SetSlotCount uses the name inside a with statement"},
-      {"packages/fcl-base/src/gettext.pp", "TMOStringInfo", "offset", "TMOFile.Create uses the name inside a with statement"},
+      // A double-linked list of PCacheSlot, also through "with Slot^ do".
+      {"packages/fcl-base/src/cachecls.pp", "TCacheSlot", "Index", nullptr},
+      {"packages/fcl-base/src/cachecls.pp", "TCacheSlot", "Data", nullptr},
+      {"packages/fcl-base/src/gettext.pp", "TMOStringInfo", "offset", nullptr},
       // A linked list through PPooledMemManagerItem pointers.
       {"packages/fcl-base/src/pooledmm.pp", "TPooledMemManagerItem", "Next", nullptr},
       // A variant record used through PFPExpressionResult and arrays of it.

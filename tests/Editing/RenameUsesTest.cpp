@@ -183,6 +183,41 @@ const QStringList ListUnit = {
     QStringLiteral("end."),
 };
 
+const QStringList WithUnit = {
+    QStringLiteral("unit withs;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  PCell = ^TCell;"),
+    QStringLiteral("  TCell = record"),
+    QStringLiteral("    Value: Integer;"),
+    QStringLiteral("    Link: PCell;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  TGrid = class"),
+    QStringLiteral("  public"),
+    QStringLiteral("    Cells: array of TCell;"),
+    QStringLiteral("    Value: Integer;"),
+    QStringLiteral("    procedure Fill;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("procedure TGrid.Fill;"),
+    QStringLiteral("var"),
+    QStringLiteral("  p: PCell;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  SetLength(Cells, 2);"),
+    QStringLiteral("  with Cells[0] do"),
+    QStringLiteral("  begin"),
+    QStringLiteral("    Value := 1;"),
+    QStringLiteral("    Link := @Cells[1];"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  p := Cells[0].Link;"),
+    QStringLiteral("  with p^ do Value := Value + 1;"),
+    QStringLiteral("  with Self do Value := 2;"),
+    QStringLiteral("  Self.Value := 3;"),
+    QStringLiteral("  Value := 4;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
 TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
   const struct {
     const char* Name;
@@ -190,8 +225,13 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
     const char* File;
     const char* Class;
     const char* Member;
+    int Kept = 0;  // occurrences that are another member's
   } cases[] = {
       {"a field through a pointer parameter and a global variable", nullptr, "ptrrec.pas", "TBucket", "Hash"},
+      // TGrid's own Value stays: its declaration, "with Self do", Self.Value and Value alone in
+      // its method.
+      {"a field inside with statements over the record", &WithUnit, "withs.pas", "TCell", "Value", 4},
+      {"a pointer field inside a with statement", &WithUnit, "withs.pas", "TCell", "Link"},
       {"a field through pointers with and without ^", &PointerUnit, "ptrexp.pas", "TItem", "Key"},
       {"a pointer field along a chain", &PointerUnit, "ptrexp.pas", "TItem", "Next"},
       {"a field through global variables", &GlobalUnit, "glob.pas", "TCounter", "Total"},
@@ -216,8 +256,8 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, oldName, newName); }), QString());
     const QStringList lines = Lines();
-    EXPECT_EQ(Occurrences(lines, oldName), 0) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(Occurrences(lines, newName), uses);
+    EXPECT_EQ(Occurrences(lines, oldName), c.Kept) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Occurrences(lines, newName), uses - c.Kept);
     EXPECT_TRUE(Compiles(file));
   }
 }
