@@ -280,6 +280,15 @@ private:
   // The with statements of Routine around the position, innermost first.
   std::vector<const TWith*> WithsAt(TProcItem* Routine, int Line, int Column) {
     std::vector<const TWith*> around;
+    // No with statement starts above the line: nothing to read.
+    auto first = FFirstWithLine.find(Routine);
+    if (first == FFirstWithLine.end()) {
+      int line = Routine->HeaderEndLine() + 1;
+      const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
+      while (line <= last && !HoldsWord(FCode->Get(line), u"with")) ++line;
+      first = FFirstWithLine.emplace(Routine, line <= last ? line : INT_MAX).first;
+    }
+    if (first->second > Line) return around;
     const std::vector<TWith>& withs = WithsOf(Routine);
     const auto before = [](int L1, int C1, int L2, int C2) { return L1 < L2 || (L1 == L2 && C1 <= C2); };
     for (const TWith& with : withs) {
@@ -908,6 +917,7 @@ private:
   bool FUnitNamesRead = false;
   std::map<TProcItem*, std::set<QString>> FLocalRoutines;
   std::map<TProcItem*, std::vector<TWith>> FWiths;
+  std::map<TProcItem*, int> FFirstWithLine;
 };
 
 // The number of arguments of the call whose name ends at Column of Line ("F" 0, "F()" 0,
