@@ -1894,6 +1894,8 @@ void TJarnexEditor::AskMemberRenameScopesFirst(TCodeItem* Item, const QString& O
     if (M->MethodKind() == mkOperator) return;
     std::vector<TMethodItem*> family{M};
     TDesignerInterface* designer = Designer();
+    // An event handler the designer cannot rename is refused by RenameMethod.
+    if (designer && designer->IsEventHandler(M) && !designer->Capabilities().Contains(dsgnRenameEventHandler)) return;
     if (!(designer && designer->IsEventHandler(M))) {
       QString outside;
       family = OverrideFamily(Module(), M, outside);
