@@ -1036,6 +1036,8 @@ struct TRenameUses {
   std::vector<std::pair<int, int>> Segments;
   // The lines that held the name.
   std::vector<int> Hits;
+  // The unit's number of lines then: the stretches hold while no line came or went.
+  int LineCount = 0;
   // The class scope's (StrictAlone).
   std::shared_ptr<TMemberQualifierResolver> Resolver;
 };
@@ -1527,6 +1529,7 @@ void TJarnexEditor::CheckMemberRenameFollowsUses(TCodeItem* Item, const QString&
   uses->OldName = OldName;
   uses->Segments = segments;
   uses->Hits = std::move(hits);
+  uses->LineCount = Code()->Count();
   uses->Resolver = shared;
   FRenameUses = uses;
   int unknownLine = -1;
@@ -1839,7 +1842,8 @@ void TJarnexEditor::DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPa
       case mrsModule: {
         const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, false, this, FRenamedOverload);
         const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
-        for (const auto& [first, last] : uses && uses->OldName == OldName ? uses->Segments : NameSegments(Module(), Code(), OldName))
+        const bool same = uses && uses->OldName == OldName && uses->LineCount == Code()->Count();
+        for (const auto& [first, last] : same ? uses->Segments : NameSegments(Module(), Code(), OldName))
           ReplaceIdentifier(TRect{0, first, INT_MAX, last + 1}, OldName, NewName, PlainText, filter);
         break;
       }
@@ -1882,7 +1886,8 @@ void TJarnexEditor::AskMemberRenameScopesFirst(TCodeItem* Item, const QString& O
     auto* c = dynamic_cast<TClassItem*>(Member->Parent());
     // The lines the checks found the name in, when they looked for this one.
     const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
-    if (!c || !ModuleContainsIdentifierBesides(Old, Headings, uses && uses->OldName == Old ? &uses->Hits : nullptr)) return;
+    const bool same = uses && uses->OldName == Old && uses->LineCount == Code()->Count();
+    if (!c || !ModuleContainsIdentifierBesides(Old, Headings, same ? &uses->Hits : nullptr)) return;
     TRenameScopeData data(Member->Kind(), Old, New, c->Name(), Scope);
     data.SetPlainText(options->PlainText());
     data.SetIncludeProlog(options->IncludeProlog());
@@ -1942,7 +1947,7 @@ void TJarnexEditor::RenameInClassScope(TClassItem* C, const QString& OldName, co
   // of them). Prologs of the class and its methods when asked.
   // The checks' reading of the uses, when they read those of this member.
   const auto* uses = static_cast<const TRenameUses*>(FRenameUses.get());
-  const bool same = uses && uses->OldName == OldName;
+  const bool same = uses && uses->OldName == OldName && uses->LineCount == Code()->Count();
   const TReplaceAcceptEvent filter = MemberFilter(Module(), Code(), C, OldName, true, this, FRenamedOverload,
                                                   same && uses->Class == C ? uses->Resolver : nullptr);
   if (IncludeProlog && C->LineNr() >= 0 && !C->Stub() && C->StartLine() < C->LineNr())

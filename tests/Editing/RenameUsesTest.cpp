@@ -218,6 +218,40 @@ const QStringList WithUnit = {
     QStringLiteral("end."),
 };
 
+// A property whose heading the rename writes anew over fewer lines, used below it.
+const QStringList PropertyUnit = {
+    QStringLiteral("unit props;"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TMeter = class"),
+    QStringLiteral("  private"),
+    QStringLiteral("    FTotal: Integer;"),
+    QStringLiteral("    function GetTotal: Integer;"),
+    QStringLiteral("    procedure SetTotal(Value: Integer);"),
+    QStringLiteral("  public"),
+    QStringLiteral("    property Total: Integer"),
+    QStringLiteral("      read GetTotal"),
+    QStringLiteral("      write SetTotal;"),
+    QStringLiteral("    procedure Add(N: Integer);"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function TMeter.GetTotal: Integer;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := FTotal;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TMeter.SetTotal(Value: Integer);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  FTotal := Value;"),
+    QStringLiteral("end;"),
+    QStringLiteral("procedure TMeter.Add(N: Integer);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Total := Total + N;"),
+    QStringLiteral("  if Total > 10 then"),
+    QStringLiteral("    Total := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
 TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
   const struct {
     const char* Name;
@@ -232,6 +266,7 @@ TEST_F(RenameUsesTest, AMemberIsRenamedThroughEveryUseTheModelCanType) {
       // its method.
       {"a field inside with statements over the record", &WithUnit, "withs.pas", "TCell", "Value", 4},
       {"a pointer field inside a with statement", &WithUnit, "withs.pas", "TCell", "Link"},
+      {"a property whose heading spans three lines", &PropertyUnit, "props.pas", "TMeter", "Total"},
       {"a field through pointers with and without ^", &PointerUnit, "ptrexp.pas", "TItem", "Key"},
       {"a pointer field along a chain", &PointerUnit, "ptrexp.pas", "TItem", "Next"},
       {"a field through global variables", &GlobalUnit, "glob.pas", "TCounter", "Total"},
