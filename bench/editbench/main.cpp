@@ -15,8 +15,9 @@
 // The sort rearranges the class's members and their implementations by name, ascending and
 // descending in turn, as the sort command does (the directives question answered OK).
 // One line per command: "editbench FILE lines=N command=C runs=N best_ms=X median_ms=Y", C one
-// of AddMethod, AddField, RenameMethod, Parse and Sort; then Add Method in parse times:
-// "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over"; the Sort line adds
+// of AddMethod, AddField, RenameMethod, Parse and Sort; then Add Method and the rename in parse
+// times: "editbench FILE addmethod_per_parse best=X median=Y goal<=1.5 ok|over rename_per_parse
+// best=X median=Y goal<=1.5 ok|over" ("rename_per_parse none" when no rename was measured); the Sort line adds
 // "parse_times=Z", its median over the median of a parse (the goal is at most 3). A rename or
 // sort that the class refuses at once is told on stderr and left out.
 // Without arguments it uses the 5,000-line unit of the parser benchmark and its TPascalScanner,
@@ -56,8 +57,9 @@
 
 namespace {
 
-// The best and median milliseconds of the last Add Method and of the last parse.
-double AddMethodBest = 0, AddMethodMedian = 0, ParseBest = 0, ParseMedian = 0;
+// The best and median milliseconds of the last Add Method, the last method rename (0: none
+// measured) and of the last parse.
+double AddMethodBest = 0, AddMethodMedian = 0, RenameBest = 0, RenameMedian = 0, ParseBest = 0, ParseMedian = 0;
 
 const char* const DefaultFile = "/usr/share/fpcsrc/3.2.2/packages/fcl-passrc/src/pscanner.pp";
 const char* const DefaultClass = "TPascalScanner = class";
@@ -195,6 +197,8 @@ int BenchRename(kyx::TTextModuleLink& Link, const QString& FileName, const QStri
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   Report(FileName, Link.Buffer()->Count(), "RenameMethod", ms);
+  RenameBest = ms.front();
+  RenameMedian = ms[ms.size() / 2];
   return 0;
 }
 
@@ -322,12 +326,19 @@ int main(int argc, char** argv) {
       if (result == 0) result = BenchRename(*link, file, heading, runs);
       if (result == 0) {
         parseMs = BenchParse(*link, file, runs);
-        // Add Method (its re-parse included) in parse times, best against best and median
-        // against median; the goal is at most 1.5.
+        // Add Method and the method rename (their re-parses included) in parse times, best
+        // against best and median against median; the goal of each is at most 1.5.
         const double best = ParseBest > 0 ? AddMethodBest / ParseBest : 0;
         const double median = ParseMedian > 0 ? AddMethodMedian / ParseMedian : 0;
-        std::printf("editbench %s addmethod_per_parse best=%.2f median=%.2f goal<=1.5 %s\n", qUtf8Printable(file), best,
-                    median, std::min(best, median) <= 1.5 ? "ok" : "over");
+        QString rename = QStringLiteral("rename_per_parse none");
+        if (RenameBest > 0 && ParseBest > 0 && ParseMedian > 0) {
+          const double renameBest = RenameBest / ParseBest;
+          const double renameMedian = RenameMedian / ParseMedian;
+          rename = QString::asprintf("rename_per_parse best=%.2f median=%.2f goal<=1.5 %s", renameBest, renameMedian,
+                                     std::min(renameBest, renameMedian) <= 1.5 ? "ok" : "over");
+        }
+        std::printf("editbench %s addmethod_per_parse best=%.2f median=%.2f goal<=1.5 %s %s\n", qUtf8Printable(file), best,
+                    median, std::min(best, median) <= 1.5 ? "ok" : "over", qUtf8Printable(rename));
       }
       if (result == 0 && !args.isEmpty()) result = BenchSort(*link, file, heading, runs, parseMs);
     }

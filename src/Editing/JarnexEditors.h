@@ -522,13 +522,21 @@ public:
   // From MethodRenameScope: mrsNone gives rsMethod, the others rsModule.
   TDefaultRenameScope DefaultProcRenameScope() const override;
   // Asks for the scope of a member rename (only while the unit still holds OldName) and
-  // replaces the old name there; the answers are not written back to the options.
+  // replaces the old name there; the answers are not written back to the options. A rename
+  // through RenameItem asks before its first write (AskMemberRenameScopesFirst) and the
+  // answer given then is taken here.
   virtual void DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
                                const QString& OldName, const QString& NewName);
   // Whether a member rename ripples: not for scope mrsNone, equal names (exact comparison) or,
   // with RenameDefaultNames off, a default old name; otherwise DoMemberRenamed.
   void MemberRenamed(TCodeItem* Member, const QString& OldName, TPascalMemberRenameScope DefaultScope,
                      const QString& NewName);
+  // Whether DoMemberRenamed asks the user; the import editor's does not.
+  virtual bool AsksRenameScope() const { return true; }
+  // The scope questions that the ripple of renaming Item will ask, asked now, before the
+  // rename's first write (inside its batch): the questions MemberRenamed would ask for a method
+  // and its overrides, for a property and for its access methods.
+  void AskMemberRenameScopesFirst(TCodeItem* Item, const QString& OldName, const QString& NewName);
   // --- the ripple after a rename or an edit ---
   void MethodRenamed(TMethodItem* M, const QString& OldName, const QString& NewName);
   void PropertyRenamed(TPropertyItem* P, const QString& OldName, const QString& NewName);
@@ -675,6 +683,14 @@ private:
   // Getter, setter and state field as P's links ask for them.
   void CreateAccessMembers(TClassItem* C, TPropertyItem* P);
 
+  // --- renames (JarnexEditors.Rename.cpp) ---
+  // While an overloaded method is renamed: that method, whose uses are told from those of its
+  // other overloads (of the unit or of an ancestor elsewhere) by their number of arguments.
+  TMethodItem* FRenamedOverload = nullptr;
+  // While RenameItem runs: what its checks read of the renamed member's uses (the stretches of
+  // the unit that hold its name, the typing of their qualifiers), which its ripple reads again;
+  // of a type of JarnexEditors.Rename.cpp.
+  std::shared_ptr<void> FRenameUses;
 };
 
 // The class member editor of the editor, or nil.

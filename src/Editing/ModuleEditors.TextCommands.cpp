@@ -377,7 +377,7 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
   // The names before an identifier joined by dots ("A.B" before "A.B.C"), for DoAccept: after
   // an index or the arguments of a name the qualifier is that name with "[]" or "()" ("A[]"
   // before "A[I].C", "F()" before "F(X).C"), after a dereference with "^" ("P^" before
-  // "P^.C"); after a dot that follows no name it is ".";
+  // "P^.C", "P^[]" before "P^[I].C"); after a dot that follows no name it is ".";
   // right after the word "inherited" it is "inherited".
   QString chain;
   bool afterDot = false;
@@ -405,8 +405,9 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
         continue;
       }
       if (symbol == u"[" || symbol == u"(") {
-        indexBases.push_back(chainOpen && !afterDot ? chain + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()"))
-                                                    : QString());
+        // "P^[I]": the base is the dereference.
+        const QString base = chainOpen && !afterDot ? chain : symbol == u"[" && indexed.endsWith(u'^') ? indexed : QString();
+        indexBases.push_back(base.isEmpty() ? QString() : base + (symbol == u"[" ? QStringLiteral("[]") : QStringLiteral("()")));
       } else if ((symbol == u"]" || symbol == u")") && !indexBases.empty()) {
         closed = indexBases.back();
         indexBases.pop_back();
@@ -421,24 +422,36 @@ bool TModuleEditor::InternalReplaceIdentifier(TStrings& Lines, const QString& Ol
     const int line = tokenizer->TokenStartLine() - 1;
     if (DoCheckBreak && DoCheckBreak(line, tokenizer->CurPos())) break;
     const QStringView token = tokenizer->TokenView();
+    const bool match = language->SameText(token, OldName);
     QString qualifier;
     const bool inheritedCall = afterInherited;
-    afterInherited = DoAccept && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
+    afterInherited = DoAccept && token.size() == 9 && token.compare(u"inherited", Qt::CaseInsensitive) == 0;
     if (DoAccept) {
-      if (afterDot) qualifier = chain;
-      else if (inheritedCall) qualifier = QStringLiteral("inherited");
-      if (afterDot && chain != u".")
-        chain += u'.' + token.toString();
-      else
-        chain = token.toString();
+      // Only an occurrence takes a copy of the chain; otherwise the chain's own buffer is reused.
+      if (match) {
+        if (afterDot) qualifier = chain;
+        else if (inheritedCall) qualifier = QStringLiteral("inherited");
+      }
+      if (afterDot && chain != u".") {
+        chain += u'.';
+        chain += token;
+      } else {
+        chain.resize(0);
+        chain += token;
+      }
       chainOpen = true;
       afterDot = false;
     }
-    if (!language->SameText(token, OldName)) continue;
-    if (DoAccept && !DoAccept(line, qualifier)) continue;
+    if (!match) continue;
     if (line != shiftLine) {
       shiftLine = line;
       shift = 0;
+    }
+    if (DoAccept) {
+      FReplacedTokenColumn = tokenizer->TokenStartPos() - 1 + shift;
+      const bool accepted = DoAccept(line, qualifier);
+      FReplacedTokenColumn = -1;
+      if (!accepted) continue;
     }
     QString text = Lines.Get(line);
     text.replace(tokenizer->TokenStartPos() - 1 + shift, token.size(), NewName);

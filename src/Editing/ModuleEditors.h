@@ -834,6 +834,10 @@ public:
                                  const TReplaceCheckBreakEvent& DoCheckBreak, const TReplaceLineEvent& DoReplace,
                                  bool PlainText, const QString& NewName, const TReplaceAcceptEvent& DoAccept = nullptr);
   bool InternalReplaceIdentifier(TStrings& Lines, const QString& OldName, bool PlainText, const QString& NewName);
+  // While a DoAccept of the replacement runs: the 0-based column at which the occurrence it is
+  // asked about starts in its line's current text (the lines of the replacement's range); -1
+  // otherwise.
+  int ReplacedTokenColumn() const { return FReplacedTokenColumn; }
   // The identifiers of the selection that are no reserved words, each once.
   void LoadSelectionIdentifiers(const TRect& Selection, TStrings& Identifiers);
   // Swaps the sides of the assignments in the selection (TAssignmentReverser).
@@ -890,6 +894,7 @@ private:
   std::vector<TLinetrack::TCell*> FLineTracks;
   TModuleItem* FModule;
   TEditSynchronizer* FSynchronizer;
+  int FReplacedTokenColumn = -1;
 };
 
 // One BeginEdit/EndEdit pair of a module editor (see TBatchGuard).

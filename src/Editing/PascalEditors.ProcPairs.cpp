@@ -426,6 +426,8 @@ TPascalMemberRenameScope MemberRenameScopeOf(TDefaultRenameScope Scope) {
 
 void TPascalModuleEditor::RenameProc(TProcData* Proc, const QString& OldName, const QString& NewName) {
   if (!Proc) return;
+  // One batch: the headings and the ripple are one step of the host's undo.
+  TModuleEditBatch outer(*this);
   {
     TModuleEditBatch batch(*this);
     TProcItem* decl = Proc->Decl() ? Proc->Decl() : Proc;
@@ -444,6 +446,11 @@ void TPascalModuleEditor::ProcRenamed(TProcData* Proc, const QString& OldName, c
   if (!Proc || OldName == NewName || DefaultProcRenameScope() == rsMethod) return;
   if (EndsInDigit(OldName)) return;
   TModuleEditBatch batch(*this);
+  TAskedRenameScope asked;
+  if (TakeAskedRenameScope(Proc->Kind(), OldName, NewName, asked)) {
+    if (asked.Yes && asked.Scope == mrsModule) ReplaceIdentifier(0, Code()->Count(), OldName, NewName, asked.PlainText);
+    return;
+  }
   if (!ModuleContainsIdentifier(OldName)) return;
   TRenameScopeData data(Proc->Kind(), OldName, NewName, QString(), MemberRenameScopeOf(DefaultProcRenameScope()));
   data.SetPlainText(RenameOptions().PlainText());
@@ -454,14 +461,91 @@ void TPascalModuleEditor::ProcRenamed(TProcData* Proc, const QString& OldName, c
     ReplaceIdentifier(0, Code()->Count(), data.FormerName(), data.NewName(), data.PlainText());
 }
 
-bool TPascalModuleEditor::ModuleContainsIdentifier(const QString& FormerName) {
-  KYX_ASSERT(Code(), "ModuleContainsIdentifier needs an open batch");
-  std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(Code());
-  tokenizer->SetFilter(TTokens{});
-  tokenizer->SetUseErrorToken(true);
-  for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken())
-    if (kind == tkIdent && SameText(tokenizer->Token(), FormerName)) return true;
+void TPascalModuleEditor::AskProcRenameScopeFirst(TProcData* Proc, const QString& OldName, const QString& NewName) {
+  if (!Proc || OldName == NewName || DefaultProcRenameScope() == rsMethod || EndsInDigit(OldName)) return;
+  // RenameProc renames the name token of both headings.
+  std::vector<std::pair<int, int>> headings;
+  TProcItem* decl = Proc->Decl() ? Proc->Decl() : Proc;
+  for (TProcItem* part : {decl, decl->Impl()})
+    if (part && part->LineNr() >= 0) headings.emplace_back(part->LineNr(), std::max(part->LineNr(), part->HeaderEndLine()));
+  if (!ModuleContainsIdentifierBesides(OldName, headings)) return;
+  TRenameScopeData data(Proc->Kind(), OldName, NewName, QString(), MemberRenameScopeOf(DefaultProcRenameScope()));
+  data.SetPlainText(RenameOptions().PlainText());
+  data.SetIncludeProlog(false);
+  AskRenameScopeFirst(data);
+}
+
+void TPascalModuleEditor::AskRenameScopeFirst(TRenameScopeData& Data) {
+  TAskedRenameScope answer;
+  answer.Kind = Data.MemberKind();
+  answer.FormerName = Data.FormerName();
+  answer.NewName = Data.NewName();
+  answer.Yes = Data.Edit();
+  answer.Scope = Data.RenameScope();
+  answer.PlainText = Data.PlainText();
+  answer.IncludeProlog = Data.IncludeProlog();
+  FAskedRenameScopes.push_back(answer);
+}
+
+bool TPascalModuleEditor::TakeAskedRenameScope(TCodeItemKind Kind, const QString& FormerName, const QString& NewName,
+                                               TAskedRenameScope& Answer) {
+  for (auto it = FAskedRenameScopes.begin(); it != FAskedRenameScopes.end(); ++it)
+    if (it->Kind == Kind && it->FormerName == FormerName && it->NewName == NewName) {
+      Answer = *it;
+      FAskedRenameScopes.erase(it);
+      return true;
+    }
   return false;
+}
+
+bool TPascalModuleEditor::ModuleContainsIdentifierBesides(const QString& FormerName,
+                                                          const std::vector<std::pair<int, int>>& Headings,
+                                                          const std::vector<int>* Lines) {
+  KYX_ASSERT(Code(), "ModuleContainsIdentifierBesides needs an open batch");
+  std::vector<bool> skipped(Headings.size(), false);
+  // Comments and strings are read as text, so each line reads alone: only the lines that hold
+  // the name's letters are tokenized.
+  const int count = Lines ? static_cast<int>(Lines->size()) : Code()->Count();
+  for (int i = 0; i < count; ++i) {
+    const int line = Lines ? (*Lines)[i] : i;
+    if (line < 0 || line >= Code()->Count()) continue;
+    const QString text = Code()->Get(line);
+    if (!HoldsIdentifierWord(text, FormerName)) continue;
+    std::unique_ptr<TPlainTextTokenizer> tokenizer = TPlainTextTokenizer::Create(text);
+    tokenizer->SetFilter(TTokens{});
+    tokenizer->SetUseErrorToken(true);
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind != tkIdent || !SameText(tokenizer->Token(), FormerName)) continue;
+      bool heading = false;
+      for (size_t i = 0; i < Headings.size() && !heading; ++i)
+        if (!skipped[i] && line >= Headings[i].first && line <= Headings[i].second) heading = skipped[i] = true;
+      if (!heading) return true;
+    }
+  }
+  return false;
+}
+
+bool HoldsIdentifierWord(QStringView Line, QStringView Name) {
+  if (Name.isEmpty() || Line.size() < Name.size()) return false;
+  const auto wordChar = [](QChar C) { return C.isLetterOrNumber() || C == u'_'; };
+  // Most lines do not hold the first letter where a word starts: they are passed over without
+  // folding case.
+  const QChar lower = Name[0].toLower();
+  const QChar upper = Name[0].toUpper();
+  const qsizetype lastStart = Line.size() - Name.size();
+  for (qsizetype at = 0; at <= lastStart; ++at) {
+    const QChar ch = Line[at];
+    if (ch != lower && ch != upper) continue;
+    if (at > 0 && wordChar(Line[at - 1])) continue;
+    const qsizetype end = at + Name.size();
+    if (end < Line.size() && wordChar(Line[end])) continue;
+    if (Line.mid(at, Name.size()).compare(Name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool TPascalModuleEditor::ModuleContainsIdentifier(const QString& FormerName) {
+  return ModuleContainsIdentifierBesides(FormerName, {});
 }
 
 void TPascalModuleEditor::ReplaceMethodHeaders(TMethodItem* M) {

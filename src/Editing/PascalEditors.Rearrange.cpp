@@ -28,6 +28,7 @@
 #include <memory>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <vector>
 
@@ -125,10 +126,14 @@ void TPascalModuleEditor::CheckNewItemName(const TCodeItem* Item, const QString&
 void TPascalModuleEditor::RenameItem(TCodeItem* Item, const QString& OldName, const QString& NewName) {
   CheckNewItemName(Item, NewName);
   CheckNotInIncludeFile(Item);
-  if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure)
+  if (auto* proc = dynamic_cast<TProcData*>(Item); proc && proc->Kind() == ckProcedure) {
+    TModuleEditBatch batch(*this);
+    const auto clear = qScopeGuard([this] { ClearAskedRenameScopes(); });
+    AskProcRenameScopeFirst(proc, OldName, NewName);
     RenameProc(proc, OldName, NewName);
-  else
+  } else {
     TModuleEditor::RenameItem(Item, OldName, NewName);
+  }
 }
 
 bool TPascalModuleEditor::AllowRename(TCodeItem* Item) {

@@ -9,6 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 namespace kyx {
 
@@ -77,6 +81,10 @@ private:
   TFeatureConfirmationMode FRemoveModuleFromImplUses = afmConfirm;
 };
 
+// Whether Line holds Name (without regard to case) as a word of its own, not inside a longer
+// identifier.
+bool HoldsIdentifierWord(QStringView Line, QStringView Name);
+
 class TPascalModuleEditor : public TModuleEditor, public IPascalModuleEditor {
 public:
   using TModuleEditor::TModuleEditor;
@@ -142,6 +150,33 @@ public:
   // Whether an identifier token equal to FormerName (without case) occurs in the code lines;
   // comments and strings count as text (needs a batch).
   bool ModuleContainsIdentifier(const QString& FormerName);
+  // The same once a rename has changed the first occurrence in each line range of Headings
+  // (the name tokens of the headings it renames; needs a batch).
+  // Lines, when given, are the lines that may hold it (in order), the others are not read.
+  bool ModuleContainsIdentifierBesides(const QString& FormerName, const std::vector<std::pair<int, int>>& Headings,
+                                       const std::vector<int>* Lines = nullptr);
+
+  // A rename asks the scope questions of its ripple before its first write, so that the host
+  // sees no pause of the command between its writes: the whole rename is one undo step.
+  struct TAskedRenameScope {
+    TCodeItemKind Kind = ckNone;
+    QString FormerName;
+    QString NewName;
+    bool Yes = false;
+    TPascalMemberRenameScope Scope = mrsNone;
+    bool PlainText = false;
+    bool IncludeProlog = false;
+  };
+  // Asks Data's question now (inside a batch) and keeps the answer for the ripple.
+  void AskRenameScopeFirst(TRenameScopeData& Data);
+  // The answer asked before for the ripple of that rename, taken out of the kept ones; False
+  // when none was asked.
+  bool TakeAskedRenameScope(TCodeItemKind Kind, const QString& FormerName, const QString& NewName,
+                            TAskedRenameScope& Answer);
+  // Drops the kept answers (at the end of a rename).
+  void ClearAskedRenameScopes() { FAskedRenameScopes.clear(); }
+  // The question ProcRenamed would ask after renaming Proc, asked now (needs a batch).
+  void AskProcRenameScopeFirst(TProcData* Proc, const QString& OldName, const QString& NewName);
   // Rewrites the heading of the method's implementation (the method itself without one), then
   // that of its declaration when it has a line (needs a batch).
   void ReplaceMethodHeaders(TMethodItem* M);
@@ -378,6 +413,7 @@ public:
                         TStrings* Buffer) override;
 
 private:
+  std::vector<TAskedRenameScope> FAskedRenameScopes;
   // The var line (with "var" when needed) and the initializer after "begin" (needs a batch).
   void WriteLocalVar(TProcItem* ProcImpl, const TLocalVarData& Data, int Indention);
   // Badly formatted or holding a compiler directive: automatic completion leaves it alone.

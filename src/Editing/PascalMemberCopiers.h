@@ -95,6 +95,7 @@ public:
   // class's methods, plain text and prolog included.
   void DoMemberRenamed(TClassItem* C, TCodeItemKind MemberKind, TPascalMemberRenameScope DefaultScope,
                        const QString& OldName, const QString& NewName) override;
+  bool AsksRenameScope() const override { return false; }
 
 private:
   std::unique_ptr<TStringList> FBuffer;

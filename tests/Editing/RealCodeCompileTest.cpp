@@ -742,7 +742,7 @@ TEST_F(RealCodeCompileTest, ARenameRefusesUsesItCannotFollow) {
       QStringLiteral("end;"),
       QStringLiteral("procedure Tune(R: TRunner);"),
       QStringLiteral("begin"),
-      QStringLiteral("  with R do"),
+      QStringLiteral("  with (R as TRunner) do"),
       QStringLiteral("    Speed := 2;"),
       QStringLiteral("end;"),
       QStringLiteral("end."),

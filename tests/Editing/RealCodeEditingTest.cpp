@@ -435,8 +435,8 @@ TEST_F(RealCodeEditingTest, ARenameChangesTheNameAloneInAPlainHeadingOverSeveral
     const char* Member;
     std::vector<std::pair<int, const char*>> Changed;
   } cases[] = {
-      // Both overloads carry the name: the class-wide ripple renames the other one too.
-      {"IQuery", "Run", {{6, "    function RunKx("}, {10, "    function RunKx(const AQuery : string) : Integer; overload;"}}},
+      // The other overload keeps its name: it is another method.
+      {"IQuery", "Run", {{6, "    function RunKx("}}},
       {"TCallbacks",
        "SetCallbacks",
        {{15, "    class procedure SetCallbacksKx(const AWidget: Pointer; const AInfo: Pointer); virtual;"},
