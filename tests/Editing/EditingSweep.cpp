@@ -21,6 +21,7 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 #include "World/Editable.h"
+#include "support/TempDir.h"
 #include "World/Kyx.Exceptions.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/ResStrUtils.h"
@@ -430,6 +431,8 @@ struct TSweepScope {
   // uses, nor any line of its include files (so that the unit still compiles after it).
   bool UncalledOnly = false;
   const QSet<QString>* IncludeLines = nullptr;
+  // What the command may change of the meaning (the member it names).
+  TMeaningLicence Licence;
 };
 
 // "the lines in the class (its heading to its end line)".
@@ -914,6 +917,9 @@ const std::vector<TSweepCommand>& Commands() {
                                                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                         Scope.Adds = true;
                         Scope.Class = C;
+                        // A new field, or the field that stores a new property.
+                        if (Kind == ckField || Kind == ckProperty)
+                          Scope.Licence = {TMeaningLicence::AddField, C->ClassNamePath(), {}, {}};
                         Scope.Insert.push_back(ClassRange(C));
                         // A class closed on its heading's line gets its "end" a line of its own.
                         Scope.Rewrite.push_back({C->LineNr(), C->LineNr()});
@@ -946,6 +952,7 @@ const std::vector<TSweepCommand>& Commands() {
                         Scope.OldName = Kind == ckField ? item->Name().section(u',', -1).trimmed() : item->Name();
                         Scope.NewName = SweptName(Scope.OldName);
                         Scope.Vanishing << Scope.OldName << Scope.NewName;
+                        Scope.Licence = {TMeaningLicence::Rename, C->ClassNamePath(), Scope.OldName, Scope.NewName};
                         for (TCodeItem* part : {item, item->LinkedImplementation()})
                           if (part && part->LineNr() >= 0) Scope.Headings.push_back({part->LineNr(), part->HeaderEndLine()});
                         return [&L, item, oldName = Scope.OldName, newName = Scope.NewName] {
@@ -1032,6 +1039,7 @@ const std::vector<TSweepCommand>& Commands() {
                         Scope.Own.push_back(own);
                       }
                       Scope.Vanishing << method->Name();
+                      Scope.Licence = {TMeaningLicence::Remove, C->ClassNamePath(), method->Name(), {}};
                       return [&L, method] { L.Editor()->DeleteItem(method); };
                     }});
     list.push_back({QStringLiteral("Move Member"),
@@ -1042,6 +1050,7 @@ const std::vector<TSweepCommand>& Commands() {
                       if (!item) return nullptr;
                       Scope.Move = true;
                       Scope.Class = C;
+                      Scope.Licence = {TMeaningLicence::Move, C->ClassNamePath(), item->Name(), {}};
                       Scope.MovedLine = item->LineNr();
                       // The member and the one it changes places with (the difference may show
                       // either as moved).
@@ -1395,6 +1404,118 @@ QString TSweepTotals::Summary() const {
       .arg(CompileFailed);
 }
 
+QString TSweepTotals::MeaningSummary() const {
+  return QStringLiteral("meaning checked=%1 failed=%2").arg(MeaningChecked).arg(MeaningFailed);
+}
+
+QString ListedUnit(const QString& Path) {
+  const QString data = TestDataDir() + u'/';
+  return Path.startsWith(data) ? Path.mid(data.size()) : Path;
+}
+
+std::map<QString, QString> ParseKnownFailures(const QString& Text, QStringList& Errors) {
+  std::map<QString, QString> known;
+  for (const QString& line : Text.split(u'\n')) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty() || entry.startsWith(u'#')) continue;
+    const QStringList parts = entry.split(QStringLiteral(": "));
+    if (parts.size() < 3 || !parts[1].startsWith(QStringLiteral("class "))) {
+      Errors << QStringLiteral("not a row \"unit: class C: command: check: reason\": ") + entry;
+      continue;
+    }
+    const QString command = ListedUnit(parts[0]) + QStringLiteral(": ") + parts[1] + QStringLiteral(": ") + parts[2];
+    if (parts.size() == 3) {
+      known.emplace(command + QStringLiteral(": changes"), QString());
+      continue;
+    }
+    const QString reason = parts.mid(4).join(QStringLiteral(": ")).trimmed();
+    if (!KnownFailureChecks().contains(parts[3]))
+      Errors << QStringLiteral("a row of an unknown check (%1): ").arg(KnownFailureChecks().join(QStringLiteral(", "))) + entry;
+    else if (reason.isEmpty())
+      Errors << QStringLiteral("a row without its reason: ") + entry;
+    else
+      known.emplace(command + QStringLiteral(": ") + parts[3], reason);
+  }
+  return known;
+}
+
+std::vector<TCompileException> ParseCompileExceptions(const QString& Text, QStringList& Errors) {
+  std::vector<TCompileException> rows;
+  for (const QString& line : Text.split(u'\n')) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty() || entry.startsWith(u'#')) continue;
+    const QStringList parts = entry.split(QStringLiteral(": "));
+    const QString rest = parts.mid(3).join(QStringLiteral(": "));
+    const qsizetype bar = rest.indexOf(QStringLiteral(" | "));
+    TCompileException row;
+    if (bar >= 0) {
+      row.Message = rest.left(bar).trimmed();
+      row.Reason = rest.mid(bar + 3).trimmed();
+    }
+    if (parts.size() < 4 || !parts[1].startsWith(QStringLiteral("class ")) || row.Message.isEmpty() ||
+        row.Reason.isEmpty()) {
+      Errors << QStringLiteral("not a row \"unit: class C: command: message | reason\": ") + entry;
+      continue;
+    }
+    row.Key = ListedUnit(parts[0]) + QStringLiteral(": ") + parts[1] + QStringLiteral(": ") + parts[2];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TListedFailures JudgeListed(const TSweepTotals& Totals, const QSet<QString>& ShardUnits, const QStringList& Checks,
+                            const std::map<QString, QString>& Known, const std::vector<TCompileException>& Exceptions) {
+  TListedFailures result;
+  // "unit: class C: command" of a failure line.
+  auto commandKey = [](const QString& Failure) {
+    const QStringList parts = Failure.split(QStringLiteral(": "));
+    return (QStringList{ListedUnit(parts[0])} + parts.mid(1, 2)).join(QStringLiteral(": "));
+  };
+  QSet<QString> matched;
+  const QStringList* lists[2] = {&Totals.Failures, &Totals.MeaningFailures};
+  for (int l = 0; l < 2 && l < Checks.size(); ++l)
+    for (const QString& failure : *lists[l]) {
+      const QString key = commandKey(failure) + QStringLiteral(": ") + Checks[l];
+      if (Known.contains(key)) {
+        matched.insert(key);
+        ++(l == 0 ? result.Known : result.KnownMeaning);
+      } else {
+        result.Unlisted << failure;
+      }
+    }
+  std::vector<bool> used(Exceptions.size(), false);
+  for (const QString& failure : Totals.CompileFailures) {
+    const QString key = commandKey(failure);
+    bool excused = false;
+    for (size_t e = 0; e < Exceptions.size() && !excused; ++e)
+      if (Exceptions[e].Key == key && failure.contains(Exceptions[e].Message)) excused = used[e] = true;
+    if (excused)
+      ++result.Excused;
+    else
+      result.Unlisted << failure;
+  }
+  for (const auto& [key, reason] : Known) {
+    const QString check = key.section(QStringLiteral(": "), 3);
+    if (Checks.contains(check) && ShardUnits.contains(key.section(QStringLiteral(": "), 0, 0)) && !matched.contains(key))
+      result.Stale << key;
+  }
+  for (size_t e = 0; e < Exceptions.size(); ++e)
+    if (!used[e] && ShardUnits.contains(Exceptions[e].Key.section(QStringLiteral(": "), 0, 0)))
+      result.Stale << Exceptions[e].Key + QStringLiteral(": ") + Exceptions[e].Message;
+  result.Stale.sort();
+  return result;
+}
+
+QString EditingSweepTest::MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence) {
+  const QString file = QDir::temp().filePath(QStringLiteral("meaning.pas"));
+  TTextModuleLink before(file);
+  before.LoadLines(Before);
+  const TUnitMeaning meaningBefore = ReadMeaning(before.Module().get(), Before);
+  TTextModuleLink after(file);
+  after.LoadLines(After);
+  return CompareMeaning(meaningBefore, ReadMeaning(after.Module().get(), After), Licence);
+}
+
 void EditingSweepTest::SetUp() {
   DelphiExplorerTest::SetUp();
   InitPreferences();
@@ -1577,7 +1698,28 @@ struct TCommandRun {
   QStringList After;
   std::vector<TLinePieces> AfterPieces;
   QStringList MessagesAfter;
+  // The meaning check judged the change; what it found (empty: the meaning is kept).
+  bool MeaningChecked = false;
+  QString MeaningProblem;
 };
+
+// The meaning of a text, read once for each text: the sweep reads the text each command starts
+// from and the text it leaves, which the next command starts from.
+const TUnitMeaning& MeaningOf(TCodeItem* Module, const QStringList& Lines) {
+  struct TEntry {
+    QStringList Lines;
+    TUnitMeaning Meaning;
+  };
+  static TEntry entries[2];
+  static int next = 0;
+  for (const TEntry& e : entries)
+    if (e.Lines == Lines) return e.Meaning;
+  TEntry& e = entries[next];
+  next = 1 - next;
+  e.Lines = Lines;
+  e.Meaning = ReadMeaning(Module, Lines);
+  return e.Meaning;
+}
 
 // How the compile check chooses its inputs, so that a command's result can compile: Free
 // Pascal's record without advanced records (its modes but Delphi's) holds no methods,
@@ -1629,9 +1771,11 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
                  qUtf8Printable(Command.Name));
   QStringList inventoryBefore;
+  std::optional<TUnitMeaning> meaningBefore;
   if (JudgeChange) {
     Inventory(Link.Module().get(), QString(), inventoryBefore);
     inventoryBefore.sort();
+    meaningBefore = MeaningOf(Link.Module().get(), Before);
   }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
@@ -1670,6 +1814,8 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     return result;
   }
   if (after == Before) return result;
+  result.MeaningChecked = true;
+  result.MeaningProblem = CompareMeaning(*meaningBefore, MeaningOf(Link.Module().get(), after), scope.Licence);
   result.AfterPieces = LexLines(after);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
@@ -1728,6 +1874,20 @@ void RecordFailure(const TSweptUnit& Unit, const TCommandRun& Run, const QString
                               Unit.IncludedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
 }
 
+// Records a change whose meaning changed: the count, the line and (with a failure folder) the
+// two texts.
+void RecordMeaningFailure(const TSweptUnit& Unit, const TCommandRun& Run, const QString& CommandName,
+                          const QStringList& Before, const TSweepSettings& Settings, TSweepTotals& Totals) {
+  ++Totals.MeaningFailed;
+  if (!Settings.FailureFolder.isEmpty()) {
+    const QString stem =
+        QStringLiteral("%1/%2.meaning%3.").arg(Settings.FailureFolder, Unit.Info.completeBaseName()).arg(Totals.MeaningFailed);
+    SaveStringToFile(stem + QStringLiteral("before.pas"), Before.join(u'\n') + u'\n');
+    SaveStringToFile(stem + QStringLiteral("after.pas"), Run.After.join(u'\n') + u'\n');
+  }
+  Totals.MeaningFailures << QStringLiteral("%1: class %2: %3: meaning: %4").arg(Unit.Path, Run.ClassName, CommandName, Run.MeaningProblem);
+}
+
 }  // namespace
 
 QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals) {
@@ -1747,7 +1907,9 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
       TCommandRun run = RunCommand(link, command, classIndex, unit, before, pieces, messagesBefore, Settings);
       if (!run.Ran) continue;
       ++Totals.Commands;
-      if (run.Problem.isEmpty()) {
+      if (run.MeaningChecked) ++Totals.MeaningChecked;
+      if (!run.MeaningProblem.isEmpty()) RecordMeaningFailure(unit, run, command.Name, before, Settings, Totals);
+      if (run.Problem.isEmpty() && run.MeaningProblem.isEmpty()) {
         ++(run.Refused ? Totals.Refused : Totals.Passed);
         if (!run.Refused && run.After != before) {
           before = std::move(run.After);
@@ -1756,7 +1918,8 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
         }
         continue;
       }
-      RecordFailure(unit, run, command.Name, before, Settings, Totals);
+      if (!run.Problem.isEmpty()) RecordFailure(unit, run, command.Name, before, Settings, Totals);
+      else ++Totals.Passed;
       // The next command starts from the text before the failed one.
       link.LoadLines(before);
     }
@@ -1831,6 +1994,8 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
         continue;
       }
       ++Totals.Commands;
+      if (run.MeaningChecked) ++Totals.MeaningChecked;
+      if (!run.MeaningProblem.isEmpty()) RecordMeaningFailure(unit, run, command.Name, original, Settings, Totals);
       if (!run.Problem.isEmpty()) {
         RecordFailure(unit, run, command.Name, original, Settings, Totals);
         continue;

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TRenameCheckCase>& Info) { return std::string(Info.param.Name); });
 
 // Whole units of tests/data/editing-real-code through the sweep: every command on every class
-// passes or refuses. variant.pas: a field rename that also renames the field in the comments
+// passes or refuses, and keeps the meaning of the unit (EditingSweepMeaning.h). variant.pas: a field rename that also renames the field in the comments
 // of a variant part (as the rename options say) keeps every item of the record. sec.pas: an
 // implementation section that stands in a block of its own receives the new bodies inside it.
 class EditingSweepUnits : public editing_sweep::EditingSweepTest {};
@@ -89,6 +89,7 @@ TEST_F(EditingSweepUnits, SmallUnitsPassTheSweep) {
     SweepUnit(TestDataDir() + QStringLiteral("/editing-real-code/") + QString::fromUtf8(unit), {}, totals);
     EXPECT_GT(totals.Passed, 0);
     EXPECT_EQ(totals.Failed, 0) << totals.Failures.join(u'\n').toStdString();
+    EXPECT_EQ(totals.MeaningFailed, 0) << totals.MeaningFailures.join(u'\n').toStdString();
   }
 }
 
