@@ -494,17 +494,23 @@ int OwnEndLine(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
 }
 
 // An item's own lines: its heading to its end (with its directive lines, OwnEndLine), and the
-// comment lines above it that the parser gave it (its prolog: the comments up to the code or
-// directive above, blank lines between them included, as the default comment association reads
-// them).
+// comment and attribute lines above it that the parser gave it (its prolog: the comments and
+// attributes up to the code or directive above, blank lines between them included, as the
+// default comment association reads them).
 TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
   int first = Item->LineNr();
   while (first > Item->StartLine() && first - 1 < static_cast<int>(Pieces.size())) {
     const TLinePieces& above = Pieces[static_cast<size_t>(first - 1)];
-    const bool commentOnly = std::all_of(above.begin(), above.end(), [](const TPiece& p) {
-      return p.Kind == TPieceKind::Comment || (p.Kind == TPieceKind::Code && p.Text.trimmed().isEmpty());
-    });
-    if (!commentOnly) break;
+    // Comments, and attributes ("[SomeAttr(1)]"), which belong to the declaration below them.
+    QString code;
+    for (const TPiece& p : above) {
+      if (p.Kind == TPieceKind::Code || p.Kind == TPieceKind::String)
+        code += p.Text;
+      else if (p.Kind == TPieceKind::Directive)
+        code += QStringLiteral("{$}");
+    }
+    static const QRegularExpression attributes(QStringLiteral(R"(^\s*(\[[^\]]*\]\s*)*$)"));
+    if (!attributes.match(code).hasMatch()) break;
     --first;
   }
   return {first, OwnEndLine(Item, Pieces)};

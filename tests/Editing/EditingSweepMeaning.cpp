@@ -209,6 +209,12 @@ bool IsDirectiveWord(const QString& W) {
   return words.contains(W);
 }
 
+// The variant of the members that stand behind a variant part.
+const QString& AfterVariantPart() {
+  static const QString text = QStringLiteral("behind the variant part");
+  return text;
+}
+
 // The scan of one type's body, from the token after "record" or "object".
 class TBodyScan {
 public:
@@ -220,7 +226,16 @@ public:
     enum class TSection : uint8_t { Fields, Types, Consts };
     TSection section = TSection::Fields;
     QStringList attributes;
+    bool started = false;
+    size_t last = 0;
     while (I < T.List.size()) {
+      // Each step reads at least one token (a stray ")" or "]" is passed over).
+      if (started && I <= last) {
+        I = last + 1;
+        if (I >= T.List.size()) break;
+      }
+      started = true;
+      last = I;
       const QString& w = T.Low(I);
       if (Nested && w == u")") return I + 1;
       if (w == u"end") return I + 1;
@@ -276,7 +291,8 @@ public:
         attributes.clear();
         // A variant part ends the body: its last variant runs to the body's "end" (or the ")").
         if (I < T.List.size() && ((Nested && T.Low(I) == u")") || T.Low(I) == u"end")) return I + 1;
-        continue;
+        // Members behind it, which no compiler reads.
+        return Members(I, Nested, (Variant.isEmpty() ? QString() : Variant + QStringLiteral(" / ")) + AfterVariantPart());
       }
       if (section == TSection::Fields && T.List[I].Kind == TTokenKind::Word && colon) {
         I = Field(I, Variant, attributes);
@@ -406,7 +422,7 @@ private:
         if (depth == 0 && (c == u":" || c == u";" || c == u"end")) break;
         ++colon;
       }
-      if (T.Low(colon) != u":" || T.Low(colon + 1) != u"(") return colon;
+      if (T.Low(colon) != u":" || T.Low(colon + 1) != u"(") return I;
       const QString variant = (Outer.isEmpty() ? QString() : Outer + QStringLiteral(" / ")) + QStringLiteral("case ") +
                               selector + QStringLiteral(" of ") + Joined(I, colon);
       I = Members(colon + 2, true, variant);
@@ -587,10 +603,19 @@ bool NamesMember(const TMeaningAttribute& A, const TMeaningLicence& L) {
 }  // namespace
 
 QString CompareMeaning(const TUnitMeaning& Before, const TUnitMeaning& After, const TMeaningLicence& Licence) {
+  // The types by their paths; a path declared more than once (in the branches of a conditional
+  // block) in order.
+  std::map<QString, int> seen;
   for (const TMeaningType& old : Before.Types) {
+    int nth = seen[old.Path.toLower()]++;
     const auto found = std::find_if(After.Types.begin(), After.Types.end(),
-                                    [&old](const TMeaningType& T) { return SameName(T.Path, old.Path); });
+                                    [&old, &nth](const TMeaningType& T) { return SameName(T.Path, old.Path) && nth-- == 0; });
     if (found == After.Types.end()) return QStringLiteral("%1 %2 is gone").arg(old.Kind, old.Path);
+    auto behind = [](const TMeaningField& F) { return F.Variant.endsWith(AfterVariantPart()); };
+    if (std::count_if(found->Fields.begin(), found->Fields.end(), behind) >
+        std::count_if(old.Fields.begin(), old.Fields.end(), behind))
+      return QStringLiteral("%1 %2: a field stands behind the variant part: \"%3\"")
+          .arg(old.Kind, old.Path, std::find_if(found->Fields.begin(), found->Fields.end(), behind)->Describe());
     std::vector<TMeaningField> before = old.Fields;
     std::vector<TMeaningField> after = found->Fields;
     const bool licensed = Licence.Kind != TMeaningLicence::None && SameName(old.Path, Licence.ClassPath);

@@ -114,6 +114,15 @@ type
     {$endif}
     Z: record S, T: byte; end;
   end;
+  {$ifdef SMALL}
+  TDup = record
+    Lo, Hi: word;
+  end;
+  {$else}
+  TDup = record
+    Lo, Hi: longword;
+  end;
+  {$endif}
 implementation
 end.)";
 
@@ -162,6 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "record TWide: field 2 \"y: int64 (under {$ifdef big})\" became \"y: int64\""},
         TMeaningCase{"AnonymousRecordFieldsReordered", Variant, VariantWith({{"S, T: byte;", "T, S: byte;"}}), {},
                      "record TWide: field 3 \"z: record s,t:byte;end\""},
+        TMeaningCase{"FieldAddedBehindTheVariantPart", Variant,
+                     VariantWith({{"            true: (Q: pointer));\n  end;", "            true: (Q: pointer));\n  private\n    Extra: byte;\n  end;"}}),
+                     Licence(TMeaningLicence::AddField, "TOuter", ""),
+                     "record TOuter: a field stands behind the variant part: \"extra: byte (in behind the variant part)\""},
         TMeaningCase{"FieldAddedWithoutLicence", Layout, LayoutWith({{"    Count: integer;\n", "    Count: integer;\n    Extra: byte;\n"}}),
                      {}, "record TVarData: a field \"extra: byte\" came in at 4"},
         TMeaningCase{"RenameOfAnotherType", Layout, LayoutWith({{"    Kind: word;", "    KindSwept: word;"}}),
@@ -192,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMeaningCase{"ClassFieldsReordered", Layout,
                      LayoutWith({{"[weak] FOwner: IInterface;\n    FName: string;", "FName: string;\n    [weak] FOwner: IInterface;"}}),
                      {}, ""},
+        TMeaningCase{"TypeOfEachBranchUnchanged", Variant, VariantWith({{"A, B: byte;", "A, B: byte; "}}), {}, ""},
+        TMeaningCase{"TypeOfTheSecondBranchChanged", Variant, VariantWith({{"Lo, Hi: longword;", "Hi, Lo: longword;"}}), {},
+                     "record TDup: field 1 \"lo: longword (under {$ifdef small} / {$else})\""},
         TMeaningCase{"GroupSplit", Layout, LayoutWith({{"FStart, FStop: int64;", "FStart: int64;\n    FStop: int64;"}}), {},
                      ""},
         TMeaningCase{"AttributeOnItsOwnLine", Layout, LayoutWith({{"[weak] FOwner", "[weak]\n    FOwner"}}), {}, ""}),
