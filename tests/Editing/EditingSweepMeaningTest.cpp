@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kyx::test {
 namespace editing_sweep_meaning {
 
