@@ -341,13 +341,13 @@ private:
   bool Opens(size_t I) const {
     const QString& w = T.Low(I);
     const QString& next = T.Low(I + 1);
-    const QString& before = I > 0 ? T.Low(I - 1) : QString();
+    const QString before = I > 0 ? T.Low(I - 1) : QString();
     if (w == u"record") return before != u".";
+    // ("procedure of object" is a method pointer.)
     if (w == u"object") return before != u"of" && before != u".";
+    // A class or interface type with a body (not "class of", not a forward declaration).
     if (w == u"class" || w == u"interface" || w == u"dispinterface")
-      return before == u"=" || before == u"packed" || before == u"sealed" || before == u"abstract"
-                 ? next != u";" && next != u"of"
-                 : false;
+      return (before == u"=" || before == u"packed") && next != u";" && next != u"of";
     return false;
   }
 
@@ -363,7 +363,7 @@ private:
         --depth;
       }
       if (depth == 0 && (w == u";" || w == u"end")) return I;
-      if (Opens(I) || (w == u"record" || (w == u"object" && (I == 0 || T.Low(I - 1) != u"of")))) {
+      if (Opens(I)) {
         I = StructuredEnd(I + 1);
         continue;
       }
