@@ -21,7 +21,6 @@
 #include "Platform/Rtl/SysUtils.h"
 #include "World/ClassEx.h"
 #include "World/Editable.h"
-#include "support/TempDir.h"
 #include "World/Kyx.Exceptions.h"
 #include "Engine/CodeItemSort.h"
 #include "Engine/ResStrUtils.h"
@@ -32,6 +31,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/WithExtractors.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,21 +51,8 @@
 
 namespace kyx::test::editing_sweep {
 
-namespace {
-
 // --- the text: pieces of lines, conditional blocks ------------------------------------------
 
-enum class TPieceKind : uint8_t { Code, Comment, Directive, String };
-
-struct TPiece {
-  TPieceKind Kind;
-  QString Text;
-};
-
-using TLinePieces = std::vector<TPiece>;
-
-// The lines cut into code, comments, compiler directives and strings (comments may span
-// lines: each line holds its part).
 std::vector<TLinePieces> LexLines(const QStringList& Lines) {
   std::vector<TLinePieces> result(static_cast<size_t>(Lines.size()));
   // The closer of the comment open at a line's start ("}" or "*)"; empty for none), and
@@ -142,6 +129,8 @@ std::vector<TLinePieces> LexLines(const QStringList& Lines) {
   }
   return result;
 }
+
+namespace {
 
 bool IsBlank(const QString& Line) { return Line.trimmed().isEmpty(); }
 
@@ -1512,15 +1501,6 @@ TListedFailures JudgeListed(const TSweepTotals& Totals, const QSet<QString>& Sha
   return result;
 }
 
-QString EditingSweepTest::MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence) {
-  const QString file = QDir::temp().filePath(QStringLiteral("meaning.pas"));
-  TTextModuleLink before(file);
-  before.LoadLines(Before);
-  const TUnitMeaning meaningBefore = ReadMeaning(before.Module().get(), Before);
-  TTextModuleLink after(file);
-  after.LoadLines(After);
-  return CompareMeaning(meaningBefore, ReadMeaning(after.Module().get(), After), Licence);
-}
 
 void EditingSweepTest::SetUp() {
   DelphiExplorerTest::SetUp();
@@ -1709,22 +1689,76 @@ struct TCommandRun {
   QString MeaningProblem;
 };
 
-// The meaning of a text, read once for each text: the sweep reads the text each command starts
-// from and the text it leaves, which the next command starts from.
-const TUnitMeaning& MeaningOf(TCodeItem* Module, const QStringList& Lines) {
-  struct TEntry {
-    QStringList Lines;
-    TUnitMeaning Meaning;
+// What of the change from Old to New the meaning check reads (Scope), or std::nullopt when the
+// change is far from every record, object and attribute and keeps the meaning as it is. The
+// change is the lines from the first that differs to the last, with the two lines of code above
+// them and the lines below them up to the next line of code: it reads the records and objects
+// whose lines it reaches (in either text, by their name paths) and the attributes in its own
+// lines. A change of a conditional directive reads everything (nullptr in Scope: the
+// conditions of every line below it may change).
+struct TMeaningScopes {
+  std::optional<TMeaningScope> Before;
+  std::optional<TMeaningScope> After;
+};
+std::optional<TMeaningScopes> MeaningScopes(const std::vector<TMeaningTypeLines>& OldTypes, const QStringList& Old,
+                                            const std::vector<TLinePieces>& OldPieces,
+                                            const std::vector<TMeaningTypeLines>& NewTypes, const QStringList& New,
+                                            const std::vector<TLinePieces>& NewPieces) {
+  const int oldSize = static_cast<int>(Old.size());
+  const int newSize = static_cast<int>(New.size());
+  int prefix = 0;
+  while (prefix < oldSize && prefix < newSize && Old[prefix] == New[prefix]) ++prefix;
+  int suffix = 0;
+  while (suffix < oldSize - prefix && suffix < newSize - prefix && Old[oldSize - 1 - suffix] == New[newSize - 1 - suffix])
+    ++suffix;
+  // The line of code above the change, and the one above that (what stands before attributes
+  // on the first).
+  auto codeAbove = [&OldPieces](int Line) {
+    int above = Line - 1;
+    while (above > 0 && CodeOf(OldPieces[static_cast<size_t>(above)]).isEmpty()) --above;
+    return std::max(0, above);
   };
-  static TEntry entries[2];
-  static int next = 0;
-  for (const TEntry& e : entries)
-    if (e.Lines == Lines) return e.Meaning;
-  TEntry& e = entries[next];
-  next = 1 - next;
-  e.Lines = Lines;
-  e.Meaning = ReadMeaning(Module, Lines);
-  return e.Meaning;
+  const int above = codeAbove(codeAbove(prefix));
+  // The change's last line in each text, with the lines below it up to the next line of code.
+  auto below = [](const std::vector<TLinePieces>& Pieces, int End) {
+    int last = End;
+    while (last < static_cast<int>(Pieces.size()) && CodeOf(Pieces[static_cast<size_t>(last)]).isEmpty()) ++last;
+    return std::min(last, static_cast<int>(Pieces.size()) - 1);
+  };
+  const int oldLast = below(OldPieces, oldSize - suffix);
+  const int newLast = below(NewPieces, newSize - suffix);
+  auto any = [](const std::vector<TLinePieces>& Pieces, int First, int Last, auto Test) {
+    for (int i = First; i <= Last; ++i)
+      if (std::any_of(Pieces[static_cast<size_t>(i)].begin(), Pieces[static_cast<size_t>(i)].end(), Test)) return true;
+    return false;
+  };
+  auto conditional = [](const TPiece& P) { return !ConditionalKeyword(P).isEmpty(); };
+  auto bracket = [](const TPiece& P) { return P.Kind == TPieceKind::Code && P.Text.contains(u'['); };
+  if (any(OldPieces, prefix, oldSize - suffix - 1, conditional) || any(NewPieces, prefix, newSize - suffix - 1, conditional))
+    return TMeaningScopes{};
+  const bool attributes = any(OldPieces, above, oldLast, bracket) || any(NewPieces, above, newLast, bracket);
+  TMeaningScopes scopes{TMeaningScope{}, TMeaningScope{}};
+  for (const auto& [types, last] : {std::pair{&OldTypes, oldLast}, std::pair{&NewTypes, newLast}})
+    for (const TMeaningTypeLines& t : *types)
+      if (t.Layout && t.First <= last && t.Last >= above) {
+        scopes.Before->Paths.insert(t.Path.toLower());
+        scopes.After->Paths.insert(t.Path.toLower());
+      }
+  if (scopes.Before->Paths.isEmpty() && !attributes) return std::nullopt;
+  scopes.Before->Lines.push_back({above, oldLast});
+  scopes.After->Lines.push_back({above, newLast});
+  return scopes;
+}
+
+// The meaning check of the change from Old to New (of the types OldTypes and NewTypes): empty,
+// or the first difference Licence does not allow.
+QString JudgeMeaning(const std::vector<TMeaningTypeLines>& OldTypes, const QStringList& Old,
+                     const std::vector<TLinePieces>& OldPieces, const std::vector<TMeaningTypeLines>& NewTypes,
+                     const QStringList& New, const std::vector<TLinePieces>& NewPieces, const TMeaningLicence& Licence) {
+  const std::optional<TMeaningScopes> scopes = MeaningScopes(OldTypes, Old, OldPieces, NewTypes, New, NewPieces);
+  if (!scopes) return {};
+  return CompareMeaning(ReadMeaning(OldTypes, Old, OldPieces, scopes->Before ? &*scopes->Before : nullptr),
+                        ReadMeaning(NewTypes, New, NewPieces, scopes->After ? &*scopes->After : nullptr), Licence);
 }
 
 // How the compile check chooses its inputs, so that a command's result can compile: Free
@@ -1777,11 +1811,11 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
                  qUtf8Printable(Command.Name));
   QStringList inventoryBefore;
-  std::optional<TUnitMeaning> meaningBefore;
+  std::vector<TMeaningTypeLines> typesBefore;
   if (JudgeChange) {
     Inventory(Link.Module().get(), QString(), inventoryBefore);
     inventoryBefore.sort();
-    meaningBefore = MeaningOf(Link.Module().get(), Before);
+    typesBefore = MeaningTypes(Link.Module().get());
   }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
@@ -1820,9 +1854,10 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     return result;
   }
   if (after == Before) return result;
-  result.MeaningChecked = true;
-  result.MeaningProblem = CompareMeaning(*meaningBefore, MeaningOf(Link.Module().get(), after), scope.Licence);
   result.AfterPieces = LexLines(after);
+  result.MeaningChecked = true;
+  result.MeaningProblem = JudgeMeaning(typesBefore, Before, Pieces, MeaningTypes(Link.Module().get()), after,
+                                       result.AfterPieces, scope.Licence);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
     // (A line the unit had already, indented otherwise, came from the unit; the unit's lines
@@ -2137,6 +2172,16 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   }
   loads.Load();
   return runs;
+}
+
+QString EditingSweepTest::MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence) {
+  const QString file = QDir::temp().filePath(QStringLiteral("meaning.pas"));
+  TTextModuleLink before(file);
+  before.LoadLines(Before);
+  TTextModuleLink after(file);
+  after.LoadLines(After);
+  return JudgeMeaning(MeaningTypes(before.Module().get()), Before, LexLines(Before), MeaningTypes(after.Module().get()),
+                      After, LexLines(After), Licence);
 }
 
 }  // namespace kyx::test::editing_sweep

@@ -178,8 +178,9 @@ protected:
   // Every command on every class of the unit File, once to count its writes and then once per
   // write with that write failing, each time on the unit as read.
   std::vector<TFaultRun> InjectFaults(const QString& File);
-  // The meaning check of the change from Before to After (each parsed as the unit File), as the
-  // sweep makes it: empty when Licence allows every difference, else the first difference.
+  // The meaning check of the change from Before to After (each parsed), as the sweep makes it
+  // (it reads the records, objects and attributes the change reaches): empty when Licence allows
+  // every difference, else the first difference.
   QString MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence);
 };
 

@@ -4,10 +4,9 @@
 #include "Engine/CodeItems.h"
 #include "Engine/ModuleItems.h"
 
-#include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 
@@ -21,24 +20,29 @@ enum class TTokenKind : uint8_t { Word, Number, String, Symbol };
 
 struct TToken {
   TTokenKind Kind;
-  // The text as written; Low: lower case (strings as written).
-  QString Text;
-  QString Low;
+  // The text in lower case (a string as written), in the lines the tokens were read from.
+  QStringView Low;
   int Line;
   // The conditional blocks open at the token, outermost first.
   int Conditions;
+  // The first token of a run of lines read (of all of them when they are all read).
+  bool RunStart = false;
 };
 
+// The tokens of lines (which they refer to: the lines must outlive them).
 struct TTokens {
   std::vector<TToken> List;
+  // The lines in lower case, which the tokens but strings refer to.
+  QStringList LowLines;
   // The distinct condition texts the tokens refer to.
   QStringList ConditionTexts;
 
-  const QString& Low(size_t I) const {
-    static const QString none;
-    return I < List.size() ? List[I].Low : none;
-  }
+  QStringView Low(size_t I) const { return I < List.size() ? List[I].Low : QStringView(); }
 };
+
+bool OneOf(QStringView W, std::initializer_list<QStringView> Words) {
+  return std::find(Words.begin(), Words.end(), W) != Words.end();
+}
 
 bool WordStart(QChar C) { return C.isLetter() || C == u'_' || C == u'&'; }
 bool WordPart(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
@@ -46,18 +50,22 @@ bool WordPart(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
 // The conditional directive's keyword class of a directive's text ("{$ifdef X}"): "if", "else",
 // "endif" or empty.
 QString ConditionalKind(const QString& Directive) {
-  static const QRegularExpression word(QStringLiteral(R"(^(?:\{|\(\*)\$([A-Za-z]+))"));
-  const QRegularExpressionMatch m = word.match(Directive);
-  if (!m.hasMatch()) return {};
-  const QString w = m.captured(1).toLower();
-  if (w == u"if" || w == u"ifdef" || w == u"ifndef" || w == u"ifopt") return QStringLiteral("if");
-  if (w == u"else" || w == u"elseif") return QStringLiteral("else");
-  if (w == u"endif" || w == u"ifend") return QStringLiteral("endif");
+  const qsizetype from = Directive.startsWith(u"{$") ? 2 : Directive.startsWith(u"(*$") ? 3 : -1;
+  if (from < 0) return {};
+  qsizetype to = from;
+  while (to < Directive.size() && Directive[to].isLetter()) ++to;
+  const QStringView w = QStringView(Directive).mid(from, to - from);
+  auto is = [&w](QStringView Word) { return w.compare(Word, Qt::CaseInsensitive) == 0; };
+  if (is(u"if") || is(u"ifdef") || is(u"ifndef") || is(u"ifopt")) return QStringLiteral("if");
+  if (is(u"else") || is(u"elseif")) return QStringLiteral("else");
+  if (is(u"endif") || is(u"ifend")) return QStringLiteral("endif");
   return {};
 }
 
-// The tokens of the text: comments left out, directives only as the conditions they open.
-TTokens Tokenize(const QStringList& Lines) {
+// The tokens of the code of Lines (cut into Pieces), of the lines Emitted marks (all of them when
+// it is empty): comments left out, directives only as the conditions they open. The first token
+// of a run of marked lines says so (what stands before it is not read).
+TTokens Tokenize(const QStringList& Lines, const std::vector<TLinePieces>& Pieces, const std::vector<bool>& Emitted) {
   TTokens tokens;
   QStringList stack;
   int current = 0;
@@ -78,85 +86,68 @@ TTokens Tokenize(const QStringList& Lines) {
       tokens.ConditionTexts << joined;
     }
   };
-  // A comment open at the end of a line: its closer, its text so far.
-  QString closer;
-  QString comment;
-  for (int l = 0; l < Lines.size(); ++l) {
+  bool gap = true;
+  tokens.LowLines.reserve(Lines.size());
+  for (int l = 0; l < Lines.size() && static_cast<size_t>(l) < Pieces.size(); ++l) {
     const QString& s = Lines[l];
-    qsizetype i = 0;
-    if (!closer.isEmpty()) {
-      const qsizetype end = s.indexOf(closer);
-      if (end < 0) {
-        comment += u'\n' + s;
-        continue;
-      }
-      comment += u'\n' + s.left(end + closer.size());
-      directive(comment);
-      i = end + closer.size();
-      closer.clear();
+    const TLinePieces& pieces = Pieces[static_cast<size_t>(l)];
+    const bool emit = Emitted.empty() || (static_cast<size_t>(l) < Emitted.size() && Emitted[static_cast<size_t>(l)]);
+    if (!emit) {
+      gap = true;
+      for (const TPiece& p : pieces)
+        if (p.Kind == TPieceKind::Directive && (p.Text.startsWith(u"{$") || p.Text.startsWith(u"(*$"))) directive(p.Text);
+      continue;
     }
-    while (i < s.size()) {
-      const QChar c = s[i];
-      if (c.isSpace()) {
-        ++i;
-        continue;
-      }
-      if (c == u'{' || (c == u'(' && i + 1 < s.size() && s[i + 1] == u'*')) {
-        const QString close = c == u'{' ? QStringLiteral("}") : QStringLiteral("*)");
-        const qsizetype end = s.indexOf(close, i + (c == u'{' ? 1 : 2));
-        if (end < 0) {
-          closer = close;
-          comment = s.mid(i);
-          break;
-        }
-        directive(s.mid(i, end + close.size() - i));
-        i = end + close.size();
-        continue;
-      }
-      if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'/') break;
-      const qsizetype start = i;
-      TTokenKind kind = TTokenKind::Symbol;
-      if (c == u'\'' || c == u'#') {
-        // A string: quoted parts and character codes joined.
-        kind = TTokenKind::String;
-        while (i < s.size() && (s[i] == u'\'' || s[i] == u'#')) {
-          if (s[i] == u'#') {
+    // (A line whose lower case is longer or shorter keeps its letters.)
+    QString lowLine = s.toLower();
+    if (lowLine.size() != s.size()) lowLine = s;
+    tokens.LowLines << lowLine;
+    const QStringView low = tokens.LowLines.last();
+    auto push = [&](TTokenKind Kind, QStringView Text) {
+      tokens.List.push_back({Kind, Text, l, current, gap});
+      gap = false;
+    };
+    qsizetype offset = 0;
+    for (const TPiece& p : pieces) {
+      const qsizetype size = p.Text.size();
+      if (offset + size > s.size()) break;
+      if (p.Kind == TPieceKind::Directive) {
+        if (p.Text.startsWith(u"{$") || p.Text.startsWith(u"(*$")) directive(p.Text);
+      } else if (p.Kind == TPieceKind::String) {
+        push(TTokenKind::String, QStringView(s).mid(offset, size));
+      } else if (p.Kind == TPieceKind::Code) {
+        for (qsizetype i = offset; i < offset + size;) {
+          const QChar c = low[i];
+          const qsizetype start = i;
+          TTokenKind kind = TTokenKind::Symbol;
+          if (c.isSpace()) {
             ++i;
-            while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == u'$')) ++i;
             continue;
           }
-          ++i;
-          while (i < s.size()) {
-            if (s[i] == u'\'') {
-              if (i + 1 < s.size() && s[i + 1] == u'\'') {
-                i += 2;
-                continue;
-              }
-              ++i;
-              break;
-            }
+          if (WordStart(c)) {
+            kind = TTokenKind::Word;
             ++i;
+            while (i < offset + size && WordPart(low[i])) ++i;
+          } else if (c.isDigit() || c == u'$' || c == u'%') {
+            kind = TTokenKind::Number;
+            ++i;
+            while (i < offset + size &&
+                   (low[i].isLetterOrNumber() || (low[i] == u'.' && i + 1 < offset + size && low[i + 1].isDigit())))
+              ++i;
+          } else if (c == u'#') {
+            // A character code ("#13"), a string of its own.
+            kind = TTokenKind::String;
+            ++i;
+            while (i < offset + size && (low[i].isLetterOrNumber() || low[i] == u'$')) ++i;
+          } else {
+            i += i + 1 < offset + size && OneOf(low.mid(i, 2), {u":=", u"..", u"<=", u">=", u"<>"}) ? 2 : 1;
           }
+          QStringView text = low.mid(start, i - start);
+          if (kind == TTokenKind::Word && text.startsWith(u'&')) text = text.mid(1);
+          push(kind, text);
         }
-      } else if (WordStart(c)) {
-        kind = TTokenKind::Word;
-        ++i;
-        while (i < s.size() && WordPart(s[i])) ++i;
-      } else if (c.isDigit() || c == u'$' || c == u'%') {
-        kind = TTokenKind::Number;
-        ++i;
-        while (i < s.size() && (s[i].isLetterOrNumber() || (s[i] == u'.' && i + 1 < s.size() && s[i + 1].isDigit())))
-          ++i;
-      } else {
-        static const QStringList pairs = {QStringLiteral(":="), QStringLiteral(".."), QStringLiteral("<="),
-                                          QStringLiteral(">="), QStringLiteral("<>")};
-        const QString two = s.mid(i, 2);
-        i += pairs.contains(two) ? 2 : 1;
       }
-      QString text = s.mid(start, i - start);
-      QString low = kind == TTokenKind::String ? text : text.toLower();
-      if (kind == TTokenKind::Word && low.startsWith(u'&')) low.remove(0, 1);
-      tokens.List.push_back({kind, std::move(text), std::move(low), l, current});
+      offset += size;
     }
   }
   return tokens;
@@ -174,40 +165,17 @@ QString JoinTokens(const TTokens& T, size_t From, size_t To) {
   return text;
 }
 
-bool IsVisibility(const QString& W) {
-  static const QSet<QString> words = {QStringLiteral("private"), QStringLiteral("protected"), QStringLiteral("public"),
-                                      QStringLiteral("published"), QStringLiteral("automated"), QStringLiteral("strict")};
-  return words.contains(W);
+bool IsVisibility(QStringView W) {
+  return OneOf(W, {u"private", u"protected", u"public", u"published", u"automated", u"strict"});
 }
 
-bool IsRoutineWord(const QString& W) {
-  static const QSet<QString> words = {QStringLiteral("procedure"), QStringLiteral("function"),
-                                      QStringLiteral("constructor"), QStringLiteral("destructor"),
-                                      QStringLiteral("operator")};
-  return words.contains(W);
+bool IsRoutineWord(QStringView W) {
+  return OneOf(W, {u"procedure", u"function", u"constructor", u"destructor", u"operator"});
 }
 
 // Words that make a statement of their own after a heading ("overload;", "default;").
-bool IsDirectiveWord(const QString& W) {
-  static const QSet<QString> words = {
-      QStringLiteral("overload"),     QStringLiteral("override"),     QStringLiteral("virtual"),
-      QStringLiteral("dynamic"),      QStringLiteral("abstract"),     QStringLiteral("reintroduce"),
-      QStringLiteral("static"),       QStringLiteral("inline"),       QStringLiteral("cdecl"),
-      QStringLiteral("stdcall"),      QStringLiteral("register"),     QStringLiteral("pascal"),
-      QStringLiteral("safecall"),     QStringLiteral("message"),      QStringLiteral("deprecated"),
-      QStringLiteral("platform"),     QStringLiteral("library"),      QStringLiteral("experimental"),
-      QStringLiteral("final"),        QStringLiteral("assembler"),    QStringLiteral("export"),
-      QStringLiteral("external"),     QStringLiteral("dispid"),       QStringLiteral("varargs"),
-      QStringLiteral("winapi"),       QStringLiteral("default"),      QStringLiteral("nodefault"),
-      QStringLiteral("stored"),       QStringLiteral("far"),          QStringLiteral("near"),
-      QStringLiteral("unimplemented"), QStringLiteral("noreturn"),    QStringLiteral("local"),
-      QStringLiteral("compilerproc"), QStringLiteral("iocheck"),      QStringLiteral("hardfloat"),
-      QStringLiteral("softfloat"),    QStringLiteral("vectorcall"),   QStringLiteral("mwpascal"),
-      QStringLiteral("oldfpccall"),   QStringLiteral("enumerator"),   QStringLiteral("sealed"),
-      QStringLiteral("nostackframe"), QStringLiteral("interrupt"),    QStringLiteral("syscall"),
-      QStringLiteral("forward"),      QStringLiteral("implements"),   QStringLiteral("readonly"),
-      QStringLiteral("writeonly")};
-  return words.contains(W);
+bool IsDirectiveWord(QStringView W) {
+  return OneOf(W, {u"overload", u"override", u"virtual", u"dynamic", u"abstract", u"reintroduce", u"static", u"inline", u"cdecl", u"stdcall", u"register", u"pascal", u"safecall", u"message", u"deprecated", u"platform", u"library", u"experimental", u"final", u"assembler", u"export", u"external", u"dispid", u"varargs", u"winapi", u"default", u"nodefault", u"stored", u"far", u"near", u"unimplemented", u"noreturn", u"local", u"compilerproc", u"iocheck", u"hardfloat", u"softfloat", u"vectorcall", u"mwpascal", u"oldfpccall", u"enumerator", u"sealed", u"nostackframe", u"interrupt", u"syscall", u"forward", u"implements", u"readonly", u"writeonly"});
 }
 
 // The variant of the members that stand behind a variant part.
@@ -237,7 +205,7 @@ public:
       }
       started = true;
       last = I;
-      const QString& w = T.Low(I);
+      const QStringView w = T.Low(I);
       if (Nested && w == u")") return I + 1;
       if (w == u"end") return I + 1;
       if (w == u";") {
@@ -312,7 +280,7 @@ private:
   size_t Matching(size_t I) const {
     int depth = 0;
     for (size_t j = I; j < T.List.size(); ++j) {
-      const QString& w = T.Low(j);
+      const QStringView w = T.Low(j);
       if (w == u"(" || w == u"[") ++depth;
       if ((w == u")" || w == u"]") && --depth == 0) return j;
     }
@@ -330,7 +298,7 @@ private:
   size_t StructuredEnd(size_t I) const {
     int depth = 1;
     for (; I < T.List.size(); ++I) {
-      const QString& w = T.Low(I);
+      const QStringView w = T.Low(I);
       if (Opens(I)) ++depth;
       if (w == u"end" && --depth == 0) return I + 1;
     }
@@ -339,9 +307,9 @@ private:
 
   // Whether the word at I opens a structured type that an "end" closes.
   bool Opens(size_t I) const {
-    const QString& w = T.Low(I);
-    const QString& next = T.Low(I + 1);
-    const QString before = I > 0 ? T.Low(I - 1) : QString();
+    const QStringView w = T.Low(I);
+    const QStringView next = T.Low(I + 1);
+    const QStringView before = I > 0 ? T.Low(I - 1) : QStringView();
     if (w == u"record") return before != u".";
     // ("procedure of object" is a method pointer.)
     if (w == u"object") return before != u"of" && before != u".";
@@ -356,7 +324,7 @@ private:
   size_t StatementEnd(size_t I) const {
     int depth = 0;
     while (I < T.List.size()) {
-      const QString& w = T.Low(I);
+      const QStringView w = T.Low(I);
       if (w == u"(" || w == u"[") ++depth;
       if (w == u")" || w == u"]") {
         if (depth == 0) return I;
@@ -376,7 +344,7 @@ private:
   size_t Field(size_t I, const QString& Variant, const QStringList& Attributes) {
     QStringList names;
     while (I < T.List.size() && T.List[I].Kind == TTokenKind::Word) {
-      names << T.List[I].Low;
+      names << T.List[I].Low.toString();
       ++I;
       if (T.Low(I) != u",") break;
       ++I;
@@ -400,14 +368,14 @@ private:
     if (T.Low(I + 1) == u":") {
       const QString type = Joined(I + 2, of);
       FFields.push_back(
-          {T.List[I].Low, type, Attributes, T.ConditionTexts.value(T.List[I].Conditions), Outer});
-      selector = T.List[I].Low + QStringLiteral(": ") + type;
+          {T.List[I].Low.toString(), type, Attributes, T.ConditionTexts.value(T.List[I].Conditions), Outer});
+      selector = T.List[I].Low.toString() + QStringLiteral(": ") + type;
     } else {
       selector = Joined(I, of);
     }
     I = of + 1;
     while (I < T.List.size()) {
-      const QString& w = T.Low(I);
+      const QStringView w = T.Low(I);
       if (w == u"end" || w == u")") return I;
       if (w == u";") {
         ++I;
@@ -417,7 +385,7 @@ private:
       size_t colon = I;
       int depth = 0;
       while (colon < T.List.size()) {
-        const QString& c = T.Low(colon);
+        const QStringView c = T.Low(colon);
         if (c == u"(" || c == u"[") ++depth;
         if (c == u")" || c == u"]") --depth;
         if (depth == 0 && (c == u":" || c == u";" || c == u"end")) break;
@@ -437,11 +405,12 @@ private:
 
 // --- the model's types --------------------------------------------------------------------------
 
-void CollectTypes(kyx::TCodeItem* Item, std::vector<kyx::TCodeItem*>& Out) {
+void CollectTypes(kyx::TCodeItem* Item, std::vector<TMeaningTypeLines>& Out) {
   for (int i = 0; i < Item->ChildCount(); ++i) {
     kyx::TCodeItem* child = Item->Children(i);
     if (ClassKinds.Contains(child->Kind()) && !child->Name().isEmpty() && child->LineNr() >= 0 && !IncludeFileOf(child))
-      Out.push_back(child);
+      Out.push_back({child->ClassNamePath(), child->Kind() == ckRecord || child->Kind() == ckObject, child->LineNr(),
+                     std::max(child->LineNr(), child->EndLine())});
     CollectTypes(child, Out);
   }
 }
@@ -454,27 +423,24 @@ size_t FirstTokenAt(const TTokens& Tokens, int From) {
 }
 
 // The type an attribute on Line stands in: the innermost type whose lines hold it.
-QString OwnerAt(const std::vector<kyx::TCodeItem*>& Types, int Line) {
-  kyx::TCodeItem* owner = nullptr;
-  for (kyx::TCodeItem* t : Types)
-    if (t->LineNr() < Line && t->EndLine() >= Line && (!owner || t->LineNr() >= owner->LineNr())) owner = t;
-  return owner ? owner->ClassNamePath() : QString();
+QString OwnerAt(const std::vector<TMeaningTypeLines>& Types, int Line) {
+  const TMeaningTypeLines* owner = nullptr;
+  for (const TMeaningTypeLines& t : Types)
+    if (t.First < Line && t.Last >= Line && (!owner || t.First >= owner->First)) owner = &t;
+  return owner ? owner->Path : QString();
 }
 
 // Whether the "[" at I opens attributes: it starts a declaration (after ";", a section or
 // visibility word, a class's or object's opening word or its ancestor list, or other
 // attributes). What follows an interface type's heading is its GUID ("[SID_IFoo]").
 bool AttributeStart(const TTokens& T, size_t I, const std::vector<size_t>& ClosedAttributes) {
-  if (I == 0) return true;
-  const QString& before = T.Low(I - 1);
+  if (I == 0 || T.List[I].RunStart) return true;
+  const QStringView before = T.Low(I - 1);
   if (before == u";") return true;
-  static const QSet<QString> words = {QStringLiteral("type"),      QStringLiteral("var"),      QStringLiteral("const"),
-                                      QStringLiteral("threadvar"), QStringLiteral("private"),  QStringLiteral("protected"),
-                                      QStringLiteral("public"),    QStringLiteral("published"), QStringLiteral("automated"),
-                                      QStringLiteral("record"),    QStringLiteral("object"),   QStringLiteral("class"),
-                                      QStringLiteral("implementation"),
-                                      QStringLiteral("resourcestring")};
-  if (T.List[I - 1].Kind == TTokenKind::Word && words.contains(before)) return true;
+  if (T.List[I - 1].Kind == TTokenKind::Word &&
+      OneOf(before, {u"type", u"var", u"const", u"threadvar", u"private", u"protected", u"public", u"published",
+                     u"automated", u"record", u"object", u"class", u"implementation", u"resourcestring"}))
+    return true;
   // The unit's interface section (not an interface type).
   if (before == u"interface") return I < 2 || T.Low(I - 2) != u"=";
   if (before == u"]") return std::binary_search(ClosedAttributes.begin(), ClosedAttributes.end(), I - 1);
@@ -484,7 +450,7 @@ bool AttributeStart(const TTokens& T, size_t I, const std::vector<size_t>& Close
     for (size_t j = I - 1; j > 0; --j) {
       if (T.Low(j) == u")") ++depth;
       if (T.Low(j) == u"(" && --depth == 0) {
-        const QString& opener = T.Low(j - 1);
+        const QStringView opener = T.Low(j - 1);
         return opener == u"class" || opener == u"object";
       }
     }
@@ -507,19 +473,42 @@ QString TMeaningAttribute::Describe() const {
   return QStringLiteral("%1 on %2").arg(Text, Owner.isEmpty() ? Member : Owner + u'.' + Member);
 }
 
-TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines) {
-  TUnitMeaning meaning;
-  const TTokens tokens = Tokenize(Lines);
-  std::vector<kyx::TCodeItem*> types;
+std::vector<TMeaningTypeLines> MeaningTypes(kyx::TCodeItem* Module) {
+  std::vector<TMeaningTypeLines> types;
   if (Module) CollectTypes(Module, types);
-  for (kyx::TCodeItem* type : types) {
-    if (type->Kind() != ckRecord && type->Kind() != ckObject) continue;
+  return types;
+}
+
+TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines) {
+  return ReadMeaning(MeaningTypes(Module), Lines, LexLines(Lines));
+}
+
+TUnitMeaning ReadMeaning(const std::vector<TMeaningTypeLines>& Types, const QStringList& Lines,
+                         const std::vector<TLinePieces>& Pieces, const TMeaningScope* Scope) {
+  TUnitMeaning meaning;
+  const std::vector<TMeaningTypeLines>& types = Types;
+  auto chosen = [Scope](const TMeaningTypeLines& T) {
+    return T.Layout && (!Scope || Scope->Paths.contains(T.Path.toLower()));
+  };
+  std::vector<bool> emitted;
+  if (Scope) {
+    emitted.assign(static_cast<size_t>(Lines.size()), false);
+    auto mark = [&emitted](int First, int Last) {
+      for (int l = std::max(0, First); l <= Last && l < static_cast<int>(emitted.size()); ++l) emitted[static_cast<size_t>(l)] = true;
+    };
+    for (const auto& [first, last] : Scope->Lines) mark(first, last);
+    for (const TMeaningTypeLines& type : types)
+      if (chosen(type)) mark(type.First, type.Last);
+  }
+  const TTokens tokens = Tokenize(Lines, Pieces, emitted);
+  for (const TMeaningTypeLines& type : types) {
+    if (!chosen(type)) continue;
     // The body: after "= [packed|bitpacked] record" (or "object") on the type's lines.
-    size_t i = FirstTokenAt(tokens, type->LineNr());
-    const int last = std::max(type->LineNr(), type->EndLine());
+    size_t i = FirstTokenAt(tokens, type.First);
+    const int last = type.Last;
     bool found = false;
     for (; i < tokens.List.size() && tokens.List[i].Line <= last; ++i) {
-      const QString& w = tokens.Low(i);
+      const QStringView w = tokens.Low(i);
       if (w != u"record" && w != u"object") continue;
       size_t b = i;
       while (b > 0 && (tokens.Low(b - 1) == u"packed" || tokens.Low(b - 1) == u"bitpacked")) --b;
@@ -530,8 +519,8 @@ TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines) {
     }
     if (!found) continue;
     TMeaningType entry;
-    entry.Path = type->ClassNamePath();
-    entry.Kind = tokens.Low(i);
+    entry.Path = type.Path;
+    entry.Kind = tokens.Low(i).toString();
     size_t body = i + 1;
     // An object's ancestor.
     if (tokens.Low(body) == u"(") {
@@ -557,12 +546,6 @@ TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines) {
     closed.push_back(close);
     const QString text = JoinTokens(tokens, i, close + 1);
     // The member: the first name after the attributes and the declaration's words.
-    static const QSet<QString> skipped = {QStringLiteral("class"),     QStringLiteral("var"),
-                                          QStringLiteral("const"),     QStringLiteral("threadvar"),
-                                          QStringLiteral("procedure"), QStringLiteral("function"),
-                                          QStringLiteral("constructor"), QStringLiteral("destructor"),
-                                          QStringLiteral("operator"),  QStringLiteral("property"),
-                                          QStringLiteral("out"),       QStringLiteral("static")};
     size_t m = close + 1;
     while (m < tokens.List.size() && tokens.Low(m) == u"[") {
       int d = 0;
@@ -572,7 +555,7 @@ TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines) {
       }
       ++m;
     }
-    while (m < tokens.List.size() && tokens.List[m].Kind == TTokenKind::Word && skipped.contains(tokens.Low(m))) ++m;
+    while (m < tokens.List.size() && tokens.List[m].Kind == TTokenKind::Word && OneOf(tokens.Low(m), {u"class", u"var", u"const", u"threadvar", u"procedure", u"function", u"constructor", u"destructor", u"operator", u"property", u"out", u"static"})) ++m;
     QString member;
     while (m < tokens.List.size() && tokens.List[m].Kind == TTokenKind::Word) {
       member += tokens.Low(m);

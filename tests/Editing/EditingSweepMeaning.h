@@ -11,10 +11,12 @@
 // attributes). A command may change what it names and nothing else (TMeaningLicence).
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kyx {
@@ -22,6 +24,20 @@ class TCodeItem;
 }
 
 namespace kyx::test::editing_sweep {
+
+// A line's pieces: code, comments, compiler directives and strings.
+enum class TPieceKind : uint8_t { Code, Comment, Directive, String };
+
+struct TPiece {
+  TPieceKind Kind;
+  QString Text;
+};
+
+using TLinePieces = std::vector<TPiece>;
+
+// The lines cut into pieces (comments may span lines: each line holds its part); a line is its
+// pieces one after the other.
+std::vector<TLinePieces> LexLines(const QStringList& Lines);
 
 // What a command may change of the meaning: nothing, or one member of one type.
 struct TMeaningLicence {
@@ -83,8 +99,28 @@ struct TUnitMeaning {
   std::vector<TMeaningAttribute> Attributes;
 };
 
-// The meaning of the unit Lines, with the model Module parsed from them.
+// A type of the model (not one of an include file): its name path, whether it is a record or
+// object, its first and last line.
+struct TMeaningTypeLines {
+  QString Path;
+  bool Layout = false;
+  int First = 0;
+  int Last = 0;
+};
+std::vector<TMeaningTypeLines> MeaningTypes(kyx::TCodeItem* Module);
+
+// What of a unit the meaning check reads: the records and objects of these name paths (lower
+// case), and the attributes on these lines (first and last, from 0).
+struct TMeaningScope {
+  QSet<QString> Paths;
+  std::vector<std::pair<int, int>> Lines;
+};
+
+// The meaning of the unit Lines, with the model Module parsed from them (or its types): all of
+// it, or what Scope names.
 TUnitMeaning ReadMeaning(kyx::TCodeItem* Module, const QStringList& Lines);
+TUnitMeaning ReadMeaning(const std::vector<TMeaningTypeLines>& Types, const QStringList& Lines,
+                         const std::vector<TLinePieces>& Pieces, const TMeaningScope* Scope = nullptr);
 
 // The first difference of After from Before that Licence does not allow ("record TFoo:
 // field 2 ..."); empty when there is none.

@@ -34,6 +34,7 @@ class EditingSweepMeaningCheck : public editing_sweep::EditingSweepTest,
 
 TEST_P(EditingSweepMeaningCheck, JudgesTheChange) {
   const TMeaningCase& c = GetParam();
+  ASSERT_FALSE(QString::fromUtf8(c.Before).startsWith(QStringLiteral("missing: "))) << c.Before;
   ASSERT_FALSE(QString::fromUtf8(c.After).startsWith(QStringLiteral("missing: "))) << c.After;
   const QString problem = MeaningChange(Lines(c.Before), Lines(c.After), c.Licence);
   const QString expected = QString::fromUtf8(c.Expected);
@@ -181,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
                      VariantWith({{"            true: (Q: pointer));\n  end;", "            true: (Q: pointer));\n  private\n    Extra: byte;\n  end;"}}),
                      Licence(TMeaningLicence::AddField, "TOuter", ""),
                      "record TOuter: a field stands behind the variant part: \"extra: byte (in behind the variant part)\""},
+        TMeaningCase{"AttributeAddedAboveAnUnchangedMember", Layout,
+                     LayoutWith({{"    FName: string;", "    [weak]\n\n    FName: string;"}}), {},
+                     "an attribute came in: [weak] on TNode.fname"},
+        TMeaningCase{"FieldTypeChangedAmongOtherTypes", Variant, VariantWith({{"    Tag: TInner;", "    Tag: TTimer;"}}), {},
+                     "record TOuter: field 1 \"tag: tinner\" became \"tag: ttimer\""},
+        // The deleted method's attribute left behind: it stands on the next method now.
+        TMeaningCase{"AttributeLeftBehindByADeletion",
+                     LayoutWith({{"[SomeAttr(1)] procedure SetName", "[SomeAttr(1)]\n    procedure SetName"}}),
+                     LayoutWith({{"[SomeAttr(1)] procedure SetName(const Value: string);\n", "[SomeAttr(1)]\n"}}),
+                     Licence(TMeaningLicence::Remove, "TNode", "SetName"),
+                     "an attribute came in: [someattr(1)] on TNode.reset"},
         TMeaningCase{"FieldAddedWithoutLicence", Layout, LayoutWith({{"    Count: integer;\n", "    Count: integer;\n    Extra: byte;\n"}}),
                      {}, "record TVarData: a field \"extra: byte\" came in at 4"},
         TMeaningCase{"RenameOfAnotherType", Layout, LayoutWith({{"    Kind: word;", "    KindSwept: word;"}}),
@@ -214,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMeaningCase{"TypeOfEachBranchUnchanged", Variant, VariantWith({{"A, B: byte;", "A, B: byte; "}}), {}, ""},
         TMeaningCase{"TypeOfTheSecondBranchChanged", Variant, VariantWith({{"Lo, Hi: longword;", "Hi, Lo: longword;"}}), {},
                      "record TDup: field 1 \"lo: longword (under {$ifdef small} / {$else})\""},
+        TMeaningCase{"BodyChangedFarFromTheRecords", Layout, LayoutWith({{"implementation\n", "implementation\nvar\n  Count: integer;\n"}}),
+                     {}, ""},
         TMeaningCase{"GroupSplit", Layout, LayoutWith({{"FStart, FStop: int64;", "FStart: int64;\n    FStop: int64;"}}), {},
                      ""},
         TMeaningCase{"AttributeOnItsOwnLine", Layout, LayoutWith({{"[weak] FOwner", "[weak]\n    FOwner"}}), {}, ""}),
