@@ -1750,6 +1750,18 @@ std::optional<TMeaningScopes> MeaningScopes(const std::vector<TMeaningTypeLines>
   return scopes;
 }
 
+// The types of the model Module of the text Lines, read once for each text: the text a command
+// leaves is the one the next command starts from.
+const std::vector<TMeaningTypeLines>& TypesOf(TCodeItem* Module, const QStringList& Lines) {
+  static QStringList lines;
+  static std::vector<TMeaningTypeLines> types;
+  if (Lines != lines || types.empty()) {
+    lines = Lines;
+    types = MeaningTypes(Module);
+  }
+  return types;
+}
+
 // The meaning check of the change from Old to New (of the types OldTypes and NewTypes): empty,
 // or the first difference Licence does not allow.
 QString JudgeMeaning(const std::vector<TMeaningTypeLines>& OldTypes, const QStringList& Old,
@@ -1815,7 +1827,7 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   if (JudgeChange) {
     Inventory(Link.Module().get(), QString(), inventoryBefore);
     inventoryBefore.sort();
-    typesBefore = MeaningTypes(Link.Module().get());
+    typesBefore = TypesOf(Link.Module().get(), Before);
   }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
@@ -1856,7 +1868,7 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   if (after == Before) return result;
   result.AfterPieces = LexLines(after);
   result.MeaningChecked = true;
-  result.MeaningProblem = JudgeMeaning(typesBefore, Before, Pieces, MeaningTypes(Link.Module().get()), after,
+  result.MeaningProblem = JudgeMeaning(typesBefore, Before, Pieces, TypesOf(Link.Module().get(), after), after,
                                        result.AfterPieces, scope.Licence);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
