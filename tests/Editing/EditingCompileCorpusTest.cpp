@@ -6,11 +6,15 @@
 // the text of KYX_COMPILE_CLASSES classes (1 unless set); each change is checked as the sweep
 // checks it (EditingSweep.h) and compiled. The compiles run side by side (KYX_COMPILE_JOBS at a
 // time, 2 unless set) while the sweep goes on, and the list is cut into shards, one test each.
-// Each shard prints one line "sweep commands=N passed=N refused=N failed=N compiled=N
-// compile_failed=N listed=N units=N classes=N" and fails on every failed command and every
-// result that does not compile unless data/editing-sweep/compile-exceptions.txt lists it with
-// its reason; with KYX_SWEEP_FAILURES naming a folder, the text before and after each of them
-// (and the compiler's output) is written there.
+// Each change is also judged by the meaning check (EditingSweepMeaning.h). Each shard prints the
+// lines "sweep commands=N passed=N refused=N failed=N compiled=N compile_failed=N listed=N
+// units=N classes=N" and "meaning checked=N failed=N known=N", and fails on every result
+// that does not compile unless data/editing-sweep/compile-exceptions.txt lists it with the
+// compiler's message and its reason, and on every failed command of the sweep's checks or the
+// meaning check unless data/editing-sweep/known-failures.txt lists it (checks "compile changes",
+// "compile meaning"); a listed row that no longer fails fails the shard too. With
+// KYX_SWEEP_FAILURES naming a folder, the text before and after each of them (and the compiler's
+// output) is written there.
 #include "Editing/EditingSweep.h"
 #include "Editing/FpcCompiles.h"
 #include "Platform/Rtl/SysUtils.h"
@@ -18,7 +22,6 @@
 #include "support/TempDir.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 #include <cstdio>
@@ -54,33 +57,6 @@ std::vector<TCompileUnit> CompileUnits() {
   return units;
 }
 
-// "unit: class C: command" of a failure line; a unit's path as the list names it, relative to
-// tests/data for the units there.
-QString FailureKey(const QString& Failure) {
-  QString key = Failure.split(QStringLiteral(": ")).mid(0, 3).join(QStringLiteral(": "));
-  const QString data = TestDataDir() + u'/';
-  if (key.startsWith(data)) key = key.mid(data.size());
-  return key;
-}
-
-// The results that cannot compile by design, each "unit: class C: command: reason"; an entry
-// without a reason is an error.
-QHash<QString, QString> Exceptions(QStringList& Errors) {
-  QHash<QString, QString> listed;
-  for (const QString& line :
-       LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/compile-exceptions.txt")).split(u'\n')) {
-    const QString entry = line.trimmed();
-    if (entry.isEmpty() || entry.startsWith(u'#')) continue;
-    const QStringList parts = entry.split(QStringLiteral(": "));
-    const QString reason = parts.mid(3).join(QStringLiteral(": ")).trimmed();
-    if (parts.size() < 4 || reason.isEmpty())
-      Errors << QStringLiteral("an exception without its reason: ") + entry;
-    else
-      listed.insert(parts.mid(0, 3).join(QStringLiteral(": ")), reason);
-  }
-  return listed;
-}
-
 class EditingCompileCorpus : public editing_sweep::EditingSweepTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
@@ -88,7 +64,10 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
   const std::vector<TCompileUnit> units = CompileUnits();
   ASSERT_GE(units.size(), 100u);
   QStringList listErrors;
-  const QHash<QString, QString> exceptions = Exceptions(listErrors);
+  const std::vector<editing_sweep::TCompileException> exceptions = editing_sweep::ParseCompileExceptions(
+      LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/compile-exceptions.txt")), listErrors);
+  const std::map<QString, QString> known = editing_sweep::ParseKnownFailures(
+      LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/known-failures.txt")), listErrors);
   EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
 
   TSweepTotals totals;
@@ -104,29 +83,16 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
   for (size_t i = static_cast<size_t>(GetParam()); i < units.size(); i += ShardCount) {
     ASSERT_TRUE(QFileInfo(units[i].Path).isFile())
         << units[i].Path.toStdString() << " is missing: install fpc-source-3.2.2 (scripts/install-deps.sh)";
-    shardUnits.insert(FailureKey(units[i].Path));
+    shardUnits.insert(editing_sweep::ListedUnit(units[i].Path));
     CompileSweepUnit(units[i].Path, units[i].Options, settings, totals, pool, pending);
   }
   editing_sweep::JudgeCompiles(pool, pending, settings, totals);
 
-  QStringList unlisted;
-  QSet<QString> failedKeys;
-  int listedFailures = 0;
-  for (const QString& failure : totals.Failures + totals.CompileFailures) {
-    const QString key = FailureKey(failure);
-    failedKeys.insert(key);
-    if (exceptions.contains(key))
-      ++listedFailures;
-    else
-      unlisted << failure;
-  }
-  QStringList stale;
-  for (auto it = exceptions.begin(); it != exceptions.end(); ++it)
-    if (shardUnits.contains(it.key().section(QStringLiteral(": "), 0, 0)) && !failedKeys.contains(it.key()))
-      stale << it.key();
-  stale.sort();
-  std::printf("%s listed=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()), listedFailures, totals.Units,
+  const editing_sweep::TListedFailures listed = editing_sweep::JudgeListed(
+      totals, shardUnits, {QStringLiteral("compile changes"), QStringLiteral("compile meaning")}, known, exceptions);
+  std::printf("%s listed=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()), listed.Excused, totals.Units,
               totals.Classes);
+  std::printf("%s known=%d\n", qUtf8Printable(totals.MeaningSummary()), listed.KnownMeaning);
   QStringList byCommand;
   for (const auto& [command, count] : totals.CompiledByCommand)
     byCommand << QStringLiteral("%1=%2").arg(command).arg(count);
@@ -136,10 +102,14 @@ TEST_P(EditingCompileCorpus, CommandsLeaveAUnitThatCompiles) {
   // Each command made a change somewhere in the shard that was compiled.
   for (const QString& command : editing_sweep::SweepCommandNames())
     EXPECT_GT(totals.CompiledByCommand[command], 0) << command.toStdString() << " was compiled on no unit of the shard";
-  EXPECT_TRUE(unlisted.isEmpty()) << unlisted.size() << " commands failed or left a unit that does not compile:\n"
-                                  << unlisted.join(u'\n').toStdString();
-  EXPECT_TRUE(stale.isEmpty()) << "listed exceptions that compile now (take them off compile-exceptions.txt):\n"
-                               << stale.join(u'\n').toStdString();
+  EXPECT_GT(totals.MeaningChecked, 0);
+  EXPECT_TRUE(listed.Unlisted.isEmpty()) << listed.Unlisted.size()
+                                         << " commands failed or left a unit that does not compile:\n"
+                                         << listed.Unlisted.join(u'\n').toStdString();
+  EXPECT_TRUE(listed.Stale.isEmpty())
+      << "listed exceptions that compile now or known failures that no longer fail (take them off "
+         "compile-exceptions.txt or known-failures.txt):\n"
+      << listed.Stale.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, EditingCompileCorpus, ::testing::Range(0, ShardCount));

@@ -31,6 +31,7 @@
 #include "Wizards/SurroundHandler.h"
 #include "Wizards/TryFinallyWizards.h"
 #include "Wizards/WithExtractors.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,21 +51,8 @@
 
 namespace kyx::test::editing_sweep {
 
-namespace {
-
 // --- the text: pieces of lines, conditional blocks ------------------------------------------
 
-enum class TPieceKind : uint8_t { Code, Comment, Directive, String };
-
-struct TPiece {
-  TPieceKind Kind;
-  QString Text;
-};
-
-using TLinePieces = std::vector<TPiece>;
-
-// The lines cut into code, comments, compiler directives and strings (comments may span
-// lines: each line holds its part).
 std::vector<TLinePieces> LexLines(const QStringList& Lines) {
   std::vector<TLinePieces> result(static_cast<size_t>(Lines.size()));
   // The closer of the comment open at a line's start ("}" or "*)"; empty for none), and
@@ -141,6 +129,8 @@ std::vector<TLinePieces> LexLines(const QStringList& Lines) {
   }
   return result;
 }
+
+namespace {
 
 bool IsBlank(const QString& Line) { return Line.trimmed().isEmpty(); }
 
@@ -430,6 +420,8 @@ struct TSweepScope {
   // uses, nor any line of its include files (so that the unit still compiles after it).
   bool UncalledOnly = false;
   const QSet<QString>* IncludeLines = nullptr;
+  // What the command may change of the meaning (the member it names).
+  TMeaningLicence Licence;
 };
 
 // "the lines in the class (its heading to its end line)".
@@ -491,17 +483,23 @@ int OwnEndLine(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
 }
 
 // An item's own lines: its heading to its end (with its directive lines, OwnEndLine), and the
-// comment lines above it that the parser gave it (its prolog: the comments up to the code or
-// directive above, blank lines between them included, as the default comment association reads
-// them).
+// comment and attribute lines above it that the parser gave it (its prolog: the comments and
+// attributes up to the code or directive above, blank lines between them included, as the
+// default comment association reads them).
 TRange OwnRange(TCodeItem* Item, const std::vector<TLinePieces>& Pieces) {
   int first = Item->LineNr();
   while (first > Item->StartLine() && first - 1 < static_cast<int>(Pieces.size())) {
     const TLinePieces& above = Pieces[static_cast<size_t>(first - 1)];
-    const bool commentOnly = std::all_of(above.begin(), above.end(), [](const TPiece& p) {
-      return p.Kind == TPieceKind::Comment || (p.Kind == TPieceKind::Code && p.Text.trimmed().isEmpty());
-    });
-    if (!commentOnly) break;
+    // Comments, and attributes ("[SomeAttr(1)]"), which belong to the declaration below them.
+    QString code;
+    for (const TPiece& p : above) {
+      if (p.Kind == TPieceKind::Code || p.Kind == TPieceKind::String)
+        code += p.Text;
+      else if (p.Kind == TPieceKind::Directive)
+        code += QStringLiteral("{$}");
+    }
+    static const QRegularExpression attributes(QStringLiteral(R"(^\s*(\[[^\]]*\]\s*)*$)"));
+    if (!attributes.match(code).hasMatch()) break;
     --first;
   }
   return {first, OwnEndLine(Item, Pieces)};
@@ -914,6 +912,9 @@ const std::vector<TSweepCommand>& Commands() {
                                                       const std::vector<TLinePieces>& Pieces) -> std::function<void()> {
                         Scope.Adds = true;
                         Scope.Class = C;
+                        // A new field, or the field that stores a new property.
+                        if (Kind == ckField || Kind == ckProperty)
+                          Scope.Licence = {TMeaningLicence::AddField, C->ClassNamePath(), {}, {}};
                         Scope.Insert.push_back(ClassRange(C));
                         // A class closed on its heading's line gets its "end" a line of its own.
                         Scope.Rewrite.push_back({C->LineNr(), C->LineNr()});
@@ -946,6 +947,7 @@ const std::vector<TSweepCommand>& Commands() {
                         Scope.OldName = Kind == ckField ? item->Name().section(u',', -1).trimmed() : item->Name();
                         Scope.NewName = SweptName(Scope.OldName);
                         Scope.Vanishing << Scope.OldName << Scope.NewName;
+                        Scope.Licence = {TMeaningLicence::Rename, C->ClassNamePath(), Scope.OldName, Scope.NewName};
                         for (TCodeItem* part : {item, item->LinkedImplementation()})
                           if (part && part->LineNr() >= 0) Scope.Headings.push_back({part->LineNr(), part->HeaderEndLine()});
                         return [&L, item, oldName = Scope.OldName, newName = Scope.NewName] {
@@ -1032,6 +1034,7 @@ const std::vector<TSweepCommand>& Commands() {
                         Scope.Own.push_back(own);
                       }
                       Scope.Vanishing << method->Name();
+                      Scope.Licence = {TMeaningLicence::Remove, C->ClassNamePath(), method->Name(), {}};
                       return [&L, method] { L.Editor()->DeleteItem(method); };
                     }});
     list.push_back({QStringLiteral("Move Member"),
@@ -1042,6 +1045,7 @@ const std::vector<TSweepCommand>& Commands() {
                       if (!item) return nullptr;
                       Scope.Move = true;
                       Scope.Class = C;
+                      Scope.Licence = {TMeaningLicence::Move, C->ClassNamePath(), item->Name(), {}};
                       Scope.MovedLine = item->LineNr();
                       // The member and the one it changes places with (the difference may show
                       // either as moved).
@@ -1413,6 +1417,109 @@ QString TSweepTotals::Summary() const {
       .arg(CompileFailed);
 }
 
+QString TSweepTotals::MeaningSummary() const {
+  return QStringLiteral("meaning checked=%1 failed=%2").arg(MeaningChecked).arg(MeaningFailed);
+}
+
+QString ListedUnit(const QString& Path) {
+  const QString data = TestDataDir() + u'/';
+  return Path.startsWith(data) ? Path.mid(data.size()) : Path;
+}
+
+std::map<QString, QString> ParseKnownFailures(const QString& Text, QStringList& Errors) {
+  std::map<QString, QString> known;
+  for (const QString& line : Text.split(u'\n')) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty() || entry.startsWith(u'#')) continue;
+    const QStringList parts = entry.split(QStringLiteral(": "));
+    if (parts.size() < 3 || !parts[1].startsWith(QStringLiteral("class "))) {
+      Errors << QStringLiteral("not a row \"unit: class C: command: check: reason\": ") + entry;
+      continue;
+    }
+    const QString command = ListedUnit(parts[0]) + QStringLiteral(": ") + parts[1] + QStringLiteral(": ") + parts[2];
+    if (parts.size() == 3) {
+      known.emplace(command + QStringLiteral(": changes"), QString());
+      continue;
+    }
+    const QString reason = parts.mid(4).join(QStringLiteral(": ")).trimmed();
+    if (!KnownFailureChecks().contains(parts[3]))
+      Errors << QStringLiteral("a row of an unknown check (%1): ").arg(KnownFailureChecks().join(QStringLiteral(", "))) + entry;
+    else if (reason.isEmpty())
+      Errors << QStringLiteral("a row without its reason: ") + entry;
+    else
+      known.emplace(command + QStringLiteral(": ") + parts[3], reason);
+  }
+  return known;
+}
+
+std::vector<TCompileException> ParseCompileExceptions(const QString& Text, QStringList& Errors) {
+  std::vector<TCompileException> rows;
+  for (const QString& line : Text.split(u'\n')) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty() || entry.startsWith(u'#')) continue;
+    const QStringList parts = entry.split(QStringLiteral(": "));
+    const QString rest = parts.mid(3).join(QStringLiteral(": "));
+    const qsizetype bar = rest.indexOf(QStringLiteral(" | "));
+    TCompileException row;
+    if (bar >= 0) {
+      row.Message = rest.left(bar).trimmed();
+      row.Reason = rest.mid(bar + 3).trimmed();
+    }
+    if (parts.size() < 4 || !parts[1].startsWith(QStringLiteral("class ")) || row.Message.isEmpty() ||
+        row.Reason.isEmpty()) {
+      Errors << QStringLiteral("not a row \"unit: class C: command: message | reason\": ") + entry;
+      continue;
+    }
+    row.Key = ListedUnit(parts[0]) + QStringLiteral(": ") + parts[1] + QStringLiteral(": ") + parts[2];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TListedFailures JudgeListed(const TSweepTotals& Totals, const QSet<QString>& ShardUnits, const QStringList& Checks,
+                            const std::map<QString, QString>& Known, const std::vector<TCompileException>& Exceptions) {
+  TListedFailures result;
+  // "unit: class C: command" of a failure line.
+  auto commandKey = [](const QString& Failure) {
+    const QStringList parts = Failure.split(QStringLiteral(": "));
+    return (QStringList{ListedUnit(parts[0])} + parts.mid(1, 2)).join(QStringLiteral(": "));
+  };
+  QSet<QString> matched;
+  const QStringList* lists[2] = {&Totals.Failures, &Totals.MeaningFailures};
+  for (int l = 0; l < 2 && l < Checks.size(); ++l)
+    for (const QString& failure : *lists[l]) {
+      const QString key = commandKey(failure) + QStringLiteral(": ") + Checks[l];
+      if (Known.contains(key)) {
+        matched.insert(key);
+        ++(l == 0 ? result.Known : result.KnownMeaning);
+      } else {
+        result.Unlisted << failure;
+      }
+    }
+  std::vector<bool> used(Exceptions.size(), false);
+  for (const QString& failure : Totals.CompileFailures) {
+    const QString key = commandKey(failure);
+    bool excused = false;
+    for (size_t e = 0; e < Exceptions.size() && !excused; ++e)
+      if (Exceptions[e].Key == key && failure.contains(Exceptions[e].Message)) excused = used[e] = true;
+    if (excused)
+      ++result.Excused;
+    else
+      result.Unlisted << failure;
+  }
+  for (const auto& [key, reason] : Known) {
+    const QString check = key.section(QStringLiteral(": "), 3);
+    if (Checks.contains(check) && ShardUnits.contains(key.section(QStringLiteral(": "), 0, 0)) && !matched.contains(key))
+      result.Stale << key;
+  }
+  for (size_t e = 0; e < Exceptions.size(); ++e)
+    if (!used[e] && ShardUnits.contains(Exceptions[e].Key.section(QStringLiteral(": "), 0, 0)))
+      result.Stale << Exceptions[e].Key + QStringLiteral(": ") + Exceptions[e].Message;
+  result.Stale.sort();
+  return result;
+}
+
+
 void EditingSweepTest::SetUp() {
   DelphiExplorerTest::SetUp();
   InitPreferences();
@@ -1595,7 +1702,94 @@ struct TCommandRun {
   QStringList After;
   std::vector<TLinePieces> AfterPieces;
   QStringList MessagesAfter;
+  // The meaning check judged the change; what it found (empty: the meaning is kept).
+  bool MeaningChecked = false;
+  QString MeaningProblem;
 };
+
+// What of the change from Old to New the meaning check reads (Scope), or std::nullopt when the
+// change is far from every record, object and attribute and keeps the meaning as it is. The
+// change is the lines from the first that differs to the last, with the two lines of code above
+// them and the lines below them up to the next line of code: it reads the records and objects
+// whose lines it reaches (in either text, by their name paths) and the attributes in its own
+// lines. A change of a conditional directive reads everything (nullptr in Scope: the
+// conditions of every line below it may change).
+struct TMeaningScopes {
+  std::optional<TMeaningScope> Before;
+  std::optional<TMeaningScope> After;
+};
+std::optional<TMeaningScopes> MeaningScopes(const std::vector<TMeaningTypeLines>& OldTypes, const QStringList& Old,
+                                            const std::vector<TLinePieces>& OldPieces,
+                                            const std::vector<TMeaningTypeLines>& NewTypes, const QStringList& New,
+                                            const std::vector<TLinePieces>& NewPieces) {
+  const int oldSize = static_cast<int>(Old.size());
+  const int newSize = static_cast<int>(New.size());
+  int prefix = 0;
+  while (prefix < oldSize && prefix < newSize && Old[prefix] == New[prefix]) ++prefix;
+  int suffix = 0;
+  while (suffix < oldSize - prefix && suffix < newSize - prefix && Old[oldSize - 1 - suffix] == New[newSize - 1 - suffix])
+    ++suffix;
+  // The line of code above the change, and the one above that (what stands before attributes
+  // on the first).
+  auto codeAbove = [&OldPieces](int Line) {
+    int above = Line - 1;
+    while (above > 0 && CodeOf(OldPieces[static_cast<size_t>(above)]).isEmpty()) --above;
+    return std::max(0, above);
+  };
+  const int above = codeAbove(codeAbove(prefix));
+  // The change's last line in each text, with the lines below it up to the next line of code.
+  auto below = [](const std::vector<TLinePieces>& Pieces, int End) {
+    int last = End;
+    while (last < static_cast<int>(Pieces.size()) && CodeOf(Pieces[static_cast<size_t>(last)]).isEmpty()) ++last;
+    return std::min(last, static_cast<int>(Pieces.size()) - 1);
+  };
+  const int oldLast = below(OldPieces, oldSize - suffix);
+  const int newLast = below(NewPieces, newSize - suffix);
+  auto any = [](const std::vector<TLinePieces>& Pieces, int First, int Last, auto Test) {
+    for (int i = First; i <= Last; ++i)
+      if (std::any_of(Pieces[static_cast<size_t>(i)].begin(), Pieces[static_cast<size_t>(i)].end(), Test)) return true;
+    return false;
+  };
+  auto conditional = [](const TPiece& P) { return !ConditionalKeyword(P).isEmpty(); };
+  auto bracket = [](const TPiece& P) { return P.Kind == TPieceKind::Code && P.Text.contains(u'['); };
+  if (any(OldPieces, prefix, oldSize - suffix - 1, conditional) || any(NewPieces, prefix, newSize - suffix - 1, conditional))
+    return TMeaningScopes{};
+  const bool attributes = any(OldPieces, above, oldLast, bracket) || any(NewPieces, above, newLast, bracket);
+  TMeaningScopes scopes{TMeaningScope{}, TMeaningScope{}};
+  for (const auto& [types, last] : {std::pair{&OldTypes, oldLast}, std::pair{&NewTypes, newLast}})
+    for (const TMeaningTypeLines& t : *types)
+      if (t.Layout && t.First <= last && t.Last >= above) {
+        scopes.Before->Paths.insert(t.Path.toLower());
+        scopes.After->Paths.insert(t.Path.toLower());
+      }
+  if (scopes.Before->Paths.isEmpty() && !attributes) return std::nullopt;
+  scopes.Before->Lines.push_back({above, oldLast});
+  scopes.After->Lines.push_back({above, newLast});
+  return scopes;
+}
+
+// The types of the model Module of the text Lines, read once for each text: the text a command
+// leaves is the one the next command starts from.
+const std::vector<TMeaningTypeLines>& TypesOf(TCodeItem* Module, const QStringList& Lines) {
+  static QStringList lines;
+  static std::vector<TMeaningTypeLines> types;
+  if (Lines != lines || types.empty()) {
+    lines = Lines;
+    types = MeaningTypes(Module);
+  }
+  return types;
+}
+
+// The meaning check of the change from Old to New (of the types OldTypes and NewTypes): empty,
+// or the first difference Licence does not allow.
+QString JudgeMeaning(const std::vector<TMeaningTypeLines>& OldTypes, const QStringList& Old,
+                     const std::vector<TLinePieces>& OldPieces, const std::vector<TMeaningTypeLines>& NewTypes,
+                     const QStringList& New, const std::vector<TLinePieces>& NewPieces, const TMeaningLicence& Licence) {
+  const std::optional<TMeaningScopes> scopes = MeaningScopes(OldTypes, Old, OldPieces, NewTypes, New, NewPieces);
+  if (!scopes) return {};
+  return CompareMeaning(ReadMeaning(OldTypes, Old, OldPieces, scopes->Before ? &*scopes->Before : nullptr),
+                        ReadMeaning(NewTypes, New, NewPieces, scopes->After ? &*scopes->After : nullptr), Licence);
+}
 
 // How the compile check chooses its inputs, so that a command's result can compile: Free
 // Pascal's record without advanced records (its modes but Delphi's) holds no methods,
@@ -1647,9 +1841,11 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
     std::fprintf(stderr, "sweep %s class %s: %s\n", qUtf8Printable(Unit.Info.fileName()), qUtf8Printable(result.ClassName),
                  qUtf8Printable(Command.Name));
   QStringList inventoryBefore;
+  std::vector<TMeaningTypeLines> typesBefore;
   if (JudgeChange) {
     Inventory(Link.Module().get(), QString(), inventoryBefore);
     inventoryBefore.sort();
+    typesBefore = TypesOf(Link.Module().get(), Before);
   }
   ResetEditingOptions();
   if (Settings.Options) Settings.Options();
@@ -1689,6 +1885,9 @@ TCommandRun RunCommand(TTextModuleLink& Link, const TSweepCommand& Command, int 
   }
   if (after == Before) return result;
   result.AfterPieces = LexLines(after);
+  result.MeaningChecked = true;
+  result.MeaningProblem = JudgeMeaning(typesBefore, Before, Pieces, TypesOf(Link.Module().get(), after), after,
+                                       result.AfterPieces, scope.Licence);
   problem = CheckChange(scope, Before, after, Pieces, result.AfterPieces);
   if (problem.isEmpty()) {
     // (A line the unit had already, indented otherwise, came from the unit; the unit's lines
@@ -1746,6 +1945,20 @@ void RecordFailure(const TSweptUnit& Unit, const TCommandRun& Run, const QString
                               Unit.IncludedDeclarations ? QStringLiteral(" [declarations in include files]") : QString());
 }
 
+// Records a change whose meaning changed: the count, the line and (with a failure folder) the
+// two texts.
+void RecordMeaningFailure(const TSweptUnit& Unit, const TCommandRun& Run, const QString& CommandName,
+                          const QStringList& Before, const TSweepSettings& Settings, TSweepTotals& Totals) {
+  ++Totals.MeaningFailed;
+  if (!Settings.FailureFolder.isEmpty()) {
+    const QString stem =
+        QStringLiteral("%1/%2.meaning%3.").arg(Settings.FailureFolder, Unit.Info.completeBaseName()).arg(Totals.MeaningFailed);
+    SaveStringToFile(stem + QStringLiteral("before.pas"), Before.join(u'\n') + u'\n');
+    SaveStringToFile(stem + QStringLiteral("after.pas"), Run.After.join(u'\n') + u'\n');
+  }
+  Totals.MeaningFailures << QStringLiteral("%1: class %2: %3: meaning: %4").arg(Unit.Path, Run.ClassName, CommandName, Run.MeaningProblem);
+}
+
 }  // namespace
 
 QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& Settings, TSweepTotals& Totals) {
@@ -1765,7 +1978,9 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
       TCommandRun run = RunCommand(link, command, classIndex, unit, before, pieces, messagesBefore, Settings);
       if (!run.Ran) continue;
       ++Totals.Commands;
-      if (run.Problem.isEmpty()) {
+      if (run.MeaningChecked) ++Totals.MeaningChecked;
+      if (!run.MeaningProblem.isEmpty()) RecordMeaningFailure(unit, run, command.Name, before, Settings, Totals);
+      if (run.Problem.isEmpty() && run.MeaningProblem.isEmpty()) {
         ++(run.Refused ? Totals.Refused : Totals.Passed);
         if (!run.Refused && run.After != before) {
           before = std::move(run.After);
@@ -1774,7 +1989,8 @@ QString EditingSweepTest::SweepUnit(const QString& File, const TSweepSettings& S
         }
         continue;
       }
-      RecordFailure(unit, run, command.Name, before, Settings, Totals);
+      if (!run.Problem.isEmpty()) RecordFailure(unit, run, command.Name, before, Settings, Totals);
+      else ++Totals.Passed;
       // The next command starts from the text before the failed one.
       link.LoadLines(before);
     }
@@ -1849,6 +2065,8 @@ void EditingSweepTest::CompileSweepUnit(const QString& File, const QStringList& 
         continue;
       }
       ++Totals.Commands;
+      if (run.MeaningChecked) ++Totals.MeaningChecked;
+      if (!run.MeaningProblem.isEmpty()) RecordMeaningFailure(unit, run, command.Name, original, Settings, Totals);
       if (!run.Problem.isEmpty()) {
         RecordFailure(unit, run, command.Name, original, Settings, Totals);
         continue;
@@ -1984,6 +2202,16 @@ std::vector<TFaultRun> EditingSweepTest::InjectFaults(const QString& File) {
   }
   loads.Load();
   return runs;
+}
+
+QString EditingSweepTest::MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence) {
+  const QString file = QDir::temp().filePath(QStringLiteral("meaning.pas"));
+  TTextModuleLink before(file);
+  before.LoadLines(Before);
+  TTextModuleLink after(file);
+  after.LoadLines(After);
+  return JudgeMeaning(MeaningTypes(before.Module().get()), Before, LexLines(Before), MeaningTypes(after.Module().get()),
+                      After, LexLines(After), Licence);
 }
 
 }  // namespace kyx::test::editing_sweep

@@ -11,12 +11,17 @@
 // - the line difference touches only the lines the command names (see TSweepScope);
 // - no comment or compiler directive of a rewritten line is lost, and a deleted member takes
 //   no directive or comment from outside its own text;
-// - no line of an include file of the unit appears in the unit's text.
+// - no line of an include file of the unit appears in the unit's text;
+// - the meaning check (EditingSweepMeaning.h): the fields of every record and object keep their
+//   order, types and attributes, and every attribute stays on its member, except what the
+//   command names.
 #pragma once
 
+#include "Editing/EditingSweepMeaning.h"
 #include "Editing/FpcCompiles.h"
 #include "Parser/DelphiExplorerTestSupport.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,10 +56,61 @@ struct TSweepTotals {
   // One line per result that did not compile ("unit: class C: command: does not compile:
   // errors"), and per unit that did not compile as read.
   QStringList CompileFailures;
+  // The meaning check: the changes it judged, and those whose meaning changed ("unit: class C:
+  // command: meaning: first difference").
+  int MeaningChecked = 0;
+  int MeaningFailed = 0;
+  QStringList MeaningFailures;
 
   // "sweep commands=N passed=N refused=N failed=N compiled=N compile_failed=N".
   QString Summary() const;
+  // "meaning checked=N failed=N".
+  QString MeaningSummary() const;
 };
+
+// The checks whose failures known-failures.txt lists, by the name its rows give them: the
+// sweep's checks of each change ("changes") and its meaning check ("meaning") in the sweep
+// over real units, and the same two in the compile check ("compile changes", "compile meaning").
+inline const QStringList& KnownFailureChecks() {
+  static const QStringList checks = {QStringLiteral("changes"), QStringLiteral("meaning"),
+                                     QStringLiteral("compile changes"), QStringLiteral("compile meaning")};
+  return checks;
+}
+
+// The rows of known-failures.txt (Text): "unit: class C: command: check: reason" (a row of
+// the first three parts alone is a "changes" row), each as its key "unit: class C: command:
+// check" with its reason. A row with an unknown check, or a check without a reason, goes to
+// Errors.
+std::map<QString, QString> ParseKnownFailures(const QString& Text, QStringList& Errors);
+
+// A row of compile-exceptions.txt: a result that cannot compile by design, "unit: class C:
+// command: message | reason"; it excuses that command's compile failure on that class when the
+// compiler's errors hold the message.
+struct TCompileException {
+  // "unit: class C: command".
+  QString Key;
+  QString Message;
+  QString Reason;
+};
+std::vector<TCompileException> ParseCompileExceptions(const QString& Text, QStringList& Errors);
+
+// The failures of a shard against the lists: every failure line that no row names, every row of
+// a shard's unit that no failure matched. Checks: the names of the checks the shard runs, in
+// the order of Totals' lists (its change check, its meaning check). A unit's path in a key is
+// that of the lists (relative to tests/data for the units there).
+struct TListedFailures {
+  QStringList Unlisted;
+  QStringList Stale;
+  // Failures that a row names.
+  int Known = 0;
+  int KnownMeaning = 0;
+  int Excused = 0;
+};
+TListedFailures JudgeListed(const TSweepTotals& Totals, const QSet<QString>& ShardUnits, const QStringList& Checks,
+                            const std::map<QString, QString>& Known, const std::vector<TCompileException>& Exceptions);
+
+// A unit's path as the lists name it: relative to tests/data for the units there.
+QString ListedUnit(const QString& Path);
 
 struct TSweepSettings {
   // Only the command of that name (empty: all).
@@ -122,6 +178,10 @@ protected:
   // Every command on every class of the unit File, once to count its writes and then once per
   // write with that write failing, each time on the unit as read.
   std::vector<TFaultRun> InjectFaults(const QString& File);
+  // The meaning check of the change from Before to After (each parsed), as the sweep makes it
+  // (it reads the records, objects and attributes the change reaches): empty when Licence allows
+  // every difference, else the first difference.
+  QString MeaningChange(const QStringList& Before, const QStringList& After, const TMeaningLicence& Licence);
 };
 
 }  // namespace editing_sweep

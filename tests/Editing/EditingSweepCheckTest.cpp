@@ -2,9 +2,13 @@
 // the renamed item's headings anew with the same code, comments and directives. The cases
 // give the text before and after a rename and what the check must say of it.
 #include "Editing/EditingSweep.h"
+#include "World/ClassEx.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace kyx::test {
 namespace editing_sweep_check {
@@ -77,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TRenameCheckCase>& Info) { return std::string(Info.param.Name); });
 
 // Whole units of tests/data/editing-real-code through the sweep: every command on every class
-// passes or refuses. variant.pas: a field rename that also renames the field in the comments
+// passes or refuses, and keeps the meaning of the unit (EditingSweepMeaning.h). variant.pas: a field rename that also renames the field in the comments
 // of a variant part (as the rename options say) keeps every item of the record. sec.pas: an
 // implementation section that stands in a block of its own receives the new bodies inside it.
 class EditingSweepUnits : public editing_sweep::EditingSweepTest {};
@@ -89,7 +93,36 @@ TEST_F(EditingSweepUnits, SmallUnitsPassTheSweep) {
     SweepUnit(TestDataDir() + QStringLiteral("/editing-real-code/") + QString::fromUtf8(unit), {}, totals);
     EXPECT_GT(totals.Passed, 0);
     EXPECT_EQ(totals.Failed, 0) << totals.Failures.join(u'\n').toStdString();
+    EXPECT_EQ(totals.MeaningFailed, 0) << totals.MeaningFailures.join(u'\n').toStdString();
   }
+}
+
+// Units with attributes, which Free Pascal does not compile, through every command and code
+// wizard of the compile check on every class (the sorters among them), each judged by the
+// sweep's checks and the meaning check as the compile check judges them; the faults not mended
+// yet are the rows of known-failures.txt of these units.
+TEST_F(EditingSweepUnits, WizardsKeepTheAttributesOfUnitsFreePascalDoesNotRead) {
+  const QStringList units = {QStringLiteral("editing-sweep/idioms/attrs.pas"), QStringLiteral("editing-real-code/weak.pas")};
+  QStringList errors;
+  const std::map<QString, QString> known = editing_sweep::ParseKnownFailures(
+      LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/known-failures.txt")), errors);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  editing_sweep::TSweepTotals totals;
+  editing_sweep::TSweepSettings settings;
+  settings.ClassesPerCommand = 1000;
+  const TempDir scratch;
+  // The results are not compiled: the units do not compile as read.
+  TFpcCompilePool pool(scratch.Path(), 1);
+  std::vector<editing_sweep::TPendingCompile> pending;
+  for (const QString& unit : units)
+    CompileSweepUnit(TestDataDir() + u'/' + unit, {QStringLiteral("-Mdelphi")}, settings, totals, pool, pending);
+  EXPECT_GT(totals.MeaningChecked, 0);
+  const editing_sweep::TListedFailures listed = editing_sweep::JudgeListed(
+      totals, QSet<QString>(units.begin(), units.end()),
+      {QStringLiteral("compile changes"), QStringLiteral("compile meaning")}, known, {});
+  EXPECT_TRUE(listed.Unlisted.isEmpty()) << listed.Unlisted.join(u'\n').toStdString();
+  EXPECT_TRUE(listed.Stale.isEmpty()) << "known failures that no longer fail (take them off known-failures.txt):\n"
+                                      << listed.Stale.join(u'\n').toStdString();
 }
 
 }  // namespace editing_sweep_check

@@ -29,30 +29,15 @@ using editing_sweep::TSweepTotals;
 
 constexpr int ShardCount = 6;
 
-// The listed units that are installed; the list's units whose source tree is missing fail.
+// The listed units; a relative path is one of tests/data.
 QStringList SweptUnits() {
   QStringList units;
   for (const QString& line : LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/units.txt")).split(u'\n')) {
     const QString unit = line.trimmed();
-    if (!unit.isEmpty() && !unit.startsWith(u'#')) units << unit;
+    if (unit.isEmpty() || unit.startsWith(u'#')) continue;
+    units << (QFileInfo(unit).isRelative() ? TestDataDir() + u'/' + unit : unit);
   }
   return units;
-}
-
-// The listed failures that are not mended yet, each "unit: class C: command".
-QSet<QString> KnownFailures() {
-  QSet<QString> known;
-  for (const QString& line : LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/known-failures.txt")).split(u'\n')) {
-    const QString entry = line.trimmed();
-    if (!entry.isEmpty() && !entry.startsWith(u'#')) known.insert(entry);
-  }
-  return known;
-}
-
-// "unit: class C: command" of a failure line (the unit, class and command, without what changed).
-QString FailureKey(const QString& Failure) {
-  const QStringList parts = Failure.split(QStringLiteral(": "));
-  return parts.mid(0, 3).join(QStringLiteral(": "));
 }
 
 class EditingSweepCorpus : public editing_sweep::EditingSweepTest, public ::testing::WithParamInterface<int> {};
@@ -60,7 +45,10 @@ class EditingSweepCorpus : public editing_sweep::EditingSweepTest, public ::test
 TEST_P(EditingSweepCorpus, CommandsMakeTheirChangeOrRefuse) {
   const QStringList units = SweptUnits();
   ASSERT_GE(units.size(), 300);
-  const QSet<QString> known = KnownFailures();
+  QStringList listErrors;
+  const std::map<QString, QString> known = editing_sweep::ParseKnownFailures(
+      LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/known-failures.txt")), listErrors);
+  EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
   TSweepTotals totals;
   TSweepSettings settings;
   settings.FailureFolder = qEnvironmentVariable("KYX_SWEEP_FAILURES");
@@ -68,29 +56,22 @@ TEST_P(EditingSweepCorpus, CommandsMakeTheirChangeOrRefuse) {
   for (qsizetype i = GetParam(); i < units.size(); i += ShardCount) {
     ASSERT_TRUE(QFileInfo(units[i]).isFile())
         << units[i].toStdString() << " is missing: install fpc-source-3.2.2 and lazarus-src-2.2 (scripts/install-deps.sh)";
-    shardUnits.insert(units[i]);
+    shardUnits.insert(editing_sweep::ListedUnit(QFileInfo(units[i]).absoluteFilePath()));
     SweepUnit(units[i], settings, totals);
   }
-  QStringList newFailures;
-  QSet<QString> failedKeys;
-  for (const QString& failure : totals.Failures) {
-    const QString key = FailureKey(failure);
-    failedKeys.insert(key);
-    if (!known.contains(key)) newFailures << failure;
-  }
-  QStringList mended;
-  for (const QString& key : known) {
-    if (shardUnits.contains(key.section(QStringLiteral(": "), 0, 0)) && !failedKeys.contains(key)) mended << key;
-  }
-  mended.sort();
-  std::printf("%s known=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()),
-              int(totals.Failed - newFailures.size()), totals.Units, totals.Classes);
+  const editing_sweep::TListedFailures listed =
+      editing_sweep::JudgeListed(totals, shardUnits, {QStringLiteral("changes"), QStringLiteral("meaning")}, known, {});
+  std::printf("%s known=%d units=%d classes=%d\n", qUtf8Printable(totals.Summary()), listed.Known, totals.Units,
+              totals.Classes);
+  std::printf("%s known=%d\n", qUtf8Printable(totals.MeaningSummary()), listed.KnownMeaning);
   std::fflush(stdout);
   EXPECT_GT(totals.Passed, 0);
-  EXPECT_TRUE(newFailures.isEmpty()) << newFailures.size() << " commands failed that are not known failures:\n"
-                                     << newFailures.join(u'\n').toStdString();
-  EXPECT_TRUE(mended.isEmpty()) << "known failures that no longer fail (take them off known-failures.txt):\n"
-                                << mended.join(u'\n').toStdString();
+  EXPECT_GT(totals.MeaningChecked, 0);
+  EXPECT_TRUE(listed.Unlisted.isEmpty()) << listed.Unlisted.size()
+                                         << " commands failed that are not known failures:\n"
+                                         << listed.Unlisted.join(u'\n').toStdString();
+  EXPECT_TRUE(listed.Stale.isEmpty()) << "known failures that no longer fail (take them off known-failures.txt):\n"
+                                      << listed.Stale.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, EditingSweepCorpus, ::testing::Range(0, ShardCount));

@@ -58,7 +58,8 @@ TEST_P(EditingFaultInjectionCorpus, AFailedWriteLeavesRealUnitsAsTheyWere) {
   QStringList units;
   for (const QString& line : LoadStringFromFile(TestDataDir() + QStringLiteral("/editing-sweep/units.txt")).split(u'\n')) {
     const QString unit = line.trimmed();
-    if (!unit.isEmpty() && !unit.startsWith(u'#')) units << unit;
+    // (A relative path is one of tests/data.)
+    if (!unit.isEmpty() && !unit.startsWith(u'#')) units << (QFileInfo(unit).isRelative() ? TestDataDir() + u'/' + unit : unit);
   }
   ASSERT_GE(units.size(), FaultStep * FaultShards);
   QStringList problems;

@@ -7,8 +7,8 @@ A unit is taken when Free Pascal compiles it on its own, the way the check does:
 scratch folder under its own name, "-FU" to a scratch output folder, its include files found
 in its own folder, against the installed units, in the mode it names itself. Candidates: the
 shared fixtures of data/editing-real-code (in Delphi mode, which they are written for), the
-units of units.txt, and the other Free Pascal units that qualify by the rule of
-select-units.py. Units whose compile takes more than MAX_SECONDS are left out: the check
+units of units.txt (those in tests/data in Delphi mode too), and the other Free Pascal units
+that qualify by the rule of select-units.py. Units whose compile takes more than MAX_SECONDS are left out: the check
 compiles each unit a dozen times, and the whole check has a time budget in CI."""
 import concurrent.futures
 import os
@@ -74,7 +74,8 @@ def main():
                 path = os.path.join(folder, name)
                 if name.lower().endswith((".pp", ".pas")) and path not in listed and select_units.qualifies(path):
                     others.append(path)
-    candidates += [(p, []) for p in listed + sorted(others)]
+    # (A unit of units.txt in tests/data is one of the sweep's own, written for Delphi mode.)
+    candidates += [(p, [] if p.startswith("/") else ["-Mdelphi"]) for p in listed + sorted(others)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         results = list(pool.map(lambda c: compiles(os.path.join(DATA, c[0]) if not c[0].startswith("/") else c[0], c[1]),
                                 candidates))
