@@ -22,6 +22,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 namespace kyx {
 
@@ -420,6 +421,8 @@ void TModuleRefreshThread::ExplorerProgress(int /*LineNr*/, bool& Cancel) { Canc
 
 void TModuleRefreshThread::Execute() {
   InRefreshThread = true;
+  // The name shows in debuggers, profilers and /proc/<pid>/task/*/comm.
+  pthread_setname_np(pthread_self(), "KyxModuleCache");
   while (!Terminated()) {
     try {
       RunPass();
