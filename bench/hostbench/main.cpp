@@ -24,8 +24,9 @@
 // line per unit and mode:
 // "hostbench explorer unit=U mode=M bytes=N lines=N classes=N pauses=N gui_ms=MIN/MEDIAN/MAX
 //  gui_cpu_ms=MIN/MEDIAN/MAX worker_ms=X plain_parse_ms=Y reparse_per_parse=R"
-// (worker_ms the median worker time per pause, plain_parse_ms one parse of the same text on a
-// thread of the bench's own, freeing the tree included), then the summary line
+// (worker_ms the median worker processor time per pause, plain_parse_ms the median processor
+// time of a parse of the same text after each pause, on a thread of the bench's own, freeing the
+// tree included; both with the live metrics), then the summary line
 // "hostbench explorer gui_ms=X gui_cpu_ms=Y reparse_per_parse=R gui_goal<=50 ok|over
 //  reparse_goal<=1.2 ok|over" with the largest median of each.
 #include "KyxHostWindow.h"
@@ -384,7 +385,6 @@ int RunExplorer(const QString& Addin, int Pauses, const QString& OnlyUnit, const
         QFile Out(File);
         if (!Out.open(QIODevice::WriteOnly) || Out.write(Unit.Text.toUtf8()) < 0) return 1;
       }
-      const double PlainMs = PlainParseMs(Unit.Text, File, 5);
       if (!Window.OpenFile(File)) {
         std::fprintf(stderr, "hostbench: %s\n", qPrintable(Window.LastError()));
         return 1;
@@ -419,7 +419,7 @@ int RunExplorer(const QString& Addin, int Pauses, const QString& OnlyUnit, const
         Order->trigger();
         Control->setFocus(Qt::OtherFocusReason);
         PumpFor(1500);
-        std::vector<double> Gui, Cpu, Worker;
+        std::vector<double> Gui, Cpu, Worker, PlainMs;
         for (int I = 0; I < Pauses; ++I) {
           const double WorkerBefore = WorkerCpuMs();
           Probe.Reset();
@@ -446,14 +446,18 @@ int RunExplorer(const QString& Addin, int Pauses, const QString& OnlyUnit, const
           Gui.push_back(Probe.MaxWallMs());
           Cpu.push_back(Probe.MaxCpuMs());
           Worker.push_back(WorkerLast - WorkerBefore);
+          // A plain parse of the same text between the pauses, on a thread of its own as the
+          // worker's is, so that both meet the same load of the machine.
+          std::thread Plain([&] { PlainMs.push_back(PlainParseMs(Unit.Text, File, 1)); });
+          Plain.join();
         }
-        const TTriple G = Spread(Gui), C = Spread(Cpu), W = Spread(Worker);
-        const double Ratio = PlainMs > 0 ? W.Median / PlainMs : 0;
+        const TTriple G = Spread(Gui), C = Spread(Cpu), W = Spread(Worker), P = Spread(PlainMs);
+        const double Ratio = P.Median > 0 ? W.Median / P.Median : 0;
         std::printf("hostbench explorer unit=%s mode=%s bytes=%lld lines=%lld classes=%d pauses=%d gui_ms=%.1f/%.1f/%.1f "
                     "gui_cpu_ms=%.1f/%.1f/%.1f worker_ms=%.1f plain_parse_ms=%.1f reparse_per_parse=%.2f\n",
                     qPrintable(QFileInfo(Unit.Name).completeBaseName().toLower()), Mode,
                     static_cast<long long>(Unit.Text.toUtf8().size()), static_cast<long long>(Unit.Text.count(u'\n')),
-                    Unit.Classes, Pauses, G.Min, G.Median, G.Max, C.Min, C.Median, C.Max, W.Median, PlainMs, Ratio);
+                    Unit.Classes, Pauses, G.Min, G.Median, G.Max, C.Min, C.Median, C.Max, W.Median, P.Median, Ratio);
         std::fflush(stdout);
         WorstGui = std::max(WorstGui, G.Median);
         WorstCpu = std::max(WorstCpu, C.Median);

@@ -1,5 +1,6 @@
 #include "Editing/DisplCache.h"
 
+
 #include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
@@ -9,6 +10,7 @@
 #include "Engine/ProcItems.h"
 #include "Engine/PropLinks.h"
 #include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SafeSort.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
 
@@ -135,8 +137,18 @@ TMemberKindOrder MemberKindOrder(const TCodeItem* Item, TDetailsSortOptions Opti
 
 int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2) const {
   try {
+    return CompareKinds(Item1, MemberKindOrder(Item1, Options), Item2, MemberKindOrder(Item2, Options));
+  } catch (const Exception& E) {
+    BrokenInvariant(QStringLiteral("member comparison failed: ") + E.Message());
+    return 0;
+  }
+}
+
+int TMemberSortComparer::CompareKinds(const TCodeItem* Item1, TMemberKindOrder Kind1, const TCodeItem* Item2,
+                                      TMemberKindOrder Kind2) const {
+  try {
     const int V = static_cast<int>(Item1->Visibility()) - static_cast<int>(Item2->Visibility());
-    const int K = static_cast<int>(MemberKindOrder(Item1, Options)) - static_cast<int>(MemberKindOrder(Item2, Options));
+    const int K = static_cast<int>(Kind1) - static_cast<int>(Kind2);
     if (DefVisOverride && (Item1->Visibility() == scDefault || Item2->Visibility() == scDefault)) {
       if (V != 0) return V;
       if (K != 0) return K;
@@ -155,8 +167,7 @@ int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2)
         result = N;
         break;
     }
-    if (result == 0 && MemberKindOrder(Item1, Options) == mkoAccessMethod &&
-        MemberKindOrder(Item2, Options) == mkoAccessMethod) {
+    if (result == 0 && Kind1 == mkoAccessMethod && Kind2 == mkoAccessMethod) {
       const auto* m1 = dynamic_cast<const TProcItem*>(Item1);
       const auto* m2 = dynamic_cast<const TProcItem*>(Item2);
       if (m1 && m2) result = CompareAccessMethods(m1, m2);
@@ -169,7 +180,37 @@ int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2)
 }
 
 void SortMemberList(TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride) {
-  List.Sort(TMemberSortComparer(Mode, Options, DefVisOverride));
+  // The kind order of each item is found once, not in every comparison: the sort compares
+  // each item some log2(n) times and the kind order takes a few type tests.
+  if (List.Count() < 2) return;
+  const TMemberSortComparer comparer(Mode, Options, DefVisOverride);
+  struct TKeyed {
+    const TCodeItem* Item;
+    TMemberKindOrder Kind;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(static_cast<size_t>(List.Count()));
+  for (int i = 0; i < List.Count(); ++i) {
+    const auto* item = static_cast<const TCodeItem*>(List.Get(i));
+    TMemberKindOrder kind = mkoInstanceField;
+    try {
+      kind = MemberKindOrder(item, Options);
+    } catch (const Exception&) {
+      // The item's comparisons raise: the sort compares as it always did, each comparison
+      // logging and answering its fallback.
+      keyed.clear();
+      break;
+    }
+    keyed.push_back({item, kind});
+  }
+  if (keyed.size() != static_cast<size_t>(List.Count())) {
+    List.Sort(comparer);
+    return;
+  }
+  SafeStableSort(keyed, [&comparer](const TKeyed& A, const TKeyed& B) {
+    return comparer.CompareKinds(A.Item, A.Kind, B.Item, B.Kind) < 0;
+  });
+  for (int i = 0; i < List.Count(); ++i) List.Put(i, const_cast<TCodeItem*>(keyed[static_cast<size_t>(i)].Item));
 }
 
 void AssignDeclarationVisibilities(TList& List) {

@@ -111,6 +111,8 @@ public:
       : SortMode(ASortMode), Options(AOptions), DefVisOverride(ADefVisOverride) {}
 
   int Compare(const TCodeItem* Item1, const TCodeItem* Item2) const;
+  // Compare with the items' kind orders (MemberKindOrder under Options) found already.
+  int CompareKinds(const TCodeItem* Item1, TMemberKindOrder Kind1, const TCodeItem* Item2, TMemberKindOrder Kind2) const;
   int operator()(void* Item1, void* Item2) const {
     return Compare(static_cast<const TCodeItem*>(Item1), static_cast<const TCodeItem*>(Item2));
   }
