@@ -179,38 +179,63 @@ int TMemberSortComparer::CompareKinds(const TCodeItem* Item1, TMemberKindOrder K
   }
 }
 
+namespace {
+
+struct TKeyedMember {
+  const TCodeItem* Item;
+  TMemberKindOrder Kind;
+};
+
+// The items of List with their kind orders; False when an item's kind order raises (its
+// comparisons then log and answer their fallback, which only the comparison itself gives).
+bool KeyMembers(const TList& List, TDetailsSortOptions Options, std::vector<TKeyedMember>& Keyed) {
+  Keyed.clear();
+  Keyed.reserve(static_cast<size_t>(List.Count()));
+  for (int i = 0; i < List.Count(); ++i) {
+    const auto* item = static_cast<const TCodeItem*>(List.Get(i));
+    try {
+      Keyed.push_back({item, MemberKindOrder(item, Options)});
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void SortMemberList(TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride) {
   // The kind order of each item is found once, not in every comparison: the sort compares
   // each item some log2(n) times and the kind order takes a few type tests.
   if (List.Count() < 2) return;
   const TMemberSortComparer comparer(Mode, Options, DefVisOverride);
-  struct TKeyed {
-    const TCodeItem* Item;
-    TMemberKindOrder Kind;
-  };
-  std::vector<TKeyed> keyed;
-  keyed.reserve(static_cast<size_t>(List.Count()));
-  for (int i = 0; i < List.Count(); ++i) {
-    const auto* item = static_cast<const TCodeItem*>(List.Get(i));
-    TMemberKindOrder kind = mkoInstanceField;
-    try {
-      kind = MemberKindOrder(item, Options);
-    } catch (const Exception&) {
-      // The item's comparisons raise: the sort compares as it always did, each comparison
-      // logging and answering its fallback.
-      keyed.clear();
-      break;
-    }
-    keyed.push_back({item, kind});
-  }
-  if (keyed.size() != static_cast<size_t>(List.Count())) {
+  std::vector<TKeyedMember> keyed;
+  if (!KeyMembers(List, Options, keyed)) {
     List.Sort(comparer);
     return;
   }
-  SafeStableSort(keyed, [&comparer](const TKeyed& A, const TKeyed& B) {
+  SafeStableSort(keyed, [&comparer](const TKeyedMember& A, const TKeyedMember& B) {
     return comparer.CompareKinds(A.Item, A.Kind, B.Item, B.Kind) < 0;
   });
   for (int i = 0; i < List.Count(); ++i) List.Put(i, const_cast<TCodeItem*>(keyed[static_cast<size_t>(i)].Item));
+}
+
+bool MemberListInOrder(const TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride) {
+  if (List.Count() < 2) return true;
+  const TMemberSortComparer comparer(Mode, Options, DefVisOverride);
+  std::vector<TKeyedMember> keyed;
+  // Two neighbours of which the later is the lesser: the stable merge sort moves it ahead of
+  // the other whatever its other comparisons answer (the runs keep their order as they merge,
+  // and the two meet as the last and first of two runs unless one of them moved already), so
+  // the list is not in order. Otherwise only the sort itself tells.
+  if (KeyMembers(List, Options, keyed))
+    for (size_t i = 1; i < keyed.size(); ++i)
+      if (comparer.CompareKinds(keyed[i].Item, keyed[i].Kind, keyed[i - 1].Item, keyed[i - 1].Kind) < 0) return false;
+  TList sorted = List;
+  SortMemberList(sorted, Mode, Options, DefVisOverride);
+  for (int i = 0; i < List.Count(); ++i)
+    if (sorted.Get(i) != List.Get(i)) return false;
+  return true;
 }
 
 void AssignDeclarationVisibilities(TList& List) {
@@ -733,10 +758,8 @@ void AnalyzeLinksFor(TClassItem* C, TDetailsSortOptions Options) {
 // Implementations sort by the visibilities of their declarations.
 bool InSchemeOrder(TList& Items, TMemberOrder Mode, TDetailsSortOptions Options, bool Implementations) {
   Items.Sort(CodeItemLineNrSort);
-  TList sorted = Items;
-  if (Implementations) AssignDeclarationVisibilities(sorted);
-  SortMemberList(sorted, Mode, Options, false);
-  return FirstDifferentItem(Items, sorted) == nullptr;
+  if (Implementations) AssignDeclarationVisibilities(Items);
+  return MemberListInOrder(Items, Mode, Options, false);
 }
 
 }  // namespace

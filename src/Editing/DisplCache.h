@@ -125,6 +125,8 @@ public:
 
 // Sorts a list of code items with the member comparison.
 void SortMemberList(TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride);
+// Whether SortMemberList would leave the list as it is.
+bool MemberListInOrder(const TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride);
 // Every routine of the list that has a declaration gets the visibility of its declaration.
 void AssignDeclarationVisibilities(TList& List);
 // Two access methods: the same item 0; implementations stand for their declarations; of

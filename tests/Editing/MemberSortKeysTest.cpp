@@ -1,5 +1,6 @@
 // The member sort finds each item's kind order once: it must put a list in the order that the
-// member comparison, asked for every pair, gives it.
+// member comparison, asked for every pair, gives it; and whether a list is in that order is
+// what a sort of a copy would say.
 #include "EditingTestSupport.h"
 
 #include "Editing/DisplCache.h"
@@ -73,6 +74,25 @@ TEST_F(MemberSortKeysTest, SortsAsTheComparisonOfEveryPairDoes) {
           expected.Sort(TMemberSortComparer(mode, options, defVisOverride));
           EXPECT_EQ(SortedOrder(sorted), SortedOrder(expected))
               << "round " << round << " mode " << int(mode) << " override " << defVisOverride;
+          // Whether a list is in order: as the sort of a copy says, for the list as it came and
+          // for the sorted one, and for the sorted one with two neighbours exchanged.
+          TList exchanged = sorted;
+          exchanged.Exchange(round % (exchanged.Count() - 1), round % (exchanged.Count() - 1) + 1);
+          for (const TList* list : {&expected, &sorted, &exchanged}) {
+            TList copy = *list;
+            copy.Sort(TMemberSortComparer(mode, options, defVisOverride));
+            bool same = true;
+            for (int i = 0; i < copy.Count(); ++i) same = same && copy.Get(i) == list->Get(i);
+            EXPECT_EQ(MemberListInOrder(*list, mode, options, defVisOverride), same)
+                << "round " << round << " mode " << int(mode) << " override " << defVisOverride;
+          }
+          TList unsorted;
+          for (TCodeItem* item : start) unsorted.Add(item);
+          TList copy = unsorted;
+          copy.Sort(TMemberSortComparer(mode, options, defVisOverride));
+          bool same = true;
+          for (int i = 0; i < copy.Count(); ++i) same = same && copy.Get(i) == unsorted.Get(i);
+          EXPECT_EQ(MemberListInOrder(unsorted, mode, options, defVisOverride), same);
         }
   }
 }
