@@ -28,7 +28,8 @@
 // time of a parse of the same text after each pause, on a thread of the bench's own, freeing the
 // tree included; both with the live metrics), then the summary line
 // "hostbench explorer gui_ms=X gui_cpu_ms=Y reparse_per_parse=R gui_goal<=50 ok|over
-//  reparse_goal<=1.2 ok|over" with the largest median of each.
+//  reparse_goal<=1.2 ok|over" with the largest median of each. With HOSTBENCH_DEBUG set in the
+// environment, each pause also writes a line of its figures to the error output.
 #include "KyxHostWindow.h"
 
 #include "Engine/ModuleExplorers.h"
