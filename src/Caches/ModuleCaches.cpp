@@ -22,6 +22,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 namespace kyx {
 
@@ -420,6 +421,8 @@ void TModuleRefreshThread::ExplorerProgress(int /*LineNr*/, bool& Cancel) { Canc
 
 void TModuleRefreshThread::Execute() {
   InRefreshThread = true;
+  // The name shows in debuggers, profilers and /proc/<pid>/task/*/comm.
+  pthread_setname_np(pthread_self(), "KyxModuleCache");
   while (!Terminated()) {
     try {
       RunPass();
@@ -751,11 +754,12 @@ void TModuleCache::TimerTick(TModuleInfo* Info) {
 
 void TModuleCache::AssignCode(TModuleInfo* Info) {
   TModuleCacheLock lock(this);
-  const QString code = GetModuleCode(Info);
+  QString code = GetModuleCode(Info);
   // The module's own copy: the worker drops it when the parse is done, and its data must not be
   // shared with a string the provider keeps (a buffer's text), whose last reference may then go
-  // on the main thread while the worker's release is still unseen by it.
-  Info->FCode = UnsharedCopy(code);
+  // on the main thread while the worker's release is still unseen by it. A text that nobody
+  // else holds (the one just read from an editor buffer) is the module's own already.
+  Info->FCode = code.isDetached() ? std::move(code) : UnsharedCopy(code);
   Info->SetState(msCodeAssigned);
   TraceModuleCache(QStringLiteral("Assigned code to: ") + Info->ModuleName());
 }

@@ -1,5 +1,6 @@
 #include "Editing/DisplCache.h"
 
+
 #include "Common/Kyx.ImagesConst.h"
 #include "Editing/EditorInterfaces.h"
 #include "Engine/ClassItems.h"
@@ -9,6 +10,7 @@
 #include "Engine/ProcItems.h"
 #include "Engine/PropLinks.h"
 #include "Engine/SourceLanguages.h"
+#include "Platform/Rtl/SafeSort.h"
 #include "World/DebugLog.h"
 #include "World/Kyx.Messaging.h"
 
@@ -135,8 +137,18 @@ TMemberKindOrder MemberKindOrder(const TCodeItem* Item, TDetailsSortOptions Opti
 
 int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2) const {
   try {
+    return CompareKinds(Item1, MemberKindOrder(Item1, Options), Item2, MemberKindOrder(Item2, Options));
+  } catch (const Exception& E) {
+    BrokenInvariant(QStringLiteral("member comparison failed: ") + E.Message());
+    return 0;
+  }
+}
+
+int TMemberSortComparer::CompareKinds(const TCodeItem* Item1, TMemberKindOrder Kind1, const TCodeItem* Item2,
+                                      TMemberKindOrder Kind2) const {
+  try {
     const int V = static_cast<int>(Item1->Visibility()) - static_cast<int>(Item2->Visibility());
-    const int K = static_cast<int>(MemberKindOrder(Item1, Options)) - static_cast<int>(MemberKindOrder(Item2, Options));
+    const int K = static_cast<int>(Kind1) - static_cast<int>(Kind2);
     if (DefVisOverride && (Item1->Visibility() == scDefault || Item2->Visibility() == scDefault)) {
       if (V != 0) return V;
       if (K != 0) return K;
@@ -155,8 +167,7 @@ int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2)
         result = N;
         break;
     }
-    if (result == 0 && MemberKindOrder(Item1, Options) == mkoAccessMethod &&
-        MemberKindOrder(Item2, Options) == mkoAccessMethod) {
+    if (result == 0 && Kind1 == mkoAccessMethod && Kind2 == mkoAccessMethod) {
       const auto* m1 = dynamic_cast<const TProcItem*>(Item1);
       const auto* m2 = dynamic_cast<const TProcItem*>(Item2);
       if (m1 && m2) result = CompareAccessMethods(m1, m2);
@@ -168,8 +179,63 @@ int TMemberSortComparer::Compare(const TCodeItem* Item1, const TCodeItem* Item2)
   }
 }
 
+namespace {
+
+struct TKeyedMember {
+  const TCodeItem* Item;
+  TMemberKindOrder Kind;
+};
+
+// The items of List with their kind orders; False when an item's kind order raises (its
+// comparisons then log and answer their fallback, which only the comparison itself gives).
+bool KeyMembers(const TList& List, TDetailsSortOptions Options, std::vector<TKeyedMember>& Keyed) {
+  Keyed.clear();
+  Keyed.reserve(static_cast<size_t>(List.Count()));
+  for (int i = 0; i < List.Count(); ++i) {
+    const auto* item = static_cast<const TCodeItem*>(List.Get(i));
+    try {
+      Keyed.push_back({item, MemberKindOrder(item, Options)});
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void SortMemberList(TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride) {
-  List.Sort(TMemberSortComparer(Mode, Options, DefVisOverride));
+  // The kind order of each item is found once, not in every comparison: the sort compares
+  // each item some log2(n) times and the kind order takes a few type tests.
+  if (List.Count() < 2) return;
+  const TMemberSortComparer comparer(Mode, Options, DefVisOverride);
+  std::vector<TKeyedMember> keyed;
+  if (!KeyMembers(List, Options, keyed)) {
+    List.Sort(comparer);
+    return;
+  }
+  SafeStableSort(keyed, [&comparer](const TKeyedMember& A, const TKeyedMember& B) {
+    return comparer.CompareKinds(A.Item, A.Kind, B.Item, B.Kind) < 0;
+  });
+  for (int i = 0; i < List.Count(); ++i) List.Put(i, const_cast<TCodeItem*>(keyed[static_cast<size_t>(i)].Item));
+}
+
+bool MemberListInOrder(const TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride) {
+  if (List.Count() < 2) return true;
+  const TMemberSortComparer comparer(Mode, Options, DefVisOverride);
+  std::vector<TKeyedMember> keyed;
+  // Two neighbours of which the later is the lesser: the stable merge sort moves it ahead of
+  // the other whatever its other comparisons answer (the runs keep their order as they merge,
+  // and the two meet as the last and first of two runs unless one of them moved already), so
+  // the list is not in order. Otherwise only the sort itself tells.
+  if (KeyMembers(List, Options, keyed))
+    for (size_t i = 1; i < keyed.size(); ++i)
+      if (comparer.CompareKinds(keyed[i].Item, keyed[i].Kind, keyed[i - 1].Item, keyed[i - 1].Kind) < 0) return false;
+  TList sorted = List;
+  SortMemberList(sorted, Mode, Options, DefVisOverride);
+  for (int i = 0; i < List.Count(); ++i)
+    if (sorted.Get(i) != List.Get(i)) return false;
+  return true;
 }
 
 void AssignDeclarationVisibilities(TList& List) {
@@ -692,10 +758,8 @@ void AnalyzeLinksFor(TClassItem* C, TDetailsSortOptions Options) {
 // Implementations sort by the visibilities of their declarations.
 bool InSchemeOrder(TList& Items, TMemberOrder Mode, TDetailsSortOptions Options, bool Implementations) {
   Items.Sort(CodeItemLineNrSort);
-  TList sorted = Items;
-  if (Implementations) AssignDeclarationVisibilities(sorted);
-  SortMemberList(sorted, Mode, Options, false);
-  return FirstDifferentItem(Items, sorted) == nullptr;
+  if (Implementations) AssignDeclarationVisibilities(Items);
+  return MemberListInOrder(Items, Mode, Options, false);
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ public:
       : SortMode(ASortMode), Options(AOptions), DefVisOverride(ADefVisOverride) {}
 
   int Compare(const TCodeItem* Item1, const TCodeItem* Item2) const;
+  // Compare with the items' kind orders (MemberKindOrder under Options) found already.
+  int CompareKinds(const TCodeItem* Item1, TMemberKindOrder Kind1, const TCodeItem* Item2, TMemberKindOrder Kind2) const;
   int operator()(void* Item1, void* Item2) const {
     return Compare(static_cast<const TCodeItem*>(Item1), static_cast<const TCodeItem*>(Item2));
   }
@@ -125,6 +127,8 @@ public:
 
 // Sorts a list of code items with the member comparison.
 void SortMemberList(TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride);
+// Whether SortMemberList would leave the list as it is.
+bool MemberListInOrder(const TList& List, TMemberOrder Mode, TDetailsSortOptions Options, bool DefVisOverride);
 // Every routine of the list that has a declaration gets the visibility of its declaration.
 void AssignDeclarationVisibilities(TList& List);
 // Two access methods: the same item 0; implementations stand for their declarations; of

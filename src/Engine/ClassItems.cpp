@@ -131,6 +131,8 @@ bool TClassItem::ContainsTypes() const {
   for (int i = 0; i < ChildCount(); ++i) {
     const TCodeItem* child = Children(i);
     if (AllTypeKinds.Contains(child->Kind())) return true;
+    // (A declaration section's item is of its own kind: the type test only for those.)
+    if (child->Kind() != ckCodeSection) continue;
     if (const auto* section = dynamic_cast<const TCodeSectionItem*>(child); section && section->SectionKind() == cskType)
       return true;
   }

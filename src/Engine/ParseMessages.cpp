@@ -6,6 +6,7 @@
 #include "World/Dictionaries.h"
 #include "World/KvStrUtils.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -261,33 +262,62 @@ int TMessagesItem::CountChildMessages(const TMessagesItem& Item) {
   return count;
 }
 
-void TMessagesItem::TakeBackMessages(TMessagesItem& From, int& At) {
-  while (From.MsgCount() > 0) {
-    // The room is reserved: the insertion cannot fail, so the message never has two owners
-    // for longer than these two steps.
-    FMessages.Insert(At++, From.FMessages.Items(0));
-    From.FMessages.Remove(0);
-  }
+void TMessagesItem::CollectMessages(const TMessagesItem& From, std::vector<void*>& Into) {
+  for (int i = 0; i < From.MsgCount(); ++i) Into.push_back(From.FMessages.Items(i));
   for (int i = 0; i < From.ChildCount(); ++i)
-    if (auto* child = dynamic_cast<TMessagesItem*>(From.Children(i))) TakeBackMessages(*child, At);
+    if (const auto* child = dynamic_cast<const TMessagesItem*>(From.Children(i))) CollectMessages(*child, Into);
+}
+
+void TMessagesItem::ReleaseMessages(TMessagesItem& From) noexcept {
+  From.FMessages.RemoveAll();
+  for (int i = 0; i < From.ChildCount(); ++i)
+    if (auto* child = dynamic_cast<TMessagesItem*>(From.Children(i))) ReleaseMessages(*child);
 }
 
 void TMessagesItem::Categorize() {
   // The messages of an earlier grouping come back first, ahead of those added since, so each
-  // category keeps its order and nothing is freed with the old category items.
-  FMessages.SetCapacity(MsgCount() + CountChildMessages(*this));
-  int at = 0;
+  // category keeps its order and nothing is freed with the old category items. Each message
+  // is moved once: the lists are filled in one pass each, after everything that may fail
+  // (the room, the category items) is done, so that a failure leaves every message owned by
+  // exactly one item.
+  std::vector<void*> order;
+  order.reserve(static_cast<size_t>(MsgCount() + CountChildMessages(*this)));
   for (int i = 0; i < ChildCount(); ++i)
-    if (auto* child = dynamic_cast<TMessagesItem*>(Children(i))) TakeBackMessages(*child, at);
+    if (const auto* child = dynamic_cast<const TMessagesItem*>(Children(i))) CollectMessages(*child, order);
+  for (int i = 0; i < MsgCount(); ++i) order.push_back(FMessages.Items(i));
+  FMessages.SetCapacity(static_cast<int>(order.size()));
+  for (int i = 0; i < ChildCount(); ++i)
+    if (auto* child = dynamic_cast<TMessagesItem*>(Children(i))) ReleaseMessages(*child);
+  FMessages.RemoveAll();
+  for (void* msg : order) FMessages.Add(msg);
   Clear();
 
-  for (int i = MsgCount() - 1; i >= 0; --i) {
-    TMessageDetails* msg = Messages(i);
-    if (msg->Category().isEmpty()) continue;
-    TMessagesItem* child = AssureChildCat(msg->Category());
-    // Into the child first, then out of this item: a failure leaves the message here.
-    child->FMessages.Insert(0, AsCollectionItem(msg));
-    FMessages.Remove(i);
+  // The category item of each message, met from the last message to the first (the last
+  // message of a category names it); a run of one category asks for its item once.
+  std::vector<TMessagesItem*> target(order.size(), nullptr);
+  std::vector<int> counts;
+  std::vector<TMessagesItem*> items;
+  TMessagesItem* last = nullptr;
+  for (size_t i = order.size(); i-- > 0;) {
+    const QString& category = static_cast<TMessageDetails*>(order[i])->Category();
+    if (category.isEmpty()) continue;
+    if (!last || !SameText(last->FCategory, category)) {
+      last = AssureChildCat(category);
+      if (std::find(items.begin(), items.end(), last) == items.end()) items.push_back(last);
+    }
+    target[i] = last;
+  }
+  counts.assign(items.size(), 0);
+  for (TMessagesItem* t : target)
+    if (t) ++counts[size_t(std::find(items.begin(), items.end(), t) - items.begin())];
+  for (size_t k = 0; k < items.size(); ++k) items[k]->FMessages.SetCapacity(items[k]->MsgCount() + counts[k]);
+  // From here on nothing fails: the room is reserved.
+  FMessages.RemoveAll();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (target[i])
+      target[i]->FMessages.Add(order[i]);
+    else
+      FMessages.Add(order[i]);
   }
   SortChildren(CompareMessageCategories);
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace kyx {
 
@@ -143,9 +144,10 @@ public:
 private:
   // The number of messages held by the messages items below Item.
   static int CountChildMessages(const TMessagesItem& Item);
-  // Moves the messages of From and of the messages items below it into this item, from
-  // position At on, in their order; room for them must be reserved.
-  void TakeBackMessages(TMessagesItem& From, int& At);
+  // Appends the messages of From and of the messages items below it to Into, in their order.
+  static void CollectMessages(const TMessagesItem& From, std::vector<void*>& Into);
+  // Takes the messages out of From and the messages items below it, without freeing them.
+  static void ReleaseMessages(TMessagesItem& From) noexcept;
 
   QString FCategory;
   TKyxCollection FMessages;

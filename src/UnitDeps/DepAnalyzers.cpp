@@ -819,8 +819,6 @@ public:
     std::vector<TName> sorted;
     sorted.reserve(FSorted.size() + FNames.size());
     for (size_t i = 0; i < order.size(); ++i) {
-      // The names are read all over FNames: asked for ahead, they come together.
-      if (i + 16 < order.size()) __builtin_prefetch(&FNames[size_t(order[i + 16])], 1);
       TName& name = FNames[size_t(order[i])];
       sorted.push_back(TName{std::move(name.Name), name.New, same[i] != 0});
     }
@@ -896,9 +894,8 @@ void TUnitDependencyAnalyzer::ScanDependencies(TDependencyModule* Module) {
         }
         if (i + 8 < count && sorted[i + 8].New >= 0) {
           const TNewModule& ahead = FNewModules[size_t(sorted[i + 8].New)];
-          // The text, and the reference count in front of it.
+          // The text.
           __builtin_prefetch(ahead.Name.constData());
-          __builtin_prefetch(reinterpret_cast<const char*>(ahead.Name.constData()) - sizeof(QArrayData), 1);
           __builtin_prefetch(&FModuleIndex.EntryAt(ahead.Entry), 1);
         }
         TUsesClauseNames::TName& name = sorted[i];

@@ -244,14 +244,23 @@ QImage TKyxCursorPosIndicator::MarkerImage() {
   return Image;
 }
 
+bool TKyxCursorPosIndicator::ShowsControl(const std::shared_ptr<IOTAEditView>& View, QWidget* Control) {
+  // A view keeps its edit window, and the window its edit control (the marker's control going
+  // clears FEditorControl): the answer holds while the view lives.
+  if (FCheckedView.lock() != View) {
+    FViewShowsControl = TToolsAPIUtils::GetViewEditControl(View) == Control;
+    FCheckedView = View;
+  }
+  return FViewShowsControl;
+}
+
 void TKyxCursorPosIndicator::UpdateIndicator() {
   TCursorIndicatorServices* Services = CursorIndicatorServicesIfExists();
   bool Visible = false;
   QWidget* Control = FEditorControl.data();
   const auto View = Services != nullptr ? ToolsAPIUtils().GetCurView() : nullptr;
   // Only the marker of the window the user looks at can show.
-  if (View && Services->ShowIndicator() && Control != nullptr && Control->isVisible() &&
-      TToolsAPIUtils::GetViewEditControl(View) == Control) {
+  if (View && Services->ShowIndicator() && Control != nullptr && Control->isVisible() && ShowsControl(View, Control)) {
     int LineHeight = 0;
     int LineCount = 0;
     if (!Services->ShowFocusedIndicator() && Control->hasFocus()) {

@@ -178,8 +178,16 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
+  // Whether View's edit control is this marker's: asked of the edit window once per view (a
+  // search through the window's widgets), since the marker is placed on every turn of the
+  // event loop.
+  bool ShowsControl(const std::shared_ptr<ota::IOTAEditView>& View, QWidget* Control);
+
   QImage FBitmap;
   QPointer<QWidget> FEditorControl;
+  // The view ShowsControl answered for last, and its answer.
+  std::weak_ptr<ota::IOTAEditView> FCheckedView;
+  bool FViewShowsControl = false;
 };
 
 // The services object; EAssertionFailed when it is not made.

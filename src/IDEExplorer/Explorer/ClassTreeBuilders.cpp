@@ -286,12 +286,6 @@ int MessageTypeImage(TSourceMessageType Type) {
 
 namespace {
 
-// The walks over a container's children read each child's kind: the children of a module lie
-// anywhere in a large model, so a child is asked of memory a few children before its turn.
-void PrefetchItem(const TCodeItem* Container, int Index, int Count) {
-  if (Index < Count) __builtin_prefetch(Container->Children(Index));
-}
-
 // Whether a messages item or one below it holds a message.
 bool HoldsMessages(const TMessagesItem* Messages) {
   if (Messages->MsgCount() > 0) return true;
@@ -445,7 +439,6 @@ void TClassTreeBuilder::InsertContainment(TCodeItem* X, TCodeItems Kinds, TNode 
   std::function<void(TCodeItem*)> collect = [&](TCodeItem* Container) {
     const int count = Container->ChildCount();
     for (int i = 0; i < count; ++i) {
-      PrefetchItem(Container, i + 8, count);
       TCodeItem* child = Container->Children(i);
       if (Kinds.Contains(child->Kind()))
         children.push_back(child);
@@ -656,13 +649,6 @@ void TClassTreeBuilder::RebuildHierarchy() {
   nameHashes.reserve(size_t(typeCount));
   int classKindTypes = 0;
   for (int t = 0; t < typeCount; ++t) {
-    // The items lie anywhere in a large model: each is asked of memory a few types before its
-    // turn (its first lines, then its name's text once its fields are there).
-    if (t + 8 < typeCount) {
-      const char* ahead = reinterpret_cast<const char*>(FModule->TypeItems(t + 8));
-      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
-    }
-    if (t + 4 < typeCount) __builtin_prefetch(&FModule->TypeItems(t + 4)->Name());
     TCodeItem* item = FModule->TypeItems(t);
     if (!ClassKinds.Contains(item->Kind())) continue;
     ++classKindTypes;
@@ -830,20 +816,9 @@ void TClassTreeBuilder::PlaceGroup(int Group, TNode Parent) {
     placed.emplace_back(index, levels.back().Placed);
     if (const int below = FFirstBelow[size_t(index)]; below >= 0) levels.push_back({below, place});
   }
-  // The entry, then the text (its string, held in the text's block), then the block's head
-  // with the count a copy of the text changes.
-  constexpr size_t entryAhead = 16;
-  constexpr size_t textAhead = 8;
-  constexpr size_t headAhead = 4;
   const size_t count = placed.size();
   std::vector<TNode> nodes(count);
   for (size_t i = 0; i < count; ++i) {
-      if (i + entryAhead < count) __builtin_prefetch(&FEntries[size_t(placed[i + entryAhead].first)]);
-    if (i + textAhead < count) __builtin_prefetch(FEntries[size_t(placed[i + textAhead].first)].Text);
-    if (i + headAhead < count)
-      __builtin_prefetch(reinterpret_cast<const char*>(FEntries[size_t(placed[i + headAhead].first)].Text->constData()) -
-                             sizeof(QArrayData),
-                         1);
     const auto [entry, parent] = placed[i];
     nodes[i] = CreateClassNode(parent < 0 ? Parent : nodes[size_t(parent)], entry);
   }
@@ -857,7 +832,6 @@ void TClassTreeBuilder::InsertModuleSections(TCodeItems ModuleSubItems) {
   if (ModuleSubItems.IsEmpty() || !FModule || !FModuleNode) return;
   const int count = FModule->ChildCount();
   for (int i = 0; i < count; ++i) {
-    PrefetchItem(FModule, i + 8, count);
     TCodeItem* child = FModule->Children(i);
     if (!ModuleSubItems.Contains(child->Kind())) continue;
     FTreeView.AddNode(FModuleNode, child->ListDescription(),

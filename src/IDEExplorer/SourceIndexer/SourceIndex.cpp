@@ -567,9 +567,7 @@ void TSourceIndexBuilder::AddWord(QStringView Word) {
 
 void TSourceIndexBuilder::FlushPending() {
   if (FPending.empty()) return;
-  const TLargeVector<char16_t>& keyChars = FCaseSensitive ? FChars : FKeyChars;
-  const TLargeVector<uint32_t>& keyStarts = FCaseSensitive ? FStarts : FKeyStarts;
-  // The keys, and a first read of the slot each key hashes to.
+  // The keys.
   if (!FCaseSensitive) {
     // Room for the longest keys (folding at most doubles a word) made once for the batch.
     size_t room = 0;
@@ -585,21 +583,6 @@ void TSourceIndexBuilder::FlushPending() {
         p.Hash = HashChars(FPendingKeys.data() + at, length);
       at += length;
     }
-  }
-  const size_t mask = FSlots.size() - 1;
-  for (const TPendingWord& p : FPending) __builtin_prefetch(&FSlots[p.Hash & mask]);
-  // The word each first slot names: its key and its last file.
-  for (const TPendingWord& p : FPending) {
-    const uint64_t entry = FSlots[p.Hash & mask];
-    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
-    const size_t id = static_cast<uint32_t>(entry) - 1;
-    __builtin_prefetch(&keyStarts[id]);
-    __builtin_prefetch(&FWordStates[id], 1);
-  }
-  for (const TPendingWord& p : FPending) {
-    const uint64_t entry = FSlots[p.Hash & mask];
-    if (entry == 0 || static_cast<uint32_t>(entry >> 32) != p.Hash) continue;
-    __builtin_prefetch(keyChars.data() + keyStarts[static_cast<uint32_t>(entry) - 1]);
   }
   // In order: the first spelling of a word is the one kept.
   const int32_t file = static_cast<int32_t>(FFiles.size()) - 1;
@@ -705,14 +688,10 @@ void TSourceIndexBuilder::SortEntries(std::vector<TSortEntry>& Entries) const {
   // Round 0 sorts by units 4-7, held already; each later round first packs its eight units.
   for (size_t depth = 0; !runs.empty(); depth += 8) {
     if (depth > 0) {
-      // The keys are read in no order of memory: their places are fetched a few runs ahead.
-      constexpr size_t Ahead = 16;
       std::vector<uint32_t> ids;
       for (const auto& [first, last] : runs)
         for (uint32_t i = first; i < last; ++i) ids.push_back(i);
       for (size_t k = 0; k < ids.size(); ++k) {
-        if (k + 2 * Ahead < ids.size()) __builtin_prefetch(&keyStarts[Entries[ids[k + 2 * Ahead]].Id]);
-        if (k + Ahead < ids.size()) __builtin_prefetch(keyChars.data() + keyStarts[Entries[ids[k + Ahead]].Id] + depth);
         TSortEntry& entry = Entries[ids[k]];
         const uint32_t start = keyStarts[entry.Id];
         PackUnits(keyChars.data() + start, keyStarts[entry.Id + 1] - start, depth, entry.High, entry.Low);
@@ -839,22 +818,12 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
     offset += listBytes;
     postingStarts[kept] = offset;
   };
-  // The words are read in no order of memory: their states and characters are fetched ahead.
-  constexpr size_t Ahead = 16;
-  const auto fetch = [&](const TSortEntry& Later) {
-    __builtin_prefetch(&FWordStates[Later.Id], 1);
-    __builtin_prefetch(FChars.data() + Later.Start);
-  };
   // The sorted words up to the place of each latest word, then that word.
   size_t next = 0;
   for (size_t i = 0; i <= latest.size(); ++i) {
     const size_t stop = i < latest.size() ? latestPlaces[i] : sorted;
-    for (; next < stop; ++next) {
-      if (next + Ahead < sorted) fetch(FSorted[next + Ahead]);
-      gather(FSorted[next]);
-    }
+    for (; next < stop; ++next) gather(FSorted[next]);
     if (i == latest.size()) break;
-    if (i + Ahead < latest.size()) fetch(latest[i + Ahead]);
     gather(latest[i]);
   }
   index->FChars.resize(charCount);
@@ -865,16 +834,9 @@ std::unique_ptr<TSourceIndex> TSourceIndexBuilder::Finish(bool Stopped) {
   Release(FChars);
 
   // The file lists, written in file order.
-  // The words of a file are in no order of memory: the states of those a little further on
-  // are fetched meanwhile.
-  constexpr size_t OccurrencesAhead = 16;
-  const size_t occurrences = FOccurrences.size();
   index->FPostings.resize(offset);
   for (size_t file = 0; file < FFiles.size(); ++file)
     for (uint32_t i = FFileStarts[file]; i < FFileStarts[file + 1]; ++i) {
-      if (i + 2 * OccurrencesAhead < occurrences) __builtin_prefetch(&FWordStates[FOccurrences[i + 2 * OccurrencesAhead]], 1);
-      if (i + OccurrencesAhead < occurrences)
-        __builtin_prefetch(index->FPostings.data() + FWordStates[FOccurrences[i + OccurrencesAhead]].Bytes, 1);
       TWordState& state = FWordStates[FOccurrences[i]];
       uint8_t* p = index->FPostings.data() + state.Bytes;
       const uint8_t* e = PutVarInt(p, static_cast<uint32_t>(static_cast<int32_t>(file) - state.LastFile - 1));

@@ -573,14 +573,6 @@ std::vector<std::unique_ptr<TIndexerSearchMatches>> TSourceIndexerEngine::Search
   const std::vector<int32_t> files = FIndex->QueryFiles(S, Mode);
   result.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    // Each entry shares its file name, which writes the reference count in the header just
-    // before the name's characters. The files come in no order of memory, so the headers a
-    // few entries ahead are fetched meanwhile (a hint only: a wrong guess costs nothing).
-    constexpr size_t Ahead = 16;
-    if (i + Ahead < files.size()) {
-      const auto* chars = reinterpret_cast<const char*>(FIndex->FileName(files[i + Ahead]).constData());
-      __builtin_prefetch(chars - sizeof(QArrayData), 1);
-    }
     auto entry = std::make_unique<TIndexerSearchMatches>(FIndex->FileName(files[i]));
     entry->SetSearchText(S);
     entry->SetMatchMode(Mode);

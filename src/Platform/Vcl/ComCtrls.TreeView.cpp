@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QCursor>
 #include <QDragEnterEvent>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -103,7 +106,56 @@ public:
   }
   QLineEdit* Editor() const { return FEditor; }
 
+  // The style's size of the item, as the styled delegate gives it, kept per distinct content:
+  // a view whose column fits its contents asks for the size of every row it lays out, on every
+  // change of the tree (a node added or expanded), and the style lays each text out for it.
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const QVariant given = Index.data(Qt::SizeHintRole);
+    if (given.isValid()) return qvariant_cast<QSize>(given);
+    QStyleOptionViewItem opt = Option;
+    initStyleOption(&opt, Index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    TSizeKey key{opt.text,
+                 opt.font,
+                 style,
+                 opt.decorationSize,
+                 static_cast<int>(opt.features),
+                 static_cast<int>(opt.decorationPosition),
+                 static_cast<int>(opt.direction),
+                 // A wrapped text's size depends on the width it is wrapped to.
+                 opt.features.testFlag(QStyleOptionViewItem::WrapText) ? opt.rect.width() : -1};
+    if (const auto found = FSizes.constFind(key); found != FSizes.cend()) return *found;
+    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    if (FSizes.size() >= MaxKeptSizes) FSizes.clear();
+    FSizes.insert(std::move(key), size);
+    return size;
+  }
+
 private:
+  // What the style's item size depends on.
+  struct TSizeKey {
+    QString Text;
+    QFont Font;
+    const QStyle* Style;
+    QSize DecorationSize;
+    int Features;
+    int DecorationPosition;
+    int Direction;
+    int WrapWidth;
+    bool operator==(const TSizeKey& Other) const {
+      return Text == Other.Text && Style == Other.Style && DecorationSize == Other.DecorationSize &&
+             Features == Other.Features && DecorationPosition == Other.DecorationPosition &&
+             Direction == Other.Direction && WrapWidth == Other.WrapWidth && Font == Other.Font;
+    }
+    friend size_t qHash(const TSizeKey& Key, size_t Seed = 0) {
+      return qHashMulti(Seed, Key.Text, Key.Font, Key.Features, Key.DecorationSize.width(), Key.DecorationSize.height(),
+                        Key.WrapWidth);
+    }
+  };
+  // Enough for the texts of the largest trees; past it the sizes are measured afresh.
+  static constexpr qsizetype MaxKeptSizes = 100000;
+
   void PaintItem(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);
@@ -178,6 +230,7 @@ private:
   mutable bool FCommitted = false;
   mutable QPersistentModelIndex FEditIndex;
   mutable QPointer<QLineEdit> FEditor;
+  mutable QHash<TSizeKey, QSize> FSizes;
 };
 
 // --- TTreeNode ----------------------------------------------------------------------------------
