@@ -8,6 +8,7 @@
 #include "Engine/ClassItems.h"
 #include "Engine/Classifiers.h"
 #include "Engine/IdentValidators.h"
+#include "Engine/Kyx.PascalPreprocessors.h"
 #include "Engine/MemberItems.h"
 #include "Engine/ModuleItems.h"
 #include "Engine/ParamLists.h"
@@ -1242,12 +1243,14 @@ QStringList IncludeDirectiveNames(const QString& Text) {
 // Where the include file Name of the unit Unit is: beside the unit, as written or with the
 // extensions the compiler tries; empty when it is not there.
 QString IncludeFilePath(const QString& Unit, const QString& Name) {
-  QString path = Name;
-  if (QFileInfo(path).isRelative() && !Unit.isEmpty()) path = QFileInfo(Unit).absoluteDir().filePath(Name);
-  if (QFileInfo(path).isFile()) return path;
-  if (QFileInfo(Name).suffix().isEmpty())
+  // As the parse finds include files: "\" or "/", and each part without regard to case
+  // ("{$i FPImage.inc}" names fpimage.inc).
+  const QString folder = Unit.isEmpty() ? QString() : QFileInfo(Unit).absolutePath();
+  QString path = FindIncludeFile(Name, folder);
+  if (!path.isEmpty()) return path;
+  if (QFileInfo(QString(Name).replace(u'\\', u'/')).suffix().isEmpty())
     for (const char* extension : {".inc", ".pp", ".pas"})
-      if (QFileInfo(path + QLatin1String(extension)).isFile()) return path + QLatin1String(extension);
+      if (path = FindIncludeFile(Name + QLatin1String(extension), folder); !path.isEmpty()) return path;
   return QString();
 }
 
