@@ -37,6 +37,7 @@
 // the cache lock is held per populate (goal: under 50 ms). The summary line of the frame ends
 // in the same related_lock_ms (-1 when the sources are not installed).
 
+#include "BenchSeries.h"
 #include "Editing/DisplCache.h"
 #include "Editing/Kyx.Explorer.Filter.h"
 #include "Engine/ClassItems.h"
@@ -739,19 +740,7 @@ int Run() {
 }
 
 // The exponent of a series: the slope of the least-squares line through (log N, log ms).
-double Exponent(const std::vector<std::pair<double, double>>& Series) {
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  const double n = static_cast<double>(Series.size());
-  for (const auto& [count, ms] : Series) {
-    const double x = std::log(count), y = std::log(std::max(ms, 1e-6));
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
-  }
-  const double d = n * sxx - sx * sx;
-  return d > 0 ? (n * sxy - sx * sy) / d : 0;
-}
+double Exponent(const std::vector<std::pair<double, double>>& Series) { return kyx::bench::SeriesExponent(Series); }
 
 // --series: the hierarchy tree (ancestors and interface references on, into a text outline) of
 // generated units of 1,000 to 80,000 classes, and its exponent in the number of classes.

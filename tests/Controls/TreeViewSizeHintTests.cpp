@@ -100,7 +100,9 @@ TEST(TreeViewSizeHint, TheColumnFitsTheWidestTextShown) {
     ForEachSizedNode(t, [&](TTreeNode* Node) {
       bool shown = true;
       for (TTreeNode* p = Node->Parent(); p; p = p->Parent()) shown = shown && p->isExpanded();
-      if (shown) EXPECT_GE(t.header()->sectionSize(0), Needed(Node)) << Node->Text().toStdString();
+      if (shown) {
+        EXPECT_GE(t.header()->sectionSize(0), Needed(Node)) << Node->Text().toStdString();
+      }
     });
   };
   ExpectFits();

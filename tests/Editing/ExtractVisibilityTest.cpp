@@ -19,13 +19,6 @@ namespace extract_visibility {
 
 class ExtractVisibilityTest : public RealCodeFixture {
 protected:
-  ::testing::AssertionResult Compiles(const QString& Name) const {
-    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
-    const TFpcResult r = FpcCompile(Lines(), Name);
-    if (r.Compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
-                                         << Lines().join(u'\n').toStdString();
-  }
   QString Text() const { return Lines().join(u'\n'); }
   // The lines of the routine whose heading is Heading, through its "end;".
   QStringList RoutineLines(const QString& Heading) const {

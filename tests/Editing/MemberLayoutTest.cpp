@@ -69,15 +69,6 @@ protected:
     RealCodeFixture::TearDown();
   }
 
-  // Whether the buffer compiles as the unit Name; passes (with a note) when no compiler is
-  // installed, so that the other checks still run.
-  ::testing::AssertionResult Compiles(const QString& Name) const {
-    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
-    const TFpcResult r = FpcCompile(Lines(), Name);
-    if (r.Compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
-                                         << Lines().join(u'\n').toStdString();
-  }
 
   // The type Name of the newest parse.
   TCodeItem* Type(const QString& Name) const {
@@ -433,8 +424,9 @@ TEST_F(MemberLayoutTest, APropertyStaysBelowTheFieldsItsAccessorsName) {
       EXPECT_LT(at("fArr:"), at("property Alpha")) << lines.join(u'\n').toStdString();
       EXPECT_LT(at("fRec:"), at("property Beta"));
       EXPECT_LT(at("fCount:"), at("property Count"));
-      if (QString::fromUtf8(kind) == u"record")
+      if (QString::fromUtf8(kind) == u"record") {
         EXPECT_EQ(Fields(QStringLiteral("TBag")), (QStringList{"fArr", "fRec", "fCount"}));
+      }
       EXPECT_TRUE(Compiles(QStringLiteral("idx.pas")));
     }
   }

@@ -24,13 +24,6 @@ namespace member_names {
 
 class MemberNamesTest : public RealCodeFixture {
 protected:
-  ::testing::AssertionResult Compiles(const QString& Name) const {
-    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
-    const TFpcResult r = FpcCompile(Lines(), Name);
-    if (r.Compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
-                                         << Lines().join(u'\n').toStdString();
-  }
   QString Text() const { return Lines().join(u'\n'); }
 };
 

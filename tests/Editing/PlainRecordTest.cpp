@@ -15,16 +15,7 @@
 namespace kyx::test {
 namespace plain_record {
 
-class PlainRecordTest : public RealCodeFixture {
-protected:
-  ::testing::AssertionResult Compiles(const QString& Name) const {
-    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
-    const TFpcResult r = FpcCompile(Lines(), Name);
-    if (r.Compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
-                                         << Lines().join(u'\n').toStdString();
-  }
-};
+class PlainRecordTest : public RealCodeFixture {};
 
 // A record that a typed constant initialises, under the mode directives Directives.
 QStringList RecordUnit(const QStringList& Directives) {

@@ -26,16 +26,6 @@ namespace real_code_compile {
 
 class RealCodeCompileTest : public RealCodeFixture {
 protected:
-  // Whether the buffer compiles as the unit Name (with Companions beside it); skips the
-  // check, not the test, when no compiler is installed.
-  ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {},
-                                      const QStringList& ExtraArgs = {}) const {
-    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
-    const TFpcResult r = FpcCompile(Lines(), Name, Companions, ExtraArgs);
-    if (r.Compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
-                                         << Lines().join(u'\n').toStdString();
-  }
   void SetUp() override {
     RealCodeFixture::SetUp();
     if (!FpcAvailable()) GTEST_SKIP() << "Free Pascal (fpc) is not installed: the results cannot be compiled";

@@ -7,9 +7,13 @@
 #include "Editing/ModuleEditors.h"
 #include "Engine/ModuleItems.h"
 #include "World/Kyx.Exceptions.h"
+#include "support/FpcCompile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QMap>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +30,16 @@ protected:
     return ReadFixture(QStringLiteral("../editing-real-code/") + Name).Lines;
   }
   QStringList Lines() const { return CurrentLink()->Buffer()->ToStringList(); }
+  // Whether the buffer compiles as the unit Name (with Companions beside it); passes, with a
+  // note, when no compiler is installed, so that a test's other checks still run.
+  ::testing::AssertionResult Compiles(const QString& Name, const QMap<QString, QString>& Companions = {},
+                                      const QStringList& ExtraArgs = {}) const {
+    if (!FpcAvailable()) return ::testing::AssertionSuccess() << "fpc not installed";
+    const TFpcResult r = FpcCompile(Lines(), Name, Companions, ExtraArgs);
+    if (r.Compiled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.Output.toStdString() << "\n--- text ---\n"
+                                         << Lines().join(u'\n').toStdString();
+  }
   using JarnexMemberEditorTest::Member;
   // The member Name of the class Class (its full declaration, not a forward one).
   TCodeItem* Member(const QString& Class, const QString& Name) const {
