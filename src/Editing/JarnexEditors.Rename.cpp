@@ -1000,11 +1000,13 @@ int ArgumentCount(TStrings* Code, int Line, int Column) {
 }
 
 // Tells the uses of an overloaded method from those of its other overloads: a call whose
-// number of arguments the method does not take, and the name in another overload's heading,
-// are the other's.
+// number of arguments the method does not take, and the name OldName in another method's
+// heading (a declaration, or an implementation, linked or not, that may leave out its
+// parameters), are the other's. The renamed headings hold the new name already.
 class TOverloadFilter {
 public:
-  TOverloadFilter(TModuleItem* Module, TModuleEditor* Editor, TMethodItem* M) : FEditor(Editor) {
+  TOverloadFilter(TModuleItem* Module, TModuleEditor* Editor, TMethodItem* M, const QString& OldName)
+      : FEditor(Editor) {
     try {
       const std::unique_ptr<TParamList> params = M->CreateParamList();
       FMost = params ? params->Count() : 0;
@@ -1016,8 +1018,10 @@ public:
     }
     std::vector<TClassItem*> classes;
     if (Module) CollectClasses(Module, classes);
-    const auto addHeading = [this, M](TCodeItem* Item) {
-      if (Item && Item != M && Item != M->Impl() && Item->LineNr() >= 0 && !IncludeFileOf(Item) && SameText(Item->Name(), M->Name()))
+    const QString bareOld = OldName.section(u'<', 0, 0).trimmed();
+    const auto addHeading = [this, M, &bareOld](TCodeItem* Item) {
+      if (Item && Item != M && Item != M->Impl() && Item->LineNr() >= 0 && !IncludeFileOf(Item) &&
+          SameText(Item->Name().section(u'<', 0, 0).trimmed(), bareOld))
         FHeadings.emplace_back(Item->LineNr(), std::max(Item->LineNr(), Item->HeaderEndLine()));
     };
     for (TClassItem* c : classes)
@@ -1026,6 +1030,8 @@ public:
           addHeading(method);
           addHeading(method->Impl());
         }
+    for (int i = 0; Module && i < Module->ChildCount(); ++i)
+      if (auto* impl = dynamic_cast<TMethodImplItem*>(Module->Children(i))) addHeading(impl);
   }
 
   bool Accept(int Line) const {
@@ -1071,7 +1077,7 @@ TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* C
   auto resolver = Shared ? std::move(Shared) : std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
   const auto column = [Editor] { return Editor ? Editor->ReplacedTokenColumn() : -1; };
   if (Editor && Overload) {
-    auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload);
+    auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload, OldName);
     return [resolver, overloads, column](int Line, QStringView Qualifier) {
       return resolver->Classify(Line, Qualifier, column()) == TMemberQualifierResolver::useFamily && overloads->Accept(Line);
     };
