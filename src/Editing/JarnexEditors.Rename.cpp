@@ -249,6 +249,7 @@ public:
   // "(X as TNode).Name" is typed by its cast.
   TUse Classify(int Line, QStringView Qualifier, int Column) {
     TProcItem* routine = RoutineAt(Line);
+    if (Qualifier.isEmpty() && Column >= 0 && !routine && InTypeOrParameterOfDeclaration(Line, Column)) return useOther;
     // Inside "with X do": a name standing alone (or the head of a qualified one) may be a member
     // of X, which comes before every other meaning.
     if (routine && !Qualifier.startsWith(u'.') && Qualifier != u"inherited") {
@@ -268,6 +269,40 @@ public:
       return Accepts(Line, Qualifier, routine) ? useFamily : useOther;
     if (Accepts(Line, Qualifier, routine)) return useFamily;
     return UnknownHead(routine, Qualifier) ? useUnknown : useOther;
+  }
+
+  // Whether the name at Column of Line stands in a class-like type's declaration where no member
+  // is named: after ":" (a type: "GUID: GUID;") or in a parameter list ("Compress: function(
+  // Context: Pointer)", a method's parameters, an array property's). The parentheses of a
+  // variant part ("0: (X: Integer)") hold fields.
+  bool InTypeOrParameterOfDeclaration(int Line, int Column) const {
+    const TClassItem* declaring = nullptr;
+    for (const TClassItem* c : FClasses)
+      if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
+    if (!declaring) return false;
+    QString text;
+    for (int line = declaring->LineNr(); line < Line; ++line) text += FCode->Get(line) + u'\n';
+    text += FCode->Get(Line).left(Column);
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    tokenizer->SetUseErrorToken(true);
+    // Whether each open bracket opens a parameter list (not a variant part).
+    std::vector<bool> opened;
+    int parameterLists = 0;
+    QString last;
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkComment || kind == tkDirective) continue;
+      const QString token = kind == tkString ? QStringLiteral("'") : tokenizer->Token().toLower();
+      if (token == u"(" || token == u"[") {
+        const bool parameters = !(token == u"(" && last == u":");
+        opened.push_back(parameters);
+        if (parameters) ++parameterLists;
+      } else if ((token == u")" || token == u"]") && !opened.empty()) {
+        if (opened.back()) --parameterLists;
+        opened.pop_back();
+      }
+      last = token;
+    }
+    return parameterLists > 0 || last == u":";
   }
 
   // The routine whose code holds Line; nullptr outside routines.

@@ -501,5 +501,60 @@ TEST_F(RenameUsesTest, ARenamedOverloadLeavesBothHeadingsOfADescendantsOwnMethod
   EXPECT_TRUE(Compiles(QStringLiteral("ovlobj.pas")));
 }
 
+// A field named as its type, and one named as the parameters of procedural types beside it.
+const QStringList RecordFieldUnit = {
+    QStringLiteral("unit recfld;"),
+    QStringLiteral("{$mode delphi}"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  GUID = TGUID;"),
+    QStringLiteral("  TRec = record"),
+    QStringLiteral("    Guid: GUID;"),
+    QStringLiteral("    Context: Pointer;"),
+    QStringLiteral("    Compress: function(Context: Pointer; Size: Integer): Integer; cdecl;"),
+    QStringLiteral("    Release: procedure(Context: Pointer); cdecl;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("function Same(const A, B: TRec): Boolean;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function Same(const A, B: TRec): Boolean;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := (CompareByte(A.Guid, B.Guid, SizeOf(GUID)) = 0) and (A.Context = B.Context);"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, AFieldRenameLeavesATypeAndParametersOfTheSameName) {
+  struct TCase {
+    const char* Field;
+    std::vector<const char*> Expected;
+    int Count;
+  };
+  const std::vector<TCase> cases = {
+      {"Guid",
+       {"GuidSwept: GUID;", "Result := (CompareByte(A.GuidSwept, B.GuidSwept, SizeOf(GUID)) = 0) and (A.Context = B.Context);"},
+       3},
+      {"Context",
+       {"ContextSwept: Pointer;", "Compress: function(Context: Pointer; Size: Integer): Integer; cdecl;",
+        "Release: procedure(Context: Pointer); cdecl;",
+        "Result := (CompareByte(A.Guid, B.Guid, SizeOf(GUID)) = 0) and (A.ContextSwept = B.ContextSwept);"},
+       3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    LinkText(RecordFieldUnit);
+    ASSERT_TRUE(Compiles(QStringLiteral("recfld.pas")));
+    const QString field = QString::fromUtf8(c.Field);
+    TCodeItem* item = Member(QStringLiteral("TRec"), field);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, field, field + QStringLiteral("Swept")); }), QString());
+    const QStringList lines = Lines();
+    const std::string text = lines.join(u'\n').toStdString();
+    for (const char* expected : c.Expected)
+      EXPECT_GE(LineOf(lines, QString::fromUtf8(expected)), 0) << expected << "\n" << text;
+    EXPECT_EQ(Occurrences(lines, field + QStringLiteral("Swept")), c.Count) << text;
+    EXPECT_TRUE(Compiles(QStringLiteral("recfld.pas")));
+  }
+}
+
 }  // namespace rename_uses
 }  // namespace kyx::test
