@@ -249,6 +249,7 @@ public:
   // "(X as TNode).Name" is typed by its cast.
   TUse Classify(int Line, QStringView Qualifier, int Column) {
     TProcItem* routine = RoutineAt(Line);
+    if (Qualifier.isEmpty() && Column >= 0 && !routine && InTypeOrParameterOfDeclaration(Line, Column)) return useOther;
     // Inside "with X do": a name standing alone (or the head of a qualified one) may be a member
     // of X, which comes before every other meaning.
     if (routine && !Qualifier.startsWith(u'.') && Qualifier != u"inherited") {
@@ -268,6 +269,40 @@ public:
       return Accepts(Line, Qualifier, routine) ? useFamily : useOther;
     if (Accepts(Line, Qualifier, routine)) return useFamily;
     return UnknownHead(routine, Qualifier) ? useUnknown : useOther;
+  }
+
+  // Whether the name at Column of Line stands in a class-like type's declaration where no member
+  // is named: after ":" (a type: "GUID: GUID;") or in a parameter list ("Compress: function(
+  // Context: Pointer)", a method's parameters, an array property's). The parentheses of a
+  // variant part ("0: (X: Integer)") hold fields.
+  bool InTypeOrParameterOfDeclaration(int Line, int Column) const {
+    const TClassItem* declaring = nullptr;
+    for (const TClassItem* c : FClasses)
+      if (Line >= c->LineNr() && Line <= c->EndLine() && (!declaring || c->LineNr() >= declaring->LineNr())) declaring = c;
+    if (!declaring) return false;
+    QString text;
+    for (int line = declaring->LineNr(); line < Line; ++line) text += FCode->Get(line) + u'\n';
+    text += FCode->Get(Line).left(Column);
+    const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
+    tokenizer->SetUseErrorToken(true);
+    // Whether each open bracket opens a parameter list (not a variant part).
+    std::vector<bool> opened;
+    int parameterLists = 0;
+    QString last;
+    for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {
+      if (kind == tkComment || kind == tkDirective) continue;
+      const QString token = kind == tkString ? QStringLiteral("'") : tokenizer->Token().toLower();
+      if (token == u"(" || token == u"[") {
+        const bool parameters = !(token == u"(" && last == u":");
+        opened.push_back(parameters);
+        if (parameters) ++parameterLists;
+      } else if ((token == u")" || token == u"]") && !opened.empty()) {
+        if (opened.back()) --parameterLists;
+        opened.pop_back();
+      }
+      last = token;
+    }
+    return parameterLists > 0 || last == u":";
   }
 
   // The routine whose code holds Line; nullptr outside routines.
@@ -1000,11 +1035,13 @@ int ArgumentCount(TStrings* Code, int Line, int Column) {
 }
 
 // Tells the uses of an overloaded method from those of its other overloads: a call whose
-// number of arguments the method does not take, and the name in another overload's heading,
-// are the other's.
+// number of arguments the method does not take, and the name OldName in another method's
+// heading (a declaration, or an implementation, linked or not, that may leave out its
+// parameters), are the other's. The renamed headings hold the new name already.
 class TOverloadFilter {
 public:
-  TOverloadFilter(TModuleItem* Module, TModuleEditor* Editor, TMethodItem* M) : FEditor(Editor) {
+  TOverloadFilter(TModuleItem* Module, TModuleEditor* Editor, TMethodItem* M, const QString& OldName)
+      : FEditor(Editor) {
     try {
       const std::unique_ptr<TParamList> params = M->CreateParamList();
       FMost = params ? params->Count() : 0;
@@ -1016,8 +1053,10 @@ public:
     }
     std::vector<TClassItem*> classes;
     if (Module) CollectClasses(Module, classes);
-    const auto addHeading = [this, M](TCodeItem* Item) {
-      if (Item && Item != M && Item != M->Impl() && Item->LineNr() >= 0 && !IncludeFileOf(Item) && SameText(Item->Name(), M->Name()))
+    const QString bareOld = OldName.section(u'<', 0, 0).trimmed();
+    const auto addHeading = [this, M, &bareOld](TCodeItem* Item) {
+      if (Item && Item != M && Item != M->Impl() && Item->LineNr() >= 0 && !IncludeFileOf(Item) &&
+          SameText(Item->Name().section(u'<', 0, 0).trimmed(), bareOld))
         FHeadings.emplace_back(Item->LineNr(), std::max(Item->LineNr(), Item->HeaderEndLine()));
     };
     for (TClassItem* c : classes)
@@ -1026,6 +1065,8 @@ public:
           addHeading(method);
           addHeading(method->Impl());
         }
+    for (int i = 0; Module && i < Module->ChildCount(); ++i)
+      if (auto* impl = dynamic_cast<TMethodImplItem*>(Module->Children(i))) addHeading(impl);
   }
 
   bool Accept(int Line) const {
@@ -1071,7 +1112,7 @@ TModuleEditor::TReplaceAcceptEvent MemberFilter(TModuleItem* Module, TStrings* C
   auto resolver = Shared ? std::move(Shared) : std::make_shared<TMemberQualifierResolver>(Module, Code, C, OldName, StrictAlone);
   const auto column = [Editor] { return Editor ? Editor->ReplacedTokenColumn() : -1; };
   if (Editor && Overload) {
-    auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload);
+    auto overloads = std::make_shared<TOverloadFilter>(Module, Editor, Overload, OldName);
     return [resolver, overloads, column](int Line, QStringView Qualifier) {
       return resolver->Classify(Line, Qualifier, column()) == TMemberQualifierResolver::useFamily && overloads->Accept(Line);
     };

@@ -448,5 +448,113 @@ TEST_F(RenameUsesTest, ARenamedOverloadLeavesTheCallsOfAnInheritedOverloadOfAnot
   EXPECT_TRUE(Compiles(QStringLiteral("ovl.pas")));
 }
 
+// A descendant's own constructor of the name, no override of either overload, whose
+// implementation leaves its parameters out (as the Delphi mode allows).
+const QStringList ObjectOverloadUnit = {
+    QStringLiteral("unit ovlobj;"),
+    QStringLiteral("{$mode delphi}"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  TBase = object"),
+    QStringLiteral("    Size: Integer;"),
+    QStringLiteral("    constructor Init; overload;"),
+    QStringLiteral("    constructor Init(ASize: Integer; Twice: Boolean = True); overload;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("  TDerived = object(TBase)"),
+    QStringLiteral("    constructor Init(ASize: Integer);"),
+    QStringLiteral("  end;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("constructor TBase.Init;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Size := 0;"),
+    QStringLiteral("end;"),
+    QStringLiteral("constructor TBase.Init(ASize: Integer; Twice: Boolean = True);"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Size := ASize;"),
+    QStringLiteral("  if Twice then Size := Size * 2;"),
+    QStringLiteral("end;"),
+    QStringLiteral("constructor TDerived.Init;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  inherited Init;"),
+    QStringLiteral("  Size := ASize;"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, ARenamedOverloadLeavesBothHeadingsOfADescendantsOwnMethodOfTheName) {
+  LinkText(ObjectOverloadUnit);
+  ASSERT_TRUE(Compiles(QStringLiteral("ovlobj.pas")));
+  auto* init = dynamic_cast<TMethodItem*>(Member(QStringLiteral("TBase"), QStringLiteral("Init")));
+  ASSERT_NE(init, nullptr);
+  ASSERT_EQ(init->Parameters().trimmed(), QString());
+  EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(init, QStringLiteral("Init"), QStringLiteral("InitSwept")); }),
+            QString());
+  const QStringList lines = Lines();
+  const std::string text = lines.join(u'\n').toStdString();
+  for (const char* renamed : {"constructor InitSwept; overload;", "constructor TBase.InitSwept;", "inherited InitSwept;"})
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(renamed)), 0) << renamed << "\n" << text;
+  for (const char* kept : {"constructor Init(ASize: Integer; Twice: Boolean = True); overload;",
+                           "constructor TBase.Init(ASize: Integer; Twice: Boolean = True);",
+                           "constructor Init(ASize: Integer);", "constructor TDerived.Init;"})
+    EXPECT_GE(LineOf(lines, QString::fromUtf8(kept)), 0) << kept << "\n" << text;
+  EXPECT_EQ(Occurrences(lines, QStringLiteral("InitSwept")), 3) << text;
+  EXPECT_TRUE(Compiles(QStringLiteral("ovlobj.pas")));
+}
+
+// A field named as its type, and one named as the parameters of procedural types beside it.
+const QStringList RecordFieldUnit = {
+    QStringLiteral("unit recfld;"),
+    QStringLiteral("{$mode delphi}"),
+    QStringLiteral("interface"),
+    QStringLiteral("type"),
+    QStringLiteral("  GUID = TGUID;"),
+    QStringLiteral("  TRec = record"),
+    QStringLiteral("    Guid: GUID;"),
+    QStringLiteral("    Context: Pointer;"),
+    QStringLiteral("    Compress: function(Context: Pointer; Size: Integer): Integer; cdecl;"),
+    QStringLiteral("    Release: procedure(Context: Pointer); cdecl;"),
+    QStringLiteral("  end;"),
+    QStringLiteral("function Same(const A, B: TRec): Boolean;"),
+    QStringLiteral("implementation"),
+    QStringLiteral("function Same(const A, B: TRec): Boolean;"),
+    QStringLiteral("begin"),
+    QStringLiteral("  Result := (CompareByte(A.Guid, B.Guid, SizeOf(GUID)) = 0) and (A.Context = B.Context);"),
+    QStringLiteral("end;"),
+    QStringLiteral("end."),
+};
+
+TEST_F(RenameUsesTest, AFieldRenameLeavesATypeAndParametersOfTheSameName) {
+  struct TCase {
+    const char* Field;
+    std::vector<const char*> Expected;
+    int Count;
+  };
+  const std::vector<TCase> cases = {
+      {"Guid",
+       {"GuidSwept: GUID;", "Result := (CompareByte(A.GuidSwept, B.GuidSwept, SizeOf(GUID)) = 0) and (A.Context = B.Context);"},
+       3},
+      {"Context",
+       {"ContextSwept: Pointer;", "Compress: function(Context: Pointer; Size: Integer): Integer; cdecl;",
+        "Release: procedure(Context: Pointer); cdecl;",
+        "Result := (CompareByte(A.Guid, B.Guid, SizeOf(GUID)) = 0) and (A.ContextSwept = B.ContextSwept);"},
+       3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    LinkText(RecordFieldUnit);
+    ASSERT_TRUE(Compiles(QStringLiteral("recfld.pas")));
+    const QString field = QString::fromUtf8(c.Field);
+    TCodeItem* item = Member(QStringLiteral("TRec"), field);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Refusal([&] { CurrentLink()->Editor()->RenameItem(item, field, field + QStringLiteral("Swept")); }), QString());
+    const QStringList lines = Lines();
+    const std::string text = lines.join(u'\n').toStdString();
+    for (const char* expected : c.Expected)
+      EXPECT_GE(LineOf(lines, QString::fromUtf8(expected)), 0) << expected << "\n" << text;
+    EXPECT_EQ(Occurrences(lines, field + QStringLiteral("Swept")), c.Count) << text;
+    EXPECT_TRUE(Compiles(QStringLiteral("recfld.pas")));
+  }
+}
+
 }  // namespace rename_uses
 }  // namespace kyx::test
