@@ -67,8 +67,6 @@ void CollectClasses(TCodeItem* Parent, std::vector<TClassItem*>& Classes) {
   }
 }
 
-bool HoldsWord(QStringView Line, QStringView Name) { return HoldsIdentifierWord(Line, Name); }
-
 // Reads the lines From to To of Code (From starting outside comments) and sets Starts[L] for
 // each of them: whether it starts outside a comment (a tokenizer may start there); strings end
 // with their line.
@@ -113,7 +111,7 @@ std::vector<std::pair<int, int>> NameSegments(TModuleItem* Module, TStrings* Cod
   std::vector<int> hits;
   const int count = Code->Count();
   for (int line = 0; line < count; ++line)
-    if (HoldsWord(Code->Get(line), Name)) hits.push_back(line);
+    if (HoldsIdentifierWord(Code->Get(line), Name)) hits.push_back(line);
   if (Hits) *Hits = hits;
   if (hits.empty()) return {};
   // The starts of the routines and types: a stretch never reaches above the one it is in.
@@ -339,7 +337,7 @@ private:
     if (first == FFirstWithLine.end()) {
       int line = Routine->HeaderEndLine() + 1;
       const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
-      while (line <= last && !HoldsWord(FCode->Get(line), u"with")) ++line;
+      while (line <= last && !HoldsIdentifierWord(FCode->Get(line), u"with")) ++line;
       first = FFirstWithLine.emplace(Routine, line <= last ? line : INT_MAX).first;
     }
     if (first->second > Line) return around;
@@ -362,7 +360,7 @@ private:
     const int first = Routine->HeaderEndLine() + 1;
     const int last = std::min(Routine->BodyEndLine(), FCode->Count() - 1);
     bool any = false;
-    for (int line = first; line <= last && !any; ++line) any = HoldsWord(FCode->Get(line), u"with");
+    for (int line = first; line <= last && !any; ++line) any = HoldsIdentifierWord(FCode->Get(line), u"with");
     if (!any) return withs;
     struct TToken {
       QString Text;  // lower case
@@ -843,7 +841,7 @@ private:
     const int begin = std::clamp(Routine->BeginLine(), Routine->HeaderEndLine(), std::max(last, Routine->HeaderEndLine()));
     for (int line = Routine->HeaderEndLine() + 1; line <= begin && line <= last; ++line) text += FCode->Get(line) + u'\n';
     for (int line = begin + 1; line <= last; ++line)
-      if (const QString code = FCode->Get(line); HoldsWord(code, u"var")) text += code + u'\n';
+      if (const QString code = FCode->Get(line); HoldsIdentifierWord(code, u"var")) text += code + u'\n';
     return text;
   }
 
@@ -1664,7 +1662,7 @@ void TJarnexEditor::CheckNameNotInIncludeFiles(const QString& Name) {
     if (!file.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(file.readAll());
     // A file that holds neither the name nor another include directive is passed over.
-    if (!HoldsWord(text, Name) && !text.contains(u'$')) continue;
+    if (!HoldsIdentifierWord(text, Name) && !text.contains(u'$')) continue;
     const std::unique_ptr<TPascalTokenizer> tokenizer = TPascalTokenizer::Create(text);
     tokenizer->SetUseErrorToken(true);
     for (TTokenKind kind = tokenizer->ReadToken(); kind != tkNone; kind = tokenizer->ReadToken()) {

@@ -1,6 +1,7 @@
 #include "ToolsApi/SourceIndexerServices.h"
 
 #include "Platform/Rtl/IniFiles.h"
+#include "Platform/Rtl/RegularFiles.h"
 #include "Platform/Rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -79,9 +80,9 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
   // Opened without blocking, then checked on the open descriptor: a FIFO or a device put in
   // place of the file between a check and the open can never hold the reader.
   TFileDescriptor file{::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.Fd < 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
+  if (file.Fd < 0) RaiseReadError(FileName, SystemErrorText(errno));
   struct stat st {};
-  if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
+  if (::fstat(file.Fd, &st) != 0) RaiseReadError(FileName, SystemErrorText(errno));
   if (!S_ISREG(st.st_mode)) RaiseReadError(FileName, QStringLiteral("not a regular file"));
   // The buffer the thread lent, else one of this call.
   TFileReadBuffer* lent = TFileReadBuffer::Current();
@@ -105,7 +106,7 @@ void TNullIndexerServices::GetFileCode(const QString& FileName, QString& Code) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseReadError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
+      RaiseReadError(FileName, SystemErrorText(errno));
     }
     size += static_cast<size_t>(n);
   }

@@ -19,7 +19,6 @@
 #ifdef Q_OS_UNIX
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -50,14 +49,6 @@ std::atomic<int> TempCounter{0};
 const QString TempInfix = QStringLiteral(".kyx-save-");
 const QString TempSuffix = QStringLiteral(".tmp");
 const QString BackupInfix = QStringLiteral(".kyx-backup-");
-
-QString ErrorText(int Code) {
-#ifdef Q_OS_UNIX
-  return QString::fromLocal8Bit(std::strerror(Code));
-#else
-  return QString::fromStdString(std::generic_category().message(Code));
-#endif
-}
 
 // The file that writing Name writes: its links followed, as far as they lead.
 QString FinalTarget(const QString& Name) {
@@ -253,7 +244,7 @@ bool TFileReplacement::Open(QIODevice::OpenMode Extra) {
   FCommitted = false;
   FInPlace = false;
   FTargetExists = false;
-  if (FTarget.isEmpty()) return Failed(ErrorText(ENOENT));
+  if (FTarget.isEmpty()) return Failed(SystemErrorText(ENOENT));
   QString why;
   if (!CheckReplacementTarget(FTarget, why)) {
     FRefused = true;
@@ -271,12 +262,12 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
   const QByteArray final = QFile::encodeName(FFinalName);
   // A read-only file stays as the user made it (the system says why it cannot be written:
   // its permissions, a file system mounted read-only).
-  if (::access(final.constData(), W_OK) != 0 && errno != ENOENT) return Failed(ErrorText(errno));
+  if (::access(final.constData(), W_OK) != 0 && errno != ENOENT) return Failed(SystemErrorText(errno));
   struct stat st {};
   if (::stat(final.constData(), &st) == 0)
     FTargetExists = true;
   else if (errno != ENOENT)
-    return Failed(ErrorText(errno));
+    return Failed(SystemErrorText(errno));
   RemoveStaleTemporaries(FFinalName);
   // More than one name for the file: renaming would give only this one the new text.
   FInPlace = FTargetExists && st.st_nlink > 1;
@@ -310,14 +301,14 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
   if (fd < 0) {
     FTempName.clear();
     // A folder that this user may not write: the file itself may still be written.
-    if (!FTargetExists || (code != EACCES && code != EPERM && code != EROFS)) return Failed(ErrorText(code ? code : EEXIST));
+    if (!FTargetExists || (code != EACCES && code != EPERM && code != EROFS)) return Failed(SystemErrorText(code ? code : EEXIST));
     FInPlace = true;
     const QByteArray folder = QFile::encodeName(QDir::tempPath());
     fd = OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
       QByteArray pattern = folder + "/kyx-save-XXXXXX";
       fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-      if (fd < 0) return Failed(ErrorText(errno));
+      if (fd < 0) return Failed(SystemErrorText(errno));
       ::unlink(pattern.constData());
     }
   } else {
@@ -325,7 +316,7 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
     if (FLockFd < 0) {
       code = errno;
       ::close(fd);
-      return Failed(ErrorText(code));
+      return Failed(SystemErrorText(code));
     }
     if (FTargetExists && !FInPlace && !KeepsWhatTheTargetWas(fd)) FInPlace = true;
   }
@@ -338,7 +329,7 @@ bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
     // Checked now, before anything is written: the file opens for reading (its backup) and
     // for writing, and it is still the file that was looked at.
     FTargetFd = OpenRetrying(final, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (FTargetFd < 0) return Failed(ErrorText(errno));
+    if (FTargetFd < 0) return Failed(SystemErrorText(errno));
     struct stat opened {};
     if (::fstat(FTargetFd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Failed(QStringLiteral("Not a regular file"));
     if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
@@ -419,7 +410,7 @@ bool TFileReplacement::KeepsWhatTheTargetWas(int Fd) {
 
 bool TFileReplacement::OpenStaging(QIODevice::OpenMode Extra) {
   const QFileInfo final(FFinalName);
-  if (final.exists() && !final.isWritable()) return Failed(ErrorText(EACCES));
+  if (final.exists() && !final.isWritable()) return Failed(SystemErrorText(EACCES));
   FTargetExists = final.exists();
   RemoveStaleTemporaries(FFinalName);
   FTempName = NumberedName(final.absolutePath(), final.fileName(), TempInfix, TempSuffix);
@@ -452,14 +443,14 @@ qint64 TFileReplacement::writeData(const char* Data, qint64 Len) {
   else FWritten += allowed;
   if (code == 0) return Len;
   FWriteFailed = true;
-  Failed(ErrorText(code));
+  Failed(SystemErrorText(code));
   setErrorString(FReason);
   return -1;
 #else
   const qint64 written = QFile::writeData(Data, Len);
   if (written != Len) {
     FWriteFailed = true;
-    Failed(error() != QFileDevice::NoError ? errorString() : ErrorText(EIO));
+    Failed(error() != QFileDevice::NoError ? errorString() : SystemErrorText(EIO));
     return -1;
   }
   FWritten += written;
@@ -482,7 +473,7 @@ bool TFileReplacement::Commit() {
   if (ok && !flush()) ok = Failed(errorString());
   if (ok && error() != QFileDevice::NoError) ok = Failed(errorString());
 #ifdef Q_OS_UNIX
-  if (ok && SyncRetrying(handle()) != 0 && !SyncUnsupported(errno)) ok = Failed(ErrorText(errno));
+  if (ok && SyncRetrying(handle()) != 0 && !SyncUnsupported(errno)) ok = Failed(SystemErrorText(errno));
 #endif
   if (!ok) {
     Cancel();
@@ -499,12 +490,12 @@ bool TFileReplacement::CommitByRename() {
   if (error() != QFileDevice::NoError) return Failed(errorString());
 #ifdef Q_OS_UNIX
   if (::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(FFinalName).constData()) != 0)
-    return Failed(ErrorText(errno));
+    return Failed(SystemErrorText(errno));
   FTempName.clear();
   FCommitted = true;
   // The rename itself reaches the disk with the folder.
   if (const int code = SyncFolderOf(FFinalName))
-    return Failed(ErrorText(code) + QStringLiteral(" (the new text is in the file, but may not be on the disk)"));
+    return Failed(SystemErrorText(code) + QStringLiteral(" (the new text is in the file, but may not be on the disk)"));
   return true;
 #else
   std::error_code code;
@@ -533,7 +524,7 @@ bool TFileReplacement::CommitInPlace() {
     }
     if (backupFd >= 0 || (code != EACCES && code != EPERM && code != EROFS)) break;
   }
-  if (backupFd < 0) return Failed(ErrorText(code));
+  if (backupFd < 0) return Failed(SystemErrorText(code));
   const QByteArray backupName = QFile::encodeName(backup);
   auto dropBackup = [&] {
     ::close(backupFd);
@@ -541,11 +532,11 @@ bool TFileReplacement::CommitInPlace() {
   };
   if (!CopyContents(FTargetFd, backupFd, code) || (code = SyncFolderOf(backup)) != 0) {
     dropBackup();
-    return Failed(ErrorText(code));
+    return Failed(SystemErrorText(code));
   }
   // 2. The new text, into the file itself.
   if (!CopyContents(staged, FTargetFd, code)) {
-    const QString why = ErrorText(code);
+    const QString why = SystemErrorText(code);
     // 3. On failure the old text goes back; the backup stays where even that fails.
     int restoreCode = 0;
     if (CopyContents(backupFd, FTargetFd, restoreCode)) {
@@ -559,7 +550,7 @@ bool TFileReplacement::CommitInPlace() {
   dropBackup();
   return true;
 #else
-  return Failed(ErrorText(ENOTSUP));
+  return Failed(SystemErrorText(ENOTSUP));
 #endif
 }
 

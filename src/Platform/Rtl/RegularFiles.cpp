@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <cstring>
@@ -20,13 +21,11 @@ namespace {
 bool IsResourceName(const QString& FileName) { return FileName.startsWith(u':'); }
 
 #ifdef Q_OS_UNIX
-QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
-
 // The kind of the file that FileName names after links: False when nothing is there (or it
 // cannot be looked at), with the system's reason in Error.
 bool StatFile(const QString& FileName, struct stat& St, QString& Error) {
   if (::stat(QFile::encodeName(FileName).constData(), &St) == 0) return true;
-  Error = SystemError(errno);
+  Error = SystemErrorText(errno);
   return false;
 }
 
@@ -52,6 +51,14 @@ bool IsProcessStream(const QString& FileName) {
 
 }  // namespace
 
+QString SystemErrorText(int Code) {
+#ifdef Q_OS_UNIX
+  return QString::fromLocal8Bit(std::strerror(Code));
+#else
+  return QString::fromStdString(std::generic_category().message(Code));
+#endif
+}
+
 QString NotRegularFileReason(const QString& FileName) {
   return QFileInfo(FileName).isDir() ? QStringLiteral("It is a folder.") : QStringLiteral("Not a regular file");
 }
@@ -71,7 +78,7 @@ bool IsRegularFile(const QString& FileName) {
 int OpenRegularFileDescriptor(const QString& FileName, QString& Error) {
 #ifdef Q_OS_UNIX
   if (FileName.isEmpty()) {
-    Error = SystemError(ENOENT);
+    Error = SystemErrorText(ENOENT);
     return -1;
   }
   // Looked at before opening, since opening some devices already does something; then
@@ -84,7 +91,7 @@ int OpenRegularFileDescriptor(const QString& FileName, QString& Error) {
   }
   const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    Error = SystemError(errno);
+    Error = SystemErrorText(errno);
     return -1;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

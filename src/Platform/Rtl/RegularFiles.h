@@ -18,6 +18,10 @@ class QByteArray;
 
 namespace kyx {
 
+// The system's text for the error number Code (errno), as the messages of failed file calls
+// give it ("No space left on device").
+QString SystemErrorText(int Code);
+
 // The reason given for a name that exists and is not a regular file.
 QString NotRegularFileReason(const QString& FileName);
 
